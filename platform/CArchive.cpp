@@ -1,0 +1,334 @@
+#include "CArchive.h"
+
+#include <cstring>
+#include <memory>
+
+#include "CFile.h"
+#include "CodePage.h"
+
+namespace {
+constexpr WORD kNullTag = 0;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;
+constexpr WORD kBigObjectTag = 0x7FFF;
+constexpr DWORD kBigClassTag = 0x80000000;
+constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
+constexpr UINT kVersionableSchema = 0x80000000;
+}  // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, UINT bufferSize)
+    : m_pFile(file), m_nMode(mode), m_buf(bufferSize < 128 ? 128 : bufferSize)
+{
+    m_loadArray.push_back({nullptr, nullptr});
+}
+
+CArchive::~CArchive()
+{
+    if (m_closed) return;
+    if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    m_closed = true;
+}
+
+void CArchive::Close()
+{
+    if (m_closed) return;
+    if (IsStoring()) Flush();
+    m_closed = true;
+}
+
+void CArchive::Abort()
+{
+    m_cur = m_max = 0;
+    m_closed = true;
+}
+
+void CArchive::Flush()
+{
+    if (IsStoring()) {
+        if (m_cur > 0) {
+            UINT n = m_cur;
+            m_cur = 0;
+            m_pFile->Write(m_buf.data(), n);
+        }
+    }
+}
+
+[[noreturn]] void CArchive::ThrowArchive(int cause) const
+{
+    throw CArchiveException(cause, m_pFile ? m_pFile->GetFilePath().c_str() : nullptr);
+}
+
+void CArchive::ThrowIfLoading() const
+{
+    if (IsLoading()) ThrowArchive(CArchiveException::readOnly);
+}
+
+void CArchive::ThrowIfStoring() const
+{
+    if (IsStoring()) ThrowArchive(CArchiveException::writeOnly);
+}
+
+void CArchive::Write(const void* buffer, UINT count)
+{
+    ThrowIfLoading();
+    const unsigned char* p = static_cast<const unsigned char*>(buffer);
+    while (count > 0) {
+        UINT room = static_cast<UINT>(m_buf.size()) - m_cur;
+        UINT n = count < room ? count : room;
+        std::memcpy(m_buf.data() + m_cur, p, n);
+        m_cur += n;
+        p += n;
+        count -= n;
+        if (m_cur == m_buf.size()) Flush();
+    }
+}
+
+void CArchive::FillBuffer()
+{
+    m_cur = 0;
+    m_max = m_pFile->Read(m_buf.data(), static_cast<UINT>(m_buf.size()));
+}
+
+UINT CArchive::Read(void* buffer, UINT count)
+{
+    ThrowIfStoring();
+    unsigned char* p = static_cast<unsigned char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        if (m_cur == m_max) {
+            FillBuffer();
+            if (m_max == 0) break;
+        }
+        UINT n = m_max - m_cur;
+        if (n > count - done) n = count - done;
+        std::memcpy(p + done, m_buf.data() + m_cur, n);
+        m_cur += n;
+        done += n;
+    }
+    return done;
+}
+
+void CArchive::ReadExact(void* buffer, UINT count)
+{
+    if (Read(buffer, count) != count) ThrowArchive(CArchiveException::endOfFile);
+}
+
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    ULONGLONG buffered = m_max - m_cur;
+    ULONGLONG length = m_pFile->GetLength();
+    ULONGLONG pos = m_pFile->GetPosition();
+    return buffered + (length > pos ? length - pos : 0);
+}
+
+void CArchive::CheckAvailable(ULONGLONG count) const
+{
+    if (IsLoading() && GetBytesLeft() < count) ThrowArchive(CArchiveException::endOfFile);
+}
+
+void CArchive::WriteCount(DWORD count)
+{
+    if (count < 0xFFFF) {
+        *this << static_cast<WORD>(count);
+    } else {
+        *this << static_cast<WORD>(0xFFFF) << count;
+    }
+}
+
+DWORD CArchive::ReadCount()
+{
+    WORD w;
+    *this >> w;
+    if (w != 0xFFFF) return w;
+    DWORD d;
+    *this >> d;
+    return d;
+}
+
+void CArchive::WriteString(const CString& s)
+{
+    DWORD len = static_cast<DWORD>(s.GetLength());
+    if (len < 255) {
+        *this << static_cast<BYTE>(len);
+    } else if (len < 0xFFFE) {
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(len);
+    } else {
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << len;
+    }
+    Write(s.c_str(), len);
+}
+
+void CArchive::ReadString(CString& s)
+{
+    bool wide = false;
+    DWORD len;
+    for (;;) {
+        BYTE b;
+        *this >> b;
+        if (b < 0xFF) { len = b; break; }
+        WORD w;
+        *this >> w;
+        if (w == 0xFFFE) {  // marker: UTF-16 text follows, with its own length
+            if (wide) ThrowArchive(CArchiveException::generic);
+            wide = true;
+            continue;
+        }
+        if (w < 0xFFFF) { len = w; break; }
+        *this >> len;
+        break;
+    }
+    ULONGLONG bytes = wide ? ULONGLONG(len) * 2 : len;
+    CheckAvailable(bytes);
+    if (!wide) {
+        char* p = s.GetBufferSetLength(static_cast<int>(len));
+        ReadExact(p, len);
+        s.ReleaseBuffer(static_cast<int>(len));
+        return;
+    }
+    std::unique_ptr<WCHAR[]> units(new WCHAR[len + 1]);
+    for (DWORD i = 0; i < len; ++i) {
+        WORD u;
+        *this >> u;
+        units[i] = static_cast<WCHAR>(u);
+    }
+    int need = len ? WideCharToMultiByte(CP_ACP, 0, units.get(), static_cast<int>(len), nullptr, 0, nullptr, nullptr) : 0;
+    char* p = s.GetBufferSetLength(need);
+    if (need) WideCharToMultiByte(CP_ACP, 0, units.get(), static_cast<int>(len), p, need, nullptr, nullptr);
+    s.ReleaseBuffer(need);
+}
+
+void CArchive::WriteTag(DWORD index, WORD smallFlag)
+{
+    if (index < kBigObjectTag) {
+        *this << static_cast<WORD>(smallFlag | index);
+    } else {
+        *this << kBigObjectTag << static_cast<DWORD>((smallFlag ? kBigClassTag : 0) | index);
+    }
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    ThrowIfLoading();
+    if (!cls || cls->m_wSchema == 0xFFFF) ThrowArchive(CArchiveException::badClass);
+    auto it = m_storeMap.find(cls);
+    if (it != m_storeMap.end()) {
+        WriteTag(it->second, kClassTag);
+        return;
+    }
+    *this << kNewClassTag;
+    WORD nameLen = static_cast<WORD>(std::strlen(cls->m_lpszClassName));
+    *this << static_cast<WORD>(cls->m_wSchema) << nameLen;
+    Write(cls->m_lpszClassName, nameLen);
+    if (m_nMapCount > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+    m_storeMap[cls] = m_nMapCount++;
+}
+
+void CArchive::WriteObject(const CObject* obj)
+{
+    ThrowIfLoading();
+    if (!obj) {
+        *this << kNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(obj);
+    if (it != m_storeMap.end()) {
+        WriteTag(it->second, 0);
+        return;
+    }
+    WriteClass(obj->GetRuntimeClass());
+    if (m_nMapCount > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+    m_storeMap[obj] = m_nMapCount++;
+    const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+CArchive::Tag CArchive::ReadTag()
+{
+    WORD w;
+    *this >> w;
+    Tag t{};
+    if (w == kBigObjectTag) {
+        DWORD big;
+        *this >> big;
+        t.isClass = (big & kBigClassTag) != 0;
+        t.index = big & ~kBigClassTag;
+    } else if (w == kNewClassTag) {
+        t.isClass = t.isNew = true;
+    } else {
+        t.isClass = (w & kClassTag) != 0;
+        t.index = w & ~kClassTag;
+    }
+    return t;
+}
+
+CRuntimeClass* CArchive::LoadClass(const Tag& tag, const CRuntimeClass* expected, UINT* schema)
+{
+    CRuntimeClass* cls;
+    UINT stored;
+    if (tag.isNew) {
+        WORD wSchema, nameLen;
+        *this >> wSchema >> nameLen;
+        if (nameLen >= 64) ThrowArchive(CArchiveException::badClass);
+        char name[64];
+        ReadExact(name, nameLen);
+        name[nameLen] = 0;
+        cls = CRuntimeClass::Load(name);
+        if (!cls) ThrowArchive(CArchiveException::badClass);
+        stored = wSchema;
+        if (!(cls->m_wSchema & kVersionableSchema) && cls->m_wSchema != stored)
+            ThrowArchive(CArchiveException::badSchema);
+        if (m_loadArray.size() > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+        m_loadArray.push_back({cls, nullptr});
+    } else {
+        if (tag.index == 0 || tag.index >= m_loadArray.size() || !m_loadArray[tag.index].cls)
+            ThrowArchive(CArchiveException::badIndex);
+        cls = m_loadArray[tag.index].cls;
+        stored = cls->m_wSchema & ~kVersionableSchema;
+    }
+    if (expected && !cls->IsDerivedFrom(expected)) ThrowArchive(CArchiveException::badClass);
+    if (schema) *schema = stored;
+    return cls;
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema)
+{
+    ThrowIfStoring();
+    Tag tag = ReadTag();
+    if (!tag.isClass) ThrowArchive(CArchiveException::badClass);
+    return LoadClass(tag, expected, schema);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected)
+{
+    ThrowIfStoring();
+    Tag tag = ReadTag();
+    if (!tag.isClass) {
+        if (tag.index == 0) return nullptr;
+        if (tag.index >= m_loadArray.size() || !m_loadArray[tag.index].obj) ThrowArchive(CArchiveException::badIndex);
+        CObject* obj = m_loadArray[tag.index].obj;
+        if (expected && !obj->IsKindOf(expected)) ThrowArchive(CArchiveException::badClass);
+        return obj;
+    }
+    UINT schema = 0;
+    CRuntimeClass* cls = LoadClass(tag, expected, &schema);
+    std::unique_ptr<CObject> obj(cls->CreateObject());
+    if (!obj) ThrowArchive(CArchiveException::badClass);
+    if (m_loadArray.size() > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
+    size_t slot = m_loadArray.size();
+    m_loadArray.push_back({nullptr, obj.get()});
+    UINT saved = m_nObjectSchema;
+    m_nObjectSchema = schema;
+    try {
+        obj->Serialize(*this);
+    } catch (...) {
+        m_loadArray[slot].obj = nullptr;
+        m_nObjectSchema = saved;
+        throw;
+    }
+    m_nObjectSchema = saved;
+    return obj.release();
+}

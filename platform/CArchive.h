@@ -1,0 +1,143 @@
+// Binary archive over a file, in the platform's encoding: little-endian
+// integers, the string and count forms, and tagged run-time-class objects.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "CException.h"
+#include "CObject.h"
+#include "CString.h"
+
+class CFile;
+
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
+
+    static constexpr UINT kBufferSize = 4096;
+
+    CArchive(CFile* file, UINT mode, UINT bufferSize = kBufferSize);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return (m_nMode & load) != 0; }
+    bool IsStoring() const { return (m_nMode & load) == 0; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Writes what is buffered (storing) and detaches from the file.
+    void Close();
+    // Detaches without writing; never throws.
+    void Abort();
+    void Flush();
+
+    UINT Read(void* buffer, UINT count);          // may return less at the end of the data
+    void Write(const void* buffer, UINT count);
+    // Reads exactly count bytes or throws end of file.
+    void ReadExact(void* buffer, UINT count);
+
+    // Bytes that remain to be read (buffered and in the file).
+    ULONGLONG GetBytesLeft() const;
+    // Throws end of file when fewer than count bytes remain; nothing is read.
+    void CheckAvailable(ULONGLONG count) const;
+
+    // The collection count form: 16 bits, or 0xFFFF then 32 bits.
+    void WriteCount(DWORD count);
+    DWORD ReadCount();
+
+    // The string forms.
+    void WriteString(const CString& s);
+    void ReadString(CString& s);
+
+    // Objects with their class tags.
+    void WriteObject(const CObject* obj);
+    CObject* ReadObject(const CRuntimeClass* expected);
+    void WriteClass(const CRuntimeClass* cls);
+    CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr);
+
+    CArchive& operator<<(std::uint8_t v) { return Put(v); }
+    CArchive& operator<<(std::int8_t v) { return Put(v); }
+    CArchive& operator<<(char v) { return Put(v); }
+    CArchive& operator<<(std::uint16_t v) { return Put(v); }
+    CArchive& operator<<(std::int16_t v) { return Put(v); }
+    CArchive& operator<<(std::uint32_t v) { return Put(v); }
+    CArchive& operator<<(std::int32_t v) { return Put(v); }
+    CArchive& operator<<(std::uint64_t v) { return Put(v); }
+    CArchive& operator<<(std::int64_t v) { return Put(v); }
+    CArchive& operator<<(float v) { return Put(v); }
+    CArchive& operator<<(double v) { return Put(v); }
+    CArchive& operator<<(const CString& s) { WriteString(s); return *this; }
+    CArchive& operator<<(const CObject* obj) { WriteObject(obj); return *this; }
+
+    CArchive& operator>>(std::uint8_t& v) { return Get(v); }
+    CArchive& operator>>(std::int8_t& v) { return Get(v); }
+    CArchive& operator>>(char& v) { return Get(v); }
+    CArchive& operator>>(std::uint16_t& v) { return Get(v); }
+    CArchive& operator>>(std::int16_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint32_t& v) { return Get(v); }
+    CArchive& operator>>(std::int32_t& v) { return Get(v); }
+    CArchive& operator>>(std::uint64_t& v) { return Get(v); }
+    CArchive& operator>>(std::int64_t& v) { return Get(v); }
+    CArchive& operator>>(float& v) { return Get(v); }
+    CArchive& operator>>(double& v) { return Get(v); }
+    CArchive& operator>>(CString& s) { ReadString(s); return *this; }
+    CArchive& operator>>(CObject*& obj) { obj = ReadObject(nullptr); return *this; }
+
+    // The schema of the object being loaded (for versionable classes).
+    UINT GetObjectSchema() const { return m_nObjectSchema; }
+
+private:
+    template <typename T>
+    CArchive& Put(T v)
+    {
+        unsigned char b[sizeof(T)];
+        std::uint64_t bits = 0;
+        static_assert(sizeof(T) <= 8);
+        __builtin_memcpy(&bits, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
+        Write(b, sizeof(T));
+        return *this;
+    }
+    template <typename T>
+    CArchive& Get(T& v)
+    {
+        unsigned char b[sizeof(T)];
+        ReadExact(b, sizeof(T));
+        std::uint64_t bits = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) bits |= std::uint64_t(b[i]) << (8 * i);
+        __builtin_memcpy(&v, &bits, sizeof(T));
+        return *this;
+    }
+
+    void FillBuffer();
+    void ThrowIfLoading() const;
+    void ThrowIfStoring() const;
+    [[noreturn]] void ThrowArchive(int cause) const;
+    void WriteTag(DWORD index, WORD smallFlag);
+    struct Tag {
+        bool isClass;
+        bool isNew;
+        DWORD index;
+    };
+    Tag ReadTag();
+    CRuntimeClass* LoadClass(const Tag& tag, const CRuntimeClass* expected, UINT* schema);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    std::vector<unsigned char> m_buf;
+    UINT m_cur = 0;   // next byte to read or write
+    UINT m_max = 0;   // bytes valid (loading)
+    bool m_closed = false;
+    UINT m_nObjectSchema = 0xFFFFFFFF;
+
+    // Classes and objects met so far, by their index in the archive (index 0 is null).
+    std::unordered_map<const void*, DWORD> m_storeMap;
+    struct LoadEntry {
+        CRuntimeClass* cls;
+        CObject* obj;
+    };
+    std::vector<LoadEntry> m_loadArray;
+    DWORD m_nMapCount = 1;
+};

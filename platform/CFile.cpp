@@ -1,0 +1,303 @@
+#include "CFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "FileFaults.h"
+#include "PathMap.h"
+
+// Share modes between opens are open-file-description locks far beyond any
+// data. Four regions stand for "reads", "writes", "denies reading" and
+// "denies writing"; an open locks one slot in each region that describes it,
+// then looks for locks of other opens in the regions it conflicts with.
+namespace {
+
+constexpr DWORD kErrorNegativeSeek = 131;
+
+constexpr off_t kShareBase = off_t(1) << 62;
+constexpr off_t kRegionStride = off_t(1) << 33;
+constexpr off_t kSlots = off_t(1) << 32;
+enum Region { kReads = 0, kWrites = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+
+// 0 locked/no conflict, 1 conflict, -1 locking unsupported or failed.
+int LockRegion(int fd, short type, Region r, off_t slot)
+{
+    struct flock f {};
+    f.l_type = type;
+    f.l_whence = SEEK_SET;
+    f.l_start = kShareBase + r * kRegionStride + slot;
+    f.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &f) == 0) return 0;
+    return (errno == EAGAIN || errno == EACCES) ? 1 : -1;
+}
+
+// 1 when another open holds a lock in region r (or in all four when r < 0).
+int OthersIn(int fd, int r)
+{
+    struct flock f {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = kShareBase + (r < 0 ? 0 : r * kRegionStride);
+    f.l_len = r < 0 ? 4 * kRegionStride : kSlots;
+    if (::fcntl(fd, F_OFD_GETLK, &f) != 0) return -1;
+    return f.l_type == F_UNLCK ? 0 : 1;
+}
+
+void UnlockAll(int fd)
+{
+    struct flock f {};
+    f.l_type = F_UNLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = kShareBase;
+    f.l_len = 4 * kRegionStride;
+    ::fcntl(fd, F_OFD_SETLK, &f);
+}
+
+off_t RandomSlot()
+{
+    thread_local std::mt19937_64 gen{std::random_device{}()};
+    // The process id keeps a forked child off its parent's sequence.
+    const unsigned long long pid = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull;
+    return static_cast<off_t>((gen() ^ pid) % static_cast<unsigned long long>(kSlots));
+}
+
+bool HasDrive(const char* path) { return path[0] != '\0' && path[1] == ':'; }
+
+}  // namespace
+
+bool IsFileHeldOpen(const std::string& linuxPath)
+{
+    int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fd = ::open(linuxPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = OthersIn(fd, -1) == 1;
+    ::close(fd);
+    return held;
+}
+
+DWORD CFile::LockShare(int fd, UINT openFlags)
+{
+    const UINT access = openFlags & 3;
+    const UINT share = openFlags & 0x70;
+    const bool reads = access != modeWrite;
+    const bool writes = access != modeRead;
+    // Compatibility mode (and anything unknown) excludes all others.
+    const bool denyRead = share != shareDenyWrite && share != shareDenyNone;
+    const bool denyWrite = share != shareDenyRead && share != shareDenyNone;
+    // A lock's kind must match the descriptor's access; each open has a slot of its own.
+    const short type = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
+
+    const bool wanted[4] = {reads, writes, denyRead, denyWrite};
+    bool locked = false;
+    for (int attempt = 0; attempt < 32 && !locked; ++attempt) {
+        const off_t slot = RandomSlot();
+        locked = true;
+        for (int r = 0; r < 4 && locked; ++r) {
+            if (!wanted[r]) continue;
+            const int got = LockRegion(fd, type, static_cast<Region>(r), slot);
+            if (got < 0) { UnlockAll(fd); return ERROR_SUCCESS; }  // no locks here: nothing to enforce
+            if (got > 0) { UnlockAll(fd); locked = false; }
+        }
+    }
+    if (!locked) return ERROR_SHARING_VIOLATION;
+
+    // Two opens racing here may both see the other and both fail; never both succeed.
+    const bool conflict = (reads && OthersIn(fd, kDeniesRead) == 1) || (writes && OthersIn(fd, kDeniesWrite) == 1) ||
+                          (denyRead && OthersIn(fd, kReads) == 1) || (denyWrite && OthersIn(fd, kWrites) == 1);
+    if (!conflict) return ERROR_SUCCESS;
+    UnlockAll(fd);
+    return ERROR_SHARING_VIOLATION;
+}
+
+void CFile::ThrowOsError(DWORD code, const char* fileName)
+{
+    SetLastError(code);
+    throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)), static_cast<LONG>(code), fileName);
+}
+
+CFile::CFile() = default;
+
+CFile::CFile(const char* path, UINT openFlags)
+{
+    CFileException error;
+    if (!CFile::Open(path, openFlags, &error)) throw error;
+}
+
+CFile::~CFile()
+{
+    if (IsOpen()) CFile::Abort();
+}
+
+void CFile::SetFilePath(const char* path)
+{
+    const char* p = path ? path : "";
+    if (*p == '\0' || HasDrive(p) || *p == '\\' || *p == '/') {
+        m_strFileName = p;
+        return;
+    }
+    const CString folder = UnmapPath(".");
+    m_strFileName = folder.IsEmpty() ? CString(p) : folder + (folder[folder.GetLength() - 1] == '\\' ? "" : "\\") + p;
+}
+
+BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
+{
+    if (IsOpen()) Abort();
+    auto fail = [&](DWORD code) {
+        SetLastError(code);
+        if (error) *error = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)), static_cast<LONG>(code), path);
+        return FALSE;
+    };
+    bool refused = false;
+    const std::string lp = MapPath(path, &refused);
+    if (refused) return fail(ERROR_PATH_NOT_FOUND);
+    const UINT access = openFlags & 3;
+    if (access == 3) return fail(ERROR_INVALID_PARAMETER);
+
+    int oflags = O_CLOEXEC | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
+    if (openFlags & modeCreate) oflags |= O_CREAT;
+    const int fd = ::open(lp.c_str(), oflags, 0666);
+    if (fd < 0) return fail(Win32ErrorFromErrno(errno, lp));
+    auto failClosing = [&](DWORD code) {
+        ::close(fd);
+        return fail(code);
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return failClosing(Win32ErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
+    // A file without any write permission bit is read-only, for root too.
+    if (access != modeRead && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return failClosing(ERROR_ACCESS_DENIED);
+    const DWORD shared = LockShare(fd, openFlags);
+    if (shared != ERROR_SUCCESS) return failClosing(shared);
+    // Truncate only once the share modes allow the open.
+    if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
+        return failClosing(Win32ErrorFromErrno(errno));
+
+    m_fd = fd;
+    m_nOpenFlags = openFlags;
+    SetFilePath(path);
+    return TRUE;
+}
+
+void CFile::Close()
+{
+    if (!IsOpen()) return;
+    const int fd = m_fd;
+    m_fd = -1;
+    const CString name = m_strFileName;
+    m_strFileName.Empty();
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int err = errno;
+        ThrowOsError(err == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(err), name);
+    }
+}
+
+void CFile::Abort()
+{
+    if (IsOpen()) ::close(m_fd);
+    m_fd = -1;
+    m_strFileName.Empty();
+}
+
+UINT CFile::Read(void* buffer, UINT count)
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    char* p = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ThrowOsError(err == EBADF || err == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(err), m_strFileName);
+        }
+        if (n == 0) break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count)
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    const char* p = static_cast<const char*>(buffer);
+    const UINT granted = static_cast<UINT>(FileFaults::Allow(count));
+    UINT done = 0;
+    while (done < granted) {
+        const ssize_t n = ::write(m_fd, p + done, granted - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ThrowOsError(err == EBADF ? ERROR_ACCESS_DENIED : err == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(err),
+                         m_strFileName);
+        }
+        done += static_cast<UINT>(n);
+    }
+    if (granted < count) ThrowOsError(ERROR_DISK_FULL, m_strFileName);
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : from == end ? SEEK_END : -1;
+    if (whence < 0) ThrowOsError(ERROR_INVALID_PARAMETER, m_strFileName);
+    const off_t pos = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (pos < 0) ThrowOsError(errno == EINVAL ? kErrorNegativeSeek : Win32ErrorFromErrno(errno), m_strFileName);
+    return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetPosition() const
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    if (pos < 0) ThrowOsError(Win32ErrorFromErrno(errno), m_strFileName);
+    return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetLength() const
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) ThrowOsError(Win32ErrorFromErrno(errno), m_strFileName);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length)
+{
+    if (!IsOpen()) ThrowOsError(ERROR_INVALID_HANDLE, m_strFileName);
+    if (length > static_cast<ULONGLONG>(INT64_MAX)) ThrowOsError(ERROR_INVALID_PARAMETER, m_strFileName);
+    if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+        const int err = errno;
+        ThrowOsError(err == EBADF || err == EINVAL ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(err), m_strFileName);
+    }
+}
+
+void CFile::Flush()
+{
+    if (!IsOpen()) return;
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        ThrowOsError(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno), m_strFileName);
+}
+
+CString CFile::GetFileName() const
+{
+    int last = -1;
+    for (int i = 0; i < m_strFileName.GetLength(); ++i) {
+        const char c = m_strFileName[i];
+        if (c == '\\' || c == '/' || c == ':') last = i;
+    }
+    return m_strFileName.Mid(last + 1);
+}
+
+void CFile::Rename(const char* oldName, const char* newName)
+{
+    if (!MoveFile(oldName, newName)) ThrowOsError(GetLastError(), oldName);
+}
+
+void CFile::Remove(const char* fileName)
+{
+    if (!DeleteFile(fileName)) ThrowOsError(GetLastError(), fileName);
+}

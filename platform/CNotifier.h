@@ -1,0 +1,64 @@
+// What library code asks of the user interface (message boxes, the wait cursor,
+// file dialogs) goes through one notifier. The default one logs and answers
+// with the default button; the host or a test installs its own.
+#pragma once
+
+#include "CString.h"
+#include "Types.h"
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONSTOP = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_TYPEMASK = 0xF;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// An open or save dialog: what the caller offers and, on success, what the user chose.
+struct CFileDialogRequest {
+    bool open = true;
+    CString title;
+    CString filter;       // "Text (*.txt)|*.txt||"
+    CString defaultExt;
+    CString initialDir;
+    CString path;         // in: proposed name; out: the chosen path
+    CString fileTitle;    // out: the chosen name without its folder
+};
+
+class CNotifier {
+public:
+    virtual ~CNotifier() = default;
+    virtual int MessageBox(const char* text, const char* caption, UINT type);
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    // True when the user chose a file; the default one cancels.
+    virtual bool FileDialog(CFileDialogRequest& request);
+
+    // The answer of the default button of a message box of this type.
+    static int DefaultAnswer(UINT type);
+};
+
+CNotifier& GetNotifier();
+// Installs a notifier (not owned); null puts the default back.
+void SetNotifier(CNotifier* notifier);
+
+int AfxMessageBox(const char* text, UINT type = MB_OK);

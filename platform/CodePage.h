@@ -1,0 +1,100 @@
+// Code-page conversions and character-set look-ups, as Windows gives them.
+#pragma once
+
+#include <cstddef>
+
+#include "Types.h"
+
+using LANGID = WORD;
+
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+
+// MultiByteToWideChar flags.
+constexpr DWORD MB_PRECOMPOSED = 0x01;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+
+// WideCharToMultiByte flags. Conversions never use best-fit characters, so
+// WC_NO_BEST_FIT_CHARS is accepted and changes nothing.
+constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;  // UTF-8 only: refuse lone surrogates
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
+
+constexpr DWORD ERROR_INVALID_FLAGS = 1004;
+constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+
+// Character sets of fonts.
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE HANGUL_CHARSET = 129;
+constexpr BYTE HANGEUL_CHARSET = 129;
+constexpr BYTE JOHAB_CHARSET = 130;
+constexpr BYTE GB2312_CHARSET = 134;
+constexpr BYTE CHINESEBIG5_CHARSET = 136;
+constexpr BYTE GREEK_CHARSET = 161;
+constexpr BYTE TURKISH_CHARSET = 162;
+constexpr BYTE VIETNAMESE_CHARSET = 163;
+constexpr BYTE HEBREW_CHARSET = 177;
+constexpr BYTE ARABIC_CHARSET = 178;
+constexpr BYTE BALTIC_CHARSET = 186;
+constexpr BYTE RUSSIAN_CHARSET = 204;
+constexpr BYTE THAI_CHARSET = 222;
+constexpr BYTE EASTEUROPE_CHARSET = 238;
+constexpr BYTE OEM_CHARSET = 255;
+
+// TranslateCharsetInfo: what the source value is.
+constexpr DWORD TCI_SRCCHARSET = 1;
+constexpr DWORD TCI_SRCCODEPAGE = 2;
+
+struct FONTSIGNATURE {
+    DWORD fsUsb[4];  // Unicode subsets: left 0 by TranslateCharsetInfo
+    DWORD fsCsb[2];  // code-page bits: fsCsb[0] holds the bit of the character set
+};
+
+struct CHARSETINFO {
+    UINT ciCharset;
+    UINT ciACP;
+    FONTSIGNATURE fs;
+};
+using LPCHARSETINFO = CHARSETINFO*;
+
+// The ANSI code page (code page 0): 1252 unless set.
+UINT GetACP();
+void SetACP(UINT codePage);
+
+// Code pages: 0 (the ANSI code page), 874, 932, 936, 949, 950, 1250 to 1258,
+// 1361 and 65001; any other gives 0 with ERROR_INVALID_PARAMETER.
+// srcLen -1: src is zero-terminated and the terminator is converted and counted.
+// dst null or dstLen 0: nothing is written, the needed size is returned.
+// A buffer too small gives 0 with ERROR_INSUFFICIENT_BUFFER.
+// Invalid input: with MB_ERR_INVALID_CHARS 0 and ERROR_NO_UNICODE_TRANSLATION;
+// without, U+FFFD for UTF-8 and the page's default character otherwise.
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen);
+
+// A character the page lacks becomes defaultChar (its first character, or a
+// lead byte with its trail; null: '?') and sets *usedDefaultChar; nothing is
+// replaced by a look-alike. For UTF-8,
+// defaultChar and usedDefaultChar must be null, and a lone surrogate becomes
+// U+FFFD (with WC_ERR_INVALID_CHARS: 0 and ERROR_NO_UNICODE_TRANSLATION).
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst, int dstLen,
+                        const char* defaultChar, BOOL* usedDefaultChar);
+
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+
+// Character set <-> ANSI code page. The Windows form carries the value in the
+// pointer; the second form takes it as a value.
+BOOL TranslateCharsetInfo(DWORD* src, CHARSETINFO* cs, DWORD flags);
+BOOL TranslateCharsetInfo(DWORD src, CHARSETINFO* cs, DWORD flags);
+
+// The user's language from LC_ALL, LC_MESSAGES or LANG (first set and not
+// empty); "C", "POSIX", none or an unknown language give 0x0409.
+LANGID GetUserDefaultLangID();
+
+// Wide character functions of the C runtime in its default locale: only A-Z
+// and a-z change case. A null string compares as empty.
+WCHAR towlower(WCHAR c);
+WCHAR towupper(WCHAR c);
+int _wcsicmp(const WCHAR* a, const WCHAR* b);
+int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count);
+std::size_t wcslen(const WCHAR* s);

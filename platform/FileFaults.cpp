@@ -1,0 +1,29 @@
+#include "FileFaults.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace {
+// Bytes left before writes fail; negative when off.
+std::atomic<std::int64_t> g_left{-1};
+}
+
+void FileFaults::FailWritesAfter(ULONGLONG bytes)
+{
+    const ULONGLONG cap = static_cast<ULONGLONG>(INT64_MAX);
+    g_left.store(static_cast<std::int64_t>(bytes < cap ? bytes : cap));
+}
+
+void FileFaults::Off() { g_left.store(-1); }
+
+bool FileFaults::IsOn() { return g_left.load() >= 0; }
+
+ULONGLONG FileFaults::Allow(ULONGLONG count)
+{
+    std::int64_t left = g_left.load();
+    for (;;) {
+        if (left < 0) return count;
+        const ULONGLONG grant = count < static_cast<ULONGLONG>(left) ? count : static_cast<ULONGLONG>(left);
+        if (g_left.compare_exchange_weak(left, left - static_cast<std::int64_t>(grant))) return grant;
+    }
+}

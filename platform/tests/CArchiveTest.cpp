@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CArchive.h"
+#include "CMemFile.h"
+#include "CObArray.h"
+#include "CStringArray.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+template <typename F>
+Bytes Store(F write)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return file.GetData();
+}
+
+class CPoint3 : public CObject {
+    DECLARE_SERIAL(CPoint3)
+public:
+    WORD x = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << x;
+        else ar >> x;
+    }
+};
+IMPLEMENT_SERIAL(CPoint3, CObject, 2)
+
+int ArchiveCause(const Bytes& bytes, void (*read)(CArchive&))
+{
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    try {
+        read(ar);
+    } catch (const CArchiveException& e) {
+        return e.m_cause;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(CArchive, IntegersAreLittleEndian)
+{
+    Bytes b = Store([](CArchive& ar) {
+        ar << BYTE(0x01) << WORD(0x0302) << DWORD(0x07060504) << LONG(-2) << 1.0f << LONGLONG(0x0F0E0D0C0B0A0908);
+    });
+    Bytes want = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F,
+                  0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    EXPECT_EQ(b, want);
+    CMemFile file(b);
+    CArchive ar(&file, CArchive::load);
+    BYTE b1; WORD w; DWORD d; LONG l; float f; LONGLONG q;
+    ar >> b1 >> w >> d >> l >> f >> q;
+    EXPECT_EQ(d, 0x07060504u);
+    EXPECT_EQ(l, -2);
+    EXPECT_EQ(f, 1.0f);
+    EXPECT_EQ(q, 0x0F0E0D0C0B0A0908);
+    EXPECT_THROW(ar >> b1, CArchiveException);
+}
+
+TEST(CArchive, StringFormPrefixes)
+{
+    struct Case { DWORD length; Bytes prefix; };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {65533, {0xFF, 0xFD, 0xFF}},
+        {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        std::string text(c.length, 'q');
+        if (c.length) text[c.length - 1] = 'z';
+        Bytes b = Store([&](CArchive& ar) { ar << CString(text); });
+        ASSERT_EQ(b.size(), c.prefix.size() + c.length) << c.length;
+        EXPECT_EQ(Bytes(b.begin(), b.begin() + c.prefix.size()), c.prefix) << c.length;
+        CMemFile file(b);
+        CArchive ar(&file, CArchive::load);
+        CString back;
+        ar >> back;
+        EXPECT_EQ(back.str(), text) << c.length;
+        EXPECT_EQ(ar.GetBytesLeft(), 0u) << c.length;
+    }
+}
+
+TEST(CArchive, CountFormPrefixes)
+{
+    struct Case { DWORD count; Bytes bytes; };
+    const Case cases[] = {
+        {0, {0x00, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345678, {0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}},
+    };
+    for (const Case& c : cases) {
+        Bytes b = Store([&](CArchive& ar) { ar.WriteCount(c.count); });
+        EXPECT_EQ(b, c.bytes) << c.count;
+        CMemFile file(b);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(ar.ReadCount(), c.count);
+    }
+}
+
+TEST(CArchive, WideStringAfterMarkerBecomesAnsi)
+{
+    // FF FE FF: marker, then a length of 2 UTF-16 units: "é€".
+    Bytes b = {0xFF, 0xFE, 0xFF, 0x02, 0xE9, 0x00, 0xAC, 0x20};
+    CMemFile file(b);
+    CArchive ar(&file, CArchive::load);
+    CString s;
+    ar >> s;
+    EXPECT_EQ(s.GetLength(), 2);
+}
+
+TEST(CArchive, DamagedLengthsFailAsEndOfFile)
+{
+    struct Case { const char* name; Bytes bytes; };
+    const Case cases[] = {
+        {"length byte only", {0x05, 'a'}},
+        {"32-bit length of 2 GB", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'}},
+        {"truncated prefix", {0xFF, 0x10}},
+        {"wide length too large", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveCause(c.bytes, [](CArchive& ar) { CString s; ar >> s; }), CArchiveException::endOfFile)
+            << c.name;
+}
+
+TEST(CArchive, ObjectsUseNewClassTagOnceThenClassIndex)
+{
+    CPoint3 a, b;
+    a.x = 7;
+    b.x = 9;
+    Bytes bytes = Store([&](CArchive& ar) { ar << &a << &b << &a << static_cast<CObject*>(nullptr); });
+    Bytes want = {0xFF, 0xFF, 0x02, 0x00, 0x07, 0x00, 'C', 'P', 'o', 'i', 'n', 't', '3',  // new class, index 1
+                  0x07, 0x00,                                                               // a, index 2
+                  0x01, 0x80, 0x09, 0x00,                                                   // class 1 again; b is 3
+                  0x02, 0x00,                                                               // a again
+                  0x00, 0x00};                                                              // null
+    EXPECT_EQ(bytes, want);
+
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    CPoint3 *p1 = nullptr, *p2 = nullptr, *p3 = nullptr, *p4 = nullptr;
+    ar >> p1 >> p2 >> p3 >> p4;
+    ASSERT_NE(p1, nullptr);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(p1->x, 7);
+    EXPECT_EQ(p2->x, 9);
+    EXPECT_EQ(p3, p1);
+    EXPECT_EQ(p4, nullptr);
+    delete p1;
+    delete p2;
+}
+
+TEST(CArchive, BadObjectTags)
+{
+    struct Case { const char* name; Bytes bytes; int cause; };
+    const Case cases[] = {
+        {"unknown class", {0xFF, 0xFF, 0x00, 0x00, 0x03, 0x00, 'X', 'y', 'z'}, CArchiveException::badClass},
+        {"wrong schema", {0xFF, 0xFF, 0x05, 0x00, 0x07, 0x00, 'C', 'P', 'o', 'i', 'n', 't', '3'},
+         CArchiveException::badSchema},
+        {"class index never defined", {0x05, 0x80}, CArchiveException::badIndex},
+        {"object index never defined", {0x04, 0x00}, CArchiveException::badIndex},
+        {"truncated object", {0xFF, 0xFF, 0x02, 0x00, 0x07, 0x00, 'C', 'P', 'o', 'i', 'n', 't', '3', 0x01},
+         CArchiveException::endOfFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveCause(c.bytes, [](CArchive& ar) { CObject* o = nullptr; ar >> o; delete o; }), c.cause)
+            << c.name;
+}
+
+TEST(CArchive, BufferedAcrossManyBlocks)
+{
+    Bytes bytes = Store([](CArchive& ar) {
+        for (DWORD i = 0; i < 5000; ++i) ar << i;
+    });
+    ASSERT_EQ(bytes.size(), 20000u);
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    for (DWORD i = 0; i < 5000; ++i) {
+        DWORD v;
+        ar >> v;
+        ASSERT_EQ(v, i);
+    }
+}
+
+TEST(CArchive, StringArrayRoundTripAndDamagedCount)
+{
+    CStringArray a;
+    a.Add("one");
+    a.Add("");
+    a.Add(CString('x', 300));
+    Bytes bytes = Store([&](CArchive& ar) { a.Serialize(ar); });
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), (Bytes{0x03, 0x00, 0x03, 'o', 'n', 'e'}));
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    CStringArray b;
+    b.Serialize(ar);
+    ASSERT_EQ(b.GetSize(), 3);
+    EXPECT_EQ(b[2].GetLength(), 300);
+
+    EXPECT_EQ(ArchiveCause({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00},
+                           [](CArchive& ar) { CStringArray s; s.Serialize(ar); }),
+              CArchiveException::endOfFile);
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "CSaveFile.h"
+#include "FileFaults.h"
+#include "FileTestSupport.h"
+
+namespace {
+
+constexpr UINT kSave = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
+constexpr UINT kSaveKeepingTail = kSave | CFile::modeNoTruncate;
+
+struct FaultsOff {
+    ~FaultsOff() { FileFaults::Off(); }
+};
+
+std::string Pattern(size_t n, char first)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
+    return s;
+}
+
+}  // namespace
+
+TEST(CSaveFile, ReplacesTheFileWhole)
+{
+    TempFolder t;
+    struct Case { const char* name; bool exists; UINT flags; std::string want; };
+    const Case cases[] = {
+        {"new file", false, kSave, "ab"},
+        {"create truncates", true, kSave, "ab"},
+        {"create without truncating keeps the tail", true, kSaveKeepingTail, "ab23456789"},
+        {"open for writing keeps the tail", true, CFile::modeWrite | CFile::shareExclusive, "ab23456789"},
+    };
+    for (const Case& c : cases) {
+        ::unlink(t.Linux("Goal.dgn").c_str());
+        if (c.exists) {
+            t.Put("Goal.dgn", "0123456789");
+            ::chmod(t.Linux("Goal.dgn").c_str(), 0640);
+        }
+        // An existing file is found ignoring case.
+        const char* name = c.exists ? "GOAL.DGN" : "Goal.dgn";
+        CSaveFile file(t.Win(name).c_str(), c.flags);
+        EXPECT_EQ(file.GetPosition(), 0u) << c.name;
+        file.Write("ab", 2);
+        EXPECT_EQ(std::string(file.GetFileName()), name) << c.name;
+        if (c.exists) {
+            EXPECT_EQ(t.Get("Goal.dgn"), "0123456789") << c.name << ": untouched before the commit";
+        }
+        file.Close();
+        EXPECT_FALSE(file.IsOpen()) << c.name;
+        EXPECT_EQ(t.Get("Goal.dgn"), c.want) << c.name;
+        EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << c.name << ": no temporary left";
+        struct stat st;
+        ASSERT_EQ(::stat(t.Linux("Goal.dgn").c_str(), &st), 0);
+        if (c.exists) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name << ": permission bits kept";
+        }
+    }
+
+    CSaveFile missing;
+    CFileException error;
+    EXPECT_FALSE(missing.Open(t.Win("none.dgn").c_str(), CFile::modeWrite, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_FALSE(missing.Open(t.Win("none\\x.dgn").c_str(), kSave, &error));
+    EXPECT_EQ(error.m_cause, CFileException::badPath);
+    EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"});
+}
+
+TEST(CSaveFile, AbortAndDestructorDiscard)
+{
+    TempFolder t;
+    t.Put("p.dgn", "old");
+    {
+        CSaveFile file(t.Win("p.dgn").c_str(), kSave);
+        file.Write("new", 3);
+        file.Abort();
+        EXPECT_FALSE(file.IsOpen());
+        file.Close();  // nothing left to commit
+    }
+    {
+        CSaveFile file(t.Win("p.dgn").c_str(), kSave);
+        file.Write("new", 3);
+    }
+    EXPECT_EQ(t.Get("p.dgn"), "old");
+    EXPECT_EQ(t.List(), std::vector<std::string>{"p.dgn"});
+}
+
+// An injected full disk at any point of the save leaves the old file as it was.
+TEST(CSaveFile, FailedSaveKeepsTheOldFile)
+{
+    FaultsOff faults;
+    TempFolder t;
+    const std::string old = Pattern(5000, 'A');
+    const std::string fresh = Pattern(20000, 'a');
+    struct Case { const char* name; UINT flags; ULONGLONG budget; };
+    const Case cases[] = {
+        {"nothing written", kSave, 0},
+        {"in the first write", kSave, 100},
+        {"in a later write", kSave, 12000},
+        {"one byte short", kSave, 19999},
+        {"while copying the old content", kSaveKeepingTail, 1000},
+        {"after copying the old content", kSaveKeepingTail, 7000},
+    };
+    for (const Case& c : cases) {
+        t.Put("Profile.dgn", old);
+        bool failed = false;
+        try {
+            FileFaults::FailWritesAfter(c.budget);
+            CSaveFile file(t.Win("Profile.dgn").c_str(), c.flags);
+            for (size_t at = 0; at < fresh.size(); at += 4096) {
+                const size_t n = fresh.size() - at < 4096 ? fresh.size() - at : 4096;
+                try {
+                    file.Write(fresh.data() + at, static_cast<UINT>(n));
+                } catch (const CFileException&) {
+                    failed = true;
+                    break;
+                }
+            }
+            file.Close();  // refuses to commit after a failed write
+            ADD_FAILURE() << c.name << ": the save succeeded";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::diskFull) << c.name;
+            EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << c.name;
+        }
+        FileFaults::Off();
+        EXPECT_TRUE(failed || c.flags == kSaveKeepingTail) << c.name;
+        EXPECT_EQ(t.Get("Profile.dgn"), old) << c.name;
+        EXPECT_EQ(t.List(), std::vector<std::string>{"Profile.dgn"}) << c.name;
+    }
+
+    // The budget covers it all: the save goes through.
+    FileFaults::FailWritesAfter(fresh.size());
+    EXPECT_TRUE(SaveFileWhole(t.Win("Profile.dgn").c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(t.Get("Profile.dgn"), fresh);
+    EXPECT_FALSE(SaveFileWhole(t.Win("Profile.dgn").c_str(), old.data(), old.size()));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    FileFaults::Off();
+    EXPECT_EQ(t.Get("Profile.dgn"), fresh);
+    EXPECT_EQ(t.List(), std::vector<std::string>{"Profile.dgn"});
+}
+
+TEST(CSaveFile, HoldsTheTargetExclusively)
+{
+    TempFolder t;
+    t.Put("s.dgn", "old");
+    const std::string path = t.Win("s.dgn");
+    auto otherOpens = [&](UINT flags) {
+        return InChild([&] {
+            CFile file;
+            CFileException error;
+            return file.Open(path.c_str(), flags, &error) ? 0 : static_cast<int>(error.m_lOsError);
+        });
+    };
+    {
+        CSaveFile file(path.c_str(), kSave);
+        file.Write("new", 3);
+        EXPECT_EQ(otherOpens(CFile::modeRead | CFile::shareDenyNone), 32) << "reader while saving";
+        EXPECT_EQ(otherOpens(CFile::modeWrite | CFile::shareDenyNone), 32) << "writer while saving";
+        CSaveFile second;
+        CFileException error;
+        EXPECT_FALSE(second.Open(path.c_str(), kSave, &error)) << "second save";
+        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+        file.Commit();
+    }
+    EXPECT_EQ(otherOpens(CFile::modeRead | CFile::shareDenyWrite), 0) << "after the commit";
+    EXPECT_EQ(t.Get("s.dgn"), "new");
+
+    // A reader that denies writing keeps the save out.
+    CFile reader(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    CSaveFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(path.c_str(), kSave, &error));
+    EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+    reader.Close();
+    EXPECT_EQ(t.Get("s.dgn"), "new");
+    EXPECT_EQ(t.List(), std::vector<std::string>{"s.dgn"});
+}
+
+TEST(CSaveFile, CommitCanRefuseToReplace)
+{
+    TempFolder t;
+    CSaveFile file(t.Win("c.dgn").c_str(), kSave);
+    file.Write("mine", 4);
+    t.Put("c.dgn", "theirs");  // appears meanwhile
+    try {
+        file.Commit(true);
+        ADD_FAILURE() << "replaced";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_lOsError, static_cast<LONG>(ERROR_FILE_EXISTS));
+    }
+    EXPECT_EQ(t.Get("c.dgn"), "theirs");
+    EXPECT_EQ(t.List(), std::vector<std::string>{"c.dgn"});
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CNotifier.h"
+#include "CTime.h"
+#include "Clock.h"
+
+TEST(CTime, LocalFieldsFollowTz)
+{
+    setenv("TZ", "Europe/Paris", 1);
+    CTime t(2024, 7, 14, 10, 30, 5);
+    EXPECT_EQ(t.GetTime(), 1720945805);  // 08:30:05 UTC, summer time
+    EXPECT_EQ(t.GetHour(), 10);
+    EXPECT_EQ(t.GetDayOfWeek(), 1);  // a Sunday
+    EXPECT_STREQ(t.Format("%d/%m/%Y %H:%M:%S"), "14/07/2024 10:30:05");
+    EXPECT_STREQ(t.FormatGmt("%H:%M"), "08:30");
+    setenv("TZ", "UTC", 1);
+}
+
+TEST(CTime, StoredThirtyTwoBitTimesAreUnsigned)
+{
+    CTime late = CTime::FromStored32(0xF0000000u);
+    EXPECT_EQ(late.GetTime(), 0xF0000000ll);
+    EXPECT_EQ(late.GetYear(), 2097);
+    EXPECT_EQ(late.ToStored32(), 0xF0000000u);
+}
+
+TEST(CTimeSpan, PartsAndFormat)
+{
+    CTimeSpan s(2, 3, 4, 5);
+    EXPECT_EQ(s.GetTotalSeconds(), 2 * 86400 + 3 * 3600 + 4 * 60 + 5);
+    EXPECT_EQ(s.GetHours(), 3);
+    EXPECT_EQ(s.GetMinutes(), 4);
+    EXPECT_STREQ(s.Format("%D days %H:%M:%S %%"), "2 days 03:04:05 %");
+    EXPECT_EQ((CTime(1000) - CTime(400)).GetTotalSeconds(), 600);
+}
+
+TEST(Clock, TestClockAdvancesWithoutWaiting)
+{
+    SetTestClock(1000);
+    DWORD slept = 0;
+    SetSleepObserver([&](DWORD ms) { slept += ms; });
+    Sleep(250);
+    EXPECT_EQ(GetTickCount(), 1250u);
+    EXPECT_EQ(slept, 250u);
+    ClearTestClock();
+}
+
+TEST(CNotifier, DefaultAnswers)
+{
+    struct Case { UINT type; int answer; };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+        {MB_RETRYCANCEL | MB_ICONERROR, IDRETRY},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CNotifier::DefaultAnswer(c.type), c.answer) << c.type;
+
+    struct Recorder : CNotifier {
+        CString text;
+        int MessageBox(const char* t, const char*, UINT) override { text = t; return IDNO; }
+    } recorder;
+    SetNotifier(&recorder);
+    EXPECT_EQ(AfxMessageBox("hello", MB_YESNO), IDNO);
+    EXPECT_STREQ(recorder.text, "hello");
+    SetNotifier(nullptr);
+    CFileDialogRequest request;
+    EXPECT_FALSE(GetNotifier().FileDialog(request));
+}
