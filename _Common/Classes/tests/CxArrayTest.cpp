@@ -29,7 +29,7 @@ TEST(CxArray, CapacitiesWhileGrowingOneByOne)
         a.Add(i);
         if (capacities.empty() || capacities.back() != a.GetCapacity()) capacities.push_back(a.GetCapacity());
     }
-    EXPECT_EQ(capacities, (std::vector<DWORD>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45}));
+    EXPECT_EQ(capacities, (std::vector<DWORD>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46}));  // 41 / 8 = 5 from 41 on
     for (unsigned i = 0; i < 45; ++i) ASSERT_EQ(a[i], i);
 }
 
