@@ -16,8 +16,6 @@
 // then looks for locks of other opens in the regions it conflicts with.
 namespace {
 
-constexpr DWORD kErrorNegativeSeek = 131;
-
 constexpr off_t kShareBase = off_t(1) << 62;
 constexpr off_t kRegionStride = off_t(1) << 33;
 constexpr off_t kSlots = off_t(1) << 32;
@@ -245,7 +243,7 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : from == end ? SEEK_END : -1;
     if (whence < 0) ThrowOsError(ERROR_INVALID_PARAMETER, m_strFileName);
     const off_t pos = ::lseek(m_fd, static_cast<off_t>(offset), whence);
-    if (pos < 0) ThrowOsError(errno == EINVAL ? kErrorNegativeSeek : Win32ErrorFromErrno(errno), m_strFileName);
+    if (pos < 0) ThrowOsError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : Win32ErrorFromErrno(errno), m_strFileName);
     return static_cast<ULONGLONG>(pos);
 }
 
