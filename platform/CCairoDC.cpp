@@ -1,0 +1,238 @@
+#include "CCairoDC.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFallbackFace = "DejaVu Sans";
+constexpr double kMaxEm = CDC::MAX_FONT_HEIGHT;
+
+double Red(COLORREF c) { return GetRValue(c) / 255.0; }
+double Green(COLORREF c) { return GetGValue(c) / 255.0; }
+double Blue(COLORREF c) { return GetBValue(c) / 255.0; }
+
+// UTF-16 to UTF-8 with the byte offset of every character. Control
+// characters take no room (zero-width space) and lone surrogates become U+FFFD.
+std::string ToUtf8(const std::u16string& text, std::vector<int>* starts)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        } else if (c < 0x20 || c == 0x7F) {
+            c = 0x200B;
+        }
+        if (starts) starts->push_back(static_cast<int>(out.size()));
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> InstalledFamilies()
+{
+    std::vector<std::string> names;
+    PangoFontFamily** families = nullptr;
+    int n = 0;
+    pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);
+    for (int i = 0; i < n; ++i) names.emplace_back(pango_font_family_get_name(families[i]));
+    g_free(families);
+    return names;
+}
+
+}  // namespace
+
+struct CCairoDC::Impl {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    PangoFontDescription* font = nullptr;
+    LONG ascent = 0;
+
+    ~Impl()
+    {
+        if (font) pango_font_description_free(font);
+        if (layout) g_object_unref(layout);
+        if (context) g_object_unref(context);
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+    }
+
+    void SetText(const std::string& utf8)
+    {
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    }
+
+    void Show(double x, double y)
+    {
+        double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        cairo_move_to(cr, x, y + ascent - baseline);
+        pango_cairo_show_layout(cr, layout);
+    }
+};
+
+CCairoDC::CCairoDC(int width, int height) : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
+{
+    m_impl->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_size.cx, m_size.cy);
+    m_impl->cr = cairo_create(m_impl->surface);
+    cairo_set_source_rgb(m_impl->cr, 1, 1, 1);
+    cairo_paint(m_impl->cr);
+    m_impl->context = pango_cairo_create_context(m_impl->cr);
+    pango_cairo_context_set_resolution(m_impl->context, 96.0);
+    m_impl->layout = pango_layout_new(m_impl->context);
+    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+}
+
+CCairoDC::~CCairoDC() = default;
+
+std::string CCairoDC::ResolveFace(const char* faceName)
+{
+    static std::once_flag once;
+    static std::vector<std::string> families;
+    std::call_once(once, [] { families = InstalledFamilies(); });
+    if (faceName && *faceName)
+        for (const std::string& family : families)
+            if (g_ascii_strcasecmp(family.c_str(), faceName) == 0) return family;
+    return kFallbackFace;
+}
+
+void CCairoDC::RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm)
+{
+    Impl& d = *m_impl;
+    if (d.font) pango_font_description_free(d.font);
+    d.font = pango_font_description_new();
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    pango_font_description_set_family(d.font, ResolveFace(face.c_str()).c_str());
+    LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
+    pango_font_description_set_weight(d.font, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(d.font, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+
+    auto metricsAt = [&](double em, double& ascent, double& descent, double& lineHeight, double& average) {
+        pango_font_description_set_absolute_size(d.font, em * PANGO_SCALE);
+        PangoFontMetrics* m = pango_context_get_metrics(d.context, d.font, nullptr);
+        ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
+        descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
+        lineHeight = pango_font_metrics_get_height(m) / double(PANGO_SCALE);
+        average = pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE);
+        pango_font_metrics_unref(m);
+    };
+
+    double ascent = 0, descent = 0, lineHeight = 0, average = 0;
+    double em;
+    if (lf.lfHeight < 0) {
+        em = std::min(-static_cast<double>(lf.lfHeight), kMaxEm);
+        metricsAt(em, ascent, descent, lineHeight, average);
+    } else {
+        // A cell height: find the character height whose cell is that high.
+        double cell = lf.lfHeight == 0 ? 16.0 : std::min(static_cast<double>(lf.lfHeight), kMaxEm);
+        metricsAt(cell, ascent, descent, lineHeight, average);
+        em = ascent + descent > 0 ? cell * cell / (ascent + descent) : cell;
+        metricsAt(em, ascent, descent, lineHeight, average);
+    }
+
+    tm.tmAscent = std::lround(ascent);
+    tm.tmDescent = std::lround(descent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - std::lround(em));
+    tm.tmExternalLeading = std::max<LONG>(0, std::lround(lineHeight) - tm.tmHeight);
+    tm.tmAveCharWidth = std::lround(average);
+    tm.tmMaxCharWidth = std::lround(em);
+    tm.tmWeight = weight;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmPitchAndFamily = lf.lfPitchAndFamily;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = '?';
+    tm.tmBreakChar = ' ';
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    d.ascent = tm.tmAscent;
+
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (lf.lfUnderline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (lf.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(d.layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+LONG CCairoDC::MeasureText(const std::u16string& text)
+{
+    CurrentMetrics();
+    m_impl->SetText(ToUtf8(text, nullptr));
+    PangoRectangle logical{};
+    pango_layout_get_extents(m_impl->layout, nullptr, &logical);
+    return std::lround(logical.width / double(PANGO_SCALE));
+}
+
+void CCairoDC::PaintText(int x, int y, const std::u16string& text, int charExtra, COLORREF color)
+{
+    CurrentMetrics();
+    Impl& d = *m_impl;
+    cairo_set_source_rgb(d.cr, Red(color), Green(color), Blue(color));
+    std::vector<int> starts;
+    std::string utf8 = ToUtf8(text, &starts);
+    d.SetText(utf8);
+    if (charExtra == 0) {
+        d.Show(x, y);
+        return;
+    }
+    // Every character at its place in the whole text, moved by the extra of the characters before it.
+    std::vector<double> positions;
+    for (int start : starts) {
+        PangoRectangle r{};
+        pango_layout_index_to_pos(d.layout, start, &r);
+        positions.push_back(r.x / double(PANGO_SCALE));
+    }
+    starts.push_back(static_cast<int>(utf8.size()));
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        d.SetText(utf8.substr(static_cast<size_t>(starts[i]), static_cast<size_t>(starts[i + 1] - starts[i])));
+        d.Show(x + positions[i] + double(charExtra) * static_cast<double>(i), y);
+    }
+}
+
+void CCairoDC::PaintRect(const RECT& rect, COLORREF color)
+{
+    cairo_t* cr = m_impl->cr;
+    cairo_set_source_rgb(cr, Red(color), Green(color), Blue(color));
+    cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cairo_fill(cr);
+}
+
+COLORREF CCairoDC::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_size.cx || y >= m_size.cy) return CLR_INVALID;
+    cairo_surface_flush(m_impl->surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_impl->surface);
+    int stride = cairo_image_surface_get_stride(m_impl->surface);
+    std::uint32_t pixel;
+    std::memcpy(&pixel, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
+    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+}

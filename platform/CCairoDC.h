@@ -1,0 +1,35 @@
+// A device context over Cairo and Pango on an image of 24-bit pixels, 96 dpi,
+// filled white when made. Fonts come from the installed faces; a face that is
+// not installed (or none) is DejaVu Sans.
+#pragma once
+
+#include <memory>
+
+#include "CDC.h"
+
+class CCairoDC : public CDC {
+public:
+    // An image of width x height pixels (at least 1 x 1).
+    CCairoDC(int width, int height);
+    ~CCairoDC() override;
+
+    int GetWidth() const { return m_size.cx; }
+    int GetHeight() const { return m_size.cy; }
+    // The colour (0x00BBGGRR) of a device pixel; CLR_INVALID outside the image.
+    COLORREF GetPixel(int x, int y) const;
+
+    // The family a face name resolves to ("DejaVu Sans" for a face not installed).
+    static std::string ResolveFace(const char* faceName);
+
+protected:
+    void RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm) override;
+    LONG MeasureText(const std::u16string& text) override;
+    void PaintText(int x, int y, const std::u16string& text, int charExtra, COLORREF color) override;
+    void PaintRect(const RECT& rect, COLORREF color) override;
+    SIZE GetDeviceSize() const override { return m_size; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    SIZE m_size;
+};

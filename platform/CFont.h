@@ -1,0 +1,25 @@
+// A font object: the logical font it was created from. Device contexts
+// realise it when it is selected.
+#pragma once
+
+#include "GdiTypes.h"
+
+class CFont {
+public:
+    CFont() = default;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+    ~CFont() = default;
+
+    // Creates the font from a logical font; false for a null record or a font already created.
+    BOOL CreateFontIndirect(const LOGFONT* lf);
+    // Copies the logical font into *lf; the size of the record, 0 when no font was created.
+    int GetLogFont(LOGFONT* lf) const;
+    BOOL DeleteObject();
+    bool IsCreated() const { return m_created; }
+    const LOGFONT& GetLogFontRef() const { return m_lf; }
+
+private:
+    LOGFONT m_lf{};
+    bool m_created = false;
+};
