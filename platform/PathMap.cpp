@@ -1,8 +1,13 @@
 #include "PathMap.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -173,7 +179,7 @@ bool WildMatch(const std::u32string& pat, const std::u32string& name)
 struct Drive {
     bool mapped = false;
     std::string root;
-    UINT kind = DRIVE_FIXED;
+    UINT kind = DRIVE_UNKNOWN;  // as stated; DRIVE_UNKNOWN: from the file system
 };
 
 struct DriveMap {
@@ -218,7 +224,7 @@ bool KindFromWord(std::string word, UINT* kind)
 void LoadDrives(DriveMap& map)
 {
     map.drives = {};
-    map.drives['C' - 'A'] = Drive{true, "/", DRIVE_FIXED};
+    map.drives['C' - 'A'] = Drive{true, "/", DRIVE_UNKNOWN};
     map.loaded = true;
     const char* setting = std::getenv("VELMORA_DRIVES");
     if (!setting) return;
@@ -231,7 +237,7 @@ void LoadDrives(DriveMap& map)
         while (!entry.empty() && entry.back() == ' ') entry.pop_back();
         if (entry.size() < 2 || entry[1] != '=' || DriveIndex(entry[0]) < 0) continue;
         std::string root = entry.substr(2);
-        UINT kind = DRIVE_FIXED;
+        UINT kind = DRIVE_UNKNOWN;
         const size_t colon = root.rfind(':');
         if (colon != std::string::npos && KindFromWord(root.substr(colon + 1), &kind)) root.erase(colon);
         Drive& d = map.drives[static_cast<size_t>(DriveIndex(entry[0]))];
@@ -247,6 +253,28 @@ std::array<Drive, 26> DriveSnapshot()
     if (!map.loaded) LoadDrives(map);
     return map.drives;
 }
+
+// The kind of drive k with root as its folder, when the map does not state it.
+UINT FileSystemKind(int k, const std::string& root)
+{
+    if (k < 2) return DRIVE_REMOVABLE;  // A: and B:
+    struct statfs fs;
+    if (::statfs(root.c_str(), &fs) != 0) return DRIVE_FIXED;
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+    case 0x9660:      // iso9660
+    case 0x15013346:  // udf
+        return DRIVE_CDROM;
+    case 0x6969:      // nfs
+    case 0xFF534D42:  // cifs
+    case 0xFE534D42:  // smb2
+    case 0x517B:      // smb
+        return DRIVE_REMOTE;
+    default:
+        return DRIVE_FIXED;
+    }
+}
+
+UINT KindOf(int k, const Drive& d) { return d.kind != DRIVE_UNKNOWN ? d.kind : FileSystemKind(k, d.root); }
 
 // --- Linux path helpers -----------------------------------------------------
 
@@ -275,7 +303,7 @@ std::string BaseName(std::string path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string CurrentFolder()
+std::string LinuxCurrentFolder()
 {
     std::string buf(256, '\0');
     for (;;) {
@@ -377,6 +405,22 @@ void FillInfo(const struct stat& st, const std::string& name, FileInfo& info)
     info.attributes = AttributesOf(st);
     info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
     info.modifiedTime = static_cast<LONGLONG>(st.st_mtim.tv_sec);
+    info.link = false;
+}
+
+// Status of path, a link's target's when it has one; false when missing.
+bool StatusOf(const std::string& path, const std::string& name, FileInfo& info)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
+        struct stat target;
+        if (::stat(path.c_str(), &target) == 0) st = target;
+    }
+    FillInfo(st, name, info);
+    info.link = link;
+    return true;
 }
 
 // rename() that fails with EEXIST instead of replacing.
@@ -426,16 +470,17 @@ bool GetDriveMapping(char drive, std::string* linuxRoot, UINT* kind)
     const Drive d = DriveSnapshot()[static_cast<size_t>(k)];
     if (!d.mapped) return false;
     if (linuxRoot) *linuxRoot = d.root;
-    if (kind) *kind = d.kind;
+    if (kind) *kind = KindOf(k, d);
     return true;
 }
 
 // --- Mapping --------------------------------------------------------------------
 
-std::string MapPath(const char* winPath, bool* refused)
+namespace {
+
+std::string MapUtf8(const std::string& u, bool* refused)
 {
     if (refused) *refused = true;
-    const std::string u = AnsiToUtf8(winPath ? winPath : "");
     if (u.empty()) return {};
     if (u.size() > 1 && IsSep(u[0]) && IsSep(u[1])) return {};  // UNC and device paths
 
@@ -447,7 +492,7 @@ std::string MapPath(const char* winPath, bool* refused)
         pos = 2;
     } else if (IsSep(u[0])) {
         const auto drives = DriveSnapshot();
-        const int k = DriveOf(drives, CurrentFolder(), nullptr);
+        const int k = DriveOf(drives, LinuxCurrentFolder(), nullptr);
         cur = k < 0 ? "/" : drives[static_cast<size_t>(k)].root;
     } else {
         relative = true;
@@ -494,10 +539,30 @@ std::string MapPath(const char* winPath, bool* refused)
     return cur;
 }
 
+std::string Utf16ToUtf8(const WCHAR* s)
+{
+    std::string out;
+    for (size_t i = 0; s && s[i]; ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string MapPath(const char* winPath, bool* refused) { return MapUtf8(AnsiToUtf8(winPath ? winPath : ""), refused); }
+
+std::string MapPathW(const WCHAR* winPath, bool* refused) { return MapUtf8(Utf16ToUtf8(winPath), refused); }
+
 CString UnmapPath(const std::string& linuxPath)
 {
     if (linuxPath.empty()) return CString();
-    const std::string abs = Normalized(linuxPath[0] == '/' ? linuxPath : CurrentFolder() + "/" + linuxPath);
+    const std::string abs = Normalized(linuxPath[0] == '/' ? linuxPath : LinuxCurrentFolder() + "/" + linuxPath);
     const auto drives = DriveSnapshot();
     size_t rootLength = 0;
     const int k = DriveOf(drives, abs, &rootLength);
@@ -550,16 +615,36 @@ DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
     }
 }
 
-DWORD GetFileAttributes(const char* path)
+namespace {
+
+DWORD AttributesOfLinux(const std::string& lp)
 {
-    std::string lp;
-    if (!MapOrFail(path, lp)) return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (::stat(lp.c_str(), &st) != 0) {
         SetLastError(Win32ErrorFromErrno(errno, lp));
         return INVALID_FILE_ATTRIBUTES;
     }
     return AttributesOf(st);
+}
+
+}  // namespace
+
+DWORD GetFileAttributes(const char* path)
+{
+    std::string lp;
+    if (!MapOrFail(path, lp)) return INVALID_FILE_ATTRIBUTES;
+    return AttributesOfLinux(lp);
+}
+
+DWORD GetFileAttributesW(const WCHAR* path)
+{
+    bool refused = false;
+    const std::string lp = MapPathW(path, &refused);
+    if (refused) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOfLinux(lp);
 }
 
 BOOL SetFileAttributes(const char* path, DWORD attributes)
@@ -678,10 +763,10 @@ UINT GetDriveType(const char* rootPath)
     std::string root;
     if (!rootPath || !*rootPath) {
         const auto drives = DriveSnapshot();
-        const int k = DriveOf(drives, CurrentFolder(), nullptr);
+        const int k = DriveOf(drives, LinuxCurrentFolder(), nullptr);
         if (k < 0) return DRIVE_NO_ROOT_DIR;
         root = drives[static_cast<size_t>(k)].root;
-        return IsFolder(root) ? drives[static_cast<size_t>(k)].kind : DRIVE_NO_ROOT_DIR;
+        return IsFolder(root) ? KindOf(k, drives[static_cast<size_t>(k)]) : DRIVE_NO_ROOT_DIR;
     }
     UINT kind = DRIVE_UNKNOWN;
     if (rootPath[1] != ':' || !GetDriveMapping(rootPath[0], &root, &kind)) return DRIVE_NO_ROOT_DIR;
@@ -692,12 +777,10 @@ bool GetFileStatus(const char* path, FileInfo& info)
 {
     std::string lp;
     if (!MapOrFail(path, lp)) return false;
-    struct stat st;
-    if (::stat(lp.c_str(), &st) != 0) {
+    if (!StatusOf(lp, BaseName(lp), info)) {
         SetLastError(Win32ErrorFromErrno(errno, lp));
         return false;
     }
-    FillInfo(st, BaseName(lp), info);
     return true;
 }
 
@@ -726,11 +809,8 @@ bool FindFiles(const char* pattern, std::vector<FileInfo>& found)
         if (driveRoot && (name == "." || name == "..")) continue;
         std::u32string folded = FoldedName(name);
         if (!WildMatch(want, folded)) continue;
-        struct stat st;
-        const std::string full = Join(folder, name);
-        if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
         FileInfo info;
-        FillInfo(st, name, info);
+        if (!StatusOf(Join(folder, name), name, info)) continue;
         hits.emplace_back(std::move(folded), std::move(info));
     }
     ::closedir(dir);
@@ -739,3 +819,186 @@ bool FindFiles(const char* pattern, std::vector<FileInfo>& found)
     if (found.empty()) return FailWith(ERROR_FILE_NOT_FOUND) != FALSE;
     return true;
 }
+
+// --- Disk space -------------------------------------------------------------------
+
+namespace {
+
+struct TestSpace {
+    ULONGLONG total;
+    ULONGLONG free;
+};
+
+std::mutex& TestSpaceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<int, TestSpace>& TestSpaces()
+{
+    static std::map<int, TestSpace> spaces;
+    return spaces;
+}
+
+}  // namespace
+
+void SetTestDiskSpace(char drive, ULONGLONG totalBytes, ULONGLONG freeBytes)
+{
+    const int k = DriveIndex(drive);
+    if (k < 0) return;
+    std::lock_guard<std::mutex> guard(TestSpaceLock());
+    TestSpaces()[k] = TestSpace{totalBytes, freeBytes};
+}
+
+void ClearTestDiskSpace()
+{
+    std::lock_guard<std::mutex> guard(TestSpaceLock());
+    TestSpaces().clear();
+}
+
+BOOL GetDiskFreeSpaceEx(const char* path, ULONGLONG* freeToCaller, ULONGLONG* totalBytes, ULONGLONG* totalFree)
+{
+    std::string lp;
+    int k = -1;
+    if (!path || !*path) {
+        // The root of the current drive.
+        const auto drives = DriveSnapshot();
+        k = DriveOf(drives, LinuxCurrentFolder(), nullptr);
+        if (k < 0) return FailWith(ERROR_PATH_NOT_FOUND);
+        lp = drives[static_cast<size_t>(k)].root;
+    } else {
+        if (path[1] == ':') k = DriveIndex(path[0]);
+        // "D:" alone is the drive's root, not its current folder.
+        const std::string text = path[1] == ':' && path[2] == '\0' ? std::string(path) + "\\" : std::string(path);
+        if (!MapOrFail(text.c_str(), lp)) return FALSE;
+    }
+    if (k >= 0) {
+        std::lock_guard<std::mutex> guard(TestSpaceLock());
+        const auto it = TestSpaces().find(k);
+        if (it != TestSpaces().end()) {
+            if (freeToCaller) *freeToCaller = it->second.free;
+            if (totalBytes) *totalBytes = it->second.total;
+            if (totalFree) *totalFree = it->second.free;
+            return TRUE;
+        }
+    }
+    struct statvfs vs;
+    if (::statvfs(lp.c_str(), &vs) != 0) return FailErrno(errno, lp);
+    const ULONGLONG unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
+    if (freeToCaller) *freeToCaller = static_cast<ULONGLONG>(vs.f_bavail) * unit;
+    if (totalBytes) *totalBytes = static_cast<ULONGLONG>(vs.f_blocks) * unit;
+    if (totalFree) *totalFree = static_cast<ULONGLONG>(vs.f_bfree) * unit;
+    return TRUE;
+}
+
+// --- Folders of the system ------------------------------------------------------------
+
+namespace {
+
+// path as a folder of this user only (mode 0700), made when missing.
+bool MakePrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return (st.st_mode & 07777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
+}
+
+std::string AbsoluteSetting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? CleanRoot(value) : std::string();
+}
+
+std::string LinuxTempFolder()
+{
+    const std::string set = AbsoluteSetting("VELMORA_TEMP");
+    if (!set.empty()) return MakePrivateFolder(set) ? set : std::string();
+    std::string base = AbsoluteSetting("TMPDIR");
+    if (base.empty()) base = "/tmp";
+    const std::string shared = Join(base, "velmora-" + std::to_string(::geteuid()));
+    if (MakePrivateFolder(shared)) return shared;
+    // The name is taken by someone else: a folder of this process.
+    static std::mutex lock;
+    static std::string own;
+    std::lock_guard<std::mutex> guard(lock);
+    if (own.empty() || !MakePrivateFolder(own)) {
+        std::string pattern = shared + "-XXXXXX";
+        own = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    return own;
+}
+
+std::string LinuxWindowsFolder()
+{
+    std::string folder = AbsoluteSetting("VELMORA_WINDOWS_DIR");
+    if (!folder.empty()) return folder;
+    std::string data = AbsoluteSetting("XDG_DATA_HOME");
+    if (data.empty()) {
+        const std::string home = AbsoluteSetting("HOME");
+        if (home.empty()) return {};
+        data = Join(home, ".local/share");
+    }
+    return Join(data, "velmora/windows");
+}
+
+}  // namespace
+
+CString GetCurrentFolder() { return UnmapPath(LinuxCurrentFolder()); }
+
+CString GetTempFolder()
+{
+    const std::string folder = LinuxTempFolder();
+    return folder.empty() ? CString() : UnmapPath(folder + "/");
+}
+
+CString GetWindowsFolder()
+{
+    const std::string folder = LinuxWindowsFolder();
+    return folder.empty() ? CString() : UnmapPath(folder);
+}
+
+CString GetSystemFolder()
+{
+    std::string folder = AbsoluteSetting("VELMORA_SYSTEM_DIR");
+    if (folder.empty()) {
+        folder = LinuxWindowsFolder();
+        if (folder.empty()) return CString();
+        folder = Join(folder, "system32");
+    }
+    return UnmapPath(folder);
+}
+
+CString GetModuleFilePath(const void* address)
+{
+    std::string file;
+    bool program = address == nullptr;
+    if (address) {
+        Dl_info info{};
+        struct link_map* module = nullptr;
+        if (::dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 || !module) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return CString();
+        }
+        // The program's entry has no name.
+        if (module->l_name && module->l_name[0]) file = module->l_name;
+        else program = true;
+    }
+    if (program) {
+        std::string buf(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n > 0 && static_cast<size_t>(n) < buf.size()) file.assign(buf.data(), static_cast<size_t>(n));
+    }
+    if (file.empty()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return CString();
+    }
+    return UnmapPath(file);
+}
+
+// --- Process -----------------------------------------------------------------------
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }

@@ -316,3 +316,71 @@ TEST(PathMap, FindFiles)
     EXPECT_FALSE(GetFileStatus(t.Win("diag\\none").c_str(), info));
     EXPECT_EQ(GetLastError(), 2u);
 }
+
+TEST(PathMap, LinksWidePathsAndDriveKinds)
+{
+    DriveMapGuard guard;
+    TempFolder t;
+    t.MakeFolder("dir");
+    t.Put("dir/\xF0\x9F\x98\x80.txt", "smile");  // U+1F600, outside the BMP
+    ASSERT_EQ(::symlink(t.Linux("dir").c_str(), t.Linux("link").c_str()), 0);
+    ASSERT_EQ(::symlink(t.Linux("gone").c_str(), t.Linux("dangling").c_str()), 0);
+
+    // Links: the target's attributes, marked as a link.
+    std::vector<FileInfo> found;
+    ASSERT_TRUE(FindFiles(t.Win("*").c_str(), found));
+    struct Entry { std::string name; DWORD attributes; bool link; };
+    std::vector<Entry> entries;
+    for (const FileInfo& f : found) entries.push_back({f.name.c_str(), f.attributes, f.link});
+    ASSERT_EQ(entries.size(), 5u);
+    const Entry want[] = {{".", 0x10, false}, {"..", 0x10, false}, {"dangling", 0x20, true}, {"dir", 0x10, false}, {"link", 0x10, true}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, want[i].name) << i;
+        EXPECT_EQ(entries[i].attributes, want[i].attributes) << want[i].name;
+        EXPECT_EQ(entries[i].link, want[i].link) << want[i].name;
+    }
+    FileInfo info;
+    ASSERT_TRUE(GetFileStatus(t.Win("LINK").c_str(), info));
+    EXPECT_TRUE(info.link);
+    ASSERT_TRUE(GetFileStatus(t.Win("dir").c_str(), info));
+    EXPECT_FALSE(info.link);
+
+    // Wide paths convert from UTF-16, surrogate pairs included.
+    std::u16string wide;
+    for (char c : t.Win("DIR\\")) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    EXPECT_EQ(GetFileAttributesW((wide + u"\U0001F600.TXT").c_str()), 0x20u);
+    EXPECT_EQ(MapPathW((wide + u"\U0001F600.txt").c_str()), t.Linux("dir/\xF0\x9F\x98\x80.txt"));
+    EXPECT_EQ(GetFileAttributesW((wide + u"none").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(u"\\\\srv\\share"), INVALID_FILE_ATTRIBUTES);
+
+    // Kinds: stated, else the file system's; A: and B: removable.
+    SetDriveMapping('A', t.Linux("dir"));
+    SetDriveMapping('E', t.Linux("dir"));
+    SetDriveMapping('D', t.Linux("dir"), DRIVE_CDROM);
+    struct Kind { char drive; UINT want; };
+    const Kind kinds[] = {{'A', DRIVE_REMOVABLE}, {'E', DRIVE_FIXED}, {'D', DRIVE_CDROM}};
+    for (const Kind& k : kinds) {
+        UINT kind = 0;
+        EXPECT_TRUE(GetDriveMapping(k.drive, nullptr, &kind)) << k.drive;
+        EXPECT_EQ(kind, k.want) << k.drive;
+        const char root[] = {k.drive, ':', '\\', '\0'};
+        EXPECT_EQ(GetDriveType(root), k.want) << k.drive;
+    }
+
+    // Disk space: statvfs, or what a test sets.
+    ULONGLONG avail = 0, total = 0, free = 0;
+    EXPECT_TRUE(GetDiskFreeSpaceEx("E:", &avail, &total, &free));
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(free, total);
+    EXPECT_LE(avail, free);
+    SetTestDiskSpace('E', 5000, 1000);
+    EXPECT_TRUE(GetDiskFreeSpaceEx("e:\\x", &avail, &total, &free));
+    EXPECT_EQ(total, 5000u);
+    EXPECT_EQ(free, 1000u);
+    ClearTestDiskSpace();
+    RemoveDriveMapping('Q');
+    EXPECT_FALSE(GetDiskFreeSpaceEx("Q:", &avail, &total, &free));
+
+    EXPECT_NE(GetCurrentProcessId(), 0u);
+    EXPECT_NE(GetCurrentThreadId(), 0u);
+}

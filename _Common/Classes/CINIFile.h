@@ -1,0 +1,91 @@
+// An INI text file held in memory as trimmed lines, with a current section
+// and a current line. Look-ups start at the current line and wrap around;
+// section and key names are compared ignoring case. Only Load, Save and
+// SaveNormalized touch the file.
+#pragma once
+
+#include "CString.h"
+#include "CStringArray.h"
+#include "Types.h"
+
+class CINIFile {
+public:
+    CINIFile();
+    // Loads the file; throws CFileException when it cannot be read.
+    explicit CINIFile(CString path);
+    virtual ~CINIFile();
+
+    // Selects the section whose header line begins with "[name]".
+    virtual bool SetSection(CString name);
+    // The value of key in the current section, or m_Default.
+    virtual CString GetString(CString key);
+    virtual CString GetSectionString(CString section, CString key);
+    // The value converted as atol; 32-bit.
+    virtual LONG GetInt(CString key);
+    virtual LONG GetSectionInt(CString section, CString key);
+    virtual double GetDouble(CString key);
+    virtual double GetSectionDouble(CString section, CString key);
+    // True when the value is "TRUE" in any letter case.
+    virtual bool GetBool(CString key);
+    virtual bool GetSectionBool(CString section, CString key);
+    // Appends the names of the "[name]" lines.
+    virtual void GetSectionNames(CStringArray& names);
+    // Appends the keys of the section; false when it is missing.
+    virtual bool GetSectionKeys(CString section, CStringArray& keys);
+    // Appends the keys of the current section (comment lines left out).
+    virtual void GetKeys(CStringArray& keys);
+    // Writes only the sections and their key lines.
+    virtual bool SaveNormalized(CString path);
+    // Replaces the lines by copies of the array's; returns their number.
+    virtual LONG SetLines(const CStringArray& lines);
+    // Hooks that tell where the walks of a section turn back.
+    virtual void WrapPosition();
+    virtual void ClampToSection();
+    virtual bool IsKeyLine(CString line);
+
+    bool Load(CString path);
+    // Writes every line followed by CR LF; the file is replaced whole.
+    bool Save(CString path);
+    // Replaces the lines by the pieces of text cut at line feeds.
+    void SetText(CString text);
+    CString GetText(CString separator);
+    CString GetNormalizedText(CString separator);
+
+    // Edits in memory. A name or value holding CR or LF is refused.
+    bool AddSection(CString name);
+    bool SetString(CString key, CString value);
+    bool SetSectionString(CString section, CString key, CString value);
+    bool DeleteSection(CString name);
+    bool DeleteKey(CString key);
+    bool DeleteSectionKey(CString section, CString key);
+    // Moves the current line to the next line that ends the current section.
+    void SkipToNextSection();
+
+    CString m_Default;      // returned for a missing key or section
+    CStringArray m_Lines;   // trimmed; a blank line is " "
+    LONG m_LineCount;
+    LONG m_SectionLine;
+    LONG m_CurLine;
+    bool m_SectionFound;
+
+protected:
+    // The key look-up of GetString; found tells whether a key line was met.
+    CString LookUpKey(const CString& key, bool& found);
+    // The normalized text of the sections listed from the current block.
+    void AppendSections(CString& out, const CString& separator);
+    // Writes text with each LF as CR LF, replacing the file whole.
+    static bool WriteTextFile(const CString& path, const CString& text);
+    // True when the text holds a CR or an LF.
+    static bool HasLineBreak(const CString& text);
+    // The line trimmed of blanks, tabs, CR and LF; " " when nothing is left.
+    static CString TrimLine(CString line);
+    // The first n characters of line equal pattern ignoring case (n = its length).
+    static bool StartsNoCase(const CString& line, const CString& pattern);
+    bool LineStartsWith(LONG line, char c) const;
+    void Append(const CString& line);
+    void InsertLine(LONG at, const CString& line);
+    void RemoveLines(LONG first, LONG count);
+    // The C runtime's atol (kept to 32 bits) and atof.
+    static LONG ToLong(const char* text);
+    static double ToDouble(const char* text);
+};

@@ -1,0 +1,113 @@
+// Free functions over the file system: the folders of the system and of the
+// user, path text, tests on files and folders, folder paths, unique temporary
+// names and folders, drives and disk space. Paths are texts in the ANSI code
+// page with backslashes; a folder path that comes back ends with a backslash
+// (an empty one stays empty). Failures come back as results: false, an empty
+// text or 0xFFFFFFFF.
+#pragma once
+
+#include "CString.h"
+#include "CStringArray.h"
+#include "CTime.h"
+#include "CxWString.h"
+#include "Types.h"
+
+// --- Folders of the system ----------------------------------------------------
+CString GetCurrentDir();
+CString GetWindowsDir();
+CString GetSystemDir();
+// The user's private folder for temporary files.
+CString GetTempDir();
+// The "Desktop", "Start Menu" and "Startup" values of the user's "Shell
+// Folders" key; empty when the key or the value cannot be read.
+CString GetDesktopDir();
+CString GetStartMenuDir();
+CString GetStartupDir();
+// Full path of the file of the module that holds the address module (any
+// function or object of it); null: the program. No backslash is added.
+CString GetModulePath(const void* module = nullptr);
+// Drive and folder of that file.
+CString GetModuleDir(const void* module = nullptr);
+// GetTempDir + sub + "\" (when sub is given) + "p<process>t<thread>\" (when
+// perThread), created; a failure to create it is not reported.
+CString GetUniqueSubDir(const CString& sub, bool perThread);
+
+// --- Path text ------------------------------------------------------------------
+// The path with a backslash behind, unless it is empty or ends with one.
+CString AddBackslash(const char* path);
+// Parts of a path: drive "C:", folder up to its last separator, name, and
+// extension from the last dot of the name.
+CString GetFileName(const char* path);   // name and extension
+CString GetFileTitle(const char* path);  // name
+CString GetFileExt(const char* path);    // ".ext", empty when none
+CxWString GetFileExt(const CxWString& path);
+CString GetFileDir(const char* path);    // drive and folder, with a backslash
+CString GetFileDrive(const char* path);  // "C:", empty when none
+// Drive, folder and name of path with ext as the extension ("txt" or ".txt").
+CString ChangeFileExt(const char* path, const char* ext);
+// True when ext ("txt" or ".txt", not empty) is the extension of path, ignoring case.
+bool HasFileExt(const char* path, const char* ext);
+bool HasFileExt(const CxWString& path, const CxWString& ext);
+// One trailing backslash dropped, then the text up to its last backslash
+// (included); empty when none.
+CString GetParentDir(const char* path);
+// The rest of path behind AddBackslash(folder), compared ignoring case;
+// empty when path is not inside folder.
+CString GetRelativePath(const char* folder, const char* path);
+// out = base, one folder up for each leading "..\" of rel, + the rest of rel;
+// false, out unchanged, when base has too few folders.
+bool ResolveRelativePath(const CString& base, const CString& rel, CString& out);
+// Slashes to backslashes, ".\" dropped and "name\..\" resolved on the text;
+// a drive or UNC root stays (a "..\" behind it is dropped), a relative
+// path's leading "..\" stays.
+CString NormalizePath(const char* path);
+// Every slash to a backslash (toBackslash) or every backslash to a slash.
+CString ConvertSlashes(const char* path, bool toBackslash);
+// Two backslashes and at least one more character.
+bool IsUNCPath(const char* path);
+// The path in the spelling of the disk; UNC paths unchanged; empty when it
+// does not exist.
+CString GetPathAsOnDisk(const char* path);
+// Both paths name the same existing file (on-disk spelling, ignoring case).
+bool IsSameFile(const char* a, const char* b);
+
+// --- Tests on files and folders ---------------------------------------------------
+bool FileExists(const char* path);
+bool FileExists(const CxWString& path);
+bool DirectoryExists(const char* path);
+// Low 32 bits of the size of the first entry matching path; 0xFFFFFFFF when none.
+DWORD GetFileSizeByName(const char* path);
+bool IsReadOnly(const char* path);
+// Sets or clears the read-only attribute; true when it has the wanted state.
+bool SetReadOnly(const char* path, bool readOnly);
+// Time of the last write; time 0 when the file is missing.
+CTime GetFileModTime(const char* path);
+// The first base + suffixes[i] that is an existing file; empty when none.
+CString FindFileWithSuffix(const char* base, const CStringArray& suffixes);
+// FindFileWithSuffix with ".png", ".bmp", ".dib", ".jpg", ".jpeg", ".pcx", ".gif".
+CString FindImageFile(const char* base);
+
+// --- Creating and deleting ----------------------------------------------------------
+// Creates each missing folder of path in turn; false at the first that cannot be.
+bool CreateDirectoryPath(const char* path);
+// The first folder + prefix + n + "." + ext (n from 0) that is not an existing
+// file; defaults: GetTempDir, "~AT", "tmp". The folder is used as given.
+// Nothing is created.
+CString GetUniqueFileName(const char* ext = nullptr, const char* folder = nullptr, const char* prefix = nullptr);
+// Creates parent + "~AT<n>" with the first n whose folder could be made by
+// this call (parent defaults to GetTempDir) and returns it with a backslash;
+// empty when it cannot be created.
+CString CreateUniqueTempDir(const char* parent = nullptr);
+// Clears the read-only attribute and removes the file; false when that fails.
+bool DeleteFileForce(const char* path);
+
+// --- Drives ------------------------------------------------------------------------------
+// 1 floppy (A:, B:), 2 fixed, 3 network (also UNC paths), 4 CD-ROM, 5 other
+// removable, 0 unknown or not there.
+int GetDriveKind(const char* path);
+// "D:\" for each drive C to Z of kind 4 or 5, after emptying roots; the count.
+int GetDriveRoots(CStringArray& roots);
+// Size of the drive of path in KB, and its free space into *freeKB; both
+// 0xFFFFFFFF when the drive's root is no folder. Sizes of 4 TiB and more
+// give 0xFFFFFFFE.
+DWORD GetDiskSpaceKB(const CString& path, DWORD* freeKB = nullptr);

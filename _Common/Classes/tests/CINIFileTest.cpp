@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "CException.h"
+#include "CINIFile.h"
+#include "ProfileTestSupport.h"
+
+namespace {
+
+std::string Join(const CStringArray& a)
+{
+    std::string out;
+    for (const CString& s : a) out += s.str() + "|";
+    return out;
+}
+
+std::string Lines(const CINIFile& ini)
+{
+    EXPECT_EQ(ini.m_LineCount, ini.m_Lines.GetSize());
+    return Join(ini.m_Lines);
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+struct Case {
+    const char* name;
+    const char* text;  // given to SetText
+    std::function<std::string(CINIFile&)> run;
+    std::string want;
+};
+
+}  // namespace
+
+TEST(CINIFile, EdgeCases)
+{
+    const Case cases[] = {
+        {"an empty text is one blank line", "", [](CINIFile& f) { return Lines(f); }, " |"},
+        {"SetText cuts at line feeds", "a\nb\n", [](CINIFile& f) { return Lines(f); }, "a|b| |"},
+        {"SetText trims each piece", "\n  b\t\r\n\t", [](CINIFile& f) { return Lines(f); }, " |b| |"},
+        {"a header in other letter case is found", "[Sect]\nk=v",
+         [](CINIFile& f) { return f.GetSectionString("SECT", "K").str(); }, "v"},
+        {"a header that only begins with the name is not", "[Sect]\nk=v",
+         [](CINIFile& f) { return Bool(f.SetSection("Se")); }, "false"},
+        {"a header with a comment is found but not listed", "[S] ;c\nk=v\n[T]",
+         [](CINIFile& f) {
+             CStringArray names;
+             f.GetSectionNames(names);
+             const bool found = f.SetSection("S");
+             return Bool(found) + " " + Join(names);
+         },
+         "true T|"},
+        {"a blank before = belongs to the key", "[S]\nk =v",
+         [](CINIFile& f) {
+             CStringArray keys;
+             f.SetSection("S");
+             f.GetKeys(keys);
+             std::string out = f.GetString("k").str() + "/";
+             return out + f.GetString("k ").str() + "/" + Join(keys);
+         },
+         "<none>/v/k |"},
+        {"a value keeps its ; comment", "[S]\nk= v ;c ", [](CINIFile& f) { return f.GetSectionString("S", "k").str(); },
+         "v ;c"},
+        {"a ; line is neither found nor listed", "[S]\n;k=x\na=1;x=2\nnoequal",
+         [](CINIFile& f) {
+             CStringArray keys;
+             f.GetSectionKeys("S", keys);
+             const std::string value = f.GetSectionString("S", "k").str();
+             return value + " " + Join(keys);
+         },
+         "<none> a|"},
+        {"the first of two lines for one key is read and replaced", "[S]\nk=1\nk=2",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             const CString first = f.GetString("k");
+             f.SetString("K", "3");
+             return first.str() + " " + Lines(f);
+         },
+         "1 [S]|K=3|k=2|"},
+        {"keys in file order are found in turn", "[S]\na=1\nb=2\nc=3",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             std::string out = f.GetString("c").str();
+             out += f.GetString("a").str();
+             out += f.GetString("b").str();
+             return out + " line " + std::to_string(f.m_CurLine);
+         },
+         "312 line 2"},
+        {"a missing key leaves the position", "[S]\na=1\nb=2",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             f.GetString("b");
+             f.GetString("x");
+             return std::to_string(f.m_CurLine);
+         },
+         "2"},
+        {"no section selected", "k=v\n[S]",
+         [](CINIFile& f) {
+             std::string out = f.GetString("k").str();
+             out += " " + Bool(f.SetString("k", "w"));
+             return out + " " + Bool(f.DeleteKey("k"));
+         },
+         "<none> false false"},
+        {"a key is not looked up in the next section", "[A]\na=1\n[B]\nk=2",
+         [](CINIFile& f) { return f.GetSectionString("A", "k").str(); }, "<none>"},
+        {"a new key ends its section", "[A]\na=1\n\n[B]\nb=1",
+         [](CINIFile& f) {
+             f.SetSection("A");
+             const bool ok = f.SetString("n", "x");
+             return Bool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
+         },
+         "true [A]|a=1| |n=x|[B]|b=1| cur 3"},
+        {"a new key in the last section", "[A]\na=1",
+         [](CINIFile& f) {
+             const bool ok = f.SetSectionString("A", "n", "x");
+             return Bool(ok) + " " + Lines(f);
+         },
+         "true [A]|a=1|n=x|"},
+        {"SetSectionString adds the section", "[A]\na=1",
+         [](CINIFile& f) {
+             const bool ok = f.SetSectionString("B", "n", "");
+             return Bool(ok) + " " + Lines(f);
+         },
+         "true [A]|a=1|[B]|n=|"},
+        {"AddSection of a present section selects it", "[A]\n[B]\nb=1",
+         [](CINIFile& f) {
+             const bool added = f.AddSection("b");
+             return Bool(added) + " " + std::to_string(f.m_SectionLine);
+         },
+         "false 1"},
+        {"DeleteSection removes up to the next header", "[A]\na=1\n;c\n[B]\nb=1",
+         [](CINIFile& f) {
+             const bool ok = f.DeleteSection("A");
+             return Bool(ok) + " " + Bool(f.m_SectionFound) + " " + Lines(f);
+         },
+         "true false [B]|b=1|"},
+        {"DeleteSection of a missing section", "[A]",
+         [](CINIFile& f) {
+             const bool ok = f.DeleteSection("Z");
+             return Bool(ok) + " " + Lines(f);
+         },
+         "false [A]|"},
+        {"DeleteSectionKey", "[A]\na=1\nb=2",
+         [](CINIFile& f) {
+             const bool ok = f.DeleteSectionKey("A", "a");
+             std::string out = Bool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
+             out += " " + Bool(f.DeleteSectionKey("A", "a"));
+             return out + " " + Bool(f.DeleteSectionKey("Z", "b"));
+         },
+         "true [A]|b=2| cur 0 false false"},
+        {"GetSectionKeys keeps the position", "[A]\na=1\n[B]\nb=1\nc",
+         [](CINIFile& f) {
+             f.SetSection("A");
+             f.GetString("a");
+             CStringArray keys;
+             const bool found = f.GetSectionKeys("B", keys);
+             std::string out = Bool(found) + " " + Join(keys) + " " + std::to_string(f.m_CurLine) + "," +
+                               std::to_string(f.m_SectionLine);
+             return out + " " + Bool(f.GetSectionKeys("Z", keys));
+         },
+         "true b| 1,0 false"},
+        {"numbers as atol and atof", "[S]\ni= -12abc\nn=abc\nbig=99999999999\nd=2.5e1x\nneg=-99999999999",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             std::string out = std::to_string(f.GetInt("i"));
+             out += " " + std::to_string(f.GetInt("n"));
+             out += " " + std::to_string(f.GetInt("big") == INT_MAX);
+             out += " " + std::to_string(f.GetDouble("d"));
+             out += " " + std::to_string(f.GetSectionInt("S", "neg") == INT_MIN);
+             return out + " " + std::to_string(f.GetSectionDouble("Z", "d"));
+         },
+         "-12 0 1 25.000000 1 0.000000"},
+        {"GetText", "a\n\nb", [](CINIFile& f) { return f.GetText(";").str(); }, "a; ;b;"},
+        {"GetNormalizedText", ";x\n[A]\nk = v \n[B]\n[A]\nj=1",
+         [](CINIFile& f) { return f.GetNormalizedText("/").str(); }, "/[A]/k =v//[B]//[A]/j=1/"},
+        {"SetLines", "[A]\na=1",
+         [](CINIFile& f) {
+             f.SetSection("A");
+             CStringArray lines;
+             lines.Add("[B]");
+             lines.Add("b=2");
+             const LONG n = f.SetLines(lines);
+             const std::string out = std::to_string(n) + " " + Bool(f.m_SectionFound);
+             return out + " " + f.GetSectionString("B", "b").str();
+         },
+         "2 false 2"},
+        {"SkipToNextSection", "[A]\na\n[B]\nb",
+         [](CINIFile& f) {
+             std::string out;
+             for (int i = 0; i < 3; ++i) {
+                 f.SkipToNextSection();
+                 out += std::to_string(f.m_CurLine);
+             }
+             return out;
+         },
+         "244"},
+    };
+    for (const Case& c : cases) {
+        CINIFile ini;
+        ini.m_Default = "<none>";
+        ini.SetText(c.text);
+        EXPECT_EQ(c.run(ini), c.want) << c.name;
+    }
+}
+
+TEST(CINIFile, GetBoolIsTrueOnlyForTrue)
+{
+    struct Row {
+        const char* value;
+        bool want;
+    };
+    const Row rows[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"tRuE", true}, {" true ", true},
+                        {"1", false},   {"yes", false}, {"truex", false}, {"", false}};
+    for (const Row& r : rows) {
+        CINIFile ini;
+        ini.SetText(CString("[S]\nk=") + r.value);
+        EXPECT_EQ(ini.GetSectionBool("S", "k"), r.want) << "value '" << r.value << "'";
+    }
+}
+
+TEST(CINIFile, PresentMeansAKeyLineWasFound)
+{
+    // An empty value is a present key, whatever m_Default holds.
+    for (const char* fallback : {"", "!!!INI ERROR!!!"}) {
+        CINIFile ini;
+        ini.m_Default = fallback;
+        ini.SetText("[S]\nk=\nx=1");
+        ini.SetSection("S");
+        EXPECT_TRUE(ini.SetString("k", "v")) << "default '" << fallback << "'";
+        EXPECT_EQ(Lines(ini), "[S]|k=v|x=1|") << "default '" << fallback << "'";
+        ini.SetString("k", "");
+        EXPECT_TRUE(ini.DeleteKey("k")) << "default '" << fallback << "'";
+        EXPECT_EQ(Lines(ini), "[S]|x=1|") << "default '" << fallback << "'";
+        EXPECT_FALSE(ini.DeleteKey("k")) << "default '" << fallback << "'";
+    }
+}
+
+TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(CINIFile&)> edit;
+    };
+    const Row rows[] = {
+        {"value with CR LF and a header", [](CINIFile& f) { return f.SetString("k", "a\r\n[X]"); }},
+        {"value with LF", [](CINIFile& f) { return f.SetString("k", "a\nb=c"); }},
+        {"key with CR", [](CINIFile& f) { return f.SetString("k\r", "v"); }},
+        {"section of SetSectionString", [](CINIFile& f) { return f.SetSectionString("X\n", "k", "v"); }},
+        {"value of SetSectionString", [](CINIFile& f) { return f.SetSectionString("New", "k", "v\n"); }},
+        {"AddSection", [](CINIFile& f) { return f.AddSection("a\rb"); }},
+    };
+    ProfileFolder folder;
+    for (const Row& r : rows) {
+        CINIFile ini;
+        ini.SetText("[S]\nk=old");
+        ini.SetSection("S");
+        EXPECT_FALSE(r.edit(ini)) << r.name;
+        EXPECT_EQ(Lines(ini), "[S]|k=old|") << r.name;
+        ASSERT_TRUE(ini.Save(folder.Win("broken.ini").c_str())) << r.name;
+        CINIFile back;
+        ASSERT_TRUE(back.Load(folder.Win("broken.ini").c_str())) << r.name;
+        EXPECT_FALSE(back.SetSection("X")) << r.name;
+        EXPECT_EQ(folder.Get("broken.ini"), "[S]\r\nk=old\r\n") << r.name;
+    }
+}
+
+TEST(CINIFile, Files)
+{
+    ProfileFolder folder;
+    const std::string longLine = "k=" + std::string(5998, 'x');
+    struct Row {
+        const char* name;
+        std::string file;
+        std::function<bool(CINIFile&, const CString& out)> save;
+        std::string want;  // the saved bytes
+        LONG lines;
+    };
+    const Row rows[] = {
+        {"an empty file has no lines", "", [](CINIFile& f, const CString& o) { return f.Save(o); }, "", 0},
+        {"blank lines are kept as a space", "[S]\r\n\r\n   \r\nk=v",
+         [](CINIFile& f, const CString& o) { return f.Save(o); },
+         "[S]\r\n \r\n \r\nk=v\r\n", 4},
+        {"a 6,000-character line round-trips", "[S]\r\n" + longLine + "\r\n",
+         [](CINIFile& f, const CString& o) { return f.Save(o); }, "[S]\r\n" + longLine + "\r\n", 2},
+        {"a line feed alone ends a line", "[S]\nk=v\n", [](CINIFile& f, const CString& o) { return f.Save(o); },
+         "[S]\r\nk=v\r\n", 2},
+        {"normalized: comments, blanks and lines without = dropped",
+         "; head\r\nx=1\r\n\r\n[S]\r\n; note\r\nk = v  \r\nnoequal\r\n;k=2\r\n",
+         [](CINIFile& f, const CString& o) { return f.SaveNormalized(o); }, "\r\n[S]\r\nk =v\r\n", 8},
+        {"normalized: exactly a section S holding k=v", "; comment\r\n\r\n[S]\r\n; c\r\nk=v\r\n\r\n",
+         [](CINIFile& f, const CString& o) { return f.SaveNormalized(o); }, "\r\n[S]\r\nk=v\r\n", 6},
+        {"normalized: two sections of one name each under its header", "[A]\r\na=1\r\n[B]\r\n[A]\r\na=2\r\n",
+         [](CINIFile& f, const CString& o) { return f.SaveNormalized(o); },
+         "\r\n[A]\r\na=1\r\n\r\n[B]\r\n\r\n[A]\r\na=2\r\n", 5},
+    };
+    for (const Row& r : rows) {
+        folder.Put("in.ini", r.file);
+        CINIFile ini;
+        ASSERT_TRUE(ini.Load(folder.Win("in.ini").c_str())) << r.name;
+        EXPECT_EQ(ini.m_LineCount, r.lines) << r.name;
+        ini.SetSection("S");
+        const LONG cur = ini.m_CurLine, section = ini.m_SectionLine;
+        EXPECT_TRUE(r.save(ini, folder.Win("out.ini").c_str())) << r.name;
+        EXPECT_EQ(folder.Get("out.ini"), r.want) << r.name;
+        EXPECT_EQ(ini.m_CurLine, cur) << r.name << ": position kept";
+        EXPECT_EQ(ini.m_SectionLine, section) << r.name << ": position kept";
+    }
+    CINIFile empty;
+    ASSERT_TRUE(empty.Load(folder.Win("out.ini").c_str()));
+    empty.SetText("");
+    folder.Put("empty.ini", "");
+    ASSERT_TRUE(empty.Load(folder.Win("empty.ini").c_str()));
+    EXPECT_FALSE(empty.SetSection("S"));
+    EXPECT_TRUE(empty.AddSection("S"));
+    EXPECT_EQ(Lines(empty), "[S]|");
+    EXPECT_TRUE(empty.m_SectionFound);
+    EXPECT_EQ(empty.m_SectionLine, 0);
+}
+
+TEST(CINIFile, FailuresLeaveFilesWhole)
+{
+    ProfileFolder folder;
+    const std::string old = "[S]\r\nk=old\r\n";
+    folder.Put("keep.ini", old);
+    CINIFile ini;
+    ASSERT_TRUE(ini.Load(folder.Win("keep.ini").c_str()));
+    ASSERT_TRUE(ini.SetSectionString("S", "k", std::string(100, 'n').c_str()));
+    for (ULONGLONG after : {0ull, 5ull, 20ull}) {
+        FileFaults::FailWritesAfter(after);
+        EXPECT_FALSE(ini.Save(folder.Win("keep.ini").c_str())) << after;
+        EXPECT_FALSE(ini.SaveNormalized(folder.Win("keep.ini").c_str())) << after;
+        FileFaults::Off();
+        EXPECT_EQ(folder.Get("keep.ini"), old) << after;
+    }
+
+    CINIFile missing;
+    missing.SetText("[S]");
+    EXPECT_FALSE(missing.Load(folder.Win("none.ini").c_str()));
+    EXPECT_EQ(missing.m_LineCount, 0);
+    EXPECT_EQ(missing.m_Lines.GetSize(), 0);
+    try {
+        CINIFile thrown(folder.Win("none.ini").c_str());
+        ADD_FAILURE() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::none);
+        EXPECT_EQ(e.m_lOsError, -1);
+        EXPECT_TRUE(e.m_strFileName.IsEmpty());
+    }
+    EXPECT_FALSE(ini.Save(folder.Win("no\\such\\folder.ini").c_str()));
+}

@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "FileAndSystemUtilities.h"
+#include "FileTestFolder.h"
+#include "PathMap.h"
+#include "RegistryStore.h"
+
+using filetest::DriveMapGuard;
+using filetest::EnvGuard;
+using filetest::Folder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string S(const CString& s) { return std::string(s.c_str()); }
+
+fs::perms Mode(const std::string& linuxPath) { return fs::status(linuxPath).permissions() & fs::perms::mask; }
+
+}  // namespace
+
+TEST(FileAndSystemUtilities, PathText)
+{
+    struct Case { const char* name; std::function<CString()> call; const char* want; };
+    const Case cases[] = {
+        {"AddBackslash empty", [] { return AddBackslash(""); }, ""},
+        {"AddBackslash folder", [] { return AddBackslash("C:\\temp"); }, "C:\\temp\\"},
+        {"AddBackslash kept", [] { return AddBackslash("C:\\temp\\"); }, "C:\\temp\\"},
+        {"AddBackslash slash", [] { return AddBackslash("C:/temp/"); }, "C:/temp/\\"},
+        {"GetFileName", [] { return GetFileName("C:\\a.b\\c.txt"); }, "c.txt"},
+        {"GetFileName after a slash", [] { return GetFileName("C:\\a/x.tar.gz"); }, "x.tar.gz"},
+        {"GetFileName of a folder", [] { return GetFileName("C:\\a\\"); }, ""},
+        {"GetFileTitle", [] { return GetFileTitle("C:\\a\\x.tar.gz"); }, "x.tar"},
+        {"GetFileTitle without folder", [] { return GetFileTitle("cours.ini"); }, "cours"},
+        {"GetFileExt", [] { return GetFileExt("C:\\a\\x.tar.GZ"); }, ".GZ"},
+        {"GetFileExt dot in a folder only", [] { return GetFileExt("C:\\a.b\\c"); }, ""},
+        {"GetFileExt of a dot name", [] { return GetFileExt("C:\\a\\.profile"); }, ".profile"},
+        {"GetFileDir", [] { return GetFileDir("C:\\a\\b.txt"); }, "C:\\a\\"},
+        {"GetFileDir of a name", [] { return GetFileDir("b.txt"); }, ""},
+        {"GetFileDir of a drive and name", [] { return GetFileDir("C:b.txt"); }, "C:\\"},
+        {"GetFileDrive", [] { return GetFileDrive("d:\\x"); }, "d:"},
+        {"GetFileDrive of a UNC path", [] { return GetFileDrive("\\\\srv\\x"); }, ""},
+        {"ChangeFileExt without dot", [] { return ChangeFileExt("C:\\a\\b.txt", "arh"); }, "C:\\a\\b.arh"},
+        {"ChangeFileExt with dot", [] { return ChangeFileExt("C:\\a\\b.txt", ".aro"); }, "C:\\a\\b.aro"},
+        {"ChangeFileExt of a name without one", [] { return ChangeFileExt("C:\\a.d\\b", "txt"); }, "C:\\a.d\\b.txt"},
+        {"ChangeFileExt to none", [] { return ChangeFileExt("x.txt", ""); }, "x"},
+        {"GetParentDir of a folder", [] { return GetParentDir("C:\\a\\b\\"); }, "C:\\a\\"},
+        {"GetParentDir of a file", [] { return GetParentDir("C:\\a\\b"); }, "C:\\a\\"},
+        {"GetParentDir of a root", [] { return GetParentDir("C:\\"); }, ""},
+        {"GetParentDir of nothing", [] { return GetParentDir(""); }, ""},
+        {"GetRelativePath", [] { return GetRelativePath("C:\\Course", "c:\\COURSE\\Diag\\x"); }, "Diag\\x"},
+        {"GetRelativePath outside", [] { return GetRelativePath("C:\\Course\\", "C:\\Courses\\x"); }, ""},
+        {"NormalizePath dots", [] { return NormalizePath("C:/a/./b/../c.txt"); }, "C:\\a\\c.txt"},
+        {"NormalizePath too far up", [] { return NormalizePath("a\\..\\..\\b"); }, "b"},
+        {"NormalizePath up from a drive root", [] { return NormalizePath("C:\\..\\x"); }, "C:\\x"},
+        {"NormalizePath leading dot-dots stay", [] { return NormalizePath("..\\..\\x"); }, "..\\..\\x"},
+        {"NormalizePath up through a leading dot-dot", [] { return NormalizePath("..\\a\\..\\..\\x"); }, "..\\..\\x"},
+        {"NormalizePath dot root", [] { return NormalizePath(".\\a\\..\\..\\x"); }, ".\\..\\x"},
+        {"NormalizePath UNC root", [] { return NormalizePath("\\\\srv\\share\\..\\..\\x"); }, "\\\\x"},
+        {"NormalizePath last piece dot-dot", [] { return NormalizePath("C:\\a\\.."); }, "C:\\a\\.."},
+        {"ConvertSlashes to backslashes", [] { return ConvertSlashes("a/b\\c/", true); }, "a\\b\\c\\"},
+        {"ConvertSlashes to slashes", [] { return ConvertSlashes("a/b\\c\\", false); }, "a/b/c/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(c.call()), c.want) << c.name;
+
+    struct Test { const char* name; bool got; bool want; };
+    const Test tests[] = {
+        {"HasFileExt ignoring case", HasFileExt("a\\b.TXT", "txt"), true},
+        {"HasFileExt with dot", HasFileExt("a\\b.txt", ".Txt"), true},
+        {"HasFileExt of an empty ext", HasFileExt("a\\b.", ""), false},
+        {"HasFileExt other ext", HasFileExt("a\\b.txt", "tx"), false},
+        {"HasFileExt wide", HasFileExt(CxWString(u"a\\b.WAV"), CxWString(u"wav")), true},
+        {"HasFileExt wide with dot", HasFileExt(CxWString(u"a.b\\c"), CxWString(u".b")), false},
+        {"HasFileExt wide empty ext", HasFileExt(CxWString(u"a.b"), CxWString()), false},
+        {"IsUNCPath", IsUNCPath("\\\\s"), true},
+        {"IsUNCPath two backslashes only", IsUNCPath("\\\\"), false},
+        {"IsUNCPath one backslash", IsUNCPath("\\a\\b"), false},
+    };
+    for (const Test& t : tests) EXPECT_EQ(t.got, t.want) << t.name;
+    EXPECT_TRUE(GetFileExt(CxWString(u"C:\\a.b\\c.Wav")) == CxWString(u".Wav"));
+    EXPECT_TRUE(GetFileExt(CxWString(u"C:\\a.b\\c")).IsEmpty());
+}
+
+TEST(FileAndSystemUtilities, ResolveRelativePath)
+{
+    struct Case { const char* base; const char* rel; bool ok; const char* want; };
+    const Case cases[] = {
+        {"C:\\a\\b\\", "..\\..\\x.txt", true, "C:\\x.txt"},
+        {"C:\\a\\b", "..\\x.txt", true, "C:\\a\\x.txt"},
+        {"C:\\a\\b", "x\\y.txt", true, "C:\\a\\b\\x\\y.txt"},
+        {"C:\\", "..\\..\\x", false, "unchanged"},
+        {"C:\\a", "..\\..\\x", false, "unchanged"},
+        {"", "x", false, "unchanged"},
+        {"C:\\a\\b\\", "x\\..\\y", true, "C:\\a\\b\\x\\..\\y"},  // only leading "..\" count
+    };
+    for (const Case& c : cases) {
+        CString out("unchanged");
+        EXPECT_EQ(ResolveRelativePath(c.base, c.rel, out), c.ok) << c.base << " + " << c.rel;
+        EXPECT_EQ(S(out), c.want) << c.base << " + " << c.rel;
+    }
+}
+
+// A double-byte character whose second byte is a backslash is no separator.
+TEST(FileAndSystemUtilities, DoubleByteCodePage)
+{
+    const UINT saved = GetACP();
+    SetACP(932);
+    const std::string table = "\x95\x5C";  // one character in Shift-JIS
+    const std::string path = "C:\\" + table + "\\x.txt";
+    EXPECT_EQ(S(GetFileDir(path.c_str())), "C:\\" + table + "\\");
+    EXPECT_EQ(S(GetFileName(path.c_str())), "x.txt");
+    EXPECT_EQ(S(GetParentDir(("C:\\" + table).c_str())), "C:\\");
+    EXPECT_EQ(S(AddBackslash(("C:\\" + table).c_str())), "C:\\" + table + "\\");
+    EXPECT_EQ(S(ConvertSlashes(path.c_str(), false)), "C:/" + table + "/x.txt");
+    SetACP(saved);
+}
+
+TEST(FileAndSystemUtilities, FileTests)
+{
+    Folder t;
+    t.MakeFolder("exercice");
+    t.Put("exercice/exercice.ini", "[x]");
+    t.Put("\xC3\xA9t\xC3\xA9.txt", "12345");  // "été.txt" on disk
+    t.MakeFolder("img");
+    t.Put("img/logo.bmp", "b");
+    t.Put("img/logo.gif", "g");
+    t.Put("ro.txt", "r");
+    t.ReadOnly("ro.txt");
+    fs::last_write_time(t.Linux("ro.txt"), fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
+    const auto W = [&](const std::string& rel) { return t.Win(rel); };
+    const std::string ini = S(W("EXERCICE\\EXERCICE.INI"));
+
+    struct Test { const char* name; std::function<bool()> call; bool want; };
+    const Test tests[] = {
+        {"stored in other case", [&] { return FileExists(ini.c_str()); }, true},
+        {"folder is no file", [&] { return FileExists(W("Exercice")); }, false},
+        {"missing file", [&] { return FileExists(W("none.txt")); }, false},
+        {"1252 name reaches UTF-8", [&] { return FileExists(W("\xE9t\xE9.TXT")); }, true},
+        {"wide name reaches UTF-8", [&] { return FileExists(CxWString(W("").c_str(), 1252) + CxWString(u"\\\u00C9T\u00C9.txt")); }, true},
+        {"wide folder is no file", [&] { return FileExists(CxWString(W("img").c_str(), 1252)); }, false},
+        {"folder exists", [&] { return DirectoryExists(W("EXERCICE\\")); }, true},
+        {"file is no folder", [&] { return DirectoryExists(ini.c_str()); }, false},
+        {"empty path", [&] { return DirectoryExists(""); }, false},
+        {"read-only", [&] { return IsReadOnly(W("ro.txt")); }, true},
+        {"writable", [&] { return IsReadOnly(W("img\\logo.bmp")); }, false},
+        {"missing is not read-only", [&] { return IsReadOnly(W("none")); }, false},
+        {"set read-only again", [&] { return SetReadOnly(W("ro.txt"), true); }, true},
+        {"still read-only", [&] { return IsReadOnly(W("ro.txt")); }, true},
+        {"clear read-only", [&] { return SetReadOnly(W("ro.txt"), false); }, true},
+        {"now writable", [&] { return IsReadOnly(W("ro.txt")); }, false},
+        {"set read-only", [&] { return SetReadOnly(W("img\\logo.gif"), true); }, true},
+        {"now read-only", [&] { return IsReadOnly(W("img\\logo.gif")); }, true},
+        {"set on a missing file", [&] { return SetReadOnly(W("none"), true); }, false},
+        {"same file", [&] { return IsSameFile(W("img\\..\\Exercice\\.\\EXERCICE.ini"), ini.c_str()); }, true},
+        {"same file, slashes", [&] { return IsSameFile(ConvertSlashes(W("img/LOGO.bmp"), false), W("img\\logo.bmp")); }, true},
+        {"other file", [&] { return IsSameFile(W("img\\logo.gif"), W("img\\logo.bmp")); }, false},
+        {"same missing file", [&] { return IsSameFile(W("none"), W("none")); }, false},
+    };
+    for (const Test& c : tests) EXPECT_EQ(c.call(), c.want) << c.name;
+
+    struct Text { const char* name; CString got; CString want; };
+    const Text texts[] = {
+        {"on-disk spelling", GetPathAsOnDisk(ini.c_str()), W("exercice\\exercice.ini")},
+        {"on-disk spelling of a 1252 name", GetPathAsOnDisk(W("\xC9T\xC9.TXT")), W("\xE9t\xE9.txt")},
+        {"on-disk spelling of a missing file", GetPathAsOnDisk(W("none.txt")), ""},
+        {"UNC path unchanged", GetPathAsOnDisk("\\\\Srv\\Share\\X"), "\\\\Srv\\Share\\X"},
+        {"image: first suffix present", FindImageFile(W("IMG\\logo")), W("IMG\\logo.bmp")},
+        {"image: none", FindImageFile(W("img\\none")), ""},
+    };
+    for (const Text& c : texts) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
+
+    CStringArray suffixes;
+    for (const char* s : {".gif", ".bmp"}) suffixes.Add(s);
+    EXPECT_EQ(S(FindFileWithSuffix(W("img\\logo"), suffixes)), S(W("img\\logo.gif")));
+    suffixes.RemoveAll();
+    suffixes.Add("");  // the folder itself is no file
+    EXPECT_EQ(S(FindFileWithSuffix(W("img"), suffixes)), "");
+
+    EXPECT_EQ(GetFileSizeByName(W("\xE9t\xE9.txt")), 5u);
+    EXPECT_EQ(GetFileSizeByName(W("img\\logo.*")), 1u);
+    EXPECT_EQ(GetFileSizeByName(W("img\\none.*")), 0xFFFFFFFFu);
+    EXPECT_EQ(GetFileModTime(W("ro.txt")).GetTime(), 1000000000);
+}
+
+TEST(FileAndSystemUtilities, TempFolder)
+{
+    Folder t;
+    {
+        EnvGuard temp("VELMORA_TEMP", t.Linux("private"));
+        const CString dir = GetTempDir();
+        EXPECT_EQ(S(dir), S(t.Win("private\\")));
+        EXPECT_EQ(Mode(t.Linux("private")), fs::perms::owner_all);
+        // A folder made with other bits is made private.
+        t.MakeFolder("open");
+        fs::permissions(t.Linux("open"), fs::perms::all);
+        EnvGuard open("VELMORA_TEMP", t.Linux("open"));
+        EXPECT_EQ(S(GetTempDir()), S(t.Win("open\\")));
+        EXPECT_EQ(Mode(t.Linux("open")), fs::perms::owner_all);
+        // A file in the way: no folder.
+        t.Put("file", "x");
+        EnvGuard file("VELMORA_TEMP", t.Linux("file"));
+        EXPECT_EQ(S(GetTempDir()), "");
+    }
+    // The default: the user's folder in TMPDIR.
+    EnvGuard base("TMPDIR", t.Linux());
+    const CString dir = GetTempDir();
+    ASSERT_FALSE(dir.IsEmpty());
+    EXPECT_EQ(dir[dir.GetLength() - 1], '\\');
+    EXPECT_EQ(S(GetParentDir(dir)), S(t.Win("")) + "\\");
+    EXPECT_EQ(Mode(MapPath(dir)), fs::perms::owner_all);
+}
+
+TEST(FileAndSystemUtilities, UniqueNames)
+{
+    Folder t;
+    EnvGuard temp("VELMORA_TEMP", t.Linux("tmp"));
+    const CString tmp = GetTempDir();
+    ASSERT_EQ(S(tmp), S(t.Win("tmp\\")));
+    t.Put("tmp/~AT0.tmp", "");
+    t.Put("tmp/~AT1.tmp", "");
+    t.MakeFolder("tmp/~AT2.tmp");  // a folder does not take the name
+    t.Put("x0.dgn", "");
+    t.Put("x1.dgn", "");
+
+    struct Case { const char* name; CString got; CString want; };
+    const Case cases[] = {
+        {"defaults", GetUniqueFileName(), tmp + "~AT2.tmp"},
+        {"all given", GetUniqueFileName("dgn", t.Win("") + "\\", "x"), t.Win("x2.dgn")},
+        {"folder used as given", GetUniqueFileName("DGN", t.Win("") + "\\x", ""), t.Win("x2.DGN")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
+    EXPECT_FALSE(t.Has("tmp/~AT2.tmp/x")) << "nothing created";
+
+    // Folders: beside ~AT0, ~AT1 is made; a file named ~AT2 is passed over.
+    t.MakeFolder("p/~AT0");
+    t.Put("p/~AT2", "");
+    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("p"))), S(t.Win("p\\~AT1\\")));
+    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("p\\"))), S(t.Win("p\\~AT3\\")));
+    EXPECT_TRUE(fs::is_directory(t.Linux("p/~AT3")));
+    EXPECT_EQ(S(CreateUniqueTempDir()), S(tmp + "~AT0\\"));
+    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("new\\parent"))), S(t.Win("new\\parent\\~AT0\\")));
+    EXPECT_EQ(S(CreateUniqueTempDir("Q:\\x")), "") << "unmapped drive";
+
+    // Sub-folders of the temporary folder.
+    const CString sub = GetUniqueSubDir("work", true);
+    CString ids;
+    ids.Format("p%ldt%ld\\", static_cast<LONG>(GetCurrentProcessId()), static_cast<LONG>(GetCurrentThreadId()));
+    EXPECT_EQ(S(sub), S(tmp + "work\\" + ids));
+    EXPECT_TRUE(DirectoryExists(sub));
+    EXPECT_EQ(S(GetUniqueSubDir("", false)), S(tmp));
+}
+
+// Run by ConcurrentTempDirs in child processes.
+TEST(FileAndSystemUtilities, ConcurrentTempDirChild)
+{
+    const char* parent = std::getenv("VELMORA_FUTIL_PARENT");
+    const char* out = std::getenv("VELMORA_FUTIL_OUT");
+    if (!parent || !out) GTEST_SKIP() << "run by ConcurrentTempDirs";
+    std::ofstream(out) << CreateUniqueTempDir(parent).c_str();
+}
+
+TEST(FileAndSystemUtilities, ConcurrentTempDirs)
+{
+    Folder t;
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    std::string script;
+    for (int i = 0; i < 8; ++i) {
+        script += "VELMORA_FUTIL_PARENT='" + S(t.Win("p")) + "' VELMORA_FUTIL_OUT='" + t.Linux("out" + std::to_string(i)) +
+                  "' '" + exe + "' --gtest_filter=FileAndSystemUtilities.ConcurrentTempDirChild >/dev/null 2>&1 & ";
+    }
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    std::set<std::string> made;
+    for (int i = 0; i < 8; ++i) {
+        const std::string dir = t.Get("out" + std::to_string(i));
+        EXPECT_FALSE(dir.empty()) << i;
+        made.insert(dir);
+    }
+    EXPECT_EQ(made.size(), 8u);
+    EXPECT_EQ(t.List("p").size(), 8u);
+}
+
+TEST(FileAndSystemUtilities, CreateDirectoryPath)
+{
+    Folder t;
+    t.Put("file", "x");
+    struct Case { const char* name; CString path; bool want; const char* made; };
+    const Case cases[] = {
+        {"nested", t.Win("a\\b\\c"), true, "a/b/c"},
+        {"with a backslash", t.Win("a\\b\\d\\"), true, "a/b/d"},
+        {"existing", t.Win("a\\b"), true, "a/b"},
+        {"a file in the way", t.Win("file\\x"), false, nullptr},
+        {"single backslash", "\\velmora-none\\x", false, nullptr},
+        {"network share", "\\\\srv\\share\\a\\", false, nullptr},
+        {"server only", "\\\\srv", false, nullptr},
+        {"drive root", "C:\\", true, nullptr},
+        {"unmapped drive root", "Q:", false, nullptr},
+        {"no backslash", "", false, nullptr},
+        {"unmapped drive", "Q:\\x\\y", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CreateDirectoryPath(c.path), c.want) << c.name;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(t.Linux(c.made))) << c.name;
+        }
+    }
+    // A relative path's first folder is made too.
+    const fs::path saved = fs::current_path();
+    fs::current_path(t.Linux());
+    EXPECT_EQ(S(GetCurrentDir()), S(t.Win("")) + "\\");
+    EXPECT_TRUE(CreateDirectoryPath("rel\\sub"));
+    EXPECT_TRUE(CreateDirectoryPath("single"));
+    fs::current_path(saved);
+    EXPECT_TRUE(fs::is_directory(t.Linux("rel/sub")));
+    EXPECT_TRUE(fs::is_directory(t.Linux("single")));
+}
+
+TEST(FileAndSystemUtilities, DeleteFileForce)
+{
+    Folder outside;
+    outside.Put("target", "keep");
+    outside.ReadOnly("target");
+    Folder t;
+    t.Put("ro", "x");
+    t.ReadOnly("ro");
+    t.Put("plain", "x");
+    fs::create_symlink(outside.Linux("target"), t.Linux("link"));
+    struct Case { const char* name; const char* rel; bool want; };
+    const Case cases[] = {
+        {"read-only file", "ro", true},
+        {"plain file", "plain", true},
+        {"link to a read-only file", "link", true},
+        {"missing file", "none", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DeleteFileForce(t.Win(c.rel)), c.want) << c.name;
+        EXPECT_FALSE(t.Has(c.rel)) << c.name;
+    }
+    EXPECT_EQ(outside.Get("target"), "keep");
+    EXPECT_EQ(Mode(outside.Linux("target")) & fs::perms::owner_write, fs::perms::none) << "the target keeps its mode";
+}
+
+TEST(FileAndSystemUtilities, Drives)
+{
+    DriveMapGuard guard;
+    Folder t;
+    t.MakeFolder("cd");
+    t.MakeFolder("floppy");
+    t.MakeFolder("usb");
+    SetDriveMapping('D', t.Linux("cd"), DRIVE_CDROM);
+    SetDriveMapping('A', t.Linux("floppy"));
+    SetDriveMapping('F', t.Linux("usb"), DRIVE_REMOVABLE);
+    SetDriveMapping('E', t.Linux());                       // fixed: the test folder's file system
+    SetDriveMapping('G', t.Linux("missing"), DRIVE_CDROM); // no root folder
+    SetDriveMapping('N', t.Linux(), DRIVE_REMOTE);
+    for (char d = 'H'; d <= 'Z'; ++d)
+        if (d != 'N') RemoveDriveMapping(d);
+
+    struct Case { const char* path; int want; };
+    const Case cases[] = {
+        {"D:\\x", 4}, {"d:", 4}, {"A:\\", 1}, {"F:\\", 5}, {"E:\\", 2}, {"C:\\", 2}, {"N:\\", 3},
+        {"G:\\", 0}, {"Q:\\", 0}, {"\\\\srv\\share", 3}, {"", 0}, {"1:\\", 0}, {"\\x", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetDriveKind(c.path), c.want) << c.path;
+
+    CStringArray roots;
+    roots.Add("old");
+    EXPECT_EQ(GetDriveRoots(roots), 2);
+    ASSERT_EQ(roots.GetSize(), 2);
+    EXPECT_EQ(S(roots[0]), "D:\\");
+    EXPECT_EQ(S(roots[1]), "F:\\");
+
+    // Disk space.
+    constexpr ULONGLONG kTiB = 1024ull * 1024 * 1024 * 1024;
+    SetTestDiskSpace('D', 5 * kTiB, 5 * kTiB - 1);
+    SetTestDiskSpace('F', 8ull << 30, 3ull << 30);
+    struct Space { const char* path; DWORD total; DWORD free; };
+    const Space spaces[] = {
+        {"Q:\\x", 0xFFFFFFFF, 0xFFFFFFFF},     // unmapped
+        {"G:\\x", 0xFFFFFFFF, 0xFFFFFFFF},     // root missing
+        {"D:\\x", 0xFFFFFFFE, 0xFFFFFFFE},     // 5 TiB saturates
+        {"F:\\any\\file.txt", 8u << 20, 3u << 20},
+    };
+    for (const Space& s : spaces) {
+        DWORD freeKB = 12345;
+        EXPECT_EQ(GetDiskSpaceKB(s.path, &freeKB), s.total) << s.path;
+        EXPECT_EQ(freeKB, s.free) << s.path;
+    }
+    DWORD freeKB = 0;
+    const DWORD total = GetDiskSpaceKB(t.Win("x"), &freeKB);
+    EXPECT_NE(total, 0xFFFFFFFFu);
+    EXPECT_LE(freeKB, total);
+    EXPECT_EQ(GetDiskSpaceKB("relative.txt"), GetDiskSpaceKB("C:\\")) << "no drive: the current one";
+}
+
+TEST(FileAndSystemUtilities, SystemFolders)
+{
+    Folder t;
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const CString program = UnmapPath(exe);
+    struct Case { const char* name; CString got; CString want; };
+    const Case modules[] = {
+        {"program", GetModulePath(), program},
+        {"a function of the program", GetModulePath(reinterpret_cast<const void*>(&GetFileDir)), program},
+        {"program folder", GetModuleDir(), GetFileDir(program)},
+    };
+    for (const Case& c : modules) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
+    EXPECT_EQ(S(GetModuleDir().Right(1)), "\\");
+
+    {
+        EnvGuard windows("VELMORA_WINDOWS_DIR", t.Linux("win"));
+        EXPECT_EQ(S(GetWindowsDir()), S(t.Win("win\\")));
+        EXPECT_EQ(S(GetSystemDir()), S(t.Win("win\\system32\\")));
+        EnvGuard system("VELMORA_SYSTEM_DIR", t.Linux("sys"));
+        EXPECT_EQ(S(GetSystemDir()), S(t.Win("sys\\")));
+    }
+    EnvGuard data("XDG_DATA_HOME", t.Linux("data"));
+    EXPECT_EQ(S(GetWindowsDir()), S(t.Win("data\\velmora\\windows\\")));
+}
+
+TEST(FileAndSystemUtilities, ShellFolders)
+{
+    Folder t;
+    struct Store {
+        explicit Store(const std::string& folder) : env("VELMORA_REGISTRY_DIR", folder) { ResetRegistryStore(); }
+        ~Store() { ResetRegistryStore(); }
+        EnvGuard env;
+    } store(t.Linux("registry"));
+
+    EXPECT_EQ(S(GetDesktopDir()), "") << "no key";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                             nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              0);
+    const auto set = [&](const char* name, const std::string& text) {
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
+    };
+    set("Desktop", "C:\\Users\\me\\Desktop");
+    set("Start Menu", "C:\\Menu\\");
+    set("Startup", std::string(261, 'x'));  // longer than the buffer
+    RegCloseKey(key);
+
+    struct Case { const char* name; CString got; const char* want; };
+    const Case cases[] = {
+        {"desktop", GetDesktopDir(), "C:\\Users\\me\\Desktop\\"},
+        {"start menu", GetStartMenuDir(), "C:\\Menu\\"},
+        {"value too long", GetStartupDir(), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(c.got), c.want) << c.name;
+}
