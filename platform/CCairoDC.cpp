@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
+
 namespace {
 
 constexpr const char* kFallbackFace = "DejaVu Sans";
@@ -24,32 +26,11 @@ std::string ToUtf8(const std::u16string& text, std::vector<int>* starts)
 {
     std::string out;
     out.reserve(text.size() * 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        } else if (c < 0x20 || c == 0x7F) {
-            c = 0x200B;
-        }
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = NextCodePoint(text.data(), text.size(), i);
+        if (c < 0x20 || c == 0x7F) c = 0x200B;
         if (starts) starts->push_back(static_cast<int>(out.size()));
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }

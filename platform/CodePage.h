@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include <string>
+
 #include "Types.h"
 
 using LANGID = WORD;
@@ -18,9 +20,6 @@ constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
 // WC_NO_BEST_FIT_CHARS is accepted and changes nothing.
 constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;  // UTF-8 only: refuse lone surrogates
 constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
-
-constexpr DWORD ERROR_INVALID_FLAGS = 1004;
-constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // Character sets of fonts.
 constexpr BYTE ANSI_CHARSET = 0;
@@ -98,3 +97,9 @@ WCHAR towupper(WCHAR c);
 int _wcsicmp(const WCHAR* a, const WCHAR* b);
 int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count);
 std::size_t wcslen(const WCHAR* s);
+
+// The code point at text[i] (a surrogate pair, or U+FFFD for a lone surrogate);
+// i moves past it.
+char32_t NextCodePoint(const WCHAR* text, std::size_t length, std::size_t& i);
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t c);

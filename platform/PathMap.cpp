@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,34 +25,9 @@
 
 namespace {
 
-// Win32 codes that Types.h does not list.
 constexpr DWORD kErrorInvalidFunction = 1;
-constexpr DWORD kErrorNotSameDevice = 17;
-constexpr DWORD kErrorDirNotEmpty = 145;
-constexpr DWORD kErrorFilenameExcedRange = 206;
-constexpr DWORD kErrorDirectory = 267;
-constexpr DWORD kErrorSeekOnDevice = 132;
 
 // --- ANSI code page <-> UTF-8 ----------------------------------------------
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Next code point of UTF-8 text; a byte that starts no valid sequence stands
 // for itself in 0xDC80-0xDCFF, so that invalid names still compare.
@@ -97,14 +71,7 @@ std::string AnsiToUtf8(std::string_view s)
         for (char c : s) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
     }
     std::string out;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        AppendUtf8(out, c);
-    }
+    for (size_t i = 0; i < wide.size();) AppendUtf8(out, NextCodePoint(wide.data(), wide.size(), i));
     return out;
 }
 
@@ -542,14 +509,8 @@ std::string MapUtf8(const std::string& u, bool* refused)
 std::string Utf16ToUtf8(const WCHAR* s)
 {
     std::string out;
-    for (size_t i = 0; s && s[i]; ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        AppendUtf8(out, c);
-    }
+    size_t n = s ? wcslen(s) : 0;
+    for (size_t i = 0; i < n;) AppendUtf8(out, NextCodePoint(s, n, i));
     return out;
 }
 
@@ -589,7 +550,7 @@ DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
         return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
     case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return kErrorFilenameExcedRange;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -603,13 +564,13 @@ DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
     case EFBIG: return ERROR_DISK_FULL;
     case EIO: return ERROR_READ_FAULT;
     case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return kErrorDirNotEmpty;
-    case EXDEV: return kErrorNotSameDevice;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EBUSY:
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
     case EAGAIN:
     case ENOLCK: return ERROR_LOCK_VIOLATION;
-    case ESPIPE: return kErrorSeekOnDevice;
+    case ESPIPE: return ERROR_SEEK_ON_DEVICE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     default: return kErrorInvalidFunction;
     }
@@ -678,8 +639,8 @@ BOOL RemoveDirectory(const char* path)
     std::string lp;
     if (!MapOrFail(path, lp)) return FALSE;
     if (::rmdir(lp.c_str()) != 0) {
-        if (errno == ENOTDIR && Exists(lp)) return FailWith(kErrorDirectory);
-        if (errno == EEXIST) return FailWith(kErrorDirNotEmpty);
+        if (errno == ENOTDIR && Exists(lp)) return FailWith(ERROR_DIRECTORY);
+        if (errno == EEXIST) return FailWith(ERROR_DIR_NOT_EMPTY);
         return FailErrno(errno, lp);
     }
     return TRUE;
@@ -720,7 +681,7 @@ BOOL MoveFile(const char* existing, const char* newName)
     if (RenameNoReplace(from, to) == 0) return TRUE;
     if (errno == EEXIST) return FailWith(ERROR_ALREADY_EXISTS);
     if (errno != EXDEV) return FailErrno(errno, to);
-    if (!S_ISREG(st.st_mode)) return FailWith(kErrorNotSameDevice);
+    if (!S_ISREG(st.st_mode)) return FailWith(ERROR_NOT_SAME_DEVICE);
     // Another file system: copy, then remove the original.
     if (!CopyFile(existing, newName, TRUE)) return FALSE;
     if (::unlink(from.c_str()) != 0) {
@@ -996,9 +957,3 @@ CString GetModuleFilePath(const void* address)
     }
     return UnmapPath(file);
 }
-
-// --- Process -----------------------------------------------------------------------
-
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
-
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }

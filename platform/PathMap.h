@@ -120,10 +120,6 @@ CString GetSystemFolder();
 // The file of the loaded module that holds address; null: the program.
 CString GetModuleFilePath(const void* address);
 
-// --- Process ------------------------------------------------------------------
-DWORD GetCurrentProcessId();
-DWORD GetCurrentThreadId();
-
 // The Win32 error code of an errno value; with the Linux path that failed,
 // ENOENT tells a missing file (2) from a missing folder (3).
 DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath = std::string());

@@ -62,14 +62,6 @@ constexpr DWORD REG_OPTION_VOLATILE = 1;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Error codes of the store besides those of Types.h.
-constexpr DWORD ERROR_BAD_PATHNAME = 161;
-constexpr DWORD ERROR_BADDB = 1009;       // a store file is damaged
-constexpr DWORD ERROR_CANTOPEN = 1011;    // no store folder (no home)
-constexpr DWORD ERROR_CANTREAD = 1012;
-constexpr DWORD ERROR_CANTWRITE = 1013;   // the store file could not be replaced
-constexpr DWORD ERROR_KEY_DELETED = 1018; // the handle's key was deleted
-
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;

@@ -5,6 +5,7 @@
 #include "CFile.h"
 #include "CodePage.h"
 #include "PathMap.h"
+#include "Process.h"
 #include "RegistryStore.h"
 
 namespace {

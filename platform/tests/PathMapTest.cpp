@@ -12,6 +12,7 @@
 #include "CodePage.h"
 #include "FileTestSupport.h"
 #include "PathMap.h"
+#include "Process.h"
 
 namespace {
 

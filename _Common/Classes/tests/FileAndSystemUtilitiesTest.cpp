@@ -12,6 +12,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileTestFolder.h"
 #include "PathMap.h"
+#include "Process.h"
 #include "RegistryStore.h"
 
 using filetest::DriveMapGuard;
