@@ -1,0 +1,537 @@
+#include "CxCRCFile2.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CINIFile.h"
+#include "CNotifier.h"
+#include "Clock.h"
+#include "PathMap.h"
+
+namespace {
+
+constexpr const char* kIniName = "CRCFile.ini";
+constexpr const char* kSection = "Main";
+constexpr const char* kDatePrefix = "DATE_";
+constexpr const char* kDateFormat = "%d/%m/%Y %H:%M:%S";
+constexpr int kMaxDateLength = 63;
+constexpr UINT kArchiveBuffer = 4096;
+constexpr DWORD kSavePause = 100;
+
+std::mutex g_hookLock;
+std::function<void(CFile&)> g_beforeVerify;
+
+// The bytes as text mode puts them on disk: CR before every LF.
+std::string WithCrLf(const char* p, UINT count)
+{
+    std::string out;
+    out.reserve(count + count / 16);
+    for (UINT i = 0; i < count; ++i) {
+        if (p[i] == '\n') out += '\r';
+        out += p[i];
+    }
+    return out;
+}
+
+// A profile integer: optional sign and decimal digits, kept to 32 bits.
+DWORD ParseProfileInt(const CString& text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    return static_cast<DWORD>(std::strtoll(p, nullptr, 10));
+}
+
+// Day, month, year, hour, minute, second of "DATE_" text; 0 unless all six are there.
+CTime ParseDate(const CString& text)
+{
+    std::vector<int> fields;
+    std::string s(text.Left(kMaxDateLength).c_str());
+    size_t i = 0;
+    while (i < s.size() && fields.size() < 6) {
+        const size_t end = s.find_first_of(" /:\n", i);
+        const std::string token = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (!token.empty()) fields.push_back(std::atoi(token.c_str()));
+        if (end == std::string::npos) break;
+        i = end + 1;
+    }
+    if (fields.size() < 6) return CTime(0);
+    const CTime t(fields[2], fields[1], fields[0], fields[3], fields[4], fields[5]);
+    return t.GetTime() < 0 ? CTime(0) : t;
+}
+
+bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString& value1, const CString& key2,
+                     const CString& value2)
+{
+    CINIFile ini;
+    ini.Load(iniPath);  // a missing file starts empty
+    if (!ini.SetSectionString(kSection, key1, value1)) return false;
+    if (!ini.SetSectionString(kSection, key2, value2)) return false;
+    return ini.Save(iniPath);
+}
+
+}  // namespace
+
+// ---- CxCRCFile2 -------------------------------------------------------------
+
+CxCRCFile2::CxCRCFile2(BYTE bCheck, BYTE bIniMode) : m_bCheck(bCheck), m_bIniMode(bIniMode) {}
+
+CxCRCFile2::~CxCRCFile2()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void CxCRCFile2::SetBeforeVerifyHook(std::function<void(CFile&)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_beforeVerify = std::move(hook);
+}
+
+bool CxCRCFile2::TextMode() const
+{
+    return m_bSaveMode ? m_bSaveText : IsTextMode();
+}
+
+bool CxCRCFile2::IsOpen() const
+{
+    return CFile::IsOpen() || (m_bSaveMode && m_save.IsOpen());
+}
+
+BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* error)
+{
+    if (IsOpen()) Abort();
+    m_strPath = fileName;
+    m_crcRunning.m_dwCrc = 0;
+    m_crcExpected.m_dwCrc = 0;
+    m_tDate = CTime(0);
+    m_bCrcStored = 0;
+    m_bWriteFailed = false;
+    m_trailerAt = ~0ull;
+
+    const bool createNew = (openFlags & modeCreate) && (openFlags & modeWrite) && !(openFlags & modeNoTruncate);
+    if (!createNew && m_bCheck) {
+        if (m_bIniMode)
+            LoadCrcFromIni();
+        else
+            ReadTrailerCrc();
+    }
+
+    BOOL opened = FALSE;
+    if (createNew && m_bCheck) {
+        m_nOpenFlags = openFlags;
+        m_bSaveText = (openFlags & typeBinary) == 0;
+        // The new content is read back for its check: open it read-write.
+        opened = OpenWithRetries(fileName, openFlags | shareExclusive, error,
+                                 [this](const char* name, UINT flags, CFileException* e) {
+                                     return m_save.Open(name, (flags & ~3u) | modeReadWrite, e);
+                                 });
+        if (opened) {
+            m_bSaveMode = true;
+            CFile::SetFilePath(fileName);
+        }
+    } else {
+        opened = CShareFile::Open(fileName, openFlags, error);
+        if (opened && m_bCheck && !m_bIniMode && (openFlags & 3) == 0) {
+            const ULONGLONG length = CFile::GetLength();
+            m_trailerAt = length >= 4 ? length - 4 : 0;
+        }
+    }
+    if (!opened) m_strPath.Empty();
+    return opened;
+}
+
+UINT CxCRCFile2::Read(void* buffer, UINT count)
+{
+    if (!buffer || count == 0) return 0;
+    if (m_bSaveMode) {
+        if (!m_save.IsOpen()) return 0;
+        const UINT n = m_save.Read(buffer, count);
+        m_crcRunning.Update(buffer, n);
+        return n;
+    }
+    if (!CFile::IsOpen()) return 0;
+    const ULONGLONG pos = m_trailerAt != ~0ull ? CStdioFile::GetPosition() : 0;
+    UINT n;
+    if (IsTextMode()) {
+        CStdioFile::Seek(0, current);  // gives back what the stream read ahead
+        n = CFile::Read(buffer, count);
+    } else {
+        n = CStdioFile::Read(buffer, count);
+    }
+    UINT fed = n;
+    if (m_trailerAt != ~0ull) fed = pos >= m_trailerAt ? 0 : static_cast<UINT>(std::min<ULONGLONG>(n, m_trailerAt - pos));
+    m_crcRunning.Update(buffer, fed);
+    return n;
+}
+
+void CxCRCFile2::Write(const void* buffer, UINT count)
+{
+    if (!buffer || count == 0 || !IsOpen()) return;
+    const char* p = static_cast<const char*>(buffer);
+    try {
+        if (TextMode()) {
+            const std::string onDisk = WithCrLf(p, count);
+            m_crcRunning.Update(onDisk.data(), static_cast<DWORD>(onDisk.size()));
+            if (m_bSaveMode)
+                m_save.Write(onDisk.data(), static_cast<UINT>(onDisk.size()));
+            else
+                CStdioFile::Write(buffer, count);  // translates the same way
+        } else {
+            m_crcRunning.Update(buffer, count);
+            if (m_bSaveMode)
+                m_save.Write(buffer, count);
+            else
+                CStdioFile::Write(buffer, count);
+        }
+    } catch (...) {
+        m_bWriteFailed = true;
+        throw;
+    }
+}
+
+void CxCRCFile2::WriteString(const char* text)
+{
+    if (!text || !*text) return;
+    CxCRCFile2::Write(text, static_cast<UINT>(std::strlen(text)));
+}
+
+BOOL CxCRCFile2::ReadString(CString& line)
+{
+    if (m_bSaveMode || !CFile::IsOpen() || !IsTextMode()) return FALSE;
+    const BOOL got = CStdioFile::ReadString(line);
+    if (got && !line.IsEmpty()) m_crcRunning.Update(line.c_str(), static_cast<DWORD>(line.GetLength()));
+    return got;
+}
+
+char* CxCRCFile2::ReadString(char* buffer, UINT max)
+{
+    if (m_bSaveMode || !CFile::IsOpen() || !IsTextMode()) return nullptr;
+    char* got = CStdioFile::ReadString(buffer, max);
+    if (got) {
+        const std::string onDisk = WithCrLf(got, static_cast<UINT>(std::strlen(got)));
+        m_crcRunning.Update(onDisk.data(), static_cast<DWORD>(onDisk.size()));
+    }
+    return got;
+}
+
+ULONGLONG CxCRCFile2::Seek(LONGLONG offset, UINT from)
+{
+    if (m_bSaveMode) return m_save.Seek(offset, from);
+    return CStdioFile::Seek(offset, from);
+}
+
+ULONGLONG CxCRCFile2::GetPosition() const
+{
+    if (m_bSaveMode) return m_save.GetPosition();
+    return CStdioFile::GetPosition();
+}
+
+ULONGLONG CxCRCFile2::GetLength() const
+{
+    if (m_bSaveMode) return m_save.GetLength();
+    return CStdioFile::GetLength();
+}
+
+void CxCRCFile2::SetLength(ULONGLONG length)
+{
+    try {
+        if (m_bSaveMode)
+            m_save.SetLength(length);
+        else
+            CStdioFile::SetLength(length);
+    } catch (...) {
+        m_bWriteFailed = true;
+        throw;
+    }
+}
+
+void CxCRCFile2::Flush()
+{
+    try {
+        if (m_bSaveMode)
+            m_save.Flush();
+        else
+            CStdioFile::Flush();
+    } catch (...) {
+        m_bWriteFailed = true;
+        throw;
+    }
+}
+
+void CxCRCFile2::Close()
+{
+    if (CFile::IsOpen()) {
+        try {
+            CShareFile::Close();
+        } catch (const CException&) {
+            m_bWriteFailed = true;
+        }
+    }
+    if ((m_nOpenFlags & 3) != 0) FinishWrite();
+    EndSave();
+    m_strPath.Empty();
+}
+
+void CxCRCFile2::Abort()
+{
+    EndSave();
+    CShareFile::Abort();
+    m_strPath.Empty();
+}
+
+void CxCRCFile2::EndSave()
+{
+    if (!m_bSaveMode) return;
+    m_save.Abort();
+    m_bSaveMode = false;
+    m_strFileName.Empty();
+}
+
+bool CxCRCFile2::IsCrcValid() const
+{
+    return !m_bCheck || m_crcExpected.m_dwCrc == 0 || m_crcRunning.m_dwCrc == m_crcExpected.m_dwCrc;
+}
+
+void CxCRCFile2::GetCrcIniPath(const char* path, CString& iniPath, CString& key)
+{
+    const CString text(path);
+    const int slash = text.ReverseFind('\\');
+    iniPath = text.Left(slash + 1) + kIniName;
+    key = text.Mid(slash + 1);
+}
+
+void CxCRCFile2::LoadCrcFromIni()
+{
+    if (m_strPath.IsEmpty()) return;
+    CString iniPath, key;
+    GetCrcIniPath(m_strPath, iniPath, key);
+    CINIFile ini;
+    if (!ini.Load(iniPath)) {
+        m_crcExpected.m_dwCrc = 0;
+        m_tDate = CTime(0);
+        return;
+    }
+    m_crcExpected.m_dwCrc = ParseProfileInt(ini.GetSectionString(kSection, key));
+    const CString date = ini.GetSectionString(kSection, CString(kDatePrefix) + key);
+    m_tDate = date.IsEmpty() ? CTime(0) : ParseDate(date);
+}
+
+bool CxCRCFile2::SaveCrcToIni(DWORD crc)
+{
+    if (m_strPath.IsEmpty()) return false;
+    CString iniPath, key;
+    GetCrcIniPath(m_strPath, iniPath, key);
+    CString value;
+    value.Format("%d", static_cast<int>(static_cast<LONG>(crc)));
+    FileInfo info;
+    const CTime modified = GetFileStatus(m_strPath, info) ? CTime(info.modifiedTime) : CTime::GetCurrentTime();
+    return WriteIniEntries(iniPath, key, value, CString(kDatePrefix) + key, modified.Format(kDateFormat));
+}
+
+bool CxCRCFile2::StoreCrc(DWORD crc)
+{
+    if (m_bIniMode) return SaveCrcToIni(crc);
+    if (IsOpen() || m_strPath.IsEmpty()) return false;
+    CShareFile file;
+    if (!file.Open(m_strPath, typeBinary | modeNoTruncate | modeCreate | modeWrite)) return false;
+    const BYTE bytes[4] = {BYTE(crc), BYTE(crc >> 8), BYTE(crc >> 16), BYTE(crc >> 24)};
+    try {
+        file.SeekToEnd();
+        file.Write(bytes, 4);
+        file.Close();
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+    return true;
+}
+
+bool CxCRCFile2::ReadTrailerCrc()
+{
+    if (m_strPath.IsEmpty()) return false;
+    CShareFile file;
+    if (!file.Open(m_strPath, typeBinary)) return false;
+    try {
+        const ULONGLONG length = file.GetLength();
+        if (length < 4) {
+            file.Abort();
+            return false;
+        }
+        BYTE bytes[4];
+        file.Seek(static_cast<LONGLONG>(length - 4), begin);
+        if (file.Read(bytes, 4) != 4) {
+            file.Abort();
+            return false;
+        }
+        m_crcExpected.m_dwCrc = DWORD(bytes[0]) | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
+        file.Close();
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+    return true;
+}
+
+bool CxCRCFile2::FinishWrite()
+{
+    if (!m_bCheck || m_bCrcStored) return true;
+    if (m_strPath.IsEmpty()) {
+        EndSave();
+        return false;
+    }
+    if (m_bSaveMode) return FinishSave();
+    if (CFile::IsOpen()) {
+        try {
+            CShareFile::Close();
+        } catch (const CException&) {
+            m_bWriteFailed = true;
+        }
+    }
+    const DWORD crc = ComputeFileCrc(m_strPath, true);
+    if (!m_bWriteFailed && crc == m_crcRunning.m_dwCrc) {
+        m_bCrcStored = StoreCrc(crc) ? 1 : 0;
+        return m_bCrcStored != 0;
+    }
+    m_bCrcStored = 0;
+    ReportCorruptFile(m_strPath);
+    return false;
+}
+
+// The checked save: the new content is verified before it replaces the live file.
+bool CxCRCFile2::FinishSave()
+{
+    bool ok = !m_bWriteFailed && m_save.IsOpen();
+    DWORD crc = 0;
+    if (ok) {
+        try {
+            std::function<void(CFile&)> hook;
+            {
+                std::lock_guard<std::mutex> guard(g_hookLock);
+                hook = g_beforeVerify;
+            }
+            if (hook) hook(m_save);
+            CxCRC32 check;
+            ok = check.UpdateFromCFile(m_save, 0) && check.m_dwCrc == m_crcRunning.m_dwCrc;
+            crc = check.m_dwCrc;
+            if (ok && !m_bIniMode) {
+                const BYTE bytes[4] = {BYTE(crc), BYTE(crc >> 8), BYTE(crc >> 16), BYTE(crc >> 24)};
+                m_save.Seek(0, end);
+                m_save.Write(bytes, 4);
+            }
+            if (ok) m_save.Commit();
+        } catch (const CException&) {
+            ok = false;
+        }
+    }
+    EndSave();
+    if (!ok) {
+        m_bCrcStored = 0;
+        ReportCorruptFile(m_strPath);
+        return false;
+    }
+    m_bCrcStored = (!m_bIniMode || SaveCrcToIni(crc)) ? 1 : 0;
+    return m_bCrcStored != 0;
+}
+
+void CxCRCFile2::ReportCorruptFile(const char* path)
+{
+    const CString corrupt = GetFileCorruptText();
+    if (corrupt.IsEmpty()) return;
+    CString where;
+    where.Format("\nsrc: %s, line: %d", __FILE_NAME__, __LINE__);
+    AfxMessageBox(corrupt + "File: " + path + where, MB_OK);
+}
+
+DWORD CxCRCFile2::ComputeFileCrc(const CString& path, bool wholeFile)
+{
+    CShareFile file;
+    if (!file.Open(path, typeBinary | shareDenyWrite | modeRead)) return 0;
+    CxCRC32 crc;
+    if (wholeFile) {
+        crc.UpdateFromCFile(file, 0);
+    } else {
+        ULONGLONG length = 0;
+        try {
+            length = file.GetLength();
+        } catch (const CException&) {
+        }
+        if (length > 4) crc.UpdateFromCFileRange(file, 0, static_cast<DWORD>(length - 4));
+    }
+    file.Abort();
+    return crc.m_dwCrc;
+}
+
+bool CxCRCFile2::IsRetryTimeLeft(LONG attempts, DWORD start)
+{
+    const DWORD elapsed = GetTickCount() - start;
+    if (attempts <= 3) return true;
+    if (attempts <= 10) return elapsed <= 30000;
+    return elapsed <= 10000;
+}
+
+// ---- The .set container protocols -----------------------------------------
+
+bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersion,
+                 const std::function<void(CArchive&)>& readBody)
+{
+    CxCRCFile2 file(1, 1);
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+    try {
+        CArchive ar(&file, CArchive::load, kArchiveBuffer);
+        DWORD version = 0;
+        ar >> version;
+        if (!acceptVersion(version)) {
+            ar.Close();
+            file.Close();
+            return false;
+        }
+        readBody(ar);
+        ar.Close();
+    } catch (const CException&) {
+        // A file that ends early or cannot be read: what was read stays.
+        file.Abort();
+        return false;
+    }
+    const bool valid = file.IsCrcValid();
+    file.Close();
+    return valid;
+}
+
+bool SaveSetFile(const char* path, DWORD version, const std::function<void(CArchive&)>& writeBody)
+{
+    CxCRCFile2 file(1, 1);
+    GetNotifier().BeginWaitCursor();
+    const DWORD start = GetTickCount();
+    LONG attempts = 0;
+    for (;;) {
+        if (file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+            bool written = false;
+            try {
+                CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kArchiveBuffer);
+                ar << version;
+                writeBody(ar);
+                ar.Close();
+                written = true;
+            } catch (const CException&) {
+            }
+            if (written) {
+                file.Close();  // verifies and records
+            } else {
+                file.Abort();  // the live file stays as it was
+                CxCRCFile2::ReportCorruptFile(path);
+            }
+        }
+        ++attempts;
+        if (file.m_bCrcStored) break;
+        if (!CxCRCFile2::IsRetryTimeLeft(attempts, start)) break;
+        Sleep(kSavePause);
+    }
+    GetNotifier().EndWaitCursor();
+    return file.m_bCrcStored != 0;
+}

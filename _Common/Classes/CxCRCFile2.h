@@ -1,0 +1,136 @@
+// The CRC-guarded file: every byte read or written feeds a running CRC-32;
+// opening for reading loads the expected CRC (from CRCFile.ini beside the
+// file, or from the file's last 4 bytes in trailer mode); closing after a
+// write checks the written bytes against the running CRC and records it.
+//
+// A checked create-and-write (the table writers' 0x9001) never touches the
+// live file until the new content is verified: the live file is held
+// exclusively, the content goes to a new file beside it, and only a content
+// that gives back the running CRC replaces the live file, after which the
+// CRC and date are recorded. A failed write leaves file and entries as they were.
+//
+// Also the .set container protocols: LoadSetFile/SaveSetFile and the table
+// forms LoadSetTable/SaveSetTable.
+#pragma once
+
+#include <functional>
+
+#include "CArchive.h"
+#include "CSaveFile.h"
+#include "CShareFile.h"
+#include "CString.h"
+#include "CTime.h"
+#include "CxCRC32.h"
+#include "Types.h"
+
+class CxCRCFile2 : public CShareFile {
+public:
+    explicit CxCRCFile2(BYTE bCheck = 1, BYTE bIniMode = 1);
+    // Closes, with the verification of a write.
+    ~CxCRCFile2() override;
+
+    BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr) override;
+    // Raw bytes (no text translation), fed to the running CRC; 0 when not open.
+    UINT Read(void* buffer, UINT count) override;
+    // Feeds the bytes (in text mode with CR before each LF, as they go to disk) and writes them.
+    void Write(const void* buffer, UINT count) override;
+    // Closes; after a write runs FinishWrite. Never throws.
+    void Close() override;
+    // Closes without verifying; an unverified save is discarded. A writer
+    // whose write failed part-way aborts: Close would record what was written.
+    void Abort() override;
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
+    ULONGLONG GetPosition() const override;
+    ULONGLONG GetLength() const override;
+    void SetLength(ULONGLONG length) override;
+    void Flush() override;
+
+    // Text mode only (FALSE or null in binary mode); the line read is fed.
+    BOOL ReadString(CString& line);
+    char* ReadString(char* buffer, UINT max);
+    void WriteString(const char* text);
+    bool IsOpen() const;
+
+    // True when not checking, when no CRC is recorded, or when the running CRC matches.
+    bool IsCrcValid() const;
+    // CRCFile.ini in the folder of path (up to its last backslash) and the key (the name).
+    static void GetCrcIniPath(const char* path, CString& iniPath, CString& key);
+    void LoadCrcFromIni();
+    // Writes the CRC ("%d") and "DATE_" entries of section "Main"; false when the INI cannot be written.
+    bool SaveCrcToIni(DWORD crc);
+    // INI mode: SaveCrcToIni; trailer mode: appends the 4 CRC bytes to the closed file.
+    bool StoreCrc(DWORD crc);
+    bool ReadTrailerCrc();
+    // Verifies the written content against the running CRC and records it;
+    // shows the corrupt-file message when it does not match.
+    bool FinishWrite();
+    // CRC of the file (or of all but its last 4 bytes); 0 when it cannot be opened.
+    static DWORD ComputeFileCrc(const CString& path, bool wholeFile);
+    // The save retry window: 3 attempts at least, then 30 s up to the 10th
+    // attempt, then 10 s.
+    static bool IsRetryTimeLeft(LONG attempts, DWORD start);
+    // The corrupt-file message box for path (nothing when the system has no text).
+    static void ReportCorruptFile(const char* path);
+
+    // For tests: called with the new content of a checked save before its CRC
+    // is checked (null: none).
+    static void SetBeforeVerifyHook(std::function<void(CFile& written)> hook);
+
+    CString m_strPath;       // name of the last Open; empty after Close or a failed Open
+    CTime m_tDate;           // recorded date read at Open; 0 when none
+    BYTE m_bCheck;
+    BYTE m_bIniMode;         // clear: trailer mode
+    BYTE m_bCrcStored = 0;   // the written file was verified and its CRC recorded
+    CxCRC32 m_crcExpected;   // 0: nothing recorded
+    CxCRC32 m_crcRunning;
+
+private:
+    bool TextMode() const;
+    bool FinishSave();
+    void EndSave();
+
+    CSaveFile m_save;          // the new content of a checked save until it is verified
+    bool m_bSaveMode = false;  // the last Open was a checked save
+    bool m_bSaveText = false;
+    bool m_bWriteFailed = false;
+    ULONGLONG m_trailerAt = ~0ull;  // trailer mode: reads from here on are not fed
+};
+
+// Loading protocol of a .set file: opens it for reading, reads the version,
+// and when acceptVersion takes it, lets readBody read the rest (the count and
+// the records). False when the file cannot be opened, the version is refused
+// (readBody not called), the data ends early or is damaged (what readBody
+// read stays), or the CRC does not match (likewise).
+bool LoadSetFile(const char* path, const std::function<bool(DWORD version)>& acceptVersion,
+                 const std::function<void(CArchive& ar)>& readBody);
+// Saving protocol of a .set file: writes the version and lets writeBody
+// write the rest, retrying within the window of IsRetryTimeLeft; true once
+// the file was verified and its CRC recorded. Shows the wait cursor.
+bool SaveSetFile(const char* path, DWORD version, const std::function<void(CArchive& ar)>& writeBody);
+
+// The table forms: a map from key to record, records read and written with
+// their Serialize; on load the map is emptied, and a record whose key is
+// already present is dropped (the first one read stays).
+template <class Map, class KeyOf>
+bool LoadSetTable(const char* path, const std::function<bool(DWORD version)>& acceptVersion, Map& table, KeyOf keyOf)
+{
+    return LoadSetFile(path, acceptVersion, [&](CArchive& ar) {
+        table.clear();
+        DWORD count = 0;
+        ar >> count;
+        for (DWORD i = 0; i < count; ++i) {
+            typename Map::mapped_type record;
+            record.Serialize(ar);
+            table.emplace(keyOf(record), std::move(record));
+        }
+    });
+}
+
+template <class Map>
+bool SaveSetTable(const char* path, DWORD version, Map& table)
+{
+    return SaveSetFile(path, version, [&](CArchive& ar) {
+        ar << static_cast<DWORD>(table.size());
+        for (auto& entry : table) entry.second.Serialize(ar);
+    });
+}
