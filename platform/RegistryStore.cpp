@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -246,6 +247,9 @@ struct Cache {
     bool valid = false;
     bool missing = false;  // the file did not exist
     Signature sig;
+    // The file's header (length and CRC of the payload): a file rewritten in
+    // place with the same inode, size and time stamp still differs here.
+    std::array<BYTE, kHeaderSize> header{};
     std::unique_ptr<Key> root;
 };
 
@@ -326,6 +330,23 @@ private:
     int m_fd = -1;
 };
 
+// True when the file begins with these header bytes.
+bool HeaderIs(const std::string& path, const std::array<BYTE, kHeaderSize>& header)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::array<BYTE, kHeaderSize> got{};
+    size_t done = 0;
+    while (done < got.size()) {
+        const ssize_t n = ::read(fd, got.data() + done, got.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return done == got.size() && got == header;
+}
+
 bool ReadAll(const std::string& path, std::vector<BYTE>& out)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -363,7 +384,7 @@ DWORD Load(State& s, StoreId id)
         return ERROR_SUCCESS;
     }
     if (!S_ISREG(st.st_mode)) return ERROR_BADDB;
-    if (c.valid && !c.missing && c.sig == SignatureOf(st)) return ERROR_SUCCESS;
+    if (c.valid && !c.missing && c.sig == SignatureOf(st) && HeaderIs(file, c.header)) return ERROR_SUCCESS;
     c.valid = false;
     c.root.reset();
     std::vector<BYTE> bytes;
@@ -372,6 +393,7 @@ DWORD Load(State& s, StoreId id)
     auto root = Decode(bytes);
     if (!root) return ERROR_BADDB;
     c.root = std::move(root);
+    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, c.header.begin());
     c.sig = SignatureOf(st);
     c.missing = false;
     c.valid = true;
@@ -393,6 +415,8 @@ DWORD Save(State& s, StoreId id)
     Cache& c = s.cache[id];
     const std::string file = StoreFile(s, id);
     const std::vector<BYTE> bytes = Encode(*c.root);
+    // A store too large to be read back is not written.
+    if (bytes.size() > kMaxStoreSize) return ERROR_CANTWRITE;
     thread_local std::mt19937 gen{std::random_device{}()};
     std::string temp;
     int fd = -1;
@@ -426,6 +450,7 @@ DWORD Save(State& s, StoreId id)
         return ERROR_CANTWRITE;
     }
     SyncFolder(s.folder);
+    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, c.header.begin());
     c.sig = SignatureOf(st);
     c.missing = false;
     return ERROR_SUCCESS;

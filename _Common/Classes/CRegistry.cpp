@@ -150,21 +150,20 @@ bool ReadProfile(const char* path, CString& firstLine, std::vector<ProfileSectio
         file.Abort();
         return false;
     }
-    const size_t eof = bytes.find('\x1A');  // text mode ends at Ctrl-Z
-    if (eof != std::string::npos) bytes.resize(eof);
-    bool first = true;
-    for (size_t start = 0; start < bytes.size() || first;) {
+    // The first line is read in text mode, which ends at a Ctrl-Z; the
+    // profile functions take a Ctrl-Z for a blank.
+    std::string head = bytes.substr(0, bytes.find('\n'));
+    head.resize(std::min(head.size(), head.find('\x1A')));
+    firstLine = CString(head);
+    firstLine.Trim();
+    const char blanks[] = " \t\r\n\x1A";
+    for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
         CString line(std::string_view(bytes).substr(start, end - start));
         start = end + 1;
-        line.TrimRight("\r");
-        line.TrimLeft(" \t\r\n");
-        line.TrimRight(" \t\r\n");
-        if (first) {
-            firstLine = line;
-            first = false;
-        }
+        line.TrimLeft(blanks);
+        line.TrimRight(blanks);
         if (line.IsEmpty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const int close = line.ReverseFind(']');
@@ -688,8 +687,9 @@ bool CRegistry::ExportValues(CFile& file, bool& refused)
     CStringArray names;
     if (!EnumValues(names)) return false;
     for (const CString& name : names) {
-        // A line break would end the line early and change the file.
-        if (HasLineBreak(name)) {
+        // A line break would end the line early and change the file; the
+        // importer takes the name up to the first "=".
+        if (HasLineBreak(name) || name.Find('=') >= 0) {
             refused = true;
             continue;
         }

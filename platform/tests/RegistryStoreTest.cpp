@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -297,6 +300,44 @@ TEST(RegistryStore, DamagedFilesAndFailedWrites)
     EXPECT_EQ(Text(kept, "v"), "value");
     EXPECT_EQ(box.Folder().List("registry"), (std::vector<std::string>{"user.dat", "user.dat.lock"}));
     RegCloseKey(kept);
+}
+
+TEST(RegistryStore, AFileRewrittenInPlaceIsReadAgain)
+{
+    // Another writer may leave a file with the inode, size and time stamp of
+    // the one read before (an inode used again within one clock tick).
+    Sandbox box;
+    struct Case {
+        const char* name;
+        const char* cached;   // the value read before
+        const char* written;  // the value of the file that takes its place
+    };
+    const Case cases[] = {
+        {"same size, other text", "aaaaa", "bbbbb"},
+        {"other digits", "0123", "9876"},
+    };
+    const std::string path = box.Folder().Linux("registry/user.dat");
+    for (const Case& c : cases) {
+        HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+        ASSERT_NE(key, nullptr) << c.name;
+        ASSERT_EQ(SetText(key, "v", c.written), ERROR_SUCCESS) << c.name;
+        const std::string written = box.Store("user.dat");
+        ASSERT_EQ(SetText(key, "v", c.cached), ERROR_SUCCESS) << c.name;
+        ASSERT_EQ(Text(key, "v"), c.cached) << c.name;
+
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0) << c.name;
+        box.Folder().Put("registry/user.dat", written);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0) << c.name;
+        ASSERT_EQ(after.st_ino, before.st_ino) << c.name;
+        ASSERT_EQ(after.st_size, before.st_size) << c.name;
+
+        EXPECT_EQ(Text(key, "v"), c.written) << c.name;
+        RegCloseKey(key);
+    }
 }
 
 TEST(RegistryStore, FolderSetting)

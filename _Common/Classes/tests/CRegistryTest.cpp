@@ -366,14 +366,33 @@ TEST(CRegistry, ExportText)
               "\r\n");
     EXPECT_EQ(reg.m_Path, "Software\\Exp");
 
-    // A line break in a name or a text is not written; the rest is.
-    SetRaw("Software\\Exp\\A", "bad\nname", REG_SZ, {'1', 0});
-    SetRaw("Software\\Exp\\A", "badtext", REG_SZ, {'1', '\r', '\n', '[', 'X', ']', 0});
-    EXPECT_FALSE(reg.ExportToFile(folder.Win("refused.reg").c_str()));
-    const std::string refused = folder.Get("refused.reg");
-    EXPECT_NE(refused.find("\"v\"=\"1\"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Exp\\b]"), std::string::npos);
-    EXPECT_EQ(refused.find("bad"), std::string::npos);
-    EXPECT_EQ(refused.find("[X]"), std::string::npos);
+    // A value the importer would read back otherwise is not written; the
+    // rest is, and the export gives false.
+    struct Refused {
+        const char* name;
+        const char* value;
+        Bytes text;
+    };
+    const Refused refusals[] = {
+        {"a line feed in a name", "bad\nname", {'1', 0}},
+        {"a carriage return in a name", "bad\rname", {'1', 0}},
+        {"a line break in a text", "badtext", {'1', '\r', '\n', '[', 'X', ']', 0}},
+        {"an equals sign in a name", "bad=\"x", {'1', 0}},
+    };
+    for (const Refused& r : refusals) {
+        SetRaw("Software\\Exp\\A", r.value, REG_SZ, r.text);
+        EXPECT_FALSE(reg.ExportToFile(folder.Win("refused.reg").c_str())) << r.name;
+        const std::string refused = folder.Get("refused.reg");
+        EXPECT_NE(refused.find("\"v\"=\"1\"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Exp\\b]"), std::string::npos)
+            << r.name;
+        EXPECT_EQ(refused.find("bad"), std::string::npos) << r.name;
+        EXPECT_EQ(refused.find("[X]"), std::string::npos) << r.name;
+        EXPECT_EQ(reg.m_Path, "Software\\Exp") << r.name;
+        CRegistry del(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+        ASSERT_TRUE(del.Open(HKEY_CURRENT_USER, "Software\\Exp\\A", KEY_ALL_ACCESS) && del.DeleteValue(r.value))
+            << r.name;
+    }
+    EXPECT_TRUE(reg.ExportToFile(folder.Win("refused.reg").c_str()));
 
     EXPECT_FALSE(reg.ExportToFile(folder.Win("no\\folder\\out.reg").c_str()));
 }
@@ -387,10 +406,11 @@ TEST(CRegistry, Import)
     SetRaw("Software\\Exp", "n", REG_DWORD, {0x78, 0x56, 0x34, 0x12});
     SetRaw("Software\\Exp", "x", REG_EXPAND_SZ, {'%', 'P', '%', 0});
     SetRaw("Software\\Exp", "odd", 42, {1, 2});
+    SetRaw("Software\\Exp", "ctrlz", REG_SZ, {'a', 0x1A, 'b', 0});
     Bytes many;
     for (int i = 0; i < 100; ++i) many.push_back(static_cast<BYTE>(i * 7));
     SetRaw("Software\\Exp\\Sub", "many", REG_BINARY, many);
-    const char* names[] = {"text", "", "n", "x", "odd"};
+    const char* names[] = {"text", "", "n", "x", "odd", "ctrlz"};
     std::vector<std::string> before;
     for (const char* n : names) before.push_back(Raw("Software\\Exp", n));
     before.push_back(Raw("Software\\Exp\\Sub", "many"));
@@ -433,6 +453,9 @@ TEST(CRegistry, Import)
         {"a section just under the limit", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Near]\r\n\"a\"=\"" + big.substr(0, 32700) +
                                                "\"\r\n",
          true, {{"Near|a", "1:78 78 78..."}}},
+        {"a Ctrl-Z ends the first line only", "REGEDIT4\x1A\r\n[HKEY_CURRENT_USER\\Z]\r\n\"z\"=\"a\x1A\"\x1A\r\n"
+                                              "\"y\"=\"1\"\r\n[HKEY_CURRENT_USER\\Z\\After]\r\n\"k\"=\"1\"\r\n",
+         true, {{"Z|z", "1:61 1a 00"}, {"Z|y", "1:31 00"}, {"Z\\After|k", "1:31 00"}}},
         {"types and continuations", "REGEDIT4\r\n[HKEY_CURRENT_USER\\T]\r\n\"q\"=hex(11):01,02,\\\r\n   03\r\n"
                                     "\"e\"=hex:\r\n@=\"\"\r\n",
          true, {{"T|q", "11:01 02 03"}, {"T|e", "3:"}, {"T|", "1:00"}}},
