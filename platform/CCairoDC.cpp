@@ -213,6 +213,7 @@ COLORREF CCairoDC::GetPixel(int x, int y) const
     cairo_surface_flush(m_impl->surface);
     const unsigned char* data = cairo_image_surface_get_data(m_impl->surface);
     int stride = cairo_image_surface_get_stride(m_impl->surface);
+    if (!data) return CLR_INVALID;  // the image could not be made (too large)
     std::uint32_t pixel;
     std::memcpy(&pixel, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));

@@ -105,7 +105,8 @@ constexpr int LOGPIXELSY = 90;
 // Colours: 0x00BBGGRR; the top byte (0x02 palette-relative, 0x01 palette index) is ignored.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// a * b / c in 64 bits, rounded half away from zero; -1 when c is 0.
+// a * b / c in 64 bits, rounded half away from zero; -1 when c is 0 or the
+// result does not fit in an int.
 constexpr int MulDiv(int a, int b, int c)
 {
     if (c == 0) return -1;
@@ -114,5 +115,7 @@ constexpr int MulDiv(int a, int b, int c)
     long long ap = p < 0 ? -p : p;
     long long ac = c < 0 ? -static_cast<long long>(c) : c;
     long long q = (ap + ac / 2) / ac;
-    return static_cast<int>(negative ? -q : q);
+    long long r = negative ? -q : q;
+    if (r > 2147483647LL || r < -2147483648LL) return -1;
+    return static_cast<int>(r);
 }

@@ -255,7 +255,7 @@ void CTexte::CutWords(LPCSTR text, std::vector<CMot>& words, const CBreakChars::
             for (;;) {
                 WORD current = CharCode(p);
                 p += CharLength(p);
-                if (!*p) break;
+                if (!*p || *p == '\n') break;  // a line feed stays a word of its own
                 if (!rules.notAtLineEnd->Contains(current) && !rules.notAtLineStart->Contains(CharCode(p))) break;
             }
             end = p;

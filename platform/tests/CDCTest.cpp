@@ -39,7 +39,8 @@ TEST(CDC, MulDiv)
     struct Case { int a, b, c, want; };
     const Case cases[] = {
         {12, 96, 72, 16}, {10, 96, 72, 13}, {-10, 96, 72, -13}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {5, 5, 0, -1},
-        {0x40000000, 4, 2, static_cast<int>(0x80000000u)},
+        {0x40000000, 4, 2, -1},  // 2^31 does not fit: the overflow result
+        {0x40000000, 4, 4, 0x40000000}, {-0x7FFFFFFF - 1, 1, 1, -0x7FFFFFFF - 1}, {-0x7FFFFFFF - 1, -1, 1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
 }
@@ -289,6 +290,20 @@ TEST(CCairoDC, DrawsTextAndFills)
     EXPECT_EQ(dc.GetPixel(200, 20), RGB(255, 255, 0));
     EXPECT_EQ(dc.GetPixel(200 + size.cx - 1, 20 + size.cy - 1), RGB(255, 255, 0));
     EXPECT_EQ(dc.GetPixel(200 + size.cx, 20), RGB(255, 255, 255));
+}
+
+TEST(CCairoDC, ImageTooLargeForCairoAnswersWithoutPixels)
+{
+    CCairoDC dc(40000, 3);  // beyond the largest image Cairo makes
+    CFont font;
+    LOGFONT lf = MakeLogFont(-20, "DejaVu Sans");
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    RECT r{0, 0, 5, 2};
+    EXPECT_TRUE(dc.FillRect(&r, RGB(0, 0, 0)));
+    EXPECT_TRUE(dc.TextOutA(0, 0, "abc", 3));
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(dc.GetPixel(1, 1), CLR_INVALID);
 }
 
 TEST(CCairoDC, CharacterExtraWidensTextAndDrawing)

@@ -103,6 +103,8 @@ TEST(CTexteWords, CuttingTable)
          MbList(932, {u"日本語", u"東京", u"とうきょう", u"です"})},
         {"Japanese, character mode on", Mb(932, u"日本語、東京（とうきょう）です。"), 128, TRUE, FALSE,
          MbList(932, {u"日", u"本", u"語、", u"東", u"京", u"（と", u"う", u"きょ", u"う）", u"で", u"す。"})},
+        {"Japanese, character mode: an opening bracket does not swallow a line feed", Mb(932, u"（\nあ（\r\nい"),
+         128, TRUE, FALSE, MbList(932, {u"（", u"\n", u"あ", u"（\r", u"\n", u"い"})},
         {"Japanese pieces are no true words", Mb(932, u"日本"), 128, TRUE, TRUE, {}},
         {"Simplified Chinese, character mode on", Mb(936, u"《中文》，好"), 134, TRUE, FALSE,
          MbList(936, {u"《中", u"文》，", u"好"})},
@@ -199,6 +201,56 @@ TEST_F(CTexteFake, TooWideWordsAreCut)
                 EXPECT_EQ(words[w].m_Offset, p.offset) << c.name << " " << p.text;
                 EXPECT_EQ(words[w].m_Cx, p.cx) << c.name << " " << p.text;
             }
+        }
+    }
+}
+
+TEST_F(CTexteFake, LineBuildingRules)
+{
+    struct Case {
+        const char* name;
+        BYTE charSet;
+        BOOL charMode;
+        BOOL measureBlanks;
+        LONG inner;
+        std::string text;
+        std::vector<Words> lines;
+        std::vector<LONG> xs;  // of the first line; empty: not checked
+    };
+    const Case cases[] = {
+        {"a blank before a not-at-line-start character does not end the run", ANSI_CHARSET, FALSE, TRUE, 60,
+         "bb aaa !?", {{"bb"}, {"aaa", " ", "!?"}}, {}},
+        {"a blank after a not-at-line-end character does not end the run", ANSI_CHARSET, FALSE, TRUE, 50,
+         "bb ( aaa", {{"bb"}, {"(", " ", "aaa"}}, {}},
+        {"a run fits once its closing blank is left out", ANSI_CHARSET, FALSE, TRUE, 60, "b aaaa c",
+         {{"b", " ", "aaaa"}, {"c"}}, {2, 12, 22}},
+        {"a run too wide for an empty line is placed word by word", ANSI_CHARSET, FALSE, TRUE, 50, "aaaa !?",
+         {{"aaaa"}, {"!?"}}, {}},
+        {"line feeds end lines, an empty line stays", ANSI_CHARSET, FALSE, TRUE, 100, "a\n\nb",
+         {{"a", "\n"}, {"\n"}, {"b"}}, {}},
+        {"blanks measured", ANSI_CHARSET, FALSE, TRUE, 40, "aa bb", {{"aa"}, {"bb"}}, {2}},
+        {"blanks not measured take no room", ANSI_CHARSET, FALSE, FALSE, 40, "aa bb", {{"aa", " ", "bb"}},
+         {2, 22, 22}},
+        {"Japanese: a blank before a closing bracket does not end the run", SHIFTJIS_CHARSET, FALSE, TRUE, 70,
+         Mb(932, u"か あい 」"), {MbList(932, {u"か"}), MbList(932, {u"あい", u" ", u"」"})}, {}},
+        {"Japanese, character mode: every piece is a run", SHIFTJIS_CHARSET, TRUE, TRUE, 50, Mb(932, u"あいう"),
+         {MbList(932, {u"あ", u"い"}), MbList(932, {u"う"})}, {2, 22}},
+        {"Japanese, character mode: a line feed after an opening bracket ends the line", SHIFTJIS_CHARSET, TRUE,
+         TRUE, 100, Mb(932, u"あ（\nい"), {MbList(932, {u"あ", u"（", u"\n"}), MbList(932, {u"い"})}, {2, 22, 42}},
+        {"Japanese, character mode off: one word, cut", SHIFTJIS_CHARSET, FALSE, TRUE, 50, Mb(932, u"あいう"),
+         {MbList(932, {u"あい"}), MbList(932, {u"う"})}, {2}},
+    };
+    for (const Case& c : cases) {
+        CFont font;
+        LOGFONT lf = MakeLogFont(20, c.charSet);
+        font.CreateFontIndirect(&lf);
+        CTexte texte;
+        texte.SetLayout(c.inner + 4, 768, c.charMode, CTexte::ALIGN_LEFT, FALSE, TRUE, c.measureBlanks);
+        texte.Layout(c.text.c_str(), &font, 0, FALSE);
+        ASSERT_EQ(texte.m_Lines.size(), c.lines.size()) << c.name;
+        for (size_t l = 0; l < c.lines.size(); ++l) EXPECT_EQ(LineTexts(texte, l), c.lines[l]) << c.name << " line " << l;
+        if (!c.xs.empty()) {
+            EXPECT_EQ(LineXs(texte, 0), c.xs) << c.name;
         }
     }
 }
@@ -408,6 +460,30 @@ TEST_F(CTexteFake, GapsRectanglesAndHitTest)
     EXPECT_FALSE(texte.m_Flags & CTexte::GAP_MODE);
     EXPECT_EQ(texte.GetGapRect(0, nullptr), -1);
     EXPECT_EQ(LineTexts(texte, 0), (Words{"___", " ", "x"}));
+}
+
+TEST_F(CTexteFake, GapsOfDroppedLinesAreNotReported)
+{
+    struct Case { const char* name; LONG boxHeight; size_t lines; int lastGap; };
+    const Case cases[] = {
+        {"both lines kept", 100, 2, 1},
+        {"the second line dropped", 30, 1, 0},
+        {"no line kept", 10, 0, -1},
+    };
+    for (const Case& c : cases) {
+        CTexte texte;
+        texte.SetLayout(204, c.boxHeight, FALSE, CTexte::ALIGN_LEFT, FALSE, TRUE, TRUE);
+        CStringArray answers;
+        answers.Add("x");
+        texte.Layout("a ___\nb ___", &m_font, 0, FALSE, &answers);
+        EXPECT_EQ(texte.m_Lines.size(), c.lines) << c.name;
+        EXPECT_EQ(texte.GetGapRect(0, nullptr), c.lastGap) << c.name;
+        for (int g = 0; g <= c.lastGap; ++g) {
+            RECT r{};
+            texte.GetGapRect(g, &r);
+            EXPECT_EQ(r, (RECT{22, 2 + 22 * g, 52, 22 + 22 * g})) << c.name << " gap " << g;
+        }
+    }
 }
 
 TEST_F(CTexteFake, DrawingRecorded)
