@@ -45,21 +45,28 @@ DWORD ParseProfileInt(const CString& text)
     return static_cast<DWORD>(std::strtoll(p, nullptr, 10));
 }
 
-// Day, month, year, hour, minute, second of "DATE_" text; 0 unless all six are there.
+// Day, month, year, hour, minute, second of "DATE_" text; 0 unless all six
+// are there and each is in its range.
 CTime ParseDate(const CString& text)
 {
-    std::vector<int> fields;
+    std::vector<long long> fields;
     std::string s(text.Left(kMaxDateLength).c_str());
     size_t i = 0;
     while (i < s.size() && fields.size() < 6) {
         const size_t end = s.find_first_of(" /:\n", i);
         const std::string token = s.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        if (!token.empty()) fields.push_back(std::atoi(token.c_str()));
+        if (!token.empty()) fields.push_back(std::strtoll(token.c_str(), nullptr, 10));
         if (end == std::string::npos) break;
         i = end + 1;
     }
     if (fields.size() < 6) return CTime(0);
-    const CTime t(fields[2], fields[1], fields[0], fields[3], fields[4], fields[5]);
+    // day, month, year, hour, minute, second
+    static constexpr long long kLow[6] = {1, 1, 1900, 0, 0, 0};
+    static constexpr long long kHigh[6] = {31, 12, 9999, 23, 59, 59};
+    for (size_t f = 0; f < 6; ++f)
+        if (fields[f] < kLow[f] || fields[f] > kHigh[f]) return CTime(0);
+    auto field = [&](size_t f) { return static_cast<int>(fields[f]); };
+    const CTime t(field(2), field(1), field(0), field(3), field(4), field(5));
     return t.GetTime() < 0 ? CTime(0) : t;
 }
 
@@ -67,7 +74,8 @@ bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString&
                      const CString& value2)
 {
     CINIFile ini;
-    ini.Load(iniPath);  // a missing file starts empty
+    // A missing file starts empty; one that cannot be read now is not overwritten.
+    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return false;
     if (!ini.SetSectionString(kSection, key1, value1)) return false;
     if (!ini.SetSectionString(kSection, key2, value2)) return false;
     return ini.Save(iniPath);
@@ -519,6 +527,11 @@ bool SaveSetFile(const char* path, DWORD version, const std::function<void(CArch
                 ar.Close();
                 written = true;
             } catch (const CException&) {
+            } catch (...) {
+                // Not a file failure: the live file stays and the caller gets the exception.
+                file.Abort();
+                GetNotifier().EndWaitCursor();
+                throw;
             }
             if (written) {
                 file.Close();  // verifies and records

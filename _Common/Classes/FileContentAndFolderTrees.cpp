@@ -37,6 +37,21 @@ bool RemoveEntry(const CString& path, const FileInfo& f)
     return DeleteFile(path) != FALSE;
 }
 
+// path without the separators at its end.
+CString WithoutTrailingSeparators(CString path)
+{
+    while (!path.IsEmpty() && (path.Right(1) == "/" || AddBackslash(path) == path)) path = path.Left(path.GetLength() - 1);
+    return path;
+}
+
+// True when folder is base or lies inside it, both taken as the disk spells them.
+bool IsSameOrInside(const CString& folder, const CString& base)
+{
+    const CString b = AddBackslash(UnmapPath(MapPath(base)));
+    const CString f = AddBackslash(UnmapPath(MapPath(folder)));
+    return !b.IsEmpty() && f.Left(b.GetLength()) == b;
+}
+
 // The whole of an open file from its current position, at most limit bytes;
 // false when more than INT_MAX bytes would be needed.
 bool ReadAll(CFile& file, ULONGLONG length, std::string& bytes)
@@ -154,10 +169,14 @@ bool DeleteDirContent(const char* folder, bool continueOnError)
 bool DeleteTree(const char* path, bool continueOnError)
 {
     CString p(path);
-    while (p.GetLength() > 3 && p[p.GetLength() - 1] == '\\') p = p.Left(p.GetLength() - 1);
+    // AddBackslash tells a backslash from the second byte of a double-byte character.
+    while (p.GetLength() > 3 && AddBackslash(p) == p) p = p.Left(p.GetLength() - 1);
+    // A link named as the tree goes itself, however short the path and
+    // whatever separators follow it.
+    const CString bare = WithoutTrailingSeparators(p);
     FileInfo info;
+    if (!bare.IsEmpty() && bare.Right(1) != ":" && GetFileStatus(bare, info) && info.link) return DeleteFile(bare) != FALSE;
     if (!GetFileStatus(p, info)) return true;
-    if (info.link) return DeleteFile(p) != FALSE;
     if (!DeleteDirContent(AddBackslash(p), continueOnError)) return false;
     return RemoveDirectory(p) != FALSE;
 }
@@ -173,7 +192,7 @@ bool RemoveEmptyDir(CString folder)
 
 bool CopyTree(const CString& source, const CString& target)
 {
-    if (!DirectoryExists(source) || !CreateDirectoryPath(target)) return false;
+    if (!DirectoryExists(source) || IsSameOrInside(target, source) || !CreateDirectoryPath(target)) return false;
     const CString from = AddBackslash(source);
     const CString to = AddBackslash(target);
     for (const FileInfo& f : Find(from + "*.*")) {

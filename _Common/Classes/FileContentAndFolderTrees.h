@@ -37,7 +37,8 @@ bool DeleteTree(const char* path, bool continueOnError);
 // Removes folder (with a trailing backslash) when it holds no file; true
 // when it is missing or holds a file.
 bool RemoveEmptyDir(CString folder);
-// Copies the folder source with everything in it to target.
+// Copies the folder source with everything in it to target; false when
+// target is source or lies inside it.
 bool CopyTree(const CString& source, const CString& target);
 // Copies the files matching pattern into the folder target (made when missing).
 bool CopyFiles(const CString& pattern, const CString& target);

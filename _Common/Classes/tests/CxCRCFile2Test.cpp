@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "CFile.h"
@@ -269,4 +270,65 @@ TEST_F(CrcFileTest, MissingFileForReading)
     char c;
     EXPECT_EQ(file.Read(&c, 1), 0u);
     EXPECT_TRUE(notifier.texts.empty());
+}
+
+TEST_F(CrcFileTest, SaveInterruptedByAnotherExceptionKeepsTheOldFile)
+{
+    TestFolder folder;
+    const CString path = folder.Win("table.set");
+    ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
+    const std::string oldFile = folder.Get("table.set");
+    const std::string oldIni = folder.Get("CRCFile.ini");
+
+    struct Case { const char* name; DWORD bytesBefore; };
+    const Case cases[] = {
+        {"thrown before any record", 0},
+        {"thrown after some records", 100},
+        {"thrown after a flushed buffer", 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNotifier notifier;
+        EXPECT_THROW(SaveSetFile(path, 1,
+                                 [&](CArchive& ar) {
+                                     for (DWORD i = 0; i < c.bytesBefore; ++i) ar << BYTE(i);
+                                     throw std::runtime_error("out of memory");
+                                 }),
+                     std::runtime_error);
+        EXPECT_EQ(notifier.waitBegins, 1);
+        EXPECT_EQ(notifier.waitEnds, 1);
+        EXPECT_EQ(folder.Get("table.set"), oldFile);
+        EXPECT_EQ(folder.Get("CRCFile.ini"), oldIni);
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{"CRCFile.ini", "table.set"}));
+        EXPECT_TRUE(ReadChecked(path));
+    }
+}
+
+TEST_F(CrcFileTest, RecordedDate)
+{
+    TestFolder folder;
+    folder.Put("digits.bin", kDigits);
+    const CString path = folder.Win("digits.bin");
+    struct Case { const char* name; const char* date; CTime want; };
+    const Case cases[] = {
+        {"the written form", "07/11/2002 08:58:20", CTime(2002, 11, 7, 8, 58, 20)},
+        {"single digits", "1/2/2003 4:5:6", CTime(2003, 2, 1, 4, 5, 6)},
+        {"no date", "", CTime(0)},
+        {"fewer than six numbers", "07/11/2002", CTime(0)},
+        {"not numbers", "a/b/c d:e:f", CTime(0)},
+        {"month 13", "07/13/2002 08:58:20", CTime(0)},
+        {"hour 24", "07/11/2002 24:00:00", CTime(0)},
+        {"before 1970", "01/01/1969 00:00:00", CTime(0)},
+        {"smallest year", "07/11/-2147483648 08:58:20", CTime(0)},
+        {"smallest month", "07/-2147483648/2002 08:58:20", CTime(0)},
+        {"numbers past 32 bits", "99999999999/11/2002 08:58:99999999999", CTime(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Put("CRCFile.ini", std::string("[Main]\r\ndigits.bin=-1985902209\r\nDATE_digits.bin=") + c.date + "\r\n");
+        CxCRCFile2 reader;
+        ASSERT_TRUE(reader.Open(path, kRead));
+        EXPECT_EQ(reader.m_tDate.GetTime(), c.want.GetTime());
+        EXPECT_EQ(reader.m_crcExpected.m_dwCrc, kDigitsCrc);
+    }
 }

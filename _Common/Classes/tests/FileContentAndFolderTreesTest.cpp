@@ -14,6 +14,7 @@
 #include "CMemFile.h"
 #include "CNotifier.h"
 #include "Clock.h"
+#include "CodePage.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileFaults.h"
@@ -124,8 +125,11 @@ TEST(FileContentAndFolderTrees, CopyTree)
         {"missing source", t.Win("none"), t.Win("dst\\x"), false},
         {"source is a file", t.Win("src\\a.txt"), t.Win("dst\\y"), false},
         {"target cannot be made", t.Win("src"), t.Win("src\\a.txt\\z"), false},
+        {"target inside the source", t.Win("src"), t.Win("SRC\\sub\\copy"), false},  // would copy itself forever
+        {"target is the source", t.Win("src\\"), t.Win("Src"), false},
     };
     for (const Case& c : cases) EXPECT_EQ(CopyTree(c.source, c.target), c.want) << c.name;
+    EXPECT_FALSE(t.Has("src/sub/copy")) << "nothing made inside the source";
     t.MakeFolder("dst/two/sub");
     t.Put("dst/two/a.txt", "old");
     t.Put("dst/two/sub/c.txt", "old");
@@ -174,6 +178,40 @@ TEST(FileContentAndFolderTrees, DeleteTree)
     };
     for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
     EXPECT_FALSE(t.Has("two"));
+}
+
+// Paths as callers write them: a link named by a short relative path with
+// separators behind goes itself, and a double-byte name whose second byte is
+// a backslash is kept whole.
+TEST(FileContentAndFolderTrees, DeleteTreePathForms)
+{
+    Folder outside;
+    outside.Put("o.txt", "outside");
+    Folder t;
+    for (const char* link : {"l", "m", "n"}) fs::create_directory_symlink(outside.Linux(), t.Linux(link));
+    t.MakeFolder("\xE8\xA1\xA8/sub");  // in code page 932: 0x95 0x5C
+    t.Put("\xE8\xA1\xA8/sub/x", "x");
+    struct Cwd {
+        fs::path saved = fs::current_path();
+        ~Cwd() { fs::current_path(saved); }
+    } cwd;
+    fs::current_path(t.Linux());
+
+    struct Case { const char* name; UINT acp; std::string path; const char* gone; };
+    const Case cases[] = {
+        {"link and a backslash", 1252, "l\\", "l"},
+        {"link and a slash", 1252, "m/", "m"},
+        {"link and two backslashes", 1252, "n\\\\", "n"},
+        {"double-byte name", 932, S(t.Win("\x95\x5C\\")), "\xE8\xA1\xA8"},
+    };
+    const UINT acp = GetACP();
+    for (const Case& c : cases) {
+        SetACP(c.acp);
+        EXPECT_TRUE(DeleteTree(c.path.c_str(), false)) << c.name;
+        SetACP(acp);
+        EXPECT_FALSE(t.Has(c.gone)) << c.name;
+        EXPECT_EQ(outside.List(), std::vector<std::string>{"o.txt"}) << c.name;
+    }
 }
 
 TEST(FileContentAndFolderTrees, DeleteFilesAndFolders)
