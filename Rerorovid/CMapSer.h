@@ -55,6 +55,10 @@ void Load(CArchive& ar, T& v)
 
 template <typename K, typename V>
 class CMapSer : public std::map<K, V> {
+    // Numbers are stored in 1, 2 or 4 bytes (Linux long would take 8), keys compared unsigned.
+    static_assert(!std::is_integral_v<K> || (sizeof(K) <= 4 && std::is_unsigned_v<K>));
+    static_assert(!std::is_integral_v<V> || sizeof(V) <= 4);
+
 public:
     static constexpr ULONGLONG kMinStoredSize = 4;
 

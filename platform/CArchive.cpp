@@ -13,19 +13,18 @@ constexpr WORD kClassTag = 0x8000;
 constexpr WORD kBigObjectTag = 0x7FFF;
 constexpr DWORD kBigClassTag = 0x80000000;
 constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
-constexpr UINT kVersionableSchema = 0x80000000;
 }  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, UINT bufferSize)
     : m_pFile(file), m_nMode(mode), m_buf(bufferSize < 128 ? 128 : bufferSize)
 {
-    m_loadArray.push_back({nullptr, nullptr});
+    m_loadArray.push_back({nullptr, nullptr, 0});
 }
 
 CArchive::~CArchive()
 {
     if (m_closed) return;
-    if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
+    if (!(m_nMode & bNoFlushOnDelete)) {
         try {
             Flush();
         } catch (...) {
@@ -37,7 +36,7 @@ CArchive::~CArchive()
 void CArchive::Close()
 {
     if (m_closed) return;
-    if (IsStoring()) Flush();
+    Flush();
     m_closed = true;
 }
 
@@ -49,12 +48,17 @@ void CArchive::Abort()
 
 void CArchive::Flush()
 {
-    if (IsStoring()) {
-        if (m_cur > 0) {
-            UINT n = m_cur;
-            m_cur = 0;
-            m_pFile->Write(m_buf.data(), n);
-        }
+    if (IsLoading()) {
+        // Gives back what was read ahead, so the file stands after the last byte used.
+        const UINT unread = m_max - m_cur;
+        m_cur = m_max = 0;
+        if (unread > 0) m_pFile->Seek(-static_cast<LONGLONG>(unread), CFile::current);
+        return;
+    }
+    if (m_cur > 0) {
+        UINT n = m_cur;
+        m_cur = 0;
+        m_pFile->Write(m_buf.data(), n);
     }
 }
 
@@ -279,15 +283,15 @@ CRuntimeClass* CArchive::LoadClass(const Tag& tag, const CRuntimeClass* expected
         cls = CRuntimeClass::Load(name);
         if (!cls) ThrowArchive(CArchiveException::badClass);
         stored = wSchema;
-        if (!(cls->m_wSchema & kVersionableSchema) && cls->m_wSchema != stored)
+        if (!(cls->m_wSchema & VERSIONABLE_SCHEMA) && cls->m_wSchema != stored)
             ThrowArchive(CArchiveException::badSchema);
         if (m_loadArray.size() > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
-        m_loadArray.push_back({cls, nullptr});
+        m_loadArray.push_back({cls, nullptr, stored});
     } else {
         if (tag.index == 0 || tag.index >= m_loadArray.size() || !m_loadArray[tag.index].cls)
             ThrowArchive(CArchiveException::badIndex);
         cls = m_loadArray[tag.index].cls;
-        stored = cls->m_wSchema & ~kVersionableSchema;
+        stored = m_loadArray[tag.index].schema;
     }
     if (expected && !cls->IsDerivedFrom(expected)) ThrowArchive(CArchiveException::badClass);
     if (schema) *schema = stored;
@@ -319,7 +323,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
     if (!obj) ThrowArchive(CArchiveException::badClass);
     if (m_loadArray.size() > kMaxMapCount) ThrowArchive(CArchiveException::badIndex);
     size_t slot = m_loadArray.size();
-    m_loadArray.push_back({nullptr, obj.get()});
+    m_loadArray.push_back({nullptr, obj.get(), 0});
     UINT saved = m_nObjectSchema;
     m_nObjectSchema = schema;
     try {

@@ -27,9 +27,11 @@ public:
     bool IsStoring() const { return (m_nMode & load) == 0; }
     CFile* GetFile() const { return m_pFile; }
 
-    // Writes what is buffered (storing) and detaches from the file.
+    // Writes what is buffered (storing), or seeks the file back over what was
+    // read ahead (loading), and detaches from the file. The destructor does the
+    // same unless bNoFlushOnDelete is set.
     void Close();
-    // Detaches without writing; never throws.
+    // Detaches without writing or seeking; never throws.
     void Abort();
     void Flush();
 
@@ -137,6 +139,7 @@ private:
     struct LoadEntry {
         CRuntimeClass* cls;
         CObject* obj;
+        UINT schema;  // of a class: the schema the archive gave it
     };
     std::vector<LoadEntry> m_loadArray;
     DWORD m_nMapCount = 1;

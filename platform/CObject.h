@@ -6,6 +6,10 @@
 class CArchive;
 class CObject;
 
+// Or'ed into a class's schema: older schemas in an archive load too, and
+// Serialize asks the archive which one it meets (CArchive::GetObjectSchema).
+constexpr UINT VERSIONABLE_SCHEMA = 0x80000000;
+
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;

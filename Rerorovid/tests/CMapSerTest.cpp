@@ -1,11 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CMapSer.h"
 #include "CMemFile.h"
 
+// The largest single allocation while body runs (0 when the sanitizer's hooks are absent).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+
+size_t LargestAllocationDuring(const std::function<void()>& body)
+{
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                               __sanitizer_install_malloc_and_free_hooks(
+                                   [](const volatile void*, size_t n) {
+                                       if (!g_watching) return;
+                                       size_t seen = g_largest.load();
+                                       while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {}
+                                   },
+                                   [](const volatile void*) {});
+    (void)hooked;
+    g_largest = 0;
+    g_watching = true;
+    body();
+    g_watching = false;
+    return g_largest;
+}
 
 using Bytes = std::vector<BYTE>;
 
@@ -33,10 +61,20 @@ enum class Kind : unsigned { A = 1, B = 0x102 };
 
 TEST(CMapSer, StoresPairsInKeyOrder)
 {
+    using Pairs = std::vector<std::pair<WORD, BYTE>>;
+    struct Case { const char* name; Pairs inserted; };
+    const Case cases[] = {
+        {"larger key first", {{5, 1}, {3, 2}}},
+        {"smaller key first", {{3, 2}, {5, 1}}},
+    };
+    for (const Case& c : cases) {
+        CMapSer<WORD, BYTE> m;
+        for (const auto& [k, v] : c.inserted) m[k] = v;
+        EXPECT_EQ(Store(m), (Bytes{0x02, 0, 0, 0, 0x03, 0x00, 0x02, 0x05, 0x00, 0x01})) << c.name;
+    }
+
     CMapSer<WORD, BYTE> m;
     m[5] = 1;
-    m[3] = 2;
-    EXPECT_EQ(Store(m), (Bytes{0x02, 0, 0, 0, 0x03, 0x00, 0x02, 0x05, 0x00, 0x01}));
 
     CMapSer<WORD, BYTE> empty;
     EXPECT_EQ(Store(empty), (Bytes{0, 0, 0, 0}));
@@ -81,12 +119,16 @@ TEST(CMapSer, DamagedInputLeavesTheMapEmpty)
     for (const Case& c : cases) {
         CMapSer<DWORD, CMapSer<WORD, BYTE>> m;
         m[1][1] = 1;
-        try {
-            Load(m, c.bytes);
-            ADD_FAILURE() << c.name << ": no exception";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << c.name;
-        }
+        int cause = -1;
+        const size_t largest = LargestAllocationDuring([&] {
+            try {
+                Load(m, c.bytes);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+        });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name;
         EXPECT_TRUE(m.empty()) << c.name;
     }
 }

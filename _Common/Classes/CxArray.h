@@ -11,6 +11,9 @@
 #include "CObject.h"
 #include "Types.h"
 
+class CxWString;
+class CxWcpString;
+
 // The run-time class name of each instance ("CxArray<unsigned char>").
 template <typename T>
 constexpr const char* CxArrayClassName = "CxArray";
@@ -19,6 +22,8 @@ template <> inline constexpr const char* CxArrayClassName<unsigned short> = "CxA
 template <> inline constexpr const char* CxArrayClassName<unsigned int> = "CxArray<unsigned int>";
 template <> inline constexpr const char* CxArrayClassName<int> = "CxArray<int>";
 template <> inline constexpr const char* CxArrayClassName<void*> = "CxArray<void*>";
+template <> inline constexpr const char* CxArrayClassName<CxWString*> = "CxArray<CxWString*>";
+template <> inline constexpr const char* CxArrayClassName<CxWcpString*> = "CxArray<CxWcpString*>";
 
 template <typename T>
 class CxArray : public CObject {

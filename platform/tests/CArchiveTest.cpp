@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,48 @@ public:
     }
 };
 IMPLEMENT_SERIAL(CPoint3, CObject, 2)
+
+// Loads older schemas; remembers the one it met.
+class CVersioned : public CObject {
+    DECLARE_SERIAL(CVersioned)
+public:
+    UINT schema = 0;
+    BYTE b = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << b;
+        } else {
+            schema = ar.GetObjectSchema();
+            ar >> b;
+        }
+    }
+};
+IMPLEMENT_SERIAL(CVersioned, CObject, VERSIONABLE_SCHEMA | 3)
+
+// The largest single allocation while body runs (0 when the sanitizer's hooks are absent).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+
+size_t LargestAllocationDuring(const std::function<void()>& body)
+{
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                               __sanitizer_install_malloc_and_free_hooks(
+                                   [](const volatile void*, size_t n) {
+                                       if (!g_watching) return;
+                                       size_t seen = g_largest.load();
+                                       while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {}
+                                   },
+                                   [](const volatile void*) {});
+    (void)hooked;
+    g_largest = 0;
+    g_watching = true;
+    body();
+    g_watching = false;
+    return g_largest;
+}
 
 int ArchiveCause(const Bytes& bytes, void (*read)(CArchive&))
 {
@@ -133,9 +177,76 @@ TEST(CArchive, DamagedLengthsFailAsEndOfFile)
         {"truncated prefix", {0xFF, 0x10}},
         {"wide length too large", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ArchiveCause(c.bytes, [](CArchive& ar) { CString s; ar >> s; }), CArchiveException::endOfFile)
-            << c.name;
+    for (const Case& c : cases) {
+        int cause = -1;
+        const size_t largest = LargestAllocationDuring(
+            [&] { cause = ArchiveCause(c.bytes, [](CArchive& ar) { CString s; ar >> s; }); });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name << ": allocated for the claimed length";
+    }
+}
+
+TEST(CArchive, LaterObjectsOfAVersionableClassKeepTheStoredSchema)
+{
+    struct Case { const char* name; WORD stored; };
+    const Case cases[] = {{"older schema", 1}, {"current schema", 3}};
+    for (const Case& c : cases) {
+        Bytes bytes = {0xFF, 0xFF, BYTE(c.stored), 0x00, 0x0A, 0x00, 'C', 'V', 'e', 'r', 's', 'i', 'o', 'n', 'e', 'd',
+                       0x11,         // first object, index 2
+                       0x01, 0x80,   // class 1 again
+                       0x22};        // second object, index 3
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        CVersioned *first = nullptr, *second = nullptr;
+        ar >> first >> second;
+        ASSERT_NE(first, nullptr) << c.name;
+        ASSERT_NE(second, nullptr) << c.name;
+        EXPECT_EQ(first->schema, c.stored) << c.name;
+        EXPECT_EQ(second->schema, c.stored) << c.name;
+        EXPECT_EQ(second->b, 0x22) << c.name;
+        delete first;
+        delete second;
+    }
+
+    // Stored under the current schema without the versionable flag.
+    CVersioned v;
+    Bytes bytes = Store([&](CArchive& ar) { ar << &v; });
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0xFF, 0xFF, 0x03, 0x00}));
+}
+
+// Closing a loading archive leaves the file just after the last byte used.
+TEST(CArchive, ClosingALoadGivesBackWhatWasReadAhead)
+{
+    Bytes data(10000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i);
+    enum How { kClose, kDestroy, kNoFlushOnDelete };
+    struct Case { const char* name; UINT used; How how; ULONGLONG position; };
+    const Case cases[] = {
+        {"nothing read", 0, kClose, 0},
+        {"four bytes", 4, kClose, 4},
+        {"one whole buffer", 4096, kClose, 4096},
+        {"into the second buffer", 5000, kClose, 5000},
+        {"everything", 10000, kClose, 10000},
+        {"destructor", 6, kDestroy, 6},
+        {"destructor told not to", 6, kNoFlushOnDelete, 4096},
+    };
+    for (const Case& c : cases) {
+        CMemFile file(data);
+        {
+            const UINT mode = c.how == kNoFlushOnDelete ? UINT(CArchive::load | CArchive::bNoFlushOnDelete)
+                                                        : UINT(CArchive::load);
+            CArchive ar(&file, mode);
+            std::vector<BYTE> used(c.used);
+            if (c.used) ar.ReadExact(used.data(), c.used);
+            if (c.how == kClose) ar.Close();
+        }
+        EXPECT_EQ(file.GetPosition(), c.position) << c.name;
+        BYTE next = 0;
+        if (c.position < data.size()) {
+            ASSERT_EQ(file.Read(&next, 1), 1u) << c.name;
+            EXPECT_EQ(next, data[c.position]) << c.name;
+        }
+    }
 }
 
 TEST(CArchive, ObjectsUseNewClassTagOnceThenClassIndex)

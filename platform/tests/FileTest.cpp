@@ -181,6 +181,30 @@ TEST(CFile, ShareModesBetweenProcesses)
     EXPECT_EQ(t.Get("shared.dgn"), "0123456789");
 }
 
+// A FIFO where a file is expected: the open answers at once instead of waiting for a peer.
+TEST(CFile, OpeningAFifoDoesNotWait)
+{
+    TempFolder t;
+    ASSERT_EQ(::mkfifo(t.Linux("pipe.dgn").c_str(), 0666), 0);
+    const std::string path = t.Win("Pipe.dgn");
+    struct Case { const char* name; UINT flags; int want; };
+    const Case cases[] = {
+        {"reader without a writer reads nothing", kRead | CFile::shareDenyWrite, 0},
+        {"writer without a reader is refused", kWrite | CFile::shareExclusive, 5},
+    };
+    for (const Case& c : cases) {
+        const int got = InChild([&] {
+            ::alarm(5);  // a hang ends the child instead of the test run
+            CFile file;
+            CFileException error;
+            if (!file.Open(path.c_str(), c.flags, &error)) return static_cast<int>(error.m_lOsError);
+            char buf[4];
+            return file.Read(buf, sizeof buf) == 0 ? 0 : 100;
+        });
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
 TEST(CFileException, MessagesNameTheCauseAndFile)
 {
     struct Case { int cause; const char* file; const char* want; };

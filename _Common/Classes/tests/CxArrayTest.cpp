@@ -1,13 +1,73 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "CMemFile.h"
 #include "CxArray.h"
 
+// The largest single allocation while body runs (0 when the sanitizer's hooks are absent).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
+
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+
+size_t LargestAllocationDuring(const std::function<void()>& body)
+{
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                               __sanitizer_install_malloc_and_free_hooks(
+                                   [](const volatile void*, size_t n) {
+                                       if (!g_watching) return;
+                                       size_t seen = g_largest.load();
+                                       while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {}
+                                   },
+                                   [](const volatile void*) {});
+    (void)hooked;
+    g_largest = 0;
+    g_watching = true;
+    body();
+    g_watching = false;
+    return g_largest;
+}
+
+// Loads bytes into a fresh array holding one element; the archive cause (-1: none, -2: another),
+// the largest allocation meanwhile, and the size and block left.
+template <typename T>
+struct DamagedLoad {
+    int cause = -1;
+    size_t largest = 0;
+    DWORD size = 0;
+    const T* data = nullptr;
+};
+
+template <typename T>
+DamagedLoad<T> LoadDamaged(const Bytes& bytes)
+{
+    DamagedLoad<T> r;
+    CxArray<T> a;
+    a.Add(42);
+    r.largest = LargestAllocationDuring([&] {
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        try {
+            a.Serialize(ar);
+        } catch (const CArchiveException& e) {
+            r.cause = e.m_cause;
+        } catch (const CException&) {
+            r.cause = -2;  // another failure, such as running out of memory
+        }
+    });
+    r.size = a.GetSize();
+    r.data = a.GetData();
+    return r;
+}
 
 template <typename A>
 Bytes Store(A& array)
@@ -110,26 +170,53 @@ TEST(CxArray, ArchiveForm)
 
 TEST(CxArray, DamagedCountThrowsBeforeAllocating)
 {
-    struct Case { const char* name; Bytes bytes; };
+    struct Case { const char* name; bool bytes; Bytes data; };
     const Case cases[] = {
-        {"2^31 elements, 10 bytes left",
+        {"2^31 elements, 10 bytes left", false,
          {0x04, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"one element short", {0x04, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0}},
-        {"header cut", {0x04, 0, 0, 0, 0x02, 0}},
+        {"2^31 bytes, 10 bytes left", true,
+         {0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"one element short", false, {0x04, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0}},
+        {"one byte short", true, {0x01, 0, 0, 0, 0x03, 0, 0, 0, 0, 0, 0, 0, 1, 2}},
+        {"header cut", false, {0x04, 0, 0, 0, 0x02, 0}},
     };
     for (const Case& c : cases) {
-        CxArray<unsigned int> a;
-        a.Add(42);
-        CMemFile file(c.bytes);
-        CArchive ar(&file, CArchive::load);
-        try {
-            a.Serialize(ar);
-            ADD_FAILURE() << c.name << ": no exception";
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << c.name;
+        int cause;
+        size_t largest;
+        DWORD size;
+        const void* data;
+        if (c.bytes) {
+            const auto r = LoadDamaged<unsigned char>(c.data);
+            cause = r.cause, largest = r.largest, size = r.size, data = r.data;
+        } else {
+            const auto r = LoadDamaged<unsigned int>(c.data);
+            cause = r.cause, largest = r.largest, size = r.size, data = r.data;
         }
-        EXPECT_EQ(a.GetSize(), 0u) << c.name;
-        EXPECT_EQ(a.GetData(), nullptr) << c.name;
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name << ": allocated for the claimed count";
+        EXPECT_EQ(size, 0u) << c.name;
+        EXPECT_EQ(data, nullptr) << c.name;
+    }
+}
+
+TEST(CxArray, RunTimeClassNames)
+{
+    struct Case { const CObject& array; const char* name; };
+    const CxArray<unsigned char> bytes;
+    const CxByteArray byteArray;
+    const CxArray<unsigned int> numbers;
+    const CxArray<CxWString*> wide;
+    const CxArray<CxWcpString*> paged;
+    const Case cases[] = {
+        {bytes, "CxArray<unsigned char>"},
+        {byteArray, "CxArray<unsigned char>"},
+        {numbers, "CxArray<unsigned int>"},
+        {wide, "CxArray<CxWString*>"},
+        {paged, "CxArray<CxWcpString*>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.array.GetRuntimeClass()->m_lpszClassName, c.name) << c.name;
+        EXPECT_TRUE(c.array.IsKindOf(RUNTIME_CLASS(CObject))) << c.name;
     }
 }
 
