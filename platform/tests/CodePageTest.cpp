@@ -537,3 +537,36 @@ TEST(CodePage, WideCaseAndLength)
     EXPECT_EQ(wcslen(static_cast<const WCHAR*>(u"")), 0u);
     EXPECT_EQ(wcslen(static_cast<const WCHAR*>(nullptr)), 0u);
 }
+
+// Code points out of UTF-16 and their UTF-8 bytes, as the file names and the
+// drawn texts take them.
+TEST(CodePage, CodePointsAndUtf8)
+{
+    struct Case { const char* name; std::u16string units; std::vector<char32_t> points; std::string bytes; };
+    const Case cases[] = {
+        {"ASCII", u"A\x7F", {0x41, 0x7F}, Bytes({0x41, 0x7F})},
+        {"two bytes", u"\u0080\u07FF", {0x80, 0x7FF}, Bytes({0xC2, 0x80, 0xDF, 0xBF})},
+        {"three bytes", u"\u0800\uFFFF", {0x800, 0xFFFF}, Bytes({0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
+        {"pair", u"\xD83D\xDE00", {0x1F600}, Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {"highest pair", u"\xDBFF\xDFFF", {0x10FFFF}, Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
+        {"lowest pair", u"\xD800\xDC00", {0x10000}, Bytes({0xF0, 0x90, 0x80, 0x80})},
+        {"high half at the end", u"a\xD83D", {0x61, 0xFFFD}, Bytes({0x61, 0xEF, 0xBF, 0xBD})},
+        {"low half alone", u"\xDE00z", {0xFFFD, 0x7A}, Bytes({0xEF, 0xBF, 0xBD, 0x7A})},
+        {"halves reversed", u"\xDE00\xD83D", {0xFFFD, 0xFFFD}, Bytes({0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD})},
+        {"high half before a letter", u"\xD83Dx", {0xFFFD, 0x78}, Bytes({0xEF, 0xBF, 0xBD, 0x78})},
+    };
+    for (const Case& c : cases) {
+        std::vector<char32_t> points;
+        std::string bytes;
+        for (std::size_t i = 0; i < c.units.size();) {
+            std::size_t before = i;
+            char32_t p = NextCodePoint(c.units.data(), c.units.size(), i);
+            ASSERT_GT(i, before) << c.name;
+            ASSERT_LE(i, c.units.size()) << c.name;
+            points.push_back(p);
+            AppendUtf8(bytes, p);
+        }
+        EXPECT_EQ(points, c.points) << c.name;
+        EXPECT_EQ(Hex(bytes), Hex(c.bytes)) << c.name;
+    }
+}

@@ -1,41 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AllocationWatch.h"
 #include "CMemFile.h"
 #include "CxArray.h"
-
-// The largest single allocation while body runs (0 when the sanitizer's hooks are absent).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-std::atomic<bool> g_watching{false};
-std::atomic<size_t> g_largest{0};
-
-size_t LargestAllocationDuring(const std::function<void()>& body)
-{
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
-                               __sanitizer_install_malloc_and_free_hooks(
-                                   [](const volatile void*, size_t n) {
-                                       if (!g_watching) return;
-                                       size_t seen = g_largest.load();
-                                       while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {}
-                                   },
-                                   [](const volatile void*) {});
-    (void)hooked;
-    g_largest = 0;
-    g_watching = true;
-    body();
-    g_watching = false;
-    return g_largest;
-}
 
 // Loads bytes into a fresh array holding one element; the archive cause (-1: none, -2: another),
 // the largest allocation meanwhile, and the size and block left.

@@ -106,3 +106,32 @@ TEST(CxWStringArray, ArchiveForm)
         EXPECT_EQ(Texts(back), c.texts) << c.name;
     }
 }
+
+// The count of a stored array never sizes anything: elements are appended as
+// they are read.
+TEST(CxWStringArray, LoadNeverSizesFromTheCount)
+{
+    struct Case { const char* name; const char* bytes; };
+    const Case cases[] = {
+        {"count 01000000, one element", "00 00 00 01 01 00 00 00 61 00"},
+        {"count 7FFFFFFF, one element", "FF FF FF 7F 01 00 00 00 61 00"},
+    };
+    for (const Case& c : cases) {
+        CxWStringArray back;
+        CMemFile file(FromHex(c.bytes));
+        bool threw = false;
+        std::size_t largest = LargestAllocationDuring([&] {
+            try {
+                CArchive ar(&file, CArchive::load);
+                back.Serialize(ar);
+            } catch (const CArchiveException& e) {
+                threw = e.m_cause == CArchiveException::endOfFile;
+            } catch (...) {
+                // any other exception is a fault of this row
+            }
+        });
+        EXPECT_TRUE(threw) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_EQ(Texts(back), (std::vector<std::u16string>{u"a"})) << c.name;
+    }
+}

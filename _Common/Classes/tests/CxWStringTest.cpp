@@ -413,6 +413,43 @@ TEST(CxWString, DamagedArchiveForm)
     }
 }
 
+// A stored count is checked against the bytes left before anything is
+// allocated, in the archive form and in the plain-file form alike.
+TEST(CxWString, CountCheckedBeforeAllocating)
+{
+    struct Case { const char* name; bool archive; const char* bytes; };
+    const Case cases[] = {
+        {"archive, count 7FFFFFFF", true, "FF FF FF 7F 61 00 62 00 63 00"},
+        {"archive, count 08000000", true, "00 00 00 08 61 00 62 00 63 00"},
+        {"archive, count 00100000", true, "00 00 10 00 61 00 62 00 63 00"},
+        {"file, count 7FFFFFFF", false, "FF FF FF 7F 61 00 62 00 63 00"},
+        {"file, count 08000000", false, "00 00 00 08 61 00 62 00 63 00"},
+        {"file, count 00100000", false, "00 00 10 00 61 00 62 00 63 00"},
+    };
+    for (const Case& c : cases) {
+        CMemFile file(FromHex(c.bytes));
+        CxWString s(u"previous");
+        bool failed = false;
+        std::size_t largest = LargestAllocationDuring([&] {
+            try {
+                if (!c.archive) {
+                    failed = !s.Read(file);
+                    return;
+                }
+                CArchive ar(&file, CArchive::load);
+                ar >> s;
+            } catch (const CArchiveException& e) {
+                failed = c.archive && e.m_cause == CArchiveException::endOfFile;
+            } catch (...) {
+                // any other exception is a fault of this row
+            }
+        });
+        EXPECT_TRUE(failed) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_EQ(s.GetCapacity(), CxWString::SHARED_EMPTY) << c.name;
+    }
+}
+
 TEST(CxWString, PlainFileForm)
 {
     CMemFile file;

@@ -233,3 +233,32 @@ TEST(CxWcpStringArray, ArchiveForm)
         EXPECT_EQ(Items(back), c.items) << c.name;
     }
 }
+
+// The count of a stored array never sizes anything: elements are appended as
+// they are read.
+TEST(CxWcpStringArray, LoadNeverSizesFromTheCount)
+{
+    struct Case { const char* name; const char* bytes; };
+    const Case cases[] = {
+        {"count 01000000, one element", "00 00 00 01 E3 04 01 00 00 00 61 00"},
+        {"count 7FFFFFFF, one element", "FF FF FF 7F E3 04 01 00 00 00 61 00"},
+    };
+    for (const Case& c : cases) {
+        CxWcpStringArray back;
+        CMemFile file(FromHex(c.bytes));
+        bool threw = false;
+        std::size_t largest = LargestAllocationDuring([&] {
+            try {
+                CArchive ar(&file, CArchive::load);
+                ar >> back;
+            } catch (const CArchiveException& e) {
+                threw = e.m_cause == CArchiveException::endOfFile;
+            } catch (...) {
+                // any other exception is a fault of this row
+            }
+        });
+        EXPECT_TRUE(threw) << c.name;
+        EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_EQ(Items(back), (std::vector<Item>{{1251, u"a"}})) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 // Helpers of the text-class tests: archive bytes, hex texts, fixtures.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationWatch.h"
 #include "CArchive.h"
 #include "CMemFile.h"
 #include "Types.h"
