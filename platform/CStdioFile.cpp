@@ -4,17 +4,6 @@
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-
-std::string ToCrLf(const char* p, UINT count)
-{
-    std::string out;
-    out.reserve(count + count / 16);
-    for (UINT i = 0; i < count; ++i) {
-        if (p[i] == '\n') out += '\r';
-        out += p[i];
-    }
-    return out;
-}
 }  // namespace
 
 CStdioFile::CStdioFile() = default;
@@ -95,7 +84,7 @@ void CStdioFile::Write(const void* buffer, UINT count)
         CFile::Write(buffer, count);
         return;
     }
-    const std::string out = ToCrLf(static_cast<const char*>(buffer), count);
+    const std::string out = ToTextModeBytes(static_cast<const char*>(buffer), count);
     CFile::Write(out.data(), static_cast<UINT>(out.size()));
 }
 
@@ -147,4 +136,15 @@ void CStdioFile::WriteString(const char* text)
     UINT n = 0;
     while (text[n]) ++n;
     CStdioFile::Write(text, n);
+}
+
+std::string CStdioFile::ToTextModeBytes(const char* data, UINT count)
+{
+    std::string out;
+    out.reserve(count + count / 16);
+    for (UINT i = 0; i < count; ++i) {
+        if (data[i] == '\n') out += '\r';
+        out += data[i];
+    }
+    return out;
 }

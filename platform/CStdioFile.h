@@ -2,6 +2,8 @@
 // written as CR LF and a Ctrl-Z ends the data; typeBinary leaves bytes alone.
 #pragma once
 
+#include <string>
+
 #include "CFile.h"
 
 class CStdioFile : public CFile {
@@ -10,6 +12,9 @@ public:
     // Opens or throws CFileException.
     CStdioFile(const char* path, UINT openFlags);
     ~CStdioFile() override;
+
+    // The bytes text mode puts on disk for these: CR before every LF.
+    static std::string ToTextModeBytes(const char* data, UINT count);
 
     BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr) override;
     void Close() override;

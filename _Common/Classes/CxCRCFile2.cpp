@@ -25,18 +25,6 @@ constexpr DWORD kSavePause = 100;
 std::mutex g_hookLock;
 std::function<void(CFile&)> g_beforeVerify;
 
-// The bytes as text mode puts them on disk: CR before every LF.
-std::string WithCrLf(const char* p, UINT count)
-{
-    std::string out;
-    out.reserve(count + count / 16);
-    for (UINT i = 0; i < count; ++i) {
-        if (p[i] == '\n') out += '\r';
-        out += p[i];
-    }
-    return out;
-}
-
 // A profile integer: optional sign and decimal digits, kept to 32 bits.
 DWORD ParseProfileInt(const CString& text)
 {
@@ -184,7 +172,7 @@ void CxCRCFile2::Write(const void* buffer, UINT count)
     const char* p = static_cast<const char*>(buffer);
     try {
         if (TextMode()) {
-            const std::string onDisk = WithCrLf(p, count);
+            const std::string onDisk = CStdioFile::ToTextModeBytes(p, count);
             m_crcRunning.Update(onDisk.data(), static_cast<DWORD>(onDisk.size()));
             if (m_bSaveMode)
                 m_save.Write(onDisk.data(), static_cast<UINT>(onDisk.size()));
@@ -222,7 +210,7 @@ char* CxCRCFile2::ReadString(char* buffer, UINT max)
     if (m_bSaveMode || !CFile::IsOpen() || !IsTextMode()) return nullptr;
     char* got = CStdioFile::ReadString(buffer, max);
     if (got) {
-        const std::string onDisk = WithCrLf(got, static_cast<UINT>(std::strlen(got)));
+        const std::string onDisk = CStdioFile::ToTextModeBytes(got, static_cast<UINT>(std::strlen(got)));
         m_crcRunning.Update(onDisk.data(), static_cast<DWORD>(onDisk.size()));
     }
     return got;
