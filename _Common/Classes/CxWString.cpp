@@ -82,12 +82,12 @@ void AppendPadded(std::u16string& out, const std::u16string& body, int width, bo
 
 // Formats one number through the narrow C formatter.
 template <typename T>
-void AppendNumber(std::u16string& out, const std::string& spec, T value)
+void AppendNumber(std::u16string& out, const std::string& conversion, T value)
 {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
     if (n <= 0) return;
     std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::snprintf(buf.data(), buf.size(), spec.c_str(), value);
+    std::snprintf(buf.data(), buf.size(), conversion.c_str(), value);
     AppendNarrow(out, buf.data(), static_cast<size_t>(n));
 }
 
@@ -150,30 +150,30 @@ void FormatInto(std::u16string& out, const WCHAR* fmt, va_list args)
         bool left = flags.find('-') != std::string::npos;
         WCHAR pad = !left && flags.find('0') != std::string::npos ? u'0' : u' ';
 
-        std::string spec = "%" + flags;
-        if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        std::string conversion = "%" + flags;
+        if (width >= 0) conversion += std::to_string(width);
+        if (precision >= 0) conversion += "." + std::to_string(precision);
 
         switch (conv) {
         case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': {
             char c = static_cast<char>(conv);
             bool isSigned = c == 'd' || c == 'i';
             if (size == 'q' || size == 'z') {
-                if (isSigned) AppendNumber(out, spec + "ll" + c, static_cast<long long>(va_arg(args, long long)));
-                else AppendNumber(out, spec + "ll" + c, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
+                if (isSigned) AppendNumber(out, conversion + "ll" + c, static_cast<long long>(va_arg(args, long long)));
+                else AppendNumber(out, conversion + "ll" + c, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
             } else {
                 int v = va_arg(args, int);
                 if (size == 'h') v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
                 if (size == 'H') v = isSigned ? static_cast<signed char>(v) : static_cast<unsigned char>(v);
-                if (isSigned) AppendNumber(out, spec + c, v);
-                else AppendNumber(out, spec + c, static_cast<unsigned int>(v));
+                if (isSigned) AppendNumber(out, conversion + c, v);
+                else AppendNumber(out, conversion + c, static_cast<unsigned int>(v));
             }
             break;
         }
         case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A': {
             char c = static_cast<char>(conv);
-            if (size == 'L') AppendNumber(out, spec + 'L' + c, va_arg(args, long double));
-            else AppendNumber(out, spec + c, va_arg(args, double));
+            if (size == 'L') AppendNumber(out, conversion + 'L' + c, va_arg(args, long double));
+            else AppendNumber(out, conversion + c, va_arg(args, double));
             break;
         }
         case u'p': {
