@@ -500,13 +500,17 @@ bool RootHandle(HKEY key, Handle& h)
     return true;
 }
 
-DWORD FindHandle(State& s, HKEY key, Handle& h)
+// Applies the store settings and finds the handle's key; with a right, the
+// handle must have been opened with it.
+DWORD FindHandle(State& s, HKEY key, Handle& h, REGSAM right = 0)
 {
-    if (RootHandle(key, h)) return ERROR_SUCCESS;
-    auto it = s.handles.find(Id(key));
-    if (it == s.handles.end()) return ERROR_INVALID_HANDLE;
-    h = it->second;
-    return ERROR_SUCCESS;
+    Configure(s);
+    if (!RootHandle(key, h)) {
+        auto it = s.handles.find(Id(key));
+        if (it == s.handles.end()) return ERROR_INVALID_HANDLE;
+        h = it->second;
+    }
+    return right && !(h.access & right) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
 HKEY NewHandle(State& s, const Handle& h)
@@ -589,7 +593,6 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY r
     if (!result) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
@@ -623,7 +626,6 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM
     if (!result) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
@@ -672,11 +674,9 @@ LSTATUS RegQueryValueEx(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* d
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_QUERY_VALUE)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     if (data && !size) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
@@ -703,11 +703,9 @@ LSTATUS RegSetValueEx(HKEY key, const char* name, DWORD, DWORD type, const BYTE*
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_SET_VALUE)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     const std::string n = NameOf(name);
     if ((!data && size) || n.size() > kMaxValueName) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
@@ -731,11 +729,9 @@ LSTATUS RegDeleteValue(HKEY key, const char* name)
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_SET_VALUE)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     const std::string n = NameOf(name);
     return WithStore(s, h.store, true, [&](Key& root, bool& dirty) -> DWORD {
@@ -756,7 +752,6 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey)
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
@@ -784,11 +779,9 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_ENUMERATE_SUB_KEYS);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_ENUMERATE_SUB_KEYS)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     if (!name || !nameLength) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
     return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
@@ -812,11 +805,9 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_QUERY_VALUE)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     if (!name || !nameLength || (data && !size)) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
     return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
@@ -848,11 +839,9 @@ LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD*, D
 {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
     Handle h;
-    const DWORD e = FindHandle(s, key, h);
+    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!(h.access & KEY_QUERY_VALUE)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     auto fill = [&](const Key& k) {
         DWORD maxSub = 0, maxName = 0, maxData = 0;
         for (const auto& sub : k.subKeys) maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));

@@ -4,23 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "AllocationWatch.h"
 #include "CMapSer.h"
 #include "CMemFile.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-
-template <typename M>
-Bytes Store(M& map)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    map.Serialize(ar);
-    ar.Close();
-    return file.GetData();
-}
 
 template <typename M>
 void Load(M& map, const Bytes& bytes)

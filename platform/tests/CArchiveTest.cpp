@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "AllocationWatch.h"
 #include "CArchive.h"
 #include "CMemFile.h"
@@ -11,20 +12,6 @@
 #include "CStringArray.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-
-template <typename F>
-Bytes Store(F write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.GetData();
-}
 
 class CPoint3 : public CObject {
     DECLARE_SERIAL(CPoint3)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "CArchive.h"
 #include "CByteArray.h"
 #include "CDWordArray.h"
@@ -12,19 +13,6 @@
 #include "CWordArray.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-
-Bytes Store(const CObject& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        const_cast<CObject&>(object).Serialize(ar);
-        ar.Close();
-    }
-    return file.GetData();
-}
 
 // Loads bytes into object; the archive exception's cause, or -1.
 int Load(const Bytes& bytes, CObject& object)

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "AllocationWatch.h"
 #include "CMemFile.h"
 #include "CxArray.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
 
 // Loads bytes into a fresh array holding one element; the archive cause (-1: none, -2: another),
 // the largest allocation meanwhile, and the size and block left.
@@ -42,16 +41,6 @@ DamagedLoad<T> LoadDamaged(const Bytes& bytes)
     r.size = a.GetSize();
     r.data = a.GetData();
     return r;
-}
-
-template <typename A>
-Bytes Store(A& array)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    array.Serialize(ar);
-    ar.Close();
-    return file.GetData();
 }
 
 }  // namespace

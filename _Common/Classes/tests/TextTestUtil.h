@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "AllocationWatch.h"
+#include "ArchiveBytes.h"
 #include "CArchive.h"
 #include "CMemFile.h"
 #include "Types.h"
 
 namespace texttest {
-
-using Bytes = std::vector<BYTE>;
-
-// Bytes that a store function writes through an archive.
-template <typename F>
-Bytes Store(F write)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-    return file.GetData();
-}
 
 // "61 00 62" -> bytes.
 inline Bytes FromHex(const std::string& hex)
