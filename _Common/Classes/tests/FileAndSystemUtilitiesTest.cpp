@@ -259,26 +259,18 @@ TEST(FileAndSystemUtilities, UniqueNames)
     EXPECT_EQ(S(GetUniqueSubDir("", false)), S(tmp));
 }
 
-// Run by ConcurrentTempDirs in child processes.
-TEST(FileAndSystemUtilities, ConcurrentTempDirChild)
-{
-    const char* parent = std::getenv("VELMORA_FUTIL_PARENT");
-    const char* out = std::getenv("VELMORA_FUTIL_OUT");
-    if (!parent || !out) GTEST_SKIP() << "run by ConcurrentTempDirs";
-    std::ofstream(out) << CreateUniqueTempDir(parent).c_str();
-}
-
+// Eight processes (TempDirProbe) make a folder each in one parent at once.
 TEST(FileAndSystemUtilities, ConcurrentTempDirs)
 {
     Folder t;
-    const std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::string script;
     for (int i = 0; i < 8; ++i) {
-        script += "VELMORA_FUTIL_PARENT='" + S(t.Win("p")) + "' VELMORA_FUTIL_OUT='" + t.Linux("out" + std::to_string(i)) +
-                  "' '" + exe + "' --gtest_filter=FileAndSystemUtilities.ConcurrentTempDirChild >/dev/null 2>&1 & ";
+        script += "{ '" TEMPDIR_PROBE "' '" + S(t.Win("p")) + "' '" + t.Linux("out" + std::to_string(i)) +
+                  "' || echo 'probe " + std::to_string(i) + " failed' >>'" + t.Linux("failures") + "'; } & ";
     }
     script += "wait";
     ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_FALSE(t.Has("failures")) << t.Get("failures");
     std::set<std::string> made;
     for (int i = 0; i < 8; ++i) {
         const std::string dir = t.Get("out" + std::to_string(i));
