@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CFile.h"
@@ -11,6 +13,33 @@
 #include "CxCRC32.h"
 
 namespace {
+
+constexpr DWORD kDataSize = 1 << 20;
+
+// 1 MiB of fixed pseudo-random bytes.
+const std::string& RandomData()
+{
+    static const std::string data = [] {
+        std::string d(kDataSize, '\0');
+        std::mt19937 gen(20240611);
+        for (char& b : d) b = static_cast<char>(gen() & 0xFF);
+        return d;
+    }();
+    return data;
+}
+
+// The CRC written out bit by bit from its definition: polynomial 0x04C11DB7,
+// most significant bit first, no reflection, register starting at 0, no final XOR.
+DWORD BitwiseCrc(const std::string& bytes, size_t first = 0, size_t end = std::string::npos)
+{
+    end = std::min(end, bytes.size());
+    DWORD crc = 0;
+    for (size_t i = first; i < end; ++i) {
+        crc ^= DWORD(BYTE(bytes[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
 
 bool HaveCrcOracle()
 {
@@ -37,6 +66,87 @@ std::vector<DWORD> OracleCrcs(const TestFolder& folder, const std::string& dataF
     std::vector<DWORD> crcs;
     for (unsigned long long v; in >> v;) crcs.push_back(static_cast<DWORD>(v));
     return crcs;
+}
+
+// One way of feeding a range of the random data to a register: from memory in
+// pieces of a given size (0: at once), or through a file.
+enum Kind { Memory, FromOffset, Range, PathFromOffset, PathRange };
+struct RangeCase {
+    const char* name;
+    Kind kind;
+    DWORD first;
+    DWORD end;       // ignored by the FromOffset kinds, which read to the end
+    DWORD piece = 0;  // Memory only
+};
+
+const RangeCase kRangeCases[] = {
+    {"memory, whole", Memory, 0, kDataSize},
+    {"memory, one byte", Memory, 0, 1},
+    {"memory, one odd byte", Memory, 1, 2},
+    {"memory, three bytes from an odd start", Memory, 3, 6},
+    {"memory, odd start and odd length", Memory, 5, 5 + 4093},
+    {"memory, start 7 to 2 bytes before the end", Memory, 7, kDataSize - 2},
+    {"memory, odd start in pieces of 1", Memory, 9, 9 + 301, 1},
+    {"memory, odd start in pieces of 3", Memory, 11, 11 + 1000, 3},
+    {"memory, in pieces of 7", Memory, 0, 65537, 7},
+    {"memory, odd start in pieces of 4099", Memory, 13, 13 + 100001, 4099},
+    {"memory, the last 15 bytes", Memory, kDataSize - 15, kDataSize},
+    {"whole file", FromOffset, 0, 0},
+    {"from an offset", FromOffset, 12345, 0},
+    {"from the last block", FromOffset, kDataSize - 7, 0},
+    {"from an odd offset near a block edge", FromOffset, 19999, 0},
+    {"range inside", Range, 1000, 500000},
+    {"range of one block", Range, 0, 10000},
+    {"range across a block edge", Range, 9999, 10001},
+    {"range of one byte", Range, 5, 6},
+    {"range of odd start and length across blocks", Range, 3, 3 + 29997},
+    {"range past the end gives the bytes to the end", Range, kDataSize - 100, kDataSize + 5000},
+    {"whole file through the range", Range, 0, kDataSize},
+    {"path from an offset", PathFromOffset, 777, 0},
+    {"path range", PathRange, 20000, 20001 + 30000},
+};
+
+// The bytes a row covers: [first, end) clamped to the data.
+std::pair<DWORD, DWORD> Covered(const RangeCase& c)
+{
+    const bool toEnd = c.kind == FromOffset || c.kind == PathFromOffset;
+    return {std::min(c.first, kDataSize), toEnd ? kDataSize : std::min(c.end, kDataSize)};
+}
+
+// Feeds a row to a fresh register; path is the random data as a file.
+DWORD Feed(const RangeCase& c, const CString& path)
+{
+    CxCRC32 crc;
+    const std::string& data = RandomData();
+    bool ok = false;
+    switch (c.kind) {
+    case Memory:
+        ok = true;
+        for (DWORD at = c.first; at < c.end;) {
+            const DWORD n = c.piece ? std::min(c.piece, c.end - at) : c.end - at;
+            ok = crc.Update(data.data() + at, n) && ok;
+            at += n;
+        }
+        break;
+    case PathFromOffset:
+        ok = crc.UpdateFromFile(path, c.first);
+        break;
+    case PathRange:
+        ok = crc.UpdateFromFileRange(path, c.first, c.end);
+        break;
+    case FromOffset:
+    case Range: {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
+            ADD_FAILURE() << "cannot open the data file";
+            return 0;
+        }
+        ok = c.kind == FromOffset ? crc.UpdateFromCFile(file, c.first) : crc.UpdateFromCFileRange(file, c.first, c.end);
+        break;
+    }
+    }
+    EXPECT_TRUE(ok);
+    return crc.m_dwCrc;
 }
 
 }  // namespace
@@ -85,53 +195,60 @@ TEST(CxCRC32, RefusedUpdatesLeaveTheRegister)
     }
 }
 
+// Every row against the bitwise reference.
+TEST(CxCRC32, AgreesWithTheBitwiseReference)
+{
+    TestFolder folder;
+    folder.Put("random.bin", RandomData());
+    const CString path = folder.Win("random.bin");
+    for (const RangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.name);
+        const auto [first, end] = Covered(c);
+        EXPECT_EQ(Feed(c, path), BitwiseCrc(RandomData(), first, end));
+    }
+
+    struct Text { const char* name; std::string bytes; };
+    const Text texts[] = {
+        {"nothing", ""},
+        {"abc", "abc"},
+        {"digits", "123456789"},
+        {"zero bytes", std::string(17, '\0')},
+        {"high bytes", "\xFF\x80\x7F\x01\xFE"},
+    };
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        CxCRC32 crc;
+        crc.Update(t.bytes.data(), static_cast<DWORD>(t.bytes.size()));
+        EXPECT_EQ(crc.m_dwCrc, BitwiseCrc(t.bytes));
+    }
+
+    // Entry i of the table is the CRC of the byte i.
+    CxCRC32 crc;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(crc.m_pTable[i], BitwiseCrc(std::string(1, char(i)))) << "entry " << i;
+}
+
+// Every row against python3-crcmod, which checks the bitwise reference as well.
 TEST(CxCRC32, FilesAgreeWithTheOracle)
 {
-    if (!HaveCrcOracle()) GTEST_SKIP() << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod): no CRC oracle";
+    ASSERT_TRUE(HaveCrcOracle()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod): no CRC oracle";
     TestFolder folder;
-    constexpr DWORD kSize = 1 << 20;
-    std::string data(kSize, '\0');
-    std::mt19937 gen(20240611);
-    for (char& b : data) b = static_cast<char>(gen() & 0xFF);
-    folder.Put("random.bin", data);
+    folder.Put("random.bin", RandomData());
     const CString path = folder.Win("random.bin");
 
-    enum Kind { FromOffset, Range, PathFromOffset, PathRange };
-    struct Case { const char* name; Kind kind; DWORD first; DWORD end; std::string oracle; };
-    const Case cases[] = {
-        {"whole file", FromOffset, 0, 0, "0:"},
-        {"from an offset", FromOffset, 12345, 0, "12345:"},
-        {"from the last block", FromOffset, kSize - 7, 0, "1048569:"},
-        {"range inside", Range, 1000, 500000, "1000:500000"},
-        {"range of one block", Range, 0, 10000, "0:10000"},
-        {"range across a block edge", Range, 9999, 10001, "9999:10001"},
-        {"range of one byte", Range, 5, 6, "5:6"},
-        {"range past the end gives the bytes to the end", Range, kSize - 100, kSize + 5000, "1048476:"},
-        {"whole file through the range", Range, 0, kSize, "0:"},
-        {"path from an offset", PathFromOffset, 777, 0, "777:"},
-        {"path range", PathRange, 20000, 20001 + 30000, "20000:50001"},
-    };
     std::vector<std::string> ranges;
-    for (const Case& c : cases) ranges.push_back(c.oracle);
+    for (const RangeCase& c : kRangeCases) {
+        const auto [first, end] = Covered(c);
+        ranges.push_back(std::to_string(first) + ":" + std::to_string(end));
+    }
     const std::vector<DWORD> want = OracleCrcs(folder, "random.bin", ranges);
-    ASSERT_EQ(want.size(), std::size(cases));
+    ASSERT_EQ(want.size(), std::size(kRangeCases)) << "the oracle failed";
 
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+    for (size_t i = 0; i < std::size(kRangeCases); ++i) {
+        const RangeCase& c = kRangeCases[i];
         SCOPED_TRACE(c.name);
-        CxCRC32 crc;
-        bool ok = false;
-        if (c.kind == PathFromOffset) {
-            ok = crc.UpdateFromFile(path, c.first);
-        } else if (c.kind == PathRange) {
-            ok = crc.UpdateFromFileRange(path, c.first, c.end);
-        } else {
-            CFile file;
-            ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
-            ok = c.kind == FromOffset ? crc.UpdateFromCFile(file, c.first) : crc.UpdateFromCFileRange(file, c.first, c.end);
-        }
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(crc.m_dwCrc, want[i]);
+        const auto [first, end] = Covered(c);
+        EXPECT_EQ(BitwiseCrc(RandomData(), first, end), want[i]) << "bitwise reference";
+        EXPECT_EQ(Feed(c, path), want[i]);
     }
 }
 
