@@ -20,7 +20,7 @@ build-test: deps
 	@cmake --build build-test -j $(JOBS)
 
 test: build-test
-	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300
+	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
 clean:
 	rm -rf build build-test
