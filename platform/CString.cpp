@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "CodePage.h"
@@ -302,7 +303,9 @@ char* CString::GetBuffer(int minLength)
 
 char* CString::GetBufferSetLength(int length)
 {
-    m_s.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    // A negative length is a caller's damaged count: refused as std::string refuses one it cannot hold.
+    if (length < 0) throw std::length_error("CString::GetBufferSetLength: negative length");
+    m_s.resize(static_cast<size_t>(length));
     return m_s.data();
 }
 

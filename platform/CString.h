@@ -98,6 +98,7 @@ public:
 
     // Buffer access: GetBuffer gives room for at least n bytes plus the terminator;
     // ReleaseBuffer(-1) takes the length up to the first zero byte.
+    // GetBufferSetLength throws std::length_error for a negative length.
     char* GetBuffer(int minLength);
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);

@@ -18,6 +18,7 @@ WCHAR g_sharedEmpty[1] = {0};
 
 constexpr DWORD kMaxUnits = 0x7FFFFFFE;
 constexpr size_t kFormatUnits = 4095;
+constexpr size_t kReadBlock = 1 << 16;
 
 DWORD Measure(const WCHAR* s)
 {
@@ -822,11 +823,18 @@ bool CxWString::Read(CFile& file)
         // The count must fit in what the file still holds before anything is allocated.
         ULONGLONG length = file.GetLength(), position = file.GetPosition();
         if (position > length || ULONGLONG(n) * 2 > length - position || n > kMaxUnits) return false;
-        AllocBuffer(n);
-        if (ReadFull(file, m_pData, n * 2) != n * 2) {
-            AllocBuffer(0);
-            return false;
+        // The units arrive as bytes first, in blocks, so a file whose length lies
+        // allocates no more than it gives.
+        std::vector<BYTE> raw;
+        const size_t want = size_t(n) * 2;
+        while (raw.size() < want) {
+            const size_t done = raw.size();
+            const size_t step = want - done < kReadBlock ? want - done : kReadBlock;
+            raw.resize(done + step);
+            if (ReadFull(file, raw.data() + done, static_cast<UINT>(step)) != step) return false;
         }
+        AllocBuffer(n);
+        std::memcpy(m_pData, raw.data(), want);
         UnitsFromLE(m_pData, n);
         m_pData[n] = 0;
     } catch (const CFileException&) {
@@ -865,15 +873,15 @@ CArchive& operator>>(CArchive& ar, CxWString& s)
     DWORD n;
     ar >> n;
     if (n == 0) return ar;
-    // A count larger than the data left fails as end of file before allocating.
+    // A count no string holds, or larger than the data left, fails as end of file before allocating.
+    if (n > kMaxUnits) ar.ThrowEndOfFile();
     ar.CheckAvailable(ULONGLONG(n) * 2);
+    // The units arrive as bytes first, so a count the file vouches for but does not
+    // hold allocates no more than the file gives.
+    std::vector<BYTE> raw;
+    ar.ReadGrowing(raw, ULONGLONG(n) * 2);
     s.AllocBuffer(n);
-    try {
-        ar.ReadExact(s.m_pData, n * 2);
-    } catch (...) {
-        s.AllocBuffer(0);
-        throw;
-    }
+    std::memcpy(s.m_pData, raw.data(), raw.size());
     UnitsFromLE(s.m_pData, n);
     s.m_pData[n] = 0;
     return ar;

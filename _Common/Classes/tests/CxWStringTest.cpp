@@ -4,9 +4,11 @@
 #include <string>
 
 #include "CMemFile.h"
+#include "AllocationWatch.h"
 #include "CodePage.h"
 #include "CxWString.h"
 #include "CxWStringArray.h"
+#include "LyingFile.h"
 #include "TextTestUtil.h"
 
 using namespace texttest;
@@ -446,6 +448,44 @@ TEST(CxWString, CountCheckedBeforeAllocating)
         });
         EXPECT_TRUE(failed) << c.name;
         EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_EQ(s.GetCapacity(), CxWString::SHARED_EMPTY) << c.name;
+    }
+}
+
+// A count that a file claiming 3 GB seems to hold: one no string holds is
+// refused at once, a smaller one grows with the units that arrive; in both
+// forms nothing large is allocated and the string is left empty.
+TEST(CxWString, CountsThatALyingFileVouchesForFail)
+{
+    struct Case { const char* name; bool archive; const char* bytes; };
+    const Case cases[] = {
+        {"archive, count FFFFFFFF", true, "FF FF FF FF 61 00 62 00"},
+        {"archive, count 7FFFFFFF", true, "FF FF FF 7F 61 00 62 00"},
+        {"archive, count 40000000", true, "00 00 00 40 61 00 62 00"},
+        {"file, count FFFFFFFF", false, "FF FF FF FF 61 00 62 00"},
+        {"file, count 7FFFFFFE", false, "FE FF FF 7F 61 00 62 00"},
+        {"file, count 40000000", false, "00 00 00 40 61 00 62 00"},
+    };
+    for (const Case& c : cases) {
+        LyingFile file(FromHex(c.bytes));
+        CxWString s(u"previous");
+        bool failed = false;
+        std::size_t largest = LargestAllocationDuring([&] {
+            try {
+                if (!c.archive) {
+                    failed = !s.Read(file);
+                    return;
+                }
+                CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+                ar >> s;
+            } catch (const CArchiveException& e) {
+                failed = c.archive && e.m_cause == CArchiveException::endOfFile;
+            } catch (...) {
+                // any other exception is a fault of this row
+            }
+        });
+        EXPECT_TRUE(failed) << c.name;
+        EXPECT_LT(largest, size_t(1) << 20) << c.name;
         EXPECT_EQ(s.GetCapacity(), CxWString::SHARED_EMPTY) << c.name;
     }
 }
