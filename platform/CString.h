@@ -91,8 +91,9 @@ public:
     int ReverseFind(char c) const;
     int FindOneOf(const char* set) const;
 
-    // printf-style formatting; "long" conversions (%ld, %lu, %lx) take 32-bit
-    // arguments, as the system's long is 32 bits; %I64d takes 64 bits.
+    // printf-style formatting by the system's conventions (Formatter.h): "long"
+    // conversions (%ld, %lu, %lx) take 32 bits, %I64d 64 bits; %S, %ls and %lc
+    // take WCHAR text, converted to the ANSI code page.
     void Format(const char* fmt, ...);
     void FormatV(const char* fmt, va_list args);
 
