@@ -76,7 +76,9 @@ public:
         try {
             DWORD count;
             ar >> count;
-            // A count the data left cannot hold is a damaged file: refuse it before building anything.
+            // A count no map holds, or one the data left cannot hold, is a damaged file:
+            // refuse it before building anything.
+            if (count > CArchive::kMaxLoadCount) ar.ThrowEndOfFile();
             ar.CheckAvailable(ULONGLONG(count) * (mapser::MinStoredSize<K>() + mapser::MinStoredSize<V>()));
             for (DWORD i = 0; i < count; ++i) {
                 K key;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "CFile.h"
 #include "CodePage.h"
@@ -135,6 +136,24 @@ void CArchive::CheckAvailable(ULONGLONG count) const
     if (IsLoading() && GetBytesLeft() < count) ThrowArchive(CArchiveException::endOfFile);
 }
 
+template <typename Buffer>
+void CArchive::ReadGrowingInto(Buffer& out, ULONGLONG count)
+{
+    constexpr ULONGLONG kBlock = 1 << 16;
+    out.clear();
+    if (count > out.max_size()) ThrowArchive(CArchiveException::endOfFile);
+    while (out.size() < count) {
+        const size_t done = out.size();
+        const size_t step = static_cast<size_t>(count - done < kBlock ? count - done : kBlock);
+        out.resize(done + step);  // the container grows its capacity geometrically
+        ReadExact(reinterpret_cast<unsigned char*>(out.data()) + done, static_cast<UINT>(step));
+    }
+}
+
+void CArchive::ReadGrowing(std::string& out, ULONGLONG count) { ReadGrowingInto(out, count); }
+
+void CArchive::ReadGrowing(std::vector<BYTE>& out, ULONGLONG count) { ReadGrowingInto(out, count); }
+
 void CArchive::WriteCount(DWORD count)
 {
     if (count < 0xFFFF) {
@@ -152,6 +171,14 @@ DWORD CArchive::ReadCount()
     DWORD d;
     *this >> d;
     return d;
+}
+
+DWORD CArchive::ReadCheckedCount(ULONGLONG minBytesEach)
+{
+    const DWORD n = ReadCount();
+    if (n > kMaxLoadCount) ThrowArchive(CArchiveException::endOfFile);
+    CheckAvailable(ULONGLONG(n) * minBytesEach);
+    return n;
 }
 
 void CArchive::WriteString(const CString& s)
@@ -186,24 +213,26 @@ void CArchive::ReadString(CString& s)
         *this >> len;
         break;
     }
-    ULONGLONG bytes = wide ? ULONGLONG(len) * 2 : len;
+    // A length no string can hold is damage, whatever size the file claims.
+    if (len > (wide ? kMaxLoadCount / 2 : kMaxLoadCount)) ThrowArchive(CArchiveException::endOfFile);
+    const ULONGLONG bytes = wide ? ULONGLONG(len) * 2 : len;
     CheckAvailable(bytes);
     if (!wide) {
-        char* p = s.GetBufferSetLength(static_cast<int>(len));
-        ReadExact(p, len);
-        s.ReleaseBuffer(static_cast<int>(len));
+        std::string text;
+        ReadGrowing(text, bytes);
+        s = CString(std::move(text));
         return;
     }
-    std::unique_ptr<WCHAR[]> units(new WCHAR[len + 1]);
-    for (DWORD i = 0; i < len; ++i) {
-        WORD u;
-        *this >> u;
-        units[i] = static_cast<WCHAR>(u);
-    }
-    int need = len ? WideCharToMultiByte(CP_ACP, 0, units.get(), static_cast<int>(len), nullptr, 0, nullptr, nullptr) : 0;
-    char* p = s.GetBufferSetLength(need);
-    if (need) WideCharToMultiByte(CP_ACP, 0, units.get(), static_cast<int>(len), p, need, nullptr, nullptr);
-    s.ReleaseBuffer(need);
+    std::vector<BYTE> raw;
+    ReadGrowing(raw, bytes);
+    std::vector<WCHAR> units(len);
+    for (DWORD i = 0; i < len; ++i) units[i] = static_cast<WCHAR>(raw[2 * i] | raw[2 * i + 1] << 8);
+    raw = std::vector<BYTE>();
+    const int n = static_cast<int>(len);
+    int need = n ? WideCharToMultiByte(CP_ACP, 0, units.data(), n, nullptr, 0, nullptr, nullptr) : 0;
+    std::string text(static_cast<size_t>(need > 0 ? need : 0), '\0');
+    if (need > 0) WideCharToMultiByte(CP_ACP, 0, units.data(), n, text.data(), need, nullptr, nullptr);
+    s = CString(std::move(text));
 }
 
 void CArchive::WriteTag(DWORD index, WORD smallFlag)

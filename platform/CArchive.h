@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -44,10 +45,24 @@ public:
     ULONGLONG GetBytesLeft() const;
     // Throws end of file when fewer than count bytes remain; nothing is read.
     void CheckAvailable(ULONGLONG count) const;
+    // Reads exactly count bytes into out (replacing its content). The buffer grows
+    // with the bytes that arrive, never far ahead of them, so a length that a file
+    // vouches for but does not hold allocates no more than the file gives.
+    // Throws end of file.
+    void ReadGrowing(std::string& out, ULONGLONG count);
+    void ReadGrowing(std::vector<BYTE>& out, ULONGLONG count);
 
     // The collection count form: 16 bits, or 0xFFFF then 32 bits.
     void WriteCount(DWORD count);
     DWORD ReadCount();
+    // A collection's count, for a loader: a count no collection can hold (2^31
+    // or more), or one that the bytes left cannot hold at minBytesEach bytes an
+    // element, throws end of file before anything is allocated.
+    DWORD ReadCheckedCount(ULONGLONG minBytesEach);
+    // For loaders that find a count damaged: the end-of-file exception, naming the file.
+    [[noreturn]] void ThrowEndOfFile() const { ThrowArchive(CArchiveException::endOfFile); }
+    // The largest count or string length a loader accepts.
+    static constexpr DWORD kMaxLoadCount = 0x7FFFFFFF;
 
     // The string forms.
     void WriteString(const CString& s);
@@ -113,6 +128,8 @@ private:
         return *this;
     }
 
+    template <typename Buffer>
+    void ReadGrowingInto(Buffer& out, ULONGLONG count);
     void FillBuffer();
     void ThrowIfLoading() const;
     void ThrowIfStoring() const;

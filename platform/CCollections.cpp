@@ -19,8 +19,7 @@ void CStringArray::Serialize(CArchive& ar)
         for (const CString& s : m_items) ar << s;
     } else {
         RemoveAll();
-        DWORD n = ar.ReadCount();
-        ar.CheckAvailable(n);  // each string takes at least its length byte
+        const DWORD n = ar.ReadCheckedCount(1);  // each string takes at least its length byte
         for (DWORD i = 0; i < n; ++i) {
             CString s;
             ar >> s;
@@ -36,8 +35,7 @@ void CObArray::Serialize(CArchive& ar)
         for (CObject* o : m_items) ar << o;
     } else {
         RemoveAll();
-        DWORD n = ar.ReadCount();
-        ar.CheckAvailable(ULONGLONG(n) * 2);  // each object takes at least its tag
+        const DWORD n = ar.ReadCheckedCount(2);  // each object takes at least its tag
         for (DWORD i = 0; i < n; ++i) {
             CObject* o = nullptr;
             ar >> o;
@@ -46,15 +44,88 @@ void CObArray::Serialize(CArchive& ar)
     }
 }
 
+CMapStringToString::CMapStringToString(const CMapStringToString& other) : CObject(other)
+{
+    for (const CAssoc* a = other.m_head; a; a = a->next) SetAt(a->key, a->value);
+}
+
+CMapStringToString& CMapStringToString::operator=(const CMapStringToString& other)
+{
+    if (this != &other) {
+        RemoveAll();
+        for (const CAssoc* a = other.m_head; a; a = a->next) SetAt(a->key, a->value);
+    }
+    return *this;
+}
+
+CMapStringToString::~CMapStringToString() { RemoveAll(); }
+
+bool CMapStringToString::Lookup(const char* key, CString& value) const
+{
+    auto it = m_index.find(key ? key : "");
+    if (it == m_index.end()) return false;
+    value = it->second->value;
+    return true;
+}
+
+CString& CMapStringToString::operator[](const char* key)
+{
+    const std::string_view k(key ? key : "");
+    auto it = m_index.find(k);
+    if (it != m_index.end()) return it->second->value;
+    CAssoc* a = new CAssoc{nullptr, m_tail, CString(k), CString()};
+    try {
+        m_index.emplace(std::string_view(a->key.str()), a);
+    } catch (...) {
+        delete a;
+        throw;
+    }
+    if (m_tail) m_tail->next = a;
+    else m_head = a;
+    m_tail = a;
+    return a->value;
+}
+
+bool CMapStringToString::RemoveKey(const char* key)
+{
+    auto it = m_index.find(key ? key : "");
+    if (it == m_index.end()) return false;
+    CAssoc* a = it->second;
+    m_index.erase(it);
+    if (a->prev) a->prev->next = a->next;
+    else m_head = a->next;
+    if (a->next) a->next->prev = a->prev;
+    else m_tail = a->prev;
+    delete a;
+    return true;
+}
+
+void CMapStringToString::RemoveAll()
+{
+    m_index.clear();
+    while (m_head) {
+        CAssoc* next = m_head->next;
+        delete m_head;
+        m_head = next;
+    }
+    m_tail = nullptr;
+}
+
+void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& value) const
+{
+    const CAssoc* a = static_cast<const CAssoc*>(pos);
+    key = a->key;
+    value = a->value;
+    pos = a->next;
+}
+
 void CMapStringToString::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<DWORD>(m_keys.size()));
-        for (const CString& k : m_keys) ar << k << m_values.at(k.str());
+        ar.WriteCount(static_cast<DWORD>(m_index.size()));
+        for (const CAssoc* a = m_head; a; a = a->next) ar << a->key << a->value;
     } else {
-        RemoveAll();
-        DWORD n = ar.ReadCount();
-        ar.CheckAvailable(ULONGLONG(n) * 2);
+        const DWORD n = ar.ReadCheckedCount(2);  // a key and a value, a length byte each
         for (DWORD i = 0; i < n; ++i) {
             CString k, v;
             ar >> k >> v;

@@ -22,6 +22,8 @@ public:
     void*& operator[](void* key) { return m_map[key]; }
     bool RemoveKey(void* key) { return m_map.erase(key) != 0; }
     void RemoveAll() { m_map.clear(); }
+    // A view of the pairs (in no set order): removing keys while walking it is not
+    // allowed; collect them first.
     const std::unordered_map<void*, void*>& Items() const { return m_map; }
 
 private:

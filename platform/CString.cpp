@@ -1,12 +1,11 @@
 #include "CString.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cctype>
 #include <cstring>
-#include <vector>
+#include <stdexcept>
 
 #include "CodePage.h"
+#include "Formatter.h"
 
 namespace {
 
@@ -253,44 +252,14 @@ void CString::Format(const char* fmt, ...)
     va_end(args);
 }
 
-namespace {
-
-// Rewrites a format of the system (32-bit long, %I64) into one for this C runtime.
-std::string NativeFormat(const char* fmt)
-{
-    std::string out;
-    for (const char* p = fmt; *p; ++p) {
-        out += *p;
-        if (*p != '%') continue;
-        if (p[1] == '%') { out += '%'; ++p; continue; }
-        ++p;
-        while (*p && std::strchr("-+ #0", *p)) out += *p++;
-        while (*p && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '*' || *p == '.')) out += *p++;
-        if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { out += "ll"; p += 3; }
-        else if (p[0] == 'l' && p[1] == 'l') { out += "ll"; p += 2; }
-        else if (p[0] == 'l' && p[1] && std::strchr("diouxXc", p[1])) { ++p; }  // long is 32-bit
-        else if (p[0] == 'h' || p[0] == 'l') { out += *p++; }
-        if (!*p) break;
-        out += *p;
-    }
-    return out;
-}
-
-}  // namespace
-
 void CString::FormatV(const char* fmt, va_list args)
 {
-    std::string native = NativeFormat(fmt ? fmt : "");
+    std::string out;
     va_list copy;
     va_copy(copy, args);
-    char small[512];
-    int n = std::vsnprintf(small, sizeof small, native.c_str(), copy);
+    FormatInto(out, fmt, copy);
     va_end(copy);
-    if (n < 0) { m_s.clear(); return; }
-    if (static_cast<size_t>(n) < sizeof small) { m_s.assign(small, static_cast<size_t>(n)); return; }
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), native.c_str(), args);
-    m_s.assign(big.data(), static_cast<size_t>(n));
+    m_s.swap(out);
 }
 
 char* CString::GetBuffer(int minLength)
@@ -302,7 +271,9 @@ char* CString::GetBuffer(int minLength)
 
 char* CString::GetBufferSetLength(int length)
 {
-    m_s.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    // A negative length is a caller's damaged count: refused as std::string refuses one it cannot hold.
+    if (length < 0) throw std::length_error("CString::GetBufferSetLength: negative length");
+    m_s.resize(static_cast<size_t>(length));
     return m_s.data();
 }
 

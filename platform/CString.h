@@ -91,13 +91,15 @@ public:
     int ReverseFind(char c) const;
     int FindOneOf(const char* set) const;
 
-    // printf-style formatting; "long" conversions (%ld, %lu, %lx) take 32-bit
-    // arguments, as the system's long is 32 bits; %I64d takes 64 bits.
+    // printf-style formatting by the system's conventions (Formatter.h): "long"
+    // conversions (%ld, %lu, %lx) take 32 bits, %I64d 64 bits; %S, %ls and %lc
+    // take WCHAR text, converted to the ANSI code page.
     void Format(const char* fmt, ...);
     void FormatV(const char* fmt, va_list args);
 
     // Buffer access: GetBuffer gives room for at least n bytes plus the terminator;
     // ReleaseBuffer(-1) takes the length up to the first zero byte.
+    // GetBufferSetLength throws std::length_error for a negative length.
     char* GetBuffer(int minLength);
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);

@@ -152,8 +152,7 @@ void CStringList::Serialize(CArchive& ar)
         for (CNode* n = m_head; n; n = n->next) ar << n->data;
     } else {
         RemoveAll();
-        DWORD n = ar.ReadCount();
-        ar.CheckAvailable(n);  // each string takes at least its length byte
+        const DWORD n = ar.ReadCheckedCount(1);  // each string takes at least its length byte
         for (DWORD i = 0; i < n; ++i) {
             CString s;
             ar >> s;

@@ -8,6 +8,7 @@
 #include "AllocationWatch.h"
 #include "CMapSer.h"
 #include "CMemFile.h"
+#include "LyingFile.h"
 
 namespace {
 
@@ -93,6 +94,35 @@ TEST(CMapSer, DamagedInputLeavesTheMapEmpty)
         });
         EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
         EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_TRUE(m.empty()) << c.name;
+    }
+}
+
+// Counts that a file claiming 3 GB seems to hold: end of file, nothing large
+// allocated, the map left empty.
+TEST(CMapSer, CountsThatALyingFileVouchesForFailAsEndOfFile)
+{
+    struct Case { const char* name; Bytes bytes; };
+    const Case cases[] = {
+        {"count 4 GB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 9, 0, 0, 0}},
+        {"count 2^31", {0x00, 0x00, 0x00, 0x80, 1, 0, 0, 0, 9, 0, 0, 0}},
+        {"count 2^28", {0x00, 0x00, 0x00, 0x10, 1, 0, 0, 0, 9, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CMapSer<DWORD, DWORD> m;
+        m[1] = 1;
+        int cause = -1;
+        const size_t largest = LargestAllocationDuring([&] {
+            LyingFile file(c.bytes);
+            CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+            try {
+                m.Serialize(ar);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+        });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LT(largest, size_t(1) << 20) << c.name;
         EXPECT_TRUE(m.empty()) << c.name;
     }
 }

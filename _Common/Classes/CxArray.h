@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "CArchive.h"
 #include "CException.h"
@@ -137,22 +138,26 @@ public:
         ar >> elementSize >> count >> growBy;
         if (growBy != 0xFFFFFFFF) m_nGrowBy = growBy;
         if (count == 0) return;
-        // A count larger than the data left is a damaged archive: refuse it before allocating.
-        ar.CheckAvailable(ULONGLONG(count) * sizeof(T));
+        // A count that no array can hold, or larger than the data left, is a damaged
+        // archive: refused as end of file before allocating.
+        const ULONGLONG bytes = ULONGLONG(count) * sizeof(T);
+        if (bytes > kMaxBytes) ar.ThrowEndOfFile();
+        ar.CheckAvailable(bytes);
+        // The block arrives first, so a count the file vouches for but does not
+        // hold allocates no more than the file gives.
+        std::vector<BYTE> raw;
+        ar.ReadGrowing(raw, bytes);
         m_pData = Allocate(count);
         m_nSize = m_nMaxSize = count;
-        try {
-            ar.ReadExact(m_pData, static_cast<UINT>(size_t(count) * sizeof(T)));
-        } catch (...) {
-            SetSize(0);
-            throw;
-        }
+        std::memcpy(static_cast<void*>(m_pData), raw.data(), raw.size());
     }
 
 private:
+    static constexpr ULONGLONG kMaxBytes = 0x7FFFFFFF;  // the largest block an array holds
+
     static T* Allocate(DWORD n)
     {
-        if (ULONGLONG(n) * sizeof(T) > 0x7FFFFFFFull) throw CMemoryException();
+        if (ULONGLONG(n) * sizeof(T) > kMaxBytes) throw CMemoryException();
         void* p = std::calloc(n, sizeof(T));
         if (!p) throw CMemoryException();
         return static_cast<T*>(p);

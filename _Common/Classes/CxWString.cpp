@@ -8,6 +8,7 @@
 
 #include "CException.h"
 #include "CodePage.h"
+#include "Formatter.h"
 #include "CxArray.h"
 #include "CxWStringArray.h"
 
@@ -18,6 +19,7 @@ WCHAR g_sharedEmpty[1] = {0};
 
 constexpr DWORD kMaxUnits = 0x7FFFFFFE;
 constexpr size_t kFormatUnits = 4095;
+constexpr size_t kReadBlock = 1 << 16;
 
 DWORD Measure(const WCHAR* s)
 {
@@ -62,162 +64,6 @@ UINT ReadFull(CFile& file, void* buffer, UINT count)
         done += got;
     }
     return done;
-}
-
-// ---- Formatting with the C runtime's wide conventions ----
-
-void AppendNarrow(std::u16string& out, const char* s, size_t n)
-{
-    // Bytes widen one to one, as the C runtime does in its default locale.
-    for (size_t i = 0; i < n; ++i) out += static_cast<WCHAR>(static_cast<unsigned char>(s[i]));
-}
-
-void AppendPadded(std::u16string& out, const std::u16string& body, int width, bool left, WCHAR pad)
-{
-    size_t fill = width > 0 && static_cast<size_t>(width) > body.size() ? static_cast<size_t>(width) - body.size() : 0;
-    if (!left) out.append(fill, pad);
-    out += body;
-    if (left) out.append(fill, u' ');
-}
-
-// Formats one number through the narrow C formatter.
-template <typename T>
-void AppendNumber(std::u16string& out, const std::string& conversion, T value)
-{
-    int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
-    if (n <= 0) return;
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::snprintf(buf.data(), buf.size(), conversion.c_str(), value);
-    AppendNarrow(out, buf.data(), static_cast<size_t>(n));
-}
-
-void FormatInto(std::u16string& out, const WCHAR* fmt, va_list args)
-{
-    if (!fmt) return;
-    for (const WCHAR* p = fmt; *p && out.size() < kFormatUnits; ++p) {
-        if (*p != u'%') {
-            out += *p;
-            continue;
-        }
-        ++p;
-        if (*p == u'%') {
-            out += u'%';
-            continue;
-        }
-        std::string flags;
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
-            if (flags.find(static_cast<char>(*p)) == std::string::npos) flags += static_cast<char>(*p);
-            ++p;
-        }
-        // Widths and precisions above the result's limit give the same first 4,095 units.
-        int width = -1;
-        if (*p == u'*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                flags += '-';
-                width = width == -2147483647 - 1 ? 0 : -width;
-            }
-            ++p;
-        } else if (*p >= u'0' && *p <= u'9') {
-            width = 0;
-            for (; *p >= u'0' && *p <= u'9'; ++p) width = width > 4096 ? width : width * 10 + (*p - u'0');
-        }
-        if (width > 4096) width = 4096;
-        int precision = -1;
-        if (*p == u'.') {
-            ++p;
-            precision = 0;
-            if (*p == u'*') {
-                precision = va_arg(args, int);
-                if (precision < 0) precision = -1;
-                ++p;
-            } else {
-                for (; *p >= u'0' && *p <= u'9'; ++p)
-                    precision = precision > 4096 ? precision : precision * 10 + (*p - u'0');
-            }
-            if (precision > 4096) precision = 4096;
-        }
-        // Size: 0 default, 'h' short or 8-bit, 'l' 32-bit long or wide, 'q' 64-bit, 'L' long double.
-        char size = 0;
-        if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') { size = 'q'; p += 3; }
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') { size = 0; p += 3; }
-        else if (p[0] == u'l' && p[1] == u'l') { size = 'q'; p += 2; }
-        else if (p[0] == u'h' && p[1] == u'h') { size = 'H'; p += 2; }
-        else if (*p == u'I' || *p == u'z' || *p == u't' || *p == u'j') { size = 'z'; ++p; }
-        else if (*p == u'h' || *p == u'l' || *p == u'w' || *p == u'L') { size = *p == u'w' ? 'l' : static_cast<char>(*p); ++p; }
-        if (!*p) break;
-        WCHAR conv = *p;
-        bool left = flags.find('-') != std::string::npos;
-        WCHAR pad = !left && flags.find('0') != std::string::npos ? u'0' : u' ';
-
-        std::string conversion = "%" + flags;
-        if (width >= 0) conversion += std::to_string(width);
-        if (precision >= 0) conversion += "." + std::to_string(precision);
-
-        switch (conv) {
-        case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': {
-            char c = static_cast<char>(conv);
-            bool isSigned = c == 'd' || c == 'i';
-            if (size == 'q' || size == 'z') {
-                if (isSigned) AppendNumber(out, conversion + "ll" + c, static_cast<long long>(va_arg(args, long long)));
-                else AppendNumber(out, conversion + "ll" + c, static_cast<unsigned long long>(va_arg(args, unsigned long long)));
-            } else {
-                int v = va_arg(args, int);
-                if (size == 'h') v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
-                if (size == 'H') v = isSigned ? static_cast<signed char>(v) : static_cast<unsigned char>(v);
-                if (isSigned) AppendNumber(out, conversion + c, v);
-                else AppendNumber(out, conversion + c, static_cast<unsigned int>(v));
-            }
-            break;
-        }
-        case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A': {
-            char c = static_cast<char>(conv);
-            if (size == 'L') AppendNumber(out, conversion + 'L' + c, va_arg(args, long double));
-            else AppendNumber(out, conversion + c, va_arg(args, double));
-            break;
-        }
-        case u'p': {
-            void* v = va_arg(args, void*);
-            AppendNumber(out, "%0" + std::to_string(2 * sizeof(void*)) + "llX",
-                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(v)));
-            break;
-        }
-        case u'c': case u'C': {
-            int v = va_arg(args, int);
-            bool narrow = size == 'h' || (conv == u'C' && size != 'l');
-            std::u16string body(1, narrow ? static_cast<WCHAR>(static_cast<unsigned char>(v)) : static_cast<WCHAR>(v));
-            AppendPadded(out, body, width, left, pad);
-            break;
-        }
-        case u's': case u'S': {
-            bool narrow = size == 'h' || (conv == u'S' && size != 'l');
-            std::u16string body;
-            size_t limit = precision >= 0 ? static_cast<size_t>(precision) : kFormatUnits + 1;
-            if (narrow) {
-                const char* s = va_arg(args, const char*);
-                if (!s) s = "(null)";
-                size_t n = 0;
-                while (n < limit && s[n]) ++n;
-                AppendNarrow(body, s, n);
-            } else {
-                const WCHAR* s = va_arg(args, const WCHAR*);
-                if (!s) s = u"(null)";
-                size_t n = 0;
-                while (n < limit && s[n]) ++n;
-                body.assign(s, n);
-            }
-            AppendPadded(out, body, width, left, pad);
-            break;
-        }
-        case u'n':
-            (void)va_arg(args, void*);  // never written through
-            break;
-        default:
-            out += conv;
-            break;
-        }
-    }
-    if (out.size() > kFormatUnits) out.resize(kFormatUnits);
 }
 
 // ---- Folding ----
@@ -711,7 +557,7 @@ void CxWString::FormatV(const WCHAR* format, va_list args)
     std::u16string out;
     va_list copy;
     va_copy(copy, args);
-    FormatInto(out, format, copy);
+    FormatInto(out, format, copy, kFormatUnits);
     va_end(copy);
     Assign(out.data(), static_cast<DWORD>(out.size()));
 }
@@ -822,11 +668,18 @@ bool CxWString::Read(CFile& file)
         // The count must fit in what the file still holds before anything is allocated.
         ULONGLONG length = file.GetLength(), position = file.GetPosition();
         if (position > length || ULONGLONG(n) * 2 > length - position || n > kMaxUnits) return false;
-        AllocBuffer(n);
-        if (ReadFull(file, m_pData, n * 2) != n * 2) {
-            AllocBuffer(0);
-            return false;
+        // The units arrive as bytes first, in blocks, so a file whose length lies
+        // allocates no more than it gives.
+        std::vector<BYTE> raw;
+        const size_t want = size_t(n) * 2;
+        while (raw.size() < want) {
+            const size_t done = raw.size();
+            const size_t step = want - done < kReadBlock ? want - done : kReadBlock;
+            raw.resize(done + step);
+            if (ReadFull(file, raw.data() + done, static_cast<UINT>(step)) != step) return false;
         }
+        AllocBuffer(n);
+        std::memcpy(m_pData, raw.data(), want);
         UnitsFromLE(m_pData, n);
         m_pData[n] = 0;
     } catch (const CFileException&) {
@@ -865,15 +718,15 @@ CArchive& operator>>(CArchive& ar, CxWString& s)
     DWORD n;
     ar >> n;
     if (n == 0) return ar;
-    // A count larger than the data left fails as end of file before allocating.
+    // A count no string holds, or larger than the data left, fails as end of file before allocating.
+    if (n > kMaxUnits) ar.ThrowEndOfFile();
     ar.CheckAvailable(ULONGLONG(n) * 2);
+    // The units arrive as bytes first, so a count the file vouches for but does not
+    // hold allocates no more than the file gives.
+    std::vector<BYTE> raw;
+    ar.ReadGrowing(raw, ULONGLONG(n) * 2);
     s.AllocBuffer(n);
-    try {
-        ar.ReadExact(s.m_pData, n * 2);
-    } catch (...) {
-        s.AllocBuffer(0);
-        throw;
-    }
+    std::memcpy(s.m_pData, raw.data(), raw.size());
     UnitsFromLE(s.m_pData, n);
     s.m_pData[n] = 0;
     return ar;

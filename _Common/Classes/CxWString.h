@@ -83,8 +83,8 @@ public:
     int Compare(const WCHAR* text) const;
     int CompareNoCase(const WCHAR* text) const;
 
-    // The C runtime's wide conventions: %s wide, %S 8-bit, %c one unit, %d and
-    // %ld 32-bit; the result is cut at 4,095 units.
+    // The platform formatter's wide conventions (Formatter.h): %s wide, %S 8-bit,
+    // %c one unit, %d and %ld 32-bit; the result is cut at 4,095 units.
     void Format(const WCHAR* format, ...);
     void FormatV(const WCHAR* format, va_list args);
 

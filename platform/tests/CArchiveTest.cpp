@@ -7,9 +7,16 @@
 #include "ArchiveBytes.h"
 #include "AllocationWatch.h"
 #include "CArchive.h"
+#include "CByteArray.h"
+#include "CDWordArray.h"
+#include "CMapStringToString.h"
 #include "CMemFile.h"
 #include "CObArray.h"
 #include "CStringArray.h"
+#include "CStringList.h"
+#include "CWordArray.h"
+#include "FileTestSupport.h"
+#include "LyingFile.h"
 
 namespace {
 
@@ -289,4 +296,85 @@ TEST(CArchive, StringArrayRoundTripAndDamagedCount)
     EXPECT_EQ(ArchiveCause({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00},
                            [](CArchive& ar) { CStringArray s; s.Serialize(ar); }),
               CArchiveException::endOfFile);
+}
+
+// A length or count that a file of 3 GB seems to hold, read from a file that
+// claims 3 GB but holds a few bytes (a stand-in) or that holds them as a hole
+// (a sparse file): end of file, and nothing large allocated on the way. Lengths
+// of 2^31 and more cannot be held by any string or collection: refused before
+// reading. Smaller ones grow with what arrives.
+TEST(CArchive, LengthsThatAFileOnlyClaimsFailAsEndOfFile)
+{
+    using Reader = void (*)(CArchive&);
+    const Reader string = [](CArchive& ar) { CString s; ar >> s; };
+    const Reader strings = [](CArchive& ar) { CStringArray a; a.Serialize(ar); };
+    const Reader list = [](CArchive& ar) { CStringList l; l.Serialize(ar); };
+    const Reader map = [](CArchive& ar) { CMapStringToString m; m.Serialize(ar); };
+    const Reader objects = [](CArchive& ar) { CObArray a; a.Serialize(ar); for (CObject* o : a) delete o; };
+    const Reader bytes = [](CArchive& ar) { CByteArray a; a.Serialize(ar); };
+    const Reader words = [](CArchive& ar) { CWordArray a; a.Serialize(ar); };
+    const Reader dwords = [](CArchive& ar) { CDWordArray a; a.Serialize(ar); };
+    struct Case { const char* name; Bytes held; Reader read; bool sparseToo; };
+    const Case cases[] = {
+        {"string of 2^31", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 'a', 'b'}, string, true},
+        {"string of 3 GB", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xC0, 'a'}, string, true},
+        {"string of 4 GB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, string, true},
+        {"string of 2^31 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}, string, false},
+        {"string of 64 KB + 1", {0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x01, 0x00, 'a'}, string, false},
+        {"wide string of 2^30 units", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}, string, true},
+        {"wide string of 2^31 units", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}, string, true},
+        {"wide string of 2^30 - 1 units", {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 'a', 0},
+         string, false},
+        {"string array of 2^31", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x01, 'a'}, strings, true},
+        {"string array of 2^31 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 'a'}, strings, false},
+        {"string list of 4 GB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 'a'}, list, true},
+        {"string map of 3 GB", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0xC0, 0x01, 'k', 0x01, 'v'}, map, true},
+        {"string map of 2^30", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40, 0x01, 'k', 0x01, 'v'}, map, false},
+        {"object array of 2^31", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00}, objects, true},
+        {"byte array of 3 GB - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF, 1, 2, 3}, bytes, true},
+        {"byte array of 2^31 - 1", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}, bytes, false},
+        {"word array of 2.5 GB", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x50, 1, 2, 3}, words, false},
+        {"dword array of 3 GB - 4", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x2F, 1, 2, 3}, dwords, false},
+    };
+    for (const Case& c : cases) {
+        for (bool sparse : {false, true}) {
+            if (sparse && !c.sparseToo) continue;
+            const std::string name = std::string(c.name) + (sparse ? " (sparse file)" : " (lying file)");
+            int cause = -1;
+            const size_t largest = LargestAllocationDuring([&] {
+                auto run = [&](CFile& file) {
+                    CArchive ar(&file, CArchive::load);
+                    try {
+                        c.read(ar);
+                    } catch (const CArchiveException& e) {
+                        cause = e.m_cause;
+                    }
+                    ar.Abort();
+                };
+                if (sparse) {
+                    TempFolder t;
+                    CFile file(t.Win("sparse.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+                    file.Write(c.held.data(), static_cast<UINT>(c.held.size()));
+                    file.SetLength(LyingFile::kThreeGB);
+                    file.SeekToBegin();
+                    run(file);
+                } else {
+                    LyingFile file(c.held);
+                    run(file);
+                }
+            });
+            EXPECT_EQ(cause, CArchiveException::endOfFile) << name;
+            EXPECT_LT(largest, size_t(1) << 20) << name << ": allocated for the claimed length";
+        }
+    }
+}
+
+TEST(CString, GetBufferSetLengthRefusesANegativeLength)
+{
+    CString s("keep");
+    EXPECT_THROW(s.GetBufferSetLength(-1), std::length_error);
+    EXPECT_THROW(s.GetBufferSetLength(-2147483647 - 1), std::length_error);
+    EXPECT_STREQ(s, "keep");
+    EXPECT_EQ(s.GetBufferSetLength(0), s.c_str());
+    EXPECT_EQ(s.GetLength(), 0);
 }

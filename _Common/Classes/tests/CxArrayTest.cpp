@@ -8,6 +8,7 @@
 #include "AllocationWatch.h"
 #include "CMemFile.h"
 #include "CxArray.h"
+#include "LyingFile.h"
 
 namespace {
 
@@ -21,15 +22,18 @@ struct DamagedLoad {
     const T* data = nullptr;
 };
 
+// lying: the bytes come from a file that claims to hold 3 GB.
 template <typename T>
-DamagedLoad<T> LoadDamaged(const Bytes& bytes)
+DamagedLoad<T> LoadDamaged(const Bytes& bytes, bool lying = false)
 {
     DamagedLoad<T> r;
     CxArray<T> a;
     a.Add(42);
     r.largest = LargestAllocationDuring([&] {
-        CMemFile file(bytes);
-        CArchive ar(&file, CArchive::load);
+        CMemFile memory(bytes);
+        LyingFile liar(bytes);
+        CFile& file = lying ? static_cast<CFile&>(liar) : memory;
+        CArchive ar(&file, lying ? UINT(CArchive::load | CArchive::bNoFlushOnDelete) : UINT(CArchive::load));
         try {
             a.Serialize(ar);
         } catch (const CArchiveException& e) {
@@ -160,6 +164,37 @@ TEST(CxArray, DamagedCountThrowsBeforeAllocating)
         EXPECT_LT(largest, 65536u) << c.name << ": allocated for the claimed count";
         EXPECT_EQ(size, 0u) << c.name;
         EXPECT_EQ(data, nullptr) << c.name;
+    }
+}
+
+// A count that a file claiming 3 GB seems to hold: one no array holds (2^31
+// bytes or more) is end of file at once; a smaller one grows with the bytes
+// that arrive and ends there.
+TEST(CxArray, CountsThatALyingFileVouchesForFailAsEndOfFile)
+{
+    struct Case { const char* name; bool bytes; Bytes data; };
+    const Case cases[] = {
+        {"2^31 bytes", true, {0x01, 0, 0, 0, 0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0, 1, 2, 3}},
+        {"3 GB - 1 bytes", true, {0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0, 1, 2, 3}},
+        {"2^31 - 1 bytes", true, {0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 2, 3}},
+        {"2^29 elements of 4 bytes", false, {0x04, 0, 0, 0, 0x00, 0x00, 0x00, 0x20, 0, 0, 0, 0, 1, 2, 3}},
+        {"2^29 - 1 elements of 4 bytes", false, {0x04, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0, 0, 0, 1, 2, 3}},
+        {"2^30 elements of 4 bytes", false, {0x04, 0, 0, 0, 0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        int cause;
+        size_t largest;
+        DWORD size;
+        if (c.bytes) {
+            const auto r = LoadDamaged<unsigned char>(c.data, true);
+            cause = r.cause, largest = r.largest, size = r.size;
+        } else {
+            const auto r = LoadDamaged<unsigned int>(c.data, true);
+            cause = r.cause, largest = r.largest, size = r.size;
+        }
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LT(largest, size_t(1) << 20) << c.name << ": allocated for the claimed count";
+        EXPECT_EQ(size, 0u) << c.name;
     }
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "CMemFile.h"
+#include "AllocationWatch.h"
 #include "CodePage.h"
 #include "CxWString.h"
 #include "CxWStringArray.h"
+#include "LyingFile.h"
 #include "TextTestUtil.h"
 
 using namespace texttest;
@@ -369,6 +371,45 @@ TEST(CxWString, Format)
     EXPECT_EQ(U(s), u"12-x");
 }
 
+// The conversions the system uses, through the wide formatter: 8-bit text
+// widens byte by byte, wide text passes as it is.
+TEST(CxWString, FormatConversions)
+{
+    int written = 5;
+    struct Case { const char* name; CxWString got; std::u16string want; };
+    const Case cases[] = {
+        {"%d %i", CxWStringFormat(u"%d %i", 42, -7), u"42 -7"},
+        {"%u", CxWStringFormat(u"%u", 4294967295u), u"4294967295"},
+        {"%x %X %o", CxWStringFormat(u"%x %X %o", 255u, 255u, 8u), u"ff FF 10"},
+        {"%c", CxWStringFormat(u"[%c]", u'\u20AC'), u"[\u20AC]"},
+        {"%s", CxWStringFormat(u"[%s]", u"Caf\u00E9"), u"[Caf\u00E9]"},
+        {"%S", CxWStringFormat(u"[%S]", "Caf\xE9"), u"[Caf\u00E9]"},
+        {"%ls %ws", CxWStringFormat(u"[%ls|%ws]", u"\u0416", u"\u20AC"), u"[\u0416|\u20AC]"},
+        {"%lc %C", CxWStringFormat(u"[%lc%C]", u'\u0416', 'x'), u"[\u0416x]"},
+        {"%hs %hc", CxWStringFormat(u"[%hs%hc]", "x", 'y'), u"[xy]"},
+        {"%S null", CxWStringFormat(u"[%S]", static_cast<const char*>(nullptr)), u"[(null)]"},
+        {"%ld is 32-bit", CxWStringFormat(u"%ld|%ld", static_cast<LONG>(-2), static_cast<LONG>(7)), u"-2|7"},
+        {"%lu %lx are 32-bit", CxWStringFormat(u"%lu|%lx", 0xFFFFFFFFu, 0xABCDu), u"4294967295|abcd"},
+        {"%I64d", CxWStringFormat(u"%I64d", static_cast<LONGLONG>(-5000000000)), u"-5000000000"},
+        {"%I64u", CxWStringFormat(u"%I64u", static_cast<ULONGLONG>(18446744073709551615ull)), u"18446744073709551615"},
+        {"%hd cuts to 16 bits", CxWStringFormat(u"%hd|%hu", 65537, 65535), u"1|65535"},
+        {"%f", CxWStringFormat(u"%f", 1.5), u"1.500000"},
+        {"%g", CxWStringFormat(u"%g|%g", 0.5, 1e20), u"0.5|1e+20"},
+        {"%e", CxWStringFormat(u"%e", 1.0), u"1.000000e+00"},
+        {"%p", CxWStringFormat(u"%p", reinterpret_cast<void*>(0x1234)), u"0000000000001234"},
+        {"%%", CxWStringFormat(u"100%%"), u"100%"},
+        {"widths", CxWStringFormat(u"[%5d][%-5d][%05d]", 1, 2, -3), u"[    1][2    ][-0003]"},
+        {"precision", CxWStringFormat(u"[%.3s][%.2f][%.3d]", u"abcdef", 3.14159, 7), u"[abc][3.14][007]"},
+        {"flags", CxWStringFormat(u"[%+d][% d][%#x][%#o]", 5, 6, 255u, 8u), u"[+5][ 6][0xff][010]"},
+        {"* width", CxWStringFormat(u"[%*d][%*d]", 4, 7, -4, 8), u"[   7][8   ]"},
+        {"* precision", CxWStringFormat(u"[%.*s]", 2, u"abcd"), u"[ab]"},
+        {"%S width and precision", CxWStringFormat(u"[%6S][%.2S]", "Caf\xE9", "Caf\xE9"), u"[  Caf\u00E9][Ca]"},
+        {"%n never writes", CxWStringFormat(u"a%nb", &written), u"ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(U(c.got), c.want) << c.name;
+    EXPECT_EQ(written, 5);
+}
+
 TEST(CxWString, ArchiveForm)
 {
     struct Case { const char* name; std::u16string text; const char* bytes; };
@@ -446,6 +487,44 @@ TEST(CxWString, CountCheckedBeforeAllocating)
         });
         EXPECT_TRUE(failed) << c.name;
         EXPECT_LT(largest, 65536u) << c.name;
+        EXPECT_EQ(s.GetCapacity(), CxWString::SHARED_EMPTY) << c.name;
+    }
+}
+
+// A count that a file claiming 3 GB seems to hold: one no string holds is
+// refused at once, a smaller one grows with the units that arrive; in both
+// forms nothing large is allocated and the string is left empty.
+TEST(CxWString, CountsThatALyingFileVouchesForFail)
+{
+    struct Case { const char* name; bool archive; const char* bytes; };
+    const Case cases[] = {
+        {"archive, count FFFFFFFF", true, "FF FF FF FF 61 00 62 00"},
+        {"archive, count 7FFFFFFF", true, "FF FF FF 7F 61 00 62 00"},
+        {"archive, count 40000000", true, "00 00 00 40 61 00 62 00"},
+        {"file, count FFFFFFFF", false, "FF FF FF FF 61 00 62 00"},
+        {"file, count 7FFFFFFE", false, "FE FF FF 7F 61 00 62 00"},
+        {"file, count 40000000", false, "00 00 00 40 61 00 62 00"},
+    };
+    for (const Case& c : cases) {
+        LyingFile file(FromHex(c.bytes));
+        CxWString s(u"previous");
+        bool failed = false;
+        std::size_t largest = LargestAllocationDuring([&] {
+            try {
+                if (!c.archive) {
+                    failed = !s.Read(file);
+                    return;
+                }
+                CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+                ar >> s;
+            } catch (const CArchiveException& e) {
+                failed = c.archive && e.m_cause == CArchiveException::endOfFile;
+            } catch (...) {
+                // any other exception is a fault of this row
+            }
+        });
+        EXPECT_TRUE(failed) << c.name;
+        EXPECT_LT(largest, size_t(1) << 20) << c.name;
         EXPECT_EQ(s.GetCapacity(), CxWString::SHARED_EMPTY) << c.name;
     }
 }
