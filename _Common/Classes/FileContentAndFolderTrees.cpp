@@ -12,6 +12,7 @@
 #include "CStdioFile.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
 #include "PathMap.h"
 
 namespace {

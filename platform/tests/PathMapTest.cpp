@@ -10,6 +10,7 @@
 
 #include "CFile.h"
 #include "CodePage.h"
+#include "FileSystem.h"
 #include "FileTestSupport.h"
 #include "PathMap.h"
 #include "Process.h"
