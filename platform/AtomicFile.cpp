@@ -29,7 +29,7 @@ constexpr DWORD kNoUnnamedFiles = 50;
 constexpr off_t kSaveSlot = (off_t(1) << 62) - 1;
 
 // How long a save waits for another save of the same new target to end.
-constexpr auto kBusyWait = std::chrono::seconds(5);
+constexpr auto kBusyWait = std::chrono::seconds(2);
 
 std::string FolderOf(const std::string& path)
 {
@@ -258,7 +258,9 @@ DWORD AtomicFile::Write(const void* data, size_t size)
         }
         done += static_cast<size_t>(n);
     }
-    return granted < size ? ERROR_DISK_FULL : ERROR_SUCCESS;
+    if (granted == size) return ERROR_SUCCESS;
+    FileFaults::Refused();
+    return ERROR_DISK_FULL;
 }
 
 DWORD AtomicFile::Publish(bool failIfExists)

@@ -152,7 +152,10 @@ void CFile::Write(const void* buffer, UINT count)
         }
         done += static_cast<UINT>(n);
     }
-    if (granted < count) ThrowOsError(ERROR_DISK_FULL, m_strFileName);
+    if (granted < count) {
+        FileFaults::Refused();
+        ThrowOsError(ERROR_DISK_FULL, m_strFileName);
+    }
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
