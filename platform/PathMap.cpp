@@ -122,8 +122,9 @@ bool WildMatch(const std::u32string& pat, const std::u32string& name)
 {
     size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pat.size() && (pat[p] == U'?' || pat[p] == name[n])) { ++p; ++n; }
-        else if (p < pat.size() && pat[p] == U'*') { starP = p++; starN = n; }
+        // A '*' of the pattern is a wildcard even where the name holds one.
+        if (p < pat.size() && pat[p] == U'*') { starP = p++; starN = n; }
+        else if (p < pat.size() && (pat[p] == U'?' || pat[p] == name[n])) { ++p; ++n; }
         else if (starP != std::u32string::npos) { p = starP + 1; n = ++starN; }
         else return false;
     }
