@@ -158,7 +158,7 @@ std::string AtomicFile::TempNameOf(const std::string& target)
         name = name.substr(0, 200) + "." + tag;
     }
     const std::string folder = FolderOf(target);
-    return (folder == "/" ? "/" : folder + "/") + "." + name + ".tmp";
+    return (folder == "/" ? "/" : folder + "/") + "." + name + ".velmora-save";
 }
 
 void AtomicFile::Discard()

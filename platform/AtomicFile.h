@@ -8,8 +8,6 @@
 // removes it. Paths are Linux paths.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 
@@ -53,7 +51,8 @@ public:
 
     // The name that holds new content of target only while it is committed
     // (or while it is written, where unnamed files are not available): a
-    // hidden name beside the target, the same for every save of it.
+    // hidden name beside the target, the same for every save of it
+    // ("Goal.dgn": ".Goal.dgn.velmora-save").
     static std::string TempNameOf(const std::string& target);
     // Tests: write under the temporary name as where unnamed files are not
     // available.

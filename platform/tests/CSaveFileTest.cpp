@@ -371,9 +371,9 @@ TEST(CSaveFile, TemporaryNameIsHiddenAndTheSameForEverySave)
     struct Case { const char* name; std::string target; std::string want; };
     const std::string longName(250, 'x');
     const Case cases[] = {
-        {"in a folder", "/srv/c/Goal.dgn", "/srv/c/.Goal.dgn.tmp"},
-        {"in the root", "/Goal.dgn", "/.Goal.dgn.tmp"},
-        {"relative", "Goal.dgn", "./.Goal.dgn.tmp"},
+        {"in a folder", "/srv/c/Goal.dgn", "/srv/c/.Goal.dgn.velmora-save"},
+        {"in the root", "/Goal.dgn", "/.Goal.dgn.velmora-save"},
+        {"relative", "Goal.dgn", "./.Goal.dgn.velmora-save"},
     };
     for (const Case& c : cases) EXPECT_EQ(AtomicFile::TempNameOf(c.target), c.want) << c.name;
     const std::string a = AtomicFile::TempNameOf("/d/" + longName);
