@@ -267,8 +267,12 @@ DWORD AtomicFile::Publish(bool failIfExists)
 {
     const std::string temp = TempNameOf(m_target);
     if (!m_named) {
-        // A new target gets its name in one step.
-        if (LinkDescriptor(m_fd, m_target) == 0) return ERROR_SUCCESS;
+        // A new target gets its name in one step; what a dead save left
+        // under the temporary name goes too.
+        if (LinkDescriptor(m_fd, m_target) == 0) {
+            (void)RemoveStale(temp);
+            return ERROR_SUCCESS;
+        }
         if (errno != EEXIST) return Win32ErrorFromErrno(errno, m_target);
         if (failIfExists) return ERROR_FILE_EXISTS;
         if (WithTempName(temp, [&]() { return LinkDescriptor(m_fd, temp); }) != 0)

@@ -382,3 +382,50 @@ TEST(CSaveFile, TemporaryNameIsHiddenAndTheSameForEverySave)
     EXPECT_NE(a, b) << "long names stay apart";
     EXPECT_EQ(a, AtomicFile::TempNameOf("/d/" + longName));
 }
+
+// The commit behaves the same with unnamed new content and with a named
+// temporary, and clears a temporary name that a dead save left.
+TEST(CSaveFile, CommitsTheSameWithEitherKindOfNewContent)
+{
+    struct Case {
+        const char* name;
+        const char* before;   // the target's content, null when missing
+        bool staleTemporary;  // a dead save left its temporary name
+        bool appears;         // the target is made while the save is open
+        bool failIfExists;
+        bool committed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file", nullptr, false, false, false, true, "new"},
+        {"replacing", "old", false, false, false, true, "new"},
+        {"new file, refusing to replace", nullptr, false, false, true, true, "new"},
+        {"target appears, replaced", nullptr, false, true, false, true, "new"},
+        {"target appears, refusing to replace", nullptr, false, true, true, false, "theirs"},
+        {"stale temporary, new file", nullptr, true, false, false, true, "new"},
+        {"stale temporary, replacing", "old", true, false, false, true, "new"},
+    };
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.name) + (named ? ", named temporary" : ", unnamed");
+            TempFolder t;
+            if (c.before) t.Put("Goal.dgn", c.before);
+            const std::string temp = AtomicFile::TempNameOf(t.Linux("Goal.dgn"));
+            if (c.staleTemporary) t.Put(temp.substr(temp.rfind('/') + 1), "left by a dead save");
+            bool committed = true;
+            try {
+                CSaveFile file(t.Win("Goal.dgn").c_str(), kSave);
+                file.Write("new", 3);
+                if (c.appears) t.Put("Goal.dgn", "theirs");
+                file.Commit(c.failIfExists);
+            } catch (const CFileException& e) {
+                committed = false;
+                EXPECT_EQ(e.m_lOsError, static_cast<LONG>(ERROR_FILE_EXISTS)) << row;
+            }
+            EXPECT_EQ(committed, c.committed) << row;
+            EXPECT_EQ(t.Get("Goal.dgn"), c.after) << row;
+            EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << row;
+        }
+    }
+}
