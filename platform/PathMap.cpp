@@ -429,7 +429,7 @@ std::string MapUtf8(const std::string& u, bool* refused)
             cur = Join(cur, match);
         }
     }
-    if (cur.empty()) cur = ".";
+    if (cur.empty()) cur.push_back('.');
     if (IsSep(u.back()) && !parts.empty()) cur += "/";
     if (refused) *refused = false;
     return cur;
