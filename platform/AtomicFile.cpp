@@ -92,8 +92,9 @@ Stale RemoveStale(const std::string& temp)
     if (fd < 0) return errno == ENOENT ? Stale::gone : Stale::failed;
     Stale result = Stale::gone;
     struct stat held;
-    if (!LockSlot(fd, F_RDLCK)) {
-        result = (errno == EAGAIN || errno == EACCES) ? Stale::busy : Stale::failed;
+    // Where the file system has no locks, no live save can be told apart.
+    if (!LockSlot(fd, F_RDLCK) && (errno == EAGAIN || errno == EACCES)) {
+        result = Stale::busy;
     } else if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) {
         if (::unlink(temp.c_str()) != 0 && errno != ENOENT) result = Stale::failed;
     }
@@ -112,13 +113,11 @@ int WithTempName(const std::string& temp, Attempt attempt)
         if (errno != EEXIST) return -1;
         const Stale stale = RemoveStale(temp);
         if (stale == Stale::failed) return -1;
-        if (stale == Stale::busy) {
-            if (std::chrono::steady_clock::now() > until) {
-                errno = EBUSY;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::chrono::steady_clock::now() > until) {
+            errno = EBUSY;
+            return -1;
         }
+        if (stale == Stale::busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
