@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "PathMap.h"
+#include "FileSystem.h"
 
 namespace {
 

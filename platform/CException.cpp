@@ -1,6 +1,6 @@
 #include "CException.h"
 
-#include "PathMap.h"
+#include "Win32Error.h"
 
 namespace {
 

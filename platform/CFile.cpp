@@ -5,110 +5,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "FileFaults.h"
+#include "FileSystem.h"
 #include "PathMap.h"
+#include "ShareLock.h"
+#include "Win32Error.h"
 
-// Share modes between opens are open-file-description locks far beyond any
-// data. Four regions stand for "reads", "writes", "denies reading" and
-// "denies writing"; an open locks one slot in each region that describes it,
-// then looks for locks of other opens in the regions it conflicts with.
 namespace {
-
-constexpr off_t kShareBase = off_t(1) << 62;
-constexpr off_t kRegionStride = off_t(1) << 33;
-constexpr off_t kSlots = off_t(1) << 32;
-enum Region { kReads = 0, kWrites = 1, kDeniesRead = 2, kDeniesWrite = 3 };
-
-// 0 locked/no conflict, 1 conflict, -1 locking unsupported or failed.
-int LockRegion(int fd, short type, Region r, off_t slot)
-{
-    struct flock f {};
-    f.l_type = type;
-    f.l_whence = SEEK_SET;
-    f.l_start = kShareBase + r * kRegionStride + slot;
-    f.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &f) == 0) return 0;
-    return (errno == EAGAIN || errno == EACCES) ? 1 : -1;
-}
-
-// 1 when another open holds a lock in region r (or in all four when r < 0).
-int OthersIn(int fd, int r)
-{
-    struct flock f {};
-    f.l_type = F_WRLCK;
-    f.l_whence = SEEK_SET;
-    f.l_start = kShareBase + (r < 0 ? 0 : r * kRegionStride);
-    f.l_len = r < 0 ? 4 * kRegionStride : kSlots;
-    if (::fcntl(fd, F_OFD_GETLK, &f) != 0) return -1;
-    return f.l_type == F_UNLCK ? 0 : 1;
-}
-
-void UnlockAll(int fd)
-{
-    struct flock f {};
-    f.l_type = F_UNLCK;
-    f.l_whence = SEEK_SET;
-    f.l_start = kShareBase;
-    f.l_len = 4 * kRegionStride;
-    ::fcntl(fd, F_OFD_SETLK, &f);
-}
-
-off_t RandomSlot()
-{
-    thread_local std::mt19937_64 gen{std::random_device{}()};
-    // The process id keeps a forked child off its parent's sequence.
-    const unsigned long long pid = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull;
-    return static_cast<off_t>((gen() ^ pid) % static_cast<unsigned long long>(kSlots));
-}
 
 bool HasDrive(const char* path) { return path[0] != '\0' && path[1] == ':'; }
 
 }  // namespace
 
-bool IsFileHeldOpen(const std::string& linuxPath)
-{
-    int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) fd = ::open(linuxPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    const bool held = OthersIn(fd, -1) == 1;
-    ::close(fd);
-    return held;
-}
-
 DWORD CFile::LockShare(int fd, UINT openFlags)
 {
     const UINT access = openFlags & 3;
     const UINT share = openFlags & 0x70;
-    const bool reads = access != modeWrite;
-    const bool writes = access != modeRead;
     // Compatibility mode (and anything unknown) excludes all others.
-    const bool denyRead = share != shareDenyWrite && share != shareDenyNone;
-    const bool denyWrite = share != shareDenyRead && share != shareDenyNone;
-    // A lock's kind must match the descriptor's access; each open has a slot of its own.
-    const short type = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
-
-    const bool wanted[4] = {reads, writes, denyRead, denyWrite};
-    bool locked = false;
-    for (int attempt = 0; attempt < 32 && !locked; ++attempt) {
-        const off_t slot = RandomSlot();
-        locked = true;
-        for (int r = 0; r < 4 && locked; ++r) {
-            if (!wanted[r]) continue;
-            const int got = LockRegion(fd, type, static_cast<Region>(r), slot);
-            if (got < 0) { UnlockAll(fd); return ERROR_SUCCESS; }  // no locks here: nothing to enforce
-            if (got > 0) { UnlockAll(fd); locked = false; }
-        }
-    }
-    if (!locked) return ERROR_SHARING_VIOLATION;
-
-    // Two opens racing here may both see the other and both fail; never both succeed.
-    const bool conflict = (reads && OthersIn(fd, kDeniesRead) == 1) || (writes && OthersIn(fd, kDeniesWrite) == 1) ||
-                          (denyRead && OthersIn(fd, kReads) == 1) || (denyWrite && OthersIn(fd, kWrites) == 1);
-    if (!conflict) return ERROR_SUCCESS;
-    UnlockAll(fd);
-    return ERROR_SHARING_VIOLATION;
+    return LockShareModes(fd, access != modeWrite, access != modeRead, share != shareDenyWrite && share != shareDenyNone,
+                          share != shareDenyRead && share != shareDenyNone);
 }
 
 void CFile::ThrowOsError(DWORD code, const char* fileName)
@@ -236,7 +152,10 @@ void CFile::Write(const void* buffer, UINT count)
         }
         done += static_cast<UINT>(n);
     }
-    if (granted < count) ThrowOsError(ERROR_DISK_FULL, m_strFileName);
+    if (granted < count) {
+        FileFaults::Refused();
+        ThrowOsError(ERROR_DISK_FULL, m_strFileName);
+    }
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from)

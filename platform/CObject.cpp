@@ -5,8 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "CArchive.h"
-
 namespace {
 
 struct ClassTable {

@@ -1,12 +1,13 @@
-// Atomic save: the content is written to a new file beside the target, which
-// replaces the target whole on Commit (or Close). Until then, and whenever
-// anything fails, the old file stays byte-identical and the new one is removed.
+// Atomic save through the platform's one atomic writer (AtomicFile.h): the
+// content is written to a new file beside the target that has no name until
+// it replaces the target whole on Commit (or Close). Until then, and whenever
+// anything fails, the old file stays byte-identical and the new one is gone.
 // While saving, the target is held with an exclusive share mode.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
+#include "AtomicFile.h"
 #include "CFile.h"
 
 class CSaveFile : public CFile {
@@ -38,10 +39,8 @@ private:
     void Discard();
     void Remember(const CFileException& e);
 
-    std::string m_target;  // Linux path of the file to replace
-    std::string m_temp;    // Linux path of the new content
-    int m_targetFd = -1;   // holds the share lock on the target
-    DWORD m_failure = 0;   // first failed write, which forbids the commit
+    AtomicFile m_save;    // the new content; m_fd is its descriptor
+    DWORD m_failure = 0;  // first failed write, which forbids the commit
 };
 
 // Saves a whole buffer as path atomically; false (last error set) on failure.

@@ -1,20 +1,32 @@
 #include "FileFaults.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 
 namespace {
 // Bytes left before writes fail; negative when off.
 std::atomic<std::int64_t> g_left{-1};
-}
+std::atomic<bool> g_endProcess{false};
 
-void FileFaults::FailWritesAfter(ULONGLONG bytes)
+void Arm(ULONGLONG bytes, bool endProcess)
 {
     const ULONGLONG cap = static_cast<ULONGLONG>(INT64_MAX);
+    g_endProcess.store(endProcess);
     g_left.store(static_cast<std::int64_t>(bytes < cap ? bytes : cap));
 }
+}  // namespace
 
-void FileFaults::Off() { g_left.store(-1); }
+void FileFaults::FailWritesAfter(ULONGLONG bytes) { Arm(bytes, false); }
+
+void FileFaults::EndProcessAfter(ULONGLONG bytes) { Arm(bytes, true); }
+
+void FileFaults::Off()
+{
+    g_left.store(-1);
+    g_endProcess.store(false);
+}
 
 bool FileFaults::IsOn() { return g_left.load() >= 0; }
 
@@ -26,4 +38,9 @@ ULONGLONG FileFaults::Allow(ULONGLONG count)
         const ULONGLONG grant = count < static_cast<ULONGLONG>(left) ? count : static_cast<ULONGLONG>(left);
         if (g_left.compare_exchange_weak(left, left - static_cast<std::int64_t>(grant))) return grant;
     }
+}
+
+void FileFaults::Refused()
+{
+    if (g_endProcess.load()) ::_exit(kEndedStatus);
 }

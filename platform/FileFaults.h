@@ -1,13 +1,20 @@
 // Injected write failures for tests: after a set number of further bytes,
-// every write of the file layer fails as on a full disk.
+// every write of the file layer fails as on a full disk, or the process ends
+// at once as in a crash.
 #pragma once
 
 #include "Types.h"
 
 class FileFaults {
 public:
+    // The exit status of a process ended by EndProcessAfter.
+    static constexpr int kEndedStatus = 86;
+
     // Writes fail with diskFull once bytes more bytes have been written.
     static void FailWritesAfter(ULONGLONG bytes);
+    // The write that reaches bytes more bytes writes what fits, then ends the
+    // process with kEndedStatus: no destructor runs and nothing is cleaned up.
+    static void EndProcessAfter(ULONGLONG bytes);
     // Writes succeed again.
     static void Off();
     static bool IsOn();
@@ -15,4 +22,7 @@ public:
     // For the file layer: how many of count bytes may still be written
     // (count when no failure is armed).
     static ULONGLONG Allow(ULONGLONG count);
+    // For the file layer: a write was granted less than it asked for and has
+    // written that much; ends the process when so armed.
+    static void Refused();
 };

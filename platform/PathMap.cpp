@@ -1,31 +1,22 @@
 #include "PathMap.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
-#include "CFile.h"
-#include "CSaveFile.h"
 #include "CodePage.h"
 
 namespace {
-
-constexpr DWORD kErrorInvalidFunction = 1;
 
 // --- ANSI code page <-> UTF-8 ----------------------------------------------
 
@@ -131,8 +122,9 @@ bool WildMatch(const std::u32string& pat, const std::u32string& name)
 {
     size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pat.size() && (pat[p] == U'?' || pat[p] == name[n])) { ++p; ++n; }
-        else if (p < pat.size() && pat[p] == U'*') { starP = p++; starN = n; }
+        // A '*' of the pattern is a wildcard even where the name holds one.
+        if (p < pat.size() && pat[p] == U'*') { starP = p++; starN = n; }
+        else if (p < pat.size() && (pat[p] == U'?' || pat[p] == name[n])) { ++p; ++n; }
         else if (starP != std::u32string::npos) { p = starP + 1; n = ++starN; }
         else return false;
     }
@@ -336,69 +328,6 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Maps or sets ERROR_PATH_NOT_FOUND and gives false.
-bool MapOrFail(const char* path, std::string& out)
-{
-    bool refused = false;
-    out = MapPath(path, &refused);
-    if (refused) SetLastError(ERROR_PATH_NOT_FOUND);
-    return !refused;
-}
-
-BOOL FailWith(DWORD code)
-{
-    SetLastError(code);
-    return FALSE;
-}
-
-BOOL FailErrno(int err, const std::string& path) { return FailWith(Win32ErrorFromErrno(err, path)); }
-
-DWORD AttributesOf(const struct stat& st)
-{
-    DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if ((st.st_mode & 0222) == 0) a |= FILE_ATTRIBUTE_READONLY;
-    return a;
-}
-
-void FillInfo(const struct stat& st, const std::string& name, FileInfo& info)
-{
-    info.name = CString(Utf8ToAnsi(name));
-    info.attributes = AttributesOf(st);
-    info.size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
-    info.modifiedTime = static_cast<LONGLONG>(st.st_mtim.tv_sec);
-    info.link = false;
-}
-
-// Status of path, a link's target's when it has one; false when missing.
-bool StatusOf(const std::string& path, const std::string& name, FileInfo& info)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    const bool link = S_ISLNK(st.st_mode);
-    if (link) {
-        struct stat target;
-        if (::stat(path.c_str(), &target) == 0) st = target;
-    }
-    FillInfo(st, name, info);
-    info.link = link;
-    return true;
-}
-
-// rename() that fails with EEXIST instead of replacing.
-int RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-    if (Exists(to)) { errno = EEXIST; return -1; }
-    return ::rename(from.c_str(), to.c_str());
-}
-
 }  // namespace
 
 // --- Drive map ----------------------------------------------------------------
@@ -500,7 +429,7 @@ std::string MapUtf8(const std::string& u, bool* refused)
             cur = Join(cur, match);
         }
     }
-    if (cur.empty()) cur = ".";
+    if (cur.empty()) cur.push_back('.');
     if (IsSep(u.back()) && !parts.empty()) cur += "/";
     if (refused) *refused = false;
     return cur;
@@ -539,421 +468,22 @@ CString UnmapPath(const std::string& linuxPath)
     return CString(out);
 }
 
-// --- File-system calls -------------------------------------------------------------
+// --- For the platform layer ---------------------------------------------------------
 
-DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
-{
-    switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT:
-        if (!linuxPath.empty() && !IsFolder(ParentOf(linuxPath))) return ERROR_PATH_NOT_FOUND;
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
-    case EIO: return ERROR_READ_FAULT;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EBUSY:
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case EAGAIN:
-    case ENOLCK: return ERROR_LOCK_VIOLATION;
-    case ESPIPE: return ERROR_SEEK_ON_DEVICE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return kErrorInvalidFunction;
-    }
-}
+std::string PathTextToUtf8(std::string_view ansi) { return AnsiToUtf8(ansi); }
 
-namespace {
+std::string Utf8ToPathText(std::string_view utf8) { return Utf8ToAnsi(utf8); }
 
-DWORD AttributesOfLinux(const std::string& lp)
-{
-    struct stat st;
-    if (::stat(lp.c_str(), &st) != 0) {
-        SetLastError(Win32ErrorFromErrno(errno, lp));
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return AttributesOf(st);
-}
+std::u32string FoldName(std::string_view utf8) { return FoldedName(utf8); }
 
-}  // namespace
+bool WildcardMatch(const std::u32string& pattern, const std::u32string& name) { return WildMatch(pattern, name); }
 
-DWORD GetFileAttributes(const char* path)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return INVALID_FILE_ATTRIBUTES;
-    return AttributesOfLinux(lp);
-}
+std::string CurrentLinuxFolder() { return LinuxCurrentFolder(); }
 
-DWORD GetFileAttributesW(const WCHAR* path)
-{
-    bool refused = false;
-    const std::string lp = MapPathW(path, &refused);
-    if (refused) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return AttributesOfLinux(lp);
-}
+int CurrentDrive() { return DriveOf(DriveSnapshot(), LinuxCurrentFolder(), nullptr); }
 
-BOOL SetFileAttributes(const char* path, DWORD attributes)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return FALSE;
-    struct stat st;
-    if (::stat(lp.c_str(), &st) != 0) return FailErrno(errno, lp);
-    mode_t mode = st.st_mode & 07777;
-    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~static_cast<mode_t>(0222);
-    else if ((mode & 0222) == 0) mode |= S_IWUSR;
-    if (mode != (st.st_mode & 07777) && ::chmod(lp.c_str(), mode) != 0) return FailErrno(errno, lp);
-    return TRUE;
-}
+std::string JoinLinuxPath(const std::string& dir, const std::string& name) { return Join(dir, name); }
 
-BOOL PathFileExists(const char* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+std::string LinuxParentOf(const std::string& path) { return ParentOf(path); }
 
-BOOL CreateDirectory(const char* path, const void* /*securityAttributes*/)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return FALSE;
-    if (::mkdir(lp.c_str(), 0777) != 0) {
-        if (errno == ENOENT) return FailWith(ERROR_PATH_NOT_FOUND);
-        return FailErrno(errno, lp);
-    }
-    return TRUE;
-}
-
-BOOL RemoveDirectory(const char* path)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return FALSE;
-    if (::rmdir(lp.c_str()) != 0) {
-        if (errno == ENOTDIR && Exists(lp)) return FailWith(ERROR_DIRECTORY);
-        if (errno == EEXIST) return FailWith(ERROR_DIR_NOT_EMPTY);
-        return FailErrno(errno, lp);
-    }
-    return TRUE;
-}
-
-BOOL DeleteFile(const char* path)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return FALSE;
-    struct stat st;
-    if (::lstat(lp.c_str(), &st) != 0) return FailErrno(errno, lp);
-    if (S_ISDIR(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
-    if (S_ISREG(st.st_mode)) {
-        if ((st.st_mode & 0222) == 0) return FailWith(ERROR_ACCESS_DENIED);
-        if (IsFileHeldOpen(lp)) return FailWith(ERROR_SHARING_VIOLATION);
-    }
-    if (::unlink(lp.c_str()) != 0) return FailErrno(errno, lp);
-    return TRUE;
-}
-
-BOOL MoveFile(const char* existing, const char* newName)
-{
-    std::string from, to;
-    if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
-    struct stat st;
-    if (::lstat(from.c_str(), &st) != 0) return FailErrno(errno, from);
-    if (S_ISREG(st.st_mode) && IsFileHeldOpen(from)) return FailWith(ERROR_SHARING_VIOLATION);
-    if (to == from) {
-        // Only the case of the name changes: the new name as written.
-        std::string name = newName;
-        while (!name.empty() && IsSep(name.back())) name.pop_back();
-        const size_t sep = name.find_last_of("\\/:");
-        to = Join(ParentOf(from), AnsiToUtf8(sep == std::string::npos ? name : name.substr(sep + 1)));
-        if (to == from) return TRUE;
-        if (::rename(from.c_str(), to.c_str()) != 0) return FailErrno(errno, to);
-        return TRUE;
-    }
-    if (RenameNoReplace(from, to) == 0) return TRUE;
-    if (errno == EEXIST) return FailWith(ERROR_ALREADY_EXISTS);
-    if (errno != EXDEV) return FailErrno(errno, to);
-    if (!S_ISREG(st.st_mode)) return FailWith(ERROR_NOT_SAME_DEVICE);
-    // Another file system: copy, then remove the original.
-    if (!CopyFile(existing, newName, TRUE)) return FALSE;
-    if (::unlink(from.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(to.c_str());
-        return FailErrno(err, from);
-    }
-    return TRUE;
-}
-
-BOOL CopyFile(const char* existing, const char* newName, BOOL failIfExists)
-{
-    std::string from, to;
-    if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
-    struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return FailErrno(errno, from);
-    if (failIfExists && Exists(to)) return FailWith(ERROR_FILE_EXISTS);
-    try {
-        CFile source(existing, CFile::modeRead | CFile::shareDenyWrite);
-        CSaveFile target(newName, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-        std::vector<char> buf(65536);
-        for (;;) {
-            const UINT n = source.Read(buf.data(), static_cast<UINT>(buf.size()));
-            if (n == 0) break;
-            target.Write(buf.data(), n);
-        }
-        target.Commit(failIfExists != FALSE);
-    } catch (const CFileException& e) {
-        const DWORD code = e.m_lOsError >= 0 ? static_cast<DWORD>(e.m_lOsError) : kErrorInvalidFunction;
-        return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
-    }
-    ::chmod(to.c_str(), st.st_mode & 07777);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
-    return TRUE;
-}
-
-UINT GetDriveType(const char* rootPath)
-{
-    std::string root;
-    if (!rootPath || !*rootPath) {
-        const auto drives = DriveSnapshot();
-        const int k = DriveOf(drives, LinuxCurrentFolder(), nullptr);
-        if (k < 0) return DRIVE_NO_ROOT_DIR;
-        root = drives[static_cast<size_t>(k)].root;
-        return IsFolder(root) ? KindOf(k, drives[static_cast<size_t>(k)]) : DRIVE_NO_ROOT_DIR;
-    }
-    UINT kind = DRIVE_UNKNOWN;
-    if (rootPath[1] != ':' || !GetDriveMapping(rootPath[0], &root, &kind)) return DRIVE_NO_ROOT_DIR;
-    return IsFolder(root) ? kind : DRIVE_NO_ROOT_DIR;
-}
-
-bool GetFileStatus(const char* path, FileInfo& info)
-{
-    std::string lp;
-    if (!MapOrFail(path, lp)) return false;
-    if (!StatusOf(lp, BaseName(lp), info)) {
-        SetLastError(Win32ErrorFromErrno(errno, lp));
-        return false;
-    }
-    return true;
-}
-
-bool FindFiles(const char* pattern, std::vector<FileInfo>& found)
-{
-    found.clear();
-    const std::string text = pattern ? pattern : "";
-    const size_t sep = text.find_last_of("\\/");
-    size_t nameAt = sep == std::string::npos ? 0 : sep + 1;
-    if (sep == std::string::npos && text.size() >= 2 && text[1] == ':') nameAt = 2;
-    const std::string folderText = text.substr(0, nameAt);
-    const std::u32string want = FoldedName(AnsiToUtf8(text.substr(nameAt)));
-    if (want.empty()) return FailWith(ERROR_FILE_NOT_FOUND) != FALSE;
-
-    std::string folder = ".";
-    if (!folderText.empty() && !MapOrFail(folderText.c_str(), folder)) return false;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) {
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
-        return false;
-    }
-    const bool driveRoot = UnmapPath(folder).GetLength() == 3;
-    std::vector<std::pair<std::u32string, FileInfo>> hits;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name(e->d_name);
-        if (driveRoot && (name == "." || name == "..")) continue;
-        std::u32string folded = FoldedName(name);
-        if (!WildMatch(want, folded)) continue;
-        FileInfo info;
-        if (!StatusOf(Join(folder, name), name, info)) continue;
-        hits.emplace_back(std::move(folded), std::move(info));
-    }
-    ::closedir(dir);
-    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& h : hits) found.push_back(std::move(h.second));
-    if (found.empty()) return FailWith(ERROR_FILE_NOT_FOUND) != FALSE;
-    return true;
-}
-
-// --- Disk space -------------------------------------------------------------------
-
-namespace {
-
-struct TestSpace {
-    ULONGLONG total;
-    ULONGLONG free;
-};
-
-std::mutex& TestSpaceLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::map<int, TestSpace>& TestSpaces()
-{
-    static std::map<int, TestSpace> spaces;
-    return spaces;
-}
-
-}  // namespace
-
-void SetTestDiskSpace(char drive, ULONGLONG totalBytes, ULONGLONG freeBytes)
-{
-    const int k = DriveIndex(drive);
-    if (k < 0) return;
-    std::lock_guard<std::mutex> guard(TestSpaceLock());
-    TestSpaces()[k] = TestSpace{totalBytes, freeBytes};
-}
-
-void ClearTestDiskSpace()
-{
-    std::lock_guard<std::mutex> guard(TestSpaceLock());
-    TestSpaces().clear();
-}
-
-BOOL GetDiskFreeSpaceEx(const char* path, ULONGLONG* freeToCaller, ULONGLONG* totalBytes, ULONGLONG* totalFree)
-{
-    std::string lp;
-    int k = -1;
-    if (!path || !*path) {
-        // The root of the current drive.
-        const auto drives = DriveSnapshot();
-        k = DriveOf(drives, LinuxCurrentFolder(), nullptr);
-        if (k < 0) return FailWith(ERROR_PATH_NOT_FOUND);
-        lp = drives[static_cast<size_t>(k)].root;
-    } else {
-        if (path[1] == ':') k = DriveIndex(path[0]);
-        // "D:" alone is the drive's root, not its current folder.
-        const std::string text = path[1] == ':' && path[2] == '\0' ? std::string(path) + "\\" : std::string(path);
-        if (!MapOrFail(text.c_str(), lp)) return FALSE;
-    }
-    if (k >= 0) {
-        std::lock_guard<std::mutex> guard(TestSpaceLock());
-        const auto it = TestSpaces().find(k);
-        if (it != TestSpaces().end()) {
-            if (freeToCaller) *freeToCaller = it->second.free;
-            if (totalBytes) *totalBytes = it->second.total;
-            if (totalFree) *totalFree = it->second.free;
-            return TRUE;
-        }
-    }
-    struct statvfs vs;
-    if (::statvfs(lp.c_str(), &vs) != 0) return FailErrno(errno, lp);
-    const ULONGLONG unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
-    if (freeToCaller) *freeToCaller = static_cast<ULONGLONG>(vs.f_bavail) * unit;
-    if (totalBytes) *totalBytes = static_cast<ULONGLONG>(vs.f_blocks) * unit;
-    if (totalFree) *totalFree = static_cast<ULONGLONG>(vs.f_bfree) * unit;
-    return TRUE;
-}
-
-// --- Folders of the system ------------------------------------------------------------
-
-namespace {
-
-// path as a folder of this user only (mode 0700), made when missing.
-bool MakePrivateFolder(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    return (st.st_mode & 07777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
-}
-
-std::string AbsoluteSetting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? CleanRoot(value) : std::string();
-}
-
-std::string LinuxTempFolder()
-{
-    const std::string set = AbsoluteSetting("VELMORA_TEMP");
-    if (!set.empty()) return MakePrivateFolder(set) ? set : std::string();
-    std::string base = AbsoluteSetting("TMPDIR");
-    if (base.empty()) base = "/tmp";
-    const std::string shared = Join(base, "velmora-" + std::to_string(::geteuid()));
-    if (MakePrivateFolder(shared)) return shared;
-    // The name is taken by someone else: a folder of this process.
-    static std::mutex lock;
-    static std::string own;
-    std::lock_guard<std::mutex> guard(lock);
-    if (own.empty() || !MakePrivateFolder(own)) {
-        std::string pattern = shared + "-XXXXXX";
-        own = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    return own;
-}
-
-std::string LinuxWindowsFolder()
-{
-    std::string folder = AbsoluteSetting("VELMORA_WINDOWS_DIR");
-    if (!folder.empty()) return folder;
-    std::string data = AbsoluteSetting("XDG_DATA_HOME");
-    if (data.empty()) {
-        const std::string home = AbsoluteSetting("HOME");
-        if (home.empty()) return {};
-        data = Join(home, ".local/share");
-    }
-    return Join(data, "velmora/windows");
-}
-
-}  // namespace
-
-CString GetCurrentFolder() { return UnmapPath(LinuxCurrentFolder()); }
-
-CString GetTempFolder()
-{
-    const std::string folder = LinuxTempFolder();
-    return folder.empty() ? CString() : UnmapPath(folder + "/");
-}
-
-CString GetWindowsFolder()
-{
-    const std::string folder = LinuxWindowsFolder();
-    return folder.empty() ? CString() : UnmapPath(folder);
-}
-
-CString GetSystemFolder()
-{
-    std::string folder = AbsoluteSetting("VELMORA_SYSTEM_DIR");
-    if (folder.empty()) {
-        folder = LinuxWindowsFolder();
-        if (folder.empty()) return CString();
-        folder = Join(folder, "system32");
-    }
-    return UnmapPath(folder);
-}
-
-CString GetModuleFilePath(const void* address)
-{
-    std::string file;
-    bool program = address == nullptr;
-    if (address) {
-        Dl_info info{};
-        struct link_map* module = nullptr;
-        if (::dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 || !module) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return CString();
-        }
-        // The program's entry has no name.
-        if (module->l_name && module->l_name[0]) file = module->l_name;
-        else program = true;
-    }
-    if (program) {
-        std::string buf(4096, '\0');
-        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n > 0 && static_cast<size_t>(n) < buf.size()) file.assign(buf.data(), static_cast<size_t>(n));
-    }
-    if (file.empty()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return CString();
-    }
-    return UnmapPath(file);
-}
+std::string LinuxNameOf(const std::string& path) { return BaseName(path); }

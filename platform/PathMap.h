@@ -1,12 +1,11 @@
 // The one place where the system's Windows-style paths ("Diag\AI1.dgn",
 // "C:\x") become Linux paths: separators, the drive map, case-blind names and
-// the ANSI code page. Also the few file-system calls the system makes by path,
-// named and answering as their Win32 counterparts (GetLastError is set on
-// failure).
+// the ANSI code page. The calls the system makes by path are in FileSystem.h,
+// the folders of the system in SystemFolders.h.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "CString.h"
 #include "Types.h"
@@ -19,11 +18,6 @@ constexpr UINT DRIVE_FIXED = 3;
 constexpr UINT DRIVE_REMOTE = 4;
 constexpr UINT DRIVE_CDROM = 5;
 constexpr UINT DRIVE_RAMDISK = 6;
-
-constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
-constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // --- Drive map -------------------------------------------------------------
 // Read once from VELMORA_DRIVES ("C=/;D=/mnt/cd:cdrom"; kinds fixed, removable,
@@ -58,72 +52,21 @@ std::string MapPathW(const WCHAR* winPath, bool* refused = nullptr);
 // path is taken from the current folder. Empty when no drive holds it.
 CString UnmapPath(const std::string& linuxPath);
 
-// --- File-system calls -----------------------------------------------------
-// 0x10 folder or 0x20 file, | 0x01 when no write permission bit is set;
-// INVALID_FILE_ATTRIBUTES when missing.
-DWORD GetFileAttributes(const char* path);
-DWORD GetFileAttributesW(const WCHAR* path);
-// Only the read-only bit counts: set removes every write permission bit,
-// clear gives the owner write permission.
-BOOL SetFileAttributes(const char* path, DWORD attributes);
-BOOL PathFileExists(const char* path);
-BOOL CreateDirectory(const char* path, const void* securityAttributes = nullptr);
-BOOL RemoveDirectory(const char* path);
-// Fails for folders, read-only files and files that a CFile holds open.
-BOOL DeleteFile(const char* path);
-// Files or folders; fails when newName exists or existing is held open.
-BOOL MoveFile(const char* existing, const char* newName);
-// Copies content, permission bits and modification time; the new file
-// replaces the old one whole (or not at all).
-BOOL CopyFile(const char* existing, const char* newName, BOOL failIfExists);
-// The kind of the drive of rootPath ("D:\"), DRIVE_NO_ROOT_DIR when unmapped
-// or its folder is missing; null means the drive of the current folder.
-UINT GetDriveType(const char* rootPath);
-// Sizes of the file system that holds path (a drive, "D:", or any path on
-// it): total and free blocks, the free ones also as available to the caller.
-// Null or empty path: the drive of the current folder.
-BOOL GetDiskFreeSpaceEx(const char* path, ULONGLONG* freeToCaller, ULONGLONG* totalBytes, ULONGLONG* totalFree);
-// Tests: the sizes that GetDiskFreeSpaceEx gives for a drive, until cleared.
-void SetTestDiskSpace(char drive, ULONGLONG totalBytes, ULONGLONG freeBytes);
-void ClearTestDiskSpace();
-
-struct FileInfo {
-    CString name;               // in the ANSI code page
-    DWORD attributes = 0;       // as GetFileAttributes
-    ULONGLONG size = 0;
-    LONGLONG modifiedTime = 0;  // seconds since 1970, UTC
-    bool link = false;          // a symbolic link; the other fields are its target's
-};
-// Status of one file or folder; false (last error set) when missing.
-bool GetFileStatus(const char* path, FileInfo& info);
-// Entries of a folder whose names match the last component of pattern
-// ('*' and '?', ignoring case; "x.*" also matches "x"), sorted by name;
-// "." and ".." as Windows lists them. False (ERROR_FILE_NOT_FOUND, or
-// ERROR_PATH_NOT_FOUND for a missing folder) when nothing matches.
-bool FindFiles(const char* pattern, std::vector<FileInfo>& found);
-
-// --- Folders of the system ---------------------------------------------------
-// Windows-style texts through the drive map, empty when no drive holds the
-// folder; no trailing backslash unless the Linux path ends with a slash.
-
-// The current folder.
-CString GetCurrentFolder();
-// The user's private folder for temporary files, with a trailing backslash:
-// VELMORA_TEMP when set (an absolute Linux path), else "velmora-<uid>" in
-// TMPDIR or /tmp. Created when missing, owned by the user, mode 0700.
-CString GetTempFolder();
-// The Windows and system folders: VELMORA_WINDOWS_DIR and VELMORA_SYSTEM_DIR
-// (absolute Linux paths) when set, else "velmora/windows" in the XDG data
-// folder and "system32" in it. Not created.
-CString GetWindowsFolder();
-CString GetSystemFolder();
-// The file of the loaded module that holds address; null: the program.
-CString GetModuleFilePath(const void* address);
-
-// The Win32 error code of an errno value; with the Linux path that failed,
-// ENOENT tells a missing file (2) from a missing folder (3).
-DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath = std::string());
-
-// For the platform layer: true when a CFile of any process holds the Linux
-// file open (its share-mode locks are present).
-bool IsFileHeldOpen(const std::string& linuxPath);
+// --- For the platform layer ------------------------------------------------
+// Path text in the ANSI code page as UTF-8, and back ('?' for what the code
+// page lacks).
+std::string PathTextToUtf8(std::string_view ansi);
+std::string Utf8ToPathText(std::string_view utf8);
+// A UTF-8 name folded for comparing ignoring case.
+std::u32string FoldName(std::string_view utf8);
+// '*' and '?' over folded names; a final ".*" also matches no extension.
+bool WildcardMatch(const std::u32string& pattern, const std::u32string& name);
+// The current folder as a Linux path.
+std::string CurrentLinuxFolder();
+// The drive (0 for A:) whose root holds the current folder; -1 when none.
+int CurrentDrive();
+// Linux path text: dir/name; the folder of a path ("." when it has none, "/"
+// for the root's entries); its last name.
+std::string JoinLinuxPath(const std::string& dir, const std::string& name);
+std::string LinuxParentOf(const std::string& path);
+std::string LinuxNameOf(const std::string& path);

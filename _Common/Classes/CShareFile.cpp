@@ -4,7 +4,7 @@
 
 #include "CNotifier.h"
 #include "Clock.h"
-#include "PathMap.h"
+#include "FileSystem.h"
 #include "SystemMessages.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "CINIFile.h"
 #include "CNotifier.h"
 #include "Clock.h"
-#include "PathMap.h"
+#include "FileSystem.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 
 #include "CFile.h"
 #include "CodePage.h"
+#include "FileSystem.h"
 #include "PathMap.h"
 #include "Process.h"
 #include "RegistryStore.h"
+#include "SystemFolders.h"
 
 namespace {
 

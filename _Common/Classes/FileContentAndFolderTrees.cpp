@@ -12,6 +12,7 @@
 #include "CStdioFile.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
 #include "PathMap.h"
 
 namespace {
@@ -301,13 +302,15 @@ bool ReadFileBlock(const char* path, DWORD offset, DWORD size, void* buffer)
 bool WriteFileBlock(const char* path, DWORD offset, DWORD size, const void* data)
 {
     if (!data && size) return false;
-    CFile file;
+    // The whole file is saved again, so that a write that fails or never
+    // ends leaves the old bytes.
+    CSaveFile file;
     if (!file.Open(path, CFile::modeReadWrite | CFile::shareExclusive)) return false;
     try {
         if (file.GetLength() < ULONGLONG{offset} + size) return false;
         file.Seek(offset, CFile::begin);
         file.Write(data, size);
-        file.Close();
+        file.Commit();
     } catch (const CFileException&) {
         return false;
     }

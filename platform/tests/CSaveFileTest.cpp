@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CSaveFile.h"
 #include "FileFaults.h"
+#include "FileSystem.h"
 #include "FileTestSupport.h"
 
 namespace {
@@ -196,4 +201,231 @@ TEST(CSaveFile, CommitCanRefuseToReplace)
     }
     EXPECT_EQ(t.Get("c.dgn"), "theirs");
     EXPECT_EQ(t.List(), std::vector<std::string>{"c.dgn"});
+}
+
+namespace {
+
+// Unnamed new content, and named temporaries as where the file system has
+// no unnamed files.
+struct NamedTemporaries {
+    explicit NamedTemporaries(bool on) { AtomicFile::UseNamedTemporary(on); }
+    ~NamedTemporaries() { AtomicFile::UseNamedTemporary(false); }
+};
+
+// Saves of "Goal.dgn" by each whole-file writer of the platform.
+struct Saver {
+    const char* name;
+    bool targetExists;
+    std::string want;  // the committed content
+    std::function<bool(const TempFolder&, const TempFolder& source)> save;
+};
+
+std::vector<Saver> Savers()
+{
+    auto threeWrites = [](UINT flags) {
+        return [flags](const TempFolder& t, const TempFolder&) {
+            // Never destroyed when the process ends in a write.
+            CSaveFile* file = new CSaveFile(t.Win("Goal.dgn").c_str(), flags);
+            file->Write("ab", 2);
+            file->Write("cdef", 4);
+            file->Write("ghijk", 5);
+            file->Close();
+            delete file;
+            return true;
+        };
+    };
+    return {
+        {"CSaveFile, new file", false, "abcdefghijk", threeWrites(kSave)},
+        {"CSaveFile, replacing", true, "abcdefghijk", threeWrites(kSave)},
+        {"CSaveFile, keeping the tail", true, "abcdefghijkBCDEF", threeWrites(kSaveKeepingTail)},
+        {"SaveFileWhole", true, "whole new content",
+         [](const TempFolder& t, const TempFolder&) {
+             return SaveFileWhole(t.Win("Goal.dgn").c_str(), "whole new content", 17);
+         }},
+        {"CopyFile", true, "copied content",
+         [](const TempFolder& t, const TempFolder& source) {
+             return CopyFile(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), FALSE) != FALSE;
+         }},
+        {"CopyFile, new file", false, "copied content",
+         [](const TempFolder& t, const TempFolder& source) {
+             return CopyFile(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), TRUE) != FALSE;
+         }},
+    };
+}
+
+}  // namespace
+
+// A save that ends at any write, as in a crash (no destructor runs), leaves
+// the folder with the old file or the new one and no other name. Where new
+// content needs a name while it is written, the one name it leaves is gone
+// after the next save of the same file.
+TEST(CSaveFile, InterruptedSaveLeavesOnlyTheOldOrTheNewFile)
+{
+    const std::string old = "0123456789ABCDEF";
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        for (const Saver& s : Savers()) {
+            const std::string row = std::string(s.name) + (named ? ", named temporary" : ", unnamed");
+            bool committed = false;
+            for (ULONGLONG budget = 0; !committed && budget < 100; ++budget) {
+                TempFolder t, source;
+                source.Put("From.dgn", "copied content");
+                if (s.targetExists) t.Put("Goal.dgn", old);
+                const int status = InChild([&] {
+                    FileFaults::EndProcessAfter(budget);
+                    return s.save(t, source) ? 0 : 1;
+                });
+                const std::string at = row + ", ended after " + std::to_string(budget) + " bytes";
+                ASSERT_TRUE(status == 0 || status == FileFaults::kEndedStatus) << at << ": status " << status;
+                committed = status == 0;
+                const std::vector<std::string> only{"Goal.dgn"};
+                if (committed) {
+                    EXPECT_EQ(t.List(), only) << at;
+                    EXPECT_EQ(t.Get("Goal.dgn"), s.want) << at;
+                    continue;
+                }
+                if (s.targetExists) {
+                    EXPECT_EQ(t.Get("Goal.dgn"), old) << at;
+                } else {
+                    EXPECT_FALSE(t.Has("Goal.dgn")) << at;
+                }
+                if (!named) {
+                    EXPECT_EQ(t.List(), s.targetExists ? only : std::vector<std::string>{}) << at;
+                } else {
+                    // The next save clears what the dead one left.
+                    ASSERT_TRUE(SaveFileWhole(t.Win("Goal.dgn").c_str(), "next", 4)) << at;
+                    EXPECT_EQ(t.List(), only) << at;
+                    EXPECT_EQ(t.Get("Goal.dgn"), "next") << at;
+                }
+            }
+            EXPECT_TRUE(committed) << row << ": never committed";
+        }
+    }
+}
+
+// Everything written, then the process ends before the commit.
+TEST(CSaveFile, SaveAbandonedBeforeTheCommitLeavesTheOldFile)
+{
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        TempFolder t;
+        t.Put("Goal.dgn", "old");
+        const int status = InChild([&] {
+            CSaveFile* file = new CSaveFile(t.Win("Goal.dgn").c_str(), kSave);
+            file->Write("new", 3);
+            file->Flush();
+            ::_exit(FileFaults::kEndedStatus);
+            return 0;
+        });
+        ASSERT_EQ(status, FileFaults::kEndedStatus);
+        EXPECT_EQ(t.Get("Goal.dgn"), "old") << named;
+        if (!named) {
+            EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"});
+        }
+        ASSERT_TRUE(SaveFileWhole(t.Win("Goal.dgn").c_str(), "next", 4));
+        EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << named;
+    }
+}
+
+// While a save writes under the temporary name, another save of the same new
+// file does not take that name from it.
+TEST(CSaveFile, TemporaryNameInUseIsNotTakenOver)
+{
+    NamedTemporaries mode(true);
+    TempFolder t;
+    const std::string temp = AtomicFile::TempNameOf(t.Linux("New.dgn"));
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 1;
+        {
+            CSaveFile file(t.Win("New.dgn").c_str(), kSave);
+            file.Write("first", 5);
+            char c = 1;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(go[0], &c, 1);
+            file.Close();
+            status = 0;
+        }
+        ::_exit(status);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(t.List(), std::vector<std::string>{temp.substr(temp.rfind('/') + 1)});
+    // The second save waits, then gives up with a sharing violation.
+    EXPECT_FALSE(SaveFileWhole(t.Win("New.dgn").c_str(), "second", 6));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(t.Get("New.dgn"), "first");
+    EXPECT_EQ(t.List(), std::vector<std::string>{"New.dgn"});
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+TEST(CSaveFile, TemporaryNameIsHiddenAndTheSameForEverySave)
+{
+    struct Case { const char* name; std::string target; std::string want; };
+    const std::string longName(250, 'x');
+    const Case cases[] = {
+        {"in a folder", "/srv/c/Goal.dgn", "/srv/c/.Goal.dgn.velmora-save"},
+        {"in the root", "/Goal.dgn", "/.Goal.dgn.velmora-save"},
+        {"relative", "Goal.dgn", "./.Goal.dgn.velmora-save"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AtomicFile::TempNameOf(c.target), c.want) << c.name;
+    const std::string a = AtomicFile::TempNameOf("/d/" + longName);
+    const std::string b = AtomicFile::TempNameOf("/d/" + longName + "y");
+    EXPECT_LE(a.size() - 3, 255u) << "within a name's length";
+    EXPECT_NE(a, b) << "long names stay apart";
+    EXPECT_EQ(a, AtomicFile::TempNameOf("/d/" + longName));
+}
+
+// The commit behaves the same with unnamed new content and with a named
+// temporary, and clears a temporary name that a dead save left.
+TEST(CSaveFile, CommitsTheSameWithEitherKindOfNewContent)
+{
+    struct Case {
+        const char* name;
+        const char* before;   // the target's content, null when missing
+        bool staleTemporary;  // a dead save left its temporary name
+        bool appears;         // the target is made while the save is open
+        bool failIfExists;
+        bool committed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file", nullptr, false, false, false, true, "new"},
+        {"replacing", "old", false, false, false, true, "new"},
+        {"new file, refusing to replace", nullptr, false, false, true, true, "new"},
+        {"target appears, replaced", nullptr, false, true, false, true, "new"},
+        {"target appears, refusing to replace", nullptr, false, true, true, false, "theirs"},
+        {"stale temporary, new file", nullptr, true, false, false, true, "new"},
+        {"stale temporary, replacing", "old", true, false, false, true, "new"},
+    };
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.name) + (named ? ", named temporary" : ", unnamed");
+            TempFolder t;
+            if (c.before) t.Put("Goal.dgn", c.before);
+            const std::string temp = AtomicFile::TempNameOf(t.Linux("Goal.dgn"));
+            if (c.staleTemporary) t.Put(temp.substr(temp.rfind('/') + 1), "left by a dead save");
+            bool committed = true;
+            try {
+                CSaveFile file(t.Win("Goal.dgn").c_str(), kSave);
+                file.Write("new", 3);
+                if (c.appears) t.Put("Goal.dgn", "theirs");
+                file.Commit(c.failIfExists);
+            } catch (const CFileException& e) {
+                committed = false;
+                EXPECT_EQ(e.m_lOsError, static_cast<LONG>(ERROR_FILE_EXISTS)) << row;
+            }
+            EXPECT_EQ(committed, c.committed) << row;
+            EXPECT_EQ(t.Get("Goal.dgn"), c.after) << row;
+            EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << row;
+        }
+    }
 }

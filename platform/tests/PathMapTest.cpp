@@ -10,6 +10,7 @@
 
 #include "CFile.h"
 #include "CodePage.h"
+#include "FileSystem.h"
 #include "FileTestSupport.h"
 #include "PathMap.h"
 #include "Process.h"
@@ -282,6 +283,8 @@ TEST(PathMap, FindFiles)
     t.MakeFolder("Diag");
     for (const char* name : {"AI1.dgn", "ai2.DGN", "LDD1.ttb", "readme", "x.y.dgn"}) t.Put(std::string("Diag/") + name, "12345");
     t.MakeFolder("Diag/Sub");
+    t.MakeFolder("Stars");
+    for (const char* name : {"*x..z", "a*b", "ab"}) t.Put(std::string("Stars/") + name, "");
     struct Case { const char* name; std::string pattern; std::vector<std::string> want; DWORD lastError; };
     const Case cases[] = {
         {"extension ignoring case", t.Win("diag\\*.dgn"), {"AI1.dgn", "ai2.DGN", "x.y.dgn"}, 0},
@@ -293,6 +296,10 @@ TEST(PathMap, FindFiles)
         {"nothing matches", t.Win("diag\\*.bmp"), {}, 2},
         {"missing folder", t.Win("none\\*.*"), {}, 3},
         {"trailing separator", t.Win("diag\\"), {}, 2},
+        // Linux names may hold '*': the pattern's star stays a wildcard.
+        {"star before a name's star", t.Win("stars\\*z"), {"*x..z"}, 0},
+        {"star after a name's star", t.Win("stars\\a*"), {"a*b", "ab"}, 0},
+        {"star at a name's star", t.Win("stars\\*b"), {"a*b", "ab"}, 0},
     };
     for (const Case& c : cases) {
         std::vector<FileInfo> found;

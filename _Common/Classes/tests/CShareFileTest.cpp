@@ -8,7 +8,7 @@
 #include "CFile.h"
 #include "CShareFile.h"
 #include "CrcTestSupport.h"
-#include "PathMap.h"
+#include "FileSystem.h"
 #include "SystemMessages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "CTime.h"
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
-#include "PathMap.h"
+#include "FileSystem.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "CodePage.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
 #include "FileTestFolder.h"
 #include "PathMap.h"
 #include "Process.h"

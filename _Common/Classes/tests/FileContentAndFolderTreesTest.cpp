@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -465,6 +468,44 @@ TEST(FileContentAndFolderTrees, SerializeFile)
     for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
     EXPECT_EQ(t.Get("rec.dat"), std::string("\x04text\x04\x03\x02\x01", 9)) << "the old file stays whole";
     EXPECT_FALSE(t.Has("none.dat"));
+}
+
+// A write that ends the process part way, as in a crash, leaves the old file
+// or the new one, and no other name in the folder.
+TEST(FileContentAndFolderTrees, InterruptedWritesLeaveTheOldOrTheNewFile)
+{
+    const std::string old = "0123456789";
+    Record record;
+    record.m_Text = "text";
+    record.m_Value = 0x01020304;
+    struct Case { const char* name; std::function<bool(const Folder&)> write; std::string want; };
+    const Case cases[] = {
+        {"WriteBinaryFile", [](const Folder& t) { return WriteBinaryFile(t.Win("f"), "new bytes", true); }, "new bytes"},
+        {"WriteFileBlock", [](const Folder& t) { return WriteFileBlock(t.Win("f"), 3, 4, "abcd"); }, "012abcd789"},
+        {"SerializeFile", [&](const Folder& t) { return SerializeFile(t.Win("f"), true, record); },
+         std::string("\x04text\x04\x03\x02\x01", 9)},
+    };
+    for (const Case& c : cases) {
+        bool committed = false;
+        for (ULONGLONG budget = 0; !committed && budget < 64; ++budget) {
+            Folder t;
+            t.Put("f", old);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                FileFaults::EndProcessAfter(budget);
+                ::_exit(c.write(t) ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status)) << c.name;
+            const std::string at = std::string(c.name) + ", ended after " + std::to_string(budget) + " bytes";
+            ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FileFaults::kEndedStatus) << at;
+            committed = WEXITSTATUS(status) == 0;
+            EXPECT_EQ(t.Get("f"), committed ? c.want : old) << at;
+            EXPECT_EQ(t.List(), std::vector<std::string>{"f"}) << at;
+        }
+        EXPECT_TRUE(committed) << c.name;
+    }
 }
 
 TEST(FileContentAndFolderTrees, OpenWithRetry)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "FileSystem.h"
 #include "PathMap.h"
 
 namespace filetest {

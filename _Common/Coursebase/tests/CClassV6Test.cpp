@@ -10,7 +10,7 @@
 #include "CrcTestSupport.h"
 #include "FileFaults.h"
 #include "LanguageTable.h"
-#include "PathMap.h"
+#include "FileSystem.h"
 
 namespace {
 

@@ -1,0 +1,53 @@
+// Arbitrary path text through the path-text functions of the file utilities.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "FileAndSystemUtilities.h"
+
+namespace {
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 2048) return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // Two paths, split at the first '|'.
+    const size_t bar = text.find('|');
+    const std::string first = text.substr(0, bar);
+    const std::string second = bar == std::string::npos ? std::string() : text.substr(bar + 1);
+    const char* a = first.c_str();
+    const char* b = second.c_str();
+
+    const CString normal = NormalizePath(a);
+    Check(NormalizePath(normal) == normal, "NormalizePath is idempotent");
+    const CString slashed = ConvertSlashes(a, true);
+    Check(slashed.Find('/') < 0, "ConvertSlashes leaves no slash");
+    Check(ConvertSlashes(a, false).Find('\\') < 0, "ConvertSlashes leaves no backslash");
+    const CString withSlash = AddBackslash(a);
+    Check(withSlash.IsEmpty() || withSlash[withSlash.GetLength() - 1] == '\\', "AddBackslash ends with one");
+    (void)GetFileName(a);
+    (void)GetFileTitle(a);
+    (void)GetFileExt(a);
+    (void)GetFileDir(a);
+    (void)GetFileDrive(a);
+    (void)ChangeFileExt(a, b);
+    (void)HasFileExt(a, b);
+    (void)GetParentDir(a);
+    (void)GetRelativePath(a, b);
+    (void)IsUNCPath(a);
+    CString out("unchanged");
+    if (!ResolveRelativePath(CString(a), CString(b), out)) Check(out == "unchanged", "a failed resolve leaves out");
+    return 0;
+}

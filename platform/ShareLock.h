@@ -1,0 +1,16 @@
+// Share modes between opens of a file, enforced between cooperating
+// processes with open-file-description locks far beyond any data.
+#pragma once
+
+#include <string>
+
+#include "Types.h"
+
+// Takes the share-mode locks of an open of fd that reads and/or writes and
+// denies others reading and/or writing; ERROR_SUCCESS, or
+// ERROR_SHARING_VIOLATION (no lock kept) when another open conflicts. Where
+// the file system has no locks there is nothing to enforce: ERROR_SUCCESS.
+DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite);
+
+// True when an open of any process holds share-mode locks on the Linux file.
+bool IsFileHeldOpen(const std::string& linuxPath);

@@ -1,0 +1,123 @@
+#include "SystemFolders.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "PathMap.h"
+
+// --- Folders of the system ------------------------------------------------------------
+
+namespace {
+
+// path as a folder of this user only (mode 0700), made when missing.
+bool MakePrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return (st.st_mode & 07777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
+}
+
+// An absolute Linux path without a final slash (but "/").
+std::string AbsoluteSetting(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return std::string();
+    std::string path(value);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string LinuxTempFolder()
+{
+    const std::string set = AbsoluteSetting("VELMORA_TEMP");
+    if (!set.empty()) return MakePrivateFolder(set) ? set : std::string();
+    std::string base = AbsoluteSetting("TMPDIR");
+    if (base.empty()) base = "/tmp";
+    const std::string shared = JoinLinuxPath(base, "velmora-" + std::to_string(::geteuid()));
+    if (MakePrivateFolder(shared)) return shared;
+    // The name is taken by someone else: a folder of this process.
+    static std::mutex lock;
+    static std::string own;
+    std::lock_guard<std::mutex> guard(lock);
+    if (own.empty() || !MakePrivateFolder(own)) {
+        std::string pattern = shared + "-XXXXXX";
+        own = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    return own;
+}
+
+std::string LinuxWindowsFolder()
+{
+    std::string folder = AbsoluteSetting("VELMORA_WINDOWS_DIR");
+    if (!folder.empty()) return folder;
+    std::string data = AbsoluteSetting("XDG_DATA_HOME");
+    if (data.empty()) {
+        const std::string home = AbsoluteSetting("HOME");
+        if (home.empty()) return {};
+        data = JoinLinuxPath(home, ".local/share");
+    }
+    return JoinLinuxPath(data, "velmora/windows");
+}
+
+}  // namespace
+
+CString GetCurrentFolder() { return UnmapPath(CurrentLinuxFolder()); }
+
+CString GetTempFolder()
+{
+    const std::string folder = LinuxTempFolder();
+    return folder.empty() ? CString() : UnmapPath(folder + "/");
+}
+
+CString GetWindowsFolder()
+{
+    const std::string folder = LinuxWindowsFolder();
+    return folder.empty() ? CString() : UnmapPath(folder);
+}
+
+CString GetSystemFolder()
+{
+    std::string folder = AbsoluteSetting("VELMORA_SYSTEM_DIR");
+    if (folder.empty()) {
+        folder = LinuxWindowsFolder();
+        if (folder.empty()) return CString();
+        folder = JoinLinuxPath(folder, "system32");
+    }
+    return UnmapPath(folder);
+}
+
+CString GetModuleFilePath(const void* address)
+{
+    std::string file;
+    bool program = address == nullptr;
+    if (address) {
+        Dl_info info{};
+        struct link_map* module = nullptr;
+        if (::dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 || !module) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return CString();
+        }
+        // The program's entry has no name.
+        if (module->l_name && module->l_name[0]) file = module->l_name;
+        else program = true;
+    }
+    if (program) {
+        std::string buf(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n > 0 && static_cast<size_t>(n) < buf.size()) file.assign(buf.data(), static_cast<size_t>(n));
+    }
+    if (file.empty()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return CString();
+    }
+    return UnmapPath(file);
+}
+
