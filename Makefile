@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 
-.PHONY: demo test deps build build-test clean
+.PHONY: demo test deps build build-test fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -22,5 +22,12 @@ build-test: deps
 test: build-test
 	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
+# libFuzzer targets of every reader of outside bytes (clang), in build-fuzz/;
+# run one with e.g. build-fuzz/platform/CArchiveFuzz -max_total_time=300.
+fuzz:
+	@scripts/install-deps fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_FUZZ=ON $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz
