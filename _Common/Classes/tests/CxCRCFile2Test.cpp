@@ -534,3 +534,46 @@ TEST_F(CrcFileTest, FailedTrailerKeepsTheFile)
     EXPECT_EQ(folder.Get("live.dat"), "content" + Bytes({4, 3, 2, 1}));
     EXPECT_EQ(folder.List(), (std::vector<std::string>{"live.dat"}));
 }
+
+// A save whose writes fail from any byte on leaves the old table with its
+// entry or the new table with its entry, and no other name.
+TEST_F(CrcFileTest, SaveInterruptedAtEveryByte)
+{
+    struct Case { const char* name; BYTE iniMode; };
+    const Case cases[] = {{"INI mode", 1}, {"trailer mode", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const CString path = folder.Win("table.set");
+        ASSERT_TRUE(WriteChecked(path, "old content", c.iniMode));
+        const std::string oldTable = folder.Get("table.set");
+        const std::string oldIni = folder.Get("CRCFile.ini");
+        const std::vector<std::string> names = folder.List();
+        RecordingNotifier notifier;
+        bool saved = false;
+        for (ULONGLONG allowed = 0; !saved && allowed < 1000; ++allowed) {
+            SCOPED_TRACE(testing::Message() << "writes fail after " << allowed << " bytes");
+            FileFaults::FailWritesAfter(allowed);
+            {
+                CxCRCFile2 file(1, c.iniMode);
+                ASSERT_TRUE(file.Open(path, kSave));
+                try {
+                    file.Write("the new content", 15);
+                } catch (const CException&) {
+                }
+                file.Close();
+                saved = file.m_bCrcStored != 0;
+            }
+            FileFaults::Off();
+            EXPECT_EQ(folder.List(), names);
+            if (saved) {
+                EXPECT_NE(folder.Get("table.set"), oldTable);
+            } else {
+                EXPECT_EQ(folder.Get("table.set"), oldTable);
+                EXPECT_EQ(folder.Get("CRCFile.ini"), oldIni);
+            }
+            EXPECT_TRUE(ReadChecked(path, nullptr, c.iniMode));
+        }
+        EXPECT_TRUE(saved);
+    }
+}
