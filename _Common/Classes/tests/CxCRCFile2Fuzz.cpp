@@ -3,6 +3,7 @@
 // read line by line in text mode and read in trailer mode.
 // Input: one byte of ini length (times 4), the CRCFile.ini bytes, the table.
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -35,14 +36,20 @@ struct Record {
     }
 };
 
+// Made once, removed at exit (kept alive past the static destructors).
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / ("velmora-crcfuzz-" + std::to_string(GetCurrentProcessId()));
-        std::filesystem::create_directories(p);
+    static const std::filesystem::path* folder = [] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("velmora-crcfuzz-" + std::to_string(GetCurrentProcessId())));
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return p;
     }();
-    return folder;
+    return *folder;
 }
 
 void Put(const std::filesystem::path& path, const uint8_t* data, size_t size)
