@@ -11,10 +11,14 @@
 #include "CNotifier.h"
 #include "Clock.h"
 #include "FileSystem.h"
+#include "KeptFile.h"
 
 namespace {
 
 constexpr const char* kIniName = "CRCFile.ini";
+// Held shared by a checked load from its read to its check, exclusive by a
+// save from its commit through its CRCFile.ini entry.
+constexpr const char* kLockName = ".CRCFile.lock";
 constexpr const char* kSection = "Main";
 constexpr const char* kDatePrefix = "DATE_";
 constexpr const char* kDateFormat = "%d/%m/%Y %H:%M:%S";
@@ -56,6 +60,11 @@ CTime ParseDate(const CString& text)
     auto field = [&](size_t f) { return static_cast<int>(fields[f]); };
     const CTime t(field(2), field(1), field(0), field(3), field(4), field(5));
     return t.GetTime() < 0 ? CTime(0) : t;
+}
+
+CString LockPathOf(const CString& path)
+{
+    return path.Left(path.ReverseFind('\\') + 1) + kLockName;
 }
 
 bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString& value1, const CString& key2,
@@ -110,19 +119,22 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
     m_bWriteFailed = false;
     m_trailerAt = ~0ull;
 
+    const bool writing = (openFlags & 3) != 0;
     const bool createNew = (openFlags & modeCreate) && (openFlags & modeWrite) && !(openFlags & modeNoTruncate);
-    if (!createNew && m_bCheck) {
+    auto loadExpected = [this] {
         if (m_bIniMode)
             LoadCrcFromIni();
         else
             ReadTrailerCrc();
-    }
+    };
 
     BOOL opened = FALSE;
-    if (createNew && m_bCheck) {
+    if (writing) {
+        if (!createNew && m_bCheck) loadExpected();
+        // Every write goes to a new file that replaces the live one only on
+        // Close; it is read back for its check, so it is opened read-write.
         m_nOpenFlags = openFlags;
         m_bSaveText = (openFlags & typeBinary) == 0;
-        // The new content is read back for its check: open it read-write.
         opened = OpenWithRetries(fileName, openFlags | shareExclusive, error,
                                  [this](const char* name, UINT flags, CFileException* e) {
                                      return m_save.Open(name, (flags & ~3u) | modeReadWrite, e);
@@ -131,12 +143,33 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
             m_bSaveMode = true;
             CFile::SetFilePath(fileName);
         }
-    } else {
-        opened = CShareFile::Open(fileName, openFlags, error);
-        if (opened && m_bCheck && !m_bIniMode && (openFlags & 3) == 0) {
+    } else if (m_bCheck) {
+        // The expected CRC and the content are read under the folder's
+        // shared lock, so that no save commits between them. The lock is let
+        // go while the open waits for a writer of the file.
+        m_nOpenFlags = openFlags;
+        if (PathFileExists(fileName)) {
+            const CString lockPath = LockPathOf(fileName);
+            opened = OpenWithRetries(fileName, openFlags | shareDenyWrite, error,
+                                     [&](const char* name, UINT flags, CFileException* e) {
+                                         if (!m_folderLock.Lock(lockPath, FolderLock::shared)) {
+                                             const DWORD code = GetLastError();
+                                             if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
+                                                                        static_cast<LONG>(code), name);
+                                             return FALSE;
+                                         }
+                                         loadExpected();
+                                         if (CStdioFile::Open(name, flags, e)) return TRUE;
+                                         m_folderLock.Unlock();
+                                         return FALSE;
+                                     });
+        }
+        if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();
             m_trailerAt = length >= 4 ? length - 4 : 0;
         }
+    } else {
+        opened = CShareFile::Open(fileName, openFlags, error);
     }
     if (!opened) m_strPath.Empty();
     return opened;
@@ -269,7 +302,13 @@ void CxCRCFile2::Close()
             m_bWriteFailed = true;
         }
     }
-    if ((m_nOpenFlags & 3) != 0) FinishWrite();
+    m_folderLock.Unlock();
+    if (m_bSaveMode) {
+        if (m_bCheck)
+            FinishWrite();
+        else
+            CommitUnchecked();
+    }
     EndSave();
     m_strPath.Empty();
 }
@@ -278,6 +317,7 @@ void CxCRCFile2::Abort()
 {
     EndSave();
     CShareFile::Abort();
+    m_folderLock.Unlock();
     m_strPath.Empty();
 }
 
@@ -287,6 +327,16 @@ void CxCRCFile2::EndSave()
     m_save.Abort();
     m_bSaveMode = false;
     m_strFileName.Empty();
+}
+
+void CxCRCFile2::CommitUnchecked()
+{
+    try {
+        if (!m_bWriteFailed) m_save.Commit();
+    } catch (const CException&) {
+        // The live file stays as it was.
+    }
+    EndSave();
 }
 
 bool CxCRCFile2::IsCrcValid() const
@@ -321,6 +371,13 @@ void CxCRCFile2::LoadCrcFromIni()
 bool CxCRCFile2::SaveCrcToIni(DWORD crc)
 {
     if (m_strPath.IsEmpty()) return false;
+    FolderLock lock;
+    return lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) && WriteCrcEntries(crc);
+}
+
+// With the folder's lock held exclusive.
+bool CxCRCFile2::WriteCrcEntries(DWORD crc)
+{
     CString iniPath, key;
     GetCrcIniPath(m_strPath, iniPath, key);
     CString value;
@@ -334,13 +391,16 @@ bool CxCRCFile2::StoreCrc(DWORD crc)
 {
     if (m_bIniMode) return SaveCrcToIni(crc);
     if (IsOpen() || m_strPath.IsEmpty()) return false;
-    CShareFile file;
+    // The trailer goes to a new copy of the file, which replaces it whole.
+    FolderLock lock;
+    if (!lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive)) return false;
+    CSaveFile file;
     if (!file.Open(m_strPath, typeBinary | modeNoTruncate | modeCreate | modeWrite)) return false;
     const BYTE bytes[4] = {BYTE(crc), BYTE(crc >> 8), BYTE(crc >> 16), BYTE(crc >> 24)};
     try {
         file.SeekToEnd();
         file.Write(bytes, 4);
-        file.Close();
+        file.Commit();
     } catch (const CException&) {
         file.Abort();
         return false;
@@ -377,29 +437,16 @@ bool CxCRCFile2::ReadTrailerCrc()
 bool CxCRCFile2::FinishWrite()
 {
     if (!m_bCheck || m_bCrcStored) return true;
-    if (m_strPath.IsEmpty()) {
+    if (m_strPath.IsEmpty() || !m_bSaveMode) {
         EndSave();
         return false;
     }
-    if (m_bSaveMode) return FinishSave();
-    if (CFile::IsOpen()) {
-        try {
-            CShareFile::Close();
-        } catch (const CException&) {
-            m_bWriteFailed = true;
-        }
-    }
-    const DWORD crc = ComputeFileCrc(m_strPath, true);
-    if (!m_bWriteFailed && crc == m_crcRunning.m_dwCrc) {
-        m_bCrcStored = StoreCrc(crc) ? 1 : 0;
-        return m_bCrcStored != 0;
-    }
-    m_bCrcStored = 0;
-    ReportCorruptFile(m_strPath);
-    return false;
+    return FinishSave();
 }
 
-// The checked save: the new content is verified before it replaces the live file.
+// The new content is verified before it replaces the live file; the
+// replacement and its CRC entry are committed together under the folder's
+// exclusive lock, and a CRC entry that cannot be written puts the old file back.
 bool CxCRCFile2::FinishSave()
 {
     bool ok = !m_bWriteFailed && m_save.IsOpen();
@@ -420,19 +467,36 @@ bool CxCRCFile2::FinishSave()
                 m_save.Seek(0, end);
                 m_save.Write(bytes, 4);
             }
-            if (ok) m_save.Commit();
         } catch (const CException&) {
             ok = false;
         }
     }
-    EndSave();
+    m_bCrcStored = 0;
     if (!ok) {
-        m_bCrcStored = 0;
+        EndSave();
         ReportCorruptFile(m_strPath);
         return false;
     }
-    m_bCrcStored = (!m_bIniMode || SaveCrcToIni(crc)) ? 1 : 0;
-    return m_bCrcStored != 0;
+    FolderLock lock;
+    KeptFile old;
+    if (!lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) || (m_bIniMode && !old.Keep(m_strPath))) {
+        EndSave();
+        return false;
+    }
+    try {
+        m_save.Commit();
+    } catch (const CException&) {
+        EndSave();
+        ReportCorruptFile(m_strPath);
+        return false;
+    }
+    EndSave();
+    if (m_bIniMode && !WriteCrcEntries(crc)) {
+        old.Restore();
+        return false;
+    }
+    m_bCrcStored = 1;
+    return true;
 }
 
 void CxCRCFile2::ReportCorruptFile(const char* path)

@@ -3,11 +3,14 @@
 // file, or from the file's last 4 bytes in trailer mode); closing after a
 // write checks the written bytes against the running CRC and records it.
 //
-// A checked create-and-write (the table writers' 0x9001) never touches the
-// live file until the new content is verified: the live file is held
-// exclusively, the content goes to a new file beside it, and only a content
-// that gives back the running CRC replaces the live file, after which the
-// CRC and date are recorded. A failed write leaves file and entries as they were.
+// No write touches the live file: it is held exclusively, the content goes
+// to a new file beside it (a copy of the old content unless the open
+// truncates), and only on Close does that replace the live file whole. A
+// checked write must first give back the running CRC (and gets its trailer in
+// trailer mode); the replacement and its CRC entry are then committed
+// together under the folder's lock (FolderLock on ".CRCFile.lock" beside
+// CRCFile.ini), which a checked read holds shared from reading the expected
+// CRC until Close. A failed write leaves file and entries as they were.
 //
 // Also the .set container protocols: LoadSetFile/SaveSetFile and the table
 // forms LoadSetTable/SaveSetTable.
@@ -21,6 +24,7 @@
 #include "CString.h"
 #include "CTime.h"
 #include "CxCRC32.h"
+#include "FolderLock.h"
 #include "Types.h"
 
 class CxCRCFile2 : public CShareFile {
@@ -34,10 +38,9 @@ public:
     UINT Read(void* buffer, UINT count) override;
     // Feeds the bytes (in text mode with CR before each LF, as they go to disk) and writes them.
     void Write(const void* buffer, UINT count) override;
-    // Closes; after a write runs FinishWrite. Never throws.
+    // Closes; after a write commits it (checked: through FinishWrite). Never throws.
     void Close() override;
-    // Closes without verifying; an unverified save is discarded. A writer
-    // whose write failed part-way aborts: Close would record what was written.
+    // Closes without committing: the live file stays as it was.
     void Abort() override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     ULONGLONG GetPosition() const override;
@@ -56,13 +59,17 @@ public:
     // CRCFile.ini in the folder of path (up to its last backslash) and the key (the name).
     static void GetCrcIniPath(const char* path, CString& iniPath, CString& key);
     void LoadCrcFromIni();
-    // Writes the CRC ("%d") and "DATE_" entries of section "Main"; false when the INI cannot be written.
+    // Writes the CRC ("%d") and "DATE_" entries of section "Main" under the
+    // folder's exclusive lock; false when the INI cannot be written.
     bool SaveCrcToIni(DWORD crc);
-    // INI mode: SaveCrcToIni; trailer mode: appends the 4 CRC bytes to the closed file.
+    // INI mode: SaveCrcToIni; trailer mode: the closed file is replaced by a
+    // copy with the 4 CRC bytes appended.
     bool StoreCrc(DWORD crc);
     bool ReadTrailerCrc();
-    // Verifies the written content against the running CRC and records it;
-    // shows the corrupt-file message when it does not match.
+    // Verifies the written content against the running CRC, puts it in place
+    // of the live file and records its CRC; shows the corrupt-file message when
+    // it does not match. False, with the live file and entries as they were,
+    // when any step fails.
     bool FinishWrite();
     // CRC of the file (or of all but its last 4 bytes); 0 when it cannot be opened.
     static DWORD ComputeFileCrc(const CString& path, bool wholeFile);
@@ -87,10 +94,13 @@ public:
 private:
     bool TextMode() const;
     bool FinishSave();
+    void CommitUnchecked();
     void EndSave();
+    bool WriteCrcEntries(DWORD crc);
 
-    CSaveFile m_save;          // the new content of a checked save until it is verified
-    bool m_bSaveMode = false;  // the last Open was a checked save
+    CSaveFile m_save;          // the new content of a write until Close
+    bool m_bSaveMode = false;  // the last Open was for writing
+    FolderLock m_folderLock;   // a checked read: held shared until Close
     bool m_bSaveText = false;
     bool m_bWriteFailed = false;
     ULONGLONG m_trailerAt = ~0ull;  // trailer mode: reads from here on are not fed

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +11,9 @@
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
 #include "FileSystem.h"
+#include "FileFaults.h"
+#include "FolderLock.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ class CrcFileTest : public testing::Test {
 protected:
     void TearDown() override
     {
+        FileFaults::Off();
         CShareFile::SetRetryParameters(10000, 2);
         CxCRCFile2::SetBeforeVerifyHook(nullptr);
     }
@@ -55,6 +61,17 @@ void ExpectCorruptMessage(const std::string& text, const CString& path)
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_TRUE(std::regex_match(text.substr(head.size()), std::regex("\nsrc: [^,\n]+, line: [0-9]+"))) << text;
 }
+
+// The three numbers a probe run left in its result file; -1 when missing.
+std::vector<int> ProbeResult(const TestFolder& folder, const std::string& name)
+{
+    std::istringstream in(folder.Get(name));
+    std::vector<int> numbers(3, -1);
+    in >> numbers[0] >> numbers[1] >> numbers[2];
+    return numbers;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
@@ -330,5 +347,234 @@ TEST_F(CrcFileTest, RecordedDate)
         ASSERT_TRUE(reader.Open(path, kRead));
         EXPECT_EQ(reader.m_tDate.GetTime(), c.want.GetTime());
         EXPECT_EQ(reader.m_crcExpected.m_dwCrc, kDigitsCrc);
+    }
+}
+
+// Other processes save tables in one folder while another loads them: no
+// load meets a table with another table's CRC, no save loses another's entry.
+TEST_F(CrcFileTest, SavesAndLoadsInOtherProcesses)
+{
+    TestFolder folder;
+    struct Case { const char* name; std::vector<std::string> tables; int saves; };
+    const Case cases[] = {
+        {"one table saved while loaded", {"t_FamSem.set"}, 60},
+        {"two tables saved in one folder while loaded", {"t_A.set", "t_B.set"}, 40},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++run);
+        std::string savers, paths;
+        for (size_t i = 0; i < c.tables.size(); ++i) {
+            const CString path = folder.Win(c.tables[i]);
+            ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(1) << DWORD(0); }));
+            savers += Quoted(CRCFILE_PROBE) + " save " + Quoted(folder.Linux("save" + tag + "-" + std::to_string(i))) + " " +
+                      std::to_string(c.saves) + " " + Quoted(path.c_str()) + " & ";
+            paths += " " + Quoted(path.c_str());
+        }
+        const std::string stop = folder.Linux("stop" + tag);
+        const std::string command = "( " + savers + "wait; : > " + Quoted(stop) + " ) & " + Quoted(CRCFILE_PROBE) +
+                                    " load " + Quoted(folder.Linux("load" + tag)) + " " + Quoted(stop) + paths + "; wait";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (size_t i = 0; i < c.tables.size(); ++i) {
+            SCOPED_TRACE(c.tables[i]);
+            // failed saves, failed loads after a save, messages
+            EXPECT_EQ(ProbeResult(folder, "save" + tag + "-" + std::to_string(i)), (std::vector<int>{0, 0, 0}));
+        }
+        const std::vector<int> loads = ProbeResult(folder, "load" + tag);
+        EXPECT_GT(loads[0], 10);
+        EXPECT_EQ(loads[1], 0) << "loads that failed of " << loads[0];
+        EXPECT_EQ(loads[2], 0);
+        for (const std::string& table : c.tables) {
+            SCOPED_TRACE(table);
+            DWORD expected = 0;
+            EXPECT_TRUE(ReadChecked(folder.Win(table), &expected));
+            EXPECT_EQ(expected, CxCRCFile2::ComputeFileCrc(folder.Win(table), true));
+        }
+    }
+}
+
+// A checked load holds the folder's lock shared from its open to its close.
+TEST_F(CrcFileTest, LoadHoldsTheFolderLock)
+{
+    TestFolder folder;
+    const CString path = folder.Win("table.set");
+    ASSERT_TRUE(WriteChecked(path, "content"));
+    struct Case { const char* name; BYTE check; BYTE iniMode; bool held; };
+    const Case cases[] = {
+        {"INI mode", 1, 1, true},
+        {"trailer mode", 1, 0, true},
+        {"unchecked", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CxCRCFile2 reader(c.check, c.iniMode);
+        ASSERT_TRUE(reader.Open(path, kRead));
+        FolderLock writer;
+        EXPECT_EQ(writer.Lock(folder.Win(".CRCFile.lock"), FolderLock::exclusive, 50), !c.held);
+        writer.Unlock();
+        reader.Close();
+        EXPECT_TRUE(writer.Lock(folder.Win(".CRCFile.lock"), FolderLock::exclusive, 50));
+    }
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"CRCFile.ini", "table.set"}));
+}
+
+// A save whose CRC entry cannot be written puts the old table back.
+TEST_F(CrcFileTest, FailedEntryPutsTheOldTableBack)
+{
+    struct Case { const char* name; bool oldTable; bool oldIni; };
+    const Case cases[] = {
+        {"table and entry there", true, true},
+        {"entry of another table only", false, true},
+        {"first save in the folder", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const CString path = folder.Win("table.set");
+        if (c.oldIni) {
+            ASSERT_TRUE(WriteChecked(folder.Win("other.set"), "other"));
+        }
+        if (c.oldTable) {
+            ASSERT_TRUE(WriteChecked(path, "old content"));
+        }
+        const std::string oldIni = folder.Get("CRCFile.ini");
+        const std::vector<std::string> oldNames = folder.List();
+
+        RecordingNotifier notifier;
+        CxCRCFile2::SetBeforeVerifyHook([](CFile&) { FileFaults::FailWritesAfter(0); });
+        EXPECT_FALSE(WriteChecked(path, "new content"));
+        FileFaults::Off();
+        CxCRCFile2::SetBeforeVerifyHook(nullptr);
+
+        EXPECT_EQ(folder.Has("table.set"), c.oldTable);
+        if (c.oldTable) {
+            EXPECT_EQ(folder.Get("table.set"), "old content");
+        }
+        EXPECT_EQ(folder.Get("CRCFile.ini"), oldIni);
+        EXPECT_EQ(folder.List(), oldNames);
+        if (c.oldTable) {
+            EXPECT_TRUE(ReadChecked(path));
+        }
+        // The next save goes through.
+        EXPECT_TRUE(WriteChecked(path, "new content"));
+        EXPECT_TRUE(ReadChecked(path));
+    }
+}
+
+// Every write goes to a new file that replaces the live one only when it is
+// whole: a write that fails leaves the live file and its entry as they were.
+TEST_F(CrcFileTest, FailedWriteKeepsTheLiveFile)
+{
+    constexpr UINT kNoTruncate = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary;
+    constexpr UINT kWriteOnly = CFile::modeWrite | CFile::typeBinary;
+    CxCRC32 crc;
+    crc.Update("new content", 11);
+    const DWORD n = crc.m_dwCrc;
+    const std::string trailer = Bytes({int(n & 0xFF), int(n >> 8 & 0xFF), int(n >> 16 & 0xFF), int(n >> 24)});
+    struct Case {
+        const char* name; BYTE check; BYTE iniMode; UINT flags;
+        std::string old; std::string written; ULONGLONG allowed; std::string after;
+    };
+    const Case cases[] = {
+        {"unchecked create", 0, 1, kSave, "old content", "brand new content", 3, "brand new content"},
+        {"unchecked no-truncate", 0, 1, kNoTruncate, "old content", "NEW", 1, "NEW content"},
+        {"unchecked without create", 0, 1, kWriteOnly, "old content", "NEW", 1, "NEW content"},
+        {"checked no-truncate", 1, 1, kNoTruncate, "old content", "new content", 3, "new content"},
+        {"trailer mode no-truncate", 1, 0, kNoTruncate, "", "new content", 11, "new content" + trailer},
+        {"trailer mode create", 1, 0, kSave, "old content", "new content", 11 + 2, "new content" + trailer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const CString path = folder.Win("live.dat");
+        folder.Put("live.dat", c.old);
+        if (c.iniMode) folder.Put("CRCFile.ini", "[Main]\r\nlive.dat=0\r\n");
+        const std::vector<std::string> names = folder.List();
+        RecordingNotifier notifier;
+        for (bool fail : {true, false}) {
+            SCOPED_TRACE(fail ? "failing" : "whole");
+            CxCRCFile2 file(c.check, c.iniMode);
+            ASSERT_TRUE(file.Open(path, c.flags));
+            if (fail) FileFaults::FailWritesAfter(c.allowed);
+            try {
+                file.Write(c.written.data(), static_cast<UINT>(c.written.size()));
+            } catch (const CException&) {
+            }
+            file.Close();
+            FileFaults::Off();
+            if (fail) {
+                EXPECT_EQ(folder.Get("live.dat"), c.old);
+                if (c.iniMode) {
+                    EXPECT_EQ(folder.Get("CRCFile.ini"), "[Main]\r\nlive.dat=0\r\n");
+                }
+                EXPECT_FALSE(file.m_bCrcStored && c.check);
+            } else {
+                EXPECT_EQ(folder.Get("live.dat"), c.after);
+                if (c.check) {
+                    EXPECT_TRUE(ReadChecked(path, nullptr, c.iniMode));
+                }
+            }
+            EXPECT_EQ(folder.List(), names);
+        }
+    }
+}
+
+// The trailer of StoreCrc goes to a new copy of the file.
+TEST_F(CrcFileTest, FailedTrailerKeepsTheFile)
+{
+    TestFolder folder;
+    folder.Put("live.dat", "content");
+    CxCRCFile2 file(1, 0);
+    file.m_strPath = folder.Win("live.dat");
+    FileFaults::FailWritesAfter(7 + 2);
+    EXPECT_FALSE(file.StoreCrc(0x01020304));
+    FileFaults::Off();
+    EXPECT_EQ(folder.Get("live.dat"), "content");
+    EXPECT_TRUE(file.StoreCrc(0x01020304));
+    EXPECT_EQ(folder.Get("live.dat"), "content" + Bytes({4, 3, 2, 1}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"live.dat"}));
+}
+
+// A save whose writes fail from any byte on leaves the old table with its
+// entry or the new table with its entry, and no other name.
+TEST_F(CrcFileTest, SaveInterruptedAtEveryByte)
+{
+    struct Case { const char* name; BYTE iniMode; };
+    const Case cases[] = {{"INI mode", 1}, {"trailer mode", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const CString path = folder.Win("table.set");
+        ASSERT_TRUE(WriteChecked(path, "old content", c.iniMode));
+        const std::string oldTable = folder.Get("table.set");
+        const std::string oldIni = folder.Get("CRCFile.ini");
+        const std::vector<std::string> names = folder.List();
+        RecordingNotifier notifier;
+        bool saved = false;
+        for (ULONGLONG allowed = 0; !saved && allowed < 1000; ++allowed) {
+            SCOPED_TRACE(testing::Message() << "writes fail after " << allowed << " bytes");
+            FileFaults::FailWritesAfter(allowed);
+            {
+                CxCRCFile2 file(1, c.iniMode);
+                ASSERT_TRUE(file.Open(path, kSave));
+                try {
+                    file.Write("the new content", 15);
+                } catch (const CException&) {
+                }
+                file.Close();
+                saved = file.m_bCrcStored != 0;
+            }
+            FileFaults::Off();
+            EXPECT_EQ(folder.List(), names);
+            if (saved) {
+                EXPECT_NE(folder.Get("table.set"), oldTable);
+            } else {
+                EXPECT_EQ(folder.Get("table.set"), oldTable);
+                EXPECT_EQ(folder.Get("CRCFile.ini"), oldIni);
+            }
+            EXPECT_TRUE(ReadChecked(path, nullptr, c.iniMode));
+        }
+        EXPECT_TRUE(saved);
     }
 }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "CSaveFile.h"
+#include "FileTestSupport.h"
+#include "FolderLock.h"
+#include "KeptFile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+const char* Name(FolderLock::Mode mode) { return mode == FolderLock::shared ? "shared" : "exclusive"; }
+
+}  // namespace
+
+TEST(FolderLock, ModesExcludeEachOther)
+{
+    TempFolder folder;
+    const std::string lockPath = folder.Win("x.lock");
+    struct Case { FolderLock::Mode held, wanted; bool granted; };
+    const Case cases[] = {
+        {FolderLock::shared, FolderLock::shared, true},
+        {FolderLock::shared, FolderLock::exclusive, false},
+        {FolderLock::exclusive, FolderLock::shared, false},
+        {FolderLock::exclusive, FolderLock::exclusive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Name(c.held) << " then " << Name(c.wanted));
+        FolderLock first, second;
+        ASSERT_TRUE(first.Lock(lockPath.c_str(), c.held, 1000));
+        EXPECT_EQ(folder.List(), std::vector<std::string>{"x.lock"});
+        const Clock::time_point start = Clock::now();
+        SetLastError(0);
+        EXPECT_EQ(second.Lock(lockPath.c_str(), c.wanted, 100), c.granted);
+        EXPECT_EQ(second.IsLocked(), c.granted);
+        if (!c.granted) {
+            // It waited its time and no longer.
+            EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+            EXPECT_GE(MsSince(start), 100);
+            EXPECT_LT(MsSince(start), 3000);
+        }
+        first.Unlock();
+        EXPECT_FALSE(first.IsLocked());
+        if (!c.granted) {
+            EXPECT_TRUE(second.Lock(lockPath.c_str(), c.wanted, 100));
+        }
+        second.Unlock();
+        // The last to let go removes the lock file.
+        EXPECT_TRUE(folder.List().empty());
+    }
+}
+
+TEST(FolderLock, AnotherProcessWaitsAndHoldsTheFileThatIsThere)
+{
+    TempFolder folder;
+    const std::string lockPath = folder.Win("x.lock");
+    // The child waits for this process, which removes the file it waits on:
+    // the lock it then holds must still keep others out. (The lock is taken
+    // after the fork: a child shares the locks its parent held.)
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::usleep(100000);
+        FolderLock mine;
+        if (!mine.Lock(lockPath.c_str(), FolderLock::exclusive, 5000)) ::_exit(1);
+        ::sleep(1);
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    FolderLock held;
+    ASSERT_TRUE(held.Lock(lockPath.c_str(), FolderLock::exclusive));
+    ::usleep(300000);
+    held.Unlock();
+    ::usleep(300000);
+    FolderLock probe;
+    EXPECT_FALSE(probe.Lock(lockPath.c_str(), FolderLock::shared, 100));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(probe.Lock(lockPath.c_str(), FolderLock::shared, 100));
+    probe.Unlock();
+    EXPECT_TRUE(folder.List().empty());
+}
+
+TEST(FolderLock, RefusesALinkAsLockFile)
+{
+    TempFolder folder;
+    folder.MakeFolder("elsewhere");
+    ASSERT_EQ(::symlink(folder.Linux("elsewhere/x.lock").c_str(), folder.Linux("x.lock").c_str()), 0);
+    FolderLock lock;
+    EXPECT_FALSE(lock.Lock(folder.Win("x.lock").c_str(), FolderLock::exclusive, 100));
+    EXPECT_FALSE(folder.Has("elsewhere/x.lock"));
+}
+
+TEST(KeptFile, PutsTheOldFileBack)
+{
+    TempFolder folder;
+    struct Case { const char* name; bool existed; bool restore; };
+    const Case cases[] = {
+        {"restored", true, true},
+        {"forgotten", true, false},
+        {"missing, restored", false, true},
+        {"missing, forgotten", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(folder.Linux("t.set").c_str());
+        if (c.existed) folder.Put("t.set", "old");
+        const std::string path = folder.Win("t.set");
+        {
+            KeptFile kept;
+            ASSERT_TRUE(kept.Keep(path.c_str()));
+            ASSERT_TRUE(SaveFileWhole(path.c_str(), "new content", 11));
+            if (c.restore) {
+                EXPECT_TRUE(kept.Restore());
+                EXPECT_FALSE(kept.Restore());  // nothing kept any more
+            }
+        }
+        if (!c.restore) {
+            EXPECT_EQ(folder.Get("t.set"), "new content");
+        } else if (c.existed) {
+            EXPECT_EQ(folder.Get("t.set"), "old");
+        } else {
+            EXPECT_FALSE(folder.Has("t.set"));
+        }
+        // No other name is left.
+        EXPECT_EQ(folder.List(), folder.Has("t.set") ? std::vector<std::string>{"t.set"} : std::vector<std::string>{});
+    }
+}
