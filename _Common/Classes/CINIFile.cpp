@@ -52,12 +52,21 @@ void CINIFile::InsertLine(LONG at, const CString& line)
 {
     m_Lines.InsertAt(at, line);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
+    if (at <= m_SectionLine) ++m_SectionLine;
 }
 
+// The section's header keeps its selection while it moves; a selection whose
+// header goes is dropped.
 void CINIFile::RemoveLines(LONG first, LONG count)
 {
     m_Lines.RemoveAt(first, count);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
+    if (m_SectionLine >= first + count) {
+        m_SectionLine -= count;
+    } else if (m_SectionLine >= first) {
+        m_SectionFound = false;
+        m_SectionLine = 0;
+    }
 }
 
 LONG CINIFile::ToLong(const char* text)
@@ -243,7 +252,8 @@ CString CINIFile::LookUpKey(const CString& key, bool& found)
     const LONG start = m_CurLine;
     for (LONG n = 0; n < m_LineCount; ++n) {
         const CString& line = m_Lines[m_CurLine];
-        if (StartsNoCase(line, pattern)) {
+        // The walk passes the header line; a key never matches it.
+        if (IsKeyLine(line) && StartsNoCase(line, pattern)) {
             found = true;
             CString value = line.Mid(pattern.GetLength());
             TrimLeftWhite(value);

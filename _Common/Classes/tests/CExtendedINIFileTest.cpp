@@ -200,6 +200,25 @@ TEST(CExtendedINIFile, EdgeCases)
              return out;
          },
          "2 5 10 13 "},
+        // The key walk starts on the block line after SetBlock: a key never matches it.
+        {"a key shaped like the block line is not found", "{b}=\n[s]\nk=v",
+         [](CExtendedINIFile& f) {
+             f.SetBlockSection("b", "s");
+             f.SetBlock("b");
+             const std::string got = f.GetString("{b}").str();
+             const bool deleted = f.DeleteKey("{b}");
+             const std::string k = f.GetString("k").str();
+             return got + " " + Bool(deleted) + " " + k + " " + Lines(f);
+         },
+         "!!! false v {b}=|[s]|k=v|"},
+        {"nor the section's header inside a block", "{b}\n[s]=\nk=v",
+         [](CExtendedINIFile& f) {
+             f.SetBlockSection("b", "s");
+             const bool deleted = f.DeleteKey("[s]");
+             const std::string k = f.GetString("k").str();
+             return Bool(deleted) + " " + k + " " + Lines(f);
+         },
+         "false v {b}|[s]=|k=v|"},
     };
     for (const Case& c : cases) {
         CExtendedINIFile ini;
