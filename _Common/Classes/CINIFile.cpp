@@ -8,6 +8,7 @@
 #include "CSaveFile.h"
 #include "CStdioFile.h"
 #include "StringHelpers.h"
+#include "TextMode.h"
 
 CINIFile::CINIFile() : m_LineCount(0), m_SectionLine(0), m_CurLine(0), m_SectionFound(false) {}
 
@@ -122,12 +123,7 @@ bool CINIFile::Load(CString path)
 
 bool CINIFile::WriteTextFile(const CString& path, const CString& text)
 {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.GetLength()) + static_cast<size_t>(text.GetLength()) / 8);
-    for (char c : text.str()) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
+    const std::string bytes = TextModeBytes(text.str());
     return SaveFileWhole(path, bytes.data(), bytes.size());
 }
 

@@ -10,6 +10,7 @@
 #include "CMemFile.h"
 #include "CSaveFile.h"
 #include "CStdioFile.h"
+#include "TextMode.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ void WriteText(CFile& file, const CString& text)
         file.Write(text.c_str(), static_cast<UINT>(text.GetLength()));
         return;
     }
-    std::string bytes;
-    for (char c : text.str()) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
+    const std::string bytes = TextModeBytes(text.str());
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
