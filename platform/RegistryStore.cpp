@@ -25,7 +25,7 @@
 // hives named after their roots ("HKEY_CURRENT_USER"...). A key is DWORD name
 // length, name, DWORD value count, values, DWORD sub-key count, sub-keys
 // (sorted); a value is DWORD name length, name, DWORD type, DWORD data
-// length, data. Little-endian throughout.
+// length, data. Little-endian throughout; no name holds a zero byte.
 
 namespace {
 
