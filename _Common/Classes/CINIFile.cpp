@@ -53,17 +53,22 @@ void CINIFile::InsertLine(LONG at, const CString& line)
 {
     m_Lines.InsertAt(at, line);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-    if (at <= m_SectionLine) ++m_SectionLine;
+    LinesMoved(at, 1);
 }
 
-// The section's header keeps its selection while it moves; a selection whose
-// header goes is dropped.
 void CINIFile::RemoveLines(LONG first, LONG count)
 {
     m_Lines.RemoveAt(first, count);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-    if (m_SectionLine >= first + count) {
-        m_SectionLine -= count;
+    LinesMoved(first, -count);
+}
+
+void CINIFile::LinesMoved(LONG first, LONG delta)
+{
+    if (delta >= 0) {
+        if (first <= m_SectionLine) m_SectionLine += delta;
+    } else if (m_SectionLine >= first - delta) {
+        m_SectionLine += delta;
     } else if (m_SectionLine >= first) {
         m_SectionFound = false;
         m_SectionLine = 0;

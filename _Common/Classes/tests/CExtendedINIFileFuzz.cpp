@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (op < inifuzz::kOps) inifuzz::Run(ini, op, in);
         else RunBlock(ini, op - inifuzz::kOps, in);
         inifuzz::Check(ini);
+        // A named block's selection stands on its block line.
+        if (ini.m_BlockFound && ini.m_BlockLine > 0 &&
+            (ini.m_BlockLine >= ini.m_LineCount || ini.m_Lines[ini.m_BlockLine].Left(1) != "{"))
+            __builtin_trap();
     }
     return 0;
 }
