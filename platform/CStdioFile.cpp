@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "TextMode.h"
+
 namespace {
 constexpr char kCtrlZ = 0x1A;
 }  // namespace
@@ -140,11 +142,5 @@ void CStdioFile::WriteString(const char* text)
 
 std::string CStdioFile::ToTextModeBytes(const char* data, UINT count)
 {
-    std::string out;
-    out.reserve(count + count / 16);
-    for (UINT i = 0; i < count; ++i) {
-        if (data[i] == '\n') out += '\r';
-        out += data[i];
-    }
-    return out;
+    return TextModeBytes(std::string_view(data, count));
 }

@@ -13,7 +13,7 @@ public:
     CStdioFile(const char* path, UINT openFlags);
     ~CStdioFile() override;
 
-    // The bytes text mode puts on disk for these: CR before every LF.
+    // The bytes text mode puts on disk for these (TextModeBytes).
     static std::string ToTextModeBytes(const char* data, UINT count);
 
     BOOL Open(const char* path, UINT openFlags, CFileException* error = nullptr) override;

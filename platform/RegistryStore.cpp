@@ -25,7 +25,7 @@
 // hives named after their roots ("HKEY_CURRENT_USER"...). A key is DWORD name
 // length, name, DWORD value count, values, DWORD sub-key count, sub-keys
 // (sorted); a value is DWORD name length, name, DWORD type, DWORD data
-// length, data. Little-endian throughout.
+// length, data. Little-endian throughout; no name holds a zero byte.
 
 namespace {
 
@@ -188,15 +188,21 @@ private:
     size_t m_left;
 };
 
+// The calls never make a name holding a zero byte: in a file it is damage.
+bool HasZero(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 // Each value and each key takes at least 12 bytes, which bounds the counts.
 std::unique_ptr<Key> GetKey(Reader& r, size_t depth)
 {
     auto k = std::make_unique<Key>();
     DWORD n = 0;
-    if (depth > kMaxDepth + 4 || !r.GetText(k->name, kMaxKeyName) || !r.Get32(n) || n > r.Left() / 12) return nullptr;
+    if (depth > kMaxDepth + 4 || !r.GetText(k->name, kMaxKeyName) || HasZero(k->name) || !r.Get32(n) ||
+        n > r.Left() / 12)
+        return nullptr;
     k->values.resize(n);
     for (Value& v : k->values)
-        if (!r.GetText(v.name, kMaxValueName) || !r.Get32(v.type) || !r.GetBytes(v.data)) return nullptr;
+        if (!r.GetText(v.name, kMaxValueName) || HasZero(v.name) || !r.Get32(v.type) || !r.GetBytes(v.data))
+            return nullptr;
     if (!r.Get32(n) || n > r.Left() / 12) return nullptr;
     k->subKeys.reserve(n);
     for (DWORD i = 0; i < n; ++i) {

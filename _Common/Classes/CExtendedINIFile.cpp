@@ -47,6 +47,21 @@ void CExtendedINIFile::ClampToSection()
         m_CurLine = m_SectionLine < m_LineCount ? m_SectionLine : 0;
 }
 
+void CExtendedINIFile::LinesMoved(LONG first, LONG delta)
+{
+    CINIFile::LinesMoved(first, delta);
+    if (m_Unnamed) return;  // its m_BlockLine stands at 0 whatever moves
+    if (delta >= 0) {
+        if (first <= m_BlockLine) m_BlockLine += delta;
+    } else if (m_BlockLine >= first - delta) {
+        m_BlockLine += delta;
+    } else if (m_BlockLine >= first) {
+        m_BlockFound = false;
+        m_BlockLine = 0;
+        m_Unnamed = true;
+    }
+}
+
 bool CExtendedINIFile::IsKeyLine(CString line) { return line.IsEmpty() || (line[0] != '[' && line[0] != '{'); }
 
 // --- Sections inside the block ------------------------------------------------

@@ -56,6 +56,10 @@ public:
     LONG m_BlockLine;   // the current block's line; 0 for the unnamed block
     bool m_BlockFound;
 
+protected:
+    // Also keeps a named block's selection on its block line.
+    void LinesMoved(LONG first, LONG delta) override;
+
 private:
     struct Position {
         LONG curLine, sectionLine, blockLine;

@@ -8,6 +8,7 @@
 #include "CSaveFile.h"
 #include "CStdioFile.h"
 #include "StringHelpers.h"
+#include "TextMode.h"
 
 CINIFile::CINIFile() : m_LineCount(0), m_SectionLine(0), m_CurLine(0), m_SectionFound(false) {}
 
@@ -52,12 +53,26 @@ void CINIFile::InsertLine(LONG at, const CString& line)
 {
     m_Lines.InsertAt(at, line);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
+    LinesMoved(at, 1);
 }
 
 void CINIFile::RemoveLines(LONG first, LONG count)
 {
     m_Lines.RemoveAt(first, count);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
+    LinesMoved(first, -count);
+}
+
+void CINIFile::LinesMoved(LONG first, LONG delta)
+{
+    if (delta >= 0) {
+        if (first <= m_SectionLine) m_SectionLine += delta;
+    } else if (m_SectionLine >= first - delta) {
+        m_SectionLine += delta;
+    } else if (m_SectionLine >= first) {
+        m_SectionFound = false;
+        m_SectionLine = 0;
+    }
 }
 
 LONG CINIFile::ToLong(const char* text)
@@ -113,12 +128,7 @@ bool CINIFile::Load(CString path)
 
 bool CINIFile::WriteTextFile(const CString& path, const CString& text)
 {
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(text.GetLength()) + static_cast<size_t>(text.GetLength()) / 8);
-    for (char c : text.str()) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
+    const std::string bytes = TextModeBytes(text.str());
     return SaveFileWhole(path, bytes.data(), bytes.size());
 }
 
@@ -243,7 +253,8 @@ CString CINIFile::LookUpKey(const CString& key, bool& found)
     const LONG start = m_CurLine;
     for (LONG n = 0; n < m_LineCount; ++n) {
         const CString& line = m_Lines[m_CurLine];
-        if (StartsNoCase(line, pattern)) {
+        // The walk passes the header line; a key never matches it.
+        if (IsKeyLine(line) && StartsNoCase(line, pattern)) {
             found = true;
             CString value = line.Mid(pattern.GetLength());
             TrimLeftWhite(value);

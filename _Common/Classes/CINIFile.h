@@ -69,6 +69,10 @@ public:
     bool m_SectionFound;
 
 protected:
+    // Lines moved from first on: delta lines inserted there, or -delta lines
+    // removed. Keeps the selection on its header line; a selection whose
+    // header was removed ends.
+    virtual void LinesMoved(LONG first, LONG delta);
     // The key look-up of GetString; found tells whether a key line was met.
     CString LookUpKey(const CString& key, bool& found);
     // The normalized text of the sections listed from the current block.

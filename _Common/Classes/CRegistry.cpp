@@ -10,6 +10,7 @@
 #include "CMemFile.h"
 #include "CSaveFile.h"
 #include "CStdioFile.h"
+#include "TextMode.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ void WriteText(CFile& file, const CString& text)
         file.Write(text.c_str(), static_cast<UINT>(text.GetLength()));
         return;
     }
-    std::string bytes;
-    for (char c : text.str()) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
+    const std::string bytes = TextModeBytes(text.str());
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -128,6 +125,24 @@ bool ParseNumber(const CString& text, int base, DWORD max, DWORD& value)
     if (v > max) return false;
     value = static_cast<DWORD>(v);
     return true;
+}
+
+// The type number of "hex(...)": decimal as the export writes it ("%d", so
+// negative from 2^31), else up to eight hexadecimal digits.
+bool ParseType(const CString& text, DWORD& type)
+{
+    const bool negative = !text.IsEmpty() && text[0] == '-';
+    const CString digits = negative ? text.Mid(1) : text;
+    bool decimal = !digits.IsEmpty() && digits.GetLength() <= 10;
+    for (int i = 0; decimal && i < digits.GetLength(); ++i) decimal = digits[i] >= '0' && digits[i] <= '9';
+    if (decimal) {
+        unsigned long long v = 0;
+        for (int i = 0; i < digits.GetLength(); ++i) v = v * 10 + static_cast<unsigned>(digits[i] - '0');
+        if (v > (negative ? 0x80000000ull : 0xFFFFFFFFull)) return false;
+        type = static_cast<DWORD>(negative ? 0 - v : v);
+        return true;
+    }
+    return !negative && ParseNumber(text, 16, 0xFFFFFFFFu, type);
 }
 
 // A section of a registry text file as the profile-file functions give it:
@@ -242,8 +257,7 @@ bool ImportEntries(HKEY key, const std::vector<CString>& entries)
             if (!valid && data.GetLength() > 4 && data[3] == '(') {
                 const int close = data.Find(')');
                 const CString number = close > 4 ? data.Mid(4, close - 4) : CString();
-                valid = close > 4 && colon == close + 1 &&
-                        (ParseNumber(number, 10, 0xFFFFFFFFu, type) || ParseNumber(number, 16, 0xFFFFFFFFu, type));
+                valid = close > 4 && colon == close + 1 && ParseType(number, type);
             }
             // Continuation lines end with a backslash.
             CString bytesText = valid ? data.Mid(colon + 1) : CString();

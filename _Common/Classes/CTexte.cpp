@@ -363,6 +363,8 @@ void CTexte::SplitWord(CDC& dc, CMot word, std::vector<CMot>& out)
         piece.m_Text = text.Left(cut);
         piece.m_Cx = GetTextExtent(&dc, piece.m_Text).cx;
         out.push_back(std::move(piece));
+        // A gap keeps one number: the pieces after its first are not gaps of their own.
+        if (word.m_IsGap) word.m_IsGap = GAP_PIECE;
         word.m_Text = text.Mid(cut);
         word.m_Offset += cut;
         word.m_Cx = MeasureWord(dc, word);
@@ -493,7 +495,7 @@ void CTexte::CollectGaps()
     if (!(m_Flags & GAP_MODE)) return;
     for (size_t l = 0; l < m_Lines.size(); ++l)
         for (size_t w = 0; w < m_Lines[l].m_Words.size(); ++w)
-            if (m_Lines[l].m_Words[w].m_IsGap) m_Gaps.push_back(POINT{static_cast<LONG>(w), static_cast<LONG>(l)});
+            if (m_Lines[l].m_Words[w].m_IsGap == 1) m_Gaps.push_back(POINT{static_cast<LONG>(w), static_cast<LONG>(l)});
 }
 
 LONG CTexte::AlignLines()

@@ -39,7 +39,7 @@ public:
             LONG m_X = 0;        // left edge in the box
             LONG m_Cx = 0;       // width
             LONG m_Number = -1;  // over the true words from 0; -1 blanks, separators, line feeds, pieces
-            BYTE m_IsGap = 0;    // widened gap word
+            BYTE m_IsGap = 0;    // widened gap word: 1, or GAP_PIECE for the later pieces of a cut gap
             LONG m_Offset = 0;   // byte offset in the source text
             CString m_Extra;
         };
@@ -50,6 +50,8 @@ public:
 
     enum ALIGN : LONG { ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2, ALIGN_JUSTIFY = 3 };
     enum FLAGS : DWORD { SPREAD_LINES = 0x1, GAP_MODE = 0x2, MULTI_LINES = 0x4 };
+    // m_IsGap of the pieces after the first of a gap cut to fit: drawn as a gap, not one of its own.
+    static constexpr BYTE GAP_PIECE = 2;
     static constexpr COLORREF NO_COLOR = 0xFF000000;
     static constexpr COLORREF PALETTE_WHITE = 0x02FFFFFF;
 

@@ -5,6 +5,7 @@
 
 #include "CStdioFile.h"
 #include "FileTestSupport.h"
+#include "TextMode.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST(CStdioFile, WritesLineFeedsAsCrLfInTextMode)
         }
         EXPECT_EQ(t.Get("w.txt"), c.want) << c.name;
         EXPECT_EQ(Lines(t.Win("w.txt"), kReadText | c.type), (std::vector<std::string>{"a", "b", "c", ""})) << c.name;
+    }
+}
+
+TEST(CStdioFile, TextModeBytesAreWhatATextFileGets)
+{
+    TempFolder t;
+    struct Case { const char* name; std::string text; std::string want; };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"no line feed", "abc", "abc"},
+        {"line feeds", "a\nb\n", "a\r\nb\r\n"},
+        {"a CR already there gets another", "a\r\n", "a\r\r\n"},
+        {"only line feeds", "\n\n", "\r\n\r\n"},
+        {"zeros and Ctrl-Z kept", std::string("a\0\x1A\n", 4), std::string("a\0\x1A\r\n", 5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextModeBytes(c.text), c.want) << c.name;
+        {
+            CStdioFile file(t.Win("m.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+            file.Write(c.text.data(), static_cast<UINT>(c.text.size()));
+            file.Close();
+        }
+        EXPECT_EQ(t.Get("m.txt"), c.want) << c.name << ": written by a text-mode file";
     }
 }
 

@@ -302,6 +302,65 @@ TEST(RegistryStore, DamagedFilesAndFailedWrites)
     RegCloseKey(kept);
 }
 
+namespace {
+
+// The store's header CRC-32, bitwise, to write damaged files that pass it.
+DWORD BitwiseCrc32(const std::string& bytes)
+{
+    DWORD c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A store file with from replaced by to (same length), its CRC made to match.
+std::string Patched(std::string file, const std::string& from, const std::string& to)
+{
+    const size_t at = file.find(from, 16);
+    if (at == std::string::npos || from.size() != to.size()) return {};
+    file.replace(at, from.size(), to);
+    const DWORD crc = BitwiseCrc32(file.substr(16));
+    for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<char>(crc >> (8 * i));
+    return file;
+}
+
+}  // namespace
+
+TEST(RegistryStore, NamesHoldingAZeroAreDamage)
+{
+    // Such a sub-key name reads back as its parent's path: walks of the tree
+    // would reopen the parent for ever.
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Q1x");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(SetText(key, "Q2x", "value"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string good = box.Store("user.dat");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LSTATUS want;
+    };
+    const Case cases[] = {
+        {"a control character is a name", Patched(good, "Q1x", std::string("Q\x01x")), ERROR_SUCCESS},
+        {"a sub-key name holding a zero", Patched(good, "Q1x", std::string("\0", 1) + "1x"), ERROR_BADDB},
+        {"a zero inside a sub-key name", Patched(good, "Q1x", std::string("Q\0x", 3)), ERROR_BADDB},
+        {"a value name holding a zero", Patched(good, "Q2x", std::string("Q\0x", 3)), ERROR_BADDB},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        box.Folder().Put("registry/user.dat", c.bytes);
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), static_cast<LSTATUS>(c.want))
+            << c.name;
+        if (k) RegCloseKey(k);
+        EXPECT_EQ(box.Store("user.dat"), c.bytes) << c.name << ": left as it was";
+    }
+}
+
 TEST(RegistryStore, AFileRewrittenInPlaceIsReadAgain)
 {
     // Another writer may leave a file with the inode, size and time stamp of

@@ -200,6 +200,59 @@ TEST(CExtendedINIFile, EdgeCases)
              return out;
          },
          "2 5 10 13 "},
+        // The key walk starts on the block line after SetBlock: a key never matches it.
+        {"a key shaped like the block line is not found", "{b}=\n[s]\nk=v",
+         [](CExtendedINIFile& f) {
+             f.SetBlockSection("b", "s");
+             f.SetBlock("b");
+             const std::string got = f.GetString("{b}").str();
+             const bool deleted = f.DeleteKey("{b}");
+             const std::string k = f.GetString("k").str();
+             return got + " " + Bool(deleted) + " " + k + " " + Lines(f);
+         },
+         "!!! false v {b}=|[s]|k=v|"},
+        {"nor the section's header inside a block", "{b}\n[s]=\nk=v",
+         [](CExtendedINIFile& f) {
+             f.SetBlockSection("b", "s");
+             const bool deleted = f.DeleteKey("[s]");
+             const std::string k = f.GetString("k").str();
+             return Bool(deleted) + " " + k + " " + Lines(f);
+         },
+         "false v {b}|[s]=|k=v|"},
+        // Found by fuzzing: the walk from the end of the lines starts over on
+        // line 0, above the section; the header moves up and stays selected.
+        {"a key removed above the section", "=x\ny",
+         [](CExtendedINIFile& f) {
+             f.AddSectionInBlock("a");
+             f.AddSectionInBlock("b");
+             f.SkipToNextBlock();
+             const bool deleted = f.DeleteKey("");
+             return Bool(deleted) + " " + Bool(f.m_SectionFound) + " " + std::to_string(f.m_SectionLine) + " " +
+                    Lines(f);
+         },
+         "true true 2 y|[a]|[b]|"},
+        {"a section removed above the block keeps the block selected", "[u]\nk=1\n{b}\n[s]\nx=2",
+         [](CExtendedINIFile& f) {
+             f.SetBlock("b");
+             f.m_CurLine = 0;  // a look-up that starts above the block
+             const bool deleted = f.DeleteSectionInBlock("u");
+             CStringArray names;
+             f.GetSectionNames(names);
+             const std::string x = f.GetBlockString("b", "s", "x").str();
+             return Bool(deleted) + " " + std::to_string(f.m_BlockLine) + " " + Join(names) + " " + x;
+         },
+         "true 0 s| 2"},
+        {"a line inserted above the block moves it", "[u]\n{b}\n[s]\nx=2",
+         [](CExtendedINIFile& f) {
+             f.SetSection("u");
+             f.SetBlock("b");
+             f.m_CurLine = 0;  // the key goes to the end of section u, above the block
+             const bool set = f.SetString("k", "1");
+             CStringArray names;
+             f.GetSectionNames(names);
+             return Bool(set) + " " + std::to_string(f.m_BlockLine) + " " + Join(names) + " " + Lines(f);
+         },
+         "true 2 s| [u]|k=1|{b}|[s]|x=2|"},
     };
     for (const Case& c : cases) {
         CExtendedINIFile ini;

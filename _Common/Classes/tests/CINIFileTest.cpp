@@ -237,6 +237,74 @@ TEST(CINIFile, PresentMeansAKeyLineWasFound)
     }
 }
 
+// Names that look like the section's own header line: a key never matches a
+// header, and a selection never outlives the header it stands on.
+TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
+{
+    const Case cases[] = {
+        {"a key shaped like the header is not found", "[s]=x\nk=v",
+         [](CINIFile& f) {
+             f.SetSection("s");
+             const std::string got = f.GetString("[s]").str();
+             const bool deleted = f.DeleteKey("[s]");
+             return got + " " + Bool(deleted) + " " + Lines(f);
+         },
+         "<none> false [s]=x|k=v|"},
+        {"deleting it keeps the header, the next look-up and SetString work", "[s]=\nk=v",
+         [](CINIFile& f) {
+             f.SetSection("s");
+             const bool deleted = f.DeleteKey("[s]");
+             const std::string k = f.GetString("k").str();
+             const bool set = f.SetString("n", "1");
+             return Bool(deleted) + " " + k + " " + Bool(set) + " " + Lines(f);
+         },
+         "false v true [s]=|k=v|n=1|"},
+        {"a key shaped like a header prefix", "[s=]\nk=v",
+         [](CINIFile& f) {
+             f.SetSection("s=");
+             const bool deleted = f.DeleteKey("[s");
+             const bool set = f.SetString("n", "1");
+             return Bool(deleted) + " " + Bool(set) + " " + Lines(f);
+         },
+         "false true [s=]|k=v|n=1|"},
+        {"the only line, a header, stays", "[s]=",
+         [](CINIFile& f) {
+             f.SetSection("s");
+             const bool deleted = f.DeleteKey("[s]");
+             const bool set = f.SetString("n", "1");
+             return Bool(deleted) + " " + Bool(set) + " " + Lines(f);
+         },
+         "false true [s]=|n=1|"},
+        // GetSectionKeys of another section leaves a selection on line 0, a key line.
+        {"a selection on a removed line is dropped", "k=v\n[t]",
+         [](CINIFile& f) {
+             CStringArray keys;
+             f.GetSectionKeys("t", keys);
+             const bool deleted = f.DeleteKey("k");
+             const bool set = f.SetString("n", "1");
+             return Bool(deleted) + " " + Bool(f.m_SectionFound) + " " + Bool(set) + " " + Lines(f);
+         },
+         "true false false [t]|"},
+        {"a key line removed before the header moves the selection with it", "k=v\n[t]\nx=1",
+         [](CINIFile& f) {
+             f.SetSection("t");
+             f.m_CurLine = 0;  // a look-up that starts above the section
+             const bool deleted = f.DeleteKey("k");
+             const LONG header = f.m_SectionLine;
+             const std::string x = f.GetString("x").str();
+             const bool set = f.SetString("n", "1");
+             return Bool(deleted) + " " + std::to_string(header) + " " + x + " " + Bool(set) + " " + Lines(f);
+         },
+         "true 0 1 true [t]|x=1|n=1|"},
+    };
+    for (const Case& c : cases) {
+        CINIFile ini;
+        ini.m_Default = "<none>";
+        ini.SetText(c.text);
+        EXPECT_EQ(c.run(ini), c.want) << c.name;
+    }
+}
+
 TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
 {
     struct Row {

@@ -476,6 +476,69 @@ TEST(CRegistry, Import)
     EXPECT_FALSE(CRegistry::ImportRegFile(folder.Win("none.reg").c_str()));
 }
 
+TEST(CRegistry, EveryTypeSurvivesExportAndImport)
+{
+    RegistrySandbox box;
+    ProfileFolder folder;
+    struct Case {
+        const char* name;
+        DWORD type;
+        Bytes data;
+        const char* line;  // the value's line in the file
+    };
+    const Case cases[] = {
+        {"none", REG_NONE, {1}, "\"v\"=hex(0):01"},
+        {"text", REG_SZ, {'a', 0}, "\"v\"=\"a\""},
+        {"expandable text", REG_EXPAND_SZ, {'%', 0}, "\"v\"=hex(2):25,00"},
+        {"binary", REG_BINARY, {0xff}, "\"v\"=hex:ff"},
+        {"number", REG_DWORD, {1, 2, 3, 4}, "\"v\"=dword:04030201"},
+        {"number of three bytes", REG_DWORD, {1, 2, 3}, "\"v\"=hex(4):01,02,03"},
+        {"big-endian number", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, "\"v\"=hex(5):00,00,00,01"},
+        {"multi text", REG_MULTI_SZ, {'a', 0, 0}, "\"v\"=hex(7):61,00,00"},
+        {"64-bit number", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, "\"v\"=hex(11):01,00,00,00,00,00,00,00"},
+        {"this class's rectangle type", 12, {}, "\"v\"=hex(12):"},
+        {"eight digits", 99999999, {9}, "\"v\"=hex(99999999):09"},
+        {"nine digits", 0x0FFFFFFF, {9}, "\"v\"=hex(268435455):09"},
+        {"the largest positive", 0x7FFFFFFF, {9}, "\"v\"=hex(2147483647):09"},
+        {"negative from 2^31", 0x80000000u, {9}, "\"v\"=hex(-2147483648):09"},
+        {"the largest", 0xFFFFFFFFu, {9}, "\"v\"=hex(-1):09"},
+    };
+    for (const Case& c : cases) {
+        SetRaw("Software\\Round", "v", c.type, c.data);
+        const std::string before = Raw("Software\\Round", "v");
+        CRegistry reg(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+        ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, "Software\\Round", KEY_ALL_ACCESS)) << c.name;
+        ASSERT_TRUE(reg.ExportToFile(folder.Win("round.reg").c_str())) << c.name;
+        const std::string file = folder.Get("round.reg");
+        EXPECT_NE(file.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << c.name << "\n" << file;
+        ASSERT_TRUE(reg.DeleteValue("v")) << c.name;
+        EXPECT_TRUE(CRegistry::ImportRegFile(folder.Win("round.reg").c_str())) << c.name;
+        EXPECT_EQ(Raw("Software\\Round", "v"), before) << c.name;
+    }
+
+    // Type numbers as files write them: decimal first, then hexadecimal.
+    struct Import {
+        const char* number;
+        std::string want;
+    };
+    const Import imports[] = {
+        {"fffffff", "268435455:09"}, {"ffffffff", "4294967295:09"}, {"4294967295", "4294967295:09"},
+        {"-1", "4294967295:09"},     {"10", "10:09"},               {"1a", "26:09"},
+        {"-2147483649", "<error 2>"}, {"4294967296", "<error 2>"},  {"1ffffffff", "<error 2>"},
+        {"-1a", "<error 2>"},        {"", "<error 2>"},
+    };
+    for (const Import& i : imports) {
+        SetRaw("Software\\Round", "v", REG_NONE, {});
+        CRegistry reg(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
+        ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, "Software\\Round", KEY_ALL_ACCESS));
+        ASSERT_TRUE(reg.DeleteValue("v"));
+        folder.Put("in.reg", std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Round]\r\n\"v\"=hex(") + i.number +
+                                 "):09\r\n");
+        CRegistry::ImportRegFile(folder.Win("in.reg").c_str());
+        EXPECT_EQ(Raw("Software\\Round", "v"), i.want) << i.number;
+    }
+}
+
 TEST(CRegistry, FileTypes)
 {
     RegistrySandbox box;

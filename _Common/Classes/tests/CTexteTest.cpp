@@ -486,6 +486,53 @@ TEST_F(CTexteFake, GapsOfDroppedLinesAreNotReported)
     }
 }
 
+TEST_F(CTexteFake, AGapCutToFitKeepsOneGapNumber)
+{
+    // Font 16: a character 8 wide; box 100: 12 characters inside the margins.
+    struct Case {
+        const char* name;
+        const char* answer;
+        const char* text;
+        std::vector<Words> lines;
+        std::vector<RECT> gaps;  // gap k of the text, the rectangle of its first piece
+    };
+    const Case cases[] = {
+        {"a 14-letter answer: each gap cut in two", "abcdefghijklmn", "a ___ b ___",
+         {{"a"}, {"____________"}, {"____", " ", "b"}, {"____________"}, {"____"}},
+         {{2, 18, 98, 34}, {2, 52, 98, 68}}},
+        {"a gap that fits is not cut", "abcdefghij", "___ b ___",
+         {{"____________"}, {"b"}, {"____________"}},
+         {{2, 1, 98, 17}, {2, 35, 98, 51}}},
+        {"a 30-letter answer: each gap cut in three", "abcdefghijklmnopqrstuvwxyzabcd", "___ ___",
+         {{"____________"}, {"____________"}, {"________"}, {"____________"}, {"____________"}, {"________"}},
+         {{2, 1, 98, 17}, {2, 52, 98, 68}}},
+    };
+    LOGFONT lf = MakeLogFont(16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    for (const Case& c : cases) {
+        CTexte texte;
+        texte.SetLayout(100, 768, FALSE, CTexte::ALIGN_LEFT, FALSE, TRUE, TRUE);
+        CStringArray answers;
+        answers.Add(c.answer);
+        answers.Add("x");
+        texte.Layout(c.text, &font, 0, FALSE, &answers);
+        std::vector<Words> lines;
+        for (size_t l = 0; l < texte.m_Lines.size(); ++l) lines.push_back(LineTexts(texte, l));
+        EXPECT_EQ(lines, c.lines) << c.name;
+        ASSERT_EQ(texte.GetGapRect(0, nullptr), static_cast<int>(c.gaps.size()) - 1) << c.name;
+        for (size_t g = 0; g < c.gaps.size(); ++g) {
+            RECT r{};
+            texte.GetGapRect(static_cast<int>(g), &r);
+            EXPECT_EQ(r, c.gaps[g]) << c.name << " gap " << g;
+        }
+        // Every piece of a gap is hidden like the gap.
+        CRecordingDC dc;
+        texte.Draw(&dc, 0, 0);
+        for (const CRecordingDC::Call& call : dc.GetCalls()) EXPECT_EQ(call.bytes.find('_'), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(CTexteFake, DrawingRecorded)
 {
     const COLORREF navy = RGB(0, 0, 128);
