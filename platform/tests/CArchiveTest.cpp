@@ -352,7 +352,7 @@ TEST(CArchive, LengthsThatAFileOnlyClaimsFailAsEndOfFile)
                     ar.Abort();
                 };
                 if (sparse) {
-                    TempFolder t;
+                    TestFolder t;
                     CFile file(t.Win("sparse.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
                     file.Write(c.held.data(), static_cast<UINT>(c.held.size()));
                     file.SetLength(LyingFile::kThreeGB);

@@ -34,7 +34,7 @@ std::string Pattern(size_t n, char first)
 
 TEST(CSaveFile, ReplacesTheFileWhole)
 {
-    TempFolder t;
+    TestFolder t;
     struct Case { const char* name; bool exists; UINT flags; std::string want; };
     const Case cases[] = {
         {"new file", false, kSave, "ab"},
@@ -79,7 +79,7 @@ TEST(CSaveFile, ReplacesTheFileWhole)
 
 TEST(CSaveFile, AbortAndDestructorDiscard)
 {
-    TempFolder t;
+    TestFolder t;
     t.Put("p.dgn", "old");
     {
         CSaveFile file(t.Win("p.dgn").c_str(), kSave);
@@ -100,7 +100,7 @@ TEST(CSaveFile, AbortAndDestructorDiscard)
 TEST(CSaveFile, FailedSaveKeepsTheOldFile)
 {
     FaultsOff faults;
-    TempFolder t;
+    TestFolder t;
     const std::string old = Pattern(5000, 'A');
     const std::string fresh = Pattern(20000, 'a');
     struct Case { const char* name; UINT flags; ULONGLONG budget; };
@@ -152,7 +152,7 @@ TEST(CSaveFile, FailedSaveKeepsTheOldFile)
 
 TEST(CSaveFile, HoldsTheTargetExclusively)
 {
-    TempFolder t;
+    TestFolder t;
     t.Put("s.dgn", "old");
     const std::string path = t.Win("s.dgn");
     auto otherOpens = [&](UINT flags) {
@@ -189,7 +189,7 @@ TEST(CSaveFile, HoldsTheTargetExclusively)
 
 TEST(CSaveFile, CommitCanRefuseToReplace)
 {
-    TempFolder t;
+    TestFolder t;
     CSaveFile file(t.Win("c.dgn").c_str(), kSave);
     file.Write("mine", 4);
     t.Put("c.dgn", "theirs");  // appears meanwhile
@@ -217,13 +217,13 @@ struct Saver {
     const char* name;
     bool targetExists;
     std::string want;  // the committed content
-    std::function<bool(const TempFolder&, const TempFolder& source)> save;
+    std::function<bool(const TestFolder&, const TestFolder& source)> save;
 };
 
 std::vector<Saver> Savers()
 {
     auto threeWrites = [](UINT flags) {
-        return [flags](const TempFolder& t, const TempFolder&) {
+        return [flags](const TestFolder& t, const TestFolder&) {
             // Never destroyed when the process ends in a write.
             CSaveFile* file = new CSaveFile(t.Win("Goal.dgn").c_str(), flags);
             file->Write("ab", 2);
@@ -239,15 +239,15 @@ std::vector<Saver> Savers()
         {"CSaveFile, replacing", true, "abcdefghijk", threeWrites(kSave)},
         {"CSaveFile, keeping the tail", true, "abcdefghijkBCDEF", threeWrites(kSaveKeepingTail)},
         {"SaveFileWhole", true, "whole new content",
-         [](const TempFolder& t, const TempFolder&) {
+         [](const TestFolder& t, const TestFolder&) {
              return SaveFileWhole(t.Win("Goal.dgn").c_str(), "whole new content", 17);
          }},
         {"CopyFile", true, "copied content",
-         [](const TempFolder& t, const TempFolder& source) {
+         [](const TestFolder& t, const TestFolder& source) {
              return CopyFile(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), FALSE) != FALSE;
          }},
         {"CopyFile, new file", false, "copied content",
-         [](const TempFolder& t, const TempFolder& source) {
+         [](const TestFolder& t, const TestFolder& source) {
              return CopyFile(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), TRUE) != FALSE;
          }},
     };
@@ -268,7 +268,7 @@ TEST(CSaveFile, InterruptedSaveLeavesOnlyTheOldOrTheNewFile)
             const std::string row = std::string(s.name) + (named ? ", named temporary" : ", unnamed");
             bool committed = false;
             for (ULONGLONG budget = 0; !committed && budget < 100; ++budget) {
-                TempFolder t, source;
+                TestFolder t, source;
                 source.Put("From.dgn", "copied content");
                 if (s.targetExists) t.Put("Goal.dgn", old);
                 const int status = InChild([&] {
@@ -308,7 +308,7 @@ TEST(CSaveFile, SaveAbandonedBeforeTheCommitLeavesTheOldFile)
 {
     for (const bool named : {false, true}) {
         NamedTemporaries mode(named);
-        TempFolder t;
+        TestFolder t;
         t.Put("Goal.dgn", "old");
         const int status = InChild([&] {
             CSaveFile* file = new CSaveFile(t.Win("Goal.dgn").c_str(), kSave);
@@ -332,7 +332,7 @@ TEST(CSaveFile, SaveAbandonedBeforeTheCommitLeavesTheOldFile)
 TEST(CSaveFile, TemporaryNameInUseIsNotTakenOver)
 {
     NamedTemporaries mode(true);
-    TempFolder t;
+    TestFolder t;
     const std::string temp = AtomicFile::TempNameOf(t.Linux("New.dgn"));
     int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -409,7 +409,7 @@ TEST(CSaveFile, CommitsTheSameWithEitherKindOfNewContent)
         NamedTemporaries mode(named);
         for (const Case& c : cases) {
             const std::string row = std::string(c.name) + (named ? ", named temporary" : ", unnamed");
-            TempFolder t;
+            TestFolder t;
             if (c.before) t.Put("Goal.dgn", c.before);
             const std::string temp = AtomicFile::TempNameOf(t.Linux("Goal.dgn"));
             if (c.staleTemporary) t.Put(temp.substr(temp.rfind('/') + 1), "left by a dead save");

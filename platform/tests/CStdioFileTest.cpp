@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const std::string& path, UINT flags)
 
 TEST(CStdioFile, ReadsLinesInTextAndBinaryMode)
 {
-    TempFolder t;
+    TestFolder t;
     using V = std::vector<std::string>;
     struct Case { const char* name; std::string bytes; UINT flags; V lines; };
     const Case cases[] = {
@@ -56,7 +56,7 @@ TEST(CStdioFile, ReadsLinesInTextAndBinaryMode)
 
 TEST(CStdioFile, WritesLineFeedsAsCrLfInTextMode)
 {
-    TempFolder t;
+    TestFolder t;
     struct Case { const char* name; UINT type; std::string want; };
     const Case cases[] = {
         {"text", CFile::typeText, "a\r\nb\r\nc\r\n\r\n"},
@@ -78,7 +78,7 @@ TEST(CStdioFile, WritesLineFeedsAsCrLfInTextMode)
 
 TEST(CStdioFile, TextModeBytesAreWhatATextFileGets)
 {
-    TempFolder t;
+    TestFolder t;
     struct Case { const char* name; std::string text; std::string want; };
     const Case cases[] = {
         {"nothing", "", ""},
@@ -101,7 +101,7 @@ TEST(CStdioFile, TextModeBytesAreWhatATextFileGets)
 
 TEST(CStdioFile, LongLinesReadWhole)
 {
-    TempFolder t;
+    TestFolder t;
     // Lengths around the read-ahead size put the CR and the LF in different reads.
     const size_t lengths[] = {1, 4094, 4095, 4096, 4097, 6000, 20000};
     for (size_t n : lengths) {
@@ -114,7 +114,7 @@ TEST(CStdioFile, LongLinesReadWhole)
 
 TEST(CStdioFile, ReadStringIntoABufferKeepsTheLineFeed)
 {
-    TempFolder t;
+    TestFolder t;
     t.Put("b.txt", "ab\r\ncdef\r\n\r\ng");
     using V = std::vector<std::string>;
     struct Case { UINT max; V pieces; };
@@ -135,7 +135,7 @@ TEST(CStdioFile, ReadStringIntoABufferKeepsTheLineFeed)
 
 TEST(CStdioFile, PositionFollowsWhatWasRead)
 {
-    TempFolder t;
+    TestFolder t;
     t.Put("p.txt", "one\r\ntwo\r\nthree\r\n");
     CStdioFile file(t.Win("p.txt").c_str(), CFile::modeReadWrite | CFile::shareExclusive);
     CString line;

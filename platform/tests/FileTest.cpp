@@ -27,7 +27,7 @@ int TryOpen(const std::string& path, UINT flags)
 
 TEST(CFile, OpenFailuresGiveTheirCause)
 {
-    TempFolder t;
+    TestFolder t;
     t.MakeFolder("Diag");
     t.Put("ro.dgn", "x");
     ::chmod(t.Linux("ro.dgn").c_str(), 0444);
@@ -65,7 +65,7 @@ TEST(CFile, OpenFailuresGiveTheirCause)
 
 TEST(CFile, CreateTruncateAndNoTruncate)
 {
-    TempFolder t;
+    TestFolder t;
     struct Case { const char* name; bool exists; UINT flags; std::string want; };
     const Case cases[] = {
         {"create truncates", true, CFile::modeCreate | kWrite, "ab"},
@@ -93,7 +93,7 @@ TEST(CFile, CreateTruncateAndNoTruncate)
 
 TEST(CFile, ReadWriteSeekAndLength)
 {
-    TempFolder t;
+    TestFolder t;
     CFile file(t.Win("data.bin").c_str(), CFile::modeCreate | kReadWrite | CFile::shareExclusive);
     file.Write("0123456789", 10);
     EXPECT_EQ(file.GetLength(), 10u);
@@ -143,7 +143,7 @@ TEST(CFile, ReadWriteSeekAndLength)
 // from this process (another descriptor).
 TEST(CFile, ShareModesBetweenProcesses)
 {
-    TempFolder t;
+    TestFolder t;
     t.Put("shared.dgn", "0123456789");
     const std::string path = t.Win("Shared.dgn");
     struct Case { const char* name; UINT held; UINT other; int want; };
@@ -184,7 +184,7 @@ TEST(CFile, ShareModesBetweenProcesses)
 // A FIFO where a file is expected: the open answers at once instead of waiting for a peer.
 TEST(CFile, OpeningAFifoDoesNotWait)
 {
-    TempFolder t;
+    TestFolder t;
     ASSERT_EQ(::mkfifo(t.Linux("pipe.dgn").c_str(), 0666), 0);
     const std::string path = t.Win("Pipe.dgn");
     struct Case { const char* name; UINT flags; int want; };

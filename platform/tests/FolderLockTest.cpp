@@ -22,7 +22,7 @@ const char* Name(FolderLock::Mode mode) { return mode == FolderLock::shared ? "s
 
 TEST(FolderLock, ModesExcludeEachOther)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::string lockPath = folder.Win("x.lock");
     struct Case { FolderLock::Mode held, wanted; bool granted; };
     const Case cases[] = {
@@ -59,7 +59,7 @@ TEST(FolderLock, ModesExcludeEachOther)
 
 TEST(FolderLock, AnotherProcessWaitsAndHoldsTheFileThatIsThere)
 {
-    TempFolder folder;
+    TestFolder folder;
     const std::string lockPath = folder.Win("x.lock");
     // The child waits for this process, which removes the file it waits on:
     // the lock it then holds must still keep others out. (The lock is taken
@@ -90,7 +90,7 @@ TEST(FolderLock, AnotherProcessWaitsAndHoldsTheFileThatIsThere)
 
 TEST(FolderLock, RefusesALinkAsLockFile)
 {
-    TempFolder folder;
+    TestFolder folder;
     folder.MakeFolder("elsewhere");
     ASSERT_EQ(::symlink(folder.Linux("elsewhere/x.lock").c_str(), folder.Linux("x.lock").c_str()), 0);
     FolderLock lock;
@@ -100,7 +100,7 @@ TEST(FolderLock, RefusesALinkAsLockFile)
 
 TEST(KeptFile, PutsTheOldFileBack)
 {
-    TempFolder folder;
+    TestFolder folder;
     struct Case { const char* name; bool existed; bool restore; };
     const Case cases[] = {
         {"restored", true, true},

@@ -27,7 +27,7 @@ struct DriveMapGuard {
 };
 
 // A course-like tree in the spelling of a case-sensitive disk.
-void MakeTree(const TempFolder& t)
+void MakeTree(const TestFolder& t)
 {
     t.MakeFolder("diag");
     t.Put("diag/ai1.dgn", "item");
@@ -42,7 +42,7 @@ void MakeTree(const TempFolder& t)
 TEST(PathMap, MapsComponentsIgnoringCase)
 {
     DriveMapGuard guard;
-    TempFolder t;
+    TestFolder t;
     MakeTree(t);
     SetDriveMapping('X', t.Linux());
     const std::string r = t.Linux();
@@ -76,7 +76,7 @@ TEST(PathMap, MapsComponentsIgnoringCase)
 TEST(PathMap, ConvertsFromTheAnsiCodePage)
 {
     DriveMapGuard guard;
-    TempFolder t;
+    TestFolder t;
     t.MakeFolder("\xD0\xBF\xD1\x80\xD0\xB8");  // "при"
     SetDriveMapping('X', t.Linux());
     const std::string r = t.Linux();
@@ -115,7 +115,7 @@ TEST(PathMap, RefusesWhatItCannotMap)
 
 TEST(PathMap, RelativePathsFollowTheCurrentFolder)
 {
-    TempFolder t;
+    TestFolder t;
     MakeTree(t);
     std::string saved(4096, '\0');
     ASSERT_NE(::getcwd(saved.data(), saved.size()), nullptr);
@@ -138,7 +138,7 @@ TEST(PathMap, RelativePathsFollowTheCurrentFolder)
 TEST(PathMap, DriveMapFromTheSetting)
 {
     DriveMapGuard guard;
-    TempFolder t;
+    TestFolder t;
     t.MakeFolder("c");
     t.MakeFolder("cd");
     t.Put("c/x", "on C");
@@ -190,7 +190,7 @@ TEST(PathMap, DriveMapFromTheSetting)
 TEST(PathMap, UnmapsThroughTheLongestDriveRoot)
 {
     DriveMapGuard guard;
-    TempFolder t;
+    TestFolder t;
     SetDriveMapping('D', t.Linux("cd") + "/", DRIVE_CDROM);
     const std::string cWin(UnmapPath(t.Linux()).c_str());  // through C: "/"
     ASSERT_EQ(cWin.substr(0, 3), "C:\\");
@@ -214,7 +214,7 @@ TEST(PathMap, UnmapsThroughTheLongestDriveRoot)
 
 TEST(PathMap, FileSystemCalls)
 {
-    TempFolder t;
+    TestFolder t;
     MakeTree(t);
     t.Put("ro.txt", "r");
     ::chmod(t.Linux("ro.txt").c_str(), 0444);
@@ -279,7 +279,7 @@ TEST(PathMap, FileSystemCalls)
 
 TEST(PathMap, FindFiles)
 {
-    TempFolder t;
+    TestFolder t;
     t.MakeFolder("Diag");
     for (const char* name : {"AI1.dgn", "ai2.DGN", "LDD1.ttb", "readme", "x.y.dgn"}) t.Put(std::string("Diag/") + name, "12345");
     t.MakeFolder("Diag/Sub");
@@ -328,7 +328,7 @@ TEST(PathMap, FindFiles)
 TEST(PathMap, LinksWidePathsAndDriveKinds)
 {
     DriveMapGuard guard;
-    TempFolder t;
+    TestFolder t;
     t.MakeFolder("dir");
     t.Put("dir/\xF0\x9F\x98\x80.txt", "smile");  // U+1F600, outside the BMP
     ASSERT_EQ(::symlink(t.Linux("dir").c_str(), t.Linux("link").c_str()), 0);
@@ -355,7 +355,7 @@ TEST(PathMap, LinksWidePathsAndDriveKinds)
 
     // Wide paths convert from UTF-16, surrogate pairs included.
     std::u16string wide;
-    for (char c : t.Win("DIR\\")) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    for (char c : t.Win("DIR\\").str()) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
     EXPECT_EQ(GetFileAttributesW((wide + u"\U0001F600.TXT").c_str()), 0x20u);
     EXPECT_EQ(MapPathW((wide + u"\U0001F600.txt").c_str()), t.Linux("dir/\xF0\x9F\x98\x80.txt"));
     EXPECT_EQ(GetFileAttributesW((wide + u"none").c_str()), INVALID_FILE_ATTRIBUTES);

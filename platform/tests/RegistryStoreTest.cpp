@@ -29,11 +29,11 @@ public:
         ::unsetenv("VELMORA_REGISTRY_DIR");
         ResetRegistryStore();
     }
-    const TempFolder& Folder() const { return m_folder; }
+    const TestFolder& Folder() const { return m_folder; }
     std::string Store(const char* name) const { return m_folder.Get(std::string("registry/") + name); }
 
 private:
-    TempFolder m_folder;
+    TestFolder m_folder;
 };
 
 HKEY Create(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS, DWORD* disposition = nullptr)

@@ -264,7 +264,7 @@ TEST(CExtendedINIFile, EdgeCases)
 
 TEST(CExtendedINIFile, Files)
 {
-    ProfileFolder folder;
+    TestFolder folder;
     struct Row {
         const char* name;
         std::string file;

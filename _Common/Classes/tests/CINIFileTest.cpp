@@ -319,7 +319,7 @@ TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
         {"value of SetSectionString", [](CINIFile& f) { return f.SetSectionString("New", "k", "v\n"); }},
         {"AddSection", [](CINIFile& f) { return f.AddSection("a\rb"); }},
     };
-    ProfileFolder folder;
+    TestFolder folder;
     for (const Row& r : rows) {
         CINIFile ini;
         ini.SetText("[S]\nk=old");
@@ -336,7 +336,7 @@ TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
 
 TEST(CINIFile, Files)
 {
-    ProfileFolder folder;
+    TestFolder folder;
     const std::string longLine = "k=" + std::string(5998, 'x');
     struct Row {
         const char* name;
@@ -389,7 +389,7 @@ TEST(CINIFile, Files)
 
 TEST(CINIFile, FailuresLeaveFilesWhole)
 {
-    ProfileFolder folder;
+    TestFolder folder;
     const std::string old = "[S]\r\nk=old\r\n";
     folder.Put("keep.ini", old);
     CINIFile ini;

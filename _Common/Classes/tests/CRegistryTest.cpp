@@ -342,7 +342,7 @@ TEST(CRegistry, ExportText)
     SetRaw("Software\\Exp\\b", "e", REG_BINARY, {});
     SetRaw("Software\\Exp\\A", "v", REG_SZ, {'1', 0});
 
-    ProfileFolder folder;
+    TestFolder folder;
     CRegistry reg(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
     ASSERT_TRUE(reg.Open(HKEY_CURRENT_USER, "Software\\Exp", KEY_READ));
     ASSERT_TRUE(reg.ExportToFile(folder.Win("out.reg").c_str()));
@@ -400,7 +400,7 @@ TEST(CRegistry, ExportText)
 TEST(CRegistry, Import)
 {
     RegistrySandbox box;
-    ProfileFolder folder;
+    TestFolder folder;
     SetRaw("Software\\Exp", "text", REG_SZ, {'a', ' ', '"', 'q', '"', ' ', '\\', ' ', 'b', 0});
     SetRaw("Software\\Exp", "", REG_SZ, {'d', 'e', 'f', 0});
     SetRaw("Software\\Exp", "n", REG_DWORD, {0x78, 0x56, 0x34, 0x12});
@@ -479,7 +479,7 @@ TEST(CRegistry, Import)
 TEST(CRegistry, EveryTypeSurvivesExportAndImport)
 {
     RegistrySandbox box;
-    ProfileFolder folder;
+    TestFolder folder;
     struct Case {
         const char* name;
         DWORD type;

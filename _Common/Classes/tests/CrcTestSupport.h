@@ -17,54 +17,7 @@
 #include "CString.h"
 #include "Clock.h"
 #include "PathMap.h"
-
-// A folder made for one test and removed with its content afterwards.
-class TestFolder {
-public:
-    TestFolder()
-    {
-        std::random_device rd;
-        const auto base = std::filesystem::temp_directory_path();
-        for (;;) {
-            m_path = base / ("velmora-crc-" + std::to_string(rd()));
-            if (std::filesystem::create_directory(m_path)) break;
-        }
-    }
-    ~TestFolder()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    std::string Linux(const std::string& name = "") const { return name.empty() ? m_path.string() : (m_path / name).string(); }
-    // The Windows-style path of name in the folder (the folder itself with a trailing backslash when name is empty).
-    CString Win(const std::string& name = "") const { return UnmapPath(m_path.string()) + "\\" + name.c_str(); }
-
-    void Put(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Linux(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string Get(const std::string& name) const
-    {
-        std::ifstream in(Linux(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    bool Has(const std::string& name) const { return std::filesystem::exists(Linux(name)); }
-    // Names in the folder, hidden ones too.
-    std::vector<std::string> List() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+#include "TestFolder.h"
 
 // Records message boxes and the wait cursor; installed for its lifetime.
 class RecordingNotifier : public CNotifier {

@@ -18,7 +18,7 @@
 
 using filetest::DriveMapGuard;
 using filetest::EnvGuard;
-using filetest::Folder;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,7 +127,7 @@ TEST(FileAndSystemUtilities, DoubleByteCodePage)
 
 TEST(FileAndSystemUtilities, FileTests)
 {
-    Folder t;
+    TestFolder t;
     t.MakeFolder("exercice");
     t.Put("exercice/exercice.ini", "[x]");
     t.Put("\xC3\xA9t\xC3\xA9.txt", "12345");  // "été.txt" on disk
@@ -194,7 +194,7 @@ TEST(FileAndSystemUtilities, FileTests)
 
 TEST(FileAndSystemUtilities, TempFolder)
 {
-    Folder t;
+    TestFolder t;
     {
         EnvGuard temp("VELMORA_TEMP", t.Linux("private"));
         const CString dir = GetTempDir();
@@ -222,7 +222,7 @@ TEST(FileAndSystemUtilities, TempFolder)
 
 TEST(FileAndSystemUtilities, UniqueNames)
 {
-    Folder t;
+    TestFolder t;
     EnvGuard temp("VELMORA_TEMP", t.Linux("tmp"));
     const CString tmp = GetTempDir();
     ASSERT_EQ(S(tmp), S(t.Win("tmp\\")));
@@ -263,7 +263,7 @@ TEST(FileAndSystemUtilities, UniqueNames)
 // Eight processes (TempDirProbe) make a folder each in one parent at once.
 TEST(FileAndSystemUtilities, ConcurrentTempDirs)
 {
-    Folder t;
+    TestFolder t;
     std::string script;
     for (int i = 0; i < 8; ++i) {
         script += "{ '" TEMPDIR_PROBE "' '" + S(t.Win("p")) + "' '" + t.Linux("out" + std::to_string(i)) +
@@ -284,7 +284,7 @@ TEST(FileAndSystemUtilities, ConcurrentTempDirs)
 
 TEST(FileAndSystemUtilities, CreateDirectoryPath)
 {
-    Folder t;
+    TestFolder t;
     t.Put("file", "x");
     struct Case { const char* name; CString path; bool want; const char* made; };
     const Case cases[] = {
@@ -319,10 +319,10 @@ TEST(FileAndSystemUtilities, CreateDirectoryPath)
 
 TEST(FileAndSystemUtilities, DeleteFileForce)
 {
-    Folder outside;
+    TestFolder outside;
     outside.Put("target", "keep");
     outside.ReadOnly("target");
-    Folder t;
+    TestFolder t;
     t.Put("ro", "x");
     t.ReadOnly("ro");
     t.Put("plain", "x");
@@ -345,7 +345,7 @@ TEST(FileAndSystemUtilities, DeleteFileForce)
 TEST(FileAndSystemUtilities, Drives)
 {
     DriveMapGuard guard;
-    Folder t;
+    TestFolder t;
     t.MakeFolder("cd");
     t.MakeFolder("floppy");
     t.MakeFolder("usb");
@@ -397,7 +397,7 @@ TEST(FileAndSystemUtilities, Drives)
 
 TEST(FileAndSystemUtilities, SystemFolders)
 {
-    Folder t;
+    TestFolder t;
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     const CString program = UnmapPath(exe);
     struct Case { const char* name; CString got; CString want; };
@@ -422,7 +422,7 @@ TEST(FileAndSystemUtilities, SystemFolders)
 
 TEST(FileAndSystemUtilities, ShellFolders)
 {
-    Folder t;
+    TestFolder t;
     struct Store {
         explicit Store(const std::string& folder) : env("VELMORA_REGISTRY_DIR", folder) { ResetRegistryStore(); }
         ~Store() { ResetRegistryStore(); }

@@ -153,7 +153,7 @@ TEST_F(ClassificationTest, FamilyTableBytesAndCrcFile)
 {
     TestFolder folder;
     CClassV6Impl c;
-    c.SetFolder(folder.Win().Left(folder.Win().GetLength() - 1));
+    c.SetFolder(folder.WinFolder().Left(folder.WinFolder().GetLength() - 1));
     c.AddSemanticFamilies({Family(50000, "ab", 7)});
     ASSERT_TRUE(c.SerializeSemanticFamilies(false));
 
@@ -171,7 +171,7 @@ TEST_F(ClassificationTest, FamilyTableBytesAndCrcFile)
     EXPECT_EQ(folder.Get("CRCFile.ini"), std::string(line.c_str()));
 
     CClassV6Impl back;
-    back.SetFolder(folder.Win());
+    back.SetFolder(folder.WinFolder());
     EXPECT_TRUE(back.SerializeSemanticFamilies(true));
     EXPECT_EQ(Dump(back), Dump(c));
 }
@@ -181,7 +181,7 @@ TEST_F(ClassificationTest, AllTablesRoundTrip)
     TestFolder folder;
     CClassV6Impl c;
     Fill(c);
-    c.SetFolder(folder.Win());
+    c.SetFolder(folder.WinFolder());
     RecordingNotifier notifier;
     ASSERT_TRUE(c.Save());
     EXPECT_EQ(notifier.waitBegins, 5);
@@ -192,7 +192,7 @@ TEST_F(ClassificationTest, AllTablesRoundTrip)
         EXPECT_TRUE(folder.Has(name)) << name;
 
     CClassV6Impl back;
-    EXPECT_TRUE(back.Load(folder.Win()));
+    EXPECT_TRUE(back.Load(folder.WinFolder()));
     EXPECT_EQ(Dump(back), Dump(c));
     EXPECT_EQ(back.m_gramCategories.at(10100).m_strNames[0], W("Proper noun#0"));
     EXPECT_EQ(back.m_syntacticFunctions.at(0xFFFE).m_strName, W("Subject"));
@@ -226,7 +226,7 @@ TEST_F(ClassificationTest, LoadRules)
         std::filesystem::remove(folder.Linux("t_FamSem.set"));
         if (!c.file.empty()) folder.Put("t_FamSem.set", c.file);
         CClassV6Impl table;
-        table.SetFolder(folder.Win());
+        table.SetFolder(folder.WinFolder());
         table.AddSemanticFamilies({Family(1, "before", 0)});
         EXPECT_EQ(table.SerializeSemanticFamilies(true), c.ok);
         std::string got;
@@ -240,7 +240,7 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
     TestFolder folder;
     CClassV6Impl saved;
     Fill(saved);
-    saved.SetFolder(folder.Win());
+    saved.SetFolder(folder.WinFolder());
     ASSERT_TRUE(saved.Save());
     const std::string famSem = folder.Get("t_FamSem.set");
     const std::string catGram = folder.Get("t_CatGram.set");
@@ -264,7 +264,7 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
         table.AddGrammarPointCategories({CClassGramPointCategory(1)});
         table.AddVerbTenses({CClassVerbTense(1)});
         table.AddSyntacticFunctions({CClassSyntacticFunction(1)});
-        EXPECT_EQ(table.Load(folder.Win()), c.ok);
+        EXPECT_EQ(table.Load(folder.WinFolder()), c.ok);
         EXPECT_EQ(table.m_semFamilies.size(), c.familiesRead ? 3u : 0u);
         if (c.familiesRead) {
             EXPECT_EQ(table.m_semFamilies.count(50301), 1u);
@@ -283,7 +283,7 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
     // The flipped name was kept as read.
     folder.Put("t_FamSem.set", flipped);
     CClassV6Impl table;
-    table.SetFolder(folder.Win());
+    table.SetFolder(folder.WinFolder());
     EXPECT_FALSE(table.SerializeSemanticFamilies(true));
     EXPECT_NE(table.m_semFamilies.at(50301).m_strName, saved.m_semFamilies.at(50301).m_strName);
 
@@ -313,7 +313,7 @@ TEST_F(ClassificationTest, FailedSavesKeepThePreviousFileAndEntries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CClassV6Impl table;
-        table.SetFolder(folder.Win());
+        table.SetFolder(folder.WinFolder());
         table.AddSemanticFamilies({Family(50000, "old", 1), Family(50100, "kept", 2)});
         ASSERT_TRUE(table.SerializeSemanticFamilies(false));
         const std::string oldFile = folder.Get("t_FamSem.set");
@@ -348,7 +348,7 @@ TEST_F(ClassificationTest, FailedSavesKeepThePreviousFileAndEntries)
         EXPECT_EQ(folder.List(), (std::vector<std::string>{"CRCFile.ini", "t_FamSem.set"}));
 
         CClassV6Impl back;
-        back.SetFolder(folder.Win());
+        back.SetFolder(folder.WinFolder());
         EXPECT_TRUE(back.SerializeSemanticFamilies(true));
         EXPECT_EQ(Narrow(back.m_semFamilies.at(50100).m_strName), "kept");
     }
