@@ -12,6 +12,7 @@
 #include "CStdioFile.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
+#include "FolderTree.h"
 #include "PathMap.h"
 
 namespace {
@@ -146,24 +147,7 @@ bool DeleteOldFiles(CString folder, int days)
 
 bool DeleteDirContent(const char* folder, bool continueOnError)
 {
-    const CString dir = AddBackslash(folder);
-    const std::vector<FileInfo> found = Find(dir + "*.*");
-    if (found.empty()) return false;
-    for (const FileInfo& f : found) {
-        if (IsDots(f.name)) continue;
-        const CString path = dir + f.name;
-        bool done;
-        if (IsFolder(f) && !f.link) {
-            // A read-only folder keeps nothing from being deleted, as on Windows.
-            if (f.attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributes(path, f.attributes & ~FILE_ATTRIBUTE_READONLY);
-            done = DeleteDirContent(path + "\\", continueOnError) && RemoveDirectory(path);
-        } else {
-            // A link goes itself, never what it points to.
-            done = RemoveEntry(path, f);
-        }
-        if (!done && !continueOnError) return false;
-    }
-    return true;
+    return DeleteFolderContent(AddBackslash(folder), continueOnError) != FALSE;
 }
 
 bool DeleteTree(const char* path, bool continueOnError)
@@ -177,8 +161,7 @@ bool DeleteTree(const char* path, bool continueOnError)
     FileInfo info;
     if (!bare.IsEmpty() && bare.Right(1) != ":" && GetFileStatus(bare, info) && info.link) return DeleteFile(bare) != FALSE;
     if (!GetFileStatus(p, info)) return true;
-    if (!DeleteDirContent(AddBackslash(p), continueOnError)) return false;
-    return RemoveDirectory(p) != FALSE;
+    return DeleteFolderTree(p, continueOnError) != FALSE;
 }
 
 bool RemoveEmptyDir(CString folder)
@@ -193,18 +176,7 @@ bool RemoveEmptyDir(CString folder)
 bool CopyTree(const CString& source, const CString& target)
 {
     if (!DirectoryExists(source) || IsSameOrInside(target, source) || !CreateDirectoryPath(target)) return false;
-    const CString from = AddBackslash(source);
-    const CString to = AddBackslash(target);
-    for (const FileInfo& f : Find(from + "*.*")) {
-        if (IsDots(f.name)) continue;
-        if (IsFolder(f)) {
-            if (f.link) continue;
-            if (!CopyTree(from + f.name, to + f.name)) return false;
-        } else if (!CopyFile(from + f.name, to + f.name, FALSE)) {
-            return false;
-        }
-    }
-    return true;
+    return CopyFolderTree(source, target) != FALSE;
 }
 
 bool CopyFiles(const CString& pattern, const CString& target)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileFaults.h"
+#include "FolderTree.h"
 #include "FileTestFolder.h"
 
 using filetest::Folder;
@@ -211,6 +213,164 @@ TEST(FileContentAndFolderTrees, DeleteTreePathForms)
         SetACP(acp);
         EXPECT_FALSE(t.Has(c.gone)) << c.name;
         EXPECT_EQ(outside.List(), std::vector<std::string>{"o.txt"}) << c.name;
+    }
+}
+
+// Sets the tree walks' test hook for its own life (the hook's one user).
+class FolderTreeTest {
+public:
+    explicit FolderTreeTest(FolderTreeTestHook::Hook hook) { FolderTreeTestHook::Set(std::move(hook)); }
+    ~FolderTreeTest() { FolderTreeTestHook::Set(nullptr); }
+    FolderTreeTest(const FolderTreeTest&) = delete;
+    FolderTreeTest& operator=(const FolderTreeTest&) = delete;
+};
+
+// A sub-folder swapped for a link to an outside folder after the walk listed
+// its parent and before it goes in: deleting removes the link and copying
+// passes it over; the outside folder keeps its files and its permissions.
+TEST(FileContentAndFolderTrees, WalksStayInsideWhenAFolderBecomesALink)
+{
+    struct Case {
+        const char* name;
+        const char* swapped;  // the sub-folder, from the tree's root
+        std::function<bool(const Folder&)> walk;
+        std::vector<std::string> srcAfter;  // "-": src is gone
+        std::vector<std::string> dstAfter;
+    };
+    const std::vector<std::string> gone{"-"};
+    const Case cases[] = {
+        {"DeleteTree", "sub", [](const Folder& t) { return DeleteTree(t.Win("src"), false); }, gone, {}},
+        {"DeleteTree going on after errors", "sub", [](const Folder& t) { return DeleteTree(t.Win("src"), true); }, gone, {}},
+        {"DeleteTree, a deeper folder", "sub/deep", [](const Folder& t) { return DeleteTree(t.Win("src"), false); }, gone, {}},
+        {"DeleteDirContent", "sub", [](const Folder& t) { return DeleteDirContent(t.Win("src\\"), false); }, {}, {}},
+        {"CopyTree", "sub", [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); },
+         {"a.txt", "sub"}, {"a.txt"}},
+        {"CopyTree, a deeper folder", "sub/deep", [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); },
+         {"a.txt", "sub"}, {"a.txt", "sub"}},
+    };
+    for (const Case& c : cases) {
+        Folder outside;
+        outside.MakeFolder("inner");
+        outside.Put("sentinel.txt", "keep");
+        outside.Put("inner/x.txt", "x");
+        Folder t;
+        t.MakeFolder("src/sub/deep");
+        t.Put("src/a.txt", "a");
+        t.Put("src/sub/own.txt", "own");
+        t.Put("src/sub/deep/own.txt", "own");
+        t.ReadOnly(std::string("src/") + c.swapped);  // a read-only folder is made writable before its content goes
+        outside.ReadOnly("inner");
+        outside.ReadOnly("");
+        const fs::perms outsidePerms = fs::status(outside.Linux()).permissions();
+        const fs::perms innerPerms = fs::status(outside.Linux("inner")).permissions();
+
+        int calls = 0;
+        FolderTreeTest hook([&](const std::string& rel) {
+            if (rel != c.swapped || calls++ > 0) return;
+            fs::rename(t.Linux(std::string("src/") + c.swapped), t.Linux("moved"));
+            fs::create_directory_symlink(outside.Linux(), t.Linux(std::string("src/") + c.swapped));
+        });
+        c.walk(t);
+        EXPECT_EQ(calls, 1) << c.name << ": the walk reached the folder";
+        EXPECT_EQ(outside.List(), (std::vector<std::string>{"inner", "sentinel.txt"})) << c.name;
+        EXPECT_EQ(outside.Get("sentinel.txt"), "keep") << c.name;
+        EXPECT_EQ(outside.List("inner"), std::vector<std::string>{"x.txt"}) << c.name;
+        EXPECT_EQ(fs::status(outside.Linux()).permissions(), outsidePerms) << c.name;
+        EXPECT_EQ(fs::status(outside.Linux("inner")).permissions(), innerPerms) << c.name;
+        if (c.srcAfter == gone) {
+            EXPECT_FALSE(t.Has("src")) << c.name;
+        } else {
+            EXPECT_EQ(t.List("src"), c.srcAfter) << c.name;
+        }
+        EXPECT_EQ(t.List("dst"), c.dstAfter) << c.name;
+        if (t.Has("dst/sub")) {
+            EXPECT_EQ(t.List("dst/sub"), std::vector<std::string>{"own.txt"}) << c.name;
+        }
+    }
+}
+
+// Walks among open files, failing writes, links and a target reached again
+// from inside the source: each row builds src (a.txt, sub/b.txt) and dst
+// (a.txt "old"), runs its walk and checks what is left.
+TEST(FileContentAndFolderTrees, TreeWalksKeepWhatTheyMustNot)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const Folder& t, const Folder& outside)> setUp;
+        std::function<bool(const Folder& t)> walk;
+        bool want;
+        std::function<void(const Folder& t, const Folder& outside)> check;
+    };
+    std::unique_ptr<CFile> open;
+    auto hold = [&](const Folder& t, const char* rel) {
+        open = std::make_unique<CFile>(t.Win(rel), CFile::modeRead | CFile::shareDenyNone);
+    };
+    const Case cases[] = {
+        {"DeleteTree stops at a file held open", [&](const Folder& t, const Folder&) { hold(t, "src\\sub\\b.txt"); },
+         [](const Folder& t) { return DeleteTree(t.Win("src"), false); }, false,
+         [](const Folder& t, const Folder&) {
+             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+             EXPECT_EQ(t.List("src/sub"), std::vector<std::string>{"b.txt"});
+         }},
+        {"DeleteDirContent goes on past a file held open", [&](const Folder& t, const Folder&) { hold(t, "src\\a.txt"); },
+         [](const Folder& t) { return DeleteDirContent(t.Win("src"), true); }, true,
+         [](const Folder& t, const Folder&) { EXPECT_EQ(t.List("src"), std::vector<std::string>{"a.txt"}); }},
+        {"CopyTree over a file held open", [&](const Folder& t, const Folder&) { hold(t, "dst\\a.txt"); },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const Folder& t, const Folder&) {
+             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+             EXPECT_EQ(t.Get("dst/a.txt"), "old");
+             EXPECT_EQ(t.List("dst"), std::vector<std::string>{"a.txt"});
+         }},
+        {"CopyTree with a failing write", [](const Folder&, const Folder&) { FileFaults::FailWritesAfter(0); },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const Folder& t, const Folder&) {
+             FileFaults::Off();
+             EXPECT_EQ(t.Get("dst/a.txt"), "old");
+             EXPECT_EQ(t.List("dst"), std::vector<std::string>{"a.txt"}) << "no temporary file left";
+         }},
+        {"CopyTree keeps permission bits and time",
+         [](const Folder& t, const Folder&) {
+             fs::permissions(t.Linux("src/sub/b.txt"), fs::perms::owner_read | fs::perms::group_read);
+             SetAge(t, "src/sub/b.txt", std::chrono::hours(1000));
+         },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, true,
+         [](const Folder& t, const Folder&) {
+             EXPECT_EQ(t.Get("dst/a.txt"), "a");
+             EXPECT_EQ(t.Get("dst/sub/b.txt"), "b");
+             EXPECT_EQ(fs::status(t.Linux("dst/sub/b.txt")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+             EXPECT_EQ(fs::last_write_time(t.Linux("dst/sub/b.txt")), fs::last_write_time(t.Linux("src/sub/b.txt")));
+         }},
+        {"CopyTree into a folder that a link leads back into the source",
+         [](const Folder& t, const Folder&) { fs::create_directory_symlink(t.Linux("src/sub"), t.Linux("back")); },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("back\\copy")); }, false,
+         [](const Folder& t, const Folder&) {
+             EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+             EXPECT_EQ(t.List("src/sub/copy"), std::vector<std::string>{}) << "nothing copied into the source";
+         }},
+        {"CopyTree passes over links to files and special files",
+         [](const Folder& t, const Folder& outside) {
+             outside.Put("o.txt", "outside");
+             fs::create_symlink(outside.Linux("o.txt"), t.Linux("src/link.txt"));
+             ASSERT_EQ(::mkfifo(t.Linux("src/fifo").c_str(), 0666), 0);
+         },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, true,
+         [](const Folder& t, const Folder&) { EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"a.txt", "sub"})); }},
+    };
+    for (const Case& c : cases) {
+        Folder outside;
+        Folder t;
+        t.MakeFolder("src/sub");
+        t.Put("src/a.txt", "a");
+        t.Put("src/sub/b.txt", "b");
+        t.MakeFolder("dst");
+        t.Put("dst/a.txt", "old");
+        c.setUp(t, outside);
+        SetLastError(0);
+        EXPECT_EQ(c.walk(t), c.want) << c.name;
+        SCOPED_TRACE(c.name);
+        c.check(t, outside);
+        open.reset();
     }
 }
 
