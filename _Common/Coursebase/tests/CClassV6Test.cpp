@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CClassV6Impl.h"
@@ -431,4 +433,59 @@ TEST(CClassV6Impl, FolderResetAndTheProcessObject)
 
     CClassV6::Delete(nullptr);
     CClassV6::Delete(new CClassV6Impl);
+}
+
+// Readers on several threads while another empties, refills, loads and
+// saves: each reader sees a whole table, never a half-emptied one (the
+// sanitizer sees any use of a freed node).
+TEST(CClassV6Impl, ReadersAndWritersOnThreads)
+{
+    TestFolder folder;
+    CClassV6Impl c;
+    Fill(c);
+    c.SetFolder(folder.Win());
+    ASSERT_TRUE(c.Save());
+    const CClassV6::CodeNameMap families{{50000, "Animals"}, {50300, "Pets"}, {50301, "Cat\xe9"}};
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            CClassV6::CodeNameMap map;
+            while (!stop.load()) {
+                c.GetSemanticFamilies(map);
+                if (!map.empty() && map != families) ++torn;
+                c.GetGramCategoryName(GetLanguageFromCode("FRA"), 10100);
+                c.GetSyntacticFunctionValue(0xFFFE);
+                c.GetFolder();
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        c.Reset();
+        Fill(c);
+        if (i % 50 == 0) c.Load(folder.Win());
+        if (i % 100 == 0) c.Save();
+    }
+    stop = true;
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+// Threads making their first calls at once get one object.
+TEST(CClassV6Impl, OneProcessObjectForConcurrentFirstCalls)
+{
+    std::vector<CClassV6Impl*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            while (!go.load()) std::this_thread::yield();
+            seen[i] = &GetClassificationObject();
+        });
+    }
+    go = true;
+    for (std::thread& t : threads) t.join();
+    for (CClassV6Impl* p : seen) EXPECT_EQ(p, seen.front());
 }
