@@ -45,6 +45,7 @@ CClassGramCategory Category(DWORD id, const char* name, WORD value)
 // Every table of a classification, every field, as one text.
 std::string Dump(const CClassV6Impl& c)
 {
+    MutexLock lock(c.m_lock);
     std::string out;
     for (const auto& [id, r] : c.m_semFamilies)
         out += "F" + std::to_string(id) + "/" + std::to_string(r.m_dwId) + ":" + Narrow(r.m_strName) + ":" + std::to_string(r.m_wValue) + "\n";
@@ -196,6 +197,7 @@ TEST_F(ClassificationTest, AllTablesRoundTrip)
     CClassV6Impl back;
     EXPECT_TRUE(back.Load(folder.Win()));
     EXPECT_EQ(Dump(back), Dump(c));
+    MutexLock lock(back.m_lock);
     EXPECT_EQ(back.m_gramCategories.at(10100).m_strNames[0], W("Proper noun#0"));
     EXPECT_EQ(back.m_syntacticFunctions.at(0xFFFE).m_strName, W("Subject"));
 }
@@ -232,6 +234,7 @@ TEST_F(ClassificationTest, LoadRules)
         table.AddSemanticFamilies({Family(1, "before", 0)});
         EXPECT_EQ(table.SerializeSemanticFamilies(true), c.ok);
         std::string got;
+        MutexLock lock(table.m_lock);
         for (const auto& [id, r] : table.m_semFamilies) got += std::to_string(id) + ":" + Narrow(r.m_strName) + "\n";
         EXPECT_EQ(got, c.families);
     }
@@ -267,14 +270,18 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
         table.AddVerbTenses({CClassVerbTense(1)});
         table.AddSyntacticFunctions({CClassSyntacticFunction(1)});
         EXPECT_EQ(table.Load(folder.Win()), c.ok);
-        EXPECT_EQ(table.m_semFamilies.size(), c.familiesRead ? 3u : 0u);
-        if (c.familiesRead) {
-            EXPECT_EQ(table.m_semFamilies.count(50301), 1u);
+        {
+            MutexLock lock(table.m_lock);
+            EXPECT_EQ(table.m_semFamilies.size(), c.familiesRead ? 3u : 0u);
+            if (c.familiesRead) {
+                EXPECT_EQ(table.m_semFamilies.count(50301), 1u);
+            }
         }
         if (c.categoriesRead) {
             EXPECT_EQ(Dump(table), Dump(saved));
         } else {
             // The failing table and the later ones are as they were.
+            MutexLock lock(table.m_lock);
             EXPECT_EQ(table.m_gramCategories.size(), 1u);
             EXPECT_EQ(table.m_gramCategories.count(1), 1u);
             EXPECT_EQ(table.m_gramPointCategories.count(1), 1u);
@@ -287,7 +294,11 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
     CClassV6Impl table;
     table.SetFolder(folder.Win());
     EXPECT_FALSE(table.SerializeSemanticFamilies(true));
-    EXPECT_NE(table.m_semFamilies.at(50301).m_strName, saved.m_semFamilies.at(50301).m_strName);
+    {
+        MutexLock lock(table.m_lock);
+        MutexLock savedLock(saved.m_lock);
+        EXPECT_NE(table.m_semFamilies.at(50301).m_strName, saved.m_semFamilies.at(50301).m_strName);
+    }
 
     // Without its CRC entry (or with 0) the same file is accepted.
     folder.Put("CRCFile.ini", "[Main]\r\nt_FamSem.set=0\r\n");
@@ -352,6 +363,7 @@ TEST_F(ClassificationTest, FailedSavesKeepThePreviousFileAndEntries)
         CClassV6Impl back;
         back.SetFolder(folder.Win());
         EXPECT_TRUE(back.SerializeSemanticFamilies(true));
+        MutexLock lock(back.m_lock);
         EXPECT_EQ(Narrow(back.m_semFamilies.at(50100).m_strName), "kept");
     }
 }
