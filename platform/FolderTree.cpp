@@ -28,6 +28,10 @@ BOOL FailWith(DWORD code)
 
 BOOL FailErrno(int err) { return FailWith(Win32ErrorFromErrno(err)); }
 
+// Folders nested deeper than this end a walk (ERROR_FILENAME_EXCED_RANGE):
+// far beyond any path the system makes, and within the stack's reach.
+constexpr int kMostDepth = 1024;
+
 // An owned descriptor.
 class Descriptor {
 public:
@@ -103,7 +107,7 @@ bool ListNames(int dirFd, std::vector<std::string>& names)
 
 // --- Deleting ----------------------------------------------------------------------
 
-bool DeleteContentAt(int dirFd, const std::string& rel, bool continueOnError);
+bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError);
 
 // Removes a file, a link or any other entry that is not a folder, unless a
 // CFile holds that file open.
@@ -120,9 +124,10 @@ bool DeleteEntryAt(int dirFd, const std::string& name, const struct stat& st)
 }
 
 // Deletes the folder name of dirFd with everything in it; rel is its path
-// from the walk's root, empty for the root itself.
-bool DeleteFolderAt(int dirFd, const std::string& name, const std::string& rel, bool continueOnError)
+// from the walk's root, empty for the root itself, at depth (0 for the root).
+bool DeleteFolderAt(int dirFd, const std::string& name, const std::string& rel, int depth, bool continueOnError)
 {
+    if (depth > kMostDepth) return FailWith(ERROR_FILENAME_EXCED_RANGE) != FALSE;
     if (!rel.empty()) FolderTreeTestHook::Call(rel);
     const Descriptor sub(OpenFolderAt(dirFd, name));
     if (!sub) {
@@ -137,12 +142,12 @@ bool DeleteFolderAt(int dirFd, const std::string& name, const std::string& rel, 
     if (::fstat(sub.Get(), &st) != 0) return FailErrno(errno) != FALSE;
     // A read-only folder keeps nothing from being deleted, as on Windows.
     if ((st.st_mode & 0222) == 0 && ::fchmod(sub.Get(), (st.st_mode & 07777) | S_IWUSR) != 0) return FailErrno(errno) != FALSE;
-    if (!DeleteContentAt(sub.Get(), rel.empty() ? rel : rel + "/", continueOnError)) return false;
+    if (!DeleteContentAt(sub.Get(), rel.empty() ? rel : rel + "/", depth, continueOnError)) return false;
     if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) return FailErrno(errno) != FALSE;
     return true;
 }
 
-bool DeleteContentAt(int dirFd, const std::string& rel, bool continueOnError)
+bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError)
 {
     std::vector<std::string> names;
     if (!ListNames(dirFd, names)) return FailErrno(errno) != FALSE;
@@ -150,7 +155,7 @@ bool DeleteContentAt(int dirFd, const std::string& rel, bool continueOnError)
         struct stat st;
         bool done;
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) done = errno == ENOENT || FailErrno(errno);
-        else if (S_ISDIR(st.st_mode)) done = DeleteFolderAt(dirFd, name, rel + name, continueOnError);
+        else if (S_ISDIR(st.st_mode)) done = DeleteFolderAt(dirFd, name, rel + name, depth + 1, continueOnError);
         else done = DeleteEntryAt(dirFd, name, st);
         if (!done && !continueOnError) return false;
     }
@@ -308,7 +313,7 @@ bool LiesInside(int fd, const struct stat& ancestor)
     return inside;
 }
 
-bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, const struct stat& targetRoot)
+bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, int depth, const struct stat& targetRoot)
 {
     std::vector<std::string> names;
     if (!ListNames(srcFd, names)) return FailErrno(errno) != FALSE;
@@ -323,6 +328,7 @@ bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, const struct st
             continue;
         }
         if (!S_ISDIR(st.st_mode)) continue;  // links and special files
+        if (depth >= kMostDepth) return FailWith(ERROR_FILENAME_EXCED_RANGE) != FALSE;
         FolderTreeTestHook::Call(rel + name);
         const Descriptor from(OpenFolderAt(srcFd, name));
         if (!from) {
@@ -336,7 +342,7 @@ bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, const struct st
         if (::mkdirat(dstFd, name.c_str(), 0777) != 0 && errno != EEXIST) return FailErrno(errno) != FALSE;
         const Descriptor to(OpenFolderAt(dstFd, name));
         if (!to) return FailErrno(errno) != FALSE;
-        if (!CopyContentAt(from.Get(), to.Get(), rel + name + "/", targetRoot)) return false;
+        if (!CopyContentAt(from.Get(), to.Get(), rel + name + "/", depth + 1, targetRoot)) return false;
     }
     return true;
 }
@@ -349,7 +355,7 @@ BOOL DeleteFolderContent(const char* folder, bool continueOnError)
     if (!MapOrFail(folder, lp)) return FALSE;
     const Descriptor root(::open(lp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
-    return DeleteContentAt(root.Get(), "", continueOnError) ? TRUE : FALSE;
+    return DeleteContentAt(root.Get(), "", 0, continueOnError) ? TRUE : FALSE;
 }
 
 BOOL DeleteFolderTree(const char* folder, bool continueOnError)
@@ -370,7 +376,7 @@ BOOL DeleteFolderTree(const char* folder, bool continueOnError)
     if (::fstatat(parent.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? TRUE : FailErrno(errno);
     if (S_ISLNK(st.st_mode)) return DeleteEntryAt(parent.Get(), name, st) ? TRUE : FALSE;
     if (!S_ISDIR(st.st_mode)) return FailWith(ERROR_DIRECTORY);
-    return DeleteFolderAt(parent.Get(), name, "", continueOnError) ? TRUE : FALSE;
+    return DeleteFolderAt(parent.Get(), name, "", 0, continueOnError) ? TRUE : FALSE;
 }
 
 BOOL CopyFolderTree(const char* source, const char* target)
@@ -384,7 +390,7 @@ BOOL CopyFolderTree(const char* source, const char* target)
     struct stat srcStatus, dstStatus;
     if (::fstat(src.Get(), &srcStatus) != 0 || ::fstat(dst.Get(), &dstStatus) != 0) return FailErrno(errno);
     if (LiesInside(dst.Get(), srcStatus)) return FailWith(ERROR_INVALID_PARAMETER);
-    return CopyContentAt(src.Get(), dst.Get(), "", dstStatus) ? TRUE : FALSE;
+    return CopyContentAt(src.Get(), dst.Get(), "", 0, dstStatus) ? TRUE : FALSE;
 }
 
 void FolderTreeTestHook::Set(Hook hook)

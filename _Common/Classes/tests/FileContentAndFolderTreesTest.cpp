@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -289,6 +291,28 @@ TEST(FileContentAndFolderTrees, WalksStayInsideWhenAFolderBecomesALink)
     }
 }
 
+// "d/d/.../d", count folders deep.
+std::string Nested(int count)
+{
+    std::string path = "d";
+    for (int i = 1; i < count; ++i) path += "/d";
+    return path;
+}
+
+// Makes Nested(count) inside the folder base, one level at a time.
+void MakeNested(const std::string& base, int count)
+{
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < count && fd >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0777), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
 // Walks among open files, failing writes, links and a target reached again
 // from inside the source: each row builds src (a.txt, sub/b.txt) and dst
 // (a.txt "old"), runs its walk and checks what is left.
@@ -356,6 +380,21 @@ TEST(FileContentAndFolderTrees, TreeWalksKeepWhatTheyMustNot)
          },
          [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, true,
          [](const Folder& t, const Folder&) { EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"a.txt", "sub"})); }},
+        {"DeleteTree of a tree nested past the walks' depth",
+         [](const Folder& t, const Folder&) { MakeNested(t.Linux("src/sub"), 1100); },
+         [](const Folder& t) { return DeleteTree(t.Win("src"), true); }, false,
+         [](const Folder& t, const Folder&) {
+             EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+             EXPECT_TRUE(t.Has("src/sub/" + Nested(1000)));
+         }},
+        {"CopyTree of a tree nested past the walks' depth",
+         [](const Folder& t, const Folder&) { MakeNested(t.Linux("src/sub"), 1100); },
+         [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const Folder&, const Folder&) { EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE); }},
+        {"DeleteTree of a tree nested to the walks' depth",
+         [](const Folder& t, const Folder&) { MakeNested(t.Linux("src/sub"), 1000); },
+         [](const Folder& t) { return DeleteTree(t.Win("src"), false); }, true,
+         [](const Folder& t, const Folder&) { EXPECT_FALSE(t.Has("src")); }},
     };
     for (const Case& c : cases) {
         Folder outside;
