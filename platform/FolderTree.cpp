@@ -264,6 +264,9 @@ bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
     } catch (const CFileException& e) {
         return discard(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
     }
+    // A replaced file keeps its owner where we may give it one.
+    if (exists && S_ISREG(old.st_mode) && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)::fchown(out.GetDescriptor(), old.st_uid, old.st_gid);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(out.GetDescriptor(), st.st_mode & 07777) != 0 || ::futimens(out.GetDescriptor(), times) != 0 ||
         ::fsync(out.GetDescriptor()) != 0)
