@@ -175,8 +175,16 @@ bool RemoveEmptyDir(CString folder)
 
 bool CopyTree(const CString& source, const CString& target)
 {
-    if (!DirectoryExists(source) || IsSameOrInside(target, source) || !CreateDirectoryPath(target)) return false;
-    return CopyFolderTree(source, target) != FALSE;
+    if (!DirectoryExists(source) || IsSameOrInside(target, source)) return false;
+    const bool made = !DirectoryExists(target);
+    if (!CreateDirectoryPath(target)) return false;
+    if (CopyFolderTree(source, target)) return true;
+    // A target that a link leads back into the source is refused: the folder made for it goes.
+    if (made && GetLastError() == ERROR_INVALID_PARAMETER) {
+        RemoveDirectory(target);
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return false;
 }
 
 bool CopyFiles(const CString& pattern, const CString& target)

@@ -370,7 +370,7 @@ TEST(FileContentAndFolderTrees, TreeWalksKeepWhatTheyMustNot)
          [](const Folder& t) { return CopyTree(t.Win("src"), t.Win("back\\copy")); }, false,
          [](const Folder& t, const Folder&) {
              EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-             EXPECT_EQ(t.List("src/sub/copy"), std::vector<std::string>{}) << "nothing copied into the source";
+             EXPECT_EQ(t.List("src/sub"), std::vector<std::string>{"b.txt"}) << "nothing made inside the source";
          }},
         {"CopyTree passes over links to files and special files",
          [](const Folder& t, const Folder& outside) {
