@@ -57,8 +57,33 @@ public:
     static int DefaultAnswer(UINT type);
 };
 
-CNotifier& GetNotifier();
-// Installs a notifier (not owned); null puts the default back.
+// One call on the installed notifier: while it lives, SetNotifier cannot
+// take that notifier away, so GetNotifier().MessageBox(...) never runs on a
+// notifier that another thread has destroyed. Keep it for one call only.
+class CNotifierCall {
+public:
+    ~CNotifierCall();
+    CNotifierCall(const CNotifierCall&) = delete;
+    CNotifierCall& operator=(const CNotifierCall&) = delete;
+
+    int MessageBox(const char* text, const char* caption, UINT type) { return m_notifier.MessageBox(text, caption, type); }
+    void BeginWaitCursor() { m_notifier.BeginWaitCursor(); }
+    void EndWaitCursor() { m_notifier.EndWaitCursor(); }
+    bool FileDialog(CFileDialogRequest& request) { return m_notifier.FileDialog(request); }
+
+private:
+    friend CNotifierCall GetNotifier();
+    explicit CNotifierCall(CNotifier& held) : m_notifier(held) {}
+
+    CNotifier& m_notifier;
+};
+
+// The installed notifier (the default one when none is), held for the life
+// of the result.
+CNotifierCall GetNotifier();
+// Installs a notifier (not owned); null puts the default back. Returns once
+// no call on the notifier it replaces is in flight (calls of this thread
+// aside), so that the caller may then destroy that one.
 void SetNotifier(CNotifier* notifier);
 
 int AfxMessageBox(const char* text, UINT type = MB_OK);

@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "FolderTree.h"
 #include "PathMap.h"
 
 namespace {
@@ -147,24 +148,7 @@ bool DeleteOldFiles(CString folder, int days)
 
 bool DeleteDirContent(const char* folder, bool continueOnError)
 {
-    const CString dir = AddBackslash(folder);
-    const std::vector<FileInfo> found = Find(dir + "*.*");
-    if (found.empty()) return false;
-    for (const FileInfo& f : found) {
-        if (IsDots(f.name)) continue;
-        const CString path = dir + f.name;
-        bool done;
-        if (IsFolder(f) && !f.link) {
-            // A read-only folder keeps nothing from being deleted, as on Windows.
-            if (f.attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributes(path, f.attributes & ~FILE_ATTRIBUTE_READONLY);
-            done = DeleteDirContent(path + "\\", continueOnError) && RemoveDirectory(path);
-        } else {
-            // A link goes itself, never what it points to.
-            done = RemoveEntry(path, f);
-        }
-        if (!done && !continueOnError) return false;
-    }
-    return true;
+    return DeleteFolderContent(AddBackslash(folder), continueOnError) != FALSE;
 }
 
 bool DeleteTree(const char* path, bool continueOnError)
@@ -178,8 +162,7 @@ bool DeleteTree(const char* path, bool continueOnError)
     FileInfo info;
     if (!bare.IsEmpty() && bare.Right(1) != ":" && GetFileStatus(bare, info) && info.link) return DeleteFile(bare) != FALSE;
     if (!GetFileStatus(p, info)) return true;
-    if (!DeleteDirContent(AddBackslash(p), continueOnError)) return false;
-    return RemoveDirectory(p) != FALSE;
+    return DeleteFolderTree(p, continueOnError) != FALSE;
 }
 
 bool RemoveEmptyDir(CString folder)
@@ -193,19 +176,16 @@ bool RemoveEmptyDir(CString folder)
 
 bool CopyTree(const CString& source, const CString& target)
 {
-    if (!DirectoryExists(source) || IsSameOrInside(target, source) || !CreateDirectoryPath(target)) return false;
-    const CString from = AddBackslash(source);
-    const CString to = AddBackslash(target);
-    for (const FileInfo& f : Find(from + "*.*")) {
-        if (IsDots(f.name)) continue;
-        if (IsFolder(f)) {
-            if (f.link) continue;
-            if (!CopyTree(from + f.name, to + f.name)) return false;
-        } else if (!CopyFile(from + f.name, to + f.name, FALSE)) {
-            return false;
-        }
+    if (!DirectoryExists(source) || IsSameOrInside(target, source)) return false;
+    const bool made = !DirectoryExists(target);
+    if (!CreateDirectoryPath(target)) return false;
+    if (CopyFolderTree(source, target)) return true;
+    // A target that a link leads back into the source is refused: the folder made for it goes.
+    if (made && GetLastError() == ERROR_INVALID_PARAMETER) {
+        RemoveDirectory(target);
+        SetLastError(ERROR_INVALID_PARAMETER);
     }
-    return true;
+    return false;
 }
 
 bool CopyFiles(const CString& pattern, const CString& target)

@@ -4,7 +4,9 @@
 // retries, listing, copying and deleting files and folder trees, and the open
 // and save dialogs. Paths as in FileAndSystemUtilities.h. Tree walks never
 // pass through a symbolic link: deleting removes the link itself, copying
-// and listing pass over linked folders.
+// passes over links and listing over linked folders. Deleting and copying
+// walk by descriptor (FolderTree.h): a folder swapped for a link meanwhile
+// cannot lead them outside the tree.
 #pragma once
 
 #include "CFile.h"
@@ -37,8 +39,8 @@ bool DeleteTree(const char* path, bool continueOnError);
 // Removes folder (with a trailing backslash) when it holds no file; true
 // when it is missing or holds a file.
 bool RemoveEmptyDir(CString folder);
-// Copies the folder source with everything in it to target; false when
-// target is source or lies inside it.
+// Copies the folder source with everything in it to target (made when
+// missing); false when target is source or lies inside it, also through a link.
 bool CopyTree(const CString& source, const CString& target);
 // Copies the files matching pattern into the folder target (made when missing).
 bool CopyFiles(const CString& pattern, const CString& target);

@@ -50,18 +50,21 @@ bool CClassV6Impl::Reserved02(DWORD, DWORD) { return false; }
 
 bool CClassV6Impl::GetSemanticFamilies(CodeNameMap& families)
 {
+    MutexLock lock(m_lock);
     FillNames(m_semFamilies, families);
     return true;
 }
 
 bool CClassV6Impl::GetGramCategories(CodeNameMap& categories)
 {
+    MutexLock lock(m_lock);
     FillNames(m_gramCategories, categories);
     return true;
 }
 
 CxWString CClassV6Impl::GetGramCategoryName(BYTE language, DWORD id)
 {
+    MutexLock lock(m_lock);
     const auto it = m_gramCategories.find(id);
     if (it == m_gramCategories.end()) return CxWString();
     static const struct {
@@ -82,48 +85,94 @@ bool CClassV6Impl::GetGramCategoriesByName(DWORD, NameCodeMap& names)
 
 bool CClassV6Impl::GetSyntacticFunctions(CodeNameMap& functions, DWORD)
 {
+    MutexLock lock(m_lock);
     FillNames(m_syntacticFunctions, functions);
     return true;
 }
 
 bool CClassV6Impl::GetVerbTenses(CodeNameMap& tenses, DWORD)
 {
+    MutexLock lock(m_lock);
     FillNames(m_verbTenses, tenses);
     return true;
 }
 
 bool CClassV6Impl::GetGrammarPointCategories(CodeNameMap& categories, DWORD)
 {
+    MutexLock lock(m_lock);
     FillNames(m_gramPointCategories, categories);
     return true;
 }
 
-WORD CClassV6Impl::GetGramCategoryValue(DWORD id) { return ValueOf(m_gramCategories, id); }
-WORD CClassV6Impl::GetSemanticFamilyValue(DWORD id) { return ValueOf(m_semFamilies, id); }
-WORD CClassV6Impl::GetSyntacticFunctionValue(WORD id) { return ValueOf(m_syntacticFunctions, id); }
-WORD CClassV6Impl::GetVerbTenseValue(DWORD id) { return ValueOf(m_verbTenses, id); }
-WORD CClassV6Impl::GetGrammarPointCategoryValue(DWORD id) { return ValueOf(m_gramPointCategories, id); }
+WORD CClassV6Impl::GetGramCategoryValue(DWORD id)
+{
+    MutexLock lock(m_lock);
+    return ValueOf(m_gramCategories, id);
+}
+
+WORD CClassV6Impl::GetSemanticFamilyValue(DWORD id)
+{
+    MutexLock lock(m_lock);
+    return ValueOf(m_semFamilies, id);
+}
+
+WORD CClassV6Impl::GetSyntacticFunctionValue(WORD id)
+{
+    MutexLock lock(m_lock);
+    return ValueOf(m_syntacticFunctions, id);
+}
+
+WORD CClassV6Impl::GetVerbTenseValue(DWORD id)
+{
+    MutexLock lock(m_lock);
+    return ValueOf(m_verbTenses, id);
+}
+
+WORD CClassV6Impl::GetGrammarPointCategoryValue(DWORD id)
+{
+    MutexLock lock(m_lock);
+    return ValueOf(m_gramPointCategories, id);
+}
 
 void CClassV6Impl::SetFolder(const CString& folder)
 {
+    MutexLock lock(m_lock);
     m_strFolder = AddBackslash(folder);
 }
 
+CString CClassV6Impl::GetFolder() const
+{
+    MutexLock lock(m_lock);
+    return m_strFolder;
+}
+
+// One hold of the lock for the folder and the five tables, so that readers
+// on other threads see the tables before or after, never between.
 bool CClassV6Impl::Load(const CString& folder)
 {
-    SetFolder(folder);
-    return SerializeSemanticFamilies(true) && SerializeGramCategories(true) && SerializeGrammarPointCategories(true) &&
-           SerializeVerbTenses(true) && SerializeSyntacticFunctions(true);
+    MutexLock lock(m_lock);
+    m_strFolder = AddBackslash(folder);
+    return SerializeAll(true);
 }
 
 bool CClassV6Impl::Save()
 {
-    return SerializeSemanticFamilies(false) && SerializeGramCategories(false) &&
-           SerializeGrammarPointCategories(false) && SerializeVerbTenses(false) && SerializeSyntacticFunctions(false);
+    MutexLock lock(m_lock);
+    return SerializeAll(false);
+}
+
+bool CClassV6Impl::SerializeAll(bool load)
+{
+    return SerializeTable(load, kFamSem, m_semFamilies, IdOf) &&
+           SerializeTable(load, kCatGram, m_gramCategories, IdOfCategory) &&
+           SerializeTable(load, kGrammarPointCategory, m_gramPointCategories, IdOfPointCategory) &&
+           SerializeTable(load, kVerbTense, m_verbTenses, IdOfTense) &&
+           SerializeTable(load, kSyntacticFunction, m_syntacticFunctions, IdOfFunction);
 }
 
 void CClassV6Impl::Reset()
 {
+    MutexLock lock(m_lock);
     m_semFamilies.clear();
     m_gramCategories.clear();
     m_gramPointCategories.clear();
@@ -146,56 +195,67 @@ bool CClassV6Impl::SerializeTable(bool load, const WCHAR* tableName, Map& table,
 
 bool CClassV6Impl::SerializeSemanticFamilies(bool load)
 {
+    MutexLock lock(m_lock);
     return SerializeTable(load, kFamSem, m_semFamilies, IdOf);
 }
 
 bool CClassV6Impl::SerializeGramCategories(bool load)
 {
+    MutexLock lock(m_lock);
     return SerializeTable(load, kCatGram, m_gramCategories, IdOfCategory);
 }
 
 bool CClassV6Impl::SerializeGrammarPointCategories(bool load)
 {
+    MutexLock lock(m_lock);
     return SerializeTable(load, kGrammarPointCategory, m_gramPointCategories, IdOfPointCategory);
 }
 
 bool CClassV6Impl::SerializeVerbTenses(bool load)
 {
+    MutexLock lock(m_lock);
     return SerializeTable(load, kVerbTense, m_verbTenses, IdOfTense);
 }
 
 bool CClassV6Impl::SerializeSyntacticFunctions(bool load)
 {
+    MutexLock lock(m_lock);
     return SerializeTable(load, kSyntacticFunction, m_syntacticFunctions, IdOfFunction);
 }
 
 void CClassV6Impl::AddSemanticFamilies(const std::vector<CClassSemFamily>& records)
 {
+    MutexLock lock(m_lock);
     AddAll(m_semFamilies, records, IdOf);
 }
 
 void CClassV6Impl::AddGramCategories(const std::vector<CClassGramCategory>& records)
 {
+    MutexLock lock(m_lock);
     AddAll(m_gramCategories, records, IdOfCategory);
 }
 
 void CClassV6Impl::AddGrammarPointCategories(const std::vector<CClassGramPointCategory>& records)
 {
+    MutexLock lock(m_lock);
     AddAll(m_gramPointCategories, records, IdOfPointCategory);
 }
 
 void CClassV6Impl::AddVerbTenses(const std::vector<CClassVerbTense>& records)
 {
+    MutexLock lock(m_lock);
     AddAll(m_verbTenses, records, IdOfTense);
 }
 
 void CClassV6Impl::AddSyntacticFunctions(const std::vector<CClassSyntacticFunction>& records)
 {
+    MutexLock lock(m_lock);
     AddAll(m_syntacticFunctions, records, IdOfFunction);
 }
 
 CClassV6Impl& GetClassificationObject()
 {
+    // Made once even when threads make their first calls together.
     static CClassV6Impl classification;
     return classification;
 }

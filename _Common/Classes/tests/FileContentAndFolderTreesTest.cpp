@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +24,10 @@
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileFaults.h"
+#include "FolderTree.h"
 #include "FileTestFolder.h"
 
-using filetest::Folder;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,7 +53,7 @@ public:
     }
 };
 
-void SetAge(const Folder& t, const std::string& rel, std::chrono::seconds ago)
+void SetAge(const TestFolder& t, const std::string& rel, std::chrono::seconds ago)
 {
     const auto when = std::chrono::system_clock::now() - ago;
     fs::last_write_time(t.Linux(rel), fs::file_time_type::clock::from_sys(when));
@@ -57,7 +61,7 @@ void SetAge(const Folder& t, const std::string& rel, std::chrono::seconds ago)
 
 // A tree with a file and a folder whose names begin with "..", a read-only
 // file and a link to a folder outside it.
-void MakeTree(const Folder& t, const Folder& outside)
+void MakeTree(const TestFolder& t, const TestFolder& outside)
 {
     t.MakeFolder("src/sub/deep");
     t.MakeFolder("src/..dir");
@@ -77,8 +81,8 @@ void MakeTree(const Folder& t, const Folder& outside)
 
 TEST(FileContentAndFolderTrees, Listing)
 {
-    Folder outside;
-    Folder t;
+    TestFolder outside;
+    TestFolder t;
     MakeTree(t, outside);
     const CString src = t.Win("src");
     const std::string w = S(src);
@@ -113,8 +117,8 @@ TEST(FileContentAndFolderTrees, Listing)
 
 TEST(FileContentAndFolderTrees, CopyTree)
 {
-    Folder outside;
-    Folder t;
+    TestFolder outside;
+    TestFolder t;
     MakeTree(t, outside);
     EXPECT_TRUE(CopyTree(t.Win("src"), t.Win("dst\\copy")));
     EXPECT_EQ(t.List("dst/copy"), (std::vector<std::string>{"..dir", "..x", "B.txt", "a.txt", "sub"}));
@@ -152,8 +156,8 @@ TEST(FileContentAndFolderTrees, CopyTree)
 
 TEST(FileContentAndFolderTrees, DeleteTree)
 {
-    Folder outside;
-    Folder t;
+    TestFolder outside;
+    TestFolder t;
     MakeTree(t, outside);
     fs::copy(t.Linux("src"), t.Linux("two"), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     t.ReadOnly("two/sub/deep");  // a read-only folder
@@ -188,9 +192,9 @@ TEST(FileContentAndFolderTrees, DeleteTree)
 // a backslash is kept whole.
 TEST(FileContentAndFolderTrees, DeleteTreePathForms)
 {
-    Folder outside;
+    TestFolder outside;
     outside.Put("o.txt", "outside");
-    Folder t;
+    TestFolder t;
     for (const char* link : {"l", "m", "n"}) fs::create_directory_symlink(outside.Linux(), t.Linux(link));
     t.MakeFolder("\xE8\xA1\xA8/sub");  // in code page 932: 0x95 0x5C
     t.Put("\xE8\xA1\xA8/sub/x", "x");
@@ -217,9 +221,204 @@ TEST(FileContentAndFolderTrees, DeleteTreePathForms)
     }
 }
 
+// Sets the tree walks' test hook for its own life (the hook's one user).
+class FolderTreeTest {
+public:
+    explicit FolderTreeTest(FolderTreeTestHook::Hook hook) { FolderTreeTestHook::Set(std::move(hook)); }
+    ~FolderTreeTest() { FolderTreeTestHook::Set(nullptr); }
+    FolderTreeTest(const FolderTreeTest&) = delete;
+    FolderTreeTest& operator=(const FolderTreeTest&) = delete;
+};
+
+// A sub-folder swapped for a link to an outside folder after the walk listed
+// its parent and before it goes in: deleting removes the link and copying
+// passes it over; the outside folder keeps its files and its permissions.
+TEST(FileContentAndFolderTrees, WalksStayInsideWhenAFolderBecomesALink)
+{
+    struct Case {
+        const char* name;
+        const char* swapped;  // the sub-folder, from the tree's root
+        std::function<bool(const TestFolder&)> walk;
+        std::vector<std::string> srcAfter;  // "-": src is gone
+        std::vector<std::string> dstAfter;
+    };
+    const std::vector<std::string> gone{"-"};
+    const Case cases[] = {
+        {"DeleteTree", "sub", [](const TestFolder& t) { return DeleteTree(t.Win("src"), false); }, gone, {}},
+        {"DeleteTree going on after errors", "sub", [](const TestFolder& t) { return DeleteTree(t.Win("src"), true); }, gone, {}},
+        {"DeleteTree, a deeper folder", "sub/deep", [](const TestFolder& t) { return DeleteTree(t.Win("src"), false); }, gone, {}},
+        {"DeleteDirContent", "sub", [](const TestFolder& t) { return DeleteDirContent(t.Win("src\\"), false); }, {}, {}},
+        {"CopyTree", "sub", [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); },
+         {"a.txt", "sub"}, {"a.txt"}},
+        {"CopyTree, a deeper folder", "sub/deep", [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); },
+         {"a.txt", "sub"}, {"a.txt", "sub"}},
+    };
+    for (const Case& c : cases) {
+        TestFolder outside;
+        outside.MakeFolder("inner");
+        outside.Put("sentinel.txt", "keep");
+        outside.Put("inner/x.txt", "x");
+        TestFolder t;
+        t.MakeFolder("src/sub/deep");
+        t.Put("src/a.txt", "a");
+        t.Put("src/sub/own.txt", "own");
+        t.Put("src/sub/deep/own.txt", "own");
+        t.ReadOnly(std::string("src/") + c.swapped);  // a read-only folder is made writable before its content goes
+        outside.ReadOnly("inner");
+        outside.ReadOnly("");
+        const fs::perms outsidePerms = fs::status(outside.Linux()).permissions();
+        const fs::perms innerPerms = fs::status(outside.Linux("inner")).permissions();
+
+        int calls = 0;
+        FolderTreeTest hook([&](const std::string& rel) {
+            if (rel != c.swapped || calls++ > 0) return;
+            fs::rename(t.Linux(std::string("src/") + c.swapped), t.Linux("moved"));
+            fs::create_directory_symlink(outside.Linux(), t.Linux(std::string("src/") + c.swapped));
+        });
+        c.walk(t);
+        EXPECT_EQ(calls, 1) << c.name << ": the walk reached the folder";
+        EXPECT_EQ(outside.List(), (std::vector<std::string>{"inner", "sentinel.txt"})) << c.name;
+        EXPECT_EQ(outside.Get("sentinel.txt"), "keep") << c.name;
+        EXPECT_EQ(outside.List("inner"), std::vector<std::string>{"x.txt"}) << c.name;
+        EXPECT_EQ(fs::status(outside.Linux()).permissions(), outsidePerms) << c.name;
+        EXPECT_EQ(fs::status(outside.Linux("inner")).permissions(), innerPerms) << c.name;
+        if (c.srcAfter == gone) {
+            EXPECT_FALSE(t.Has("src")) << c.name;
+        } else {
+            EXPECT_EQ(t.List("src"), c.srcAfter) << c.name;
+        }
+        EXPECT_EQ(t.List("dst"), c.dstAfter) << c.name;
+        if (t.Has("dst/sub")) {
+            EXPECT_EQ(t.List("dst/sub"), std::vector<std::string>{"own.txt"}) << c.name;
+        }
+    }
+}
+
+// "d/d/.../d", count folders deep.
+std::string Nested(int count)
+{
+    std::string path = "d";
+    for (int i = 1; i < count; ++i) path += "/d";
+    return path;
+}
+
+// Makes Nested(count) inside the folder base, one level at a time.
+void MakeNested(const std::string& base, int count)
+{
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < count && fd >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0777), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// Walks among open files, failing writes, links and a target reached again
+// from inside the source: each row builds src (a.txt, sub/b.txt) and dst
+// (a.txt "old"), runs its walk and checks what is left.
+TEST(FileContentAndFolderTrees, TreeWalksKeepWhatTheyMustNot)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TestFolder& t, const TestFolder& outside)> setUp;
+        std::function<bool(const TestFolder& t)> walk;
+        bool want;
+        std::function<void(const TestFolder& t, const TestFolder& outside)> check;
+    };
+    std::unique_ptr<CFile> open;
+    auto hold = [&](const TestFolder& t, const char* rel) {
+        open = std::make_unique<CFile>(t.Win(rel), CFile::modeRead | CFile::shareDenyNone);
+    };
+    const Case cases[] = {
+        {"DeleteTree stops at a file held open", [&](const TestFolder& t, const TestFolder&) { hold(t, "src\\sub\\b.txt"); },
+         [](const TestFolder& t) { return DeleteTree(t.Win("src"), false); }, false,
+         [](const TestFolder& t, const TestFolder&) {
+             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+             EXPECT_EQ(t.List("src/sub"), std::vector<std::string>{"b.txt"});
+         }},
+        {"DeleteDirContent goes on past a file held open", [&](const TestFolder& t, const TestFolder&) { hold(t, "src\\a.txt"); },
+         [](const TestFolder& t) { return DeleteDirContent(t.Win("src"), true); }, true,
+         [](const TestFolder& t, const TestFolder&) { EXPECT_EQ(t.List("src"), std::vector<std::string>{"a.txt"}); }},
+        {"CopyTree over a file held open", [&](const TestFolder& t, const TestFolder&) { hold(t, "dst\\a.txt"); },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const TestFolder& t, const TestFolder&) {
+             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+             EXPECT_EQ(t.Get("dst/a.txt"), "old");
+             EXPECT_EQ(t.List("dst"), std::vector<std::string>{"a.txt"});
+         }},
+        {"CopyTree with a failing write", [](const TestFolder&, const TestFolder&) { FileFaults::FailWritesAfter(0); },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const TestFolder& t, const TestFolder&) {
+             FileFaults::Off();
+             EXPECT_EQ(t.Get("dst/a.txt"), "old");
+             EXPECT_EQ(t.List("dst"), std::vector<std::string>{"a.txt"}) << "no temporary file left";
+         }},
+        {"CopyTree keeps permission bits and time",
+         [](const TestFolder& t, const TestFolder&) {
+             fs::permissions(t.Linux("src/sub/b.txt"), fs::perms::owner_read | fs::perms::group_read);
+             SetAge(t, "src/sub/b.txt", std::chrono::hours(1000));
+         },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, true,
+         [](const TestFolder& t, const TestFolder&) {
+             EXPECT_EQ(t.Get("dst/a.txt"), "a");
+             EXPECT_EQ(t.Get("dst/sub/b.txt"), "b");
+             EXPECT_EQ(fs::status(t.Linux("dst/sub/b.txt")).permissions(), fs::perms::owner_read | fs::perms::group_read);
+             EXPECT_EQ(fs::last_write_time(t.Linux("dst/sub/b.txt")), fs::last_write_time(t.Linux("src/sub/b.txt")));
+         }},
+        {"CopyTree into a folder that a link leads back into the source",
+         [](const TestFolder& t, const TestFolder&) { fs::create_directory_symlink(t.Linux("src/sub"), t.Linux("back")); },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("back\\copy")); }, false,
+         [](const TestFolder& t, const TestFolder&) {
+             EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+             EXPECT_EQ(t.List("src/sub"), std::vector<std::string>{"b.txt"}) << "nothing made inside the source";
+         }},
+        {"CopyTree passes over links to files and special files",
+         [](const TestFolder& t, const TestFolder& outside) {
+             outside.Put("o.txt", "outside");
+             fs::create_symlink(outside.Linux("o.txt"), t.Linux("src/link.txt"));
+             ASSERT_EQ(::mkfifo(t.Linux("src/fifo").c_str(), 0666), 0);
+         },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, true,
+         [](const TestFolder& t, const TestFolder&) { EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"a.txt", "sub"})); }},
+        {"DeleteTree of a tree nested past the walks' depth",
+         [](const TestFolder& t, const TestFolder&) { MakeNested(t.Linux("src/sub"), 1100); },
+         [](const TestFolder& t) { return DeleteTree(t.Win("src"), true); }, false,
+         [](const TestFolder& t, const TestFolder&) {
+             EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+             EXPECT_TRUE(t.Has("src/sub/" + Nested(1000)));
+         }},
+        {"CopyTree of a tree nested past the walks' depth",
+         [](const TestFolder& t, const TestFolder&) { MakeNested(t.Linux("src/sub"), 1100); },
+         [](const TestFolder& t) { return CopyTree(t.Win("src"), t.Win("dst")); }, false,
+         [](const TestFolder&, const TestFolder&) { EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE); }},
+        {"DeleteTree of a tree nested to the walks' depth",
+         [](const TestFolder& t, const TestFolder&) { MakeNested(t.Linux("src/sub"), 1000); },
+         [](const TestFolder& t) { return DeleteTree(t.Win("src"), false); }, true,
+         [](const TestFolder& t, const TestFolder&) { EXPECT_FALSE(t.Has("src")); }},
+    };
+    for (const Case& c : cases) {
+        TestFolder outside;
+        TestFolder t;
+        t.MakeFolder("src/sub");
+        t.Put("src/a.txt", "a");
+        t.Put("src/sub/b.txt", "b");
+        t.MakeFolder("dst");
+        t.Put("dst/a.txt", "old");
+        c.setUp(t, outside);
+        SetLastError(0);
+        EXPECT_EQ(c.walk(t), c.want) << c.name;
+        SCOPED_TRACE(c.name);
+        c.check(t, outside);
+        open.reset();
+    }
+}
+
 TEST(FileContentAndFolderTrees, DeleteFilesAndFolders)
 {
-    Folder t;
+    TestFolder t;
     t.MakeFolder("f/x.tmp.d");
     t.Put("f/a.tmp", "");
     t.Put("f/b.tmp", "");
@@ -299,7 +498,7 @@ TEST(FileContentAndFolderTrees, Lines)
     EXPECT_EQ(S(out), "cd");
     EXPECT_FALSE(ReadFileText(text, out)) << "nothing left";
 
-    Folder t;
+    TestFolder t;
     t.Put("crlf.txt", "a\r\nb\r\n");
     EXPECT_TRUE(LoadTextFile(t.Win("CRLF.TXT"), out));
     EXPECT_EQ(S(out), "a\nb\n");
@@ -310,7 +509,7 @@ TEST(FileContentAndFolderTrees, Lines)
 
 TEST(FileContentAndFolderTrees, WholeBinaryFiles)
 {
-    Folder t;
+    TestFolder t;
     t.Put("bin", std::string("\0\1\0\2", 4));
     t.Put("empty", "");
     CString out("unchanged");
@@ -345,7 +544,7 @@ TEST(FileContentAndFolderTrees, WholeBinaryFiles)
 
 TEST(FileContentAndFolderTrees, Blocks)
 {
-    Folder t;
+    TestFolder t;
     t.Put("f", "0123456789");
     struct Read { const char* name; DWORD offset; DWORD size; bool want; std::string bytes; };
     const Read reads[] = {
@@ -410,7 +609,7 @@ TEST(FileContentAndFolderTrees, CopyFileRange)
 
 TEST(FileContentAndFolderTrees, FindBytesInFile)
 {
-    Folder t;
+    TestFolder t;
     std::string big(70000, 'a');
     big.replace(65534, 4, "WXYZ");  // across the first read
     t.Put("f", "aaabcxyzab");
@@ -440,7 +639,7 @@ TEST(FileContentAndFolderTrees, FindBytesInFile)
 
 TEST(FileContentAndFolderTrees, SerializeFile)
 {
-    Folder t;
+    TestFolder t;
     Record in;
     in.m_Text = "text";
     in.m_Value = 0x01020304;
@@ -478,17 +677,17 @@ TEST(FileContentAndFolderTrees, InterruptedWritesLeaveTheOldOrTheNewFile)
     Record record;
     record.m_Text = "text";
     record.m_Value = 0x01020304;
-    struct Case { const char* name; std::function<bool(const Folder&)> write; std::string want; };
+    struct Case { const char* name; std::function<bool(const TestFolder&)> write; std::string want; };
     const Case cases[] = {
-        {"WriteBinaryFile", [](const Folder& t) { return WriteBinaryFile(t.Win("f"), "new bytes", true); }, "new bytes"},
-        {"WriteFileBlock", [](const Folder& t) { return WriteFileBlock(t.Win("f"), 3, 4, "abcd"); }, "012abcd789"},
-        {"SerializeFile", [&](const Folder& t) { return SerializeFile(t.Win("f"), true, record); },
+        {"WriteBinaryFile", [](const TestFolder& t) { return WriteBinaryFile(t.Win("f"), "new bytes", true); }, "new bytes"},
+        {"WriteFileBlock", [](const TestFolder& t) { return WriteFileBlock(t.Win("f"), 3, 4, "abcd"); }, "012abcd789"},
+        {"SerializeFile", [&](const TestFolder& t) { return SerializeFile(t.Win("f"), true, record); },
          std::string("\x04text\x04\x03\x02\x01", 9)},
     };
     for (const Case& c : cases) {
         bool committed = false;
         for (ULONGLONG budget = 0; !committed && budget < 64; ++budget) {
-            Folder t;
+            TestFolder t;
             t.Put("f", old);
             const pid_t pid = ::fork();
             if (pid == 0) {
@@ -510,7 +709,7 @@ TEST(FileContentAndFolderTrees, InterruptedWritesLeaveTheOldOrTheNewFile)
 
 TEST(FileContentAndFolderTrees, OpenWithRetry)
 {
-    Folder t;
+    TestFolder t;
     t.Put("f", "x");
     struct Case { const char* name; const char* file; DWORD timeout; DWORD tries; int releaseAfter; bool want; std::vector<DWORD> sleeps; };
     const Case cases[] = {

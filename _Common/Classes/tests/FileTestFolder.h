@@ -1,5 +1,4 @@
-// Helpers of the file-utility tests: a private folder reached through the
-// drive map, and guards for the settings a test changes.
+// Helpers of the file-utility tests: guards for the settings a test changes.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +20,6 @@ namespace filetest {
 
 namespace fs = std::filesystem;
 
-using Folder = ::TestFolder;
 
 // Sets an environment variable for the life of the guard.
 class EnvGuard {

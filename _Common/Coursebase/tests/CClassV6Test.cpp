@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CClassV6Impl.h"
@@ -43,6 +45,7 @@ CClassGramCategory Category(DWORD id, const char* name, WORD value)
 // Every table of a classification, every field, as one text.
 std::string Dump(const CClassV6Impl& c)
 {
+    MutexLock lock(c.m_lock);
     std::string out;
     for (const auto& [id, r] : c.m_semFamilies)
         out += "F" + std::to_string(id) + "/" + std::to_string(r.m_dwId) + ":" + Narrow(r.m_strName) + ":" + std::to_string(r.m_wValue) + "\n";
@@ -194,6 +197,7 @@ TEST_F(ClassificationTest, AllTablesRoundTrip)
     CClassV6Impl back;
     EXPECT_TRUE(back.Load(folder.WinFolder()));
     EXPECT_EQ(Dump(back), Dump(c));
+    MutexLock lock(back.m_lock);
     EXPECT_EQ(back.m_gramCategories.at(10100).m_strNames[0], W("Proper noun#0"));
     EXPECT_EQ(back.m_syntacticFunctions.at(0xFFFE).m_strName, W("Subject"));
 }
@@ -230,6 +234,7 @@ TEST_F(ClassificationTest, LoadRules)
         table.AddSemanticFamilies({Family(1, "before", 0)});
         EXPECT_EQ(table.SerializeSemanticFamilies(true), c.ok);
         std::string got;
+        MutexLock lock(table.m_lock);
         for (const auto& [id, r] : table.m_semFamilies) got += std::to_string(id) + ":" + Narrow(r.m_strName) + "\n";
         EXPECT_EQ(got, c.families);
     }
@@ -265,14 +270,18 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
         table.AddVerbTenses({CClassVerbTense(1)});
         table.AddSyntacticFunctions({CClassSyntacticFunction(1)});
         EXPECT_EQ(table.Load(folder.WinFolder()), c.ok);
-        EXPECT_EQ(table.m_semFamilies.size(), c.familiesRead ? 3u : 0u);
-        if (c.familiesRead) {
-            EXPECT_EQ(table.m_semFamilies.count(50301), 1u);
+        {
+            MutexLock lock(table.m_lock);
+            EXPECT_EQ(table.m_semFamilies.size(), c.familiesRead ? 3u : 0u);
+            if (c.familiesRead) {
+                EXPECT_EQ(table.m_semFamilies.count(50301), 1u);
+            }
         }
         if (c.categoriesRead) {
             EXPECT_EQ(Dump(table), Dump(saved));
         } else {
             // The failing table and the later ones are as they were.
+            MutexLock lock(table.m_lock);
             EXPECT_EQ(table.m_gramCategories.size(), 1u);
             EXPECT_EQ(table.m_gramCategories.count(1), 1u);
             EXPECT_EQ(table.m_gramPointCategories.count(1), 1u);
@@ -285,7 +294,11 @@ TEST_F(ClassificationTest, DamagedOrRefusedTablesStopTheLoad)
     CClassV6Impl table;
     table.SetFolder(folder.WinFolder());
     EXPECT_FALSE(table.SerializeSemanticFamilies(true));
-    EXPECT_NE(table.m_semFamilies.at(50301).m_strName, saved.m_semFamilies.at(50301).m_strName);
+    {
+        MutexLock lock(table.m_lock);
+        MutexLock savedLock(saved.m_lock);
+        EXPECT_NE(table.m_semFamilies.at(50301).m_strName, saved.m_semFamilies.at(50301).m_strName);
+    }
 
     // Without its CRC entry (or with 0) the same file is accepted.
     folder.Put("CRCFile.ini", "[Main]\r\nt_FamSem.set=0\r\n");
@@ -350,6 +363,7 @@ TEST_F(ClassificationTest, FailedSavesKeepThePreviousFileAndEntries)
         CClassV6Impl back;
         back.SetFolder(folder.WinFolder());
         EXPECT_TRUE(back.SerializeSemanticFamilies(true));
+        MutexLock lock(back.m_lock);
         EXPECT_EQ(Narrow(back.m_semFamilies.at(50100).m_strName), "kept");
     }
 }
@@ -431,4 +445,59 @@ TEST(CClassV6Impl, FolderResetAndTheProcessObject)
 
     CClassV6::Delete(nullptr);
     CClassV6::Delete(new CClassV6Impl);
+}
+
+// Readers on several threads while another empties, refills, loads and
+// saves: each reader sees a whole table, never a half-emptied one (the
+// sanitizer sees any use of a freed node).
+TEST(CClassV6Impl, ReadersAndWritersOnThreads)
+{
+    TestFolder folder;
+    CClassV6Impl c;
+    Fill(c);
+    c.SetFolder(folder.WinFolder());
+    ASSERT_TRUE(c.Save());
+    const CClassV6::CodeNameMap families{{50000, "Animals"}, {50300, "Pets"}, {50301, "Cat\xe9"}};
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            CClassV6::CodeNameMap map;
+            while (!stop.load()) {
+                c.GetSemanticFamilies(map);
+                if (!map.empty() && map != families) ++torn;
+                c.GetGramCategoryName(GetLanguageFromCode("FRA"), 10100);
+                c.GetSyntacticFunctionValue(0xFFFE);
+                c.GetFolder();
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        c.Reset();
+        Fill(c);
+        if (i % 50 == 0) c.Load(folder.WinFolder());
+        if (i % 100 == 0) c.Save();
+    }
+    stop = true;
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+// Threads making their first calls at once get one object.
+TEST(CClassV6Impl, OneProcessObjectForConcurrentFirstCalls)
+{
+    std::vector<CClassV6Impl*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            while (!go.load()) std::this_thread::yield();
+            seen[i] = &GetClassificationObject();
+        });
+    }
+    go = true;
+    for (std::thread& t : threads) t.join();
+    for (CClassV6Impl* p : seen) EXPECT_EQ(p, seen.front());
 }

@@ -1,0 +1,413 @@
+#include "FolderTree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "CFile.h"
+#include "PathMap.h"
+#include "ThreadSafety.h"
+
+namespace {
+
+Mutex g_hookLock;
+FolderTreeTestHook::Hook g_hook GUARDED_BY(g_hookLock);
+
+BOOL FailWith(DWORD code)
+{
+    SetLastError(code);
+    return FALSE;
+}
+
+BOOL FailErrno(int err) { return FailWith(Win32ErrorFromErrno(err)); }
+
+// Folders nested deeper than this end a walk (ERROR_FILENAME_EXCED_RANGE):
+// far beyond any path the system makes, and within the stack's reach.
+constexpr int kMostDepth = 1024;
+
+// An owned descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// A file reached by descriptor, read and written through CFile (its errors,
+// its injected write faults) with CFile's share modes.
+class DescriptorFile : public CFile {
+public:
+    // Takes the open fd; with share, takes the share-mode locks of openFlags
+    // and fails (fd closed, last error set) when another open conflicts.
+    bool Adopt(int fd, UINT openFlags, const std::string& name, bool share)
+    {
+        if (share) {
+            const DWORD shared = LockShare(fd, openFlags);
+            if (shared != ERROR_SUCCESS) {
+                ::close(fd);
+                return FailWith(shared) != FALSE;
+            }
+        }
+        m_fd = fd;
+        m_nOpenFlags = openFlags;
+        m_strFileName = name.c_str();
+        return true;
+    }
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the sub-folder name of the folder dirFd, never through a link.
+int OpenFolderAt(int dirFd, const std::string& name)
+{
+    return ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The names in the folder dirFd, "." and ".." aside, in byte order.
+bool ListNames(int dirFd, std::vector<std::string>& names)
+{
+    // A descriptor of its own, so that the listing does not move dirFd's offset.
+    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return false;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        const int err = errno;
+        ::close(own);
+        errno = err;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name(e->d_name);
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    if (err != 0) return false;
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+// --- Deleting ----------------------------------------------------------------------
+
+bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError);
+
+// Removes a file, a link or any other entry that is not a folder, unless a
+// CFile holds that file open.
+bool DeleteEntryAt(int dirFd, const std::string& name, const struct stat& st)
+{
+    DescriptorFile held;
+    if (S_ISREG(st.st_mode)) {
+        // Held by our own share locks while it goes, so that no open slips in.
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 && !held.Adopt(fd, CFile::modeReadWrite | CFile::shareExclusive, name, true)) return false;
+    }
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0) return FailErrno(errno) != FALSE;
+    return true;
+}
+
+// Deletes the folder name of dirFd with everything in it; rel is its path
+// from the walk's root, empty for the root itself, at depth (0 for the root).
+bool DeleteFolderAt(int dirFd, const std::string& name, const std::string& rel, int depth, bool continueOnError)
+{
+    if (depth > kMostDepth) return FailWith(ERROR_FILENAME_EXCED_RANGE) != FALSE;
+    if (!rel.empty()) FolderTreeTestHook::Call(rel);
+    const Descriptor sub(OpenFolderAt(dirFd, name));
+    if (!sub) {
+        // No longer a folder (a link put in its place): the entry goes itself.
+        struct stat now;
+        if ((errno == ELOOP || errno == ENOTDIR) && ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(now.st_mode))
+            return DeleteEntryAt(dirFd, name, now);
+        return FailErrno(errno) != FALSE;
+    }
+    struct stat st;
+    if (::fstat(sub.Get(), &st) != 0) return FailErrno(errno) != FALSE;
+    // A read-only folder keeps nothing from being deleted, as on Windows.
+    if ((st.st_mode & 0222) == 0 && ::fchmod(sub.Get(), (st.st_mode & 07777) | S_IWUSR) != 0) return FailErrno(errno) != FALSE;
+    if (!DeleteContentAt(sub.Get(), rel.empty() ? rel : rel + "/", depth, continueOnError)) return false;
+    if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) return FailErrno(errno) != FALSE;
+    return true;
+}
+
+bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError)
+{
+    std::vector<std::string> names;
+    if (!ListNames(dirFd, names)) return FailErrno(errno) != FALSE;
+    for (const std::string& name : names) {
+        struct stat st;
+        bool done;
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) done = errno == ENOENT || FailErrno(errno);
+        else if (S_ISDIR(st.st_mode)) done = DeleteFolderAt(dirFd, name, rel + name, depth + 1, continueOnError);
+        else done = DeleteEntryAt(dirFd, name, st);
+        if (!done && !continueOnError) return false;
+    }
+    return true;
+}
+
+// The folder of a mapped path and the last name in it; an empty name for "/".
+void SplitPath(std::string path, std::string& folder, std::string& name)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+    if (name == "." || name == "..") name.clear();
+}
+
+bool MapOrFail(const char* path, std::string& out)
+{
+    bool refused = false;
+    out = MapPath(path, &refused);
+    if (refused || out.empty()) return FailWith(ERROR_PATH_NOT_FOUND) != FALSE;
+    return true;
+}
+
+// --- Copying -----------------------------------------------------------------------
+
+// "." + name + "." + 8 hex digits + ".tmp": the name of a new file not yet committed.
+std::string TempName(const std::string& name)
+{
+    thread_local std::mt19937 gen{std::random_device{}()};
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(gen()));
+    return "." + name + "." + tag + ".tmp";
+}
+
+// Gives the unnamed file fd the name name in dirFd; false with errno.
+bool LinkUnnamed(int fd, int dirFd, const std::string& name)
+{
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, proc, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+    return ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Copies the file name of srcFd to the folder dstFd, whole or not at all:
+// the new content has no name until it replaces the old file in one step.
+bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
+{
+    const int in = ::openat(srcFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno == ELOOP || errno == ENOENT || FailErrno(errno);  // a link now, or gone: passed over
+    struct stat st;
+    if (::fstat(in, &st) != 0 || ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(in);
+        return FailErrno(err) != FALSE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(in);
+        return true;  // no longer a file: passed over
+    }
+    DescriptorFile source;
+    if (!source.Adopt(in, CFile::modeRead | CFile::shareDenyWrite, name, true)) return false;
+
+    // The file to replace, held exclusively while the copy is made.
+    struct stat old;
+    const bool exists = ::fstatat(dstFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    DescriptorFile target;
+    if (exists && S_ISDIR(old.st_mode)) return FailWith(ERROR_ACCESS_DENIED) != FALSE;
+    if (exists && S_ISREG(old.st_mode)) {
+        if ((old.st_mode & 0222) == 0) return FailWith(ERROR_ACCESS_DENIED) != FALSE;
+        const int fd = ::openat(dstFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 && !target.Adopt(fd, CFile::modeWrite | CFile::shareExclusive, name, true)) return false;
+    }
+
+    // The new content: unnamed where the file system allows it, else under a temporary name.
+    std::string temp;
+    int outFd = ::openat(dstFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (outFd < 0) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temp = TempName(name);
+            outFd = ::openat(dstFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (outFd >= 0 || errno != EEXIST) break;
+        }
+        if (outFd < 0) return FailErrno(errno) != FALSE;
+    }
+    DescriptorFile out;
+    out.Adopt(outFd, CFile::modeWrite, name, false);
+    auto discard = [&](DWORD code) {
+        out.Abort();
+        if (!temp.empty()) ::unlinkat(dstFd, temp.c_str(), 0);
+        return FailWith(code) != FALSE;
+    };
+    try {
+        std::vector<char> buffer(65536);
+        for (;;) {
+            const UINT n = source.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+            if (n == 0) break;
+            out.Write(buffer.data(), n);
+        }
+    } catch (const CFileException& e) {
+        return discard(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
+    }
+    // A replaced file keeps its owner where we may give it one.
+    if (exists && S_ISREG(old.st_mode) && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)::fchown(out.GetDescriptor(), old.st_uid, old.st_gid);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::fchmod(out.GetDescriptor(), st.st_mode & 07777) != 0 || ::futimens(out.GetDescriptor(), times) != 0 ||
+        ::fsync(out.GetDescriptor()) != 0)
+        return discard(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno));
+
+    // The commit: one step from the old file to the new.
+    if (temp.empty()) {
+        if (!exists && LinkUnnamed(out.GetDescriptor(), dstFd, name)) {
+            ::fsync(dstFd);
+            return true;
+        }
+        if (exists || errno == EEXIST) {
+            for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+                const std::string candidate = TempName(name);
+                if (LinkUnnamed(out.GetDescriptor(), dstFd, candidate)) temp = candidate;
+                else if (errno != EEXIST) break;
+            }
+        }
+        if (temp.empty()) return discard(Win32ErrorFromErrno(errno));
+    }
+    if (::renameat(dstFd, temp.c_str(), dstFd, name.c_str()) != 0) return discard(Win32ErrorFromErrno(errno));
+    ::fsync(dstFd);
+    return true;
+}
+
+// True when the folder fd is the folder ancestor or lies inside it, by
+// identity, so that links and other names of either count.
+bool LiesInside(int fd, const struct stat& ancestor)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool inside = false;
+    for (int depth = 0; depth < 4096; ++depth) {
+        if (SameFile(st, ancestor)) {
+            inside = true;
+            break;
+        }
+        struct stat parent;
+        if (up < 0 || ::fstat(up, &parent) != 0 || SameFile(parent, st)) break;  // the root
+        st = parent;
+        const int next = ::openat(up, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(up);
+        up = next;
+    }
+    if (up >= 0) ::close(up);
+    return inside;
+}
+
+bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, int depth, const struct stat& targetRoot)
+{
+    std::vector<std::string> names;
+    if (!ListNames(srcFd, names)) return FailErrno(errno) != FALSE;
+    for (const std::string& name : names) {
+        struct stat st;
+        if (::fstatat(srcFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;
+            return FailErrno(errno) != FALSE;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (!CopyFileAt(srcFd, dstFd, name)) return false;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) continue;  // links and special files
+        if (depth >= kMostDepth) return FailWith(ERROR_FILENAME_EXCED_RANGE) != FALSE;
+        FolderTreeTestHook::Call(rel + name);
+        const Descriptor from(OpenFolderAt(srcFd, name));
+        if (!from) {
+            if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT) continue;  // a link now, or gone
+            return FailErrno(errno) != FALSE;
+        }
+        struct stat fromStatus;
+        if (::fstat(from.Get(), &fromStatus) != 0) return FailErrno(errno) != FALSE;
+        // The target, moved inside the source while the copy runs.
+        if (SameFile(fromStatus, targetRoot)) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
+        if (::mkdirat(dstFd, name.c_str(), 0777) != 0 && errno != EEXIST) return FailErrno(errno) != FALSE;
+        const Descriptor to(OpenFolderAt(dstFd, name));
+        if (!to) return FailErrno(errno) != FALSE;
+        if (!CopyContentAt(from.Get(), to.Get(), rel + name + "/", depth + 1, targetRoot)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL DeleteFolderContent(const char* folder, bool continueOnError)
+{
+    std::string lp;
+    if (!MapOrFail(folder, lp)) return FALSE;
+    const Descriptor root(::open(lp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root) return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+    return DeleteContentAt(root.Get(), "", 0, continueOnError) ? TRUE : FALSE;
+}
+
+BOOL DeleteFolderTree(const char* folder, bool continueOnError)
+{
+    std::string lp;
+    if (!MapOrFail(folder, lp)) return FALSE;
+    std::string parentPath, name;
+    SplitPath(lp, parentPath, name);
+    if (name.empty()) {
+        // A root or a dotted path: its content, then the folder by path.
+        if (!DeleteFolderContent(folder, continueOnError)) return FALSE;
+        if (::rmdir(lp.c_str()) != 0) return FailErrno(errno);
+        return TRUE;
+    }
+    const Descriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) return errno == ENOENT ? TRUE : FailErrno(errno);
+    struct stat st;
+    if (::fstatat(parent.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? TRUE : FailErrno(errno);
+    if (S_ISLNK(st.st_mode)) return DeleteEntryAt(parent.Get(), name, st) ? TRUE : FALSE;
+    if (!S_ISDIR(st.st_mode)) return FailWith(ERROR_DIRECTORY);
+    return DeleteFolderAt(parent.Get(), name, "", 0, continueOnError) ? TRUE : FALSE;
+}
+
+BOOL CopyFolderTree(const char* source, const char* target)
+{
+    std::string from, to;
+    if (!MapOrFail(source, from) || !MapOrFail(target, to)) return FALSE;
+    const Descriptor src(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!src) return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+    const Descriptor dst(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dst) return FailWith(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+    struct stat srcStatus, dstStatus;
+    if (::fstat(src.Get(), &srcStatus) != 0 || ::fstat(dst.Get(), &dstStatus) != 0) return FailErrno(errno);
+    if (LiesInside(dst.Get(), srcStatus)) return FailWith(ERROR_INVALID_PARAMETER);
+    return CopyContentAt(src.Get(), dst.Get(), "", 0, dstStatus) ? TRUE : FALSE;
+}
+
+void FolderTreeTestHook::Set(Hook hook)
+{
+    MutexLock lock(g_hookLock);
+    g_hook = std::move(hook);
+}
+
+void FolderTreeTestHook::Call(const std::string& relativePath)
+{
+    Hook hook;
+    {
+        MutexLock lock(g_hookLock);
+        hook = g_hook;
+    }
+    if (hook) hook(relativePath);
+}
