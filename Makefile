@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 
-.PHONY: demo test deps build build-test fuzz clean
+.PHONY: demo test deps build build-test bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -22,11 +22,16 @@ build-test: deps
 test: build-test
 	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
+# Every benchmark program (bench/*_bench) from the release tree; each prints
+# our time over its reference's and fails when the outputs differ.
+bench: build
+	@set -e; found=0; for b in build/bench/*_bench; do [ -x "$$b" ] || continue; found=1; echo "== $$b"; $$b; done; [ $$found = 1 ]
+
 # libFuzzer targets of every reader of outside bytes (clang), in build-fuzz/;
 # run one with e.g. build-fuzz/platform/CArchiveFuzz -max_total_time=300.
 fuzz:
 	@scripts/install-deps fuzz
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_FUZZ=ON $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_FUZZ=ON $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
 clean:

@@ -13,6 +13,7 @@
 
 #include "CFile.h"
 #include "PathMap.h"
+#include "Win32Error.h"
 #include "ThreadSafety.h"
 
 namespace {

@@ -14,38 +14,38 @@ TEST(FolderTree, ResultsAndLastErrors)
 {
     struct Case {
         const char* name;
-        std::function<BOOL(const TempFolder&)> call;
+        std::function<BOOL(const TestFolder&)> call;
         BOOL want;
         DWORD error;  // when want is FALSE
         std::vector<std::string> left;
     };
     const std::vector<std::string> all{"f", "l", "t"};
     const Case cases[] = {
-        {"content of a missing folder", [](const TempFolder& d) { return DeleteFolderContent(d.Win("none").c_str(), false); },
+        {"content of a missing folder", [](const TestFolder& d) { return DeleteFolderContent(d.Win("none").c_str(), false); },
          FALSE, ERROR_PATH_NOT_FOUND, all},
-        {"content of a UNC path", [](const TempFolder&) { return DeleteFolderContent("\\\\server\\share", false); }, FALSE,
+        {"content of a UNC path", [](const TestFolder&) { return DeleteFolderContent("\\\\server\\share", false); }, FALSE,
          ERROR_PATH_NOT_FOUND, all},
-        {"tree of a missing folder", [](const TempFolder& d) { return DeleteFolderTree(d.Win("none").c_str(), false); },
+        {"tree of a missing folder", [](const TestFolder& d) { return DeleteFolderTree(d.Win("none").c_str(), false); },
          TRUE, 0, all},
-        {"tree of a file", [](const TempFolder& d) { return DeleteFolderTree(d.Win("f").c_str(), false); }, FALSE,
+        {"tree of a file", [](const TestFolder& d) { return DeleteFolderTree(d.Win("f").c_str(), false); }, FALSE,
          ERROR_DIRECTORY, all},
-        {"tree of a link: the link goes", [](const TempFolder& d) { return DeleteFolderTree(d.Win("l").c_str(), false); },
+        {"tree of a link: the link goes", [](const TestFolder& d) { return DeleteFolderTree(d.Win("l").c_str(), false); },
          TRUE, 0, {"f", "t"}},
-        {"tree, named with another case", [](const TempFolder& d) { return DeleteFolderTree(d.Win("T\\").c_str(), false); },
+        {"tree, named with another case", [](const TestFolder& d) { return DeleteFolderTree(d.Win("T\\").c_str(), false); },
          TRUE, 0, {"f", "l"}},
-        {"copy onto itself", [](const TempFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("T").c_str()); },
+        {"copy onto itself", [](const TestFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("T").c_str()); },
          FALSE, ERROR_INVALID_PARAMETER, all},
         {"copy into its own sub-folder",
-         [](const TempFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("l\\sub").c_str()); }, FALSE,
+         [](const TestFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("l\\sub").c_str()); }, FALSE,
          ERROR_INVALID_PARAMETER, all},
-        {"copy to a missing target", [](const TempFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("none").c_str()); },
+        {"copy to a missing target", [](const TestFolder& d) { return CopyFolderTree(d.Win("t").c_str(), d.Win("none").c_str()); },
          FALSE, ERROR_PATH_NOT_FOUND, all},
-        {"copy from a file", [](const TempFolder& d) { return CopyFolderTree(d.Win("f").c_str(), d.Win("t").c_str()); },
+        {"copy from a file", [](const TestFolder& d) { return CopyFolderTree(d.Win("f").c_str(), d.Win("t").c_str()); },
          FALSE, ERROR_PATH_NOT_FOUND, all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder d;
+        TestFolder d;
         d.MakeFolder("t");
         d.MakeFolder("t/sub");
         d.Put("t/a", "a");
