@@ -44,16 +44,18 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a symbolic link leads to, so that the link stays a link.
-std::string FollowLinks(const std::string& path)
+// The hidden name beside name that holds its new content while it is committed.
+std::string TempLeafOf(std::string name)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string out(real);
-    std::free(real);
-    return out;
+    // Long names are cut and told apart by a hash, within NAME_MAX.
+    if (name.size() > 200) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+        char tag[20];
+        std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(h));
+        name = name.substr(0, 200) + "." + tag;
+    }
+    return "." + name + ".velmora-save";
 }
 
 bool LockSlot(int fd, short type)
@@ -66,37 +68,40 @@ bool LockSlot(int fd, short type)
     return ::fcntl(fd, F_OFD_SETLK, &f) == 0;
 }
 
-void SyncFolder(const std::string& folder)
+// The folder, open for syncing where it can be read, else only for reaching its entries.
+int OpenFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 enum class Stale { gone, busy, failed };
 
-// Removes what a dead save left under temp; busy while a live save holds it.
-Stale RemoveStale(const std::string& temp)
+// Removes what a dead save left under the name temp of the folder dirFd;
+// busy while a live save holds it.
+Stale RemoveStale(int dirFd, const std::string& temp)
 {
     struct stat named;
-    if (::lstat(temp.c_str(), &named) != 0) return errno == ENOENT ? Stale::gone : Stale::failed;
+    if (::fstatat(dirFd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? Stale::gone : Stale::failed;
     if (S_ISDIR(named.st_mode)) {
         errno = EEXIST;
         return Stale::failed;
     }
-    if (!S_ISREG(named.st_mode)) return ::unlink(temp.c_str()) == 0 || errno == ENOENT ? Stale::gone : Stale::failed;
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!S_ISREG(named.st_mode))
+        return ::unlinkat(dirFd, temp.c_str(), 0) == 0 || errno == ENOENT ? Stale::gone : Stale::failed;
+    const int fd = ::openat(dirFd, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Stale::gone : Stale::failed;
     Stale result = Stale::gone;
     struct stat held;
     // Where the file system has no locks, no live save can be told apart.
     if (!LockSlot(fd, F_RDLCK) && (errno == EAGAIN || errno == EACCES)) {
         result = Stale::busy;
-    } else if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) {
-        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) result = Stale::failed;
+    } else if (::fstat(fd, &held) == 0 && ::fstatat(dirFd, temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               SameFile(held, named)) {
+        if (::unlinkat(dirFd, temp.c_str(), 0) != 0 && errno != ENOENT) result = Stale::failed;
     }
     ::close(fd);
     return result;
@@ -105,13 +110,13 @@ Stale RemoveStale(const std::string& temp)
 // Runs attempt until it is done, clearing a stale temp name when it reports
 // EEXIST and waiting while a live save holds it. 0, or -1 with errno.
 template <class Attempt>
-int WithTempName(const std::string& temp, Attempt attempt)
+int WithTempName(int dirFd, const std::string& temp, Attempt attempt)
 {
     const auto until = std::chrono::steady_clock::now() + kBusyWait;
     for (;;) {
         if (attempt() == 0) return 0;
         if (errno != EEXIST) return -1;
-        const Stale stale = RemoveStale(temp);
+        const Stale stale = RemoveStale(dirFd, temp);
         if (stale == Stale::failed) return -1;
         if (std::chrono::steady_clock::now() > until) {
             errno = EBUSY;
@@ -121,14 +126,14 @@ int WithTempName(const std::string& temp, Attempt attempt)
     }
 }
 
-// Gives the unnamed file of fd the name path.
-int LinkDescriptor(int fd, const std::string& path)
+// Gives the unnamed file of fd the name name in the folder dirFd.
+int LinkDescriptor(int fd, int dirFd, const std::string& name)
 {
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (::linkat(AT_FDCWD, proc, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     if (errno != ENOENT) return -1;
-    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    return ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH);
 }
 
 bool ProcAvailable()
@@ -147,39 +152,57 @@ void AtomicFile::UseNamedTemporary(bool on) { g_forceNamed.store(on); }
 
 std::string AtomicFile::TempNameOf(const std::string& target)
 {
-    std::string name = NameOf(target);
-    // Long names are cut and told apart by a hash, within NAME_MAX.
-    if (name.size() > 200) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-        char tag[20];
-        std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(h));
-        name = name.substr(0, 200) + "." + tag;
-    }
     const std::string folder = FolderOf(target);
-    return (folder == "/" ? "/" : folder + "/") + "." + name + ".velmora-save";
+    return (folder == "/" ? "/" : folder + "/") + TempLeafOf(NameOf(target));
+}
+
+std::string AtomicFile::FollowLinks(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+DWORD AtomicFile::SyncFileSystem(int folderFd)
+{
+    return ::syncfs(folderFd) == 0 ? ERROR_SUCCESS : FlushError(errno);
 }
 
 void AtomicFile::Discard()
 {
-    if (m_tempLinked) ::unlink(TempNameOf(m_target).c_str());
+    if (m_tempLinked) ::unlinkat(m_folderFd, m_tempName.c_str(), 0);
     m_tempLinked = false;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     if (m_targetFd >= 0) ::close(m_targetFd);
     m_targetFd = -1;
+    if (m_folderFd >= 0) ::close(m_folderFd);
+    m_folderFd = -1;
     m_named = false;
+    m_byPath = false;
     m_target.clear();
+    m_name.clear();
+    m_tempName.clear();
 }
 
-DWORD AtomicFile::CreateUnnamed(const std::string& folder, int access)
+std::string AtomicFile::ErrorPath(bool temp) const
 {
-    m_fd = ::open(folder.c_str(), O_TMPFILE | access | O_CLOEXEC, 0666);
+    if (!m_byPath) return std::string();
+    return temp ? TempNameOf(m_target) : m_target;
+}
+
+DWORD AtomicFile::CreateUnnamed(int access)
+{
+    m_fd = ::openat(m_folderFd, ".", O_TMPFILE | access | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         const int err = errno;
         // File systems without unnamed files.
         if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL) return kNoUnnamedFiles;
-        return err == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(err, m_target);
+        return err == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(err, ErrorPath(false));
     }
     LockSlot(m_fd, F_WRLCK);
     return ERROR_SUCCESS;
@@ -187,15 +210,14 @@ DWORD AtomicFile::CreateUnnamed(const std::string& folder, int access)
 
 DWORD AtomicFile::CreateNamed(int access)
 {
-    const std::string temp = TempNameOf(m_target);
-    const int got = WithTempName(temp, [&]() {
-        const int fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int got = WithTempName(m_folderFd, m_tempName, [&]() {
+        const int fd = ::openat(m_folderFd, m_tempName.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return -1;
         // Ours only once locked under that name: a save that took it for a
         // dead one's in between has removed it.
         struct stat held, named;
-        if (LockSlot(fd, F_WRLCK) && ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
-            SameFile(held, named)) {
+        if (LockSlot(fd, F_WRLCK) && ::fstat(fd, &held) == 0 &&
+            ::fstatat(m_folderFd, m_tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
             m_fd = fd;
             return 0;
         }
@@ -203,8 +225,10 @@ DWORD AtomicFile::CreateNamed(int access)
         errno = EEXIST;
         return -1;
     });
-    if (got != 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : errno == EBUSY ? ERROR_SHARING_VIOLATION
-                                                                                 : Win32ErrorFromErrno(errno, temp);
+    if (got != 0)
+        return errno == ENOENT ? ERROR_PATH_NOT_FOUND
+               : errno == EBUSY ? ERROR_SHARING_VIOLATION
+                                : Win32ErrorFromErrno(errno, ErrorPath(true));
     m_named = true;
     m_tempLinked = true;
     return ERROR_SUCCESS;
@@ -213,32 +237,86 @@ DWORD AtomicFile::CreateNamed(int access)
 DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable)
 {
     Discard();
+    m_byPath = true;
     m_target = FollowLinks(target);
+    struct stat st;
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    if (!exists && (errno != ENOENT || !create)) {
+        const DWORD code = Win32ErrorFromErrno(errno, ErrorPath(false));
+        Discard();
+        return code;
+    }
+    m_folderFd = OpenFolder(FolderOf(m_target));
+    if (m_folderFd < 0) {
+        const DWORD code = errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno, ErrorPath(false));
+        Discard();
+        return code;
+    }
+    m_name = NameOf(m_target);
+    Existing existing;
+    existing.present = existing.file = exists;
+    if (exists) {
+        existing.mode = st.st_mode;
+        existing.uid = st.st_uid;
+        existing.gid = st.st_gid;
+    }
+    return Start(existing, readable);
+}
+
+DWORD AtomicFile::Begin(int folderFd, const std::string& name, bool create, bool readable)
+{
+    Discard();
+    m_target = m_name = name;
     auto fail = [&](DWORD code) {
         Discard();
         return code;
     };
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return fail(ERROR_INVALID_NAME);
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0) return fail(ERROR_INVALID_HANDLE);
     struct stat st;
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
-    if (!exists && (errno != ENOENT || !create)) return fail(Win32ErrorFromErrno(errno, m_target));
-    if (exists) {
-        if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
-        m_targetFd = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (m_targetFd < 0 && errno == EACCES) m_targetFd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (m_targetFd < 0) return fail(Win32ErrorFromErrno(errno, m_target));
+    Existing existing;
+    existing.present = ::fstatat(m_folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existing.present && (errno != ENOENT || !create)) return fail(Win32ErrorFromErrno(errno, ErrorPath(false)));
+    if (existing.present) {
+        existing.file = S_ISREG(st.st_mode);
+        existing.mode = S_ISLNK(st.st_mode) ? 0666 : st.st_mode;
+        existing.uid = st.st_uid;
+        existing.gid = st.st_gid;
+    }
+    return Start(existing, readable);
+}
+
+DWORD AtomicFile::Start(const Existing& existing, bool readable)
+{
+    auto fail = [&](DWORD code) {
+        Discard();
+        return code;
+    };
+    m_tempName = TempLeafOf(m_name);
+    if (existing.present) {
+        if (S_ISDIR(existing.mode) || (existing.mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
+    }
+    if (existing.file) {
+        // In a folder held open, a link put in the file's place is not followed.
+        const int flags = O_CLOEXEC | O_NONBLOCK | (m_byPath ? 0 : O_NOFOLLOW);
+        m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_RDONLY | flags);
+        if (m_targetFd < 0 && errno == EACCES) m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_WRONLY | flags);
+        if (m_targetFd < 0) return fail(Win32ErrorFromErrno(errno, ErrorPath(false)));
         const DWORD shared = LockShareModes(m_targetFd, false, true, true, true);
         if (shared != ERROR_SUCCESS) return fail(shared);
     }
 
     const int access = readable ? O_RDWR : O_WRONLY;
     DWORD created = kNoUnnamedFiles;
-    if (!g_forceNamed.load() && ProcAvailable()) created = CreateUnnamed(FolderOf(m_target), access);
+    if (!g_forceNamed.load() && ProcAvailable()) created = CreateUnnamed(access);
     if (created == kNoUnnamedFiles) created = CreateNamed(access);
     if (created != ERROR_SUCCESS) return fail(created);
 
-    if (exists) {
-        if (::fchmod(m_fd, st.st_mode & 07777) != 0) return fail(Win32ErrorFromErrno(errno));
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)::fchown(m_fd, st.st_uid, st.st_gid);
+    if (existing.file) {
+        if (::fchmod(m_fd, existing.mode & 07777) != 0) return fail(Win32ErrorFromErrno(errno));
+        if (existing.uid != ::geteuid() || existing.gid != ::getegid()) (void)::fchown(m_fd, existing.uid, existing.gid);
     }
     return ERROR_SUCCESS;
 }
@@ -264,43 +342,44 @@ DWORD AtomicFile::Write(const void* data, size_t size)
 
 DWORD AtomicFile::Publish(bool failIfExists)
 {
-    const std::string temp = TempNameOf(m_target);
+    const char* name = m_name.c_str();
+    const char* temp = m_tempName.c_str();
     if (!m_named) {
         // A new target gets its name in one step; what a dead save left
         // under the temporary name goes too.
-        if (LinkDescriptor(m_fd, m_target) == 0) {
-            (void)RemoveStale(temp);
+        if (LinkDescriptor(m_fd, m_folderFd, m_name) == 0) {
+            (void)RemoveStale(m_folderFd, m_tempName);
             return ERROR_SUCCESS;
         }
-        if (errno != EEXIST) return Win32ErrorFromErrno(errno, m_target);
+        if (errno != EEXIST) return Win32ErrorFromErrno(errno, ErrorPath(false));
         if (failIfExists) return ERROR_FILE_EXISTS;
-        if (WithTempName(temp, [&]() { return LinkDescriptor(m_fd, temp); }) != 0)
-            return errno == EBUSY ? ERROR_SHARING_VIOLATION : Win32ErrorFromErrno(errno, temp);
+        if (WithTempName(m_folderFd, m_tempName, [&]() { return LinkDescriptor(m_fd, m_folderFd, m_tempName); }) != 0)
+            return errno == EBUSY ? ERROR_SHARING_VIOLATION : Win32ErrorFromErrno(errno, ErrorPath(true));
         m_tempLinked = true;
     } else if (failIfExists) {
         // A hard link never replaces; the temporary name then goes.
-        if (::link(temp.c_str(), m_target.c_str()) == 0) {
-            ::unlink(temp.c_str());
+        if (::linkat(m_folderFd, temp, m_folderFd, name, 0) == 0) {
+            ::unlinkat(m_folderFd, temp, 0);
             m_tempLinked = false;
             return ERROR_SUCCESS;
         }
         if (errno == EEXIST) return ERROR_FILE_EXISTS;
         // No hard links here: a rename that does not replace.
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0) {
+        if (::renameat2(m_folderFd, temp, m_folderFd, name, RENAME_NOREPLACE) == 0) {
             m_tempLinked = false;
             return ERROR_SUCCESS;
         }
-        return errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno, m_target);
+        return errno == EEXIST ? ERROR_FILE_EXISTS : Win32ErrorFromErrno(errno, ErrorPath(false));
     }
-    if (::rename(temp.c_str(), m_target.c_str()) != 0) return Win32ErrorFromErrno(errno, m_target);
+    if (::renameat(m_folderFd, temp, m_folderFd, name) != 0) return Win32ErrorFromErrno(errno, ErrorPath(false));
     m_tempLinked = false;
     return ERROR_SUCCESS;
 }
 
-DWORD AtomicFile::Commit(bool failIfExists)
+DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
 {
     if (m_fd < 0) return ERROR_INVALID_HANDLE;
-    if (::fsync(m_fd) != 0) {
+    if (flush == Flush::now && ::fsync(m_fd) != 0) {
         const DWORD code = FlushError(errno);
         Discard();
         return code;
@@ -310,8 +389,8 @@ DWORD AtomicFile::Commit(bool failIfExists)
         Discard();
         return published;
     }
-    SyncFolder(FolderOf(m_target));
-    // The content is in place and on disk.
+    // The content is in place (and on disk, with its name, unless the caller flushes).
+    if (flush == Flush::now) ::fsync(m_folderFd);
     Discard();
     return ERROR_SUCCESS;
 }

@@ -5,7 +5,9 @@
 // rename over it, so that only that instant has a second name. Where the file
 // system has no unnamed files, the content is written under TempNameOf(target)
 // itself; a save that died leaves it behind and the next save of the same file
-// removes it. Paths are Linux paths.
+// removes it. Paths are Linux paths; a save may also name its target by an
+// entry of a folder held open (Begin(folderFd, name, ...)), and then reaches
+// it through that folder alone.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +31,20 @@ public:
     // be read back too. ERROR_SUCCESS or a Win32 code; nothing is left behind
     // on failure.
     DWORD Begin(const std::string& target, bool create, bool readable);
+    // The same for the entry name of the open folder folderFd, reached through
+    // that folder alone (it may be closed once Begin returns). The name is
+    // taken as it stands: an entry under it that is not a file (a symbolic
+    // link, a special file) is replaced itself, never followed, and passes on
+    // neither permission bits nor owner; a folder is ERROR_ACCESS_DENIED.
+    DWORD Begin(int folderFd, const std::string& name, bool create, bool readable);
     bool IsOpen() const { return m_fd >= 0; }
     // The new content's descriptor, -1 when no save is open.
     int Descriptor() const { return m_fd; }
     // The target's descriptor (open for reading when it could be) while the
     // save is open and the target existed; -1 otherwise.
     int TargetDescriptor() const { return m_targetFd; }
-    // The target's Linux path (links followed).
+    // The target's Linux path (links followed); its name for a save begun
+    // in a folder held open.
     const std::string& Target() const { return m_target; }
 
     // Appends all bytes at the descriptor's position; injected faults
@@ -45,7 +54,13 @@ public:
     // With failIfExists a target that exists by then is kept and the commit
     // fails with ERROR_FILE_EXISTS. On failure the save is discarded and the
     // target is as it was. ERROR_SUCCESS or a Win32 code.
-    DWORD Commit(bool failIfExists = false);
+    // flush: Flush::byCaller puts the content in place without flushing it
+    // or its folder, for a caller that commits many files and then flushes
+    // them all at once (SyncFileSystem); until then a machine crash may leave
+    // a committed file short. A crash of the process still leaves the old
+    // content or the whole new one.
+    enum class Flush { now, byCaller };
+    DWORD Commit(bool failIfExists = false, Flush flush = Flush::now);
     // Drops the new content; never fails.
     void Discard();
 
@@ -57,15 +72,37 @@ public:
     // Tests: write under the temporary name as where unnamed files are not
     // available.
     static void UseNamedTemporary(bool on);
+    // The file that a save of path replaces: where a symbolic link leads, so
+    // that the link stays a link; path itself otherwise.
+    static std::string FollowLinks(const std::string& path);
+    // Flushes to disk every file and folder of the file system that holds the
+    // folder folderFd. ERROR_SUCCESS or a Win32 code.
+    static DWORD SyncFileSystem(int folderFd);
 
 private:
-    DWORD CreateUnnamed(const std::string& folder, int access);
+    // What the target's name holds when a save begins.
+    struct Existing {
+        bool present = false;  // something has the name
+        bool file = false;     // a file, held and replaced with its bits and owner
+        UINT mode = 0;
+        UINT uid = 0;
+        UINT gid = 0;
+    };
+    DWORD Start(const Existing& existing, bool readable);
+    DWORD CreateUnnamed(int access);
     DWORD CreateNamed(int access);
     DWORD Publish(bool failIfExists);
+    // The Linux path that tells a missing file from a missing folder in
+    // errors (of the temporary name with temp); empty in a folder held open.
+    std::string ErrorPath(bool temp) const;
 
     std::string m_target;
+    std::string m_name;      // the target's name in m_folderFd
+    std::string m_tempName;  // TempNameOf's name in m_folderFd
+    int m_folderFd = -1;     // the target's folder
     int m_fd = -1;
     int m_targetFd = -1;
+    bool m_byPath = false;      // begun with a path, not in a folder held open
     bool m_named = false;       // the content is written under TempNameOf(m_target)
     bool m_tempLinked = false;  // TempNameOf(m_target) is ours and must go on failure
 };

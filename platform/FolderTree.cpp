@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CFile.h"
 #include "PathMap.h"
 #include "Win32Error.h"
@@ -188,27 +187,9 @@ bool MapOrFail(const char* path, std::string& out)
 
 // --- Copying -----------------------------------------------------------------------
 
-// "." + name + "." + 8 hex digits + ".tmp": the name of a new file not yet committed.
-std::string TempName(const std::string& name)
-{
-    thread_local std::mt19937 gen{std::random_device{}()};
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(gen()));
-    return "." + name + "." + tag + ".tmp";
-}
-
-// Gives the unnamed file fd the name name in dirFd; false with errno.
-bool LinkUnnamed(int fd, int dirFd, const std::string& name)
-{
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, proc, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno == EEXIST) return false;
-    return ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
-// Copies the file name of srcFd to the folder dstFd, whole or not at all:
-// the new content has no name until it replaces the old file in one step.
+// Copies the file name of srcFd to the folder dstFd, whole or not at all,
+// through the atomic writer: the new content has no name until it replaces
+// the old file in one step.
 bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
 {
     const int in = ::openat(srcFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -226,71 +207,26 @@ bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
     DescriptorFile source;
     if (!source.Adopt(in, CFile::modeRead | CFile::shareDenyWrite, name, true)) return false;
 
-    // The file to replace, held exclusively while the copy is made.
-    struct stat old;
-    const bool exists = ::fstatat(dstFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    DescriptorFile target;
-    if (exists && S_ISDIR(old.st_mode)) return FailWith(ERROR_ACCESS_DENIED) != FALSE;
-    if (exists && S_ISREG(old.st_mode)) {
-        if ((old.st_mode & 0222) == 0) return FailWith(ERROR_ACCESS_DENIED) != FALSE;
-        const int fd = ::openat(dstFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd >= 0 && !target.Adopt(fd, CFile::modeWrite | CFile::shareExclusive, name, true)) return false;
-    }
-
-    // The new content: unnamed where the file system allows it, else under a temporary name.
-    std::string temp;
-    int outFd = ::openat(dstFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (outFd < 0) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            temp = TempName(name);
-            outFd = ::openat(dstFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (outFd >= 0 || errno != EEXIST) break;
-        }
-        if (outFd < 0) return FailErrno(errno) != FALSE;
-    }
-    DescriptorFile out;
-    out.Adopt(outFd, CFile::modeWrite, name, false);
-    auto discard = [&](DWORD code) {
-        out.Abort();
-        if (!temp.empty()) ::unlinkat(dstFd, temp.c_str(), 0);
-        return FailWith(code) != FALSE;
-    };
+    // The file to replace is held exclusively while the copy is made.
+    AtomicFile out;
+    DWORD code = out.Begin(dstFd, name, true, false);
+    if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
     try {
         std::vector<char> buffer(65536);
         for (;;) {
             const UINT n = source.Read(buffer.data(), static_cast<UINT>(buffer.size()));
             if (n == 0) break;
-            out.Write(buffer.data(), n);
+            code = out.Write(buffer.data(), n);
+            if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
         }
     } catch (const CFileException& e) {
-        return discard(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
+        return FailWith(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_READ_FAULT) != FALSE;
     }
-    // A replaced file keeps its owner where we may give it one.
-    if (exists && S_ISREG(old.st_mode) && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-        (void)::fchown(out.GetDescriptor(), old.st_uid, old.st_gid);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::fchmod(out.GetDescriptor(), st.st_mode & 07777) != 0 || ::futimens(out.GetDescriptor(), times) != 0 ||
-        ::fsync(out.GetDescriptor()) != 0)
-        return discard(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno));
-
-    // The commit: one step from the old file to the new.
-    if (temp.empty()) {
-        if (!exists && LinkUnnamed(out.GetDescriptor(), dstFd, name)) {
-            ::fsync(dstFd);
-            return true;
-        }
-        if (exists || errno == EEXIST) {
-            for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-                const std::string candidate = TempName(name);
-                if (LinkUnnamed(out.GetDescriptor(), dstFd, candidate)) temp = candidate;
-                else if (errno != EEXIST) break;
-            }
-        }
-        if (temp.empty()) return discard(Win32ErrorFromErrno(errno));
-    }
-    if (::renameat(dstFd, temp.c_str(), dstFd, name.c_str()) != 0) return discard(Win32ErrorFromErrno(errno));
-    ::fsync(dstFd);
-    return true;
+    if (::fchmod(out.Descriptor(), st.st_mode & 07777) != 0 || ::futimens(out.Descriptor(), times) != 0)
+        return FailErrno(errno) != FALSE;
+    code = out.Commit();
+    return code == ERROR_SUCCESS || FailWith(code);
 }
 
 // True when the folder fd is the folder ancestor or lies inside it, by

@@ -6,26 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
 namespace {
-
-// The file a symbolic link leads to: the one that a save replaces.
-std::string FollowLinks(const std::string& path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string out(real);
-    std::free(real);
-    return out;
-}
 
 std::string HiddenName(const std::string& path)
 {
@@ -99,7 +87,7 @@ bool KeptFile::Keep(const char* path)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    m_target = FollowLinks(mapped);
+    m_target = AtomicFile::FollowLinks(mapped);
     struct stat st;
     if (::lstat(m_target.c_str(), &st) != 0) {
         if (errno != ENOENT) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,126 @@ TEST(CSaveFile, CommitsTheSameWithEitherKindOfNewContent)
             EXPECT_EQ(committed, c.committed) << row;
             EXPECT_EQ(t.Get("Goal.dgn"), c.after) << row;
             EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << row;
+        }
+    }
+}
+
+// A save begun in a folder held open: the entry is reached through that
+// folder alone and taken as it stands; what it holds decides the save.
+TEST(AtomicFile, SaveInAFolderHeldOpen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TestFolder&)> setUp;  // around "Goal.dgn"
+        DWORD begun;                                   // Begin's result
+        std::vector<std::string> after;                // the folder's names
+        std::string content;                           // of Goal.dgn when it is a file afterwards
+    };
+    std::unique_ptr<CFile> held;
+    const Case cases[] = {
+        {"new file", [](const TestFolder&) {}, ERROR_SUCCESS, {"Goal.dgn"}, "new"},
+        {"replacing a file", [](const TestFolder& t) { t.Put("Goal.dgn", "old"); }, ERROR_SUCCESS, {"Goal.dgn"}, "new"},
+        {"a link is replaced itself, its file untouched",
+         [](const TestFolder& t) {
+             t.Put("other", "other");
+             ASSERT_EQ(::symlink("other", t.Linux("Goal.dgn").c_str()), 0);
+         },
+         ERROR_SUCCESS, {"Goal.dgn", "other"}, "new"},
+        {"a dangling link is replaced",
+         [](const TestFolder& t) { ASSERT_EQ(::symlink("none", t.Linux("Goal.dgn").c_str()), 0); }, ERROR_SUCCESS,
+         {"Goal.dgn"}, "new"},
+        {"a folder stays", [](const TestFolder& t) { t.MakeFolder("Goal.dgn"); }, ERROR_ACCESS_DENIED, {"Goal.dgn"}, ""},
+        {"a read-only file stays",
+         [](const TestFolder& t) {
+             t.Put("Goal.dgn", "old");
+             ::chmod(t.Linux("Goal.dgn").c_str(), 0444);
+         },
+         ERROR_ACCESS_DENIED, {"Goal.dgn"}, "old"},
+        {"a file held open stays",
+         [&](const TestFolder& t) {
+             t.Put("Goal.dgn", "old");
+             held = std::make_unique<CFile>(t.Win("Goal.dgn").c_str(), CFile::modeRead | CFile::shareDenyNone);
+         },
+         ERROR_SHARING_VIOLATION, {"Goal.dgn"}, "old"},
+        {"a temporary name a dead save left goes",
+         [](const TestFolder& t) {
+             t.Put("Goal.dgn", "old");
+             t.Put(".Goal.dgn.velmora-save", "left by a dead save");
+         },
+         ERROR_SUCCESS, {"Goal.dgn"}, "new"},
+    };
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.name) + (named ? ", named temporary" : ", unnamed");
+            TestFolder t;
+            c.setUp(t);
+            const int folder = ::open(t.Linux().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(folder, 0);
+            AtomicFile save;
+            const DWORD begun = save.Begin(folder, "Goal.dgn", true, false);
+            ::close(folder);  // the save holds its own
+            EXPECT_EQ(begun, c.begun) << row;
+            if (begun == ERROR_SUCCESS) {
+                EXPECT_EQ(save.Write("new", 3), ERROR_SUCCESS) << row;
+                EXPECT_EQ(save.Commit(), ERROR_SUCCESS) << row;
+            }
+            held.reset();
+            EXPECT_EQ(t.List(), c.after) << row;
+            struct stat st;
+            if (::lstat(t.Linux("Goal.dgn").c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                EXPECT_EQ(t.Get("Goal.dgn"), c.content) << row;
+            }
+            if (t.Has("other")) {
+                EXPECT_EQ(t.Get("other"), "other") << row;
+            }
+        }
+    }
+}
+
+// Names that are not one entry of the folder, and a missing one without create.
+TEST(AtomicFile, SaveInAFolderRefusesOtherNames)
+{
+    struct Case { const char* name; std::string entry; bool create; DWORD want; };
+    const Case cases[] = {
+        {"empty", "", true, ERROR_INVALID_NAME},
+        {"a path", "sub/Goal.dgn", true, ERROR_INVALID_NAME},
+        {"dot", ".", true, ERROR_INVALID_NAME},
+        {"dot dot", "..", true, ERROR_INVALID_NAME},
+        {"missing, not created", "Goal.dgn", false, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        TestFolder t;
+        t.MakeFolder("sub");
+        const int folder = ::open(t.Linux().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        AtomicFile save;
+        EXPECT_EQ(save.Begin(folder, c.entry, c.create, false), c.want) << c.name;
+        EXPECT_FALSE(save.IsOpen()) << c.name;
+        ::close(folder);
+        EXPECT_EQ(t.List(), std::vector<std::string>{"sub"}) << c.name;
+        EXPECT_EQ(t.List("sub"), std::vector<std::string>{}) << c.name;
+    }
+}
+
+// A commit whose flush is left to the caller puts the content in place the
+// same way, under either kind of new content.
+TEST(AtomicFile, CommitWithTheFlushLeftToTheCaller)
+{
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        for (const bool exists : {false, true}) {
+            TestFolder t;
+            if (exists) t.Put("Goal.dgn", "old");
+            AtomicFile save;
+            ASSERT_EQ(save.Begin(t.Linux("Goal.dgn"), true, false), ERROR_SUCCESS);
+            ASSERT_EQ(save.Write("new", 3), ERROR_SUCCESS);
+            EXPECT_EQ(save.Commit(false, AtomicFile::Flush::byCaller), ERROR_SUCCESS);
+            const int folder = ::open(t.Linux().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            EXPECT_EQ(AtomicFile::SyncFileSystem(folder), ERROR_SUCCESS);
+            ::close(folder);
+            EXPECT_EQ(t.Get("Goal.dgn"), "new") << named << exists;
+            EXPECT_EQ(t.List(), std::vector<std::string>{"Goal.dgn"}) << named << exists;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "RegistryStore.h"
 
 namespace {
@@ -19,13 +20,9 @@ namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char shm[] = "/dev/shm/velmora-regfuzz-XXXXXX";
-        char tmp[] = "/tmp/velmora-regfuzz-XXXXXX";
-        const char* made = ::mkdtemp(shm);
-        if (!made) made = ::mkdtemp(tmp);
-        if (!made) std::abort();
-        ::setenv("VELMORA_REGISTRY_DIR", made, 1);
-        return std::string(made);
+        const std::string made = FuzzFolder("regfuzz");
+        ::setenv("VELMORA_REGISTRY_DIR", made.c_str(), 1);
+        return made;
     }();
     return folder;
 }

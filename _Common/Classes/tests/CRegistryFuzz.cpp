@@ -10,20 +10,16 @@
 
 #include "CRegistry.h"
 #include "PathMap.h"
+#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char shm[] = "/dev/shm/velmora-regeditfuzz-XXXXXX";
-        char tmp[] = "/tmp/velmora-regeditfuzz-XXXXXX";
-        const char* made = ::mkdtemp(shm);
-        if (!made) made = ::mkdtemp(tmp);
-        if (!made) std::abort();
-        const std::string registry = std::string(made) + "/registry";
-        ::setenv("VELMORA_REGISTRY_DIR", registry.c_str(), 1);
-        return std::string(made);
+        const std::string made = FuzzFolder("regeditfuzz");
+        ::setenv("VELMORA_REGISTRY_DIR", (made + "/registry").c_str(), 1);
+        return made;
     }();
     return folder;
 }

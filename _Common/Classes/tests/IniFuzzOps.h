@@ -11,6 +11,7 @@
 
 #include "CINIFile.h"
 #include "PathMap.h"
+#include "../../../platform/tests/FuzzFolder.h"
 
 namespace inifuzz {
 
@@ -19,14 +20,7 @@ inline CString Name(FuzzedDataProvider& in) { return CString(in.ConsumeRandomLen
 // A file of the fuzzer's own, in a private folder.
 inline const std::string& LinuxFile()
 {
-    static const std::string path = [] {
-        char folder[] = "/dev/shm/velmora-inifuzz-XXXXXX";
-        char fallback[] = "/tmp/velmora-inifuzz-XXXXXX";
-        const char* made = ::mkdtemp(folder);
-        if (!made) made = ::mkdtemp(fallback);
-        if (!made) std::abort();
-        return std::string(made) + "/fuzz.ini";
-    }();
+    static const std::string path = FuzzFolder("inifuzz") + "/fuzz.ini";
     return path;
 }
 
