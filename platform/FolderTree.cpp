@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -187,10 +189,49 @@ bool MapOrFail(const char* path, std::string& out)
 
 // --- Copying -----------------------------------------------------------------------
 
-// Copies the file name of srcFd to the folder dstFd, whole or not at all,
-// through the atomic writer: the new content has no name until it replaces
-// the old file in one step.
-bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
+// What one tree copy carries from file to file.
+struct CopyWalk {
+    struct stat targetRoot;     // the target's root, which the source must not hold
+    std::vector<char> buffer;   // one read buffer for every file
+};
+
+// The names of a target folder that was there before the copy, listed once,
+// so that a name of the source finds the entry spelt in another case, as a
+// path does (PathMap.h). A folder the copy made holds only what the copy put
+// there: its names need no search.
+class TargetNames {
+public:
+    // Lists the folder dirFd; false with errno.
+    bool List(int dirFd)
+    {
+        std::vector<std::string> names;
+        if (!ListNames(dirFd, names)) return false;
+        for (std::string& name : names) {
+            // In byte order: the first of several that match ignoring case.
+            m_folded.emplace(FoldName(name), name);
+            m_exact.insert(std::move(name));
+        }
+        return true;
+    }
+    // The entry that name of the source stands for: itself when it exists as
+    // written or nothing matches it ignoring case.
+    const std::string& Resolve(const std::string& name) const
+    {
+        if (m_folded.empty() || m_exact.count(name) != 0) return name;
+        const auto match = m_folded.find(FoldName(name));
+        return match == m_folded.end() ? name : match->second;
+    }
+
+private:
+    std::unordered_set<std::string> m_exact;
+    std::unordered_map<std::u32string, std::string> m_folded;
+};
+
+// Copies the file name of srcFd to the entry target of the folder dstFd,
+// whole or not at all, through the atomic writer: the new content has no
+// name until it replaces the old file in one step. The flush is the walk's,
+// once at its end.
+bool CopyFileAt(int srcFd, const std::string& name, int dstFd, const std::string& target, CopyWalk& walk)
 {
     const int in = ::openat(srcFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return errno == ELOOP || errno == ENOENT || FailErrno(errno);  // a link now, or gone: passed over
@@ -209,14 +250,14 @@ bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
 
     // The file to replace is held exclusively while the copy is made.
     AtomicFile out;
-    DWORD code = out.Begin(dstFd, name, true, false);
+    DWORD code = out.Begin(dstFd, target, true, false);
     if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
+    if (walk.buffer.empty()) walk.buffer.resize(65536);
     try {
-        std::vector<char> buffer(65536);
         for (;;) {
-            const UINT n = source.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+            const UINT n = source.Read(walk.buffer.data(), static_cast<UINT>(walk.buffer.size()));
             if (n == 0) break;
-            code = out.Write(buffer.data(), n);
+            code = out.Write(walk.buffer.data(), n);
             if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
         }
     } catch (const CFileException& e) {
@@ -225,7 +266,7 @@ bool CopyFileAt(int srcFd, int dstFd, const std::string& name)
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(out.Descriptor(), st.st_mode & 07777) != 0 || ::futimens(out.Descriptor(), times) != 0)
         return FailErrno(errno) != FALSE;
-    code = out.Commit();
+    code = out.Commit(false, AtomicFile::Flush::byCaller);
     return code == ERROR_SUCCESS || FailWith(code);
 }
 
@@ -253,10 +294,14 @@ bool LiesInside(int fd, const struct stat& ancestor)
     return inside;
 }
 
-bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, int depth, const struct stat& targetRoot)
+// Copies the content of the folder srcFd into the folder dstFd; made: the
+// copy made dstFd, so that it holds no name but the copy's.
+bool CopyContentAt(int srcFd, int dstFd, bool made, const std::string& rel, int depth, CopyWalk& walk)
 {
     std::vector<std::string> names;
     if (!ListNames(srcFd, names)) return FailErrno(errno) != FALSE;
+    TargetNames existing;
+    if (!made && !existing.List(dstFd)) return FailErrno(errno) != FALSE;
     for (const std::string& name : names) {
         struct stat st;
         if (::fstatat(srcFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -264,7 +309,7 @@ bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, int depth, cons
             return FailErrno(errno) != FALSE;
         }
         if (S_ISREG(st.st_mode)) {
-            if (!CopyFileAt(srcFd, dstFd, name)) return false;
+            if (!CopyFileAt(srcFd, name, dstFd, existing.Resolve(name), walk)) return false;
             continue;
         }
         if (!S_ISDIR(st.st_mode)) continue;  // links and special files
@@ -278,11 +323,13 @@ bool CopyContentAt(int srcFd, int dstFd, const std::string& rel, int depth, cons
         struct stat fromStatus;
         if (::fstat(from.Get(), &fromStatus) != 0) return FailErrno(errno) != FALSE;
         // The target, moved inside the source while the copy runs.
-        if (SameFile(fromStatus, targetRoot)) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
-        if (::mkdirat(dstFd, name.c_str(), 0777) != 0 && errno != EEXIST) return FailErrno(errno) != FALSE;
-        const Descriptor to(OpenFolderAt(dstFd, name));
+        if (SameFile(fromStatus, walk.targetRoot)) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
+        const std::string& target = existing.Resolve(name);
+        const bool madeHere = ::mkdirat(dstFd, target.c_str(), 0777) == 0;
+        if (!madeHere && errno != EEXIST) return FailErrno(errno) != FALSE;
+        const Descriptor to(OpenFolderAt(dstFd, target));
         if (!to) return FailErrno(errno) != FALSE;
-        if (!CopyContentAt(from.Get(), to.Get(), rel + name + "/", depth + 1, targetRoot)) return false;
+        if (!CopyContentAt(from.Get(), to.Get(), madeHere, rel + name + "/", depth + 1, walk)) return false;
     }
     return true;
 }
@@ -330,7 +377,13 @@ BOOL CopyFolderTree(const char* source, const char* target)
     struct stat srcStatus, dstStatus;
     if (::fstat(src.Get(), &srcStatus) != 0 || ::fstat(dst.Get(), &dstStatus) != 0) return FailErrno(errno);
     if (LiesInside(dst.Get(), srcStatus)) return FailWith(ERROR_INVALID_PARAMETER);
-    return CopyContentAt(src.Get(), dst.Get(), "", 0, dstStatus) ? TRUE : FALSE;
+    CopyWalk walk{dstStatus, {}};
+    const bool copied = CopyContentAt(src.Get(), dst.Get(), false, "", 0, walk);
+    // Everything committed goes to disk at once, also after a failure.
+    const DWORD lastError = GetLastError();
+    const DWORD flushed = AtomicFile::SyncFileSystem(dst.Get());
+    if (!copied) return FailWith(lastError);
+    return flushed == ERROR_SUCCESS ? TRUE : FailWith(flushed);
 }
 
 void FolderTreeTestHook::Set(Hook hook)

@@ -3,7 +3,7 @@
 // through a symbolic link, so a folder swapped for a link while a walk runs
 // cannot lead it outside the tree. The roots are Windows-style paths mapped
 // as by MapPath (PathMap.h); names inside the tree are taken as the disk
-// spells them. Results answer as Win32 calls do: FALSE with the last error set.
+// spells them (a copy also matches them ignoring case, see CopyFolderTree). Results answer as Win32 calls do: FALSE with the last error set.
 #pragma once
 
 #include <functional>
@@ -24,7 +24,12 @@ BOOL DeleteFolderTree(const char* folder, bool continueOnError);
 // Copies everything in the folder source into the existing folder target:
 // sub-folders are made (or entered when they exist), each file is copied
 // whole or not at all with its permission bits and modification time,
-// replacing a file of the same name unless a CFile holds that one open.
+// replacing a file of the same name unless a CFile holds that one open. In a
+// target folder that was there before the copy, a name finds the entry that
+// matches it ignoring case where none is spelt as it is, as a path does; the
+// copy lists each folder once. What was copied is flushed to disk once, at
+// the end (a crash of the machine before then may leave files short; a
+// crash of the process leaves each file old or whole).
 // Links, and anything that is neither a file nor a folder, are passed over.
 // FALSE (ERROR_INVALID_PARAMETER) when target is source or lies inside it.
 BOOL CopyFolderTree(const char* source, const char* target);

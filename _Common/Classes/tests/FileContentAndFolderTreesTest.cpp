@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CArchive.h"
 #include "CFile.h"
 #include "CMemFile.h"
@@ -152,6 +153,98 @@ TEST(FileContentAndFolderTrees, CopyTree)
     EXPECT_EQ(t.Get("flat/new/a.txt"), "changed");
     EXPECT_FALSE(CopyFiles(t.Win("none\\*.*"), t.Win("flat\\x")));
     EXPECT_FALSE(CopyFiles(t.Win("src\\*.*"), t.Win("src\\a.txt\\x")));
+}
+
+// Names of the source against a target that was there before the copy: a
+// name finds the entry spelt in another case, as a path does, unless one is
+// spelt as it is; in folders the copy makes, names stay as the source spells them.
+TEST(FileContentAndFolderTrees, CopyTreeFindsTargetNamesIgnoringCase)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> sourceFiles;   // each holds its own path
+        std::vector<std::string> targetFiles;   // each holds "old"; folders from the paths
+        std::vector<std::pair<std::string, std::string>> after;  // every file of dst afterwards
+    };
+    const Case cases[] = {
+        {"a file spelt in another case is replaced", {"a.txt"}, {"A.TXT"}, {{"A.TXT", "a.txt"}}},
+        {"a folder spelt in another case is entered", {"sub/c.txt"}, {"SUB/C.TXT"}, {{"SUB/C.TXT", "sub/c.txt"}}},
+        {"the entry spelt as it is comes first", {"a.txt"}, {"A.TXT", "a.txt"}, {{"A.TXT", "old"}, {"a.txt", "a.txt"}}},
+        {"of several in other cases, the first in byte order", {"a.txt"}, {"A.TXT", "A.txt"},
+         {{"A.TXT", "a.txt"}, {"A.txt", "old"}}},
+        {"non-ASCII letters", {"\xc3\xa9t\xc3\xa9.txt"}, {"\xc3\x89T\xc3\x89.TXT"},
+         {{"\xc3\x89T\xc3\x89.TXT", "\xc3\xa9t\xc3\xa9.txt"}}},
+        {"a new folder holds the names as the source spells them", {"new/x.txt", "new/X.TXT"}, {},
+         {{"new/X.TXT", "new/X.TXT"}, {"new/x.txt", "new/x.txt"}}},
+        {"names the copy adds are not matched again", {"X.TXT", "x.txt"}, {"keep"},
+         {{"X.TXT", "X.TXT"}, {"keep", "old"}, {"x.txt", "x.txt"}}},
+    };
+    for (const Case& c : cases) {
+        TestFolder t;
+        t.MakeFolder("src");
+        t.MakeFolder("dst");
+        for (const std::string& f : c.sourceFiles) {
+            fs::create_directories(fs::path(t.Linux("src/" + f)).parent_path());
+            t.Put("src/" + f, f);
+        }
+        for (const std::string& f : c.targetFiles) {
+            fs::create_directories(fs::path(t.Linux("dst/" + f)).parent_path());
+            t.Put("dst/" + f, "old");
+        }
+        EXPECT_TRUE(CopyTree(t.Win("src"), t.Win("dst"))) << c.name;
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& e : fs::recursive_directory_iterator(t.Linux("dst")))
+            if (e.is_regular_file()) got.emplace_back(fs::relative(e.path(), t.Linux("dst")).string(), t.Get("dst/" + fs::relative(e.path(), t.Linux("dst")).string()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.after) << c.name;
+    }
+}
+
+// A copy that ends at any write, as in a crash of the process, leaves each
+// target file old or whole and no other name; a named temporary it leaves
+// goes with the next copy.
+TEST(FileContentAndFolderTrees, InterruptedCopyTreeLeavesOldOrWholeFiles)
+{
+    for (const bool named : {false, true}) {
+        AtomicFile::UseNamedTemporary(named);
+        bool finished = false;
+        for (ULONGLONG budget = 0; !finished && budget < 64; ++budget) {
+            TestFolder t;
+            t.MakeFolder("src/sub");
+            t.Put("src/a.txt", "aaaa");
+            t.Put("src/sub/b.txt", "bbbb");
+            t.Put("src/c.txt", "cccc");
+            t.MakeFolder("dst");
+            t.Put("dst/a.txt", "old");
+            t.Put("dst/c.txt", "old");
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                FileFaults::EndProcessAfter(budget);
+                ::_exit(CopyTree(t.Win("src"), t.Win("dst")) ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            const std::string at = std::string(named ? "named" : "unnamed") + ", ended after " + std::to_string(budget) + " bytes";
+            ASSERT_TRUE(WIFEXITED(status)) << at;
+            ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FileFaults::kEndedStatus) << at;
+            finished = WEXITSTATUS(status) == 0;
+            for (const char* f : {"a.txt", "c.txt"}) {
+                const std::string got = t.Get(std::string("dst/") + f);
+                EXPECT_TRUE(got == "old" || got == std::string(4, f[0])) << at << ": " << f << " holds " << got;
+            }
+            if (t.Has("dst/sub/b.txt")) {
+                EXPECT_EQ(t.Get("dst/sub/b.txt"), "bbbb") << at;
+            }
+            if (!named) {
+                for (const std::string& name : t.List("dst")) EXPECT_TRUE(name == "a.txt" || name == "c.txt" || name == "sub") << at << ": " << name;
+            }
+            EXPECT_TRUE(CopyTree(t.Win("src"), t.Win("dst"))) << at;
+            EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"a.txt", "c.txt", "sub"})) << at;
+            EXPECT_EQ(t.List("dst/sub"), std::vector<std::string>{"b.txt"}) << at;
+        }
+        EXPECT_TRUE(finished) << named;
+    }
+    AtomicFile::UseNamedTemporary(false);
 }
 
 TEST(FileContentAndFolderTrees, DeleteTree)
