@@ -281,7 +281,7 @@ DWORD AtomicFile::Begin(int folderFd, const std::string& name, bool create, bool
     if (!existing.present && (errno != ENOENT || !create)) return fail(Win32ErrorFromErrno(errno, ErrorPath(false)));
     if (existing.present) {
         existing.file = S_ISREG(st.st_mode);
-        existing.mode = S_ISLNK(st.st_mode) ? 0666 : st.st_mode;
+        existing.mode = st.st_mode;
         existing.uid = st.st_uid;
         existing.gid = st.st_gid;
     }
@@ -295,10 +295,9 @@ DWORD AtomicFile::Start(const Existing& existing, bool readable)
         return code;
     };
     m_tempName = TempLeafOf(m_name);
-    if (existing.present) {
-        if (S_ISDIR(existing.mode) || (existing.mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
-    }
+    if (existing.present && S_ISDIR(existing.mode)) return fail(ERROR_ACCESS_DENIED);
     if (existing.file) {
+        if ((existing.mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
         // In a folder held open, a link put in the file's place is not followed.
         const int flags = O_CLOEXEC | O_NONBLOCK | (m_byPath ? 0 : O_NOFOLLOW);
         m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_RDONLY | flags);

@@ -190,9 +190,47 @@ bool MapOrFail(const char* path, std::string& out)
 // --- Copying -----------------------------------------------------------------------
 
 // What one tree copy carries from file to file.
-struct CopyWalk {
-    struct stat targetRoot;     // the target's root, which the source must not hold
-    std::vector<char> buffer;   // one read buffer for every file
+class CopyWalk {
+public:
+    explicit CopyWalk(const struct stat& targetRoot) : m_targetRoot(targetRoot) {}
+    ~CopyWalk()
+    {
+        for (const auto& [device, fd] : m_fileSystems) ::close(fd);
+    }
+    CopyWalk(const CopyWalk&) = delete;
+    CopyWalk& operator=(const CopyWalk&) = delete;
+
+    // The target's root, which the source must not hold.
+    const struct stat& TargetRoot() const { return m_targetRoot; }
+    // One read buffer for every file.
+    std::vector<char>& Buffer()
+    {
+        if (m_buffer.empty()) m_buffer.resize(65536);
+        return m_buffer;
+    }
+    // Notes the file system of the target folder fd, to be flushed at the end.
+    void Writes(int fd)
+    {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || m_fileSystems.count(st.st_dev) != 0) return;
+        const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own >= 0) m_fileSystems.emplace(st.st_dev, own);
+    }
+    // Flushes every file system written; ERROR_SUCCESS or the first failure.
+    DWORD Flush() const
+    {
+        DWORD result = ERROR_SUCCESS;
+        for (const auto& [device, fd] : m_fileSystems) {
+            const DWORD flushed = AtomicFile::SyncFileSystem(fd);
+            if (result == ERROR_SUCCESS) result = flushed;
+        }
+        return result;
+    }
+
+private:
+    struct stat m_targetRoot;
+    std::vector<char> m_buffer;
+    std::unordered_map<dev_t, int> m_fileSystems;  // a folder of each, open
 };
 
 // The names of a target folder that was there before the copy, listed once,
@@ -252,12 +290,12 @@ bool CopyFileAt(int srcFd, const std::string& name, int dstFd, const std::string
     AtomicFile out;
     DWORD code = out.Begin(dstFd, target, true, false);
     if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
-    if (walk.buffer.empty()) walk.buffer.resize(65536);
+    std::vector<char>& buffer = walk.Buffer();
     try {
         for (;;) {
-            const UINT n = source.Read(walk.buffer.data(), static_cast<UINT>(walk.buffer.size()));
+            const UINT n = source.Read(buffer.data(), static_cast<UINT>(buffer.size()));
             if (n == 0) break;
-            code = out.Write(walk.buffer.data(), n);
+            code = out.Write(buffer.data(), n);
             if (code != ERROR_SUCCESS) return FailWith(code) != FALSE;
         }
     } catch (const CFileException& e) {
@@ -323,12 +361,14 @@ bool CopyContentAt(int srcFd, int dstFd, bool made, const std::string& rel, int 
         struct stat fromStatus;
         if (::fstat(from.Get(), &fromStatus) != 0) return FailErrno(errno) != FALSE;
         // The target, moved inside the source while the copy runs.
-        if (SameFile(fromStatus, walk.targetRoot)) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
+        if (SameFile(fromStatus, walk.TargetRoot())) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
         const std::string& target = existing.Resolve(name);
         const bool madeHere = ::mkdirat(dstFd, target.c_str(), 0777) == 0;
         if (!madeHere && errno != EEXIST) return FailErrno(errno) != FALSE;
         const Descriptor to(OpenFolderAt(dstFd, target));
         if (!to) return FailErrno(errno) != FALSE;
+        // Another file system may be mounted there.
+        if (!madeHere) walk.Writes(to.Get());
         if (!CopyContentAt(from.Get(), to.Get(), madeHere, rel + name + "/", depth + 1, walk)) return false;
     }
     return true;
@@ -377,11 +417,12 @@ BOOL CopyFolderTree(const char* source, const char* target)
     struct stat srcStatus, dstStatus;
     if (::fstat(src.Get(), &srcStatus) != 0 || ::fstat(dst.Get(), &dstStatus) != 0) return FailErrno(errno);
     if (LiesInside(dst.Get(), srcStatus)) return FailWith(ERROR_INVALID_PARAMETER);
-    CopyWalk walk{dstStatus, {}};
+    CopyWalk walk(dstStatus);
+    walk.Writes(dst.Get());
     const bool copied = CopyContentAt(src.Get(), dst.Get(), false, "", 0, walk);
     // Everything committed goes to disk at once, also after a failure.
     const DWORD lastError = GetLastError();
-    const DWORD flushed = AtomicFile::SyncFileSystem(dst.Get());
+    const DWORD flushed = walk.Flush();
     if (!copied) return FailWith(lastError);
     return flushed == ERROR_SUCCESS ? TRUE : FailWith(flushed);
 }

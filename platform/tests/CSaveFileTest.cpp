@@ -457,6 +457,9 @@ TEST(AtomicFile, SaveInAFolderHeldOpen)
          [](const TestFolder& t) { ASSERT_EQ(::symlink("none", t.Linux("Goal.dgn").c_str()), 0); }, ERROR_SUCCESS,
          {"Goal.dgn"}, "new"},
         {"a folder stays", [](const TestFolder& t) { t.MakeFolder("Goal.dgn"); }, ERROR_ACCESS_DENIED, {"Goal.dgn"}, ""},
+        {"a read-only special file is replaced itself",
+         [](const TestFolder& t) { ASSERT_EQ(::mkfifo(t.Linux("Goal.dgn").c_str(), 0444), 0); }, ERROR_SUCCESS,
+         {"Goal.dgn"}, "new"},
         {"a read-only file stays",
          [](const TestFolder& t) {
              t.Put("Goal.dgn", "old");

@@ -193,8 +193,11 @@ TEST(FileContentAndFolderTrees, CopyTreeFindsTargetNamesIgnoringCase)
         }
         EXPECT_TRUE(CopyTree(t.Win("src"), t.Win("dst"))) << c.name;
         std::vector<std::pair<std::string, std::string>> got;
-        for (const auto& e : fs::recursive_directory_iterator(t.Linux("dst")))
-            if (e.is_regular_file()) got.emplace_back(fs::relative(e.path(), t.Linux("dst")).string(), t.Get("dst/" + fs::relative(e.path(), t.Linux("dst")).string()));
+        for (const auto& e : fs::recursive_directory_iterator(t.Linux("dst"))) {
+            if (!e.is_regular_file()) continue;
+            const std::string rel = fs::relative(e.path(), t.Linux("dst")).string();
+            got.emplace_back(rel, t.Get("dst/" + rel));
+        }
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.after) << c.name;
     }
@@ -224,7 +227,8 @@ TEST(FileContentAndFolderTrees, InterruptedCopyTreeLeavesOldOrWholeFiles)
             }
             int status = -1;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            const std::string at = std::string(named ? "named" : "unnamed") + ", ended after " + std::to_string(budget) + " bytes";
+            const std::string at =
+                std::string(named ? "named" : "unnamed") + ", ended after " + std::to_string(budget) + " bytes";
             ASSERT_TRUE(WIFEXITED(status)) << at;
             ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == FileFaults::kEndedStatus) << at;
             finished = WEXITSTATUS(status) == 0;
@@ -236,7 +240,8 @@ TEST(FileContentAndFolderTrees, InterruptedCopyTreeLeavesOldOrWholeFiles)
                 EXPECT_EQ(t.Get("dst/sub/b.txt"), "bbbb") << at;
             }
             if (!named) {
-                for (const std::string& name : t.List("dst")) EXPECT_TRUE(name == "a.txt" || name == "c.txt" || name == "sub") << at << ": " << name;
+                for (const std::string& name : t.List("dst"))
+                    EXPECT_TRUE(name == "a.txt" || name == "c.txt" || name == "sub") << at << ": " << name;
             }
             EXPECT_TRUE(CopyTree(t.Win("src"), t.Win("dst"))) << at;
             EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"a.txt", "c.txt", "sub"})) << at;
