@@ -1,7 +1,8 @@
 // Text layout: CTexte::Layout of 2,000 words on the screen's Cairo context
 // beside the same greedy line fill written directly on Pango (one
 // PangoLayout, each word measured with pango_layout_set_text and
-// pango_layout_get_pixel_size). Same font (DejaVu Sans, 16 pixels), same box.
+// pango_layout_get_pixel_size, the space once). Same font (DejaVu Sans,
+// 16 pixels), same box.
 #include <pango/pangocairo.h>
 
 #include <cstdint>
