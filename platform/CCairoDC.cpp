@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CodePage.h"
@@ -46,6 +47,31 @@ std::vector<std::string> InstalledFamilies()
     return names;
 }
 
+// A font realised on this context: its Pango description, the attributes
+// of its decorations, its metrics, and the widths of short texts measured in it.
+struct RealizedFont {
+    LOGFONT lf{};
+    PangoFontDescription* description = nullptr;
+    PangoAttrList* attributes = nullptr;
+    TEXTMETRIC tm{};
+    std::unordered_map<std::u16string, LONG> widths;
+
+    RealizedFont() = default;
+    RealizedFont(const RealizedFont&) = delete;
+    RealizedFont& operator=(const RealizedFont&) = delete;
+    ~RealizedFont()
+    {
+        if (attributes) pango_attr_list_unref(attributes);
+        if (description) pango_font_description_free(description);
+    }
+};
+
+// Fonts kept realised per context, the least recently used going first, and
+// widths kept per font (texts up to a word's length; the table starts again when full).
+constexpr size_t kMaxRealizedFonts = 16;
+constexpr size_t kMaxKeptWidths = 1024;
+constexpr size_t kMaxKeptTextLength = 64;
+
 }  // namespace
 
 struct CCairoDC::Impl {
@@ -53,23 +79,32 @@ struct CCairoDC::Impl {
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
     PangoLayout* layout = nullptr;
-    PangoFontDescription* font = nullptr;
+    std::vector<std::unique_ptr<RealizedFont>> fonts;  // the font in use at the back
     LONG ascent = 0;
 
     ~Impl()
     {
-        if (font) pango_font_description_free(font);
+        fonts.clear();
         if (layout) g_object_unref(layout);
         if (context) g_object_unref(context);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
     }
 
-    void SetText(const std::string& utf8)
+    RealizedFont& Current() { return *fonts.back(); }
+
+    // Puts a realised font in use: last in the list, its description and attributes on the layout.
+    void Use(size_t index)
     {
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        std::rotate(fonts.begin() + static_cast<std::ptrdiff_t>(index),
+                    fonts.begin() + static_cast<std::ptrdiff_t>(index) + 1, fonts.end());
+        RealizedFont& font = Current();
+        pango_layout_set_font_description(layout, font.description);
+        pango_layout_set_attributes(layout, font.attributes);
+        ascent = font.tm.tmAscent;
     }
+
+    void SetText(const std::string& utf8) { pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size())); }
 
     void Show(double x, double y)
     {
@@ -107,17 +142,26 @@ std::string CCairoDC::ResolveFace(const char* faceName)
 void CCairoDC::RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm)
 {
     Impl& d = *m_impl;
-    if (d.font) pango_font_description_free(d.font);
-    d.font = pango_font_description_new();
+    for (size_t i = 0; i < d.fonts.size(); ++i)
+        if (SameLogFont(d.fonts[i]->lf, lf)) {
+            d.Use(i);
+            tm = d.Current().tm;
+            return;
+        }
+    if (d.fonts.size() >= kMaxRealizedFonts) d.fonts.erase(d.fonts.begin());
+    auto font = std::make_unique<RealizedFont>();
+    font->lf = lf;
+    PangoFontDescription* description = pango_font_description_new();
+    font->description = description;
     std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    pango_font_description_set_family(d.font, ResolveFace(face.c_str()).c_str());
+    pango_font_description_set_family(description, ResolveFace(face.c_str()).c_str());
     LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
-    pango_font_description_set_weight(d.font, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(d.font, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(description, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 
     auto metricsAt = [&](double em, double& ascent, double& descent, double& lineHeight, double& average) {
-        pango_font_description_set_absolute_size(d.font, em * PANGO_SCALE);
-        PangoFontMetrics* m = pango_context_get_metrics(d.context, d.font, nullptr);
+        pango_font_description_set_absolute_size(description, em * PANGO_SCALE);
+        PangoFontMetrics* m = pango_context_get_metrics(d.context, description, nullptr);
         ascent = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
         descent = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
         lineHeight = pango_font_metrics_get_height(m) / double(PANGO_SCALE);
@@ -155,22 +199,36 @@ void CCairoDC::RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm)
     tm.tmDefaultChar = '?';
     tm.tmBreakChar = ' ';
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
-    d.ascent = tm.tmAscent;
+    font->tm = tm;
 
-    PangoAttrList* attributes = pango_attr_list_new();
-    if (lf.lfUnderline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (lf.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(d.layout, attributes);
-    pango_attr_list_unref(attributes);
+    if (lf.lfUnderline || lf.lfStrikeOut) {
+        font->attributes = pango_attr_list_new();
+        if (lf.lfUnderline) pango_attr_list_insert(font->attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (lf.lfStrikeOut) pango_attr_list_insert(font->attributes, pango_attr_strikethrough_new(TRUE));
+    }
+    d.fonts.push_back(std::move(font));
+    d.Use(d.fonts.size() - 1);
 }
 
 LONG CCairoDC::MeasureText(const std::u16string& text)
 {
     CurrentMetrics();
-    m_impl->SetText(ToUtf8(text, nullptr));
+    Impl& d = *m_impl;
+    std::unordered_map<std::u16string, LONG>& widths = d.Current().widths;
+    const bool keep = text.size() <= kMaxKeptTextLength;
+    if (keep) {
+        auto found = widths.find(text);
+        if (found != widths.end()) return found->second;
+    }
+    d.SetText(ToUtf8(text, nullptr));
     PangoRectangle logical{};
-    pango_layout_get_extents(m_impl->layout, nullptr, &logical);
-    return std::lround(logical.width / double(PANGO_SCALE));
+    pango_layout_get_extents(d.layout, nullptr, &logical);
+    const LONG width = std::lround(logical.width / double(PANGO_SCALE));
+    if (keep) {
+        if (widths.size() >= kMaxKeptWidths) widths.clear();
+        widths.emplace(text, width);
+    }
+    return width;
 }
 
 void CCairoDC::PaintText(int x, int y, const std::u16string& text, int charExtra, COLORREF color)

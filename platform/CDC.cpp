@@ -32,7 +32,8 @@ CFont* CDC::SelectObject(CFont* font)
     CFont* previous = m_pFont;
     m_pFont = font;
     m_lf = font->GetLogFontRef();
-    m_realized = false;
+    // The font realised last is still the backend's when the same logical font comes back.
+    m_realized = m_anyRealized && SameLogFont(m_lf, m_realizedLf);
     return previous;
 }
 
@@ -42,7 +43,8 @@ const TEXTMETRIC& CDC::CurrentMetrics()
         m_tm = TEXTMETRIC{};
         RealizeFont(m_lf, m_tm);
         m_tm.tmCharSet = RealizedCharset(m_lf);
-        m_realized = true;
+        m_realizedLf = m_lf;
+        m_realized = m_anyRealized = true;
     }
     return m_tm;
 }

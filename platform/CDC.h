@@ -75,7 +75,8 @@ public:
 
 protected:
     // Backend hooks, in device units. RealizeFont is called before the first
-    // metric, measure or drawing after a selection.
+    // metric, measure or drawing after the selection of a logical font other
+    // than the one realised last (see SameLogFont).
     virtual void RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm) = 0;
     // Advance width of the text without character extra.
     virtual LONG MeasureText(const std::u16string& text) = 0;
@@ -98,7 +99,9 @@ private:
     CFont m_defaultFont;
     CFont* m_pFont = nullptr;
     LOGFONT m_lf{};  // copied when selected
-    bool m_realized = false;
+    bool m_realized = false;     // m_tm holds the metrics of m_lf
+    bool m_anyRealized = false;  // the backend holds m_realizedLf, realised last, with metrics m_tm
+    LOGFONT m_realizedLf{};
     TEXTMETRIC m_tm{};
     COLORREF m_textColor = 0x000000;
     COLORREF m_bkColor = 0xFFFFFF;

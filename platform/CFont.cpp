@@ -1,5 +1,7 @@
 #include "CFont.h"
 
+#include <cstring>
+
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf)
 {
     if (!lf || m_created) return FALSE;
@@ -22,4 +24,14 @@ BOOL CFont::DeleteObject()
     m_lf = LOGFONT{};
     m_created = false;
     return TRUE;
+}
+
+bool SameLogFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
 }

@@ -23,3 +23,7 @@ private:
     LOGFONT m_lf{};
     bool m_created = false;
 };
+
+// Two logical fonts that realise the same font: every field equal, the face
+// names compared up to their terminating zero.
+bool SameLogFont(const LOGFONT& a, const LOGFONT& b);

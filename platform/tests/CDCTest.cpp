@@ -323,3 +323,182 @@ TEST(CCairoDC, CharacterExtraWidensTextAndDrawing)
     // The last stroke lies beyond the unspaced extent.
     EXPECT_GT(CountPixels(dc, RECT{plain.cx + 5, 0, spaced.cx, spaced.cy}, RGB(0, 0, 0)), 0);
 }
+
+namespace {
+
+// What a context gives for its selected font: metrics, widths of a few
+// texts (8-bit ones converted in the font's character set) and the pixels of
+// a drawn text.
+struct FontFace {
+    std::vector<LONG> metrics;
+    std::vector<LONG> widths;
+    std::vector<COLORREF> pixels;
+};
+
+constexpr int kFaceWidth = 160;
+constexpr int kFaceHeight = 50;
+
+FontFace FaceOf(CCairoDC& dc)
+{
+    FontFace face;
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    face.metrics = {tm.tmHeight,        tm.tmAscent,     tm.tmDescent,    tm.tmInternalLeading,
+                    tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmWeight,
+                    tm.tmItalic,        tm.tmUnderlined, tm.tmStruckOut,  tm.tmCharSet};
+    const char16_t* wide[] = {u"Hello", u"Wolfgang AV", u"\u00E9t\u00E9", u"\u65E5\u672C", u" "};
+    for (const char16_t* text : wide) {
+        SIZE size{};
+        dc.GetTextExtentPoint32W(text, -1, &size);
+        face.widths.push_back(size.cx);
+        face.widths.push_back(size.cy);
+    }
+    const char* bytes[] = {"Hello", "\x93\xFA\x96\x7B"};  // 1252 quotes and a dash, or Shift-JIS ideographs
+    for (const char* text : bytes) {
+        SIZE size{};
+        dc.GetTextExtentPoint32A(text, -1, &size);
+        face.widths.push_back(size.cx);
+    }
+    RECT all{0, 0, kFaceWidth, kFaceHeight};
+    dc.FillRect(&all, RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOutW(4, 6, u"Hxg_\u00E9", -1);
+    for (int y = 0; y < kFaceHeight; ++y)
+        for (int x = 0; x < kFaceWidth; ++x) face.pixels.push_back(dc.GetPixel(x, y));
+    return face;
+}
+
+// The same on a context that has never realised another font.
+FontFace FreshFaceOf(const LOGFONT& lf)
+{
+    CCairoDC dc(kFaceWidth, kFaceHeight);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    return FaceOf(dc);
+}
+
+LOGFONT Changed(LOGFONT lf, void (*change)(LOGFONT&))
+{
+    change(lf);
+    return lf;
+}
+
+}  // namespace
+
+// A context keeps the fonts it realised: every selection, of a font seen
+// before or of one that differs in a single field, gives what a new context gives.
+TEST(CCairoDC, FontsKeptRealisedGiveWhatNewContextsGive)
+{
+    const LOGFONT a = MakeLogFont(-20, "DejaVu Sans");
+    const LOGFONT b = MakeLogFont(24, "DejaVu Serif", ANSI_CHARSET, FW_BOLD);
+    std::vector<LOGFONT> heights;
+    for (LONG h = -8; h >= -28; --h) heights.push_back(MakeLogFont(h, "DejaVu Sans"));  // more than a context keeps
+    std::vector<LOGFONT> heightsTwice = heights;
+    heightsTwice.insert(heightsTwice.end(), heights.rbegin(), heights.rend());
+    heightsTwice.insert(heightsTwice.end(), heights.begin(), heights.end());
+
+    struct Case { const char* name; std::vector<LOGFONT> fonts; bool sameObject; };
+    const Case cases[] = {
+        {"two fonts alternating", {a, b, a, b, a, a, b}, false},
+        {"height changed", {a, Changed(a, [](LOGFONT& f) { f.lfHeight = -21; }), a}, false},
+        {"character height and cell height", {a, Changed(a, [](LOGFONT& f) { f.lfHeight = 20; }), a}, false},
+        {"weight changed", {a, Changed(a, [](LOGFONT& f) { f.lfWeight = FW_BOLD; }), a}, false},
+        {"italic changed", {a, Changed(a, [](LOGFONT& f) { f.lfItalic = 1; }), a}, false},
+        {"face changed", {a, Changed(a, [](LOGFONT& f) { std::strcpy(f.lfFaceName, "DejaVu Serif"); }), a}, false},
+        {"face changed in case only", {a, Changed(a, [](LOGFONT& f) { std::strcpy(f.lfFaceName, "dejavu sans"); }), a},
+         false},
+        {"character set changed", {a, Changed(a, [](LOGFONT& f) { f.lfCharSet = SHIFTJIS_CHARSET; }), a}, false},
+        {"underline and strike-out come and go",
+         {Changed(a, [](LOGFONT& f) { f.lfUnderline = 1; }), a, Changed(a, [](LOGFONT& f) { f.lfStrikeOut = 1; }), a},
+         false},
+        {"more fonts than the context keeps, and back", heightsTwice, false},
+        {"one font object deleted and made again", {a, b, Changed(a, [](LOGFONT& f) { f.lfWeight = FW_BOLD; }), a},
+         true},
+    };
+    const FontFace defaultFace = FreshFaceOf(MakeLogFont(16, "", DEFAULT_CHARSET));
+    for (const Case& c : cases) {
+        CCairoDC dc(kFaceWidth, kFaceHeight);
+        CFont reused;
+        for (size_t i = 0; i < c.fonts.size(); ++i) {
+            const LOGFONT& lf = c.fonts[i];
+            CFont fresh;  // made at the same address at every step
+            CFont& font = c.sameObject ? reused : fresh;
+            font.DeleteObject();
+            font.CreateFontIndirect(&lf);
+            CFont* previous = dc.SelectObject(&font);
+            FontFace got = FaceOf(dc);
+            FontFace want = FreshFaceOf(lf);
+            EXPECT_EQ(got.metrics, want.metrics) << c.name << ", font " << i;
+            EXPECT_EQ(got.widths, want.widths) << c.name << ", font " << i;
+            EXPECT_TRUE(got.pixels == want.pixels) << c.name << ", font " << i << ": the drawn text differs";
+            // The context's default font back between two selections.
+            dc.SelectObject(previous);
+            if (i % 2 == 0) {
+                EXPECT_EQ(FaceOf(dc).widths, defaultFace.widths) << c.name << ", after font " << i;
+            }
+        }
+    }
+}
+
+// A width kept for a text is the width without character extra: the extra
+// of the moment is added to it.
+TEST(CCairoDC, CharacterExtraOnWidthsMeasuredBefore)
+{
+    CCairoDC dc(10, 10);
+    CFont font;
+    LOGFONT lf = MakeLogFont(-24, "DejaVu Sans");
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    SIZE plain{};
+    ASSERT_TRUE(dc.GetTextExtentPoint32A("IIII", 4, &plain));
+    struct Case { int extra; const char* bytes; const char16_t* wide; LONG more; };
+    const Case cases[] = {
+        {10, "IIII", nullptr, 40}, {10, nullptr, u"IIII", 40}, {0, "IIII", nullptr, 0}, {-1, "IIII", nullptr, -4},
+        {3, nullptr, u"IIII", 12}, {0, nullptr, u"IIII", 0},
+    };
+    for (const Case& c : cases) {
+        dc.SetTextCharacterExtra(c.extra);
+        SIZE size{};
+        if (c.bytes)
+            dc.GetTextExtentPoint32A(c.bytes, -1, &size);
+        else
+            dc.GetTextExtentPoint32W(c.wide, -1, &size);
+        EXPECT_EQ(size.cx, plain.cx + c.more) << "extra " << c.extra << (c.bytes ? ", 8-bit" : ", UTF-16");
+    }
+}
+
+// The metrics follow the selected font when two fonts take turns, and a
+// font object deleted and made again gives its new font.
+TEST(CRecordingDC, FontsTakingTurnsKeepTheirMetrics)
+{
+    CRecordingDC dc;
+    CFont small, large;
+    LOGFONT smallLf = MakeLogFont(-10, "", ANSI_CHARSET);
+    LOGFONT largeLf = MakeLogFont(30, "", SHIFTJIS_CHARSET);
+    small.CreateFontIndirect(&smallLf);
+    large.CreateFontIndirect(&largeLf);
+    struct Step { CFont* font; LONG height; BYTE charSet; };
+    const Step steps[] = {{&small, 10, ANSI_CHARSET},   {&large, 30, SHIFTJIS_CHARSET}, {&small, 10, ANSI_CHARSET},
+                          {nullptr, 10, ANSI_CHARSET}, {&large, 30, SHIFTJIS_CHARSET}, {&large, 30, SHIFTJIS_CHARSET},
+                          {&small, 10, ANSI_CHARSET}};
+    int n = 0;
+    for (const Step& s : steps) {
+        dc.SelectObject(s.font);
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        EXPECT_EQ(tm.tmHeight, s.height) << "step " << n;
+        EXPECT_EQ(tm.tmCharSet, s.charSet) << "step " << n;
+        SIZE size{};
+        dc.GetTextExtentPoint32A("\x93\xFA", 2, &size);  // one ideograph in Shift-JIS, two characters in 1252
+        EXPECT_EQ(size.cx, s.charSet == SHIFTJIS_CHARSET ? 30 : 10) << "step " << n;
+        ++n;
+    }
+    small.DeleteObject();
+    LOGFONT remade = MakeLogFont(-14, "", ANSI_CHARSET);
+    small.CreateFontIndirect(&remade);
+    dc.SelectObject(&small);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmHeight, 14);
+}

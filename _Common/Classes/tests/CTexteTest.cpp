@@ -762,3 +762,77 @@ TEST(CTexteCairo, WordsHoldTextPixelsAndGapsNone)
         EXPECT_EQ(count(r), 0) << g;
     }
 }
+
+namespace {
+
+// Every word of a layout: line, text, left edge, width, top.
+std::vector<std::string> Placement(const CTexte& texte)
+{
+    std::vector<std::string> out;
+    for (size_t l = 0; l < texte.m_Lines.size(); ++l)
+        for (const CTexte::CLigne::CMot& w : texte.m_Lines[l].m_Words)
+            out.push_back(std::to_string(l) + " '" + w.m_Text.str() + "' x" + std::to_string(w.m_X) + " cx" +
+                          std::to_string(w.m_Cx) + " y" + std::to_string(texte.m_Lines[l].m_Y));
+    return out;
+}
+
+}  // namespace
+
+// Shrinking realises font after font on one context: the layout it ends with
+// is the one that font gives at once.
+TEST(CTexteCairo, ShrunkLayoutIsTheLayoutOfItsLastFont)
+{
+    struct Case { const char* name; LONG height; LONG width, boxHeight; BOOL multiLines; const char* text; };
+    const Case cases[] = {
+        {"character height, lines too many", -30, 220, 60, TRUE,
+         "Le chat mange une souris pendant que l'enfant regarde la t\xE9l\xE9vision."},
+        {"cell height, one line", 40, 200, 200, FALSE, "Extraordinairement long mot"},
+        {"a word wider than the box", -36, 90, 200, TRUE, "Biblioth\xE8ques et gar\xE7ons"},
+    };
+    for (const Case& c : cases) {
+        CFont font;
+        LOGFONT lf = MakeLogFont(c.height, ANSI_CHARSET, "DejaVu Sans");
+        font.CreateFontIndirect(&lf);
+        CTexte shrunk;
+        shrunk.SetLayout(c.width, c.boxHeight, FALSE, CTexte::ALIGN_JUSTIFY, FALSE, c.multiLines, TRUE);
+        SIZE shrunkSize = shrunk.Layout(c.text, &font, 0, TRUE);
+        LOGFONT last = shrunk.m_Font.m_pFont->GetLogFontRef();
+        EXPECT_NE(last.lfHeight, c.height) << c.name << ": the font shrank";
+
+        CFont lastFont;
+        lastFont.CreateFontIndirect(&last);
+        CTexte direct;
+        direct.SetLayout(c.width, c.boxHeight, FALSE, CTexte::ALIGN_JUSTIFY, FALSE, c.multiLines, TRUE);
+        SIZE directSize = direct.Layout(c.text, &lastFont, 0, FALSE);
+        EXPECT_EQ(Placement(shrunk), Placement(direct)) << c.name;
+        EXPECT_EQ(shrunkSize, directSize) << c.name;
+        EXPECT_EQ(shrunk.GetFontParam(), direct.GetFontParam()) << c.name;
+    }
+}
+
+// Two layouts with their own fonts measuring in turn on one context measure
+// as each does on a context of its own, with and without character extra.
+TEST(CTexteCairo, LayoutsTakingTurnsOnOneContext)
+{
+    CFont sans, serif;
+    LOGFONT sansLf = MakeLogFont(-18, ANSI_CHARSET, "DejaVu Sans");
+    LOGFONT serifLf = MakeLogFont(26, EASTEUROPE_CHARSET, "DejaVu Serif");
+    sansLf.lfItalic = 1;
+    sans.CreateFontIndirect(&sansLf);
+    serif.CreateFontIndirect(&serifLf);
+    CTexte first, second;
+    first.SetFont(&sans);
+    second.SetFont(&serif);
+    const char* words[] = {"Wolfgang", " ", "\x8A\xE9", "AV", "Wolfgang", "t\xE9l\xE9"};
+    CCairoDC shared(10, 10);
+    for (int extra : {0, 3}) {
+        shared.SetTextCharacterExtra(extra);
+        for (const char* word : words)
+            for (CTexte* texte : {&first, &second}) {
+                CCairoDC own(10, 10);
+                own.SetTextCharacterExtra(extra);
+                EXPECT_EQ(texte->GetTextExtent(&shared, word), texte->GetTextExtent(&own, word))
+                    << word << (texte == &first ? ", sans" : ", serif") << ", extra " << extra;
+            }
+    }
+}
