@@ -213,6 +213,31 @@ TEST_F(CrcFileTest, TrailerMode)
     EXPECT_FALSE(ReadChecked(path, nullptr, 0));
 }
 
+// The CRC of a whole file or of all but its trailer, short files and files
+// long enough to be read on several threads.
+TEST_F(CrcFileTest, ComputeFileCrcOfEverySize)
+{
+    TestFolder folder;
+    std::string big((17u << 20) + 3, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case { const char* name; size_t size; };
+    const Case cases[] = {
+        {"empty", 0}, {"3 bytes", 3}, {"4 bytes", 4}, {"5 bytes", 5}, {"digits", 9}, {"1 MiB + 1", (1u << 20) + 1},
+        {"17 MiB + 3", big.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.size == 9 ? kDigits : big.substr(0, c.size);
+        folder.Put("f.bin", bytes);
+        CxCRC32 whole, trailed;
+        whole.Update(bytes.data(), static_cast<DWORD>(bytes.size()));
+        if (bytes.size() > 4) trailed.Update(bytes.data(), static_cast<DWORD>(bytes.size() - 4));
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("f.bin"), true), whole.m_dwCrc);
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("f.bin"), false), trailed.m_dwCrc);
+    }
+    EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("missing.bin"), true), 0u);
+}
+
 TEST_F(CrcFileTest, FailedVerificationKeepsTheOldFileAndEntries)
 {
     TestFolder folder;
