@@ -422,7 +422,15 @@ bool Crc32UpdateFromFileBytes(CFile& file, ULONGLONG first, ULONGLONG end, DWORD
     const ULONGLONG stop = std::min(end, static_cast<ULONGLONG>(st.st_size));
     bool ok = true;
     bool more = true;  // the bytes after stop may still be read (a file that grew)
-    if (stop > first && stop - first >= kParallelMinimum) ok = FeedParallel(fd, block.get(), first, stop, crc, at, more);
+    if (stop > first && stop - first >= kParallelMinimum) {
+        try {
+            ok = FeedParallel(fd, block.get(), first, stop, crc, at, more);
+        } catch (const std::bad_alloc&) {
+            // No room for the windows' list: nothing was fed, one thread reads it all.
+            at = first;
+            more = true;
+        }
+    }
     if (ok && more && at < end) {
         ULONGLONG fed = 0;
         ok = FeedSerial(fd, block.get(), at, end, crc, fed);
