@@ -62,12 +62,18 @@ void OursMemory(benchmark::State& state, Crc32Path path)
 {
     const std::vector<BYTE>& data = MemoryData();
     Crc32SetPath(path);
-    state.SetLabel(Crc32ActivePath() == Crc32Path::carryless ? "carry-less" : "portable");
+    const Crc32Path active = Crc32ActivePath();
+    state.SetLabel(active == Crc32Path::carrylessWide ? "carry-less, 512-bit"
+                   : active == Crc32Path::carryless   ? "carry-less, 128-bit"
+                                                      : "portable");
     {
         CxCRC32 crc;
         crc.Update(data.data(), static_cast<DWORD>(data.size()));
         BENCH_EXPECT(crc.m_dwCrc == MemoryWant(), std::string("crc_memory: differs from the bitwise CRC on the ") +
-                                                      (path == Crc32Path::portable ? "portable" : "automatic") + " path");
+                                                      (path == Crc32Path::portable    ? "portable"
+                                                       : path == Crc32Path::carryless ? "128-bit carry-less"
+                                                                                      : "automatic") +
+                                                      " path");
     }
     for (auto _ : state) {
         CxCRC32 crc;
@@ -235,6 +241,8 @@ void RefFile(benchmark::State& state)
     const std::string memory = "/" + SizeName(kMemorySize);
     benchmark::RegisterBenchmark(("ours/crc_memory" + memory).c_str(), OursMemory, Crc32Path::automatic)->UseRealTime();
     benchmark::RegisterBenchmark(("ref/crc_memory" + memory).c_str(), RefMemory)->UseRealTime();
+    benchmark::RegisterBenchmark(("ours/crc_memory_128bit" + memory).c_str(), OursMemory, Crc32Path::carryless)->UseRealTime();
+    benchmark::RegisterBenchmark(("ref/crc_memory_128bit" + memory).c_str(), RefMemory)->UseRealTime();
     benchmark::RegisterBenchmark(("ours/crc_memory_portable" + memory).c_str(), OursMemory, Crc32Path::portable)->UseRealTime();
     benchmark::RegisterBenchmark(("ref/crc_memory_portable" + memory).c_str(), RefMemory)->UseRealTime();
     const std::string size = "/" + SizeName(FileSize());
