@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "CFile.h"
 #include "CTime.h"
+#include "Crc32Kernel.h"
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
 #include "FileSystem.h"
@@ -236,6 +238,26 @@ TEST_F(CrcFileTest, ComputeFileCrcOfEverySize)
         EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("f.bin"), false), trailed.m_dwCrc);
     }
     EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("missing.bin"), true), 0u);
+}
+
+// A file past 4 GiB (sparse: digits, then zeros): the CRC without the trailer
+// covers all but its last 4 bytes, not a length cut to 32 bits.
+TEST_F(CrcFileTest, ComputeFileCrcPastFourGiB)
+{
+    TestFolder folder;
+    folder.Put("huge.bin", kDigits);
+    const ULONGLONG size = (4ull << 30) + 4 + 100;
+    std::filesystem::resize_file(folder.Linux("huge.bin"), size);
+    struct Case { const char* name; bool wholeFile; ULONGLONG fed; };
+    const Case cases[] = {
+        {"whole file", true, size},
+        {"without the trailer", false, size - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("huge.bin"), c.wholeFile),
+                  Crc32Combine(kDigitsCrc, 0, c.fed - kDigits.size()));
+    }
 }
 
 TEST_F(CrcFileTest, FailedVerificationKeepsTheOldFileAndEntries)
