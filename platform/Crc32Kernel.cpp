@@ -100,11 +100,22 @@ constexpr DWORD PowerOfX(int n)
 // A 128-bit block H*x^64 + L moved d bits further down the message stays
 // congruent modulo P to H*(x^(d+64) mod P) + L*(x^d mod P), which fits in 95
 // bits: each fold is two carry-less products.
-constexpr long long FoldHigh(int d) { return static_cast<long long>(PowerOfX(d + 64)); }
-constexpr long long FoldLow(int d) { return static_cast<long long>(PowerOfX(d)); }
+struct FoldConstants {
+    long long high;  // x^(d+64) mod P
+    long long low;   // x^d mod P
+};
+constexpr FoldConstants MakeFold(int d)
+{
+    return {static_cast<long long>(PowerOfX(d + 64)), static_cast<long long>(PowerOfX(d))};
+}
 
 constexpr int kLanes = 8;                 // blocks in flight in the main loop
 constexpr size_t kStride = 16 * kLanes;   // bytes per round of the main loop
+constexpr size_t kWideStride = 256;       // bytes per round of the wide main loop
+constexpr FoldConstants kBy128 = MakeFold(128);
+constexpr FoldConstants kByLanes = MakeFold(128 * kLanes);
+constexpr FoldConstants kBy512 = MakeFold(512);
+constexpr FoldConstants kByWideRound = MakeFold(8 * kWideStride);
 constexpr size_t kPrefetch = 1024;        // how far ahead the main loop asks for memory
 constexpr size_t kCarrylessMinimum = 64;  // below this the table is as fast
 
@@ -127,13 +138,13 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i 
 __attribute__((target("pclmul,sse4.1"))) DWORD UpdateCarryless(DWORD crc, const BYTE* p, size_t n)
 {
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i by1 = _mm_set_epi64x(FoldHigh(128), FoldLow(128));
+    const __m128i by1 = _mm_set_epi64x(kBy128.high, kBy128.low);
 
     __m128i x = _mm_xor_si128(LoadReversed(p, reverse), _mm_set_epi32(static_cast<int>(crc), 0, 0, 0));
     p += 16;
     n -= 16;
     if (n >= kStride - 16) {
-        const __m128i byLanes = _mm_set_epi64x(FoldHigh(128 * kLanes), FoldLow(128 * kLanes));
+        const __m128i byLanes = _mm_set_epi64x(kByLanes.high, kByLanes.low);
         __m128i lane[kLanes];
         lane[0] = x;
         for (int i = 1; i < kLanes; ++i) lane[i] = LoadReversed(p + 16 * (i - 1), reverse);
@@ -157,7 +168,6 @@ __attribute__((target("pclmul,sse4.1"))) DWORD UpdateCarryless(DWORD crc, const 
 
 // The same fold on 512-bit registers (four blocks each), four registers in
 // flight: 256 bytes a round. n is at least kWideMinimum.
-constexpr size_t kWideStride = 256;
 constexpr size_t kWideMinimum = 1024;
 #define CRC32_WIDE_TARGET __attribute__((target("avx512f,avx512bw,vpclmulqdq,pclmul,sse4.1")))
 
@@ -178,17 +188,16 @@ CRC32_WIDE_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
                                      0x96);
 }
 
-CRC32_WIDE_TARGET inline __m512i FoldConstantsWide(int d)
+CRC32_WIDE_TARGET inline __m512i FoldConstantsWide(FoldConstants k)
 {
-    return _mm512_set_epi64(FoldHigh(d), FoldLow(d), FoldHigh(d), FoldLow(d), FoldHigh(d), FoldLow(d), FoldHigh(d),
-                            FoldLow(d));
+    return _mm512_set_epi64(k.high, k.low, k.high, k.low, k.high, k.low, k.high, k.low);
 }
 
 CRC32_WIDE_TARGET DWORD UpdateCarrylessWide(DWORD crc, const BYTE* p, size_t n)
 {
     const __m512i reverse = _mm512_load_si512(kReverse64);
-    const __m512i byRound = FoldConstantsWide(8 * kWideStride);
-    const __m512i byRegister = FoldConstantsWide(512);
+    const __m512i byRound = FoldConstantsWide(kByWideRound);
+    const __m512i byRegister = FoldConstantsWide(kBy512);
 
     const __m512i first = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<int>(crc), 0, 0, 0);
     __m512i z0 = _mm512_xor_si512(LoadReversedWide(p, reverse), first);
@@ -210,7 +219,7 @@ CRC32_WIDE_TARGET DWORD UpdateCarrylessWide(DWORD crc, const BYTE* p, size_t n)
     // Blocks 0 to 3 of the last register, the first one highest.
     alignas(64) BYTE blocks[64];
     _mm512_store_si512(blocks, z3);
-    const __m128i by1 = _mm_set_epi64x(FoldHigh(128), FoldLow(128));
+    const __m128i by1 = _mm_set_epi64x(kBy128.high, kBy128.low);
     __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks));
     for (int i = 1; i < 4; ++i) x = _mm_xor_si128(Fold(x, by1), _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)));
     const __m128i reverse16 = _mm_load_si128(reinterpret_cast<const __m128i*>(kReverse64));
