@@ -10,6 +10,7 @@
 #include "CINIFile.h"
 #include "CNotifier.h"
 #include "Clock.h"
+#include "Crc32Kernel.h"
 #include "FileSystem.h"
 #include "KeptFile.h"
 
@@ -512,16 +513,18 @@ DWORD CxCRCFile2::ComputeFileCrc(const CString& path, bool wholeFile)
 {
     CShareFile file;
     if (!file.Open(path, typeBinary | shareDenyWrite | modeRead)) return 0;
+    // Opened in binary and not yet read: its bytes are the file's own, read
+    // by position (on several threads for a long file) as for a plain CFile.
     CxCRC32 crc;
     if (wholeFile) {
-        crc.UpdateFromCFile(file, 0);
+        Crc32UpdateFromFileBytes(file, 0, ~0ull, crc.m_dwCrc);
     } else {
         ULONGLONG length = 0;
         try {
             length = file.GetLength();
         } catch (const CException&) {
         }
-        if (length > 4) crc.UpdateFromCFileRange(file, 0, static_cast<DWORD>(length - 4));
+        if (length > 4) Crc32UpdateFromFileBytes(file, 0, length - 4, crc.m_dwCrc);
     }
     file.Abort();
     return crc.m_dwCrc;

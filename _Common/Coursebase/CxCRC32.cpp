@@ -1,12 +1,42 @@
 #include "CxCRC32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
+
+#include "Crc32Kernel.h"
 
 namespace {
-constexpr DWORD kPolynomial = 0x04C11DB7;
-constexpr UINT kBlockSize = 10000;
+
+// Large enough that a file in the page cache is read at memory speed, small
+// enough to stay in the cache between the read and the CRC.
+constexpr UINT kBlockSize = 256 * 1024;
+constexpr ULONGLONG kToTheEnd = ~0ull;
+
+// Feeds [first, end) of the file (to its end for kToTheEnd), the register
+// keeping what was fed before a failure. A plain CFile is read by position
+// (Crc32UpdateFromFileBytes); any other class through its own Read.
+bool Feed(CxCRC32& crc, CFile& file, DWORD first, ULONGLONG end)
+{
+    try {
+        if (file.Seek(first, CFile::begin) != first) return false;
+        if (typeid(file) == typeid(CFile)) return Crc32UpdateFromFileBytes(file, first, end, crc.m_dwCrc);
+        std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kBlockSize]);
+        if (!block) return false;
+        for (ULONGLONG at = first; at < end;) {
+            const UINT size = static_cast<UINT>(std::min<ULONGLONG>(kBlockSize, end - at));
+            const UINT n = file.Read(block.get(), size);
+            if (!crc.Update(block.get(), n)) break;
+            at += n;
+        }
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CxCRC32::CxCRC32() : m_dwCrc(0), m_pTable(new DWORD[256])
@@ -21,61 +51,25 @@ CxCRC32::~CxCRC32()
 
 void CxCRC32::BuildTable()
 {
-    for (DWORD i = 0; i < 256; ++i) {
-        DWORD value = i << 24;
-        for (int bit = 0; bit < 8; ++bit) value = (value & 0x80000000) ? (value << 1) ^ kPolynomial : value << 1;
-        m_pTable[i] = value;
-    }
+    std::memcpy(m_pTable, Crc32Table(), 256 * sizeof(DWORD));
 }
 
 bool CxCRC32::Update(const void* buffer, DWORD count)
 {
     if (!buffer || count == 0) return false;
-    const BYTE* p = static_cast<const BYTE*>(buffer);
-    DWORD crc = m_dwCrc;
-    for (DWORD i = 0; i < count; ++i) crc = m_pTable[(crc >> 24) ^ p[i]] ^ (crc << 8);
-    m_dwCrc = crc;
+    m_dwCrc = Crc32Update(m_dwCrc, buffer, count);
     return true;
 }
 
 bool CxCRC32::UpdateFromCFile(CFile& file, DWORD offset)
 {
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kBlockSize]);
-    if (!block) return false;
-    try {
-        if (file.Seek(offset, CFile::begin) != offset) return false;
-        for (;;) {
-            const UINT n = file.Read(block.get(), kBlockSize);
-            if (!Update(block.get(), n)) break;
-        }
-    } catch (const CException&) {
-        return false;
-    }
-    return true;
+    return Feed(*this, file, offset, kToTheEnd);
 }
 
 bool CxCRC32::UpdateFromCFileRange(CFile& file, DWORD first, DWORD end)
 {
     if (first >= end) return false;
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[kBlockSize]);
-    if (!block) return false;
-    try {
-        if (file.Seek(first, CFile::begin) != first) return false;
-        UINT size = kBlockSize;
-        for (bool last = false; !last;) {
-            const ULONGLONG pos = file.GetPosition();
-            const ULONGLONG remaining = pos < end ? end - pos : 0;
-            if (remaining < size) {
-                size = static_cast<UINT>(remaining);
-                last = true;
-            }
-            const UINT n = file.Read(block.get(), size);
-            if (!Update(block.get(), n)) break;
-        }
-    } catch (const CException&) {
-        return false;
-    }
-    return true;
+    return Feed(*this, file, first, end);
 }
 
 bool CxCRC32::UpdateFromFile(const char* path, DWORD offset)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "CFile.h"
 #include "CTime.h"
+#include "Crc32Kernel.h"
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
 #include "FileSystem.h"
@@ -211,6 +213,51 @@ TEST_F(CrcFileTest, TrailerMode)
 
     folder.Put("digits.bin", "123456780" + Bytes({0x7F, 0x89, 0xA1, 0x89}));
     EXPECT_FALSE(ReadChecked(path, nullptr, 0));
+}
+
+// The CRC of a whole file or of all but its trailer, short files and files
+// long enough to be read on several threads.
+TEST_F(CrcFileTest, ComputeFileCrcOfEverySize)
+{
+    TestFolder folder;
+    std::string big((17u << 20) + 3, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case { const char* name; size_t size; };
+    const Case cases[] = {
+        {"empty", 0}, {"3 bytes", 3}, {"4 bytes", 4}, {"5 bytes", 5}, {"digits", 9}, {"1 MiB + 1", (1u << 20) + 1},
+        {"17 MiB + 3", big.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.size == 9 ? kDigits : big.substr(0, c.size);
+        folder.Put("f.bin", bytes);
+        CxCRC32 whole, trailed;
+        whole.Update(bytes.data(), static_cast<DWORD>(bytes.size()));
+        if (bytes.size() > 4) trailed.Update(bytes.data(), static_cast<DWORD>(bytes.size() - 4));
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("f.bin"), true), whole.m_dwCrc);
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("f.bin"), false), trailed.m_dwCrc);
+    }
+    EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("missing.bin"), true), 0u);
+}
+
+// A file past 4 GiB (sparse: digits, then zeros): the CRC without the trailer
+// covers all but its last 4 bytes, not a length cut to 32 bits.
+TEST_F(CrcFileTest, ComputeFileCrcPastFourGiB)
+{
+    TestFolder folder;
+    folder.Put("huge.bin", kDigits);
+    const ULONGLONG size = (4ull << 30) + 4 + 100;
+    std::filesystem::resize_file(folder.Linux("huge.bin"), size);
+    struct Case { const char* name; bool wholeFile; ULONGLONG fed; };
+    const Case cases[] = {
+        {"whole file", true, size},
+        {"without the trailer", false, size - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CxCRCFile2::ComputeFileCrc(folder.Win("huge.bin"), c.wholeFile),
+                  Crc32Combine(kDigitsCrc, 0, c.fed - kDigits.size()));
+    }
 }
 
 TEST_F(CrcFileTest, FailedVerificationKeepsTheOldFileAndEntries)

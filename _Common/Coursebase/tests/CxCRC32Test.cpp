@@ -292,3 +292,119 @@ TEST(CxCRC32, FileEdges)
     EXPECT_TRUE(crc.UpdateFromCFile(file, 4));
     EXPECT_EQ(crc.m_dwCrc, 0x89A1897Fu);
 }
+
+namespace {
+
+// A byte at a time through a table made here bit by bit: for files of many MiB.
+DWORD ByteCrc(DWORD crc, const std::string& bytes, size_t first, size_t end)
+{
+    static const std::vector<DWORD> table = [] {
+        std::vector<DWORD> t(256);
+        for (int i = 0; i < 256; ++i) t[i] = BitwiseCrc(std::string(1, char(i)));
+        return t;
+    }();
+    end = std::min(end, bytes.size());
+    for (size_t i = first; i < end; ++i) crc = table[(crc >> 24) ^ BYTE(bytes[i])] ^ (crc << 8);
+    return crc;
+}
+
+// A file class of its own: its Read must be the one used.
+class CountingFile : public CFile {
+public:
+    UINT Read(void* buffer, UINT count) override
+    {
+        ++reads;
+        return CFile::Read(buffer, count);
+    }
+    int reads = 0;
+};
+
+// Reads normally up to a position, then every read fails.
+class FailingFile : public CFile {
+public:
+    explicit FailingFile(ULONGLONG failAt) : m_failAt(failAt) {}
+    UINT Read(void* buffer, UINT count) override
+    {
+        const ULONGLONG at = GetPosition();
+        if (at >= m_failAt) throw CFileException(CFileException::hardIO, 0, GetFilePath());
+        return CFile::Read(buffer, static_cast<UINT>(std::min<ULONGLONG>(count, m_failAt - at)));
+    }
+
+private:
+    ULONGLONG m_failAt;
+};
+
+}  // namespace
+
+// Files long enough to be read on several threads (from 16 MiB), from odd
+// offsets to odd ends, by path, as a plain CFile and as a class of its own.
+TEST(CxCRC32, BigFilesEveryWay)
+{
+    constexpr DWORD kMiB = 1u << 20;
+    std::string data(24 * kMiB + 5, '\0');
+    std::mt19937 gen(77);
+    for (char& b : data) b = static_cast<char>(gen() & 0xFF);
+    const DWORD size = static_cast<DWORD>(data.size());
+    TestFolder folder;
+    folder.Put("big.bin", data);
+    const CString path = folder.Win("big.bin");
+
+    enum How { ByPath, Plain, OwnClass };
+    struct Case { const char* name; How how; bool range; DWORD first; DWORD end; };
+    const Case cases[] = {
+        {"path, whole", ByPath, false, 0, 0},
+        {"path, from an odd offset", ByPath, false, 1, 0},
+        {"path, from just below a window edge", ByPath, false, 8 * kMiB - 1, 0},
+        {"path, range across windows", ByPath, true, 3, 17 * kMiB + 5},
+        {"path, range of two windows", ByPath, true, 8 * kMiB, 24 * kMiB},
+        {"path, range past the end", ByPath, true, 11, 40 * kMiB},
+        {"plain, whole", Plain, false, 0, 0},
+        {"plain, range odd", Plain, true, 13, size - 3},
+        {"own class, whole", OwnClass, false, 0, 0},
+        {"own class, range odd", OwnClass, true, 5, 20 * kMiB + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DWORD end = c.range ? std::min(c.end, size) : size;
+        const DWORD want = ByteCrc(0x31415926, data, c.first, end);
+        CxCRC32 crc;
+        crc.m_dwCrc = 0x31415926;
+        if (c.how == ByPath) {
+            EXPECT_TRUE(c.range ? crc.UpdateFromFileRange(path, c.first, c.end) : crc.UpdateFromFile(path, c.first));
+        } else {
+            CountingFile own;
+            CFile plain;
+            CFile& file = c.how == OwnClass ? own : plain;
+            ASSERT_TRUE(file.Open(path, CFile::modeRead | CFile::typeBinary));
+            EXPECT_TRUE(c.range ? crc.UpdateFromCFileRange(file, c.first, c.end) : crc.UpdateFromCFile(file, c.first));
+            EXPECT_EQ(file.GetPosition(), end) << "the file is left where the bytes fed end";
+            if (c.how == OwnClass) {
+                EXPECT_GT(own.reads, 0) << "the class's own Read was not used";
+            }
+        }
+        EXPECT_EQ(crc.m_dwCrc, want);
+    }
+}
+
+// A read that fails: false, and the register holds the bytes read before.
+TEST(CxCRC32, FailedReadKeepsWhatWasFed)
+{
+    const std::string& data = RandomData();
+    TestFolder folder;
+    folder.Put("random.bin", data);
+    struct Case { const char* name; bool range; DWORD first; DWORD failAt; };
+    const Case cases[] = {
+        {"from the offset, fails at once", false, 100, 100},
+        {"from the offset, fails at an odd position", false, 3, 300001},
+        {"range, fails inside", true, 7, 654321},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFile file(c.failAt);
+        ASSERT_TRUE(file.Open(folder.Win("random.bin"), CFile::modeRead | CFile::typeBinary));
+        CxCRC32 crc;
+        crc.m_dwCrc = 0x27182818;
+        EXPECT_FALSE(c.range ? crc.UpdateFromCFileRange(file, c.first, kDataSize - 1) : crc.UpdateFromCFile(file, c.first));
+        EXPECT_EQ(crc.m_dwCrc, ByteCrc(0x27182818, data, c.first, c.failAt));
+    }
+}
