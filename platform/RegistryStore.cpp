@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -202,9 +203,8 @@ DWORD ErrorOf(int rc, bool write)
     case SQLITE_ERROR:
     case SQLITE_MISMATCH:
     case SQLITE_CONSTRAINT:
-    case SQLITE_TOOBIG:
     case SQLITE_RANGE: return ERROR_BADDB;
-    default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;  // a value too large among them
     }
 }
 
@@ -274,16 +274,19 @@ public:
         if (m_st && m_rc == SQLITE_OK) m_rc = sqlite3_bind_int64(m_st, i, v);
         return *this;
     }
-    // Names are bound with their length: no text of ours is ever SQL.
+    // Names are bound with their length (no text of ours is ever SQL), and
+    // copied: the statement never reads a buffer that has changed since.
     Query& Text(int i, const std::string& s)
     {
         if (m_st && m_rc == SQLITE_OK)
-            m_rc = sqlite3_bind_text(m_st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            m_rc = sqlite3_bind_text(m_st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Query& Blob(int i, const void* p, size_t n)
     {
-        if (m_st && m_rc == SQLITE_OK) m_rc = sqlite3_bind_blob(m_st, i, n ? p : "", static_cast<int>(n), SQLITE_STATIC);
+        if (m_st && m_rc == SQLITE_OK)
+            m_rc = n > INT_MAX ? SQLITE_TOOBIG
+                               : sqlite3_bind_blob(m_st, i, n ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
         return *this;
     }
     Query& Blob(int i, const std::string& s) { return Blob(i, s.data(), s.size()); }
