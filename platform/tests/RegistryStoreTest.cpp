@@ -293,6 +293,15 @@ TEST(RegistryStore, NamesAreData)
     EXPECT_EQ(SetText(key, (longValue + "v").c_str(), "x"), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
     HKEY sub = Create(key, longKey.c_str());
     ASSERT_NE(sub, nullptr);
+    // Key names likewise: one key whatever the case, listed as first written.
+    DWORD disposition = 0;
+    for (const char* name : {"\xC9t\xE9", "\xE9T\xC9", "\xC9T\xC9"}) {
+        HKEY accented = Create(key, name, KEY_ALL_ACCESS, &disposition);
+        ASSERT_NE(accented, nullptr) << name;
+        RegCloseKey(accented);
+    }
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(SubKeys(key), longKey + "|\xC9t\xE9|");  // bytes above 127 after letters
     HKEY tooLong = nullptr;
     EXPECT_EQ(RegCreateKeyEx(key, (longKey + "k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooLong, nullptr),
               static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
