@@ -714,11 +714,12 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY r
     if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (!parts.empty()) {
         if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
-        // Deeper than the calls make keys: only a damaged store holds one.
-        if (h->level + parts.size() > kMaxStoredDepth) return static_cast<LSTATUS>(ERROR_BADDB);
+        size_t level = h->level;
         for (const std::string& part : parts) {
             if ((e = FindSub(*db, id, part, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
             if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+            // Deeper than the calls make keys: only a damaged store holds one.
+            if (++level > kMaxStoredDepth) return static_cast<LSTATUS>(ERROR_BADDB);
         }
         opened.key = id;
         opened.path.clear();

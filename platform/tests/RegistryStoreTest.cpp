@@ -705,3 +705,60 @@ TEST(RegistryStore, FolderSetting)
     set("HOME", saved[2] ? keep[2].c_str() : nullptr);
     ResetRegistryStore();
 }
+
+TEST(RegistryStore, Depth)
+{
+    // The calls make keys at most 512 below the root they start from; a
+    // deeper key can only come from a damaged store.
+    Sandbox box;
+    auto path = [](const char* head, size_t n) {
+        std::string p = head;
+        for (size_t i = 0; i < n; ++i) p += (p.empty() ? "" : "\\") + std::string("d");
+        return p;
+    };
+    auto create = [](HKEY root, const std::string& p) {
+        HKEY k = nullptr;
+        const LSTATUS r = RegCreateKeyEx(root, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+        if (k) RegCloseKey(k);
+        return r;
+    };
+    auto open = [](HKEY root, const std::string& p) {
+        HKEY k = nullptr;
+        const LSTATUS r = RegOpenKeyEx(root, p.c_str(), 0, KEY_READ, &k);
+        if (k) RegCloseKey(k);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<LSTATUS()> call;
+        LSTATUS want;
+    };
+    const Case cases[] = {
+        {"512 below the user's root", [&] { return create(HKEY_CURRENT_USER, path("", 512)); }, ERROR_SUCCESS},
+        {"513", [&] { return create(HKEY_CURRENT_USER, path("", 513)); }, ERROR_INVALID_PARAMETER},
+        {"512 below the classes", [&] { return create(HKEY_CLASSES_ROOT, path("", 512)); }, ERROR_SUCCESS},
+        {"the same key 514 below the machine's root",
+         [&] { return open(HKEY_LOCAL_MACHINE, path("Software\\Classes", 512)); }, ERROR_SUCCESS},
+        {"a missing key deeper still", [&] { return open(HKEY_CURRENT_USER, path("", 600)); },
+         ERROR_FILE_NOT_FOUND},
+        {"a stored key deeper than the calls make", [&] {
+             ResetRegistryStore();
+             Patch(box.Folder().Linux("registry/user.db"),
+                   "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 520) "
+                   "INSERT INTO keys(id, parent, name, fold) SELECT 100000 + n, CASE n WHEN 1 THEN "
+                   "(SELECT id FROM keys WHERE parent = 0) ELSE 100000 + n - 1 END, 'e', X'45' FROM c");
+             return open(HKEY_CURRENT_USER, "e\\e");
+         }, ERROR_SUCCESS},
+        {"514 of them", [&] {
+             std::string p = "e";
+             for (int i = 1; i < 514; ++i) p += "\\e";
+             return open(HKEY_CURRENT_USER, p);
+         }, ERROR_SUCCESS},
+        {"515 of them", [&] {
+             std::string p = "e";
+             for (int i = 1; i < 515; ++i) p += "\\e";
+             return open(HKEY_CURRENT_USER, p);
+         }, ERROR_BADDB},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
+}
