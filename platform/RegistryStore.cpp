@@ -1,285 +1,380 @@
 #include "RegistryStore.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
+#include <string>
 #include <vector>
 
 #include "CString.h"
 #include "FileFaults.h"
+#include "ThreadSafety.h"
 
-// Store file: "VREG", DWORD version 1, DWORD payload length, DWORD CRC-32 of
-// the payload, then the payload: the file's root key, whose sub-keys are the
-// hives named after their roots ("HKEY_CURRENT_USER"...). A key is DWORD name
-// length, name, DWORD value count, values, DWORD sub-key count, sub-keys
-// (sorted); a value is DWORD name length, name, DWORD type, DWORD data
-// length, data. Little-endian throughout; no name holds a zero byte.
+// Each store is an SQLite database in WAL mode, synchronous=FULL:
+//   keys(id, parent, name, fold): a key; the hives ("HKEY_CURRENT_USER"...)
+//     have parent 0; ids are never used again, so a handle holds its key's id.
+//   vals(id, key, name, fold, type, data): a value; id gives creation order.
+// fold is the name upper-cased in the ANSI code page (the case-blind compare
+// of names); (parent, fold) and (key, fold) are unique. Every call is one
+// transaction; SQLite's locks order the processes that share a store.
 
 namespace {
 
 constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxValueName = 16383;
 constexpr size_t kMaxDepth = 512;
+// Keys below a hive: 512 below HKEY_CLASSES_ROOT, itself 2 below its hive.
+constexpr size_t kMaxStoredDepth = kMaxDepth + 2;
 constexpr REGSAM kDelete = 0x00010000;
-constexpr ULONGLONG kMaxStoreSize = 256ull << 20;
-constexpr char kMagic[4] = {'V', 'R', 'E', 'G'};
-constexpr DWORD kVersion = 1;
-constexpr size_t kHeaderSize = 16;
+constexpr int kApplicationId = 0x564C5247;  // "VLRG"
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyMs = 30000;
 
-// Case-blind order of names: bytes compared upper-cased in the ANSI code page.
-int CompareNames(const std::string& a, const std::string& b)
+const char* const kSchema[] = {
+    "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, "
+    "fold BLOB NOT NULL)",
+    "CREATE UNIQUE INDEX keys_by_name ON keys(parent, fold)",
+    "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL, fold BLOB NOT NULL, "
+    "type INTEGER NOT NULL, data BLOB NOT NULL)",
+    "CREATE UNIQUE INDEX vals_by_name ON vals(key, fold)",
+    "CREATE INDEX vals_in_order ON vals(key)",
+    "PRAGMA application_id = 1447842375",  // kApplicationId
+    "PRAGMA user_version = 1",             // kSchemaVersion
+};
+static_assert(kApplicationId == 1447842375 && kSchemaVersion == 1, "the schema's pragmas");
+
+// Case-blind form of a name: each byte upper-cased in the ANSI code page.
+std::string Fold(const std::string& name)
 {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned ca = static_cast<unsigned char>(AnsiToUpper(a[i]));
-        const unsigned cb = static_cast<unsigned char>(AnsiToUpper(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    std::string f(name);
+    for (char& c : f) c = AnsiToUpper(c);
+    return f;
 }
 
-struct Value {
-    std::string name;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> data;
+// --- Injected write failures -------------------------------------------------
+// A VFS over the system's that asks FileFaults before every write, so that the
+// tests' full disk and crash reach the store as they reach the file layer.
+
+struct FaultFile {
+    sqlite3_file base;
+    sqlite3_file* real;  // follows this struct in the same allocation
 };
 
-struct Key {
-    std::string name;
-    std::vector<Value> values;                  // creation order
-    std::vector<std::unique_ptr<Key>> subKeys;  // case-blind order
+sqlite3_vfs* RealVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
-    size_t LowerBound(const std::string& n) const
-    {
-        size_t lo = 0, hi = subKeys.size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (CompareNames(subKeys[mid]->name, n) < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        return lo;
-    }
-    Key* FindSub(const std::string& n) const
-    {
-        const size_t i = LowerBound(n);
-        return i < subKeys.size() && CompareNames(subKeys[i]->name, n) == 0 ? subKeys[i].get() : nullptr;
-    }
-    Key* AddSub(const std::string& n)
-    {
-        auto k = std::make_unique<Key>();
-        k->name = n;
-        Key* p = k.get();
-        subKeys.insert(subKeys.begin() + static_cast<std::ptrdiff_t>(LowerBound(n)), std::move(k));
-        return p;
-    }
-    void RemoveSub(const std::string& n)
-    {
-        const size_t i = LowerBound(n);
-        if (i < subKeys.size() && CompareNames(subKeys[i]->name, n) == 0)
-            subKeys.erase(subKeys.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    const Value* FindValue(const std::string& n) const
-    {
-        for (const Value& v : values)
-            if (CompareNames(v.name, n) == 0) return &v;
-        return nullptr;
-    }
-    Value* FindValue(const std::string& n) { return const_cast<Value*>(static_cast<const Key*>(this)->FindValue(n)); }
-};
-
-// --- Store file encoding -----------------------------------------------------
-
-DWORD Crc32(const BYTE* p, size_t n)
+int FaultClose(sqlite3_file* f)
 {
-    static const auto table = [] {
-        std::vector<DWORD> t(256);
-        for (DWORD i = 0; i < 256; ++i) {
-            DWORD c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
+    sqlite3_file* r = Real(f);
+    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+}
+int FaultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); }
+int FaultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at)
+{
+    const ULONGLONG allowed = FileFaults::Allow(static_cast<ULONGLONG>(n));
+    if (allowed >= static_cast<ULONGLONG>(n)) return Real(f)->pMethods->xWrite(Real(f), p, n, at);
+    if (allowed) Real(f)->pMethods->xWrite(Real(f), p, static_cast<int>(allowed), at);
+    FileFaults::Refused();
+    return SQLITE_FULL;
+}
+int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
+int FaultSync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int FaultFileSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
+int FaultLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
+int FaultUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
+int FaultCheckReserved(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FaultFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int FaultSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int FaultDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int FaultShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int FaultShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void FaultShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int FaultShmUnmap(sqlite3_file* f, int drop) { return Real(f)->pMethods->xShmUnmap(Real(f), drop); }
+int FaultFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out)
+{
+    return Real(f)->pMethods->xFetch(Real(f), at, n, out);
+}
+int FaultUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); }
+
+const sqlite3_io_methods kFaultMethods = {
+    3,           FaultClose,    FaultRead,     FaultWrite,    FaultTruncate,    FaultSync,
+    FaultFileSize, FaultLock,   FaultUnlock,   FaultCheckReserved, FaultFileControl, FaultSectorSize,
+    FaultDevice, FaultShmMap,   FaultShmLock,  FaultShmBarrier, FaultShmUnmap,  FaultFetch,
+    FaultUnfetch,
+};
+
+int FaultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    FaultFile* ff = reinterpret_cast<FaultFile*>(f);
+    ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    ff->base.pMethods = nullptr;
+    const int rc = RealVfs(vfs)->xOpen(RealVfs(vfs), name, ff->real, flags, outFlags);
+    // The system's files have all the methods of version 3.
+    if (ff->real->pMethods && ff->real->pMethods->iVersion >= 3) ff->base.pMethods = &kFaultMethods;
+    else if (ff->real->pMethods) {
+        ff->real->pMethods->xClose(ff->real);
+        ff->real->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    return rc;
+}
+int FaultDelete(sqlite3_vfs* v, const char* n, int sync) { return RealVfs(v)->xDelete(RealVfs(v), n, sync); }
+int FaultAccess(sqlite3_vfs* v, const char* n, int flags, int* out)
+{
+    return RealVfs(v)->xAccess(RealVfs(v), n, flags, out);
+}
+int FaultFullPath(sqlite3_vfs* v, const char* n, int size, char* out)
+{
+    return RealVfs(v)->xFullPathname(RealVfs(v), n, size, out);
+}
+void* FaultDlOpen(sqlite3_vfs* v, const char* n) { return RealVfs(v)->xDlOpen(RealVfs(v), n); }
+void FaultDlError(sqlite3_vfs* v, int n, char* out) { RealVfs(v)->xDlError(RealVfs(v), n, out); }
+void (*FaultDlSym(sqlite3_vfs* v, void* h, const char* n))(void) { return RealVfs(v)->xDlSym(RealVfs(v), h, n); }
+void FaultDlClose(sqlite3_vfs* v, void* h) { RealVfs(v)->xDlClose(RealVfs(v), h); }
+int FaultRandomness(sqlite3_vfs* v, int n, char* out) { return RealVfs(v)->xRandomness(RealVfs(v), n, out); }
+int FaultSleep(sqlite3_vfs* v, int us) { return RealVfs(v)->xSleep(RealVfs(v), us); }
+int FaultCurrentTime(sqlite3_vfs* v, double* out) { return RealVfs(v)->xCurrentTime(RealVfs(v), out); }
+int FaultLastError(sqlite3_vfs* v, int n, char* out) { return RealVfs(v)->xGetLastError(RealVfs(v), n, out); }
+int FaultCurrentTime64(sqlite3_vfs* v, sqlite3_int64* out)
+{
+    return RealVfs(v)->xCurrentTimeInt64(RealVfs(v), out);
+}
+
+// The VFS's name, registered once; null when the system has none.
+const char* FaultVfs()
+{
+    static sqlite3_vfs vfs{};
+    static const char* const name = []() -> const char* {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        if (!real || real->iVersion < 2) return nullptr;
+        vfs.iVersion = 2;
+        vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;
+        vfs.mxPathname = real->mxPathname;
+        vfs.zName = "velmora-registry";
+        vfs.pAppData = real;
+        vfs.xOpen = FaultOpen;
+        vfs.xDelete = FaultDelete;
+        vfs.xAccess = FaultAccess;
+        vfs.xFullPathname = FaultFullPath;
+        vfs.xDlOpen = FaultDlOpen;
+        vfs.xDlError = FaultDlError;
+        vfs.xDlSym = FaultDlSym;
+        vfs.xDlClose = FaultDlClose;
+        vfs.xRandomness = FaultRandomness;
+        vfs.xSleep = FaultSleep;
+        vfs.xCurrentTime = FaultCurrentTime;
+        vfs.xGetLastError = FaultLastError;
+        vfs.xCurrentTimeInt64 = FaultCurrentTime64;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
     }();
-    DWORD c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return name;
 }
 
-void Put32(std::vector<BYTE>& out, DWORD v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
-void PutKey(std::vector<BYTE>& out, const Key& k)
-{
-    Put32(out, static_cast<DWORD>(k.name.size()));
-    out.insert(out.end(), k.name.begin(), k.name.end());
-    Put32(out, static_cast<DWORD>(k.values.size()));
-    for (const Value& v : k.values) {
-        Put32(out, static_cast<DWORD>(v.name.size()));
-        out.insert(out.end(), v.name.begin(), v.name.end());
-        Put32(out, v.type);
-        Put32(out, static_cast<DWORD>(v.data.size()));
-        out.insert(out.end(), v.data.begin(), v.data.end());
-    }
-    Put32(out, static_cast<DWORD>(k.subKeys.size()));
-    for (const auto& s : k.subKeys) PutKey(out, *s);
-}
-
-std::vector<BYTE> Encode(const Key& root)
-{
-    std::vector<BYTE> payload;
-    PutKey(payload, root);
-    std::vector<BYTE> out(kMagic, kMagic + 4);
-    Put32(out, kVersion);
-    Put32(out, static_cast<DWORD>(payload.size()));
-    Put32(out, Crc32(payload.data(), payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
-
-class Reader {
-public:
-    Reader(const BYTE* p, size_t n) : m_p(p), m_left(n) {}
-    bool Get32(DWORD& v)
-    {
-        if (m_left < 4) return false;
-        v = DWORD(m_p[0]) | DWORD(m_p[1]) << 8 | DWORD(m_p[2]) << 16 | DWORD(m_p[3]) << 24;
-        Skip(4);
-        return true;
-    }
-    bool GetText(std::string& s, size_t max)
-    {
-        DWORD n = 0;
-        if (!Get32(n) || n > max || n > m_left) return false;
-        s.assign(reinterpret_cast<const char*>(m_p), n);
-        Skip(n);
-        return true;
-    }
-    bool GetBytes(std::vector<BYTE>& b)
-    {
-        DWORD n = 0;
-        if (!Get32(n) || n > m_left) return false;
-        b.assign(m_p, m_p + n);
-        Skip(n);
-        return true;
-    }
-    size_t Left() const { return m_left; }
-
-private:
-    void Skip(size_t n)
-    {
-        m_p += n;
-        m_left -= n;
-    }
-    const BYTE* m_p;
-    size_t m_left;
-};
-
-// The calls never make a name holding a zero byte: in a file it is damage.
-bool HasZero(const std::string& name) { return name.find('\0') != std::string::npos; }
-
-// Each value and each key takes at least 12 bytes, which bounds the counts.
-std::unique_ptr<Key> GetKey(Reader& r, size_t depth)
-{
-    auto k = std::make_unique<Key>();
-    DWORD n = 0;
-    if (depth > kMaxDepth + 4 || !r.GetText(k->name, kMaxKeyName) || HasZero(k->name) || !r.Get32(n) ||
-        n > r.Left() / 12)
-        return nullptr;
-    k->values.resize(n);
-    for (Value& v : k->values)
-        if (!r.GetText(v.name, kMaxValueName) || HasZero(v.name) || !r.Get32(v.type) || !r.GetBytes(v.data))
-            return nullptr;
-    if (!r.Get32(n) || n > r.Left() / 12) return nullptr;
-    k->subKeys.reserve(n);
-    for (DWORD i = 0; i < n; ++i) {
-        auto s = GetKey(r, depth + 1);
-        if (!s || s->name.empty() || s->name.find('\\') != std::string::npos) return nullptr;
-        if (!k->subKeys.empty() && CompareNames(k->subKeys.back()->name, s->name) >= 0) return nullptr;
-        k->subKeys.push_back(std::move(s));
-    }
-    return k;
-}
-
-std::unique_ptr<Key> Decode(const std::vector<BYTE>& file)
-{
-    if (file.size() < kHeaderSize || std::memcmp(file.data(), kMagic, 4) != 0) return nullptr;
-    Reader head(file.data() + 4, kHeaderSize - 4);
-    DWORD version = 0, length = 0, crc = 0;
-    head.Get32(version);
-    head.Get32(length);
-    head.Get32(crc);
-    if (version != kVersion || length != file.size() - kHeaderSize) return nullptr;
-    const BYTE* payload = file.data() + kHeaderSize;
-    if (Crc32(payload, length) != crc) return nullptr;
-    Reader r(payload, length);
-    auto root = GetKey(r, 0);
-    if (!root || r.Left() != 0) return nullptr;
-    return root;
-}
-
-// --- Files -------------------------------------------------------------------
+// --- Databases ---------------------------------------------------------------
 
 enum StoreId { kNoStore = -1, kUser = 0, kMachine = 1 };
 
-struct Signature {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    long long mtimeNs = 0;
-    bool operator==(const Signature&) const = default;
-};
-
-Signature SignatureOf(const struct stat& st)
+// The result of an SQLite call as a registry error.
+DWORD ErrorOf(int rc, bool write)
 {
-    const long long ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return {st.st_dev, st.st_ino, st.st_size, ns};
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return ERROR_SUCCESS;
+    // Our statements fail otherwise only on a database that is not a store.
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_RANGE: return ERROR_BADDB;
+    default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;  // a value too large among them
+    }
 }
 
-struct Cache {
+// An open store: one connection and its prepared statements.
+class Db {
+public:
+    explicit Db(sqlite3* db) : m_db(db) {}
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db()
+    {
+        if (!m_db) return;
+        for (auto& [sql, st] : m_statements) sqlite3_finalize(st);
+        sqlite3_close_v2(m_db);
+    }
+    // A process made by fork must not touch its parent's connection.
+    void Abandon() { m_db = nullptr; }
+    // A damaged store is left exactly as it is.
+    void KeepFileOnClose()
+    {
+        int set = 0;
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set);
+    }
+    sqlite3* Get() const { return m_db; }
+    // The statement of sql (a literal), prepared once; null with *rc on failure.
+    sqlite3_stmt* Statement(const char* sql, int* rc)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end()) return it->second;
+        sqlite3_stmt* st = nullptr;
+        *rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (*rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        m_statements.emplace(sql, st);
+        return st;
+    }
+    // Changes committed by any connection since the last call give another number.
+    unsigned Version() const
+    {
+        unsigned v = 0;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+        return v;
+    }
+
+private:
+    sqlite3* m_db;
+    std::map<const char*, sqlite3_stmt*> m_statements;
+};
+
+// One run of a prepared statement with its parameters bound.
+class Query {
+public:
+    Query(Db& db, const char* sql) : m_st(db.Statement(sql, &m_rc)) {}
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    ~Query()
+    {
+        if (m_st) {
+            sqlite3_reset(m_st);
+            sqlite3_clear_bindings(m_st);
+        }
+    }
+    Query& Int(int i, sqlite3_int64 v)
+    {
+        if (m_st && m_rc == SQLITE_OK) m_rc = sqlite3_bind_int64(m_st, i, v);
+        return *this;
+    }
+    // Names are bound with their length (no text of ours is ever SQL), and
+    // copied: the statement never reads a buffer that has changed since.
+    Query& Text(int i, const std::string& s)
+    {
+        if (m_st && m_rc == SQLITE_OK)
+            m_rc = sqlite3_bind_text(m_st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& Blob(int i, const void* p, size_t n)
+    {
+        if (m_st && m_rc == SQLITE_OK)
+            m_rc = n > INT_MAX ? SQLITE_TOOBIG
+                               : sqlite3_bind_blob(m_st, i, n ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& Blob(int i, const std::string& s) { return Blob(i, s.data(), s.size()); }
+    // SQLITE_ROW, SQLITE_DONE or the error.
+    int Step()
+    {
+        if (!m_st || m_rc != SQLITE_OK) return m_rc == SQLITE_OK ? SQLITE_ERROR : m_rc;
+        return sqlite3_step(m_st);
+    }
+    sqlite3_int64 Int(int col) const { return sqlite3_column_int64(m_st, col); }
+    bool IsNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
+    std::string Bytes(int col) const
+    {
+        const void* p = sqlite3_column_blob(m_st, col);
+        const int n = sqlite3_column_bytes(m_st, col);
+        return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    int m_rc = SQLITE_OK;
+    sqlite3_stmt* m_st;
+};
+
+// Runs a statement that returns no rows of interest.
+int Run(Db& db, const char* sql)
+{
+    Query q(db, sql);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) {
+    }
+    return rc;
+}
+
+// The transaction of one call: rolled back unless committed.
+class Transaction {
+public:
+    Transaction(Db& db, bool write) : m_db(db), m_write(write)
+    {
+        m_rc = Run(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction()
+    {
+        if (!sqlite3_get_autocommit(m_db.Get())) Run(m_db, "ROLLBACK");
+    }
+    DWORD Begun() const { return m_rc == SQLITE_DONE ? ERROR_SUCCESS : ErrorOf(m_rc, m_write); }
+    DWORD Commit() { return ErrorOf(Run(m_db, "COMMIT"), m_write); }
+
+private:
+    Db& m_db;
+    bool m_write;
+    int m_rc;
+};
+
+// --- State -------------------------------------------------------------------
+
+struct Cursor {
     bool valid = false;
-    bool missing = false;  // the file did not exist
-    Signature sig;
-    // The file's header (length and CRC of the payload): a file rewritten in
-    // place with the same inode, size and time stamp still differs here.
-    std::array<BYTE, kHeaderSize> header{};
-    std::unique_ptr<Key> root;
+    unsigned generation = 0;  // of the connection
+    unsigned version = 0;     // of the data
+    DWORD index = 0;
+    sqlite3_int64 id = 0;     // a value's id
+    std::string fold;         // a sub-key's folded name
 };
 
 struct Handle {
     StoreId store = kNoStore;
-    std::vector<std::string> path;  // from the file's root
-    size_t base = 0;                // leading components that always exist
+    sqlite3_int64 key = 0;          // 0: a root, found by its path on each call
+    std::vector<std::string> path;  // a root's path from its hive
+    size_t level = 0;               // keys below the predefined root
     REGSAM access = 0;
+    Cursor subKeys, values;         // where the last enumeration stood
 };
 
 struct State {
-    std::mutex mutex;
     bool configured = false;
     std::string folder;
-    Cache cache[2];
+    pid_t owner = 0;
+    unsigned generation = 0;
+    std::unique_ptr<Db> db[2];
+    Handle roots[7];
     std::map<std::uintptr_t, Handle> handles;
     std::uintptr_t next = 0x1000;
 };
 
-State& TheState()
-{
-    static State s;
-    return s;
-}
+Mutex g_lock;
+State g_state GUARDED_BY(g_lock);
 
 void Configure(State& s)
 {
@@ -293,9 +388,19 @@ void Configure(State& s)
     else if (xdg && xdg[0] == '/') s.folder = std::string(xdg) + "/velmora/registry";
     else if (home && *home) s.folder = std::string(home) + "/.local/share/velmora/registry";
     while (s.folder.size() > 1 && s.folder.back() == '/') s.folder.pop_back();
+    const std::vector<std::string> paths[7] = {
+        {"HKEY_LOCAL_MACHINE", "Software", "Classes"}, {"HKEY_CURRENT_USER"}, {"HKEY_LOCAL_MACHINE"},
+        {"HKEY_USERS"}, {}, {"HKEY_CURRENT_CONFIG"}, {}};
+    const StoreId stores[7] = {kMachine, kUser, kMachine, kMachine, kNoStore, kMachine, kNoStore};
+    for (int i = 0; i < 7; ++i) {
+        s.roots[i] = Handle();
+        s.roots[i].store = stores[i];
+        s.roots[i].path = paths[i];
+        s.roots[i].access = KEY_ALL_ACCESS;
+    }
 }
 
-std::string StoreFile(const State& s, StoreId id) { return s.folder + (id == kUser ? "/user.dat" : "/machine.dat"); }
+std::string StoreFile(const State& s, StoreId id) { return s.folder + (id == kUser ? "/user.db" : "/machine.db"); }
 
 bool MakeFolders(const std::string& path)
 {
@@ -311,219 +416,164 @@ bool MakeFolders(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The lock file beside a store file: shared while reading, exclusive while
-// changing. Without a folder a read needs no lock (there is nothing to read).
-class StoreLock {
-public:
-    ~StoreLock()
-    {
-        if (m_fd >= 0) ::close(m_fd);
+// After a fork the parent's connections are dropped unused: the child opens
+// its own.
+void LeaveParentStores(State& s)
+{
+    if (s.owner == ::getpid()) return;
+    for (auto& db : s.db) {
+        if (db) db->Abandon();
+        db.reset();
     }
-    DWORD Take(const std::string& folder, const std::string& file, bool write)
-    {
-        if (write && !MakeFolders(folder)) return ERROR_CANTWRITE;
-        m_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            if (!write && (errno == ENOENT || errno == EACCES || errno == EROFS)) return ERROR_SUCCESS;
-            return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    s.owner = ::getpid();
+}
+
+// True when the database holds nothing yet (or only what an interrupted
+// first call of ours left: its journal mode).
+DWORD IsFresh(Db& db, bool& fresh)
+{
+    fresh = false;
+    sqlite3_int64 n[3] = {0, 0, 0};
+    const char* const sql[3] = {"PRAGMA page_count", "PRAGMA application_id",
+                                "SELECT count(*) FROM sqlite_master"};
+    for (int i = 0; i < 3; ++i) {
+        Query q(db, sql[i]);
+        const int rc = q.Step();
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        n[i] = q.Int(0);
+    }
+    fresh = n[0] == 0 || (n[1] == 0 && n[2] == 0);
+    return ERROR_SUCCESS;
+}
+
+// A fresh database becomes an empty store; any other must be one, whole.
+DWORD Prepare(Db& db, bool create, bool& empty)
+{
+    empty = false;
+    int rc = Run(db, "PRAGMA synchronous = FULL");
+    if (rc != SQLITE_DONE) return ErrorOf(rc, create);
+    bool fresh = false;
+    DWORD e = IsFresh(db, fresh);
+    if (e != ERROR_SUCCESS) return e;
+    if (fresh) {
+        if (!create) {
+            empty = true;
+            return ERROR_SUCCESS;
         }
-        while (::flock(m_fd, write ? LOCK_EX : LOCK_SH) != 0)
-            if (errno != EINTR) return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+        {
+            Query q(db, "PRAGMA journal_mode = WAL");
+            if ((rc = q.Step()) != SQLITE_ROW) return ErrorOf(rc, true);
+            if (q.Bytes(0) != "wal") return ERROR_CANTWRITE;
+        }
+        Transaction t(db, true);
+        if ((e = t.Begun()) != ERROR_SUCCESS) return e;
+        if ((e = IsFresh(db, fresh)) != ERROR_SUCCESS) return e;
+        if (fresh) {  // not made meanwhile by another process
+            for (const char* sql : kSchema)
+                if ((rc = Run(db, sql)) != SQLITE_DONE) return ErrorOf(rc, true);
+        }
+        if ((e = t.Commit()) != ERROR_SUCCESS) return e;
+    }
+    const struct {
+        const char* sql;
+        sqlite3_int64 want;
+    } marks[] = {{"PRAGMA application_id", kApplicationId}, {"PRAGMA user_version", kSchemaVersion}};
+    for (const auto& mark : marks) {
+        Query q(db, mark.sql);
+        if ((rc = q.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
+        if (q.Int(0) != mark.want) return ERROR_BADDB;
+    }
+    // Our tables and indexes as we made them, and nothing else (no trigger
+    // runs behind a call).
+    size_t statements = 1;  // and SQLite's sequence table of AUTOINCREMENT
+    for (const char* sql : kSchema) {
+        if (std::strncmp(sql, "CREATE", 6) != 0) continue;
+        ++statements;
+        Query q(db, "SELECT 1 FROM sqlite_master WHERE sql = ?1");
+        rc = q.Text(1, sql).Step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? ERROR_BADDB : ErrorOf(rc, false);
+    }
+    {
+        Query q(db, "SELECT count(*) FROM sqlite_master WHERE sql IS NOT NULL");
+        if ((rc = q.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
+        if (q.Int(0) != static_cast<sqlite3_int64>(statements)) return ERROR_BADDB;
+    }
+    Query check(db, "PRAGMA quick_check(1)");
+    if ((rc = check.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
+    return check.Bytes(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+// The open store; null with ERROR_SUCCESS when it does not exist and create
+// is false (it reads as empty).
+DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
+{
+    out = nullptr;
+    LeaveParentStores(s);
+    std::unique_ptr<Db>& slot = s.db[id];
+    if (slot) {
+        out = slot.get();
         return ERROR_SUCCESS;
     }
-
-private:
-    int m_fd = -1;
-};
-
-// True when the file begins with these header bytes.
-bool HeaderIs(const std::string& path, const std::array<BYTE, kHeaderSize>& header)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::array<BYTE, kHeaderSize> got{};
-    size_t done = 0;
-    while (done < got.size()) {
-        const ssize_t n = ::read(fd, got.data() + done, got.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return done == got.size() && got == header;
-}
-
-bool ReadAll(const std::string& path, std::vector<BYTE>& out)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && static_cast<ULONGLONG>(st.st_size) <= kMaxStoreSize;
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        ok = got == out.size();
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Brings the cache of a store up to the file; ERROR_BADDB for a damaged file.
-DWORD Load(State& s, StoreId id)
-{
-    Cache& c = s.cache[id];
+    if (s.folder.empty()) return ERROR_CANTOPEN;
     const std::string file = StoreFile(s, id);
     struct stat st;
     if (::stat(file.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) return ERROR_CANTREAD;
-        if (!c.valid || !c.missing) {
-            c.root = std::make_unique<Key>();
-            c.valid = true;
-            c.missing = true;
-        }
-        return ERROR_SUCCESS;
+        if (!create) return ERROR_SUCCESS;
+        if (!MakeFolders(s.folder)) return ERROR_CANTWRITE;
+        // Made here so that it (and the journal files after it) is private.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return ERROR_CANTWRITE;
+        ::close(fd);
+    } else if (!S_ISREG(st.st_mode)) {
+        return ERROR_BADDB;
     }
-    if (!S_ISREG(st.st_mode)) return ERROR_BADDB;
-    if (c.valid && !c.missing && c.sig == SignatureOf(st) && HeaderIs(file, c.header)) return ERROR_SUCCESS;
-    c.valid = false;
-    c.root.reset();
-    std::vector<BYTE> bytes;
-    if (static_cast<ULONGLONG>(st.st_size) > kMaxStoreSize) return ERROR_BADDB;
-    if (!ReadAll(file, bytes)) return ERROR_CANTREAD;
-    auto root = Decode(bytes);
-    if (!root) return ERROR_BADDB;
-    c.root = std::move(root);
-    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, c.header.begin());
-    c.sig = SignatureOf(st);
-    c.missing = false;
-    c.valid = true;
+    const char* vfs = FaultVfs();
+    if (!vfs) return ERROR_CANTOPEN;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs);
+    auto db = std::make_unique<Db>(handle);
+    if (rc != SQLITE_OK) return create ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyMs);
+    bool empty = false;
+    const DWORD e = Prepare(*db, create, empty);
+    if (e != ERROR_SUCCESS) {
+        if (e == ERROR_BADDB) db->KeepFileOnClose();
+        return e;
+    }
+    if (empty) return ERROR_SUCCESS;
+    ++s.generation;
+    slot = std::move(db);
+    out = slot.get();
     return ERROR_SUCCESS;
 }
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes the cached tree to a new file beside the store file and renames it
-// over the old one.
-DWORD Save(State& s, StoreId id)
-{
-    Cache& c = s.cache[id];
-    const std::string file = StoreFile(s, id);
-    const std::vector<BYTE> bytes = Encode(*c.root);
-    // A store too large to be read back is not written.
-    if (bytes.size() > kMaxStoreSize) return ERROR_CANTWRITE;
-    thread_local std::mt19937 gen{std::random_device{}()};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(gen()));
-        temp = file + "." + tag + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return ERROR_CANTWRITE;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const size_t want = static_cast<size_t>(FileFaults::Allow(bytes.size() - done));
-        if (want == 0) {
-            ok = false;
-            break;
-        }
-        const ssize_t n = ::write(fd, bytes.data() + done, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    struct stat st;
-    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return ERROR_CANTWRITE;
-    }
-    SyncFolder(s.folder);
-    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, c.header.begin());
-    c.sig = SignatureOf(st);
-    c.missing = false;
-    return ERROR_SUCCESS;
-}
-
-// Runs op on the tree of a store with the store locked. op sets dirty when it
-// changed the tree: a successful change is written, a failed one forgotten.
-template <typename Op>
-LSTATUS WithStore(State& s, StoreId id, bool write, Op op)
-{
-    if (s.folder.empty()) return static_cast<LSTATUS>(ERROR_CANTOPEN);
-    StoreLock lock;
-    DWORD e = lock.Take(s.folder, StoreFile(s, id), write);
-    if (e == ERROR_SUCCESS) e = Load(s, id);
-    if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    bool dirty = false;
-    const DWORD r = op(*s.cache[id].root, dirty);
-    if (dirty) {
-        if (r == ERROR_SUCCESS) e = Save(s, id);
-        if (r != ERROR_SUCCESS || e != ERROR_SUCCESS) {
-            s.cache[id].valid = false;
-            s.cache[id].root.reset();
-        }
-    }
-    return static_cast<LSTATUS>(r != ERROR_SUCCESS ? r : e);
-}
-
-// --- Handles and paths -------------------------------------------------------
 
 std::uintptr_t Id(HKEY key) { return reinterpret_cast<std::uintptr_t>(key); }
 
-bool RootHandle(HKEY key, Handle& h)
-{
-    const std::uintptr_t id = Id(key);
-    if (id < 0x80000000u || id > 0x80000006u) return false;
-    h = Handle();
-    h.access = KEY_ALL_ACCESS;
-    switch (id - 0x80000000u) {
-    case 0: h.store = kMachine; h.path = {"HKEY_LOCAL_MACHINE", "Software", "Classes"}; break;
-    case 1: h.store = kUser; h.path = {"HKEY_CURRENT_USER"}; break;
-    case 2: h.store = kMachine; h.path = {"HKEY_LOCAL_MACHINE"}; break;
-    case 3: h.store = kMachine; h.path = {"HKEY_USERS"}; break;
-    case 5: h.store = kMachine; h.path = {"HKEY_CURRENT_CONFIG"}; break;
-    default: h.store = kNoStore; break;
-    }
-    h.base = h.path.size();
-    return true;
-}
-
-// Applies the store settings and finds the handle's key; with a right, the
-// handle must have been opened with it.
-DWORD FindHandle(State& s, HKEY key, Handle& h, REGSAM right = 0)
+// The handle's state; with a right, the handle must have been opened with it.
+DWORD FindHandle(State& s, HKEY key, Handle*& h, REGSAM right = 0)
 {
     Configure(s);
-    if (!RootHandle(key, h)) {
-        auto it = s.handles.find(Id(key));
+    const std::uintptr_t id = Id(key);
+    if (id >= 0x80000000u && id <= 0x80000006u) {
+        h = &s.roots[id - 0x80000000u];
+    } else {
+        auto it = s.handles.find(id);
         if (it == s.handles.end()) return ERROR_INVALID_HANDLE;
-        h = it->second;
+        h = &it->second;
     }
-    return right && !(h.access & right) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    return right && !(h->access & right) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
 HKEY NewHandle(State& s, const Handle& h)
 {
     const std::uintptr_t id = s.next;
     s.next += 4;
-    s.handles[id] = h;
+    Handle& made = s.handles[id];
+    made = h;
+    made.subKeys = Cursor();
+    made.values = Cursor();
     return reinterpret_cast<HKEY>(id);
 }
 
@@ -548,119 +598,177 @@ DWORD SplitPath(const char* path, std::vector<std::string>& parts)
     return ERROR_SUCCESS;
 }
 
-Key* Walk(const Key& root, const std::vector<std::string>& path, size_t count)
+// The sub-key of parent named name (any case); 0 when there is none.
+DWORD FindSub(Db& db, sqlite3_int64 parent, const std::string& name, sqlite3_int64& id)
 {
-    Key* k = const_cast<Key*>(&root);
-    for (size_t i = 0; i < count && k; ++i) k = k->FindSub(path[i]);
-    return k;
+    Query q(db, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+    const int rc = q.Int(1, parent).Blob(2, Fold(name)).Step();
+    id = 0;
+    if (rc == SQLITE_DONE) return ERROR_SUCCESS;
+    if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+    id = q.Int(0);
+    // Keys form a tree below the hives (parent 0); a key that is its own
+    // parent could only be reached through itself.
+    return id == 0 || id == parent ? ERROR_BADDB : ERROR_SUCCESS;
 }
 
-const Key& EmptyKey()
+DWORD AddSub(Db& db, sqlite3_int64 parent, const std::string& name, sqlite3_int64& id)
 {
-    static const Key empty;
-    return empty;
+    Query q(db, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+    const int rc = q.Int(1, parent).Text(2, name).Blob(3, Fold(name)).Step();
+    if (rc != SQLITE_DONE) return ErrorOf(rc, true);
+    id = sqlite3_last_insert_rowid(db.Get());
+    return ERROR_SUCCESS;
 }
 
-// The key of a handle for reading: a root's missing key reads as empty.
-DWORD KeyOf(const Key& root, const Handle& h, const Key*& out)
+DWORD KeyExists(Db& db, sqlite3_int64 key)
 {
-    out = Walk(root, h.path, h.path.size());
-    if (out) return ERROR_SUCCESS;
-    if (h.path.size() == h.base) {
-        out = &EmptyKey();
-        return ERROR_SUCCESS;
+    Query q(db, "SELECT 1 FROM keys WHERE id = ?1");
+    const int rc = q.Int(1, key).Step();
+    return rc == SQLITE_ROW ? ERROR_SUCCESS : rc == SQLITE_DONE ? ERROR_KEY_DELETED : ErrorOf(rc, false);
+}
+
+// The key of a handle inside a transaction. A root's missing key reads as
+// empty (id 0); for a change, makeBase makes it, else it is not found.
+DWORD KeyOf(Db& db, const Handle& h, bool write, bool makeBase, sqlite3_int64& id)
+{
+    if (h.key) {
+        id = h.key;
+        return KeyExists(db, h.key);
     }
-    return ERROR_KEY_DELETED;
-}
-
-// The key of a handle for changing; a root's missing keys are made when asked.
-DWORD KeyForWrite(Key& root, const Handle& h, bool makeBase, bool& dirty, Key*& out)
-{
-    out = &root;
-    for (size_t i = 0; i < h.path.size(); ++i) {
-        Key* next = out->FindSub(h.path[i]);
-        if (!next) {
-            if (i >= h.base) return ERROR_KEY_DELETED;
+    id = 0;
+    for (const std::string& part : h.path) {
+        sqlite3_int64 sub = 0;
+        DWORD e = FindSub(db, id, part, sub);
+        if (e != ERROR_SUCCESS) return e;
+        if (!sub) {
+            if (!write) {
+                id = 0;
+                return ERROR_SUCCESS;
+            }
             if (!makeBase) return ERROR_FILE_NOT_FOUND;
-            next = out->AddSub(h.path[i]);
-            dirty = true;
+            if ((e = AddSub(db, id, part, sub)) != ERROR_SUCCESS) return e;
         }
-        out = next;
+        id = sub;
     }
     return ERROR_SUCCESS;
 }
 
+// Opens the handle's store for a call. Null without error: the store does not
+// exist, and the handle's key neither (an opened key was deleted with it).
+DWORD StoreOf(State& s, const Handle& h, bool create, Db*& db)
+{
+    const DWORD e = OpenStore(s, h.store, create, db);
+    if (e == ERROR_SUCCESS && !db && h.key) return ERROR_KEY_DELETED;
+    return e;
+}
+
 std::string NameOf(const char* name) { return name ? std::string(name) : std::string(); }
+
+// Copies a value's bytes as RegQueryValueEx and RegEnumValue give them.
+DWORD GiveData(const std::string& bytes, BYTE* data, DWORD* size)
+{
+    const DWORD n = static_cast<DWORD>(bytes.size());
+    if (data) {
+        if (*size < n) {
+            *size = n;
+            return ERROR_MORE_DATA;
+        }
+        if (n) std::memcpy(data, bytes.data(), n);
+    }
+    if (size) *size = n;
+    return ERROR_SUCCESS;
+}
+
+bool HasZero(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 }  // namespace
 
 LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, PHKEY result)
 {
     if (!result) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
     if (e == ERROR_SUCCESS) e = SplitPath(subKey, parts);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    Handle opened = h;
+    Handle opened = *h;
     opened.access = access;
-    if (h.store == kNoStore) {
+    if (h->store == kNoStore) {
         if (!parts.empty()) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
         *result = NewHandle(s, opened);
         return ERROR_SUCCESS;
     }
-    const LSTATUS r = WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
-        const Key* k = nullptr;
-        const DWORD found = KeyOf(root, h, k);
-        if (found != ERROR_SUCCESS) return found;
-        for (const std::string& part : parts) {
-            k = k->FindSub(part);
-            if (!k) return ERROR_FILE_NOT_FOUND;
-            opened.path.push_back(k->name);
-        }
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) {
+        if (!parts.empty()) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+        *result = NewHandle(s, opened);
         return ERROR_SUCCESS;
-    });
-    if (r == ERROR_SUCCESS) *result = NewHandle(s, opened);
-    return r;
+    }
+    Transaction t(*db, false);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!parts.empty()) {
+        if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+        size_t level = h->level;
+        for (const std::string& part : parts) {
+            if ((e = FindSub(*db, id, part, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+            if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+            // Deeper than the calls make keys: only a damaged store holds one.
+            if (++level > kMaxStoredDepth) return static_cast<LSTATUS>(ERROR_BADDB);
+        }
+        opened.key = id;
+        opened.path.clear();
+        opened.level += parts.size();
+    }
+    if ((e = t.Commit()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    *result = NewHandle(s, opened);
+    return ERROR_SUCCESS;
 }
 
 LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM access, const void*, PHKEY result,
                        DWORD* disposition)
 {
     if (!result) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
     if (e == ERROR_SUCCESS) e = SplitPath(subKey, parts);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (h.path.size() - h.base + parts.size() > kMaxDepth) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    Handle opened = h;
+    if (h->level + parts.size() > kMaxDepth) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    Handle opened = *h;
     opened.access = access;
     bool created = false;
-    if (h.store == kNoStore) {
+    if (h->store == kNoStore) {
         if (!parts.empty()) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     } else {
-        const LSTATUS r = WithStore(s, h.store, true, [&](Key& root, bool& dirty) -> DWORD {
-            Key* k = nullptr;
-            const DWORD found = KeyForWrite(root, h, true, dirty, k);
-            if (found != ERROR_SUCCESS) return found;
-            for (const std::string& part : parts) {
-                Key* next = k->FindSub(part);
-                if (!next) {
-                    if (!(h.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-                    next = k->AddSub(part);
-                    created = dirty = true;
-                }
-                opened.path.push_back(next->name);
-                k = next;
+        Db* db = nullptr;
+        if ((e = StoreOf(s, *h, true, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        Transaction t(*db, true);
+        if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        sqlite3_int64 id = 0;
+        if ((e = KeyOf(*db, *h, true, true, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        for (const std::string& part : parts) {
+            const sqlite3_int64 parent = id;
+            if ((e = FindSub(*db, parent, part, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+            if (!id) {
+                if (!(h->access & KEY_CREATE_SUB_KEY)) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+                if ((e = AddSub(*db, parent, part, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+                created = true;
             }
-            return ERROR_SUCCESS;
-        });
-        if (r != ERROR_SUCCESS) return r;
+        }
+        if ((e = t.Commit()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        if (!parts.empty()) {
+            opened.key = id;
+            opened.path.clear();
+            opened.level += parts.size();
+        }
     }
     *result = NewHandle(s, opened);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -669,230 +777,290 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM
 
 LSTATUS RegCloseKey(HKEY key)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    if (RootHandle(key, h)) return ERROR_SUCCESS;
-    return s.handles.erase(Id(key)) ? ERROR_SUCCESS : static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    const std::uintptr_t id = Id(key);
+    if (id >= 0x80000000u && id <= 0x80000006u) return ERROR_SUCCESS;
+    return s.handles.erase(id) ? ERROR_SUCCESS : static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
 }
 
 LSTATUS RegQueryValueEx(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (data && !size) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
-    return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
-        const Key* k = nullptr;
-        const DWORD found = KeyOf(root, h, k);
-        if (found != ERROR_SUCCESS) return found;
-        const Value* v = k->FindValue(NameOf(name));
-        if (!v) return ERROR_FILE_NOT_FOUND;
-        if (type) *type = v->type;
-        const DWORD n = static_cast<DWORD>(v->data.size());
-        if (data) {
-            if (*size < n) {
-                *size = n;
-                return ERROR_MORE_DATA;
-            }
-            if (n) std::memcpy(data, v->data.data(), n);
-        }
-        if (size) *size = n;
-        return ERROR_SUCCESS;
-    });
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    // An opened key is read in one statement (its own transaction); a root's
+    // path is walked first.
+    std::unique_ptr<Transaction> t;
+    sqlite3_int64 id = h->key;
+    if (!id) {
+        t = std::make_unique<Transaction>(*db, false);
+        if ((e = t->Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    }
+    Query q(*db,
+            "SELECT v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id AND v.fold = ?2 WHERE k.id = ?1");
+    const int rc = q.Int(1, id).Blob(2, Fold(NameOf(name))).Step();
+    if (rc == SQLITE_DONE) return static_cast<LSTATUS>(ERROR_KEY_DELETED);
+    if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
+    if (q.IsNull(0)) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    if (type) *type = static_cast<DWORD>(q.Int(0));
+    e = GiveData(q.Bytes(1), data, size);
+    if (t && e == ERROR_SUCCESS) {
+        const DWORD c = t->Commit();
+        if (c != ERROR_SUCCESS) return static_cast<LSTATUS>(c);
+    }
+    return static_cast<LSTATUS>(e);
 }
 
 LSTATUS RegSetValueEx(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     const std::string n = NameOf(name);
     if ((!data && size) || n.size() > kMaxValueName) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
-    return WithStore(s, h.store, true, [&](Key& root, bool& dirty) -> DWORD {
-        Key* k = nullptr;
-        const DWORD found = KeyForWrite(root, h, true, dirty, k);
-        if (found != ERROR_SUCCESS) return found;
-        Value* v = k->FindValue(n);
-        if (!v) {
-            k->values.push_back(Value{n, REG_NONE, {}});
-            v = &k->values.back();
-        }
-        v->type = type;
-        v->data.assign(data, data + size);
-        dirty = true;
-        return ERROR_SUCCESS;
-    });
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, true, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    Transaction t(*db, true);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, true, true, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    // A value set again keeps its name and its place.
+    Query q(*db,
+            "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    const int rc = q.Int(1, id).Text(2, n).Blob(3, Fold(n)).Int(4, type).Blob(5, data, size).Step();
+    if (rc != SQLITE_DONE) return static_cast<LSTATUS>(ErrorOf(rc, true));
+    return static_cast<LSTATUS>(t.Commit());
 }
 
 LSTATUS RegDeleteValue(HKEY key, const char* name)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_SET_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
-    const std::string n = NameOf(name);
-    return WithStore(s, h.store, true, [&](Key& root, bool& dirty) -> DWORD {
-        Key* k = nullptr;
-        const DWORD found = KeyForWrite(root, h, false, dirty, k);
-        if (found != ERROR_SUCCESS) return found;
-        for (auto it = k->values.begin(); it != k->values.end(); ++it)
-            if (CompareNames(it->name, n) == 0) {
-                k->values.erase(it);
-                dirty = true;
-                return ERROR_SUCCESS;
-            }
-        return ERROR_FILE_NOT_FOUND;
-    });
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    Transaction t(*db, true);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, true, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    Query q(*db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    const int rc = q.Int(1, id).Blob(2, Fold(NameOf(name))).Step();
+    if (rc != SQLITE_DONE) return static_cast<LSTATUS>(ErrorOf(rc, true));
+    if (sqlite3_changes(db->Get()) == 0) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    return static_cast<LSTATUS>(t.Commit());
 }
 
 LSTATUS RegDeleteKey(HKEY key, const char* subKey)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
     std::vector<std::string> parts;
     DWORD e = FindHandle(s, key, h);
     if (e == ERROR_SUCCESS) e = SplitPath(subKey, parts);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (parts.empty()) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (!(h.access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | kDelete))) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
-    return WithStore(s, h.store, true, [&](Key& root, bool& dirty) -> DWORD {
-        Key* k = nullptr;
-        const DWORD found = KeyForWrite(root, h, false, dirty, k);
-        if (found != ERROR_SUCCESS) return found;
-        for (size_t i = 0; i + 1 < parts.size() && k; ++i) k = k->FindSub(parts[i]);
-        Key* target = k ? k->FindSub(parts.back()) : nullptr;
-        if (!target) return ERROR_FILE_NOT_FOUND;
-        if (!target->subKeys.empty()) return ERROR_ACCESS_DENIED;
-        k->RemoveSub(parts.back());
-        dirty = true;
-        return ERROR_SUCCESS;
-    });
+    if (!(h->access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | kDelete))) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    Transaction t(*db, true);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, true, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    for (const std::string& part : parts) {
+        if ((e = FindSub(*db, id, part, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        if (!id) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
+    }
+    {
+        Query q(*db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+        const int rc = q.Int(1, id).Step();
+        if (rc == SQLITE_ROW) return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+        if (rc != SQLITE_DONE) return static_cast<LSTATUS>(ErrorOf(rc, true));
+    }
+    for (const char* sql : {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
+        Query q(*db, sql);
+        const int rc = q.Int(1, id).Step();
+        if (rc != SQLITE_DONE) return static_cast<LSTATUS>(ErrorOf(rc, true));
+    }
+    return static_cast<LSTATUS>(t.Commit());
 }
 
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char* className,
                      DWORD* classLength, FILETIME* lastWriteTime)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_ENUMERATE_SUB_KEYS);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_ENUMERATE_SUB_KEYS);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (!name || !nameLength) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
-        const Key* k = nullptr;
-        const DWORD found = KeyOf(root, h, k);
-        if (found != ERROR_SUCCESS) return found;
-        if (index >= k->subKeys.size()) return ERROR_NO_MORE_ITEMS;
-        const std::string& n = k->subKeys[index]->name;
-        if (*nameLength <= n.size()) return ERROR_MORE_DATA;
-        std::memcpy(name, n.c_str(), n.size() + 1);
-        *nameLength = static_cast<DWORD>(n.size());
-        if (className && classLength && *classLength) className[0] = '\0';
-        if (classLength) *classLength = 0;
-        if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
-        return ERROR_SUCCESS;
-    });
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    Transaction t(*db, false);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!id) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    // Listing in order goes on from the last sub-key while nothing changed.
+    Cursor& c = h->subKeys;
+    const unsigned version = db->Version();
+    const bool on = c.valid && c.generation == s.generation && c.version == version;
+    const char* sql = on && index == c.index + 1 ? "SELECT name, fold FROM keys WHERE parent = ?1 AND fold > ?2 "
+                                                   "ORDER BY fold LIMIT 1"
+                      : on && index == c.index   ? "SELECT name, fold FROM keys WHERE parent = ?1 AND fold >= ?2 "
+                                                   "ORDER BY fold LIMIT 1"
+                                                 : "SELECT name, fold FROM keys WHERE parent = ?1 "
+                                                   "ORDER BY fold LIMIT 1 OFFSET ?3";
+    Query q(*db, sql);
+    q.Int(1, id);
+    if (on && (index == c.index + 1 || index == c.index)) q.Blob(2, c.fold);
+    else q.Int(3, index);
+    const int rc = q.Step();
+    if (rc == SQLITE_DONE) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
+    const std::string n = q.Bytes(0);
+    // Only a damaged store holds a name the calls cannot make.
+    if (n.empty() || n.size() > kMaxKeyName || HasZero(n) || n.find('\\') != std::string::npos)
+        return static_cast<LSTATUS>(ERROR_BADDB);
+    c = Cursor{true, s.generation, version, index, 0, q.Bytes(1)};
+    if (*nameLength <= n.size()) return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    std::memcpy(name, n.c_str(), n.size() + 1);
+    *nameLength = static_cast<DWORD>(n.size());
+    if (className && classLength && *classLength) className[0] = '\0';
+    if (classLength) *classLength = 0;
+    if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+    return static_cast<LSTATUS>(t.Commit());
 }
 
 LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type, BYTE* data,
                      DWORD* size)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (!name || !nameLength || (data && !size)) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h.store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
-        const Key* k = nullptr;
-        const DWORD found = KeyOf(root, h, k);
-        if (found != ERROR_SUCCESS) return found;
-        if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-        const Value& v = k->values[index];
-        if (*nameLength <= v.name.size()) return ERROR_MORE_DATA;
-        std::memcpy(name, v.name.c_str(), v.name.size() + 1);
-        *nameLength = static_cast<DWORD>(v.name.size());
-        if (type) *type = v.type;
-        const DWORD n = static_cast<DWORD>(v.data.size());
-        if (data) {
-            if (*size < n) {
-                *size = n;
-                return ERROR_MORE_DATA;
-            }
-            if (n) std::memcpy(data, v.data.data(), n);
-        }
-        if (size) *size = n;
-        return ERROR_SUCCESS;
-    });
+    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    Db* db = nullptr;
+    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!db) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    Transaction t(*db, false);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (!id) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    Cursor& c = h->values;
+    const unsigned version = db->Version();
+    const bool on = c.valid && c.generation == s.generation && c.version == version;
+    const char* sql = on && index == c.index + 1 ? "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id > ?2 "
+                                                   "ORDER BY id LIMIT 1"
+                      : on && index == c.index   ? "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id >= ?2 "
+                                                   "ORDER BY id LIMIT 1"
+                                                 : "SELECT id, name, type, data FROM vals WHERE key = ?1 "
+                                                   "ORDER BY id LIMIT 1 OFFSET ?3";
+    Query q(*db, sql);
+    q.Int(1, id);
+    if (on && (index == c.index + 1 || index == c.index)) q.Int(2, c.id);
+    else q.Int(3, index);
+    const int rc = q.Step();
+    if (rc == SQLITE_DONE) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
+    if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
+    const std::string n = q.Bytes(1);
+    if (n.size() > kMaxValueName || HasZero(n)) return static_cast<LSTATUS>(ERROR_BADDB);
+    c = Cursor{true, s.generation, version, index, q.Int(0), {}};
+    if (*nameLength <= n.size()) return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    std::memcpy(name, n.c_str(), n.size() + 1);
+    *nameLength = static_cast<DWORD>(n.size());
+    if (type) *type = static_cast<DWORD>(q.Int(2));
+    e = GiveData(q.Bytes(3), data, size);
+    if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    return static_cast<LSTATUS>(t.Commit());
 }
 
 LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD*, DWORD* subKeys,
                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
                         DWORD* maxValueLength, DWORD* securityDescriptorLength, FILETIME* lastWriteTime)
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Handle h;
-    const DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    Handle* h = nullptr;
+    DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    auto fill = [&](const Key& k) {
-        DWORD maxSub = 0, maxName = 0, maxData = 0;
-        for (const auto& sub : k.subKeys) maxSub = std::max(maxSub, static_cast<DWORD>(sub->name.size()));
-        for (const Value& v : k.values) {
-            maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
-            maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+    // Counts and longest lengths: sub-keys, then values.
+    sqlite3_int64 counts[2] = {0, 0}, maxName[2] = {0, 0}, maxData = 0;
+    Db* db = nullptr;
+    if (h->store != kNoStore && (e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+    if (db) {
+        Transaction t(*db, false);
+        if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        sqlite3_int64 id = 0;
+        if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
+        if (id) {
+            const char* const sql[2] = {
+                "SELECT count(*), max(length(CAST(name AS BLOB))), 0 FROM keys WHERE parent = ?1",
+                "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(CAST(data AS BLOB))) FROM vals "
+                "WHERE key = ?1"};
+            for (int i = 0; i < 2; ++i) {
+                Query q(*db, sql[i]);
+                const int rc = q.Int(1, id).Step();
+                if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
+                counts[i] = q.Int(0);
+                maxName[i] = q.Int(1);
+                if (i == 1) maxData = q.Int(2);
+            }
         }
-        if (className && classLength && *classLength) className[0] = '\0';
-        if (classLength) *classLength = 0;
-        if (subKeys) *subKeys = static_cast<DWORD>(k.subKeys.size());
-        if (maxSubKeyLength) *maxSubKeyLength = maxSub;
-        if (maxClassLength) *maxClassLength = 0;
-        if (values) *values = static_cast<DWORD>(k.values.size());
-        if (maxValueNameLength) *maxValueNameLength = maxName;
-        if (maxValueLength) *maxValueLength = maxData;
-        if (securityDescriptorLength) *securityDescriptorLength = 0;
-        if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
-    };
-    if (h.store == kNoStore) {
-        fill(EmptyKey());
-        return ERROR_SUCCESS;
+        if ((e = t.Commit()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     }
-    return WithStore(s, h.store, false, [&](Key& root, bool&) -> DWORD {
-        const Key* k = nullptr;
-        const DWORD found = KeyOf(root, h, k);
-        if (found != ERROR_SUCCESS) return found;
-        fill(*k);
-        return ERROR_SUCCESS;
-    });
+    if (className && classLength && *classLength) className[0] = '\0';
+    if (classLength) *classLength = 0;
+    if (subKeys) *subKeys = static_cast<DWORD>(counts[0]);
+    if (maxSubKeyLength) *maxSubKeyLength = static_cast<DWORD>(maxName[0]);
+    if (maxClassLength) *maxClassLength = 0;
+    if (values) *values = static_cast<DWORD>(counts[1]);
+    if (maxValueNameLength) *maxValueNameLength = static_cast<DWORD>(maxName[1]);
+    if (maxValueLength) *maxValueLength = static_cast<DWORD>(maxData);
+    if (securityDescriptorLength) *securityDescriptorLength = 0;
+    if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
 }
 
 std::string GetRegistryStoreFolder()
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    Configure(s);
-    return s.folder;
+    MutexLock hold(g_lock);
+    Configure(g_state);
+    return g_state.folder;
 }
 
 void ResetRegistryStore()
 {
-    State& s = TheState();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    s.configured = false;
-    for (Cache& c : s.cache) c = Cache();
+    MutexLock hold(g_lock);
+    State& s = g_state;
+    LeaveParentStores(s);
+    for (auto& db : s.db) db.reset();
     s.handles.clear();
+    s.configured = false;
     Configure(s);
 }

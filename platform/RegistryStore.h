@@ -1,15 +1,18 @@
 // The registry: the Win32 registry calls over a file-backed store.
 //
-// HKEY_CURRENT_USER lives in the user's store file; HKEY_LOCAL_MACHINE,
-// HKEY_USERS and HKEY_CURRENT_CONFIG in the machine's, HKEY_CLASSES_ROOT being
-// its "Software\Classes"; HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA hold nothing
-// and take no writes. The files are in $VELMORA_REGISTRY_DIR, else
-// $XDG_DATA_HOME/velmora/registry, else ~/.local/share/velmora/registry.
+// HKEY_CURRENT_USER lives in the user's store; HKEY_LOCAL_MACHINE, HKEY_USERS
+// and HKEY_CURRENT_CONFIG in the machine's, HKEY_CLASSES_ROOT being its
+// "Software\Classes"; HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA hold nothing
+// and take no writes. Each store is an SQLite database, "user.db" and
+// "machine.db", in $VELMORA_REGISTRY_DIR, else $XDG_DATA_HOME/velmora/registry,
+// else ~/.local/share/velmora/registry.
 //
 // Key and value names are case-blind and keep their case; sub-keys enumerate
-// in case-blind alphabetical order, values in creation order. Every change is
-// written through at once (atomic replace, locked between processes). A
-// damaged store file gives ERROR_BADDB and is left as it is.
+// in case-blind alphabetical order, values in creation order. Every call is
+// one transaction, durable when it returns; processes sharing a store wait
+// for each other. A damaged store gives ERROR_BADDB and is left as it is. A
+// handle whose key was deleted gives ERROR_KEY_DELETED, even once a key of
+// the same name is made again.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -219,9 +220,6 @@ TEST(RegistryStore, RootsAndFiles)
     EXPECT_EQ(SubKeys(HKEY_CURRENT_CONFIG), "c|");
     EXPECT_EQ(SubKeys(HKEY_CURRENT_USER), "Software|");
     EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT), ".vlx|");
-    EXPECT_EQ(box.Folder().List("registry"),
-              (std::vector<std::string>{"machine.dat", "machine.dat.lock", "user.dat", "user.dat.lock"}));
-    EXPECT_EQ(box.Store("user.dat").substr(0, 4), "VREG");
 
     for (HKEY empty : {HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA}) {
         HKEY k = nullptr;
@@ -233,9 +231,21 @@ TEST(RegistryStore, RootsAndFiles)
     }
     for (HKEY k : {classes, machine, users, config, user}) RegCloseKey(k);
 
+    // Two databases, private to the user; closed, they are whole without
+    // their journals.
+    ResetRegistryStore();
+    EXPECT_EQ(box.Folder().List("registry"), (std::vector<std::string>{"machine.db", "user.db"}));
+    for (const char* file : {"user.db", "machine.db"}) {
+        EXPECT_EQ(box.Store(file).substr(0, 16), std::string("SQLite format 3\0", 16)) << file;
+        struct stat st {};
+        ASSERT_EQ(::stat(box.Folder().Linux(std::string("registry/") + file).c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+    EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT), ".vlx|") << "read again";
+
     // Another process reads what one wrote, and the other way round.
     HKEY shared = Create(HKEY_CURRENT_USER, "Software\\Shared");
-    EXPECT_EQ(Text(shared, "fromChild"), "<error 2>");  // cached before the child writes
+    EXPECT_EQ(Text(shared, "fromChild"), "<error 2>");  // open before the child writes
     EXPECT_EQ(InChild([] {
                   HKEY k = Create(HKEY_CURRENT_USER, "Software\\Shared");
                   const bool ok = k && SetText(k, "fromChild", "written by the child") == ERROR_SUCCESS &&
@@ -254,6 +264,211 @@ TEST(RegistryStore, RootsAndFiles)
     RegCloseKey(shared);
 }
 
+TEST(RegistryStore, NamesAreData)
+{
+    // Names reach the database as bound bytes: quotes, percent signs and
+    // bytes above 127 are names like any other, case-blind in code page 1252.
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\It's \"quoted\"; --");
+    ASSERT_NE(key, nullptr);
+    const std::string longKey(255, 'k');
+    const std::string longValue(16383, 'v');
+    struct Case {
+        const char* name;
+        std::string set;   // the name written
+        std::string read;  // the name read back
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a quote", "a'b", "A'B", "quote"},
+        {"SQL", "x'); DELETE FROM vals; --", "X'); delete from VALS; --", "sql"},
+        {"percent and underscore", "%_", "%_", "like"},
+        {"an accented capital", "\xC9t\xE9", "\xE9T\xC9", "accent"},
+        {"the longest value name", longValue, longValue, "long"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SetText(key, c.set.c_str(), c.want.c_str()), ERROR_SUCCESS) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Text(key, c.read.c_str()), c.want) << c.name;
+    EXPECT_EQ(Text(key, "%"), "<error 2>") << "no pattern matching";
+    EXPECT_EQ(Text(key, "\xC9T"), "<error 2>") << "no prefix matching";
+    EXPECT_EQ(SetText(key, (longValue + "v").c_str(), "x"), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    HKEY sub = Create(key, longKey.c_str());
+    ASSERT_NE(sub, nullptr);
+    // Key names likewise: one key whatever the case, listed as first written.
+    DWORD disposition = 0;
+    for (const char* name : {"\xC9t\xE9", "\xE9T\xC9", "\xC9T\xC9"}) {
+        HKEY accented = Create(key, name, KEY_ALL_ACCESS, &disposition);
+        ASSERT_NE(accented, nullptr) << name;
+        RegCloseKey(accented);
+    }
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    EXPECT_EQ(SubKeys(key), longKey + "|\xC9t\xE9|");  // bytes above 127 after letters
+    HKEY tooLong = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(key, (longKey + "k").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tooLong, nullptr),
+              static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    const BYTE zeros[] = {0, 0, 'a', 0};
+    EXPECT_EQ(RegSetValueEx(key, "zeros", 0, REG_BINARY, zeros, 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, "empty", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    BYTE got[8] = {};
+    DWORD size = sizeof got, type = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "ZEROS", nullptr, &type, got, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), size), std::string("\0\0a\0", 4));
+    size = sizeof got;
+    EXPECT_EQ(RegQueryValueEx(key, "empty", nullptr, &type, got, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(type, REG_BINARY);
+    RegCloseKey(sub);
+    RegCloseKey(key);
+}
+
+TEST(RegistryStore, DeletedKeysStayDeletedForTheirHandles)
+{
+    // A handle holds its key, not the key's path: a key made again under the
+    // same name is another key.
+    Sandbox box;
+    HKEY parent = Create(HKEY_CURRENT_USER, "Software\\P");
+    HKEY old = Create(parent, "K");
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(SetText(old, "v", "old"), ERROR_SUCCESS);
+    HKEY same = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(old, nullptr, 0, KEY_ALL_ACCESS, &same), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValue(old, "v"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(parent, "k"), ERROR_SUCCESS);
+    HKEY fresh = Create(parent, "K");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(SetText(fresh, "v", "new"), ERROR_SUCCESS);
+    HKEY child = Create(fresh, "C");
+    ASSERT_NE(child, nullptr);
+
+    auto code = [](LSTATUS r) { return std::to_string(r); };
+    struct Case {
+        const char* name;
+        std::function<std::string(HKEY)> call;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"query", [](HKEY k) { return Text(k, "v"); }, "<error 1018>"},
+        {"set", [&](HKEY k) { return code(SetText(k, "v", "x")); }, "1018"},
+        {"delete a value", [&](HKEY k) { return code(RegDeleteValue(k, "v")); }, "1018"},
+        {"list sub-keys", [](HKEY k) { return SubKeys(k); }, "<error 1018>"},
+        {"list values", [](HKEY k) { return Values(k); }, "<error 1018>"},
+        {"counts", [&](HKEY k) {
+             DWORD n = 0;
+             return code(RegQueryInfoKey(k, nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr));
+         }, "1018"},
+        {"open itself", [&](HKEY k) {
+             HKEY o = nullptr;
+             const LSTATUS r = RegOpenKeyEx(k, "", 0, KEY_READ, &o);
+             if (o) RegCloseKey(o);
+             return code(r);
+         }, "1018"},
+        {"open a sub-key", [&](HKEY k) {
+             HKEY o = nullptr;
+             const LSTATUS r = RegOpenKeyEx(k, "C", 0, KEY_READ, &o);
+             if (o) RegCloseKey(o);
+             return code(r);
+         }, "1018"},
+        {"create a sub-key", [&](HKEY k) {
+             HKEY o = nullptr;
+             const LSTATUS r = RegCreateKeyEx(k, "D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &o, nullptr);
+             if (o) RegCloseKey(o);
+             return code(r);
+         }, "1018"},
+        {"delete a sub-key", [&](HKEY k) { return code(RegDeleteKey(k, "C")); }, "1018"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(old), c.want) << c.name;
+        EXPECT_EQ(c.call(same), c.want) << c.name << " (a second handle)";
+    }
+    EXPECT_EQ(Text(fresh, "v"), "new");
+    EXPECT_EQ(SubKeys(fresh), "C|");
+    EXPECT_EQ(SubKeys(parent), "K|");
+    // Every call through the old handles answered 1018 and changed nothing.
+    EXPECT_EQ(Values(fresh), "v:1|");
+    for (HKEY k : {parent, old, same, fresh, child}) EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+}
+
+TEST(RegistryStore, EnumerationFollowsChanges)
+{
+    // Listing one by one goes on from where it stood; a change between two
+    // calls counts from the start again.
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\E");
+    ASSERT_NE(key, nullptr);
+    for (const char* n : {"a", "b", "c", "d"}) {
+        ASSERT_EQ(SetText(key, n, n), ERROR_SUCCESS);
+        RegCloseKey(Create(key, n));
+    }
+    auto value = [&](DWORD i) {
+        char name[8];
+        DWORD n = sizeof name;
+        const LSTATUS r = RegEnumValue(key, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+        return r == ERROR_SUCCESS ? std::string(name, n) : "<" + std::to_string(r) + ">";
+    };
+    auto sub = [&](DWORD i) {
+        char name[8];
+        DWORD n = sizeof name;
+        const LSTATUS r = RegEnumKeyEx(key, i, name, &n, nullptr, nullptr, nullptr, nullptr);
+        return r == ERROR_SUCCESS ? std::string(name, n) : "<" + std::to_string(r) + ">";
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string()> call;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"value 0", [&] { return value(0); }, "a"},
+        {"value 1", [&] { return value(1); }, "b"},
+        {"value 1 again", [&] { return value(1); }, "b"},
+        {"value 2 after value 0 was deleted", [&] {
+             RegDeleteValue(key, "a");
+             return value(2);
+         }, "d"},
+        {"value 0 after b was set again (keeps its place)", [&] {
+             SetText(key, "B", "x");
+             return value(0);
+         }, "b"},
+        {"value 1", [&] { return value(1); }, "c"},
+        {"a new value comes last", [&] {
+             SetText(key, "0", "x");
+             return value(3);
+         }, "0"},
+        {"past the end", [&] { return value(4); }, "<259>"},
+        {"sub-key 2", [&] { return sub(2); }, "c"},
+        {"sub-key 3", [&] { return sub(3); }, "d"},
+        {"sub-key 0 after another process added one", [&] {
+             const int r = InChild([] {
+                 HKEY k = Create(HKEY_CURRENT_USER, "Software\\E\\0");
+                 return k ? 0 : 1;
+             });
+             return std::to_string(r) + sub(0);
+         }, "00"},
+        {"sub-key 1", [&] { return sub(1); }, "a"},
+        {"sub-key 4 after sub-key 1 was deleted in between", [&] {
+             RegDeleteKey(key, "b");
+             return sub(4);
+         }, "<259>"},
+        {"sub-key 3", [&] { return sub(3); }, "d"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
+    RegCloseKey(key);
+}
+
+namespace {
+
+// Runs SQL on a closed store, as another program or a damaged disk would.
+void Patch(const std::string& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
 TEST(RegistryStore, DamagedFilesAndFailedWrites)
 {
     Sandbox box;
@@ -261,142 +476,197 @@ TEST(RegistryStore, DamagedFilesAndFailedWrites)
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(SetText(key, "v", "value"), ERROR_SUCCESS);
     RegCloseKey(key);
-    const std::string good = box.Store("user.dat");
+    ResetRegistryStore();
+    const std::string good = box.Store("user.db");
+    ASSERT_GE(good.size(), 8192u);
+    const std::string path = box.Folder().Linux("registry/user.db");
 
     struct Case {
         const char* name;
-        std::string bytes;
+        std::function<void()> damage;
     };
+    auto put = [&](std::string bytes) { return [&, bytes] { box.Folder().Put("registry/user.db", bytes); }; };
     const Case cases[] = {
-        {"truncated", good.substr(0, good.size() - 3)},
-        {"header only", good.substr(0, 16)},
-        {"one byte changed", [&] {
+        {"truncated inside the header", put(good.substr(0, 60))},
+        {"header only", put(good.substr(0, 100))},
+        {"truncated to its first page", put(good.substr(0, 4096))},
+        {"a byte of the header changed", put([&] {
              std::string b = good;
-             b[b.size() - 2] ^= 0x20;
+             b[3] ^= 0x20;
              return b;
-         }()},
-        {"not a store", "[HKEY_CURRENT_USER]\r\n"},
-        {"longer than its header says", good + "x"},
+         }())},
+        {"a page of the tables overwritten", put([&] {
+             std::string b = good;
+             for (size_t i = 4096; i < 8192; ++i) b[i] = static_cast<char>(i * 7);
+             return b;
+         }())},
+        {"not a store", put("[HKEY_CURRENT_USER]\r\n")},
+        {"another program's database", [&] {
+             box.Folder().Put("registry/user.db", "");
+             Patch(path, "CREATE TABLE t(x)");
+         }},
+        {"a later version of the store", [&] {
+             box.Folder().Put("registry/user.db", good);
+             Patch(path, "PRAGMA user_version = 2");
+         }},
+        {"the store's tables missing", [&] {
+             box.Folder().Put("registry/user.db", good);
+             Patch(path, "DROP TABLE vals");
+         }},
     };
     for (const Case& c : cases) {
-        box.Folder().Put("registry/user.dat", c.bytes);
+        ResetRegistryStore();
+        c.damage();
+        const std::string damaged = box.Store("user.db");
         HKEY k = nullptr;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &k),
                   static_cast<LSTATUS>(ERROR_BADDB))
             << c.name;
         EXPECT_EQ(SetText(HKEY_CURRENT_USER, "w", "x"), static_cast<LSTATUS>(ERROR_BADDB)) << c.name;
         EXPECT_EQ(SubKeys(HKEY_CURRENT_USER), "<error 1009>") << c.name;
-        EXPECT_EQ(box.Store("user.dat"), c.bytes) << c.name << ": left as it was";
+        ResetRegistryStore();
+        EXPECT_EQ(box.Store("user.db"), damaged) << c.name << ": left as it was";
     }
 
-    // A write that fails leaves the old file and forgets the change.
-    box.Folder().Put("registry/user.dat", good);
+    // A write that fails leaves the old store and forgets the change.
+    box.Folder().Put("registry/user.db", good);
+    for (const char* f : {"user.db-wal", "user.db-shm"}) std::remove(box.Folder().Linux(std::string("registry/") + f).c_str());
     HKEY kept = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_ALL_ACCESS, &kept), ERROR_SUCCESS);
     FileFaults::FailWritesAfter(10);
     EXPECT_EQ(SetText(kept, "v", "changed"), static_cast<LSTATUS>(ERROR_CANTWRITE));
     FileFaults::Off();
-    EXPECT_EQ(box.Store("user.dat"), good);
     EXPECT_EQ(Text(kept, "v"), "value");
-    EXPECT_EQ(box.Folder().List("registry"), (std::vector<std::string>{"user.dat", "user.dat.lock"}));
     RegCloseKey(kept);
+    ResetRegistryStore();
+    EXPECT_EQ(box.Store("user.db"), good);
+    EXPECT_EQ(box.Folder().List("registry"), (std::vector<std::string>{"user.db"}));
 }
 
-namespace {
-
-// The store's header CRC-32, bitwise, to write damaged files that pass it.
-DWORD BitwiseCrc32(const std::string& bytes)
+TEST(RegistryStore, ACrashDuringAWriteLosesOnlyThatWrite)
 {
-    DWORD c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(SetText(key, "v", "before"), ERROR_SUCCESS);
+    struct Case {
+        const char* name;
+        ULONGLONG bytes;  // written before the crash
+    };
+    const Case cases[] = {{"nothing written", 0}, {"part of a frame header", 10}, {"part of a page", 1000}};
+    for (const Case& c : cases) {
+        const ULONGLONG bytes = c.bytes;
+        EXPECT_EQ(InChild([bytes] {
+                      HKEY k = Create(HKEY_CURRENT_USER, "Software\\Kept");
+                      FileFaults::EndProcessAfter(bytes);
+                      SetText(k, "v", "lost in the crash");
+                      return 1;
+                  }),
+                  FileFaults::kEndedStatus)
+            << c.name;
+        EXPECT_EQ(Text(key, "v"), "before") << c.name;
+        EXPECT_EQ(SetText(key, "w", c.name), ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(Text(key, "w"), c.name) << c.name;
     }
-    return c ^ 0xFFFFFFFFu;
+    RegCloseKey(key);
+    ResetRegistryStore();
+    HKEY again = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    EXPECT_EQ(Text(again, "v"), "before");
+    EXPECT_EQ(Text(again, "w"), "part of a page");
+    RegCloseKey(again);
 }
 
-// A store file with from replaced by to (same length), its CRC made to match.
-std::string Patched(std::string file, const std::string& from, const std::string& to)
+TEST(RegistryStore, DamagedNamesAndTrees)
 {
-    const size_t at = file.find(from, 16);
-    if (at == std::string::npos || from.size() != to.size()) return {};
-    file.replace(at, from.size(), to);
-    const DWORD crc = BitwiseCrc32(file.substr(16));
-    for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<char>(crc >> (8 * i));
-    return file;
-}
-
-}  // namespace
-
-TEST(RegistryStore, NamesHoldingAZeroAreDamage)
-{
-    // Such a sub-key name reads back as its parent's path: walks of the tree
-    // would reopen the parent for ever.
+    // A store may hold what the calls never write; walks of the tree must not
+    // take such a name for another key or loop.
     Sandbox box;
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Q1x");
     ASSERT_NE(key, nullptr);
     ASSERT_EQ(SetText(key, "Q2x", "value"), ERROR_SUCCESS);
     RegCloseKey(key);
-    const std::string good = box.Store("user.dat");
+    ResetRegistryStore();
+    const std::string good = box.Store("user.db");
+    const std::string path = box.Folder().Linux("registry/user.db");
 
     struct Case {
         const char* name;
-        std::string bytes;
-        LSTATUS want;
+        const char* sql;
+        std::string keys;    // sub-keys of Software
+        std::string open;    // the sub-key opened
+        std::string values;  // its values
     };
     const Case cases[] = {
-        {"a control character is a name", Patched(good, "Q1x", std::string("Q\x01x")), ERROR_SUCCESS},
-        {"a sub-key name holding a zero", Patched(good, "Q1x", std::string("\0", 1) + "1x"), ERROR_BADDB},
-        {"a zero inside a sub-key name", Patched(good, "Q1x", std::string("Q\0x", 3)), ERROR_BADDB},
-        {"a value name holding a zero", Patched(good, "Q2x", std::string("Q\0x", 3)), ERROR_BADDB},
+        {"a control character is a name",
+         "UPDATE keys SET name = 'Q' || char(1) || 'x', fold = X'510158' WHERE name = 'Q1x'", "Q\x01x|",
+         "Q\x01x", "Q2x:1|"},
+        {"a sub-key name holding a zero", "UPDATE keys SET name = CAST(X'510078' AS TEXT) WHERE name = 'Q1x'",
+         "<error 1009>", "Q1x", "Q2x:1|"},
+        {"a sub-key name holding a backslash", "UPDATE keys SET name = 'Q\\x' WHERE name = 'Q1x'",
+         "<error 1009>", "Q1x", "Q2x:1|"},
+        {"an empty sub-key name", "UPDATE keys SET name = '' WHERE name = 'Q1x'", "<error 1009>", "Q1x", "Q2x:1|"},
+        {"a value name holding a zero", "UPDATE vals SET name = CAST(X'510078' AS TEXT) WHERE name = 'Q2x'",
+         "Q1x|", "Q1x", "<error 1009>"},
+        {"a hive that is its own sub-key", "UPDATE keys SET id = 0 WHERE parent = 0", "<error 1009>", "Q1x",
+         "<error 1009>"},
     };
     for (const Case& c : cases) {
-        ASSERT_FALSE(c.bytes.empty()) << c.name;
-        box.Folder().Put("registry/user.dat", c.bytes);
-        HKEY k = nullptr;
-        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), static_cast<LSTATUS>(c.want))
-            << c.name;
-        if (k) RegCloseKey(k);
-        EXPECT_EQ(box.Store("user.dat"), c.bytes) << c.name << ": left as it was";
+        ResetRegistryStore();
+        box.Folder().Put("registry/user.db", good);
+        Patch(path, c.sql);
+        const std::string damaged = box.Store("user.db");
+        HKEY software = nullptr;
+        const LSTATUS r = RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &software);
+        EXPECT_EQ(r == ERROR_SUCCESS ? SubKeys(software) : "<error " + std::to_string(r) + ">", c.keys) << c.name;
+        HKEY q = nullptr;
+        const LSTATUS rq = RegOpenKeyEx(HKEY_CURRENT_USER, ("Software\\" + c.open).c_str(), 0, KEY_READ, &q);
+        EXPECT_EQ(rq == ERROR_SUCCESS ? Values(q) : "<error " + std::to_string(rq) + ">", c.values) << c.name;
+        for (HKEY k : {software, q})
+            if (k) RegCloseKey(k);
+        ResetRegistryStore();
+        EXPECT_EQ(box.Store("user.db"), damaged) << c.name << ": left as it was";
     }
 }
 
-TEST(RegistryStore, AFileRewrittenInPlaceIsReadAgain)
+TEST(RegistryStore, ChangesOfOtherProcessesAreSeen)
 {
-    // Another writer may leave a file with the inode, size and time stamp of
-    // the one read before (an inode used again within one clock tick).
+    // Each call reads the store as it stands, however soon after another
+    // process's change and whatever that change's size.
     Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    ASSERT_NE(key, nullptr);
     struct Case {
         const char* name;
         const char* cached;   // the value read before
-        const char* written;  // the value of the file that takes its place
+        const char* written;  // the value another process writes
     };
     const Case cases[] = {
         {"same size, other text", "aaaaa", "bbbbb"},
         {"other digits", "0123", "9876"},
+        {"longer", "a", "a much longer text than before"},
     };
-    const std::string path = box.Folder().Linux("registry/user.dat");
     for (const Case& c : cases) {
-        HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
-        ASSERT_NE(key, nullptr) << c.name;
-        ASSERT_EQ(SetText(key, "v", c.written), ERROR_SUCCESS) << c.name;
-        const std::string written = box.Store("user.dat");
         ASSERT_EQ(SetText(key, "v", c.cached), ERROR_SUCCESS) << c.name;
         ASSERT_EQ(Text(key, "v"), c.cached) << c.name;
-
-        struct stat before {};
-        ASSERT_EQ(::stat(path.c_str(), &before), 0) << c.name;
-        box.Folder().Put("registry/user.dat", written);
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << c.name;
-        struct stat after {};
-        ASSERT_EQ(::stat(path.c_str(), &after), 0) << c.name;
-        ASSERT_EQ(after.st_ino, before.st_ino) << c.name;
-        ASSERT_EQ(after.st_size, before.st_size) << c.name;
-
+        const std::string written = c.written;
+        EXPECT_EQ(InChild([written] {
+                      HKEY k = Create(HKEY_CURRENT_USER, "Software\\Kept");
+                      return k && SetText(k, "v", written.c_str()) == ERROR_SUCCESS ? 0 : 1;
+                  }),
+                  0)
+            << c.name;
         EXPECT_EQ(Text(key, "v"), c.written) << c.name;
-        RegCloseKey(key);
     }
+    // A key deleted and made again by another process is another key.
+    EXPECT_EQ(InChild([] {
+                  HKEY k = Create(HKEY_CURRENT_USER, "Software");
+                  const bool ok = RegDeleteValue(k, nullptr) == ERROR_FILE_NOT_FOUND &&
+                                  RegDeleteKey(k, "Kept") == ERROR_SUCCESS && Create(k, "Kept") != nullptr;
+                  return ok ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(Text(key, "v"), "<error 1018>");
+    RegCloseKey(key);
 }
 
 TEST(RegistryStore, FolderSetting)
@@ -434,4 +704,61 @@ TEST(RegistryStore, FolderSetting)
     set("XDG_DATA_HOME", saved[1] ? keep[1].c_str() : nullptr);
     set("HOME", saved[2] ? keep[2].c_str() : nullptr);
     ResetRegistryStore();
+}
+
+TEST(RegistryStore, Depth)
+{
+    // The calls make keys at most 512 below the root they start from; a
+    // deeper key can only come from a damaged store.
+    Sandbox box;
+    auto path = [](const char* head, size_t n) {
+        std::string p = head;
+        for (size_t i = 0; i < n; ++i) p += (p.empty() ? "" : "\\") + std::string("d");
+        return p;
+    };
+    auto create = [](HKEY root, const std::string& p) {
+        HKEY k = nullptr;
+        const LSTATUS r = RegCreateKeyEx(root, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+        if (k) RegCloseKey(k);
+        return r;
+    };
+    auto open = [](HKEY root, const std::string& p) {
+        HKEY k = nullptr;
+        const LSTATUS r = RegOpenKeyEx(root, p.c_str(), 0, KEY_READ, &k);
+        if (k) RegCloseKey(k);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<LSTATUS()> call;
+        LSTATUS want;
+    };
+    const Case cases[] = {
+        {"512 below the user's root", [&] { return create(HKEY_CURRENT_USER, path("", 512)); }, ERROR_SUCCESS},
+        {"513", [&] { return create(HKEY_CURRENT_USER, path("", 513)); }, ERROR_INVALID_PARAMETER},
+        {"512 below the classes", [&] { return create(HKEY_CLASSES_ROOT, path("", 512)); }, ERROR_SUCCESS},
+        {"the same key 514 below the machine's root",
+         [&] { return open(HKEY_LOCAL_MACHINE, path("Software\\Classes", 512)); }, ERROR_SUCCESS},
+        {"a missing key deeper still", [&] { return open(HKEY_CURRENT_USER, path("", 600)); },
+         ERROR_FILE_NOT_FOUND},
+        {"a stored key deeper than the calls make", [&] {
+             ResetRegistryStore();
+             Patch(box.Folder().Linux("registry/user.db"),
+                   "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 520) "
+                   "INSERT INTO keys(id, parent, name, fold) SELECT 100000 + n, CASE n WHEN 1 THEN "
+                   "(SELECT id FROM keys WHERE parent = 0) ELSE 100000 + n - 1 END, 'e', X'45' FROM c");
+             return open(HKEY_CURRENT_USER, "e\\e");
+         }, ERROR_SUCCESS},
+        {"514 of them", [&] {
+             std::string p = "e";
+             for (int i = 1; i < 514; ++i) p += "\\e";
+             return open(HKEY_CURRENT_USER, p);
+         }, ERROR_SUCCESS},
+        {"515 of them", [&] {
+             std::string p = "e";
+             for (int i = 1; i < 515; ++i) p += "\\e";
+             return open(HKEY_CURRENT_USER, p);
+         }, ERROR_BADDB},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
 }

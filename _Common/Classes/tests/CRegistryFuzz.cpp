@@ -26,9 +26,9 @@ const std::string& Folder()
 
 void EmptyStore()
 {
-    ::unlink((Folder() + "/registry/user.dat").c_str());
-    ::unlink((Folder() + "/registry/machine.dat").c_str());
-    ResetRegistryStore();
+    ResetRegistryStore();  // closed first: the databases and their journals go together
+    for (const char* file : {"user.db", "user.db-wal", "user.db-shm", "machine.db", "machine.db-wal", "machine.db-shm"})
+        ::unlink((Folder() + "/registry/" + file).c_str());
 }
 
 void Write(const std::string& name, const std::string& bytes)

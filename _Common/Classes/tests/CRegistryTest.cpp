@@ -317,15 +317,17 @@ TEST(CRegistry, DamagedStore)
         ASSERT_TRUE(reg.CreateSubKey("Software\\Kept"));
         ASSERT_TRUE(reg.SetString("v", "value"));
     }
-    const std::string file = box.StoreFile("user.dat");
-    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
-    const std::string damaged = box.Folder().Get("registry/user.dat");
+    ResetRegistryStore();  // the store closed, whole in its one file
+    const std::string file = box.StoreFile("user.db");
+    std::filesystem::resize_file(file, 60);  // cut inside the database header
+    const std::string damaged = box.Folder().Get("registry/user.db");
     CRegistry reg(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
     EXPECT_FALSE(reg.Open(HKEY_CURRENT_USER, "Software\\Kept", KEY_ALL_ACCESS));
     EXPECT_EQ(reg.m_LastError, ERROR_BADDB);
     EXPECT_FALSE(reg.CreateSubKey("Other"));
     EXPECT_EQ(reg.m_LastError, ERROR_BADDB);
-    EXPECT_EQ(box.Folder().Get("registry/user.dat"), damaged);
+    ResetRegistryStore();
+    EXPECT_EQ(box.Folder().Get("registry/user.db"), damaged);
 }
 
 TEST(CRegistry, ExportText)
