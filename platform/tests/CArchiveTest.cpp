@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -377,4 +378,296 @@ TEST(CString, GetBufferSetLengthRefusesANegativeLength)
     EXPECT_STREQ(s, "keep");
     EXPECT_EQ(s.GetBufferSetLength(0), s.c_str());
     EXPECT_EQ(s.GetLength(), 0);
+}
+
+namespace {
+
+void PutLittleEndian(Bytes& b, ULONGLONG v, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// The archive form of a string, built by hand.
+Bytes StringForm(const std::string& text)
+{
+    Bytes b;
+    const size_t n = text.size();
+    if (n < 255) {
+        b.push_back(static_cast<BYTE>(n));
+    } else if (n < 0xFFFE) {
+        b.push_back(0xFF);
+        PutLittleEndian(b, n, 2);
+    } else {
+        b = {0xFF, 0xFF, 0xFF};
+        PutLittleEndian(b, n, 4);
+    }
+    b.insert(b.end(), text.begin(), text.end());
+    return b;
+}
+
+// The archive form of a count, built by hand.
+Bytes CountForm(size_t n)
+{
+    Bytes b;
+    if (n < 0xFFFF) {
+        PutLittleEndian(b, n, 2);
+    } else {
+        b = {0xFF, 0xFF};
+        PutLittleEndian(b, n, 4);
+    }
+    return b;
+}
+
+std::string Pattern(size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(' ' + (i * 7 + seed) % 90);
+    return s;
+}
+
+// Where a load reads its bytes from: a memory file, or a file on disk whose
+// position is start when the archive begins (the bytes before it are not the
+// archive's).
+struct Source {
+    const char* name;
+    bool onDisk;
+    UINT start;
+};
+constexpr Source kSources[] = {{"memory file", false, 0}, {"file", true, 0}, {"file at 37", true, 37}};
+
+// Runs load on an archive over bytes as source gives them; afterwards checks
+// that closing the archive leaves the file just after the bytes used.
+void LoadFrom(const Source& source, const Bytes& bytes, ULONGLONG used, const std::function<void(CArchive&)>& load,
+              const std::string& name)
+{
+    auto run = [&](CFile& file) {
+        CArchive ar(&file, CArchive::load);
+        load(ar);
+        ar.Close();
+        EXPECT_EQ(file.GetPosition(), source.start + used) << name << ": position after closing";
+    };
+    if (!source.onDisk) {
+        CMemFile file(bytes);
+        run(file);
+        return;
+    }
+    TestFolder t;
+    CFile file(t.Win("a.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    const Bytes junk(source.start, 0xEE);
+    if (!junk.empty()) file.Write(junk.data(), static_cast<UINT>(junk.size()));
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Seek(source.start, CFile::begin);
+    run(file);
+}
+
+}  // namespace
+
+// Strings whose length prefix or text straddles the 4096-byte buffer, at each
+// boundary of the string form: the same bytes stored, the same strings loaded,
+// and the reads after them in step.
+TEST(CArchive, StringsAcrossTheBufferAndTheFormBoundaries)
+{
+    const DWORD lengths[] = {0, 1, 2, 254, 255, 256, 4095, 4096, 4097, 0xFFFD, 0xFFFE, 0xFFFF, 0x10000};
+    for (const DWORD length : lengths) {
+        std::vector<UINT> leads = {0, 1, 4093, 4094, 4095, 4096, 4097};
+        if (length + 2 <= 4096) {
+            leads.push_back(4096 - 1 - length);
+            leads.push_back(4096 - 2 - length);
+        }
+        for (const UINT lead : leads) {
+            const std::string text = Pattern(length, lead);
+            Bytes want(lead);
+            for (UINT i = 0; i < lead; ++i) want[i] = static_cast<BYTE>(i * 13);
+            const size_t leadEnd = want.size();
+            for (const Bytes& part : {StringForm(text), StringForm("next")}) want.insert(want.end(), part.begin(), part.end());
+            PutLittleEndian(want, 0xA5A55A5A, 4);
+
+            const std::string name = "length " + std::to_string(length) + " after " + std::to_string(lead);
+            const Bytes got = Store([&](CArchive& ar) {
+                ar.Write(want.data(), static_cast<UINT>(leadEnd));
+                ar << CString(text) << CString("next") << DWORD(0xA5A55A5A);
+            });
+            ASSERT_EQ(got, want) << name;
+
+            for (const Source& source : kSources) {
+                const std::string where = name + " from " + source.name;
+                LoadFrom(source, want, want.size(), [&](CArchive& ar) {
+                    Bytes head(lead);
+                    if (lead) ar.ReadExact(head.data(), lead);
+                    EXPECT_EQ(head, Bytes(want.begin(), want.begin() + lead)) << where;
+                    CString s, next;
+                    DWORD sentinel = 0;
+                    ar >> s >> next >> sentinel;
+                    EXPECT_TRUE(s.str() == text) << where;
+                    EXPECT_EQ(next.str(), "next") << where;
+                    EXPECT_EQ(sentinel, 0xA5A55A5Au) << where;
+                    EXPECT_EQ(ar.GetBytesLeft(), 0u) << where;
+                }, where);
+            }
+        }
+    }
+}
+
+// Arrays of values stored and loaded whole, between other reads: the bytes are
+// the count and the little-endian values, at buffer boundaries and at the
+// count form's 0xFFFF boundary, and what is read after an array is in step.
+TEST(CArchive, ValueArraysAcrossTheBufferAndTheCountBoundaries)
+{
+    const size_t counts[] = {0, 1, 1023, 1024, 1025, 4095, 0xFFFE, 0xFFFF, 70000, 300000};
+    for (const size_t count : counts) {
+        for (const UINT lead : {0u, 1u, 4093u, 4095u}) {
+            CDWordArray dwords;
+            CWordArray words;
+            CByteArray bytes;
+            for (size_t i = 0; i < count; ++i) {
+                const DWORD v = static_cast<DWORD>(i * 2654435761u + lead);
+                dwords.Add(v);
+                words.Add(static_cast<WORD>(v >> 7));
+                bytes.Add(static_cast<BYTE>(v >> 13));
+            }
+            const std::string tail = Pattern(300, 5);
+
+            Bytes want(lead, 0x3C);
+            const size_t leadEnd = want.size();
+            auto append = [&](const Bytes& part) { want.insert(want.end(), part.begin(), part.end()); };
+            append(CountForm(count));
+            for (DWORD v : dwords) PutLittleEndian(want, v, 4);
+            append(StringForm("mid"));
+            append(CountForm(count));
+            for (WORD v : words) PutLittleEndian(want, v, 2);
+            want.push_back(0x5A);
+            append(CountForm(count));
+            for (BYTE v : bytes) want.push_back(v);
+            append(StringForm(tail));
+            PutLittleEndian(want, 0xBEEF, 2);
+
+            const std::string name = std::to_string(count) + " values after " + std::to_string(lead);
+            const Bytes got = Store([&](CArchive& ar) {
+                ar.Write(want.data(), static_cast<UINT>(leadEnd));
+                dwords.Serialize(ar);
+                ar << CString("mid");
+                words.Serialize(ar);
+                ar << BYTE(0x5A);
+                bytes.Serialize(ar);
+                ar << CString(tail) << WORD(0xBEEF);
+            });
+            ASSERT_EQ(got, want) << name;
+
+            for (const Source& source : kSources) {
+                const std::string where = name + " from " + source.name;
+                // Everything but the last word is used.
+                LoadFrom(source, want, want.size() - 2, [&](CArchive& ar) {
+                    Bytes head(lead);
+                    if (lead) ar.ReadExact(head.data(), lead);
+                    CDWordArray d;
+                    CWordArray w;
+                    CByteArray b;
+                    CString mid, last;
+                    BYTE between = 0;
+                    d.Add(1);
+                    d.Serialize(ar);
+                    ar >> mid;
+                    w.Serialize(ar);
+                    ar >> between;
+                    b.Serialize(ar);
+                    ar >> last;
+                    ASSERT_EQ(size_t(d.GetSize()), count) << where;
+                    ASSERT_EQ(size_t(w.GetSize()), count) << where;
+                    ASSERT_EQ(size_t(b.GetSize()), count) << where;
+                    EXPECT_TRUE(std::equal(d.begin(), d.end(), dwords.begin())) << where;
+                    EXPECT_TRUE(std::equal(w.begin(), w.end(), words.begin())) << where;
+                    EXPECT_TRUE(std::equal(b.begin(), b.end(), bytes.begin())) << where;
+                    EXPECT_EQ(mid.str(), "mid") << where;
+                    EXPECT_EQ(between, 0x5A) << where;
+                    EXPECT_TRUE(last.str() == tail) << where;
+                    EXPECT_EQ(ar.GetBytesLeft(), 2u) << where;
+                }, where);
+            }
+        }
+    }
+}
+
+// A length or count that the bytes after the archive's start hold exactly
+// loads; one more is end of file, whatever the file's position was when the
+// archive began and wherever the claim falls in the buffer.
+TEST(CArchive, ClaimsAreCheckedAgainstTheBytesAfterTheFilePosition)
+{
+    struct Case {
+        const char* name;
+        UINT lead;       // bytes read before the claim
+        bool isString;   // a string of n bytes, else a dword array of n values
+        DWORD n;
+        size_t held;     // bytes that follow the claim's prefix
+    };
+    const Case cases[] = {
+        {"string held", 0, true, 5000, 5000},
+        {"string one byte short", 0, true, 5000, 4999},
+        {"string near the buffer's end held", 4090, true, 9000, 9000},
+        {"string near the buffer's end one byte short", 4090, true, 9000, 8999},
+        {"short string one byte short", 4093, true, 20, 19},
+        {"array held", 0, false, 3000, 12000},
+        {"array one byte short", 0, false, 3000, 11999},
+        {"array near the buffer's end held", 4094, false, 70000, 280000},
+        {"array near the buffer's end one byte short", 4094, false, 70000, 279999},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes(c.lead, 0x11);
+        Bytes prefix = c.isString ? StringForm(std::string(c.n, 'x')) : CountForm(c.n);
+        if (c.isString) prefix.resize(prefix.size() - c.n);
+        bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+        for (size_t i = 0; i < c.held; ++i) bytes.push_back(static_cast<BYTE>('a' + i % 26));
+        const bool whole = c.held >= (c.isString ? c.n : c.n * 4u);
+        for (const Source& source : kSources) {
+            const std::string where = std::string(c.name) + " from " + source.name;
+            int cause = -1;
+            const ULONGLONG used = whole ? bytes.size() : c.lead + prefix.size();
+            LoadFrom(source, bytes, used, [&](CArchive& ar) {
+                Bytes head(c.lead);
+                if (c.lead) ar.ReadExact(head.data(), c.lead);
+                try {
+                    if (c.isString) {
+                        CString s;
+                        ar >> s;
+                        EXPECT_EQ(size_t(s.GetLength()), c.n) << where;
+                    } else {
+                        CDWordArray a;
+                        a.Serialize(ar);
+                        EXPECT_EQ(size_t(a.GetSize()), c.n) << where;
+                    }
+                } catch (const CArchiveException& e) {
+                    cause = e.m_cause;
+                }
+                // A refused claim read nothing after its prefix.
+                if (!whole) {
+                    EXPECT_EQ(ar.GetBytesLeft(), c.held) << where;
+                }
+            }, where);
+            EXPECT_EQ(cause, whole ? -1 : int(CArchiveException::endOfFile)) << where;
+        }
+    }
+}
+
+// A file that grows while an archive reads it: a claim beyond what the file
+// held at the last look asks the file again, and loads what has arrived.
+TEST(CArchive, AClaimBeyondTheLastLookAsksTheFileAgain)
+{
+    TestFolder t;
+    const std::string first = Pattern(6000, 1), second = Pattern(9000, 2), third = Pattern(300, 3);
+    CFile writer(t.Win("grow.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone);
+    auto append = [&](const Bytes& b) { writer.Write(b.data(), static_cast<UINT>(b.size())); };
+    append(StringForm(first));
+    CFile reader(t.Win("grow.bin").c_str(), CFile::modeRead | CFile::shareDenyNone);
+    CArchive ar(&reader, CArchive::load);
+    CString s;
+    ar >> s;
+    EXPECT_TRUE(s.str() == first);
+
+    append(StringForm(second));
+    ar >> s;
+    EXPECT_TRUE(s.str() == second) << "grown after the first look";
+
+    Bytes third_form = StringForm(third);
+    append(Bytes(third_form.begin(), third_form.begin() + 3));  // the prefix only
+    EXPECT_THROW(ar >> s, CArchiveException);
+    ar.Abort();
 }
