@@ -189,11 +189,14 @@ void OursDWordArrayLoad(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
 }
 
-// A new array of the values, copied from the memory that holds their bytes.
+// A new array of the values, copied with memcpy from the memory that holds
+// their bytes (a memory file's, as ours reads, so that both sides leave the
+// heap alike).
 void RefDWordArrayLoad(benchmark::State& state)
 {
     const Data& d = TheData();
-    const BYTE* bytes = d.valueArchive.data() + 6;  // after the count
+    const CMemFile file(d.valueArchive);
+    const BYTE* bytes = file.GetData().data() + 6;  // after the count
     auto load = [&] {
         std::unique_ptr<DWORD[]> values(new DWORD[kValues]);
         std::memcpy(values.get(), bytes, kValues * sizeof(DWORD));

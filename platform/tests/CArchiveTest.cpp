@@ -671,3 +671,80 @@ TEST(CArchive, AClaimBeyondTheLastLookAsksTheFileAgain)
     EXPECT_THROW(ar >> s, CArchiveException);
     ar.Abort();
 }
+
+namespace {
+
+// A memory file that counts how often it is asked its length and position.
+class CountingFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+    ULONGLONG GetLength() const override { ++lengths; return CMemFile::GetLength(); }
+    ULONGLONG GetPosition() const override { ++positions; return CMemFile::GetPosition(); }
+    mutable int lengths = 0;
+    mutable int positions = 0;
+};
+
+}  // namespace
+
+// Checking lengths and counts against the bytes left asks the file once for a
+// whole load, however many strings and collections it holds.
+TEST(CArchive, ALoadAsksTheFileItsLengthOnce)
+{
+    CStringArray strings;
+    for (int i = 0; i < 3000; ++i) strings.Add(CString(Pattern(size_t(i % 40) * (i % 7 == 0 ? 200 : 1), i).c_str()));
+    CDWordArray values;
+    for (DWORD i = 0; i < 5000; ++i) values.Add(i * 77);
+    CStringList list;
+    for (int i = 0; i < 500; ++i) list.AddTail(CString(Pattern(size_t(i), i).c_str()));
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (int round = 0; round < 3; ++round) {
+            strings.Serialize(ar);
+            values.Serialize(ar);
+            ar << CString(Pattern(70000, round).c_str());
+            list.Serialize(ar);
+        }
+    });
+    CountingFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    for (int round = 0; round < 3; ++round) {
+        CStringArray s;
+        CDWordArray v;
+        CString big;
+        CStringList l;
+        s.Serialize(ar);
+        v.Serialize(ar);
+        ar >> big;
+        l.Serialize(ar);
+        ASSERT_EQ(s.GetSize(), strings.GetSize());
+        ASSERT_EQ(v.GetSize(), values.GetSize());
+        ASSERT_EQ(big.GetLength(), 70000);
+        ASSERT_EQ(l.GetCount(), list.GetCount());
+    }
+    EXPECT_EQ(file.lengths, 1);
+    EXPECT_EQ(file.positions, 1);
+}
+
+// The swap that puts a big-endian host's values into the archive's order.
+TEST(ArchiveOrder, ReverseBytes)
+{
+    struct Case { const char* name; size_t size; ULONGLONG value; ULONGLONG want; };
+    const Case cases[] = {
+        {"byte", 1, 0x5A, 0x5A},
+        {"word", 2, 0x0102, 0x0201},
+        {"dword", 4, 0x01020304, 0x04030201},
+        {"quad", 8, 0x0102030405060708ull, 0x0807060504030201ull},
+    };
+    auto reversed = [](auto v) {
+        decltype(v) pair[2] = {v, v};
+        ArchiveOrder::ReverseBytes(pair, 1);  // the first only
+        EXPECT_EQ(pair[1], v);
+        return ULONGLONG(pair[0]);
+    };
+    for (const Case& c : cases) {
+        const ULONGLONG got = c.size == 1 ? reversed(BYTE(c.value))
+                              : c.size == 2 ? reversed(WORD(c.value))
+                              : c.size == 4 ? reversed(DWORD(c.value))
+                                            : reversed(c.value);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
