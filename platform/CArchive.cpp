@@ -197,6 +197,22 @@ void CArchive::CheckAvailable(ULONGLONG count) const
     if (count - buffered > m_fileLeft) ThrowArchive(CArchiveException::endOfFile);
 }
 
+namespace {
+
+// The next size of a buffer that grows towards count as data arrives (done
+// elements so far): the largest of the sizes count / kGrowAhead^k that is at
+// most kGrowAhead times what arrived (or first), and at least need. Sizes on
+// that path copy few elements on the way to count.
+ULONGLONG NextGrowth(ULONGLONG count, ULONGLONG need, ULONGLONG done, ULONGLONG first)
+{
+    const ULONGLONG allowed = std::max(first, done * CArchive::kGrowAhead);
+    ULONGLONG target = count;
+    while (target > allowed) target = (target + CArchive::kGrowAhead - 1) / CArchive::kGrowAhead;
+    return std::max(target, need);
+}
+
+}  // namespace
+
 // count is in elements of the buffer.
 template <typename Buffer>
 void CArchive::ReadGrowingInto(Buffer& out, ULONGLONG count)
@@ -207,7 +223,7 @@ void CArchive::ReadGrowingInto(Buffer& out, ULONGLONG count)
     constexpr ULONGLONG kFirst = kTrustedBytes / sizeof(T);
     ULONGLONG done = 0;
     while (done < count) {
-        const ULONGLONG target = std::min(count, std::max(kFirst, done * kGrowAhead));
+        const ULONGLONG target = NextGrowth(count, done + 1, done, kFirst);
         out.resize(static_cast<size_t>(target));
         ReadBlock(out.data() + done, (target - done) * sizeof(T));
         done = target;
@@ -223,23 +239,10 @@ template <typename T>
 void CArchive::ReadValues(std::vector<T>& out, ULONGLONG count)
 {
     out.clear();
-    if (count > out.max_size() || count > ~0ull / sizeof(T)) ThrowArchive(CArchiveException::endOfFile);
+    if (count > ~0ull / sizeof(T)) ThrowArchive(CArchiveException::endOfFile);
     CheckAvailable(count * sizeof(T));
-    // The values pass through a small piece that stays in the cache, and are
-    // appended from it: the vector's storage is written once.
-    constexpr size_t kPiece = 16384 / sizeof(T);
-    constexpr ULONGLONG kFirst = kTrustedBytes / sizeof(T);
-    T piece[kPiece];
-    ULONGLONG done = 0;
-    while (done < count) {
-        const size_t n = static_cast<size_t>(std::min<ULONGLONG>(count - done, kPiece));
-        if (done + n > out.capacity())
-            out.reserve(static_cast<size_t>(std::min(count, std::max(kFirst, done * kGrowAhead))));
-        ReadExact(piece, static_cast<UINT>(n * sizeof(T)));
-        ArchiveOrder::HostToLittleEndian(piece, n);
-        out.insert(out.end(), piece, piece + n);
-        done += n;
-    }
+    ReadGrowingInto(out, count);
+    ArchiveOrder::HostToLittleEndian(out.data(), out.size());
 }
 
 template <typename T>

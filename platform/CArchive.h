@@ -83,9 +83,10 @@ public:
     static constexpr ULONGLONG kTrustedBytes = 256 * 1024;
     static constexpr ULONGLONG kGrowAhead = 8;
 
-    // Values of a fixed size in bulk, little-endian: count values into out
-    // (replacing its content, growing as ReadGrowing does; throws end of file),
-    // and count values from values. For the integer and floating types.
+    // Values of a fixed size in bulk, little-endian. ReadValues reads count
+    // values into out (replacing its content): a count that the bytes left
+    // cannot hold is end of file before anything is allocated, and out grows
+    // as ReadGrowing's buffer does. For the integer and floating types.
     template <typename T>
         requires std::is_arithmetic_v<T>
     void ReadValues(std::vector<T>& out, ULONGLONG count);

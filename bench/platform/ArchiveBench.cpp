@@ -1,8 +1,8 @@
 // Archive loads and stores beside what a user would write by hand: 1M short
 // strings loaded from a file archive (ours) and by a stdio loop reading the
 // same length-prefixed form; 10M 32-bit values loaded from a memory file
-// (ours) and copied with memcpy; the same values stored to a file (ours) and
-// written with fwrite.
+// (ours) and copied with memcpy into a new array, loaded from a file and read
+// with fread; the same values stored to a file (ours) and written with fwrite.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +85,11 @@ const Data& TheData()
         array.Serialize(ar);
         ar.Close();
         d->valueArchive = memory.GetData();
+        std::FILE* f = std::fopen(d->folder.Linux("values-file.bin").c_str(), "wb");
+        if (f) {
+            std::fwrite(d->valueArchive.data(), 1, d->valueArchive.size(), f);
+            std::fclose(f);
+        }
         return d;
     }();
     return *data;
@@ -208,6 +213,55 @@ void RefDWordArrayLoad(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
 }
 
+// The same values loaded from a file on disk (in the page cache).
+void OursDWordArrayLoadFile(benchmark::State& state)
+{
+    const Data& d = TheData();
+    const std::string path = d.folder.Win("values-file.bin");
+    auto load = [&] {
+        CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+        auto array = std::make_unique<CDWordArray>();
+        CArchive ar(&file, CArchive::load);
+        array->Serialize(ar);
+        ar.Close();
+        return array;
+    };
+    {
+        const auto array = load();
+        BENCH_EXPECT(size_t(array->GetSize()) == kValues &&
+                         std::memcmp(array->GetData(), d.values.data(), kValues * sizeof(DWORD)) == 0,
+                     "ours/dwordarray_load_file: the values loaded differ from those stored");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(load());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
+}
+
+// A new array of the values read with fread after the count.
+void RefDWordArrayLoadFile(benchmark::State& state)
+{
+    const Data& d = TheData();
+    const std::string path = d.folder.Linux("values-file.bin");
+    auto load = [&] {
+        std::unique_ptr<DWORD[]> values;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return values;
+        BYTE count[6];
+        if (std::fread(count, 1, sizeof count, f) == sizeof count) {
+            values.reset(new DWORD[kValues]);
+            if (std::fread(values.get(), sizeof(DWORD), kValues, f) != kValues) values.reset();
+        }
+        std::fclose(f);
+        return values;
+    };
+    {
+        const auto values = load();
+        BENCH_EXPECT(values && std::memcmp(values.get(), d.values.data(), kValues * sizeof(DWORD)) == 0,
+                     "ref/dwordarray_load_file: the values read differ from those stored");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(load());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
+}
+
 void OursDWordArrayStore(benchmark::State& state)
 {
     const Data& d = TheData();
@@ -267,5 +321,7 @@ BENCHMARK(OursCStringLoad)->Name("ours/cstring_load/1M")->Unit(benchmark::kMilli
 BENCHMARK(RefCStringLoad)->Name("ref/cstring_load/1M")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursDWordArrayLoad)->Name("ours/dwordarray_load/10M")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefDWordArrayLoad)->Name("ref/dwordarray_load/10M")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDWordArrayLoadFile)->Name("ours/dwordarray_load_file/10M")->Unit(benchmark::kMillisecond);
+BENCHMARK(RefDWordArrayLoadFile)->Name("ref/dwordarray_load_file/10M")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursDWordArrayStore)->Name("ours/dwordarray_store/10M")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefDWordArrayStore)->Name("ref/dwordarray_store/10M")->Unit(benchmark::kMillisecond);

@@ -748,3 +748,38 @@ TEST(ArchiveOrder, ReverseBytes)
         EXPECT_EQ(got, c.want) << c.name;
     }
 }
+
+// A claim that a file vouches for but holds only in part: end of file, and
+// what was allocated on the way stays within a few times what arrived.
+TEST(CArchive, ClaimsThatAFileHoldsInPartAllocateAFewTimesWhatArrives)
+{
+    using Reader = void (*)(CArchive&);
+    const Reader string = [](CArchive& ar) { CString s; ar >> s; };
+    const Reader bytes = [](CArchive& ar) { CByteArray a; a.Serialize(ar); };
+    const Reader dwords = [](CArchive& ar) { CDWordArray a; a.Serialize(ar); };
+    struct Case { const char* name; Bytes prefix; size_t held; Reader read; };
+    const Case cases[] = {
+        {"string of 2 GB, 100 KB held", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x7F}, 100000, string},
+        {"string of 2 GB, 3 MB held", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x7F}, 3000000, string},
+        {"byte array of 1 GB, 3 MB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}, 3000000, bytes},
+        {"dword array of 2^29, 100 KB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x20}, 100000, dwords},
+        {"dword array of 2^29, 3 MB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x20}, 3000000, dwords},
+    };
+    for (const Case& c : cases) {
+        Bytes held = c.prefix;
+        held.resize(c.prefix.size() + c.held, 0x61);
+        int cause = -1;
+        const size_t largest = LargestAllocationDuring([&] {
+            LyingFile file(held);
+            CArchive ar(&file, CArchive::load);
+            try {
+                c.read(ar);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+            ar.Abort();
+        });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LE(largest, std::max<size_t>(held.size() * CArchive::kGrowAhead, CArchive::kTrustedBytes)) << c.name;
+    }
+}
