@@ -1,6 +1,8 @@
 #include "CArchive.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,7 @@ void CArchive::Close()
 void CArchive::Abort()
 {
     m_cur = m_max = 0;
+    m_fileLeftKnown = false;
     m_closed = true;
 }
 
@@ -53,6 +56,7 @@ void CArchive::Flush()
         // Gives back what was read ahead, so the file stands after the last byte used.
         const UINT unread = m_max - m_cur;
         m_cur = m_max = 0;
+        m_fileLeftKnown = false;
         if (unread > 0) m_pFile->Seek(-static_cast<LONGLONG>(unread), CFile::current);
         return;
     }
@@ -82,6 +86,12 @@ void CArchive::Write(const void* buffer, UINT count)
 {
     ThrowIfLoading();
     const unsigned char* p = static_cast<const unsigned char*>(buffer);
+    if (count >= m_buf.size()) {
+        // A block as large as the buffer goes to the file directly, after what is buffered.
+        Flush();
+        m_pFile->Write(p, count);
+        return;
+    }
     while (count > 0) {
         UINT room = static_cast<UINT>(m_buf.size()) - m_cur;
         UINT n = count < room ? count : room;
@@ -93,10 +103,18 @@ void CArchive::Write(const void* buffer, UINT count)
     }
 }
 
+UINT CArchive::ReadFile(void* buffer, UINT count)
+{
+    const UINT n = m_pFile->Read(buffer, count);
+    m_fileLeft -= std::min<ULONGLONG>(n, m_fileLeft);
+    return n;
+}
+
 void CArchive::FillBuffer()
 {
     m_cur = 0;
-    m_max = m_pFile->Read(m_buf.data(), static_cast<UINT>(m_buf.size()));
+    m_max = 0;
+    m_max = ReadFile(m_buf.data(), static_cast<UINT>(m_buf.size()));
 }
 
 UINT CArchive::Read(void* buffer, UINT count)
@@ -106,6 +124,13 @@ UINT CArchive::Read(void* buffer, UINT count)
     UINT done = 0;
     while (done < count) {
         if (m_cur == m_max) {
+            if (count - done >= m_buf.size()) {
+                // A block as large as the buffer comes from the file directly.
+                const UINT n = ReadFile(p + done, count - done);
+                if (n == 0) break;
+                done += n;
+                continue;
+            }
             FillBuffer();
             if (m_max == 0) break;
         }
@@ -118,41 +143,142 @@ UINT CArchive::Read(void* buffer, UINT count)
     return done;
 }
 
+void CArchive::ReadBlock(void* buffer, ULONGLONG count)
+{
+    constexpr ULONGLONG kPiece = 1u << 30;
+    unsigned char* p = static_cast<unsigned char*>(buffer);
+    while (count > 0) {
+        const UINT n = static_cast<UINT>(std::min(count, kPiece));
+        ReadExact(p, n);
+        p += n;
+        count -= n;
+    }
+}
+
+void CArchive::WriteBlock(const void* buffer, ULONGLONG count)
+{
+    constexpr ULONGLONG kPiece = 1u << 30;
+    const unsigned char* p = static_cast<const unsigned char*>(buffer);
+    while (count > 0) {
+        const UINT n = static_cast<UINT>(std::min(count, kPiece));
+        Write(p, n);
+        p += n;
+        count -= n;
+    }
+}
+
 void CArchive::ReadExact(void* buffer, UINT count)
 {
     if (Read(buffer, count) != count) ThrowArchive(CArchiveException::endOfFile);
 }
 
+void CArchive::LookAtFile() const
+{
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG pos = m_pFile->GetPosition();
+    m_fileLeft = length > pos ? length - pos : 0;
+    m_fileLeftKnown = true;
+}
+
 ULONGLONG CArchive::GetBytesLeft() const
 {
-    ULONGLONG buffered = m_max - m_cur;
-    ULONGLONG length = m_pFile->GetLength();
-    ULONGLONG pos = m_pFile->GetPosition();
-    return buffered + (length > pos ? length - pos : 0);
+    const ULONGLONG buffered = m_cur < m_max ? m_max - m_cur : 0;
+    LookAtFile();
+    return buffered + m_fileLeft;
 }
 
 void CArchive::CheckAvailable(ULONGLONG count) const
 {
-    if (IsLoading() && GetBytesLeft() < count) ThrowArchive(CArchiveException::endOfFile);
+    if (!IsLoading()) return;
+    const ULONGLONG buffered = m_cur < m_max ? m_max - m_cur : 0;
+    if (count <= buffered) return;
+    if (m_fileLeftKnown && count - buffered <= m_fileLeft) return;
+    LookAtFile();
+    if (count - buffered > m_fileLeft) ThrowArchive(CArchiveException::endOfFile);
 }
 
+namespace {
+
+// The next size of a buffer that grows towards count as data arrives (done
+// elements so far): the largest of the sizes count / kGrowAhead^k that is at
+// most kGrowAhead times what arrived (or first), and at least need. Sizes on
+// that path copy few elements on the way to count.
+ULONGLONG NextGrowth(ULONGLONG count, ULONGLONG need, ULONGLONG done, ULONGLONG first)
+{
+    const ULONGLONG allowed = std::max(first, done * CArchive::kGrowAhead);
+    ULONGLONG target = count;
+    while (target > allowed) target = (target + CArchive::kGrowAhead - 1) / CArchive::kGrowAhead;
+    return std::max(target, need);
+}
+
+}  // namespace
+
+// count is in elements of the buffer.
 template <typename Buffer>
 void CArchive::ReadGrowingInto(Buffer& out, ULONGLONG count)
 {
-    constexpr ULONGLONG kBlock = 1 << 16;
+    using T = typename Buffer::value_type;
     out.clear();
-    if (count > out.max_size()) ThrowArchive(CArchiveException::endOfFile);
-    while (out.size() < count) {
-        const size_t done = out.size();
-        const size_t step = static_cast<size_t>(count - done < kBlock ? count - done : kBlock);
-        out.resize(done + step);  // the container grows its capacity geometrically
-        ReadExact(reinterpret_cast<unsigned char*>(out.data()) + done, static_cast<UINT>(step));
+    if (count > out.max_size() || count > ~0ull / sizeof(T)) ThrowArchive(CArchiveException::endOfFile);
+    constexpr ULONGLONG kFirst = kTrustedBytes / sizeof(T);
+    ULONGLONG done = 0;
+    while (done < count) {
+        const ULONGLONG target = NextGrowth(count, done + 1, done, kFirst);
+        out.resize(static_cast<size_t>(target));
+        ReadBlock(out.data() + done, (target - done) * sizeof(T));
+        done = target;
     }
 }
 
 void CArchive::ReadGrowing(std::string& out, ULONGLONG count) { ReadGrowingInto(out, count); }
 
 void CArchive::ReadGrowing(std::vector<BYTE>& out, ULONGLONG count) { ReadGrowingInto(out, count); }
+
+template <typename T>
+    requires std::is_arithmetic_v<T>
+void CArchive::ReadValues(std::vector<T>& out, ULONGLONG count)
+{
+    out.clear();
+    if (count > ~0ull / sizeof(T)) ThrowArchive(CArchiveException::endOfFile);
+    CheckAvailable(count * sizeof(T));
+    ReadGrowingInto(out, count);
+    ArchiveOrder::HostToLittleEndian(out.data(), out.size());
+}
+
+template <typename T>
+    requires std::is_arithmetic_v<T>
+void CArchive::WriteValues(const T* values, size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1) {
+        WriteBlock(values, ULONGLONG(count) * sizeof(T));
+    } else {
+        T piece[1024];
+        while (count > 0) {
+            const size_t n = std::min(count, std::size(piece));
+            std::memcpy(piece, values, n * sizeof(T));
+            ArchiveOrder::HostToLittleEndian(piece, n);
+            WriteBlock(piece, n * sizeof(T));
+            values += n;
+            count -= n;
+        }
+    }
+}
+
+#define VELMORA_ARCHIVE_VALUES(T)                                        \
+    template void CArchive::ReadValues<T>(std::vector<T>&, ULONGLONG);   \
+    template void CArchive::WriteValues<T>(const T*, size_t);
+VELMORA_ARCHIVE_VALUES(char)
+VELMORA_ARCHIVE_VALUES(std::int8_t)
+VELMORA_ARCHIVE_VALUES(std::uint8_t)
+VELMORA_ARCHIVE_VALUES(std::int16_t)
+VELMORA_ARCHIVE_VALUES(std::uint16_t)
+VELMORA_ARCHIVE_VALUES(std::int32_t)
+VELMORA_ARCHIVE_VALUES(std::uint32_t)
+VELMORA_ARCHIVE_VALUES(std::int64_t)
+VELMORA_ARCHIVE_VALUES(std::uint64_t)
+VELMORA_ARCHIVE_VALUES(float)
+VELMORA_ARCHIVE_VALUES(double)
+#undef VELMORA_ARCHIVE_VALUES
 
 void CArchive::WriteCount(DWORD count)
 {
@@ -196,6 +322,15 @@ void CArchive::WriteString(const CString& s)
 
 void CArchive::ReadString(CString& s)
 {
+    // A short string whole in the buffer is taken from it directly.
+    if (m_cur < m_max) {
+        const UINT n = m_buf[m_cur];
+        if (n < 0xFF && n < m_max - m_cur) {
+            s = CString(std::string_view(reinterpret_cast<const char*>(m_buf.data()) + m_cur + 1, n));
+            m_cur += 1 + n;
+            return;
+        }
+    }
     bool wide = false;
     DWORD len;
     for (;;) {
@@ -218,6 +353,11 @@ void CArchive::ReadString(CString& s)
     const ULONGLONG bytes = wide ? ULONGLONG(len) * 2 : len;
     CheckAvailable(bytes);
     if (!wide) {
+        if (m_cur < m_max && bytes <= m_max - m_cur) {
+            s = CString(std::string_view(reinterpret_cast<const char*>(m_buf.data()) + m_cur, bytes));
+            m_cur += static_cast<UINT>(bytes);
+            return;
+        }
         std::string text;
         ReadGrowing(text, bytes);
         s = CString(std::move(text));

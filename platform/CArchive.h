@@ -2,8 +2,11 @@
 // integers, the string and count forms, and tagged run-time-class objects.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +15,29 @@
 #include "CString.h"
 
 class CFile;
+
+// The archive's byte order is little-endian; these put values of the host's
+// order into it and back (the same swap both ways, nothing on a little-endian host).
+namespace ArchiveOrder {
+template <typename T>
+void ReverseBytes(T* values, size_t count)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char* b = reinterpret_cast<unsigned char*>(values + i);
+        for (size_t lo = 0, hi = sizeof(T) - 1; lo < hi; ++lo, --hi) {
+            const unsigned char t = b[lo];
+            b[lo] = b[hi];
+            b[hi] = t;
+        }
+    }
+}
+template <typename T>
+void HostToLittleEndian(T* values, size_t count)
+{
+    if constexpr (std::endian::native != std::endian::little && sizeof(T) > 1) ReverseBytes(values, count);
+}
+}  // namespace ArchiveOrder
 
 class CArchive {
 public:
@@ -41,16 +67,32 @@ public:
     // Reads exactly count bytes or throws end of file.
     void ReadExact(void* buffer, UINT count);
 
-    // Bytes that remain to be read (buffered and in the file).
+    // Bytes that remain to be read (buffered and in the file); asks the file.
     ULONGLONG GetBytesLeft() const;
     // Throws end of file when fewer than count bytes remain; nothing is read.
+    // What the file holds is asked once and kept; a count beyond what was kept
+    // asks again (the file may have grown).
     void CheckAvailable(ULONGLONG count) const;
-    // Reads exactly count bytes into out (replacing its content). The buffer grows
-    // with the bytes that arrive, never far ahead of them, so a length that a file
-    // vouches for but does not hold allocates no more than the file gives.
-    // Throws end of file.
+    // Reads exactly count bytes into out (replacing its content). Up to
+    // kTrustedBytes are taken at once; beyond, the buffer grows with the bytes
+    // that arrive, never more than kGrowAhead times ahead of them, so a length
+    // that a file vouches for but does not hold allocates no more than a small
+    // multiple of what the file gives. Throws end of file.
     void ReadGrowing(std::string& out, ULONGLONG count);
     void ReadGrowing(std::vector<BYTE>& out, ULONGLONG count);
+    static constexpr ULONGLONG kTrustedBytes = 256 * 1024;
+    static constexpr ULONGLONG kGrowAhead = 8;
+
+    // Values of a fixed size in bulk, little-endian. ReadValues reads count
+    // values into out (replacing its content): a count that the bytes left
+    // cannot hold is end of file before anything is allocated, and out grows
+    // as ReadGrowing's buffer does. For the integer and floating types.
+    template <typename T>
+        requires std::is_arithmetic_v<T>
+    void ReadValues(std::vector<T>& out, ULONGLONG count);
+    template <typename T>
+        requires std::is_arithmetic_v<T>
+    void WriteValues(const T* values, size_t count);
 
     // The collection count form: 16 bits, or 0xFFFF then 32 bits.
     void WriteCount(DWORD count);
@@ -121,7 +163,12 @@ private:
     CArchive& Get(T& v)
     {
         unsigned char b[sizeof(T)];
-        ReadExact(b, sizeof(T));
+        if (m_cur < m_max && m_max - m_cur >= sizeof(T)) {
+            __builtin_memcpy(b, m_buf.data() + m_cur, sizeof(T));
+            m_cur += sizeof(T);
+        } else {
+            ReadExact(b, sizeof(T));
+        }
         std::uint64_t bits = 0;
         for (size_t i = 0; i < sizeof(T); ++i) bits |= std::uint64_t(b[i]) << (8 * i);
         __builtin_memcpy(&v, &bits, sizeof(T));
@@ -130,7 +177,14 @@ private:
 
     template <typename Buffer>
     void ReadGrowingInto(Buffer& out, ULONGLONG count);
+    // Reads exactly count bytes (any size) or throws end of file.
+    void ReadBlock(void* buffer, ULONGLONG count);
+    void WriteBlock(const void* buffer, ULONGLONG count);
     void FillBuffer();
+    // Reads from the file (not the buffer), keeping the count of what it holds.
+    UINT ReadFile(void* buffer, UINT count);
+    // Asks the file what it holds after the buffered bytes.
+    void LookAtFile() const;
     void ThrowIfLoading() const;
     void ThrowIfStoring() const;
     [[noreturn]] void ThrowArchive(int cause) const;
@@ -149,6 +203,10 @@ private:
     UINT m_cur = 0;   // next byte to read or write
     UINT m_max = 0;   // bytes valid (loading)
     bool m_closed = false;
+    // Bytes in the file after those read into the buffer, as of the last look
+    // at the file less what was read since; valid when m_fileLeftKnown.
+    mutable ULONGLONG m_fileLeft = 0;
+    mutable bool m_fileLeftKnown = false;
     UINT m_nObjectSchema = 0xFFFFFFFF;
 
     // Classes and objects met so far, by their index in the archive (index 0 is null).

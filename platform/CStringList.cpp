@@ -1,5 +1,7 @@
 #include "CStringList.h"
 
+#include <utility>
+
 #include "CArchive.h"
 
 IMPLEMENT_SERIAL(CStringList, CObject, 0)
@@ -27,9 +29,11 @@ POSITION CStringList::AddHead(const CString& s)
     return n;
 }
 
-POSITION CStringList::AddTail(const CString& s)
+POSITION CStringList::AddTail(const CString& s) { return AddTail(CString(s)); }
+
+POSITION CStringList::AddTail(CString&& s)
 {
-    CNode* n = new CNode{nullptr, m_tail, s};
+    CNode* n = new CNode{nullptr, m_tail, std::move(s)};
     if (m_tail) m_tail->next = n;
     else m_head = n;
     m_tail = n;
@@ -156,7 +160,7 @@ void CStringList::Serialize(CArchive& ar)
         for (DWORD i = 0; i < n; ++i) {
             CString s;
             ar >> s;
-            AddTail(s);
+            AddTail(std::move(s));
         }
     }
 }

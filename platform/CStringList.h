@@ -29,6 +29,7 @@ public:
 
     POSITION AddHead(const CString& s);
     POSITION AddTail(const CString& s);
+    POSITION AddTail(CString&& s);
     void AddTail(const CStringList& other);
     void RemoveAll();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -377,4 +378,408 @@ TEST(CString, GetBufferSetLengthRefusesANegativeLength)
     EXPECT_STREQ(s, "keep");
     EXPECT_EQ(s.GetBufferSetLength(0), s.c_str());
     EXPECT_EQ(s.GetLength(), 0);
+}
+
+namespace {
+
+void PutLittleEndian(Bytes& b, ULONGLONG v, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// The archive form of a string, built by hand.
+Bytes StringForm(const std::string& text)
+{
+    Bytes b;
+    const size_t n = text.size();
+    if (n < 255) {
+        b.push_back(static_cast<BYTE>(n));
+    } else if (n < 0xFFFE) {
+        b.push_back(0xFF);
+        PutLittleEndian(b, n, 2);
+    } else {
+        b = {0xFF, 0xFF, 0xFF};
+        PutLittleEndian(b, n, 4);
+    }
+    b.insert(b.end(), text.begin(), text.end());
+    return b;
+}
+
+// The archive form of a count, built by hand.
+Bytes CountForm(size_t n)
+{
+    Bytes b;
+    if (n < 0xFFFF) {
+        PutLittleEndian(b, n, 2);
+    } else {
+        b = {0xFF, 0xFF};
+        PutLittleEndian(b, n, 4);
+    }
+    return b;
+}
+
+std::string Pattern(size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(' ' + (i * 7 + seed) % 90);
+    return s;
+}
+
+// Where a load reads its bytes from: a memory file, or a file on disk whose
+// position is start when the archive begins (the bytes before it are not the
+// archive's).
+struct Source {
+    const char* name;
+    bool onDisk;
+    UINT start;
+};
+constexpr Source kSources[] = {{"memory file", false, 0}, {"file", true, 0}, {"file at 37", true, 37}};
+
+// Runs load on an archive over bytes as source gives them; afterwards checks
+// that closing the archive leaves the file just after the bytes used.
+void LoadFrom(const Source& source, const Bytes& bytes, ULONGLONG used, const std::function<void(CArchive&)>& load,
+              const std::string& name)
+{
+    auto run = [&](CFile& file) {
+        CArchive ar(&file, CArchive::load);
+        load(ar);
+        ar.Close();
+        EXPECT_EQ(file.GetPosition(), source.start + used) << name << ": position after closing";
+    };
+    if (!source.onDisk) {
+        CMemFile file(bytes);
+        run(file);
+        return;
+    }
+    TestFolder t;
+    CFile file(t.Win("a.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    const Bytes junk(source.start, 0xEE);
+    if (!junk.empty()) file.Write(junk.data(), static_cast<UINT>(junk.size()));
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Seek(source.start, CFile::begin);
+    run(file);
+}
+
+}  // namespace
+
+// Strings whose length prefix or text straddles the 4096-byte buffer, at each
+// boundary of the string form: the same bytes stored, the same strings loaded,
+// and the reads after them in step.
+TEST(CArchive, StringsAcrossTheBufferAndTheFormBoundaries)
+{
+    const DWORD lengths[] = {0, 1, 2, 254, 255, 256, 4095, 4096, 4097, 0xFFFD, 0xFFFE, 0xFFFF, 0x10000};
+    for (const DWORD length : lengths) {
+        std::vector<UINT> leads = {0, 1, 4093, 4094, 4095, 4096, 4097};
+        if (length + 2 <= 4096) {
+            leads.push_back(4096 - 1 - length);
+            leads.push_back(4096 - 2 - length);
+        }
+        for (const UINT lead : leads) {
+            const std::string text = Pattern(length, lead);
+            Bytes want(lead);
+            for (UINT i = 0; i < lead; ++i) want[i] = static_cast<BYTE>(i * 13);
+            const size_t leadEnd = want.size();
+            for (const Bytes& part : {StringForm(text), StringForm("next")}) want.insert(want.end(), part.begin(), part.end());
+            PutLittleEndian(want, 0xA5A55A5A, 4);
+
+            const std::string name = "length " + std::to_string(length) + " after " + std::to_string(lead);
+            const Bytes got = Store([&](CArchive& ar) {
+                ar.Write(want.data(), static_cast<UINT>(leadEnd));
+                ar << CString(text) << CString("next") << DWORD(0xA5A55A5A);
+            });
+            ASSERT_EQ(got, want) << name;
+
+            for (const Source& source : kSources) {
+                const std::string where = name + " from " + source.name;
+                LoadFrom(source, want, want.size(), [&](CArchive& ar) {
+                    Bytes head(lead);
+                    if (lead) ar.ReadExact(head.data(), lead);
+                    EXPECT_EQ(head, Bytes(want.begin(), want.begin() + lead)) << where;
+                    CString s, next;
+                    DWORD sentinel = 0;
+                    ar >> s >> next >> sentinel;
+                    EXPECT_TRUE(s.str() == text) << where;
+                    EXPECT_EQ(next.str(), "next") << where;
+                    EXPECT_EQ(sentinel, 0xA5A55A5Au) << where;
+                    EXPECT_EQ(ar.GetBytesLeft(), 0u) << where;
+                }, where);
+            }
+        }
+    }
+}
+
+// Arrays of values stored and loaded whole, between other reads: the bytes are
+// the count and the little-endian values, at buffer boundaries and at the
+// count form's 0xFFFF boundary, and what is read after an array is in step.
+TEST(CArchive, ValueArraysAcrossTheBufferAndTheCountBoundaries)
+{
+    const size_t counts[] = {0, 1, 1023, 1024, 1025, 4095, 0xFFFE, 0xFFFF, 70000, 300000};
+    for (const size_t count : counts) {
+        for (const UINT lead : {0u, 1u, 4093u, 4095u}) {
+            CDWordArray dwords;
+            CWordArray words;
+            CByteArray bytes;
+            for (size_t i = 0; i < count; ++i) {
+                const DWORD v = static_cast<DWORD>(i * 2654435761u + lead);
+                dwords.Add(v);
+                words.Add(static_cast<WORD>(v >> 7));
+                bytes.Add(static_cast<BYTE>(v >> 13));
+            }
+            const std::string tail = Pattern(300, 5);
+
+            Bytes want(lead, 0x3C);
+            const size_t leadEnd = want.size();
+            auto append = [&](const Bytes& part) { want.insert(want.end(), part.begin(), part.end()); };
+            append(CountForm(count));
+            for (DWORD v : dwords) PutLittleEndian(want, v, 4);
+            append(StringForm("mid"));
+            append(CountForm(count));
+            for (WORD v : words) PutLittleEndian(want, v, 2);
+            want.push_back(0x5A);
+            append(CountForm(count));
+            for (BYTE v : bytes) want.push_back(v);
+            append(StringForm(tail));
+            PutLittleEndian(want, 0xBEEF, 2);
+
+            const std::string name = std::to_string(count) + " values after " + std::to_string(lead);
+            const Bytes got = Store([&](CArchive& ar) {
+                ar.Write(want.data(), static_cast<UINT>(leadEnd));
+                dwords.Serialize(ar);
+                ar << CString("mid");
+                words.Serialize(ar);
+                ar << BYTE(0x5A);
+                bytes.Serialize(ar);
+                ar << CString(tail) << WORD(0xBEEF);
+            });
+            ASSERT_EQ(got, want) << name;
+
+            for (const Source& source : kSources) {
+                const std::string where = name + " from " + source.name;
+                // Everything but the last word is used.
+                LoadFrom(source, want, want.size() - 2, [&](CArchive& ar) {
+                    Bytes head(lead);
+                    if (lead) ar.ReadExact(head.data(), lead);
+                    CDWordArray d;
+                    CWordArray w;
+                    CByteArray b;
+                    CString mid, last;
+                    BYTE between = 0;
+                    d.Add(1);
+                    d.Serialize(ar);
+                    ar >> mid;
+                    w.Serialize(ar);
+                    ar >> between;
+                    b.Serialize(ar);
+                    ar >> last;
+                    ASSERT_EQ(size_t(d.GetSize()), count) << where;
+                    ASSERT_EQ(size_t(w.GetSize()), count) << where;
+                    ASSERT_EQ(size_t(b.GetSize()), count) << where;
+                    EXPECT_TRUE(std::equal(d.begin(), d.end(), dwords.begin())) << where;
+                    EXPECT_TRUE(std::equal(w.begin(), w.end(), words.begin())) << where;
+                    EXPECT_TRUE(std::equal(b.begin(), b.end(), bytes.begin())) << where;
+                    EXPECT_EQ(mid.str(), "mid") << where;
+                    EXPECT_EQ(between, 0x5A) << where;
+                    EXPECT_TRUE(last.str() == tail) << where;
+                    EXPECT_EQ(ar.GetBytesLeft(), 2u) << where;
+                }, where);
+            }
+        }
+    }
+}
+
+// A length or count that the bytes after the archive's start hold exactly
+// loads; one more is end of file, whatever the file's position was when the
+// archive began and wherever the claim falls in the buffer.
+TEST(CArchive, ClaimsAreCheckedAgainstTheBytesAfterTheFilePosition)
+{
+    struct Case {
+        const char* name;
+        UINT lead;       // bytes read before the claim
+        bool isString;   // a string of n bytes, else a dword array of n values
+        DWORD n;
+        size_t held;     // bytes that follow the claim's prefix
+    };
+    const Case cases[] = {
+        {"string held", 0, true, 5000, 5000},
+        {"string one byte short", 0, true, 5000, 4999},
+        {"string near the buffer's end held", 4090, true, 9000, 9000},
+        {"string near the buffer's end one byte short", 4090, true, 9000, 8999},
+        {"short string one byte short", 4093, true, 20, 19},
+        {"array held", 0, false, 3000, 12000},
+        {"array one byte short", 0, false, 3000, 11999},
+        {"array near the buffer's end held", 4094, false, 70000, 280000},
+        {"array near the buffer's end one byte short", 4094, false, 70000, 279999},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes(c.lead, 0x11);
+        Bytes prefix = c.isString ? StringForm(std::string(c.n, 'x')) : CountForm(c.n);
+        if (c.isString) prefix.resize(prefix.size() - c.n);
+        bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+        for (size_t i = 0; i < c.held; ++i) bytes.push_back(static_cast<BYTE>('a' + i % 26));
+        const bool whole = c.held >= (c.isString ? c.n : c.n * 4u);
+        for (const Source& source : kSources) {
+            const std::string where = std::string(c.name) + " from " + source.name;
+            int cause = -1;
+            const ULONGLONG used = whole ? bytes.size() : c.lead + prefix.size();
+            LoadFrom(source, bytes, used, [&](CArchive& ar) {
+                Bytes head(c.lead);
+                if (c.lead) ar.ReadExact(head.data(), c.lead);
+                try {
+                    if (c.isString) {
+                        CString s;
+                        ar >> s;
+                        EXPECT_EQ(size_t(s.GetLength()), c.n) << where;
+                    } else {
+                        CDWordArray a;
+                        a.Serialize(ar);
+                        EXPECT_EQ(size_t(a.GetSize()), c.n) << where;
+                    }
+                } catch (const CArchiveException& e) {
+                    cause = e.m_cause;
+                }
+                // A refused claim read nothing after its prefix.
+                if (!whole) {
+                    EXPECT_EQ(ar.GetBytesLeft(), c.held) << where;
+                }
+            }, where);
+            EXPECT_EQ(cause, whole ? -1 : int(CArchiveException::endOfFile)) << where;
+        }
+    }
+}
+
+// A file that grows while an archive reads it: a claim beyond what the file
+// held at the last look asks the file again, and loads what has arrived.
+TEST(CArchive, AClaimBeyondTheLastLookAsksTheFileAgain)
+{
+    TestFolder t;
+    const std::string first = Pattern(6000, 1), second = Pattern(9000, 2), third = Pattern(300, 3);
+    CFile writer(t.Win("grow.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone);
+    auto append = [&](const Bytes& b) { writer.Write(b.data(), static_cast<UINT>(b.size())); };
+    append(StringForm(first));
+    CFile reader(t.Win("grow.bin").c_str(), CFile::modeRead | CFile::shareDenyNone);
+    CArchive ar(&reader, CArchive::load);
+    CString s;
+    ar >> s;
+    EXPECT_TRUE(s.str() == first);
+
+    append(StringForm(second));
+    ar >> s;
+    EXPECT_TRUE(s.str() == second) << "grown after the first look";
+
+    Bytes third_form = StringForm(third);
+    append(Bytes(third_form.begin(), third_form.begin() + 3));  // the prefix only
+    EXPECT_THROW(ar >> s, CArchiveException);
+    ar.Abort();
+}
+
+namespace {
+
+// A memory file that counts how often it is asked its length and position.
+class CountingFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+    ULONGLONG GetLength() const override { ++lengths; return CMemFile::GetLength(); }
+    ULONGLONG GetPosition() const override { ++positions; return CMemFile::GetPosition(); }
+    mutable int lengths = 0;
+    mutable int positions = 0;
+};
+
+}  // namespace
+
+// Checking lengths and counts against the bytes left asks the file once for a
+// whole load, however many strings and collections it holds.
+TEST(CArchive, ALoadAsksTheFileItsLengthOnce)
+{
+    CStringArray strings;
+    for (int i = 0; i < 3000; ++i) strings.Add(CString(Pattern(size_t(i % 40) * (i % 7 == 0 ? 200 : 1), i).c_str()));
+    CDWordArray values;
+    for (DWORD i = 0; i < 5000; ++i) values.Add(i * 77);
+    CStringList list;
+    for (int i = 0; i < 500; ++i) list.AddTail(CString(Pattern(size_t(i), i).c_str()));
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (int round = 0; round < 3; ++round) {
+            strings.Serialize(ar);
+            values.Serialize(ar);
+            ar << CString(Pattern(70000, round).c_str());
+            list.Serialize(ar);
+        }
+    });
+    CountingFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    for (int round = 0; round < 3; ++round) {
+        CStringArray s;
+        CDWordArray v;
+        CString big;
+        CStringList l;
+        s.Serialize(ar);
+        v.Serialize(ar);
+        ar >> big;
+        l.Serialize(ar);
+        ASSERT_EQ(s.GetSize(), strings.GetSize());
+        ASSERT_EQ(v.GetSize(), values.GetSize());
+        ASSERT_EQ(big.GetLength(), 70000);
+        ASSERT_EQ(l.GetCount(), list.GetCount());
+    }
+    EXPECT_EQ(file.lengths, 1);
+    EXPECT_EQ(file.positions, 1);
+}
+
+// The swap that puts a big-endian host's values into the archive's order.
+TEST(ArchiveOrder, ReverseBytes)
+{
+    struct Case { const char* name; size_t size; ULONGLONG value; ULONGLONG want; };
+    const Case cases[] = {
+        {"byte", 1, 0x5A, 0x5A},
+        {"word", 2, 0x0102, 0x0201},
+        {"dword", 4, 0x01020304, 0x04030201},
+        {"quad", 8, 0x0102030405060708ull, 0x0807060504030201ull},
+    };
+    auto reversed = [](auto v) {
+        decltype(v) pair[2] = {v, v};
+        ArchiveOrder::ReverseBytes(pair, 1);  // the first only
+        EXPECT_EQ(pair[1], v);
+        return ULONGLONG(pair[0]);
+    };
+    for (const Case& c : cases) {
+        const ULONGLONG got = c.size == 1 ? reversed(BYTE(c.value))
+                              : c.size == 2 ? reversed(WORD(c.value))
+                              : c.size == 4 ? reversed(DWORD(c.value))
+                                            : reversed(c.value);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
+// A claim that a file vouches for but holds only in part: end of file, and
+// what was allocated on the way stays within a few times what arrived.
+TEST(CArchive, ClaimsThatAFileHoldsInPartAllocateAFewTimesWhatArrives)
+{
+    using Reader = void (*)(CArchive&);
+    const Reader string = [](CArchive& ar) { CString s; ar >> s; };
+    const Reader bytes = [](CArchive& ar) { CByteArray a; a.Serialize(ar); };
+    const Reader dwords = [](CArchive& ar) { CDWordArray a; a.Serialize(ar); };
+    struct Case { const char* name; Bytes prefix; size_t held; Reader read; };
+    const Case cases[] = {
+        {"string of 2 GB, 100 KB held", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x7F}, 100000, string},
+        {"string of 2 GB, 3 MB held", {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x7F}, 3000000, string},
+        {"byte array of 1 GB, 3 MB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}, 3000000, bytes},
+        {"dword array of 2^29, 100 KB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x20}, 100000, dwords},
+        {"dword array of 2^29, 3 MB held", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x20}, 3000000, dwords},
+    };
+    for (const Case& c : cases) {
+        Bytes held = c.prefix;
+        held.resize(c.prefix.size() + c.held, 0x61);
+        int cause = -1;
+        const size_t largest = LargestAllocationDuring([&] {
+            LyingFile file(held);
+            CArchive ar(&file, CArchive::load);
+            try {
+                c.read(ar);
+            } catch (const CArchiveException& e) {
+                cause = e.m_cause;
+            }
+            ar.Abort();
+        });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.name;
+        EXPECT_LE(largest, std::max<size_t>(held.size() * CArchive::kGrowAhead, CArchive::kTrustedBytes)) << c.name;
+    }
 }
