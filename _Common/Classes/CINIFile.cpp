@@ -1,14 +1,250 @@
 #include "CINIFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "CSaveFile.h"
+#include "CodePage.h"
 #include "CStdioFile.h"
 #include "StringHelpers.h"
 #include "TextMode.h"
+
+// --- The index ----------------------------------------------------------------
+//
+// Each line has an id; pos maps an id to its line and lineId a line to its id.
+// A list holds ids in line order, so an insertion or removal only shifts pos.
+// Names are folded as CompareNoCase folds them, for the code page the index
+// was built with; a name holding a NUL before its end mark is left out (a
+// look-up of such a name walks). A key line is filed under its name and the
+// id of its lead, the last line above it that is not a key line: a key walk
+// runs over the key lines of one lead.
+struct CINIFile::Index {
+    using List = std::vector<std::uint32_t>;
+    static constexpr std::uint32_t kNoLead = 0xFFFFFFFFu;
+
+    struct Slot {
+        std::uint32_t lead = kNoLead;
+        bool hasKey = false;
+        std::string key;
+    };
+
+    struct Kind {
+        bool keyLine = false, brace = false;
+        bool hasKey = false, hasSection = false, hasBlock = false;
+        std::string key, section, block;  // folded names
+
+        bool operator==(const Kind&) const = default;
+    };
+
+    UINT codePage = 0;
+    unsigned char fold[256] = {};
+    std::vector<LONG> pos;  // -1 once the line is gone
+    std::vector<Slot> slots;  // by id, for key lines
+    std::vector<std::uint32_t> freeIds;
+    std::vector<std::uint32_t> lineId;
+    std::unordered_map<std::string, List> keys, sections, blocks;
+    std::vector<LONG> nonKey;  // the lines that are not key lines, in order
+    std::vector<LONG> braces;  // the lines beginning with '{', in order
+
+    void SetCodePage(UINT cp)
+    {
+        codePage = cp;
+        for (int c = 0; c < 256; ++c)
+            fold[c] = static_cast<unsigned char>(AnsiToLower(static_cast<char>(c)));
+    }
+
+    // The folded bytes [first, last) of text; false when one is a NUL.
+    bool Fold(const std::string& text, size_t first, size_t last, std::string& out) const
+    {
+        out.resize(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c == 0) return false;
+            out[i - first] = static_cast<char>(fold[c]);
+        }
+        return true;
+    }
+
+    // The name of a line that begins with open and has close after it.
+    bool Bracketed(const std::string& text, char open, char close, std::string& out) const
+    {
+        if (text.empty() || text[0] != open) return false;
+        const size_t end = text.find(close, 1);
+        return end != std::string::npos && Fold(text, 1, end, out);
+    }
+
+    Kind Classify(const std::string& text, bool keyLine) const
+    {
+        Kind k;
+        k.keyLine = keyLine;
+        k.brace = !text.empty() && text[0] == '{';
+        if (keyLine) {
+            const size_t equal = text.find('=');
+            k.hasKey = equal != std::string::npos && Fold(text, 0, equal, k.key);
+        }
+        k.hasSection = Bracketed(text, '[', ']', k.section);
+        k.hasBlock = Bracketed(text, '{', '}', k.block);
+        return k;
+    }
+
+    // The first line of list in [from, to), or -1.
+    LONG FirstIn(const List& list, LONG from, LONG to) const
+    {
+        const auto it = std::lower_bound(list.begin(), list.end(), from,
+                                         [this](std::uint32_t id, LONG line) { return pos[id] < line; });
+        if (it == list.end() || pos[*it] >= to) return -1;
+        return pos[*it];
+    }
+
+    // The first line of lines in [from, to), or -1.
+    static LONG FirstLine(const std::vector<LONG>& lines, LONG from, LONG to)
+    {
+        const auto it = std::lower_bound(lines.begin(), lines.end(), from);
+        return it == lines.end() || *it >= to ? -1 : *it;
+    }
+
+    static void AddLine(std::vector<LONG>& lines, LONG line)
+    {
+        if (lines.empty() || lines.back() < line) lines.push_back(line);
+        else lines.insert(std::lower_bound(lines.begin(), lines.end(), line), line);
+    }
+
+    // Drops the lines in [first, last).
+    static void DropLines(std::vector<LONG>& lines, LONG first, LONG last)
+    {
+        lines.erase(std::lower_bound(lines.begin(), lines.end(), first),
+                    std::lower_bound(lines.begin(), lines.end(), last));
+    }
+
+    static const List* Find(const std::unordered_map<std::string, List>& map, const std::string& name)
+    {
+        const auto it = map.find(name);
+        return it == map.end() ? nullptr : &it->second;
+    }
+
+    void Add(List& list, std::uint32_t id)
+    {
+        const LONG line = pos[id];
+        if (list.empty() || pos[list.back()] < line) {
+            list.push_back(id);
+            return;
+        }
+        const auto it = std::lower_bound(list.begin(), list.end(), line,
+                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+        list.insert(it, id);
+    }
+
+    void Remove(List& list, std::uint32_t id)
+    {
+        const auto it = std::lower_bound(list.begin(), list.end(), pos[id],
+                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+        if (it != list.end() && *it == id) list.erase(it);
+    }
+
+    // The name a key is filed under.
+    static std::string Filed(const std::string& key, std::uint32_t lead)
+    {
+        std::string name = key;
+        name += '\0';
+        name.append(reinterpret_cast<const char*>(&lead), sizeof lead);
+        return name;
+    }
+
+    // The id of the last line at or above line that is not a key line.
+    std::uint32_t LeadOf(LONG line) const
+    {
+        const auto it = std::upper_bound(nonKey.begin(), nonKey.end(), line);
+        return it == nonKey.begin() ? kNoLead : lineId[static_cast<size_t>(*(it - 1))];
+    }
+
+    // The first line after line that is not a key line, or the line count.
+    LONG RunEnd(LONG line) const
+    {
+        const LONG end = FirstLine(nonKey, line + 1, static_cast<LONG>(lineId.size()));
+        return end < 0 ? static_cast<LONG>(lineId.size()) : end;
+    }
+
+    void FileKey(std::uint32_t id)
+    {
+        Slot& slot = slots[id];
+        slot.lead = LeadOf(pos[id]);
+        Add(keys[Filed(slot.key, slot.lead)], id);
+    }
+
+    // Files the keys of lines [from, to) again under their present lead.
+    void ReLead(LONG from, LONG to)
+    {
+        for (LONG line = from; line < to; ++line) {
+            const std::uint32_t id = lineId[static_cast<size_t>(line)];
+            if (!slots[id].hasKey || slots[id].lead == LeadOf(line)) continue;
+            RemoveFrom(keys, Filed(slots[id].key, slots[id].lead), id, *this);
+            FileKey(id);
+        }
+    }
+
+    void Enter(const Kind& k, std::uint32_t id)
+    {
+        const LONG line = pos[id];
+        if (!k.keyLine) {
+            AddLine(nonKey, line);
+            ReLead(line + 1, RunEnd(line));
+        }
+        if (k.brace) AddLine(braces, line);
+        slots[id].hasKey = k.hasKey;
+        slots[id].key = k.key;
+        if (k.hasKey) FileKey(id);
+        if (k.hasSection) Add(sections[k.section], id);
+        if (k.hasBlock) Add(blocks[k.block], id);
+    }
+
+    static void RemoveFrom(std::unordered_map<std::string, List>& map, const std::string& name,
+                           std::uint32_t id, Index& index)
+    {
+        const auto it = map.find(name);
+        if (it == map.end()) return;
+        index.Remove(it->second, id);
+        if (it->second.empty()) map.erase(it);
+    }
+
+    // Takes the line out of the lists; out of nonKey and braces too unless
+    // the caller drops a range of them.
+    void Leave(const Kind& k, std::uint32_t id, bool lineLists = true)
+    {
+        if (lineLists && !k.keyLine) DropLines(nonKey, pos[id], pos[id] + 1);
+        if (lineLists && k.brace) DropLines(braces, pos[id], pos[id] + 1);
+        if (k.hasKey) RemoveFrom(keys, Filed(slots[id].key, slots[id].lead), id, *this);
+        slots[id].hasKey = false;
+        if (k.hasSection) RemoveFrom(sections, k.section, id, *this);
+        if (k.hasBlock) RemoveFrom(blocks, k.block, id, *this);
+    }
+
+    std::uint32_t NewId(LONG line)
+    {
+        if (!freeIds.empty()) {
+            const std::uint32_t id = freeIds.back();
+            freeIds.pop_back();
+            pos[id] = line;
+            return id;
+        }
+        pos.push_back(line);
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(pos.size() - 1);
+    }
+
+    void Shift(LONG from, LONG delta)
+    {
+        for (LONG& p : pos)
+            if (p >= from) p += delta;
+        for (std::vector<LONG>* lines : {&nonKey, &braces})
+            for (auto it = std::lower_bound(lines->begin(), lines->end(), from); it != lines->end(); ++it) *it += delta;
+    }
+};
 
 CINIFile::CINIFile() : m_LineCount(0), m_SectionLine(0), m_CurLine(0), m_SectionFound(false) {}
 
@@ -17,11 +253,88 @@ CINIFile::CINIFile(CString path) : CINIFile()
     if (!Load(path)) throw CFileException();
 }
 
+CINIFile::CINIFile(const CINIFile& other)
+    : m_Default(other.m_Default),
+      m_Lines(other.m_Lines),
+      m_LineCount(other.m_LineCount),
+      m_SectionLine(other.m_SectionLine),
+      m_CurLine(other.m_CurLine),
+      m_SectionFound(other.m_SectionFound)
+{
+}
+
+CINIFile& CINIFile::operator=(const CINIFile& other)
+{
+    if (this == &other) return *this;
+    m_Default = other.m_Default;
+    m_Lines = other.m_Lines;
+    m_LineCount = other.m_LineCount;
+    m_SectionLine = other.m_SectionLine;
+    m_CurLine = other.m_CurLine;
+    m_SectionFound = other.m_SectionFound;
+    DropIndex();
+    return *this;
+}
+
 CINIFile::~CINIFile() = default;
+
+void CINIFile::DropIndex() { m_Index.reset(); }
+
+CINIFile::Index* CINIFile::ReadyIndex()
+{
+    const LONG count = static_cast<LONG>(m_Lines.GetSize());
+    if (m_LineCount != count) return nullptr;
+    const UINT cp = GetACP();
+    if (m_Index && m_Index->codePage == cp && static_cast<LONG>(m_Index->lineId.size()) == count)
+        return m_Index.get();
+    auto index = std::make_unique<Index>();
+    index->SetCodePage(cp);
+    index->pos.resize(static_cast<size_t>(count));
+    index->slots.resize(static_cast<size_t>(count));
+    index->lineId.resize(static_cast<size_t>(count));
+    index->keys.reserve(static_cast<size_t>(count));
+    std::uint32_t lead = Index::kNoLead;
+    for (LONG i = 0; i < count; ++i) {
+        const auto id = static_cast<std::uint32_t>(i);
+        index->pos[id] = i;
+        index->lineId[id] = id;
+        const CString& line = m_Lines[i];
+        Index::Kind k = index->Classify(line.str(), IsKeyLine(line));
+        if (!k.keyLine) {
+            index->nonKey.push_back(i);
+            lead = id;
+        }
+        if (k.brace) index->braces.push_back(i);
+        if (k.hasSection) index->sections[k.section].push_back(id);
+        if (k.hasBlock) index->blocks[k.block].push_back(id);
+        if (k.hasKey) {
+            Index::Slot& slot = index->slots[id];
+            slot.hasKey = true;
+            slot.lead = lead;
+            slot.key = std::move(k.key);
+            index->keys[Index::Filed(slot.key, lead)].push_back(id);
+        }
+    }
+    m_Index = std::move(index);
+    return m_Index.get();
+}
+
+LONG CINIFile::SectionEnd(Index& index, LONG line) const
+{
+    const LONG end = Index::FirstLine(index.nonKey, line + 1, m_LineCount);
+    return end < 0 ? m_LineCount : end;
+}
 
 // --- Small helpers ----------------------------------------------------------
 
 bool CINIFile::HasLineBreak(const CString& text) { return text.FindOneOf("\r\n") >= 0; }
+
+bool CINIFile::PlainName(const CString& name, char end)
+{
+    for (const char c : name.str())
+        if (c == end || c == '\0') return false;
+    return true;
+}
 
 CString CINIFile::TrimLine(CString line)
 {
@@ -43,24 +356,76 @@ bool CINIFile::LineStartsWith(LONG line, char c) const
     return !text.IsEmpty() && text[0] == c;
 }
 
-void CINIFile::Append(const CString& line)
-{
-    m_Lines.Add(line);
-    m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-}
+void CINIFile::Append(const CString& line) { PutLine(static_cast<LONG>(m_Lines.GetSize()), line); }
 
 void CINIFile::InsertLine(LONG at, const CString& line)
 {
+    PutLine(at, line);
+    LinesMoved(at, 1);
+}
+
+void CINIFile::PutLine(LONG at, const CString& line)
+{
+    const LONG size = static_cast<LONG>(m_Lines.GetSize());
+    if (m_Index && (at < 0 || at > size || static_cast<LONG>(m_Index->lineId.size()) != size)) DropIndex();
     m_Lines.InsertAt(at, line);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-    LinesMoved(at, 1);
+    if (m_Index) {
+        Index& index = *m_Index;
+        index.Shift(at, 1);
+        const std::uint32_t id = index.NewId(at);
+        index.lineId.insert(index.lineId.begin() + at, id);
+        index.Enter(index.Classify(line.str(), IsKeyLine(line)), id);
+    }
 }
 
 void CINIFile::RemoveLines(LONG first, LONG count)
 {
+    const LONG size = static_cast<LONG>(m_Lines.GetSize());
+    if (m_Index && static_cast<LONG>(m_Index->lineId.size()) != size) DropIndex();
+    if (m_Index && first >= 0 && count > 0 && first < size) {
+        Index& index = *m_Index;
+        const LONG last = std::min(first + count, size);
+        bool leads = false;  // a lead goes: the keys below it change lead
+        for (LONG i = first; i < last; ++i) {
+            const std::uint32_t id = index.lineId[static_cast<size_t>(i)];
+            const CString& line = m_Lines[i];
+            const Index::Kind k = index.Classify(line.str(), IsKeyLine(line));
+            leads = leads || !k.keyLine;
+            index.Leave(k, id, false);
+        }
+        for (LONG i = first; i < last; ++i) {
+            const std::uint32_t id = index.lineId[static_cast<size_t>(i)];
+            index.pos[id] = -1;
+            index.freeIds.push_back(id);
+        }
+        Index::DropLines(index.nonKey, first, last);
+        Index::DropLines(index.braces, first, last);
+        index.lineId.erase(index.lineId.begin() + first, index.lineId.begin() + last);
+        index.Shift(last, first - last);
+        if (leads) index.ReLead(first, index.RunEnd(first - 1));
+    }
     m_Lines.RemoveAt(first, count);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     LinesMoved(first, -count);
+}
+
+void CINIFile::ReplaceLine(LONG at, const CString& line)
+{
+    if (m_Index && static_cast<LONG>(m_Index->lineId.size()) != static_cast<LONG>(m_Lines.GetSize())) DropIndex();
+    if (m_Index) {
+        Index& index = *m_Index;
+        const std::uint32_t id = index.lineId[static_cast<size_t>(at)];
+        const CString& old = m_Lines[at];
+        Index::Kind before = index.Classify(old.str(), IsKeyLine(old));
+        Index::Kind after = index.Classify(line.str(), IsKeyLine(line));
+        if (!(before == after)) {
+            index.Leave(before, id);
+            index.Enter(after, id);
+            if (before.keyLine != after.keyLine) index.ReLead(at + 1, index.RunEnd(at));
+        }
+    }
+    m_Lines[at] = line;
 }
 
 void CINIFile::LinesMoved(LONG first, LONG delta)
@@ -106,6 +471,7 @@ double CINIFile::ToDouble(const char* text)
 
 bool CINIFile::Load(CString path)
 {
+    DropIndex();
     m_Lines.RemoveAll();
     m_LineCount = 0;
     m_SectionLine = 0;
@@ -170,6 +536,7 @@ void CINIFile::AppendSections(CString& out, const CString& separator)
 
 void CINIFile::SetText(CString text)
 {
+    DropIndex();
     m_Lines.RemoveAll();
     m_SectionLine = 0;
     m_CurLine = 0;
@@ -199,6 +566,7 @@ CString CINIFile::GetNormalizedText(CString separator)
 
 LONG CINIFile::SetLines(const CStringArray& lines)
 {
+    DropIndex();
     m_Lines.Copy(lines);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     m_SectionLine = 0;
@@ -226,6 +594,41 @@ bool CINIFile::IsKeyLine(CString line) { return line.IsEmpty() || line[0] != '['
 bool CINIFile::SetSection(CString name)
 {
     if (m_LineCount <= 0) return false;
+    Index* index = ReadyIndex();
+    if (!index || !PlainName(name, ']')) return WalkToSection(name);
+    const bool blocks = WrapsAtBlockLines();
+    LONG start = m_CurLine;
+    if (start < 0 || start >= m_LineCount || (blocks && LineStartsWith(start, '{'))) start = WrapTarget();
+    std::string folded;
+    index->Fold(name.str(), 0, name.str().size(), folded);
+    LONG hit = -1;
+    if (const Index::List* list = Index::Find(index->sections, folded)) {
+        if (blocks) {
+            // The run from the start to its block's end, then the wrap target's.
+            const auto runEnd = [&](LONG line) {
+                const LONG end = Index::FirstLine(index->braces, line + 1, m_LineCount);
+                return end < 0 ? m_LineCount : end;
+            };
+            hit = index->FirstIn(*list, start, runEnd(start));
+            const LONG wrap = WrapTarget();
+            if (hit < 0) hit = index->FirstIn(*list, wrap, runEnd(wrap));
+        } else {
+            hit = index->FirstIn(*list, start, m_LineCount);
+            if (hit < 0) hit = index->FirstIn(*list, 0, start);
+        }
+    }
+    if (hit >= 0) {
+        m_SectionLine = m_CurLine = hit;
+        m_SectionFound = true;
+        return true;
+    }
+    m_SectionFound = false;
+    m_CurLine = start;
+    return false;
+}
+
+bool CINIFile::WalkToSection(const CString& name)
+{
     const CString pattern = "[" + name + "]";
     WrapPosition();
     const LONG start = m_CurLine;
@@ -246,27 +649,54 @@ bool CINIFile::SetSection(CString name)
 
 CString CINIFile::LookUpKey(const CString& key, bool& found)
 {
-    found = false;
-    if (!m_SectionFound || m_LineCount <= 0) return m_Default;
+    const LONG line = FindKeyLine(key);
+    found = line >= 0;
+    if (!found) return m_Default;
+    CString value = m_Lines[line].Mid(key.GetLength() + 1);
+    TrimLeftWhite(value);
+    TrimRightWhite(value);
+    return value;
+}
+
+LONG CINIFile::FindKeyLine(const CString& key)
+{
+    if (!m_SectionFound || m_LineCount <= 0) return -1;
+    Index* index = ReadyIndex();
+    const LONG clamp = ClampTarget();
+    if (!index || clamp < 0 || clamp >= m_LineCount || !PlainName(key, '=')) return WalkToKey(key);
+    LONG start = m_CurLine;
+    if (start < 0 || start >= m_LineCount || (WrapsAtBlockLines() && LineStartsWith(start, '{')))
+        start = WrapTarget();
+    std::string folded;
+    index->Fold(key.str(), 0, key.str().size(), folded);
+    // The key lines from the start on, then those of the clamp target's run.
+    const std::uint32_t lead = index->LeadOf(start);
+    const Index::List* list = Index::Find(index->keys, Index::Filed(folded, lead));
+    LONG hit = list ? index->FirstIn(*list, start, m_LineCount) : -1;
+    if (hit < 0) {
+        const std::uint32_t clampLead = index->LeadOf(clamp);
+        if (clampLead != lead) list = Index::Find(index->keys, Index::Filed(folded, clampLead));
+        hit = list ? index->FirstIn(*list, clamp, m_LineCount) : -1;
+    }
+    m_CurLine = hit < 0 ? start : hit;
+    return hit;
+}
+
+LONG CINIFile::WalkToKey(const CString& key)
+{
     const CString pattern = key + "=";
     WrapPosition();
     const LONG start = m_CurLine;
     for (LONG n = 0; n < m_LineCount; ++n) {
         const CString& line = m_Lines[m_CurLine];
         // The walk passes the header line; a key never matches it.
-        if (IsKeyLine(line) && StartsNoCase(line, pattern)) {
-            found = true;
-            CString value = line.Mid(pattern.GetLength());
-            TrimLeftWhite(value);
-            TrimRightWhite(value);
-            return value;
-        }
+        if (IsKeyLine(line) && StartsNoCase(line, pattern)) return m_CurLine;
         ++m_CurLine;
         ClampToSection();
         if (m_CurLine == start) break;
     }
     m_CurLine = start;
-    return m_Default;
+    return -1;
 }
 
 CString CINIFile::GetString(CString key)
@@ -347,6 +777,10 @@ void CINIFile::SkipToNextSection()
         m_CurLine = m_LineCount;
         return;
     }
+    if (Index* index = ReadyIndex()) {
+        m_CurLine = SectionEnd(*index, m_CurLine);
+        return;
+    }
     do {
         ++m_CurLine;
     } while (m_CurLine < m_LineCount && IsKeyLine(m_Lines[m_CurLine]));
@@ -365,11 +799,16 @@ bool CINIFile::AddSection(CString name)
 bool CINIFile::SetString(CString key, CString value)
 {
     if (HasLineBreak(key) || HasLineBreak(value) || !m_SectionFound) return false;
-    bool found = false;
-    LookUpKey(key, found);
-    const CString line = key + "=" + value;
+    const bool found = FindKeyLine(key) >= 0;
+    CString line = key + "=" + value;
     if (found) {
-        m_Lines[m_CurLine] = line;
+        // The same key in the same letter case keeps its place in the index.
+        const CString& old = m_Lines[m_CurLine];
+        if (m_Index && PlainName(key, '=') && !key.IsEmpty() && old[0] == key[0] && key[0] != '[' && key[0] != '{' &&
+            static_cast<LONG>(m_Index->lineId.size()) == static_cast<LONG>(m_Lines.GetSize()))
+            m_Lines[m_CurLine] = std::move(line);
+        else
+            ReplaceLine(m_CurLine, line);
         return true;
     }
     SkipToNextSection();
@@ -388,6 +827,7 @@ bool CINIFile::DeleteSection(CString name)
 {
     if (!SetSection(name)) return false;
     LONG end = m_SectionLine + 1;
+    if (Index* index = ReadyIndex()) end = SectionEnd(*index, m_SectionLine);
     while (end < m_LineCount && IsKeyLine(m_Lines[end])) ++end;
     RemoveLines(m_SectionLine, end - m_SectionLine);
     m_SectionFound = false;
@@ -411,4 +851,32 @@ bool CINIFile::DeleteSectionKey(CString section, CString key)
 {
     if (!SetSection(section)) return false;
     return DeleteKey(key);
+}
+
+// --- Blocks, for the files that have them ---------------------------------------
+
+LONG CINIFile::NextBlockLine(LONG from)
+{
+    if (from < 0) from = 0;
+    if (Index* index = ReadyIndex()) {
+        const LONG line = Index::FirstLine(index->braces, from, m_LineCount);
+        return line < 0 ? std::max(m_LineCount, 0) : line;
+    }
+    LONG i = from;
+    while (i < m_LineCount && !LineStartsWith(i, '{')) ++i;
+    return i < m_LineCount ? i : m_LineCount;
+}
+
+bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
+{
+    Index* index = ReadyIndex();
+    if (!index || !PlainName(block, '}')) return false;
+    std::string folded;
+    index->Fold(block.str(), 0, block.str().size(), folded);
+    line = -1;
+    if (const Index::List* list = Index::Find(index->blocks, folded)) {
+        line = index->FirstIn(*list, start, m_LineCount);
+        if (line < 0) line = index->FirstIn(*list, 0, start);
+    }
+    return true;
 }

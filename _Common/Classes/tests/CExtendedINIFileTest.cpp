@@ -5,6 +5,7 @@
 
 #include "CException.h"
 #include "CExtendedINIFile.h"
+#include "IniReference.h"
 #include "ProfileTestSupport.h"
 
 namespace {
@@ -321,4 +322,31 @@ TEST(CExtendedINIFile, Files)
     EXPECT_FALSE(ini.SaveNormalized(items.c_str()));
     FileFaults::Off();
     EXPECT_EQ(folder.Get("items.enf"), "{001}\r\n[Type3]\r\nn=12\r\ne=\r\n");
+}
+
+// Random block, section and key edits and look-ups on the file and on the
+// plain walk of IniReference.h: every result, the lines and the selection
+// agree at every step.
+TEST(CExtendedINIFile, IndexAgreesWithTheWalk)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        inireference::OpSource source(seed);
+        CExtendedINIFile f;
+        inireference::RefIni r(true);
+        f.m_Default = r.def = "<none>";
+        const CString text = source.Text();
+        f.SetText(text);
+        r.SetText(text);
+        bool same = true;
+        for (int step = 0; step < 120 && same; ++step) {
+            const inireference::IniOp op = source.Op(inireference::kAllOps);
+            const std::string got = inireference::Run(f, op), want = inireference::Run(r, op);
+            same = got == want && inireference::Describe(f) == inireference::Describe(r);
+            EXPECT_EQ(got, want) << "seed " << seed << " step " << step << " op " << op.code;
+            EXPECT_EQ(inireference::Describe(f), inireference::Describe(r))
+                << "seed " << seed << " step " << step << " op " << op.code;
+        }
+        SetACP(1252);
+        if (!same) break;
+    }
 }
