@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "CSaveFile.h"
@@ -25,13 +24,12 @@
 // id of its lead, the last line above it that is not a key line: a key walk
 // runs over the key lines of one lead.
 struct CINIFile::Index {
-    using List = std::vector<std::uint32_t>;
     static constexpr std::uint32_t kNoLead = 0xFFFFFFFFu;
 
     struct Slot {
-        std::uint32_t lead = kNoLead;
         bool hasKey = false;
-        std::string key;
+        std::string key;      // the folded key name of a key line
+        std::string bracket;  // the folded name of a header or block line
     };
 
     struct Kind {
@@ -45,10 +43,33 @@ struct CINIFile::Index {
     UINT codePage = 0;
     unsigned char fold[256] = {};
     std::vector<LONG> pos;  // -1 once the line is gone
-    std::vector<Slot> slots;  // by id, for key lines
+    bool identity = true;   // every id is its line (no line inserted or removed yet)
+    std::vector<Slot> slots;  // by id: the names of its line
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> lineId;
-    std::unordered_map<std::string, List> keys, sections, blocks;
+    std::vector<std::uint32_t> lineLead;  // by line: its lead (itself for a lead)
+
+    // Lines by folded name and lead (0 for headers and blocks): an open table
+    // (linear probing, a power of two slots) whose entry holds one id in
+    // place, or kMany and the index of a list of ids in line order. An
+    // entry's name is that of its lines, kept in their slots; a look-up
+    // checks it on the line it finds.
+    struct NameEntry {
+        std::uint32_t hash = 0;
+        std::uint32_t lead = 0;
+        std::uint32_t ref = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kMany = 0x80000000u;
+    struct NameTable {
+        explicit NameTable(std::string Slot::*field) : name(field) {}
+        std::string Slot::*name;
+        std::vector<NameEntry> table;
+        size_t count = 0;
+        std::vector<std::vector<std::uint32_t>> lists;
+        std::vector<std::uint32_t> freeLists;
+    };
+    NameTable keys{&Slot::key}, sections{&Slot::bracket}, blocks{&Slot::bracket};
     std::vector<LONG> nonKey;  // the lines that are not key lines, in order
     std::vector<LONG> braces;  // the lines beginning with '{', in order
 
@@ -93,13 +114,158 @@ struct CINIFile::Index {
         return k;
     }
 
-    // The first line of list in [from, to), or -1.
-    LONG FirstIn(const List& list, LONG from, LONG to) const
+    // The line of id: the id itself until a line is inserted or removed.
+    LONG Pos(std::uint32_t id) const { return identity ? static_cast<LONG>(id) : pos[id]; }
+
+    // The first line of the ids [first, last) in [from, to), or -1.
+    LONG FirstIn(const std::uint32_t* first, const std::uint32_t* last, LONG from, LONG to) const
     {
-        const auto it = std::lower_bound(list.begin(), list.end(), from,
-                                         [this](std::uint32_t id, LONG line) { return pos[id] < line; });
-        if (it == list.end() || pos[*it] >= to) return -1;
-        return pos[*it];
+        const auto it =
+            std::lower_bound(first, last, from, [this](std::uint32_t id, LONG line) { return Pos(id) < line; });
+        if (it == last || Pos(*it) >= to) return -1;
+        return Pos(*it);
+    }
+    LONG FirstIn(const NameTable& t, const NameEntry& e, LONG from, LONG to) const
+    {
+        if (!(e.ref & kMany)) return FirstIn(&e.ref, &e.ref + 1, from, to);
+        const std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+        return FirstIn(ids.data(), ids.data() + ids.size(), from, to);
+    }
+
+    static std::uint32_t NameHash(const std::string& name, std::uint32_t lead)
+    {
+        std::uint64_t h = std::hash<std::string>()(name) ^ (lead * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        return static_cast<std::uint32_t>(h ^ (h >> 33));
+    }
+
+    const std::string& NameOf(const NameTable& t, const NameEntry& e) const
+    {
+        return slots[e.ref & kMany ? t.lists[e.ref & ~kMany][0] : e.ref].*(t.name);
+    }
+
+    // The place of the entry for name and lead, or of the empty one where it
+    // would go.
+    size_t Place(const NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t hash) const
+    {
+        const size_t mask = t.table.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const NameEntry& e = t.table[i];
+            if (e.ref == kEmpty || (e.hash == hash && e.lead == lead && NameOf(t, e) == name)) return i;
+        }
+    }
+
+    static void Reserve(NameTable& t, size_t count)
+    {
+        size_t size = 16;
+        while (size * 4 < count * 5 + 4) size *= 2;
+        if (size <= t.table.size()) return;
+        std::vector<NameEntry> old(size);
+        old.swap(t.table);
+        const size_t mask = t.table.size() - 1;
+        for (const NameEntry& e : old) {
+            if (e.ref == kEmpty) continue;
+            size_t i = e.hash & mask;
+            while (t.table[i].ref != kEmpty) i = (i + 1) & mask;
+            t.table[i] = e;
+        }
+    }
+
+    void AddName(NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t id)
+    {
+        if ((t.count + 1) * 5 > t.table.size() * 4) Reserve(t, t.count * 2 + 16);
+        const std::uint32_t hash = NameHash(name, lead);
+        NameEntry& e = t.table[Place(t, name, lead, hash)];
+        if (e.ref == kEmpty) {
+            e.hash = hash;
+            e.lead = lead;
+            e.ref = id;
+            ++t.count;
+            return;
+        }
+        if (!(e.ref & kMany)) {
+            std::uint32_t list;
+            if (!t.freeLists.empty()) {
+                list = t.freeLists.back();
+                t.freeLists.pop_back();
+            } else {
+                list = static_cast<std::uint32_t>(t.lists.size());
+                t.lists.emplace_back();
+            }
+            t.lists[list].assign(1, e.ref);
+            e.ref = kMany | list;
+        }
+        std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+        const auto it = std::lower_bound(ids.begin(), ids.end(), pos[id],
+                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+        ids.insert(it, id);
+    }
+
+    void RemoveName(NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t id)
+    {
+        if (t.table.empty()) return;
+        size_t place = Place(t, name, lead, NameHash(name, lead));
+        NameEntry& e = t.table[place];
+        if (e.ref == kEmpty) return;
+        if (e.ref & kMany) {
+            std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+            const auto it = std::lower_bound(ids.begin(), ids.end(), pos[id],
+                                             [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+            if (it != ids.end() && *it == id) ids.erase(it);
+            if (ids.size() == 1) {
+                t.freeLists.push_back(e.ref & ~kMany);
+                e.ref = ids[0];
+                ids.clear();
+            }
+            return;
+        }
+        if (e.ref != id) return;
+        // Backward shift: the entries after the place that may sit in it move up.
+        const size_t mask = t.table.size() - 1;
+        for (size_t j = (place + 1) & mask; t.table[j].ref != kEmpty; j = (j + 1) & mask) {
+            const size_t home = t.table[j].hash & mask;
+            const bool stays = place < j ? (home > place && home <= j) : (home > place || home <= j);
+            if (stays) continue;
+            t.table[place] = t.table[j];
+            place = j;
+        }
+        t.table[place] = NameEntry();
+        --t.count;
+    }
+
+    // A range of lines [from, to).
+    struct Range {
+        LONG from, to;
+    };
+
+    // The first line of the entry for the name and lead in the range r, else
+    // in r2; -1 when none. A line of the entry holds the name at offset,
+    // followed by end.
+    LONG FirstNamed(const NameTable& t, const CStringArray& lines, const std::string& folded, std::uint32_t lead,
+                    Range r, Range r2, size_t offset, char end) const
+    {
+        if (t.table.empty()) return -1;
+        const std::uint32_t hash = NameHash(folded, lead);
+        const size_t mask = t.table.size() - 1;
+        for (size_t i = hash & mask; t.table[i].ref != kEmpty; i = (i + 1) & mask) {
+            const NameEntry& e = t.table[i];
+            if (e.hash != hash || e.lead != lead) continue;
+            LONG hit = FirstIn(t, e, r.from, r.to);
+            if (hit < 0) hit = FirstIn(t, e, r2.from, r2.to);
+            if (hit < 0) {
+                if (NameOf(t, e) == folded) return -1;
+                continue;
+            }
+            // The line found tells the entry's name.
+            const std::string& text = lines[hit].str();
+            const size_t n = folded.size();
+            bool same = text.size() > offset + n && text[offset + n] == end;
+            for (size_t c = 0; same && c < n; ++c)
+                same = fold[static_cast<unsigned char>(text[offset + c])] == static_cast<unsigned char>(folded[c]);
+            if (same) return hit;
+        }
+        return -1;
     }
 
     // The first line of lines in [from, to), or -1.
@@ -122,46 +288,10 @@ struct CINIFile::Index {
                     std::lower_bound(lines.begin(), lines.end(), last));
     }
 
-    static const List* Find(const std::unordered_map<std::string, List>& map, const std::string& name)
-    {
-        const auto it = map.find(name);
-        return it == map.end() ? nullptr : &it->second;
-    }
-
-    void Add(List& list, std::uint32_t id)
-    {
-        const LONG line = pos[id];
-        if (list.empty() || pos[list.back()] < line) {
-            list.push_back(id);
-            return;
-        }
-        const auto it = std::lower_bound(list.begin(), list.end(), line,
-                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
-        list.insert(it, id);
-    }
-
-    void Remove(List& list, std::uint32_t id)
-    {
-        const auto it = std::lower_bound(list.begin(), list.end(), pos[id],
-                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
-        if (it != list.end() && *it == id) list.erase(it);
-    }
-
-    // The name a key is filed under.
-    static std::string Filed(const std::string& key, std::uint32_t lead)
-    {
-        std::string name = key;
-        name += '\0';
-        name.append(reinterpret_cast<const char*>(&lead), sizeof lead);
-        return name;
-    }
-
     // The id of the last line at or above line that is not a key line.
-    std::uint32_t LeadOf(LONG line) const
-    {
-        const auto it = std::upper_bound(nonKey.begin(), nonKey.end(), line);
-        return it == nonKey.begin() ? kNoLead : lineId[static_cast<size_t>(*(it - 1))];
-    }
+    std::uint32_t LeadOf(LONG line) const { return lineLead[static_cast<size_t>(line)]; }
+    // The lead of a key line at line: the lead of the line above.
+    std::uint32_t LeadAbove(LONG line) const { return line > 0 ? LeadOf(line - 1) : kNoLead; }
 
     // The first line after line that is not a key line, or the line count.
     LONG RunEnd(LONG line) const
@@ -170,46 +300,46 @@ struct CINIFile::Index {
         return end < 0 ? static_cast<LONG>(lineId.size()) : end;
     }
 
-    void FileKey(std::uint32_t id)
-    {
-        Slot& slot = slots[id];
-        slot.lead = LeadOf(pos[id]);
-        Add(keys[Filed(slot.key, slot.lead)], id);
-    }
-
-    // Files the keys of lines [from, to) again under their present lead.
+    // The key lines [from, to) take the lead above from; their keys are
+    // filed again.
     void ReLead(LONG from, LONG to)
     {
+        const std::uint32_t lead = LeadAbove(from);
         for (LONG line = from; line < to; ++line) {
+            std::uint32_t& old = lineLead[static_cast<size_t>(line)];
+            if (old == lead) continue;
             const std::uint32_t id = lineId[static_cast<size_t>(line)];
-            if (!slots[id].hasKey || slots[id].lead == LeadOf(line)) continue;
-            RemoveFrom(keys, Filed(slots[id].key, slots[id].lead), id, *this);
-            FileKey(id);
+            const Slot& slot = slots[id];
+            if (slot.hasKey) RemoveName(keys, slot.key, old, id);
+            old = lead;
+            if (slot.hasKey) AddName(keys, slot.key, lead, id);
         }
     }
 
     void Enter(const Kind& k, std::uint32_t id)
     {
         const LONG line = pos[id];
+        Slot& slot = slots[id];
+        slot.hasKey = false;
         if (!k.keyLine) {
             AddLine(nonKey, line);
+            lineLead[static_cast<size_t>(line)] = id;
             ReLead(line + 1, RunEnd(line));
+        } else {
+            lineLead[static_cast<size_t>(line)] = LeadAbove(line);
         }
         if (k.brace) AddLine(braces, line);
-        slots[id].hasKey = k.hasKey;
-        slots[id].key = k.key;
-        if (k.hasKey) FileKey(id);
-        if (k.hasSection) Add(sections[k.section], id);
-        if (k.hasBlock) Add(blocks[k.block], id);
-    }
-
-    static void RemoveFrom(std::unordered_map<std::string, List>& map, const std::string& name,
-                           std::uint32_t id, Index& index)
-    {
-        const auto it = map.find(name);
-        if (it == map.end()) return;
-        index.Remove(it->second, id);
-        if (it->second.empty()) map.erase(it);
+        slot.hasKey = k.hasKey;
+        slot.key = k.key;
+        if (k.hasKey) AddName(keys, k.key, LeadOf(line), id);
+        if (k.hasSection) {
+            slot.bracket = k.section;
+            AddName(sections, k.section, 0, id);
+        }
+        if (k.hasBlock) {
+            slot.bracket = k.block;
+            AddName(blocks, k.block, 0, id);
+        }
     }
 
     // Takes the line out of the lists; out of nonKey and braces too unless
@@ -218,10 +348,10 @@ struct CINIFile::Index {
     {
         if (lineLists && !k.keyLine) DropLines(nonKey, pos[id], pos[id] + 1);
         if (lineLists && k.brace) DropLines(braces, pos[id], pos[id] + 1);
-        if (k.hasKey) RemoveFrom(keys, Filed(slots[id].key, slots[id].lead), id, *this);
+        if (k.hasKey) RemoveName(keys, slots[id].key, LeadOf(pos[id]), id);
         slots[id].hasKey = false;
-        if (k.hasSection) RemoveFrom(sections, k.section, id, *this);
-        if (k.hasBlock) RemoveFrom(blocks, k.block, id, *this);
+        if (k.hasSection) RemoveName(sections, k.section, 0, id);
+        if (k.hasBlock) RemoveName(blocks, k.block, 0, id);
     }
 
     std::uint32_t NewId(LONG line)
@@ -292,7 +422,8 @@ CINIFile::Index* CINIFile::ReadyIndex()
     index->pos.resize(static_cast<size_t>(count));
     index->slots.resize(static_cast<size_t>(count));
     index->lineId.resize(static_cast<size_t>(count));
-    index->keys.reserve(static_cast<size_t>(count));
+    index->lineLead.resize(static_cast<size_t>(count));
+    Index::Reserve(index->keys, static_cast<size_t>(count));
     std::uint32_t lead = Index::kNoLead;
     for (LONG i = 0; i < count; ++i) {
         const auto id = static_cast<std::uint32_t>(i);
@@ -304,15 +435,21 @@ CINIFile::Index* CINIFile::ReadyIndex()
             index->nonKey.push_back(i);
             lead = id;
         }
+        index->lineLead[id] = lead;
         if (k.brace) index->braces.push_back(i);
-        if (k.hasSection) index->sections[k.section].push_back(id);
-        if (k.hasBlock) index->blocks[k.block].push_back(id);
+        if (k.hasSection) {
+            index->slots[id].bracket = k.section;
+            index->AddName(index->sections, k.section, 0, id);
+        }
+        if (k.hasBlock) {
+            index->slots[id].bracket = k.block;
+            index->AddName(index->blocks, k.block, 0, id);
+        }
         if (k.hasKey) {
             Index::Slot& slot = index->slots[id];
             slot.hasKey = true;
-            slot.lead = lead;
             slot.key = std::move(k.key);
-            index->keys[Index::Filed(slot.key, lead)].push_back(id);
+            index->AddName(index->keys, slot.key, lead, id);
         }
     }
     m_Index = std::move(index);
@@ -327,7 +464,12 @@ LONG CINIFile::SectionEnd(Index& index, LONG line) const
 
 // --- Small helpers ----------------------------------------------------------
 
-bool CINIFile::HasLineBreak(const CString& text) { return text.FindOneOf("\r\n") >= 0; }
+bool CINIFile::HasLineBreak(const CString& text)
+{
+    for (const char c : text.str())
+        if (c == '\r' || c == '\n') return true;
+    return false;
+}
 
 bool CINIFile::PlainName(const CString& name, char end)
 {
@@ -372,9 +514,11 @@ void CINIFile::PutLine(LONG at, const CString& line)
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     if (m_Index) {
         Index& index = *m_Index;
+        index.identity = false;
         index.Shift(at, 1);
         const std::uint32_t id = index.NewId(at);
         index.lineId.insert(index.lineId.begin() + at, id);
+        index.lineLead.insert(index.lineLead.begin() + at, Index::kNoLead);
         index.Enter(index.Classify(line.str(), IsKeyLine(line)), id);
     }
 }
@@ -385,6 +529,7 @@ void CINIFile::RemoveLines(LONG first, LONG count)
     if (m_Index && static_cast<LONG>(m_Index->lineId.size()) != size) DropIndex();
     if (m_Index && first >= 0 && count > 0 && first < size) {
         Index& index = *m_Index;
+        index.identity = false;
         const LONG last = std::min(first + count, size);
         bool leads = false;  // a lead goes: the keys below it change lead
         for (LONG i = first; i < last; ++i) {
@@ -402,6 +547,7 @@ void CINIFile::RemoveLines(LONG first, LONG count)
         Index::DropLines(index.nonKey, first, last);
         Index::DropLines(index.braces, first, last);
         index.lineId.erase(index.lineId.begin() + first, index.lineId.begin() + last);
+        index.lineLead.erase(index.lineLead.begin() + first, index.lineLead.begin() + last);
         index.Shift(last, first - last);
         if (leads) index.ReLead(first, index.RunEnd(first - 1));
     }
@@ -601,22 +747,18 @@ bool CINIFile::SetSection(CString name)
     if (start < 0 || start >= m_LineCount || (blocks && LineStartsWith(start, '{'))) start = WrapTarget();
     std::string folded;
     index->Fold(name.str(), 0, name.str().size(), folded);
-    LONG hit = -1;
-    if (const Index::List* list = Index::Find(index->sections, folded)) {
-        if (blocks) {
-            // The run from the start to its block's end, then the wrap target's.
-            const auto runEnd = [&](LONG line) {
-                const LONG end = Index::FirstLine(index->braces, line + 1, m_LineCount);
-                return end < 0 ? m_LineCount : end;
-            };
-            hit = index->FirstIn(*list, start, runEnd(start));
-            const LONG wrap = WrapTarget();
-            if (hit < 0) hit = index->FirstIn(*list, wrap, runEnd(wrap));
-        } else {
-            hit = index->FirstIn(*list, start, m_LineCount);
-            if (hit < 0) hit = index->FirstIn(*list, 0, start);
-        }
+    Index::Range r{start, m_LineCount}, r2{0, start};
+    if (blocks) {
+        // The run from the start to its block's end, then the wrap target's.
+        const auto runEnd = [&](LONG line) {
+            const LONG end = Index::FirstLine(index->braces, line + 1, m_LineCount);
+            return end < 0 ? m_LineCount : end;
+        };
+        const LONG wrap = WrapTarget();
+        r = {start, runEnd(start)};
+        r2 = {wrap, runEnd(wrap)};
     }
+    const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, 0, r, r2, 1, ']');
     if (hit >= 0) {
         m_SectionLine = m_CurLine = hit;
         m_SectionFound = true;
@@ -671,13 +813,12 @@ LONG CINIFile::FindKeyLine(const CString& key)
     index->Fold(key.str(), 0, key.str().size(), folded);
     // The key lines from the start on, then those of the clamp target's run.
     const std::uint32_t lead = index->LeadOf(start);
-    const Index::List* list = Index::Find(index->keys, Index::Filed(folded, lead));
-    LONG hit = list ? index->FirstIn(*list, start, m_LineCount) : -1;
-    if (hit < 0) {
-        const std::uint32_t clampLead = index->LeadOf(clamp);
-        if (clampLead != lead) list = Index::Find(index->keys, Index::Filed(folded, clampLead));
-        hit = list ? index->FirstIn(*list, clamp, m_LineCount) : -1;
-    }
+    const std::uint32_t clampLead = index->LeadOf(clamp);
+    const Index::Range none{0, 0}, fromClamp{clamp, m_LineCount};
+    LONG hit = index->FirstNamed(index->keys, m_Lines, folded, lead, {start, m_LineCount},
+                                 clampLead == lead ? fromClamp : none, 0, '=');
+    if (hit < 0 && clampLead != lead)
+        hit = index->FirstNamed(index->keys, m_Lines, folded, clampLead, fromClamp, none, 0, '=');
     m_CurLine = hit < 0 ? start : hit;
     return hit;
 }
@@ -873,10 +1014,6 @@ bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
     if (!index || !PlainName(block, '}')) return false;
     std::string folded;
     index->Fold(block.str(), 0, block.str().size(), folded);
-    line = -1;
-    if (const Index::List* list = Index::Find(index->blocks, folded)) {
-        line = index->FirstIn(*list, start, m_LineCount);
-        if (line < 0) line = index->FirstIn(*list, 0, start);
-    }
+    line = index->FirstNamed(index->blocks, m_Lines, folded, 0, {start, m_LineCount}, {0, start}, 1, '}');
     return true;
 }
