@@ -326,27 +326,19 @@ TEST(CExtendedINIFile, Files)
 
 // Random block, section and key edits and look-ups on the file and on the
 // plain walk of IniReference.h: every result, the lines and the selection
-// agree at every step.
+// agree at every step, on small files and on larger ones.
 TEST(CExtendedINIFile, IndexAgreesWithTheWalk)
 {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        inireference::OpSource source(seed);
-        CExtendedINIFile f;
-        inireference::RefIni r(true);
-        f.m_Default = r.def = "<none>";
-        const CString text = source.Text();
-        f.SetText(text);
-        r.SetText(text);
-        bool same = true;
-        for (int step = 0; step < 120 && same; ++step) {
-            const inireference::IniOp op = source.Op(inireference::kAllOps);
-            const std::string got = inireference::Run(f, op), want = inireference::Run(r, op);
-            same = got == want && inireference::Describe(f) == inireference::Describe(r);
-            EXPECT_EQ(got, want) << "seed " << seed << " step " << step << " op " << op.code;
-            EXPECT_EQ(inireference::Describe(f), inireference::Describe(r))
-                << "seed " << seed << " step " << step << " op " << op.code;
+    struct Row {
+        const char* name;
+        unsigned seeds, lines;
+        int steps;
+    };
+    const Row rows[] = {{"small files", 400, 24, 120}, {"larger files", 3, 2000, 800}};
+    for (const Row& row : rows)
+        for (unsigned seed = 1; seed <= row.seeds; ++seed) {
+            const std::string diff = inireference::Differ(true, seed, row.lines, row.steps);
+            EXPECT_EQ(diff, "") << row.name;
+            if (!diff.empty()) break;
         }
-        SetACP(1252);
-        if (!same) break;
-    }
 }

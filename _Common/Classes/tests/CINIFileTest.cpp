@@ -523,27 +523,21 @@ TEST(CINIFile, IndexFollowsTheCodePage)
 }
 
 // Random edits and look-ups on the file and on the plain walk of
-// IniReference.h: every result, the lines and the selection agree at every step.
+// IniReference.h: every result, the lines and the selection agree at every
+// step, on small files and on larger ones (whose index tables grow, hold
+// lists of duplicates and close up after removals).
 TEST(CINIFile, IndexAgreesWithTheWalk)
 {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        inireference::OpSource source(seed);
-        CINIFile f;
-        inireference::RefIni r(false);
-        f.m_Default = r.def = "<none>";
-        const CString text = source.Text();
-        f.SetText(text);
-        r.SetText(text);
-        bool same = true;
-        for (int step = 0; step < 120 && same; ++step) {
-            const inireference::IniOp op = source.Op(inireference::kBaseOps);
-            const std::string got = inireference::Run(f, op), want = inireference::Run(r, op);
-            same = got == want && inireference::Describe(f) == inireference::Describe(r);
-            EXPECT_EQ(got, want) << "seed " << seed << " step " << step << " op " << op.code;
-            EXPECT_EQ(inireference::Describe(f), inireference::Describe(r))
-                << "seed " << seed << " step " << step << " op " << op.code;
+    struct Row {
+        const char* name;
+        unsigned seeds, lines;
+        int steps;
+    };
+    const Row rows[] = {{"small files", 400, 24, 120}, {"larger files", 3, 2000, 800}};
+    for (const Row& row : rows)
+        for (unsigned seed = 1; seed <= row.seeds; ++seed) {
+            const std::string diff = inireference::Differ(false, seed, row.lines, row.steps);
+            EXPECT_EQ(diff, "") << row.name;
+            if (!diff.empty()) break;
         }
-        SetACP(1252);
-        if (!same) break;
-    }
 }

@@ -568,7 +568,8 @@ namespace inireference {
 // (that fold only in code page 1252), duplicates, brackets and '=' in names.
 class OpSource {
 public:
-    explicit OpSource(unsigned seed) : m_state(seed * 2654435761u + 1) {}
+    // Texts of up to most lines.
+    explicit OpSource(unsigned seed, unsigned most = 24) : m_state(seed * 2654435761u + 1), m_most(most) {}
 
     unsigned Next(unsigned n)
     {
@@ -591,7 +592,7 @@ public:
     CString Text()
     {
         CString text;
-        const unsigned n = Next(24);
+        const unsigned n = Next(m_most);
         for (unsigned i = 0; i < n; ++i) text += Line() + (Next(8) ? "\n" : "\r\n");
         return text;
     }
@@ -620,6 +621,38 @@ public:
 
 private:
     unsigned m_state;
+    unsigned m_most;
 };
+
+}  // namespace inireference
+
+namespace inireference {
+
+// Runs steps random operations on a file of up to lines random lines and on
+// the walk; "" when every result, the lines and the selection agree after
+// each step, else the first difference.
+inline std::string Differ(bool extended, unsigned seed, unsigned lines, int steps)
+{
+    OpSource source(seed, lines);
+    CINIFile plain;
+    CExtendedINIFile blocks;
+    CINIFile& f = extended ? blocks : plain;
+    RefIni r(extended);
+    f.m_Default = r.def = "<none>";
+    const CString text = source.Text();
+    f.SetText(text);
+    r.SetText(text);
+    std::string out;
+    for (int step = 0; step < steps && out.empty(); ++step) {
+        const IniOp op = source.Op(extended ? kAllOps : kBaseOps);
+        const std::string got = Run(f, op), want = Run(r, op);
+        const std::string seen = Describe(f), expected = Describe(r);
+        if (got != want || seen != expected)
+            out = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op.code) +
+                  ": got " + got + " / " + seen + "\nwant " + want + " / " + expected;
+    }
+    SetACP(1252);
+    return out;
+}
 
 }  // namespace inireference
