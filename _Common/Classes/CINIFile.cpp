@@ -44,6 +44,10 @@ struct CINIFile::Index {
     unsigned char fold[256] = {};
     std::vector<LONG> pos;  // -1 once the line is gone
     bool identity = true;   // every id is its line (no line inserted or removed yet)
+    // The header line SetSection found last, while ids are lines: it leads
+    // the key lines below it (unless some header is a key line).
+    LONG headerHint = -1;
+    bool keyHeaders = false;
     std::vector<Slot> slots;  // by id: the names of its line
     std::vector<std::uint32_t> freeIds;
     std::vector<std::uint32_t> lineId;
@@ -335,6 +339,7 @@ struct CINIFile::Index {
         if (k.hasSection) {
             slot.bracket = k.section;
             AddName(sections, k.section, 0, id);
+            keyHeaders = keyHeaders || k.keyLine;
         }
         if (k.hasBlock) {
             slot.bracket = k.block;
@@ -440,6 +445,7 @@ CINIFile::Index* CINIFile::ReadyIndex()
         if (k.hasSection) {
             index->slots[id].bracket = k.section;
             index->AddName(index->sections, k.section, 0, id);
+            index->keyHeaders = index->keyHeaders || k.keyLine;
         }
         if (k.hasBlock) {
             index->slots[id].bracket = k.block;
@@ -566,6 +572,7 @@ void CINIFile::ReplaceLine(LONG at, const CString& line)
         Index::Kind before = index.Classify(old.str(), IsKeyLine(old));
         Index::Kind after = index.Classify(line.str(), IsKeyLine(line));
         if (!(before == after)) {
+            index.headerHint = -1;
             index.Leave(before, id);
             index.Enter(after, id);
             if (before.keyLine != after.keyLine) index.ReLead(at + 1, index.RunEnd(at));
@@ -759,6 +766,7 @@ bool CINIFile::SetSection(CString name)
         r2 = {wrap, runEnd(wrap)};
     }
     const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, 0, r, r2, 1, ']');
+    index->headerHint = index->identity && !index->keyHeaders ? hit : -1;
     if (hit >= 0) {
         m_SectionLine = m_CurLine = hit;
         m_SectionFound = true;
@@ -812,8 +820,9 @@ LONG CINIFile::FindKeyLine(const CString& key)
     std::string folded;
     index->Fold(key.str(), 0, key.str().size(), folded);
     // The key lines from the start on, then those of the clamp target's run.
-    const std::uint32_t lead = index->LeadOf(start);
-    const std::uint32_t clampLead = index->LeadOf(clamp);
+    const std::uint32_t lead =
+        index->identity && start == index->headerHint ? static_cast<std::uint32_t>(start) : index->LeadOf(start);
+    const std::uint32_t clampLead = clamp == start ? lead : index->LeadOf(clamp);
     const Index::Range none{0, 0}, fromClamp{clamp, m_LineCount};
     LONG hit = index->FirstNamed(index->keys, m_Lines, folded, lead, {start, m_LineCount},
                                  clampLead == lead ? fromClamp : none, 0, '=');
