@@ -472,9 +472,8 @@ LONG CINIFile::SectionEnd(Index& index, LONG line) const
 
 bool CINIFile::HasLineBreak(const CString& text)
 {
-    for (const char c : text.str())
-        if (c == '\r' || c == '\n') return true;
-    return false;
+    const std::string& s = text.str();
+    return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
 }
 
 bool CINIFile::PlainName(const CString& name, char end)
@@ -950,7 +949,9 @@ bool CINIFile::SetString(CString key, CString value)
 {
     if (HasLineBreak(key) || HasLineBreak(value) || !m_SectionFound) return false;
     const bool found = FindKeyLine(key) >= 0;
-    CString line = key + "=" + value;
+    CString line(key);
+    line += '=';
+    line += value;
     if (found) {
         // The same key in the same letter case keeps its place in the index.
         const CString& old = m_Lines[m_CurLine];

@@ -123,7 +123,8 @@ protected:
 
 private:
     struct Index;
-    // The index, built on first use; null or stale after Load, SetText, SetLines.
+    // The index, built on first use and again after Load, SetText, SetLines or
+    // a change of code page; none (null) while m_LineCount disagrees with m_Lines.
     Index* ReadyIndex();
     // Inserts the line at at, keeping the index; moves no selection.
     void PutLine(LONG at, const CString& line);
