@@ -26,12 +26,7 @@ void CExtendedINIFile::Restore(const Position& p)
 
 LONG CExtendedINIFile::BlockFirstLine() const { return m_Unnamed ? 0 : m_BlockLine + 1; }
 
-LONG CExtendedINIFile::BlockEndLine() const
-{
-    LONG i = BlockFirstLine();
-    while (i < m_LineCount && !LineStartsWith(i, '{')) ++i;
-    return i < m_LineCount ? i : m_LineCount;
-}
+LONG CExtendedINIFile::BlockEndLine() { return NextBlockLine(BlockFirstLine()); }
 
 // --- Hooks ------------------------------------------------------------------
 
@@ -46,6 +41,10 @@ void CExtendedINIFile::ClampToSection()
     if (m_CurLine < 0 || m_CurLine >= m_LineCount || !IsKeyLine(m_Lines[m_CurLine]))
         m_CurLine = m_SectionLine < m_LineCount ? m_SectionLine : 0;
 }
+
+LONG CExtendedINIFile::WrapTarget() const { return m_BlockLine >= 0 && m_BlockLine < m_LineCount ? m_BlockLine : 0; }
+
+LONG CExtendedINIFile::ClampTarget() const { return m_SectionLine < m_LineCount ? m_SectionLine : 0; }
 
 void CExtendedINIFile::LinesMoved(LONG first, LONG delta)
 {
@@ -137,6 +136,17 @@ bool CExtendedINIFile::SetBlock(CString block)
     const CString pattern = "{" + block + "}";
     if (m_CurLine < 0 || m_CurLine >= m_LineCount) m_CurLine = 0;
     const LONG start = m_CurLine;
+    LONG line = -1;
+    if (FindBlockLine(block, start, line)) {
+        if (line < 0) {
+            m_BlockFound = false;
+            return false;
+        }
+        m_BlockLine = m_CurLine = line;
+        m_BlockFound = true;
+        m_Unnamed = false;
+        return true;
+    }
     for (LONG n = 0; n < m_LineCount; ++n) {
         if (StartsNoCase(m_Lines[m_CurLine], pattern)) {
             m_BlockLine = m_CurLine;

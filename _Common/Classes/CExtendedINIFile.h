@@ -59,6 +59,9 @@ public:
 protected:
     // Also keeps a named block's selection on its block line.
     void LinesMoved(LONG first, LONG delta) override;
+    bool WrapsAtBlockLines() const override { return true; }
+    LONG WrapTarget() const override;
+    LONG ClampTarget() const override;
 
 private:
     struct Position {
@@ -69,7 +72,7 @@ private:
     void Restore(const Position& p);
     // First line of the current block's content and the line after its end.
     LONG BlockFirstLine() const;
-    LONG BlockEndLine() const;
+    LONG BlockEndLine();
 
     // The unnamed block is selected (m_BlockLine 0 also stands for a named
     // block on line 0).

@@ -1,14 +1,385 @@
 #include "CINIFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "CSaveFile.h"
+#include "CodePage.h"
 #include "CStdioFile.h"
 #include "StringHelpers.h"
 #include "TextMode.h"
+
+// --- The index ----------------------------------------------------------------
+//
+// Each line has an id; pos maps an id to its line and lineId a line to its id.
+// A list holds ids in line order, so an insertion or removal only shifts pos.
+// Names are folded as CompareNoCase folds them, for the code page the index
+// was built with; a name holding a NUL before its end mark is left out (a
+// look-up of such a name walks). A key line is filed under its name and the
+// id of its lead, the last line above it that is not a key line: a key walk
+// runs over the key lines of one lead.
+struct CINIFile::Index {
+    static constexpr std::uint32_t kNoLead = 0xFFFFFFFFu;
+
+    struct Slot {
+        bool hasKey = false;
+        std::string key;      // the folded key name of a key line
+        std::string bracket;  // the folded name of a header or block line
+    };
+
+    struct Kind {
+        bool keyLine = false, brace = false;
+        bool hasKey = false, hasSection = false, hasBlock = false;
+        std::string key, section, block;  // folded names
+
+        bool operator==(const Kind&) const = default;
+    };
+
+    UINT codePage = 0;
+    unsigned char fold[256] = {};
+    std::vector<LONG> pos;  // -1 once the line is gone
+    bool identity = true;   // every id is its line (no line inserted or removed yet)
+    // The header line SetSection found last, while ids are lines: it leads
+    // the key lines below it (unless some header is a key line).
+    LONG headerHint = -1;
+    bool keyHeaders = false;
+    std::vector<Slot> slots;  // by id: the names of its line
+    std::vector<std::uint32_t> freeIds;
+    std::vector<std::uint32_t> lineId;
+    std::vector<std::uint32_t> lineLead;  // by line: its lead (itself for a lead)
+
+    // Lines by folded name and lead (0 for headers and blocks): an open table
+    // (linear probing, a power of two slots) whose entry holds one id in
+    // place, or kMany and the index of a list of ids in line order. An
+    // entry's name is that of its lines, kept in their slots; a look-up
+    // checks it on the line it finds.
+    struct NameEntry {
+        std::uint32_t hash = 0;
+        std::uint32_t lead = 0;
+        std::uint32_t ref = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kMany = 0x80000000u;
+    struct NameTable {
+        explicit NameTable(std::string Slot::*field) : name(field) {}
+        std::string Slot::*name;
+        std::vector<NameEntry> table;
+        size_t count = 0;
+        std::vector<std::vector<std::uint32_t>> lists;
+        std::vector<std::uint32_t> freeLists;
+    };
+    NameTable keys{&Slot::key}, sections{&Slot::bracket}, blocks{&Slot::bracket};
+    std::vector<LONG> nonKey;  // the lines that are not key lines, in order
+    std::vector<LONG> braces;  // the lines beginning with '{', in order
+
+    void SetCodePage(UINT cp)
+    {
+        codePage = cp;
+        for (int c = 0; c < 256; ++c)
+            fold[c] = static_cast<unsigned char>(AnsiToLower(static_cast<char>(c)));
+    }
+
+    // The folded bytes [first, last) of text; false when one is a NUL.
+    bool Fold(const std::string& text, size_t first, size_t last, std::string& out) const
+    {
+        out.resize(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c == 0) return false;
+            out[i - first] = static_cast<char>(fold[c]);
+        }
+        return true;
+    }
+
+    // The name of a line that begins with open and has close after it.
+    bool Bracketed(const std::string& text, char open, char close, std::string& out) const
+    {
+        if (text.empty() || text[0] != open) return false;
+        const size_t end = text.find(close, 1);
+        return end != std::string::npos && Fold(text, 1, end, out);
+    }
+
+    Kind Classify(const std::string& text, bool keyLine) const
+    {
+        Kind k;
+        k.keyLine = keyLine;
+        k.brace = !text.empty() && text[0] == '{';
+        if (keyLine) {
+            const size_t equal = text.find('=');
+            k.hasKey = equal != std::string::npos && Fold(text, 0, equal, k.key);
+        }
+        k.hasSection = Bracketed(text, '[', ']', k.section);
+        k.hasBlock = Bracketed(text, '{', '}', k.block);
+        return k;
+    }
+
+    // The line of id: the id itself until a line is inserted or removed.
+    LONG Pos(std::uint32_t id) const { return identity ? static_cast<LONG>(id) : pos[id]; }
+
+    // The first line of the ids [first, last) in [from, to), or -1.
+    LONG FirstIn(const std::uint32_t* first, const std::uint32_t* last, LONG from, LONG to) const
+    {
+        const auto it =
+            std::lower_bound(first, last, from, [this](std::uint32_t id, LONG line) { return Pos(id) < line; });
+        if (it == last || Pos(*it) >= to) return -1;
+        return Pos(*it);
+    }
+    LONG FirstIn(const NameTable& t, const NameEntry& e, LONG from, LONG to) const
+    {
+        if (!(e.ref & kMany)) return FirstIn(&e.ref, &e.ref + 1, from, to);
+        const std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+        return FirstIn(ids.data(), ids.data() + ids.size(), from, to);
+    }
+
+    static std::uint32_t NameHash(const std::string& name, std::uint32_t lead)
+    {
+        std::uint64_t h = std::hash<std::string>()(name) ^ (lead * 0x9E3779B97F4A7C15ull);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        return static_cast<std::uint32_t>(h ^ (h >> 33));
+    }
+
+    const std::string& NameOf(const NameTable& t, const NameEntry& e) const
+    {
+        return slots[e.ref & kMany ? t.lists[e.ref & ~kMany][0] : e.ref].*(t.name);
+    }
+
+    // The place of the entry for name and lead, or of the empty one where it
+    // would go.
+    size_t Place(const NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t hash) const
+    {
+        const size_t mask = t.table.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const NameEntry& e = t.table[i];
+            if (e.ref == kEmpty || (e.hash == hash && e.lead == lead && NameOf(t, e) == name)) return i;
+        }
+    }
+
+    static void Reserve(NameTable& t, size_t count)
+    {
+        size_t size = 16;
+        while (size * 4 < count * 5 + 4) size *= 2;
+        if (size <= t.table.size()) return;
+        std::vector<NameEntry> old(size);
+        old.swap(t.table);
+        const size_t mask = t.table.size() - 1;
+        for (const NameEntry& e : old) {
+            if (e.ref == kEmpty) continue;
+            size_t i = e.hash & mask;
+            while (t.table[i].ref != kEmpty) i = (i + 1) & mask;
+            t.table[i] = e;
+        }
+    }
+
+    void AddName(NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t id)
+    {
+        if ((t.count + 1) * 5 > t.table.size() * 4) Reserve(t, t.count * 2 + 16);
+        const std::uint32_t hash = NameHash(name, lead);
+        NameEntry& e = t.table[Place(t, name, lead, hash)];
+        if (e.ref == kEmpty) {
+            e.hash = hash;
+            e.lead = lead;
+            e.ref = id;
+            ++t.count;
+            return;
+        }
+        if (!(e.ref & kMany)) {
+            std::uint32_t list;
+            if (!t.freeLists.empty()) {
+                list = t.freeLists.back();
+                t.freeLists.pop_back();
+            } else {
+                list = static_cast<std::uint32_t>(t.lists.size());
+                t.lists.emplace_back();
+            }
+            t.lists[list].assign(1, e.ref);
+            e.ref = kMany | list;
+        }
+        std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+        const auto it = std::lower_bound(ids.begin(), ids.end(), pos[id],
+                                         [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+        ids.insert(it, id);
+    }
+
+    void RemoveName(NameTable& t, const std::string& name, std::uint32_t lead, std::uint32_t id)
+    {
+        if (t.table.empty()) return;
+        size_t place = Place(t, name, lead, NameHash(name, lead));
+        NameEntry& e = t.table[place];
+        if (e.ref == kEmpty) return;
+        if (e.ref & kMany) {
+            std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
+            const auto it = std::lower_bound(ids.begin(), ids.end(), pos[id],
+                                             [this](std::uint32_t i, LONG l) { return pos[i] < l; });
+            if (it != ids.end() && *it == id) ids.erase(it);
+            if (ids.size() == 1) {
+                t.freeLists.push_back(e.ref & ~kMany);
+                e.ref = ids[0];
+                ids.clear();
+            }
+            return;
+        }
+        if (e.ref != id) return;
+        // Backward shift: the entries after the place that may sit in it move up.
+        const size_t mask = t.table.size() - 1;
+        for (size_t j = (place + 1) & mask; t.table[j].ref != kEmpty; j = (j + 1) & mask) {
+            const size_t home = t.table[j].hash & mask;
+            const bool stays = place < j ? (home > place && home <= j) : (home > place || home <= j);
+            if (stays) continue;
+            t.table[place] = t.table[j];
+            place = j;
+        }
+        t.table[place] = NameEntry();
+        --t.count;
+    }
+
+    // A range of lines [from, to).
+    struct Range {
+        LONG from, to;
+    };
+
+    // The first line of the entry for the name and lead in the range r, else
+    // in r2; -1 when none. A line of the entry holds the name at offset,
+    // followed by end.
+    LONG FirstNamed(const NameTable& t, const CStringArray& lines, const std::string& folded, std::uint32_t lead,
+                    Range r, Range r2, size_t offset, char end) const
+    {
+        if (t.table.empty()) return -1;
+        const std::uint32_t hash = NameHash(folded, lead);
+        const size_t mask = t.table.size() - 1;
+        for (size_t i = hash & mask; t.table[i].ref != kEmpty; i = (i + 1) & mask) {
+            const NameEntry& e = t.table[i];
+            if (e.hash != hash || e.lead != lead) continue;
+            LONG hit = FirstIn(t, e, r.from, r.to);
+            if (hit < 0) hit = FirstIn(t, e, r2.from, r2.to);
+            if (hit < 0) {
+                if (NameOf(t, e) == folded) return -1;
+                continue;
+            }
+            // The line found tells the entry's name.
+            const std::string& text = lines[hit].str();
+            const size_t n = folded.size();
+            bool same = text.size() > offset + n && text[offset + n] == end;
+            for (size_t c = 0; same && c < n; ++c)
+                same = fold[static_cast<unsigned char>(text[offset + c])] == static_cast<unsigned char>(folded[c]);
+            if (same) return hit;
+        }
+        return -1;
+    }
+
+    // The first line of lines in [from, to), or -1.
+    static LONG FirstLine(const std::vector<LONG>& lines, LONG from, LONG to)
+    {
+        const auto it = std::lower_bound(lines.begin(), lines.end(), from);
+        return it == lines.end() || *it >= to ? -1 : *it;
+    }
+
+    static void AddLine(std::vector<LONG>& lines, LONG line)
+    {
+        if (lines.empty() || lines.back() < line) lines.push_back(line);
+        else lines.insert(std::lower_bound(lines.begin(), lines.end(), line), line);
+    }
+
+    // Drops the lines in [first, last).
+    static void DropLines(std::vector<LONG>& lines, LONG first, LONG last)
+    {
+        lines.erase(std::lower_bound(lines.begin(), lines.end(), first),
+                    std::lower_bound(lines.begin(), lines.end(), last));
+    }
+
+    // The id of the last line at or above line that is not a key line.
+    std::uint32_t LeadOf(LONG line) const { return lineLead[static_cast<size_t>(line)]; }
+    // The lead of a key line at line: the lead of the line above.
+    std::uint32_t LeadAbove(LONG line) const { return line > 0 ? LeadOf(line - 1) : kNoLead; }
+
+    // The first line after line that is not a key line, or the line count.
+    LONG RunEnd(LONG line) const
+    {
+        const LONG end = FirstLine(nonKey, line + 1, static_cast<LONG>(lineId.size()));
+        return end < 0 ? static_cast<LONG>(lineId.size()) : end;
+    }
+
+    // The key lines [from, to) take the lead above from; their keys are
+    // filed again.
+    void ReLead(LONG from, LONG to)
+    {
+        const std::uint32_t lead = LeadAbove(from);
+        for (LONG line = from; line < to; ++line) {
+            std::uint32_t& old = lineLead[static_cast<size_t>(line)];
+            if (old == lead) continue;
+            const std::uint32_t id = lineId[static_cast<size_t>(line)];
+            const Slot& slot = slots[id];
+            if (slot.hasKey) RemoveName(keys, slot.key, old, id);
+            old = lead;
+            if (slot.hasKey) AddName(keys, slot.key, lead, id);
+        }
+    }
+
+    void Enter(const Kind& k, std::uint32_t id)
+    {
+        const LONG line = pos[id];
+        Slot& slot = slots[id];
+        slot.hasKey = false;
+        if (!k.keyLine) {
+            AddLine(nonKey, line);
+            lineLead[static_cast<size_t>(line)] = id;
+            ReLead(line + 1, RunEnd(line));
+        } else {
+            lineLead[static_cast<size_t>(line)] = LeadAbove(line);
+        }
+        if (k.brace) AddLine(braces, line);
+        slot.hasKey = k.hasKey;
+        slot.key = k.key;
+        if (k.hasKey) AddName(keys, k.key, LeadOf(line), id);
+        if (k.hasSection) {
+            slot.bracket = k.section;
+            AddName(sections, k.section, 0, id);
+            keyHeaders = keyHeaders || k.keyLine;
+        }
+        if (k.hasBlock) {
+            slot.bracket = k.block;
+            AddName(blocks, k.block, 0, id);
+        }
+    }
+
+    // Takes the line out of the lists; out of nonKey and braces too unless
+    // the caller drops a range of them.
+    void Leave(const Kind& k, std::uint32_t id, bool lineLists = true)
+    {
+        if (lineLists && !k.keyLine) DropLines(nonKey, pos[id], pos[id] + 1);
+        if (lineLists && k.brace) DropLines(braces, pos[id], pos[id] + 1);
+        if (k.hasKey) RemoveName(keys, slots[id].key, LeadOf(pos[id]), id);
+        slots[id].hasKey = false;
+        if (k.hasSection) RemoveName(sections, k.section, 0, id);
+        if (k.hasBlock) RemoveName(blocks, k.block, 0, id);
+    }
+
+    std::uint32_t NewId(LONG line)
+    {
+        if (!freeIds.empty()) {
+            const std::uint32_t id = freeIds.back();
+            freeIds.pop_back();
+            pos[id] = line;
+            return id;
+        }
+        pos.push_back(line);
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(pos.size() - 1);
+    }
+
+    void Shift(LONG from, LONG delta)
+    {
+        for (LONG& p : pos)
+            if (p >= from) p += delta;
+        for (std::vector<LONG>* lines : {&nonKey, &braces})
+            for (auto it = std::lower_bound(lines->begin(), lines->end(), from); it != lines->end(); ++it) *it += delta;
+    }
+};
 
 CINIFile::CINIFile() : m_LineCount(0), m_SectionLine(0), m_CurLine(0), m_SectionFound(false) {}
 
@@ -17,11 +388,100 @@ CINIFile::CINIFile(CString path) : CINIFile()
     if (!Load(path)) throw CFileException();
 }
 
+CINIFile::CINIFile(const CINIFile& other)
+    : m_Default(other.m_Default),
+      m_Lines(other.m_Lines),
+      m_LineCount(other.m_LineCount),
+      m_SectionLine(other.m_SectionLine),
+      m_CurLine(other.m_CurLine),
+      m_SectionFound(other.m_SectionFound)
+{
+}
+
+CINIFile& CINIFile::operator=(const CINIFile& other)
+{
+    if (this == &other) return *this;
+    m_Default = other.m_Default;
+    m_Lines = other.m_Lines;
+    m_LineCount = other.m_LineCount;
+    m_SectionLine = other.m_SectionLine;
+    m_CurLine = other.m_CurLine;
+    m_SectionFound = other.m_SectionFound;
+    DropIndex();
+    return *this;
+}
+
 CINIFile::~CINIFile() = default;
+
+void CINIFile::DropIndex() { m_Index.reset(); }
+
+CINIFile::Index* CINIFile::ReadyIndex()
+{
+    const LONG count = static_cast<LONG>(m_Lines.GetSize());
+    if (m_LineCount != count) return nullptr;
+    const UINT cp = GetACP();
+    if (m_Index && m_Index->codePage == cp && static_cast<LONG>(m_Index->lineId.size()) == count)
+        return m_Index.get();
+    auto index = std::make_unique<Index>();
+    index->SetCodePage(cp);
+    index->pos.resize(static_cast<size_t>(count));
+    index->slots.resize(static_cast<size_t>(count));
+    index->lineId.resize(static_cast<size_t>(count));
+    index->lineLead.resize(static_cast<size_t>(count));
+    Index::Reserve(index->keys, static_cast<size_t>(count));
+    std::uint32_t lead = Index::kNoLead;
+    for (LONG i = 0; i < count; ++i) {
+        const auto id = static_cast<std::uint32_t>(i);
+        index->pos[id] = i;
+        index->lineId[id] = id;
+        const CString& line = m_Lines[i];
+        Index::Kind k = index->Classify(line.str(), IsKeyLine(line));
+        if (!k.keyLine) {
+            index->nonKey.push_back(i);
+            lead = id;
+        }
+        index->lineLead[id] = lead;
+        if (k.brace) index->braces.push_back(i);
+        if (k.hasSection) {
+            index->slots[id].bracket = k.section;
+            index->AddName(index->sections, k.section, 0, id);
+            index->keyHeaders = index->keyHeaders || k.keyLine;
+        }
+        if (k.hasBlock) {
+            index->slots[id].bracket = k.block;
+            index->AddName(index->blocks, k.block, 0, id);
+        }
+        if (k.hasKey) {
+            Index::Slot& slot = index->slots[id];
+            slot.hasKey = true;
+            slot.key = std::move(k.key);
+            index->AddName(index->keys, slot.key, lead, id);
+        }
+    }
+    m_Index = std::move(index);
+    return m_Index.get();
+}
+
+LONG CINIFile::SectionEnd(Index& index, LONG line) const
+{
+    const LONG end = Index::FirstLine(index.nonKey, line + 1, m_LineCount);
+    return end < 0 ? m_LineCount : end;
+}
 
 // --- Small helpers ----------------------------------------------------------
 
-bool CINIFile::HasLineBreak(const CString& text) { return text.FindOneOf("\r\n") >= 0; }
+bool CINIFile::HasLineBreak(const CString& text)
+{
+    const std::string& s = text.str();
+    return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+}
+
+bool CINIFile::PlainName(const CString& name, char end)
+{
+    for (const char c : name.str())
+        if (c == end || c == '\0') return false;
+    return true;
+}
 
 CString CINIFile::TrimLine(CString line)
 {
@@ -43,24 +503,81 @@ bool CINIFile::LineStartsWith(LONG line, char c) const
     return !text.IsEmpty() && text[0] == c;
 }
 
-void CINIFile::Append(const CString& line)
-{
-    m_Lines.Add(line);
-    m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-}
+void CINIFile::Append(const CString& line) { PutLine(static_cast<LONG>(m_Lines.GetSize()), line); }
 
 void CINIFile::InsertLine(LONG at, const CString& line)
 {
+    PutLine(at, line);
+    LinesMoved(at, 1);
+}
+
+void CINIFile::PutLine(LONG at, const CString& line)
+{
+    const LONG size = static_cast<LONG>(m_Lines.GetSize());
+    if (m_Index && (at < 0 || at > size || static_cast<LONG>(m_Index->lineId.size()) != size)) DropIndex();
     m_Lines.InsertAt(at, line);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
-    LinesMoved(at, 1);
+    if (m_Index) {
+        Index& index = *m_Index;
+        index.identity = false;
+        index.Shift(at, 1);
+        const std::uint32_t id = index.NewId(at);
+        index.lineId.insert(index.lineId.begin() + at, id);
+        index.lineLead.insert(index.lineLead.begin() + at, Index::kNoLead);
+        index.Enter(index.Classify(line.str(), IsKeyLine(line)), id);
+    }
 }
 
 void CINIFile::RemoveLines(LONG first, LONG count)
 {
+    const LONG size = static_cast<LONG>(m_Lines.GetSize());
+    if (m_Index && static_cast<LONG>(m_Index->lineId.size()) != size) DropIndex();
+    if (m_Index && first >= 0 && count > 0 && first < size) {
+        Index& index = *m_Index;
+        index.identity = false;
+        const LONG last = std::min(first + count, size);
+        bool leads = false;  // a lead goes: the keys below it change lead
+        for (LONG i = first; i < last; ++i) {
+            const std::uint32_t id = index.lineId[static_cast<size_t>(i)];
+            const CString& line = m_Lines[i];
+            const Index::Kind k = index.Classify(line.str(), IsKeyLine(line));
+            leads = leads || !k.keyLine;
+            index.Leave(k, id, false);
+        }
+        for (LONG i = first; i < last; ++i) {
+            const std::uint32_t id = index.lineId[static_cast<size_t>(i)];
+            index.pos[id] = -1;
+            index.freeIds.push_back(id);
+        }
+        Index::DropLines(index.nonKey, first, last);
+        Index::DropLines(index.braces, first, last);
+        index.lineId.erase(index.lineId.begin() + first, index.lineId.begin() + last);
+        index.lineLead.erase(index.lineLead.begin() + first, index.lineLead.begin() + last);
+        index.Shift(last, first - last);
+        if (leads) index.ReLead(first, index.RunEnd(first - 1));
+    }
     m_Lines.RemoveAt(first, count);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     LinesMoved(first, -count);
+}
+
+void CINIFile::ReplaceLine(LONG at, const CString& line)
+{
+    if (m_Index && static_cast<LONG>(m_Index->lineId.size()) != static_cast<LONG>(m_Lines.GetSize())) DropIndex();
+    if (m_Index) {
+        Index& index = *m_Index;
+        const std::uint32_t id = index.lineId[static_cast<size_t>(at)];
+        const CString& old = m_Lines[at];
+        Index::Kind before = index.Classify(old.str(), IsKeyLine(old));
+        Index::Kind after = index.Classify(line.str(), IsKeyLine(line));
+        if (!(before == after)) {
+            index.headerHint = -1;
+            index.Leave(before, id);
+            index.Enter(after, id);
+            if (before.keyLine != after.keyLine) index.ReLead(at + 1, index.RunEnd(at));
+        }
+    }
+    m_Lines[at] = line;
 }
 
 void CINIFile::LinesMoved(LONG first, LONG delta)
@@ -106,6 +623,7 @@ double CINIFile::ToDouble(const char* text)
 
 bool CINIFile::Load(CString path)
 {
+    DropIndex();
     m_Lines.RemoveAll();
     m_LineCount = 0;
     m_SectionLine = 0;
@@ -170,6 +688,7 @@ void CINIFile::AppendSections(CString& out, const CString& separator)
 
 void CINIFile::SetText(CString text)
 {
+    DropIndex();
     m_Lines.RemoveAll();
     m_SectionLine = 0;
     m_CurLine = 0;
@@ -199,6 +718,7 @@ CString CINIFile::GetNormalizedText(CString separator)
 
 LONG CINIFile::SetLines(const CStringArray& lines)
 {
+    DropIndex();
     m_Lines.Copy(lines);
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     m_SectionLine = 0;
@@ -226,6 +746,38 @@ bool CINIFile::IsKeyLine(CString line) { return line.IsEmpty() || line[0] != '['
 bool CINIFile::SetSection(CString name)
 {
     if (m_LineCount <= 0) return false;
+    Index* index = ReadyIndex();
+    if (!index || !PlainName(name, ']')) return WalkToSection(name);
+    const bool blocks = WrapsAtBlockLines();
+    LONG start = m_CurLine;
+    if (start < 0 || start >= m_LineCount || (blocks && LineStartsWith(start, '{'))) start = WrapTarget();
+    std::string folded;
+    index->Fold(name.str(), 0, name.str().size(), folded);
+    Index::Range r{start, m_LineCount}, r2{0, start};
+    if (blocks) {
+        // The run from the start to its block's end, then the wrap target's.
+        const auto runEnd = [&](LONG line) {
+            const LONG end = Index::FirstLine(index->braces, line + 1, m_LineCount);
+            return end < 0 ? m_LineCount : end;
+        };
+        const LONG wrap = WrapTarget();
+        r = {start, runEnd(start)};
+        r2 = {wrap, runEnd(wrap)};
+    }
+    const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, 0, r, r2, 1, ']');
+    index->headerHint = index->identity && !index->keyHeaders ? hit : -1;
+    if (hit >= 0) {
+        m_SectionLine = m_CurLine = hit;
+        m_SectionFound = true;
+        return true;
+    }
+    m_SectionFound = false;
+    m_CurLine = start;
+    return false;
+}
+
+bool CINIFile::WalkToSection(const CString& name)
+{
     const CString pattern = "[" + name + "]";
     WrapPosition();
     const LONG start = m_CurLine;
@@ -246,27 +798,54 @@ bool CINIFile::SetSection(CString name)
 
 CString CINIFile::LookUpKey(const CString& key, bool& found)
 {
-    found = false;
-    if (!m_SectionFound || m_LineCount <= 0) return m_Default;
+    const LONG line = FindKeyLine(key);
+    found = line >= 0;
+    if (!found) return m_Default;
+    CString value = m_Lines[line].Mid(key.GetLength() + 1);
+    TrimLeftWhite(value);
+    TrimRightWhite(value);
+    return value;
+}
+
+LONG CINIFile::FindKeyLine(const CString& key)
+{
+    if (!m_SectionFound || m_LineCount <= 0) return -1;
+    Index* index = ReadyIndex();
+    const LONG clamp = ClampTarget();
+    if (!index || clamp < 0 || clamp >= m_LineCount || !PlainName(key, '=')) return WalkToKey(key);
+    LONG start = m_CurLine;
+    if (start < 0 || start >= m_LineCount || (WrapsAtBlockLines() && LineStartsWith(start, '{')))
+        start = WrapTarget();
+    std::string folded;
+    index->Fold(key.str(), 0, key.str().size(), folded);
+    // The key lines from the start on, then those of the clamp target's run.
+    const std::uint32_t lead =
+        index->identity && start == index->headerHint ? static_cast<std::uint32_t>(start) : index->LeadOf(start);
+    const std::uint32_t clampLead = clamp == start ? lead : index->LeadOf(clamp);
+    const Index::Range none{0, 0}, fromClamp{clamp, m_LineCount};
+    LONG hit = index->FirstNamed(index->keys, m_Lines, folded, lead, {start, m_LineCount},
+                                 clampLead == lead ? fromClamp : none, 0, '=');
+    if (hit < 0 && clampLead != lead)
+        hit = index->FirstNamed(index->keys, m_Lines, folded, clampLead, fromClamp, none, 0, '=');
+    m_CurLine = hit < 0 ? start : hit;
+    return hit;
+}
+
+LONG CINIFile::WalkToKey(const CString& key)
+{
     const CString pattern = key + "=";
     WrapPosition();
     const LONG start = m_CurLine;
     for (LONG n = 0; n < m_LineCount; ++n) {
         const CString& line = m_Lines[m_CurLine];
         // The walk passes the header line; a key never matches it.
-        if (IsKeyLine(line) && StartsNoCase(line, pattern)) {
-            found = true;
-            CString value = line.Mid(pattern.GetLength());
-            TrimLeftWhite(value);
-            TrimRightWhite(value);
-            return value;
-        }
+        if (IsKeyLine(line) && StartsNoCase(line, pattern)) return m_CurLine;
         ++m_CurLine;
         ClampToSection();
         if (m_CurLine == start) break;
     }
     m_CurLine = start;
-    return m_Default;
+    return -1;
 }
 
 CString CINIFile::GetString(CString key)
@@ -347,6 +926,10 @@ void CINIFile::SkipToNextSection()
         m_CurLine = m_LineCount;
         return;
     }
+    if (Index* index = ReadyIndex()) {
+        m_CurLine = SectionEnd(*index, m_CurLine);
+        return;
+    }
     do {
         ++m_CurLine;
     } while (m_CurLine < m_LineCount && IsKeyLine(m_Lines[m_CurLine]));
@@ -365,11 +948,18 @@ bool CINIFile::AddSection(CString name)
 bool CINIFile::SetString(CString key, CString value)
 {
     if (HasLineBreak(key) || HasLineBreak(value) || !m_SectionFound) return false;
-    bool found = false;
-    LookUpKey(key, found);
-    const CString line = key + "=" + value;
+    const bool found = FindKeyLine(key) >= 0;
+    CString line(key);
+    line += '=';
+    line += value;
     if (found) {
-        m_Lines[m_CurLine] = line;
+        // The same key in the same letter case keeps its place in the index.
+        const CString& old = m_Lines[m_CurLine];
+        if (m_Index && PlainName(key, '=') && !key.IsEmpty() && old[0] == key[0] && key[0] != '[' && key[0] != '{' &&
+            static_cast<LONG>(m_Index->lineId.size()) == static_cast<LONG>(m_Lines.GetSize()))
+            m_Lines[m_CurLine] = std::move(line);
+        else
+            ReplaceLine(m_CurLine, line);
         return true;
     }
     SkipToNextSection();
@@ -388,6 +978,7 @@ bool CINIFile::DeleteSection(CString name)
 {
     if (!SetSection(name)) return false;
     LONG end = m_SectionLine + 1;
+    if (Index* index = ReadyIndex()) end = SectionEnd(*index, m_SectionLine);
     while (end < m_LineCount && IsKeyLine(m_Lines[end])) ++end;
     RemoveLines(m_SectionLine, end - m_SectionLine);
     m_SectionFound = false;
@@ -411,4 +1002,28 @@ bool CINIFile::DeleteSectionKey(CString section, CString key)
 {
     if (!SetSection(section)) return false;
     return DeleteKey(key);
+}
+
+// --- Blocks, for the files that have them ---------------------------------------
+
+LONG CINIFile::NextBlockLine(LONG from)
+{
+    if (from < 0) from = 0;
+    if (Index* index = ReadyIndex()) {
+        const LONG line = Index::FirstLine(index->braces, from, m_LineCount);
+        return line < 0 ? std::max(m_LineCount, 0) : line;
+    }
+    LONG i = from;
+    while (i < m_LineCount && !LineStartsWith(i, '{')) ++i;
+    return i < m_LineCount ? i : m_LineCount;
+}
+
+bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
+{
+    Index* index = ReadyIndex();
+    if (!index || !PlainName(block, '}')) return false;
+    std::string folded;
+    index->Fold(block.str(), 0, block.str().size(), folded);
+    line = index->FirstNamed(index->blocks, m_Lines, folded, 0, {start, m_LineCount}, {0, start}, 1, '}');
+    return true;
 }

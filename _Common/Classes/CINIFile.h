@@ -2,7 +2,14 @@
 // and a current line. Look-ups start at the current line and wrap around;
 // section and key names are compared ignoring case. Only Load, Save and
 // SaveNormalized touch the file.
+//
+// An index of the header, block and key lines by name (case-blind) lets a
+// look-up jump to the line its walk would stop at; edits through the members
+// keep it true. m_Lines is read-only to callers: change lines through the
+// members (Load, SetText, SetLines and the edits).
 #pragma once
+
+#include <memory>
 
 #include "CString.h"
 #include "CStringArray.h"
@@ -13,6 +20,8 @@ public:
     CINIFile();
     // Loads the file; throws CFileException when it cannot be read.
     explicit CINIFile(CString path);
+    CINIFile(const CINIFile& other);
+    CINIFile& operator=(const CINIFile& other);
     virtual ~CINIFile();
 
     // Selects the section whose header line begins with "[name]".
@@ -41,6 +50,7 @@ public:
     // Hooks that tell where the walks of a section turn back.
     virtual void WrapPosition();
     virtual void ClampToSection();
+    // Decided by the line's first character (the index relies on it).
     virtual bool IsKeyLine(CString line);
 
     bool Load(CString path);
@@ -75,12 +85,16 @@ protected:
     virtual void LinesMoved(LONG first, LONG delta);
     // The key look-up of GetString; found tells whether a key line was met.
     CString LookUpKey(const CString& key, bool& found);
+    // The line of that look-up, or -1; the cursor moves as for LookUpKey.
+    LONG FindKeyLine(const CString& key);
     // The normalized text of the sections listed from the current block.
     void AppendSections(CString& out, const CString& separator);
     // Writes text with each LF as CR LF, replacing the file whole.
     static bool WriteTextFile(const CString& path, const CString& text);
     // True when the text holds a CR or an LF.
     static bool HasLineBreak(const CString& text);
+    // True when the name holds neither end nor a NUL: the index can look it up.
+    static bool PlainName(const CString& name, char end);
     // The line trimmed of blanks, tabs, CR and LF; " " when nothing is left.
     static CString TrimLine(CString line);
     // The first n characters of line equal pattern ignoring case (n = its length).
@@ -89,7 +103,37 @@ protected:
     void Append(const CString& line);
     void InsertLine(LONG at, const CString& line);
     void RemoveLines(LONG first, LONG count);
+    void ReplaceLine(LONG at, const CString& line);
+    // The walk of SetSection and LookUpKey as the index follows it: a run that
+    // reaches the end (or a block line, when WrapsAtBlockLines) goes on from
+    // WrapTarget; a key walk that leaves the key lines goes on from ClampTarget.
+    // They describe WrapPosition and ClampToSection.
+    virtual bool WrapsAtBlockLines() const { return false; }
+    virtual LONG WrapTarget() const { return 0; }
+    virtual LONG ClampTarget() const { return m_SectionLine; }
+    // The first block line ("{" first) at or after from, or m_LineCount.
+    LONG NextBlockLine(LONG from);
+    // The first line beginning with "{block}" at or after start, wrapping
+    // around, in line; -1 when none. False when the index cannot answer
+    // (the caller walks).
+    bool FindBlockLine(const CString& block, LONG start, LONG& line);
     // The C runtime's atol (kept to 32 bits) and atof.
     static LONG ToLong(const char* text);
     static double ToDouble(const char* text);
+
+private:
+    struct Index;
+    // The index, built on first use and again after Load, SetText, SetLines or
+    // a change of code page; none (null) while m_LineCount disagrees with m_Lines.
+    Index* ReadyIndex();
+    // Inserts the line at at, keeping the index; moves no selection.
+    void PutLine(LONG at, const CString& line);
+    void DropIndex();
+    // The first line after line that is not a key line, or m_LineCount.
+    LONG SectionEnd(Index& index, LONG line) const;
+    // The walks of the look-ups, used where the index cannot answer.
+    bool WalkToSection(const CString& name);
+    LONG WalkToKey(const CString& key);
+
+    std::unique_ptr<Index> m_Index;
 };

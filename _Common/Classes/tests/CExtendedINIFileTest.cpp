@@ -5,6 +5,7 @@
 
 #include "CException.h"
 #include "CExtendedINIFile.h"
+#include "IniReference.h"
 #include "ProfileTestSupport.h"
 
 namespace {
@@ -321,4 +322,23 @@ TEST(CExtendedINIFile, Files)
     EXPECT_FALSE(ini.SaveNormalized(items.c_str()));
     FileFaults::Off();
     EXPECT_EQ(folder.Get("items.enf"), "{001}\r\n[Type3]\r\nn=12\r\ne=\r\n");
+}
+
+// Random block, section and key edits and look-ups on the file and on the
+// plain walk of IniReference.h: every result, the lines and the selection
+// agree at every step, on small files and on larger ones.
+TEST(CExtendedINIFile, IndexAgreesWithTheWalk)
+{
+    struct Row {
+        const char* name;
+        unsigned seeds, lines;
+        int steps;
+    };
+    const Row rows[] = {{"small files", 400, 24, 120}, {"larger files", 3, 2000, 800}};
+    for (const Row& row : rows)
+        for (unsigned seed = 1; seed <= row.seeds; ++seed) {
+            const std::string diff = inireference::Differ(true, seed, row.lines, row.steps);
+            EXPECT_EQ(diff, "") << row.name;
+            if (!diff.empty()) break;
+        }
 }

@@ -6,6 +6,7 @@
 
 #include "CException.h"
 #include "CINIFile.h"
+#include "IniReference.h"
 #include "ProfileTestSupport.h"
 
 namespace {
@@ -417,4 +418,126 @@ TEST(CINIFile, FailuresLeaveFilesWhole)
         EXPECT_TRUE(e.m_strFileName.IsEmpty());
     }
     EXPECT_FALSE(ini.Save(folder.Win("no\\such\\folder.ini").c_str()));
+}
+
+// Cases where a look-up that jumps by the index could stop elsewhere than the
+// walk from the cursor.
+TEST(CINIFile, IndexStopsWhereTheWalkStops)
+{
+    const Case cases[] = {
+        {"after SkipToNextSection the next section's keys come first", "[A]\nk=1\n[B]\nk=2",
+         [](CINIFile& f) {
+             f.SetSection("A");
+             f.SkipToNextSection();
+             const std::string v = f.GetString("k").str();
+             return v + " " + std::to_string(f.m_CurLine);
+         },
+         "2 3"},
+        {"keys differing in case: the first after the cursor", "[S]\nK=1\nk=2\nk=3",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             std::string out = f.GetString("k").str();
+             out += f.GetString("K").str();
+             f.m_CurLine = 2;
+             out += f.GetString("K").str();
+             f.m_CurLine = 3;
+             out += f.GetString("k").str();
+             return out;
+         },
+         "1123"},
+        {"a duplicate section after the cursor is selected first", "[S]\nk=1\n[s]\nk=2\n[T]",
+         [](CINIFile& f) {
+             std::string out = f.GetSectionString("S", "k").str();
+             out += f.GetSectionString("S", "k").str();
+             out += f.GetSectionString("s", "k").str();
+             f.SetSection("T");
+             return out + f.GetSectionString("S", "k").str();
+         },
+         "1211"},
+        {"a key added above moves the lines the later look-ups find", "[A]\na=1\n[B]\nb=2\nb2=3",
+         [](CINIFile& f) {
+             f.GetSectionString("B", "b2");
+             f.SetSectionString("A", "new", "x");
+             f.SetSectionString("A", "new2", "y");
+             std::string out = f.GetSectionString("B", "b2").str() + f.GetSectionString("B", "b").str();
+             f.DeleteSectionKey("A", "a");
+             out += f.GetSectionString("B", "b2").str() + f.GetSectionString("A", "new2").str();
+             f.DeleteSection("A");
+             out += f.GetSectionString("B", "b").str() + f.GetSectionString("A", "new").str();
+             return out + " " + Lines(f);
+         },
+         "323y2<none> [B]|b=2|b2=3|"},
+        {"a renamed key is found by its new name only", "[S]\nk=1",
+         [](CINIFile& f) {
+             f.SetSection("S");
+             f.SetString("k", "2");
+             f.SetString("K", "3");
+             std::string out = f.GetString("k").str();
+             f.DeleteKey("k");
+             out += f.GetString("k").str();
+             f.SetString("j", "4");
+             return out + f.GetString("J").str() + " " + Lines(f);
+         },
+         "3<none>4 [S]|j=4|"},
+        {"a key holding = or a section holding ] is found as the walk finds it", "[a]]\nx=y=z",
+         [](CINIFile& f) {
+             const std::string v = f.GetSectionString("a]", "x=y").str();
+             return v + " " + f.GetSectionString("a", "x").str();
+         },
+         "z y=z"},
+        {"SetText and SetLines leave no old line to find", "[S]\nk=1",
+         [](CINIFile& f) {
+             std::string out = f.GetSectionString("S", "k").str();
+             f.SetText("[T]\nk=2");
+             out += f.GetSectionString("S", "k").str() + f.GetSectionString("T", "k").str();
+             CStringArray lines;
+             lines.Add("[S]");
+             lines.Add("k=3");
+             f.SetLines(lines);
+             return out + f.GetSectionString("S", "k").str() + f.GetSectionString("T", "k").str();
+         },
+         "1<none>23<none>"},
+    };
+    for (const Case& c : cases) {
+        CINIFile f;
+        f.m_Default = "<none>";
+        f.SetText(c.text);
+        EXPECT_EQ(c.run(f), c.want) << c.name;
+    }
+}
+
+// Letters beyond ASCII match in another case only while the code page is 1252:
+// the index follows a change of code page.
+TEST(CINIFile, IndexFollowsTheCodePage)
+{
+    CINIFile f;
+    f.m_Default = "<none>";
+    f.SetText("[\xC9T\xC9]\n\xE9t\xE9=1");
+    EXPECT_EQ(f.GetSectionString("\xE9t\xE9", "\xC9T\xC9").str(), "1");
+    SetACP(1250);
+    EXPECT_EQ(f.GetSectionString("\xE9t\xE9", "\xE9t\xE9").str(), "<none>");
+    EXPECT_EQ(f.GetSectionString("\xC9T\xC9", "\xC9T\xC9").str(), "<none>");
+    EXPECT_EQ(f.GetSectionString("\xC9T\xC9", "\xE9t\xE9").str(), "1");
+    SetACP(1252);
+    EXPECT_EQ(f.GetSectionString("\xE9T\xE9", "\xC9t\xC9").str(), "1");
+}
+
+// Random edits and look-ups on the file and on the plain walk of
+// IniReference.h: every result, the lines and the selection agree at every
+// step, on small files and on larger ones (whose index tables grow, hold
+// lists of duplicates and close up after removals).
+TEST(CINIFile, IndexAgreesWithTheWalk)
+{
+    struct Row {
+        const char* name;
+        unsigned seeds, lines;
+        int steps;
+    };
+    const Row rows[] = {{"small files", 400, 24, 120}, {"larger files", 3, 2000, 800}};
+    for (const Row& row : rows)
+        for (unsigned seed = 1; seed <= row.seeds; ++seed) {
+            const std::string diff = inireference::Differ(false, seed, row.lines, row.steps);
+            EXPECT_EQ(diff, "") << row.name;
+            if (!diff.empty()) break;
+        }
 }

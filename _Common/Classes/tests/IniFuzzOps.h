@@ -1,5 +1,6 @@
 // Shared by the INI fuzz targets: the lines from the input's bytes (through a
-// file or as text), then edits and look-ups that the input chooses.
+// file or as text), then edits and look-ups that the input chooses, each run
+// on the file and on the plain walk of IniReference.h and compared.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "CINIFile.h"
+#include "IniReference.h"
 #include "PathMap.h"
 #include "../../../platform/tests/FuzzFolder.h"
 
@@ -48,31 +50,37 @@ inline void Check(const CINIFile& ini)
     if (ini.m_SectionFound && (ini.m_SectionLine < 0 || ini.m_SectionLine >= ini.m_LineCount)) __builtin_trap();
 }
 
-// One operation of CINIFile chosen by op.
-inline void Run(CINIFile& ini, int op, FuzzedDataProvider& in)
+// The next operation of the input: its code below ops and its texts.
+inline inireference::IniOp NextOp(FuzzedDataProvider& in, int ops)
 {
-    CStringArray names;
-    switch (op) {
-    case 0: ini.SetSection(Name(in)); break;
-    case 1: ini.GetString(Name(in)); break;
-    case 2: ini.GetSectionInt(Name(in), Name(in)); break;
-    case 3: ini.GetSectionDouble(Name(in), Name(in)); break;
-    case 4: ini.SetString(Name(in), Name(in)); break;
-    case 5: ini.SetSectionString(Name(in), Name(in), Name(in)); break;
-    case 6: ini.DeleteKey(Name(in)); break;
-    case 7: ini.DeleteSectionKey(Name(in), Name(in)); break;
-    case 8: ini.DeleteSection(Name(in)); break;
-    case 9: ini.AddSection(Name(in)); break;
-    case 10: ini.GetSectionKeys(Name(in), names); break;
-    case 11: ini.GetKeys(names); break;
-    case 12: ini.GetSectionNames(names); break;
-    case 13: ini.SkipToNextSection(); break;
-    case 14: ini.GetNormalizedText("\n"); break;
-    case 15: ini.GetSectionBool(Name(in), Name(in)); break;
-    default: ini.GetText("|"); break;
+    inireference::IniOp o;
+    o.code = in.ConsumeIntegralInRange(0, ops - 1);
+    if (o.code == 17) {
+        o.a = CString(in.ConsumeRandomLengthString(256));
+        return o;
     }
+    o.a = Name(in);
+    o.b = Name(in);
+    o.c = Name(in);
+    o.d = Name(in);
+    o.n = in.ConsumeIntegralInRange(-2, 40);
+    return o;
 }
 
-constexpr int kOps = 17;
+// Runs the operation on the file and on the plain walk; any difference in
+// the result, the lines or the selection is a fault.
+inline void Step(CINIFile& ini, inireference::RefIni& walk, const inireference::IniOp& op)
+{
+    if (inireference::Run(ini, op) != inireference::Run(walk, op)) __builtin_trap();
+    if (inireference::Describe(ini) != inireference::Describe(walk)) __builtin_trap();
+    Check(ini);
+}
+
+// The walk's copy of a file just filled.
+inline void Copy(const CINIFile& ini, inireference::RefIni& walk)
+{
+    walk.def = ini.m_Default;
+    walk.SetLines(ini.m_Lines);
+}
 
 }  // namespace inifuzz
