@@ -25,6 +25,8 @@ public:
     void MakeLower();
     // The text in its own code page; the code page is given back when asked.
     CString ToMultiByte(WORD* codePage = nullptr) const;
+    // A copy of the text without the code page.
+    CxWString GetWString() const { return m_Text; }
 
     // "%ld|%s": the code page in decimal, a bar, the text in UTF-8.
     CString ToText() const;
