@@ -11,6 +11,7 @@
 
 #include "CGramV6Impl.h"
 #include "CNotifier.h"
+#include "CShareFile.h"
 #include "PathMap.h"
 #include "Process.h"
 
