@@ -2,6 +2,7 @@
 // archive form, the settings file and the name=value texts. The first byte
 // picks the reader. A reader never changes the values when it fails on a
 // damaged archive, and no stored value holds a line break.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,22 @@ bool NoLineBreaks(const CVelmoraParms& p)
     for (POSITION pos = p.m_Values.GetStartPosition(); pos;) {
         p.m_Values.GetNextAssoc(pos, name, value);
         if (value.str().find_first_of("\r\n") != std::string::npos) return false;
+    }
+    return true;
+}
+
+// True when the text form carries every value as it stands: no ";" inside
+// a value and no blank at either end (SetFromLine trims).
+bool Reversible(const CVelmoraParms& p)
+{
+    CString name, value;
+    for (POSITION pos = p.m_Values.GetStartPosition(); pos;) {
+        p.m_Values.GetNextAssoc(pos, name, value);
+        const std::string& v = value.str();
+        if (v.find(';') != std::string::npos) return false;
+        if (!v.empty() && (std::isspace(static_cast<unsigned char>(v.front())) ||
+                           std::isspace(static_cast<unsigned char>(v.back()))))
+            return false;
     }
     return true;
 }
@@ -75,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CString text = p.ToText();
         CVelmoraParms copy(p);
         copy.SetFromText(text);
-        if (text.str().find_first_of(";=") == std::string::npos) Check(copy.IsEqual(p));
+        if (Reversible(p)) Check(copy.IsEqual(p));
         CString s;
         for (int id = 0; id <= 91; ++id) p.GetString(id, &s, true);
     } else {
