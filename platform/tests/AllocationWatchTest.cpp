@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationWatch.h"
+#include "CString.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ TEST(AllocationWatch, SeesEveryAllocator)
          kBig, SIZE_MAX},
         {"a vector's storage", [] { std::vector<int> v(kBig / sizeof(int)); Kept(v.data()); }, kBig, SIZE_MAX},
         {"another thread", [] { std::thread([] { std::free(Kept(std::malloc(kBig))); }).join(); }, kBig, SIZE_MAX},
+        // The platform is a shared library: its allocations are the program's too.
+        {"inside the platform library",
+         [] {
+             CString s;
+             Kept(s.GetBuffer(static_cast<int>(kBig)));
+         },
+         kBig, SIZE_MAX},
     };
     for (const Case& c : cases) {
         const std::size_t largest = LargestAllocationDuring(c.body);

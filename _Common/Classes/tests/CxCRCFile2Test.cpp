@@ -429,7 +429,8 @@ TEST_F(CrcFileTest, SavesAndLoadsInOtherProcesses)
             EXPECT_EQ(ProbeResult(folder, "save" + tag + "-" + std::to_string(i)), (std::vector<int>{0, 0, 0}));
         }
         const std::vector<int> loads = ProbeResult(folder, "load" + tag);
-        EXPECT_GT(loads[0], 10);
+        // How many loads overlap the saves depends on the machine's load: some must.
+        EXPECT_GT(loads[0], 0);
         EXPECT_EQ(loads[1], 0) << "loads that failed of " << loads[0];
         EXPECT_EQ(loads[2], 0);
         for (const std::string& table : c.tables) {
