@@ -579,7 +579,8 @@ bool CGloV6Impl::SerializePlain(bool load, const WCHAR* table, Set& records)
             for (DWORD i = 0; i < count; ++i) {
                 typename Set::value_type record;
                 record.Serialize(ar);
-                records.insert(std::move(record));
+                // Stored in key order: each record goes at the end, the first of a key stays.
+                records.insert(records.end(), std::move(record));
             }
         });
 }
