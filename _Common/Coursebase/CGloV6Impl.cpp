@@ -393,8 +393,12 @@ CxWString CGloV6Impl::GetFNTranslationText(WORD fnId, BYTE language)
 bool CGloV6Impl::GetTranslationLanguages(std::vector<BYTE>& languages)
 {
     languages.clear();
-    for (const CGloFNTranslation& t : m_FNTranslations)
-        if (languages.empty() || languages.back() != t.m_bLanguage) languages.push_back(t.m_bLanguage);
+    // One look-up per language: from each language to the first record of the next.
+    for (auto it = m_FNTranslations.begin(); it != m_FNTranslations.end();) {
+        const BYTE language = it->m_bLanguage;
+        languages.push_back(language);
+        it = m_FNTranslations.upper_bound(CGloFNTranslation(language, 0xFFFF));
+    }
     return true;
 }
 
@@ -431,10 +435,14 @@ bool CGloV6Impl::CollectFromChosenFNs(DWORD fromId1, DWORD fromId2, Collect coll
             if (fn.m_bKind == 1) collect(fn);
         return true;
     }
-    for (const CGloLink& link : m_Links) {
-        if (link.m_dwFromId != fromId1 && link.m_dwFromId != fromId2) continue;
-        const CGloFN* fn = Find(m_FNs, CGloFN(link.m_wFNId));
-        if (fn && fn->m_bKind == 1) collect(*fn);
+    // The links of each from id (once when both are the same).
+    const DWORD froms[2] = {fromId1, fromId2};
+    for (int i = 0; i < (fromId1 == fromId2 ? 1 : 2); ++i) {
+        for (auto it = m_Links.lower_bound(CGloLink(froms[i], 0)); it != m_Links.end() && it->m_dwFromId == froms[i];
+             ++it) {
+            const CGloFN* fn = Find(m_FNs, CGloFN(it->m_wFNId));
+            if (fn && fn->m_bKind == 1) collect(*fn);
+        }
     }
     return true;
 }

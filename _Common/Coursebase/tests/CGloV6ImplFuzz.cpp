@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -27,6 +28,11 @@ struct QuietNotifier : CNotifier {
 };
 
 struct Folder {
+    ~Folder()
+    {
+        std::error_code ec;
+        if (!linux.empty()) std::filesystem::remove_all(linux, ec);
+    }
     std::string linux;
     CString windows;
     std::string originals[12];
@@ -36,7 +42,7 @@ struct Folder {
 // that the damaged files are read to their end.
 Folder& TheFolder()
 {
-    static Folder* folder = [] {
+    static std::unique_ptr<Folder> folder([] {
         static QuietNotifier quiet;
         SetNotifier(&quiet);
         auto* f = new Folder;
@@ -88,7 +94,7 @@ Folder& TheFolder()
             f->originals[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         return f;
-    }();
+    }());
     return *folder;
 }
 
