@@ -2,6 +2,7 @@
 // links, 20,000 sounds and recognition records left on disk) against a plain
 // read of the same files into memory with fread: the ratio is the cost of
 // decoding the tables into their ordered sets and checking their CRCs.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CompareString.h"
 #include "CGloV6Impl.h"
 #include "LanguageTable.h"
 #include "PathMap.h"
@@ -168,6 +170,100 @@ void RefLoad(benchmark::State& state)
 [[maybe_unused]] const bool kRegistered = [] {
     benchmark::RegisterBenchmark("ours/glossary_load_20000", OursLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ref/glossary_load_20000", RefLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
+
+namespace {
+
+// The rebuild of the sorted list and letters of 20,000 FNs, whose ordering
+// computes both sort keys on every comparison, against the sort a user would
+// write: each key computed once, then the same collation and tie-breaks.
+struct Words {
+    CGloV6Impl glossary;
+    std::vector<WORD> order;  // the FN ids in writing order, by the reference
+};
+
+struct Keyed {
+    CxWString key;
+    CxWString raw;
+    WORD id;
+};
+
+std::vector<WORD> SortOnce(const CGloV6Impl& glossary)
+{
+    const BYTE language = glossary.m_Language;
+    const UINT codePage = LanguageTable[language].codePage;
+    const LCID locale = LanguageTable[language].langId;
+    std::vector<Keyed> keyed;
+    for (const CGloWriting& w : glossary.m_Writings) {
+        CxWString key;
+        key.SetMultiByte(CGloV6::GetSortKey(w.m_strText, language).ToMultiByte(static_cast<int>(codePage)),
+                         static_cast<int>(codePage));
+        keyed.push_back({key, w.m_strText, w.m_wId});
+    }
+    std::sort(keyed.begin(), keyed.end(), [locale](const Keyed& a, const Keyed& b) {
+        const int r = CompareStringW(locale, NORM_IGNORECASE, a.key, -1, b.key, -1);
+        if (r == CSTR_LESS_THAN) return true;
+        if (r == CSTR_GREATER_THAN) return false;
+        const int raw = a.raw.Compare(b.raw);
+        return raw != 0 ? raw < 0 : a.id < b.id;
+    });
+    std::vector<WORD> order;
+    for (const Keyed& k : keyed) order.push_back(k.id);
+    return order;
+}
+
+const Words& RebuildInput()
+{
+    static const Words* words = [] {
+        auto* w = new Words;
+        std::mt19937 gen(7);
+        w->glossary.m_Language = GetLanguageFromCode("FRA");
+        for (WORD id = 1; id <= kFNs; ++id) {
+            CGloFN fn(id);
+            fn.m_wWritingId = id;
+            fn.m_bKind = 1;
+            w->glossary.m_FNs.insert(fn);
+            CGloWriting writing(id);
+            writing.m_strText = (id % 5 == 0 ? CxWString(u"la ") : CxWString()) + Word(gen);
+            w->glossary.m_Writings.insert(writing);
+        }
+        w->order = SortOnce(w->glossary);
+        return w;
+    }();
+    return *words;
+}
+
+void OursRebuild(benchmark::State& state)
+{
+    const Words& input = RebuildInput();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CGloV6Impl glo;
+        glo.m_Language = input.glossary.m_Language;
+        glo.m_FNs = input.glossary.m_FNs;
+        glo.m_Writings = input.glossary.m_Writings;
+        state.ResumeTiming();
+        const bool built = glo.BuildSortedLists();
+        state.PauseTiming();
+        std::vector<WORD> order;
+        for (const CGloSortedFN& place : glo.m_SortedFNs) order.push_back(place.m_wFNId);
+        BENCH_EXPECT(built && order == input.order, "the sorted list in the reference's order");
+        state.ResumeTiming();
+    }
+}
+
+void RefRebuild(benchmark::State& state)
+{
+    const Words& input = RebuildInput();
+    for (auto _ : state) benchmark::DoNotOptimize(SortOnce(input.glossary).data());
+}
+
+[[maybe_unused]] const bool kRebuildRegistered = [] {
+    benchmark::RegisterBenchmark("ours/glossary_rebuild_20000", OursRebuild)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ref/glossary_rebuild_20000", RefRebuild)->UseRealTime()->Unit(benchmark::kMillisecond);
     return true;
 }();
 
