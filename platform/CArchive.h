@@ -146,6 +146,8 @@ public:
 
     // The schema of the object being loaded (for versionable classes).
     UINT GetObjectSchema() const { return m_nObjectSchema; }
+    // Sets it for the records that follow (all bits set until a caller sets it).
+    void SetObjectSchema(UINT schema) { m_nObjectSchema = schema; }
 
 private:
     template <typename T>

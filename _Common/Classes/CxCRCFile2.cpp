@@ -376,6 +376,17 @@ bool CxCRCFile2::SaveCrcToIni(DWORD crc)
     return lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) && WriteCrcEntries(crc);
 }
 
+bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CString& value)
+{
+    CString iniPath, name;
+    GetCrcIniPath(path, iniPath, name);
+    FolderLock lock;
+    if (!lock.Lock(LockPathOf(path), FolderLock::exclusive)) return false;
+    CINIFile ini;
+    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return false;
+    return ini.SetSectionString(kSection, key, value) && ini.Save(iniPath);
+}
+
 // With the folder's lock held exclusive.
 bool CxCRCFile2::WriteCrcEntries(DWORD crc)
 {

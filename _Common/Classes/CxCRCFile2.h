@@ -62,6 +62,9 @@ public:
     // Writes the CRC ("%d") and "DATE_" entries of section "Main" under the
     // folder's exclusive lock; false when the INI cannot be written.
     bool SaveCrcToIni(DWORD crc);
+    // Writes key = value into section "Main" of the CRCFile.ini beside path,
+    // under the folder's exclusive lock; false when it cannot be written.
+    static bool SaveMainValue(const char* path, const CString& key, const CString& value);
     // INI mode: SaveCrcToIni; trailer mode: the closed file is replaced by a
     // copy with the 4 CRC bytes appended.
     bool StoreCrc(DWORD crc);
