@@ -13,12 +13,6 @@ const char* const CGoal::FILE_NAME = "Goal.dgn";
 
 namespace {
 
-CString WithBackslash(CString folder)
-{
-    if (folder.IsEmpty() || folder.Right(1) != "\\") folder += '\\';
-    return folder;
-}
-
 const BYTE kMinLevelOfGroup[] = {1, 2, 4, 7, 9};
 const BYTE kMaxLevelOfGroup[] = {1, 3, 6, 8, 10};
 
@@ -164,7 +158,7 @@ void CGoal::Write(CArchive& ar) const
 bool CGoal::Load(CString folder, CTime date, const std::vector<DWORD>& lessons)
 {
     Reset();
-    const CString path = WithBackslash(folder) + FILE_NAME;
+    const CString path = AddBackslash(folder) + FILE_NAME;
     if (!FileExists(path)) return true;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
@@ -200,7 +194,7 @@ bool CGoal::Load(CString folder, CTime date, const std::vector<DWORD>& lessons)
 bool CGoal::Save(CString folder, CTime date, const std::vector<DWORD>& lessons) const
 {
     if (folder.IsEmpty()) return false;
-    const CString path = WithBackslash(folder) + FILE_NAME;
+    const CString path = AddBackslash(folder) + FILE_NAME;
     try {
         CSaveFile file;
         if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
