@@ -346,7 +346,7 @@ TEST(CTTBMatchingGoalData, SaveFailureAndRemoval)
     CTTBMatchingGoalData other;
     other.m_FNs.insert(3);
     FileFaults::FailWritesAfter(8);
-    EXPECT_FALSE(other.Save(folder.Win(), kDate, &lessons));
+    EXPECT_FALSE(other.Save(folder.Win(), CTime(7), &lessons));
     FileFaults::Off();
     EXPECT_EQ(folder.Get("MatchingG.ttb"), old);
     EXPECT_FALSE(other.Save(folder.Win("none"), kDate, &lessons));
