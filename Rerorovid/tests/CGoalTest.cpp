@@ -116,6 +116,8 @@ TEST(CGoal, Levels)
         {"goal type 3, engine level 2", &level2, 3, 5, 2, 4, 2, 8, 2, 8, 2, 4},
         {"goal type 3, no engine", nullptr, 3, 5, 2, 4, 2, 8, 2, 8, 2, 4},
         {"goal type 6, engine level 3", &level3, 6, 5, 2, 4, 2, 8, 2, 8, 2, 4},
+        // The level rule comes first: a minimum group 0 is lifted to 3 as well.
+        {"minimum group 0, goal type 3, engine level 3", &level3, 3, 5, 0, 4, 4, 8, 4, 8, 3, 4},
         {"maximum group below 3", &level3, 3, 5, 1, 2, 1, 3, 1, 3, 1, 2},
         {"groups 5 and 5", nullptr, 0, 5, 5, 5, 9, 10, 9, 10, 5, 5},
         {"maximum group 0 keeps no maximum", nullptr, 0, 5, 1, 0, 1, 0, 1, 0, 1, 0},
