@@ -13,6 +13,10 @@
 #include "ThreadSafety.h"
 #include "Types.h"
 
+// Each deliverable keeps its own log code and table pointer: nothing here is
+// exported, so the dynamic linker never binds one module's calls to another's.
+#pragma GCC visibility push(hidden)
+
 // A list of (id, text) fields in the order they were first set.
 class CxLogFields {
 public:
@@ -125,3 +129,5 @@ void PurgeOldLogs(const CxThreadLog* record, const char* folder = nullptr);
 void LogErrorCode(DWORD place);
 void LogErrorText(DWORD place, const char* text);
 void LogException(DWORD place, const CException& e);
+
+#pragma GCC visibility pop
