@@ -11,6 +11,7 @@
 #include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "Process.h"
 #include "TestFolder.h"
 
 namespace {
@@ -95,6 +96,20 @@ TEST(CxThreadLog, RegisterAndDailyFile)
     const auto lines = Lines(t.Get("Logs/~240131.log"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "1706662800 7 200004  2=424 3=\"two words\" 1=9");
+
+    // Find never adds; Unregister removes only the calling thread's record.
+    DWORD other = 0;
+    OnThread([&] {
+        other = GetCurrentThreadId();
+        EXPECT_EQ(table->Find(other), nullptr);
+        LogSetField(1, "x");
+        EXPECT_NE(table->Find(other), nullptr);
+        CxThreadObjects::Unregister();
+        EXPECT_EQ(table->Find(other), nullptr);
+    });
+    EXPECT_EQ(table->GetCount(), 2u);
+    CxThreadObjects::DestroyAll();
+    EXPECT_EQ(CxThreadObjects::GetTable(), nullptr);
 }
 
 TEST(CxThreadLog, KeepZeroWritesNoFile)
