@@ -1,5 +1,7 @@
 #include "FileAndSystemUtilities.h"
 
+#include "CxThreadLog.h"
+
 #include <vector>
 
 #include "CFile.h"
@@ -447,7 +449,9 @@ bool DeleteFileForce(const char* path)
         SetFileAttributes(path, info.attributes & ~FILE_ATTRIBUTE_READONLY);
     try {
         CFile::Remove(path);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        LogSetField(8, path);
+        LogException(881, e);
         return false;
     }
     return true;

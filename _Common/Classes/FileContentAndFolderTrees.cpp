@@ -12,6 +12,7 @@
 #include "CStdioFile.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
+#include "CxThreadLog.h"
 #include "FileSystem.h"
 #include "FolderTree.h"
 #include "PathMap.h"
@@ -246,7 +247,8 @@ bool ReadBinaryFile(const char* path, CString& out)
         std::string bytes;
         if (!ReadAll(file, length, bytes) || bytes.size() != length) return false;
         out = CString(std::move(bytes));
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        LogException(497, e);
         return false;
     }
     return true;
@@ -330,7 +332,12 @@ bool CopyFileRange(CFile& source, CFile& target, DWORD first, DWORD last)
             target.Write(buffer.data(), chunk);
             left -= chunk;
         }
+    } catch (const CFileException& e) {
+        LogException(495, e);
+        restore();
+        return false;
     } catch (const CException&) {
+        LogErrorCode(496);
         restore();
         return false;
     }

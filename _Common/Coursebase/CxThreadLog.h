@@ -1,0 +1,133 @@
+// Per-thread daily log: a module-wide table of at most 10 records, one per
+// logging thread, each naming the folder, prefix and keep count of its daily
+// files and carrying two lists of numbered text fields.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CException.h"
+#include "CString.h"
+#include "CStringArray.h"
+#include "CxArray.h"
+#include "ThreadSafety.h"
+#include "Types.h"
+
+// Each deliverable keeps its own log code and table pointer: nothing here is
+// exported, so the dynamic linker never binds one module's calls to another's.
+#pragma GCC visibility push(hidden)
+
+// A list of (id, text) fields in the order they were first set.
+class CxLogFields {
+public:
+    void Set(DWORD id, const char* text);
+    void Remove(DWORD id);
+    void RemoveAll();
+    DWORD GetSize() const { return m_Ids.GetSize(); }
+    // "%ld=%s" per field, separated by one space; CR and LF removed, a text
+    // holding a space put in double quotes.
+    CString Format() const;
+
+private:
+    CxArray<DWORD> m_Ids;
+    CStringArray m_Texts;
+};
+
+class CxThreadLog {
+public:
+    CxThreadLog();
+
+    CString m_strFolder;   // with a trailing backslash
+    CString m_strPrefix;   // "~"
+    BYTE m_nKeep = 0;      // 0: no file is written
+    WORD m_wEntryWord = 0;
+    DWORD m_dwEntryNumber = 0;
+    CxLogFields m_Fields;  // emptied after each entry
+    CxLogFields m_Sticky;  // written in every entry
+
+    // Appends "<seconds> <text>" and CR LF to the calling thread's daily log.
+    static void WriteDaily(const char* text);
+
+    // Test seam: a fixed current time (seconds since 1970); 0 restores the clock.
+    static void SetTestTime(std::int64_t seconds);
+};
+
+// Thread ids and their records, in the order of addition.
+class CxThreadMap {
+public:
+    CxThreadMap() = default;
+    ~CxThreadMap() { RemoveAll(); }
+    CxThreadMap(const CxThreadMap&) = delete;
+    CxThreadMap& operator=(const CxThreadMap&) = delete;
+
+    CxThreadLog* Lookup(DWORD threadId) const;
+    void Add(DWORD threadId, CxThreadLog* record);  // takes ownership
+    void Remove(DWORD threadId);                    // deletes the record
+    void RemoveAll();
+    DWORD GetCount() const { return m_Ids.GetSize(); }
+    CxThreadLog* GetAt(DWORD i) const { return m_Records[i]; }
+    BYTE IsEmptied() const { return m_bEmptied; }
+
+private:
+    CxArray<DWORD> m_Ids;
+    std::vector<CxThreadLog*> m_Records;
+    BYTE m_bEmptied = 0;
+};
+
+class CxThreadObjects {
+public:
+    static constexpr DWORD kLimit = 10;
+
+    // Creates the module's table and registers the calling thread; when a
+    // table exists, returns it and changes nothing.
+    static CxThreadObjects* Register(const char* folder, const char* prefix, BYTE keep);
+    // Makes table the module's table; the calling thread gets the first record's settings.
+    static void Attach(CxThreadObjects* table);
+    // The module's table, or none.
+    static CxThreadObjects* GetTable();
+    static void Unregister();
+    static void DestroyAll();
+
+    // The calling thread's record, created with the defaults when absent;
+    // none when the table is full (the internal-error line is written).
+    CxThreadLog* GetCurrent();
+    // The record of a thread, never adding one.
+    CxThreadLog* Find(DWORD threadId);
+    DWORD GetCount();
+
+    // Where a line goes when the record's folder refuses it; empty: the
+    // executable's folder.
+    void SetFallbackFolder(const char* folder);
+    CString GetFallbackFolder();
+
+    // Appends line (text mode) to path, one writer of the table at a time;
+    // false when the file cannot be opened or written.
+    bool AppendLine(const char* path, const CString& line);
+
+private:
+    CxThreadObjects() = default;
+    Mutex m_fileLock;
+    Mutex m_lock;
+    CxThreadMap m_map GUARDED_BY(m_lock);
+    CString m_strFallback GUARDED_BY(m_lock);
+};
+
+void LogSetField(DWORD id, const char* text);
+void LogSetFieldNumber(DWORD id, LONG number);
+void LogSetStickyField(DWORD id, const char* text);
+void LogRemoveStickyField(DWORD id);
+void LogClearStickyFields();
+void LogClearFields();
+void LogSetEntryWord(WORD word);
+void LogSetEntryNumber(DWORD number);
+void LogWriteEntry(DWORD code);
+CString LogFormatFields();
+// Deletes the daily logs of record beyond its keep count, in folder or the record's own.
+void PurgeOldLogs(const CxThreadLog* record, const char* folder = nullptr);
+
+// Error entries (code 200004): field 2 = place, field 3 = the message.
+void LogErrorCode(DWORD place);
+void LogErrorText(DWORD place, const char* text);
+void LogException(DWORD place, const CException& e);
+
+#pragma GCC visibility pop
