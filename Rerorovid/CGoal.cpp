@@ -1,11 +1,6 @@
 #include "CGoal.h"
 
-#include <new>
-
 #include "CDiagnosis.h"
-#include "CException.h"
-#include "CFile.h"
-#include "CSaveFile.h"
 #include "FileAndSystemUtilities.h"
 #include "TTBArchive.h"
 
@@ -160,53 +155,19 @@ bool CGoal::Load(CString folder, CTime date, const std::vector<DWORD>& lessons)
     Reset();
     const CString path = AddBackslash(folder) + FILE_NAME;
     if (!FileExists(path)) return true;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
-    try {
-        CArchive ar(&file, CArchive::load);
-        LONG version;
-        ar >> version;
-        if (version != VERSION) return true;
-        DWORD stored;
-        ar >> stored;
-        if (CTime::FromStored32(stored) != date) return true;
-        // The lesson list is compared before anything is kept.
-        DWORD count;
-        ar >> count;
-        if (count != lessons.size()) return true;
-        for (DWORD lesson : lessons) {
-            DWORD number;
-            ar >> number;
-            if (number != lesson) return true;
-        }
-        Read(ar);
-        ar.Close();
-    } catch (const CException&) {
-        Reset();
-        return false;
-    } catch (const std::bad_alloc&) {
-        Reset();
-        return false;
-    }
-    return true;
+    return ttb::LoadFile(
+        path,
+        [&](CArchive& ar) {
+            if (ttb::LoadHead(ar, VERSION, date, &lessons)) Read(ar);
+        },
+        [this] { Reset(); });
 }
 
 bool CGoal::Save(CString folder, CTime date, const std::vector<DWORD>& lessons) const
 {
     if (folder.IsEmpty()) return false;
-    const CString path = AddBackslash(folder) + FILE_NAME;
-    try {
-        CSaveFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
-            return false;
-        CArchive ar(&file, CArchive::store);
-        ar << VERSION << date.ToStored32() << static_cast<DWORD>(lessons.size());
-        for (DWORD lesson : lessons) ar << lesson;
+    return ttb::SaveFile(AddBackslash(folder) + FILE_NAME, [&](CArchive& ar) {
+        ttb::StoreHead(ar, VERSION, date, &lessons);
         Write(ar);
-        ar.Close();
-        file.Commit();
-    } catch (const CException&) {
-        return false;
-    }
-    return true;
+    });
 }

@@ -1,10 +1,5 @@
 #include "CTTBMatchingGoalData.h"
 
-#include <new>
-
-#include "CException.h"
-#include "CFile.h"
-#include "CSaveFile.h"
 #include "FileAndSystemUtilities.h"
 #include "TTBArchive.h"
 
@@ -41,60 +36,27 @@ bool CTTBMatchingGoalData::Load(CString folder, CTime date, const std::vector<DW
     Reset();
     const CString path = PathIn(folder);
     if (!FileExists(path)) return true;
-    try {
-        CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-        CArchive ar(&file, CArchive::load);
-        LONG version;
-        ar >> version;
-        if (version != VERSION) return true;
-        DWORD stored;
-        ar >> stored;
-        if (CTime::FromStored32(stored) != date) return true;
-        // The lesson list is compared before anything is kept.
-        DWORD count;
-        ar >> count;
-        const size_t given = lessons ? lessons->size() : 0;
-        if (count != given) return true;
-        for (size_t i = 0; i < given; ++i) {
-            DWORD number;
-            ar >> number;
-            if (number != (*lessons)[i]) return true;
-        }
-        ttb::LoadSet(ar, m_FNs);
-        ttb::LoadSet(ar, m_SPs);
-        m_ElementCounts.Serialize(ar);
-        m_DetailedData.Serialize(ar);
-        ar.Close();
-    } catch (const CException&) {
-        Reset();
-        return false;
-    } catch (const std::bad_alloc&) {
-        Reset();
-        return false;
-    }
-    return true;
+    return ttb::LoadFile(
+        path,
+        [&](CArchive& ar) {
+            if (!ttb::LoadHead(ar, VERSION, date, lessons)) return;
+            ttb::LoadSet(ar, m_FNs);
+            ttb::LoadSet(ar, m_SPs);
+            m_ElementCounts.Serialize(ar);
+            m_DetailedData.Serialize(ar);
+        },
+        [this] { Reset(); });
 }
 
 bool CTTBMatchingGoalData::Save(CString folder, CTime date, const std::vector<DWORD>* lessons)
 {
-    try {
-        CSaveFile file(PathIn(folder), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store);
-        ar << VERSION << date.ToStored32();
-        ar << static_cast<DWORD>(lessons ? lessons->size() : 0);
-        if (lessons) {
-            for (DWORD lesson : *lessons) ar << lesson;
-        }
+    return ttb::SaveFile(PathIn(folder), [&](CArchive& ar) {
+        ttb::StoreHead(ar, VERSION, date, lessons);
         ttb::StoreSet(ar, m_FNs);
         ttb::StoreSet(ar, m_SPs);
         m_ElementCounts.Serialize(ar);
         m_DetailedData.Serialize(ar);
-        ar.Close();
-        file.Commit();
-    } catch (const CException&) {
-        return false;
-    }
-    return true;
+    });
 }
 
 void CTTBMatchingGoalData::ResetAndRemoveFile(CString folder)

@@ -1,10 +1,18 @@
-// Sorted sets of numbers in the learner and lesson files: a 32-bit count,
-// then the elements in ascending order.
+// The learner and lesson files: whole-file load and save, the head of a goal
+// file, and sorted sets of numbers (a 32-bit count, then the elements in
+// ascending order).
 #pragma once
 
+#include <new>
 #include <set>
+#include <vector>
 
 #include "CArchive.h"
+#include "CException.h"
+#include "CFile.h"
+#include "CSaveFile.h"
+#include "CString.h"
+#include "CTime.h"
 #include "Types.h"
 
 namespace ttb {
@@ -37,6 +45,76 @@ void LoadSet(CArchive& ar, std::set<T>& set)
         ar >> v;
         set.insert(v);
     }
+}
+
+// Reads the file at path through read(ar). A file that does not open, a short
+// or bad file, or a failed allocation gives false after reset(), so nothing
+// half-read is kept.
+template <typename Read, typename Reset>
+bool LoadFile(const CString& path, Read read, Reset reset)
+{
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::load);
+        read(ar);
+        ar.Close();
+    } catch (const CException&) {
+        reset();
+        return false;
+    } catch (const std::bad_alloc&) {
+        reset();
+        return false;
+    }
+    return true;
+}
+
+// Saves the file at path whole through write(ar); false on any failure, the
+// old file then unchanged.
+template <typename Write>
+bool SaveFile(const CString& path, Write write)
+{
+    try {
+        CSaveFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+        file.Commit();
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
+// The head of a goal file: version, the 32-bit date, then the lesson list as
+// a 32-bit count and the numbers. No list is an empty one.
+inline void StoreHead(CArchive& ar, LONG version, CTime date, const std::vector<DWORD>* lessons)
+{
+    ar << version << date.ToStored32() << static_cast<DWORD>(lessons ? lessons->size() : 0);
+    if (lessons) {
+        for (DWORD lesson : *lessons) ar << lesson;
+    }
+}
+
+// True when the head is this version, date and lesson list; any other file is
+// stale and is not read further. The list is compared before anything is kept.
+inline bool LoadHead(CArchive& ar, LONG version, CTime date, const std::vector<DWORD>* lessons)
+{
+    LONG stored;
+    ar >> stored;
+    if (stored != version) return false;
+    DWORD time;
+    ar >> time;
+    if (CTime::FromStored32(time) != date) return false;
+    DWORD count;
+    ar >> count;
+    const size_t given = lessons ? lessons->size() : 0;
+    if (count != given) return false;
+    for (size_t i = 0; i < given; ++i) {
+        DWORD number;
+        ar >> number;
+        if (number != (*lessons)[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace ttb
