@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,16 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::vector<DWORD> lessons{1, 2, 3};
     const CTime date(0x12345678);
-    std::string file;
-    if ((data[0] & 1) == 0) {
-        const unsigned char head[] = {6, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
-        file.assign(reinterpret_cast<const char*>(head), sizeof head);
-    }
-    file.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    {
-        std::ofstream out(folder + "/Goal.dgn", std::ios::binary | std::ios::trunc);
-        out << file;
-    }
+    const unsigned char head[] = {6, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    FuzzPutBehindHead(folder + "/Goal.dgn", data, size, head);
     const CString win = UnmapPath(folder);
     CGoal goal;
     if (!goal.Load(win, date, lessons)) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "CTTBDetailedData.h"
@@ -40,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::string folder = FuzzFolder("ttbfuzz");
     if (size == 0) return 0;
-    {
-        std::ofstream out(folder + "/LDD1.ttb", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-    }
+    FuzzPut(folder + "/LDD1.ttb", data + 1, size - 1);
     const CString path = UnmapPath(folder + "/LDD1.ttb");
     const CString copy = UnmapPath(folder + "/LSD1.ttb");
     if ((data[0] & 1) == 0) RoundTrip<CTTBDetailedData>(path, copy);

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -16,7 +14,7 @@
 #include "CStringArray.h"
 #include "CxCRCFile2.h"
 #include "PathMap.h"
-#include "Process.h"
+#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 
@@ -36,28 +34,6 @@ struct Record {
     }
 };
 
-// Made once, removed at exit (kept alive past the static destructors).
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path* folder = [] {
-        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("velmora-crcfuzz-" + std::to_string(GetCurrentProcessId())));
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
-        return p;
-    }();
-    return *folder;
-}
-
-void Put(const std::filesystem::path& path, const uint8_t* data, size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1) return 0;
     size_t iniSize = static_cast<size_t>(data[0]) * 4;
     if (iniSize > size - 1) iniSize = size - 1;
-    Put(Folder() / "CRCFile.ini", data + 1, iniSize);
-    Put(Folder() / "t_Fuzz.set", data + 1 + iniSize, size - 1 - iniSize);
-    const CString path = UnmapPath(Folder().string()) + "\\t_Fuzz.set";
+    const std::string& folder = FuzzFolder("crcfuzz");
+    FuzzPut(folder + "/CRCFile.ini", data + 1, iniSize);
+    FuzzPut(folder + "/t_Fuzz.set", data + 1 + iniSize, size - 1 - iniSize);
+    const CString path = UnmapPath(folder) + "\\t_Fuzz.set";
 
     std::map<DWORD, Record> table;
     LoadSetTable(path, [](DWORD version) { return version < 16; }, table, [](const Record& r) { return r.id; });

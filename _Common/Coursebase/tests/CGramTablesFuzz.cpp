@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@
 #include "CNotifier.h"
 #include "CShareFile.h"
 #include "PathMap.h"
-#include "Process.h"
+#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 
@@ -21,22 +20,6 @@ class QuietNotifier : public CNotifier {
 public:
     int MessageBox(const char*, const char*, UINT) override { return IDOK; }
 };
-
-// Made once, removed at exit (kept alive past the static destructors).
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path* folder = [] {
-        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("velmora-gramfuzz-" + std::to_string(GetCurrentProcessId())));
-        std::filesystem::create_directories(*p);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
-        return p;
-    }();
-    return *folder;
-}
 
 const char* const kFiles[] = {"t_Gr_Points.set", "t_Gr_Titles.set", "t_Gr_Pictures.set", "t_Gr_Subpoints.set",
                               "t_Gr_Parts.set", "t_Gr_SubpointTitles.set", "t_Gr_keywords.set", "t_Gr_Links.set",
@@ -55,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)once;
     if (size < 1) return 0;
     const unsigned table = data[0] % 9;
-    const std::filesystem::path file = Folder() / kFiles[table];
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    const std::string& folder = FuzzFolder("gramfuzz");
+    const std::string file = folder + "/" + kFiles[table];
+    FuzzPut(file, data + 1, size - 1);
 
     CGramV6Impl g;
-    g.SetFolder(UnmapPath(Folder().string()));
+    g.SetFolder(UnmapPath(folder));
     bool (CGramV6Impl::*const loads[])(BYTE) = {
         &CGramV6Impl::SerializePoints,   &CGramV6Impl::SerializeTitles,         &CGramV6Impl::SerializePictures,
         &CGramV6Impl::SerializeSubpoints, &CGramV6Impl::SerializeParts,         &CGramV6Impl::SerializeSubpointTitles,
