@@ -905,6 +905,39 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey)
     return static_cast<LSTATUS>(t.Commit());
 }
 
+// Runs list(db, id, generation) on the stored key of h in a read
+// transaction, which commits after it; a key that has no store, or is not
+// stored, has nothing to list.
+template <typename List>
+DWORD ListKey(State& s, Handle& h, List list)
+{
+    if (h.store == kNoStore) return ERROR_NO_MORE_ITEMS;
+    Db* db = nullptr;
+    DWORD e = StoreOf(s, h, false, db);
+    if (e != ERROR_SUCCESS) return e;
+    if (!db) return ERROR_NO_MORE_ITEMS;
+    Transaction t(*db, false);
+    if ((e = t.Begun()) != ERROR_SUCCESS) return e;
+    sqlite3_int64 id = 0;
+    if ((e = KeyOf(*db, h, false, false, id)) != ERROR_SUCCESS) return e;
+    if (!id) return ERROR_NO_MORE_ITEMS;
+    if ((e = list(*db, id, s.generation)) != ERROR_SUCCESS) return e;
+    return t.Commit();
+}
+
+// Where the row at index of a listing in order is sought: listing on from
+// the cursor's row while nothing changed, the row after it (or that row
+// again); else index rows from the start.
+enum class ListFrom { kNext, kSame, kStart };
+
+ListFrom WhereFrom(const Cursor& c, unsigned generation, unsigned version, DWORD index)
+{
+    const bool on = c.valid && c.generation == generation && c.version == version;
+    if (on && index == c.index + 1) return ListFrom::kNext;
+    if (on && index == c.index) return ListFrom::kSame;
+    return ListFrom::kStart;
+}
+
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, char* className,
                      DWORD* classLength, FILETIME* lastWriteTime)
 {
@@ -914,44 +947,35 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD
     DWORD e = FindHandle(s, key, h, KEY_ENUMERATE_SUB_KEYS);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (!name || !nameLength) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    Db* db = nullptr;
-    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!db) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    Transaction t(*db, false);
-    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    sqlite3_int64 id = 0;
-    if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!id) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    // Listing in order goes on from the last sub-key while nothing changed.
-    Cursor& c = h->subKeys;
-    const unsigned version = db->Version();
-    const bool on = c.valid && c.generation == s.generation && c.version == version;
-    const char* sql = on && index == c.index + 1 ? "SELECT name, fold FROM keys WHERE parent = ?1 AND fold > ?2 "
-                                                   "ORDER BY fold LIMIT 1"
-                      : on && index == c.index   ? "SELECT name, fold FROM keys WHERE parent = ?1 AND fold >= ?2 "
-                                                   "ORDER BY fold LIMIT 1"
-                                                 : "SELECT name, fold FROM keys WHERE parent = ?1 "
-                                                   "ORDER BY fold LIMIT 1 OFFSET ?3";
-    Query q(*db, sql);
-    q.Int(1, id);
-    if (on && (index == c.index + 1 || index == c.index)) q.Blob(2, c.fold);
-    else q.Int(3, index);
-    const int rc = q.Step();
-    if (rc == SQLITE_DONE) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
-    const std::string n = q.Bytes(0);
-    // Only a damaged store holds a name the calls cannot make.
-    if (n.empty() || n.size() > kMaxKeyName || HasZero(n) || n.find('\\') != std::string::npos)
-        return static_cast<LSTATUS>(ERROR_BADDB);
-    c = Cursor{true, s.generation, version, index, 0, q.Bytes(1)};
-    if (*nameLength <= n.size()) return static_cast<LSTATUS>(ERROR_MORE_DATA);
-    std::memcpy(name, n.c_str(), n.size() + 1);
-    *nameLength = static_cast<DWORD>(n.size());
-    if (className && classLength && *classLength) className[0] = '\0';
-    if (classLength) *classLength = 0;
-    if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
-    return static_cast<LSTATUS>(t.Commit());
+    return static_cast<LSTATUS>(ListKey(s, *h, [&](Db& db, sqlite3_int64 id, unsigned generation) -> DWORD {
+        Cursor& c = h->subKeys;
+        const unsigned version = db.Version();
+        const ListFrom from = WhereFrom(c, generation, version, index);
+        const char* const sql[] = {
+            "SELECT name, fold FROM keys WHERE parent = ?1 AND fold > ?2 ORDER BY fold LIMIT 1",
+            "SELECT name, fold FROM keys WHERE parent = ?1 AND fold >= ?2 ORDER BY fold LIMIT 1",
+            "SELECT name, fold FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?3",
+        };
+        Query q(db, sql[static_cast<int>(from)]);
+        q.Int(1, id);
+        if (from != ListFrom::kStart) q.Blob(2, c.fold);
+        else q.Int(3, index);
+        const int rc = q.Step();
+        if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        const std::string n = q.Bytes(0);
+        // Only a damaged store holds a name the calls cannot make.
+        if (n.empty() || n.size() > kMaxKeyName || HasZero(n) || n.find('\\') != std::string::npos)
+            return ERROR_BADDB;
+        c = Cursor{true, generation, version, index, 0, q.Bytes(1)};
+        if (*nameLength <= n.size()) return ERROR_MORE_DATA;
+        std::memcpy(name, n.c_str(), n.size() + 1);
+        *nameLength = static_cast<DWORD>(n.size());
+        if (className && classLength && *classLength) className[0] = '\0';
+        if (classLength) *classLength = 0;
+        if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
+        return ERROR_SUCCESS;
+    }));
 }
 
 LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type, BYTE* data,
@@ -963,41 +987,31 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD
     DWORD e = FindHandle(s, key, h, KEY_QUERY_VALUE);
     if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
     if (!name || !nameLength || (data && !size)) return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    if (h->store == kNoStore) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    Db* db = nullptr;
-    if ((e = StoreOf(s, *h, false, db)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!db) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    Transaction t(*db, false);
-    if ((e = t.Begun()) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    sqlite3_int64 id = 0;
-    if ((e = KeyOf(*db, *h, false, false, id)) != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    if (!id) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    Cursor& c = h->values;
-    const unsigned version = db->Version();
-    const bool on = c.valid && c.generation == s.generation && c.version == version;
-    const char* sql = on && index == c.index + 1 ? "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id > ?2 "
-                                                   "ORDER BY id LIMIT 1"
-                      : on && index == c.index   ? "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id >= ?2 "
-                                                   "ORDER BY id LIMIT 1"
-                                                 : "SELECT id, name, type, data FROM vals WHERE key = ?1 "
-                                                   "ORDER BY id LIMIT 1 OFFSET ?3";
-    Query q(*db, sql);
-    q.Int(1, id);
-    if (on && (index == c.index + 1 || index == c.index)) q.Int(2, c.id);
-    else q.Int(3, index);
-    const int rc = q.Step();
-    if (rc == SQLITE_DONE) return static_cast<LSTATUS>(ERROR_NO_MORE_ITEMS);
-    if (rc != SQLITE_ROW) return static_cast<LSTATUS>(ErrorOf(rc, false));
-    const std::string n = q.Bytes(1);
-    if (n.size() > kMaxValueName || HasZero(n)) return static_cast<LSTATUS>(ERROR_BADDB);
-    c = Cursor{true, s.generation, version, index, q.Int(0), {}};
-    if (*nameLength <= n.size()) return static_cast<LSTATUS>(ERROR_MORE_DATA);
-    std::memcpy(name, n.c_str(), n.size() + 1);
-    *nameLength = static_cast<DWORD>(n.size());
-    if (type) *type = static_cast<DWORD>(q.Int(2));
-    e = GiveData(q.Bytes(3), data, size);
-    if (e != ERROR_SUCCESS) return static_cast<LSTATUS>(e);
-    return static_cast<LSTATUS>(t.Commit());
+    return static_cast<LSTATUS>(ListKey(s, *h, [&](Db& db, sqlite3_int64 id, unsigned generation) -> DWORD {
+        Cursor& c = h->values;
+        const unsigned version = db.Version();
+        const ListFrom from = WhereFrom(c, generation, version, index);
+        const char* const sql[] = {
+            "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1",
+            "SELECT id, name, type, data FROM vals WHERE key = ?1 AND id >= ?2 ORDER BY id LIMIT 1",
+            "SELECT id, name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?3",
+        };
+        Query q(db, sql[static_cast<int>(from)]);
+        q.Int(1, id);
+        if (from != ListFrom::kStart) q.Int(2, c.id);
+        else q.Int(3, index);
+        const int rc = q.Step();
+        if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        const std::string n = q.Bytes(1);
+        if (n.size() > kMaxValueName || HasZero(n)) return ERROR_BADDB;
+        c = Cursor{true, generation, version, index, q.Int(0), {}};
+        if (*nameLength <= n.size()) return ERROR_MORE_DATA;
+        std::memcpy(name, n.c_str(), n.size() + 1);
+        *nameLength = static_cast<DWORD>(n.size());
+        if (type) *type = static_cast<DWORD>(q.Int(2));
+        return GiveData(q.Bytes(3), data, size);
+    }));
 }
 
 LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD*, DWORD* subKeys,
