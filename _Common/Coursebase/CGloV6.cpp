@@ -401,6 +401,29 @@ bool CGloV6::CollectSortedFNs(SortedFNSet& sorted)
     return true;
 }
 
+void CGloV6::SortLetters(const SortedFNSet& sorted, std::vector<SortedLetter>& letters, std::vector<WORD>& letterOf)
+{
+    letters.clear();
+    letterOf.clear();
+    char previous = 0;
+    WORD position = 0;
+    for (const CGloFN& entry : sorted) {
+        CGloFN fn = entry;
+        ++position;
+        const char letter = GetLetterOfWriting(fn);
+        if (letter != previous) {
+            SortedLetter next{CGloLetter(static_cast<WORD>(letters.size() + 1)), 0};
+            const char bytes[2] = {letter, 0};
+            next.record.m_strText.SetMultiByte(bytes, 1252);
+            next.record.m_wFirstPosition = position;
+            letters.push_back(next);
+            previous = letter;
+        }
+        if (!letters.empty()) letters.back().last = position;
+        letterOf.push_back(static_cast<WORD>(letters.size()));
+    }
+}
+
 bool CGloV6::RebuildSortedLists()
 {
     if (!BeginSortContext(m_Language)) return false;
@@ -417,40 +440,30 @@ bool CGloV6::RebuildSortedLists()
     }
     EndEdit();
 
+    std::vector<SortedLetter> letters;
+    std::vector<WORD> letterOf;
+    SortLetters(sorted, letters, letterOf);
     BeginLettersEdit();
     ClearLetters();
-    std::map<WORD, WORD> lastPositions;  // letter index -> last position
-    std::vector<CGloFN> updated;
-    WORD count = 0;
-    char previous = 0;
-    position = 0;
-    for (const CGloFN& entry : sorted) {
-        CGloFN fn = entry;
-        ++position;
-        const char letter = GetLetterOfWriting(fn);
-        if (letter != previous) {
-            ++count;
-            CGloLetter record(count);
-            const char bytes[2] = {letter, 0};
-            record.m_strText.SetMultiByte(bytes, 1252);
-            record.m_wFirstPosition = position;
-            AddLetter(record, 0);
-            previous = letter;
-        }
-        lastPositions[count] = position;
-        fn.m_wLetterIndex = count;
-        updated.push_back(fn);
+    for (const SortedLetter& letter : letters) {
+        CGloLetter record = letter.record;
+        AddLetter(record, 0);
     }
     EndEdit();
 
-    for (const auto& [index, last] : lastPositions) {
+    for (const SortedLetter& letter : letters) {
         CGloLetter record;
-        if (GetLetter(index, record)) {
-            record.m_wLastPosition = last;
+        if (GetLetter(letter.record.m_wIndex, record)) {
+            record.m_wLastPosition = letter.last;
             UpdateLetter(record);
         }
     }
-    for (CGloFN& fn : updated) UpdateFN(fn, 1);
+    size_t i = 0;
+    for (const CGloFN& entry : sorted) {
+        CGloFN fn = entry;
+        fn.m_wLetterIndex = letterOf[i++];
+        UpdateFN(fn, 1);
+    }
     EndSortContext();
     return true;
 }

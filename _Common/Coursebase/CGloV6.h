@@ -188,6 +188,15 @@ public:
     // Through GetAllWritingsMap and GetAllFNs: the sort writings and the
     // kind-1 FNs in writing order. False, with an empty set, when either fails.
     bool CollectSortedFNs(SortedFNSet& sorted);
+    // A letter of the sorted list: its record (index from 1, text, first
+    // position) and the last position filed under it.
+    struct SortedLetter {
+        CGloLetter record;
+        WORD last = 0;
+    };
+    // The letters of the sorted FNs in order, and the letter index of each FN
+    // in the order of the set.
+    void SortLetters(const SortedFNSet& sorted, std::vector<SortedLetter>& letters, std::vector<WORD>& letterOf);
     // Rewrites the sorted list and the letters through the editing slots;
     // false only when a rebuild is under way.
     bool RebuildSortedLists();

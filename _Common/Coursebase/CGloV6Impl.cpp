@@ -788,40 +788,21 @@ bool CGloV6Impl::BuildSortedLists()
         m_SortedFNs.insert(place);
     }
 
+    std::vector<SortedLetter> letters;
+    std::vector<WORD> letterOf;
+    SortLetters(sorted, letters, letterOf);
     m_Letters.clear();
-    std::map<WORD, WORD> lastPositions;
-    std::map<WORD, WORD> letterOf;  // FN id -> letter index
-    WORD count = 0;
-    char previous = 0;
-    position = 0;
-    for (const CGloFN& entry : sorted) {
-        ++position;
-        CGloFN fn = entry;
-        const char letter = GetLetterOfWriting(fn);
-        if (letter != previous) {
-            ++count;
-            CGloLetter record(count);
-            const char bytes[2] = {letter, 0};
-            record.m_strText.SetMultiByte(bytes, 1252);
-            record.m_wFirstPosition = position;
-            m_Letters.insert(record);
-            previous = letter;
-        }
-        lastPositions[count] = position;
-        letterOf[fn.m_wId] = count;
-    }
-    for (const auto& [index, last] : lastPositions) {
-        const auto found = m_Letters.find(CGloLetter(index));
-        if (found == m_Letters.end()) continue;
-        CGloLetter letter = *found;
-        letter.m_wLastPosition = last;
-        m_Letters.erase(found);
-        m_Letters.insert(letter);
+    for (const SortedLetter& letter : letters) {
+        CGloLetter record = letter.record;
+        record.m_wLastPosition = letter.last;
+        m_Letters.insert(record);
     }
 
     if (m_FNs.empty()) SerializeFNs(true);
-    for (const auto& [id, index] : letterOf) {
-        const auto found = m_FNs.find(CGloFN(id));
+    size_t i = 0;
+    for (const CGloFN& fn : sorted) {
+        const WORD index = letterOf[i++];
+        const auto found = m_FNs.find(CGloFN(fn.m_wId));
         if (found == m_FNs.end()) continue;
         // The letter index is no part of the key.
         const_cast<CGloFN&>(*found).m_wLetterIndex = index;
