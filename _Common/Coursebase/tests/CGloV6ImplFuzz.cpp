@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "CGloV6Impl.h"
 #include "CNotifier.h"
 #include "LanguageTable.h"
 #include "PathMap.h"
+#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ struct QuietNotifier : CNotifier {
 };
 
 struct Folder {
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!linux.empty()) std::filesystem::remove_all(linux, ec);
-    }
     std::string linux;
     CString windows;
     std::string originals[12];
@@ -46,8 +41,7 @@ Folder& TheFolder()
         static QuietNotifier quiet;
         SetNotifier(&quiet);
         auto* f = new Folder;
-        f->linux = std::filesystem::temp_directory_path() / ("glofuzz-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(f->linux);
+        f->linux = FuzzFolder("glofuzz");
         f->windows = UnmapPath(f->linux.c_str()) + "\\";
         CGloV6Impl g;
         g.SetFolder(f->windows);
@@ -98,11 +92,6 @@ Folder& TheFolder()
     return *folder;
 }
 
-void Put(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -111,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Folder& folder = TheFolder();
     const int which = data[0] % 12;
     const std::string path = folder.linux + "/" + kFiles[which];
-    Put(path, data + 1, size - 1);
+    FuzzPut(path, data + 1, size - 1);
     {
         CGloV6Impl g;
         g.m_Language = GetLanguageFromCode("FRA");
@@ -144,6 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (which < 2 || which == 8 || which == 9) g.BuildSortedLists();
     }
-    Put(path, reinterpret_cast<const uint8_t*>(folder.originals[which].data()), folder.originals[which].size());
+    FuzzPut(path, folder.originals[which].data(), folder.originals[which].size());
     return 0;
 }
