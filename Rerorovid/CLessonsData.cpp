@@ -5,6 +5,8 @@
 #include "CException.h"
 #include "CFile.h"
 #include "CSaveFile.h"
+#include "CTestableData.h"
+#include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "TTBArchive.h"
 
@@ -270,4 +272,108 @@ void CLessonsData::GetLessonNumVect(BYTE level, CString folder, std::vector<DWOR
     ListItemFiles(WithBackslash(folder), files);
     for (const auto& [path, lessonNum] : files)
         if (level == 0 || GetLessonCDLevel(lessonNum) == level) out->push_back(lessonNum);
+}
+
+namespace {
+
+// Copies the files of sourceDiag matching pattern into packageDiag: every
+// match, or the first in name order when first is set.
+bool CopyMatching(const CString& sourceDiag, const CString& pattern, bool first, const CString& packageDiag,
+                  CString* errors)
+{
+    std::vector<FileInfo> found;
+    std::vector<CString> names;
+    if (FindFiles(sourceDiag + pattern, found))
+        for (const FileInfo& f : found)
+            if ((f.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(f.name);
+    if (names.empty()) {
+        *errors += "\nDiag error : Cannot find : " + sourceDiag + pattern + "\n";
+        return false;
+    }
+    if (first) names.resize(1);
+    bool ok = true;
+    for (const CString& name : names) {
+        if (!CopyFile(sourceDiag + name, packageDiag + name, FALSE)) {
+            *errors += "\nDiag error : Cannot copy : " + sourceDiag + name + " in " + packageDiag + name + "\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, CString* errors)
+{
+    CTestableData data;
+    data.Reset();
+    data.Load(folder, glossary, grammar);
+    bool ok = true;
+    for (BYTE level = 0; level <= 4; ++level) {
+        std::vector<DWORD> lessons;
+        GetLessonNumVect(level, folder, &lessons);
+        if (lessons.empty()) continue;
+        const DWORD id = data.GetLessonSetID(lessons);
+        CString name;
+        name.Format(CTestableData::LESSON_SET_DATA_FILE_FORMAT, static_cast<int>(id));
+        // A set whose file could not be written stays only in memory.
+        if (id == 0xFFFFFFFF || !FileExists(data.GetDiagFolder() + name)) {
+            *errors += "\nDiag error : Cannot create lessonSetData\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool CLessonsData::GeneratePackage(BYTE, CGloV6* glossary, CGramV6* grammar, CString source,
+                                   const std::vector<DWORD>& numbers, CString package, CString* errors)
+{
+    const CString sourceDiag = WithBackslash(source) + DISCIPLINE_DIAG_FOLDER;
+    const CString packageDiag = WithBackslash(package) + DISCIPLINE_DIAG_FOLDER;
+    CreateDirectoryPath(packageDiag);
+    bool ok = true;
+    for (DWORD k : numbers) {
+        const bool lesson = k >= 1000;
+        CString ai, ldd;
+        ai.Format(lesson ? LESSON_ACTITEMS_FILE_FMT_SEARCH_LESSON : LESSON_ACTITEMS_FILE_FMT_SEARCH_VIDEO,
+                  static_cast<int>(k));
+        ldd.Format(lesson ? CTestableData::LDD_FILE_FMT_SEARCH_LESSON : CTestableData::LDD_FILE_FMT_SEARCH_VIDEO,
+                   static_cast<int>(k));
+        ok = CopyMatching(sourceDiag, ai, !lesson, packageDiag, errors) && ok;
+        ok = CopyMatching(sourceDiag, ldd, !lesson, packageDiag, errors) && ok;
+    }
+    if (ok) ok = MakeLessonSets(glossary, grammar, package, errors);
+    return ok;
+}
+
+bool CLessonsData::MergePackages(CGloV6* glossary, CGramV6* grammar, CString package, CString content,
+                                 CString* errors)
+{
+    const CString packageDiag = WithBackslash(package) + DISCIPLINE_DIAG_FOLDER;
+    const CString contentDiag = WithBackslash(content) + DISCIPLINE_DIAG_FOLDER;
+    CreateDirectoryPath(contentDiag);
+    bool ok = true;
+    std::vector<DWORD> lessons;
+    GetLessonNumVect(0, package, &lessons);
+    for (DWORD n : lessons) {
+        CString ai, ldd;
+        ai.Format(LESSON_ACTITEMS_FILE_FORMAT, static_cast<int>(n));
+        ldd.Format(CTestableData::LESSON_DETAILED_DATA_FILE_FORMAT, static_cast<int>(n));
+        for (const CString& name : {ai, ldd}) {
+            if (!CopyFile(packageDiag + name, contentDiag + name, FALSE)) {
+                *errors += "\nDiag error : Cannot copy : " + packageDiag + name + " in " + contentDiag + name + "\n";
+                ok = false;
+            }
+        }
+    }
+    for (DWORD id = 0;; ++id) {
+        CString name;
+        name.Format(CTestableData::LESSON_SET_DATA_FILE_FORMAT, static_cast<int>(id));
+        if (!FileExists(contentDiag + name)) break;
+        if (!DeleteFileForce(contentDiag + name)) {
+            *errors += "\nDiag error : Cannot remove : " + contentDiag + name + "\n";
+            ok = false;
+        }
+    }
+    return MakeLessonSets(glossary, grammar, content, errors) && ok;
 }

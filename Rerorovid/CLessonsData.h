@@ -56,6 +56,16 @@ public:
     void GetLessonNumVect(BYTE level, std::vector<DWORD>* out) const;
     static void GetLessonNumVect(BYTE level, CString folder, std::vector<DWORD>* out);
 
+    // Copies the item and detailed-data files of the lessons (five-digit folder
+    // numbers) or videos (sub-numbers below 1000) into package's "Diag\" and
+    // makes the package's lesson sets; each failure appends a line to errors.
+    static bool GeneratePackage(BYTE unused, CGloV6* glossary, CGramV6* grammar, CString source,
+                                const std::vector<DWORD>& numbers, CString package, CString* errors);
+    // Copies a package's item and detailed-data files into content's "Diag\",
+    // removes content's lesson sets and makes them again.
+    static bool MergePackages(CGloV6* glossary, CGramV6* grammar, CString package, CString content,
+                              CString* errors);
+
     CGloV6* GetGloV6Ptr() const { return m_pGloV6; }
     CGramV6* GetGramV6Ptr() const { return m_pGramV6; }
     BYTE GetLessonsLanguage() const { return m_Language; }
@@ -68,6 +78,8 @@ public:
 private:
     // The item files of folder (ending with a backslash) in name order, with their lesson numbers.
     static bool ListItemFiles(const CString& folder, std::vector<std::pair<CString, DWORD>>& files);
+    // Makes the lesson sets of the levels 0 to 4 of folder's lessons.
+    static bool MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, CString* errors);
     static bool ReadItemFile(const CString& path, TypeMap& lesson);
 
     CProbebenchInt* m_pProbebench = nullptr;
