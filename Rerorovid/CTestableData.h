@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CString.h"
+#include "CGoal.h"
 #include "CTTBLessonSetData.h"
+#include "CTTBMatchingGoalData.h"
 #include "CTime.h"
 #include "Types.h"
 
@@ -39,9 +41,17 @@ public:
     // wrapping around; 0xFFFFFFFF for an unknown set or lesson, or an empty set.
     DWORD WrapAroundLessonNumSet(DWORD setID, DWORD lessonNum) const;
 
+    // Fills out from the set and the goal and writes it to folder + "MatchingG.ttb";
+    // false, out untouched, for an unknown set.
+    bool BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out);
+
     const CString& GetDiagFolder() const { return m_DiagFolder; }
 
 private:
+    // Counts the testable elements of table (of the goal when one is given) and,
+    // with matching data, copies what the goal takes into it. Needs the glossary and the grammar.
+    void BuildElementCountsAndMGData(const CTTBDetailedData* table, const CGoal* goal, CTTBElementCounts* counts,
+                                     CTTBMatchingGoalData* matching) const;
     CString FileName(const char* format, DWORD number) const;
 
     CString m_DiagFolder;

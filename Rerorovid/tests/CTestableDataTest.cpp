@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "CGloV6Impl.h"
+#include "CGramV6Impl.h"
 #include "CTestableData.h"
 #include "TestFolder.h"
 
@@ -96,6 +98,91 @@ TEST(CTestableData, WrapAroundLessonNumSet)
     }
     EXPECT_EQ(data.WrapAroundLessonNumSet(data.GetLessonSetID({}), 0), 0xFFFFFFFFu);
     EXPECT_EQ(data.WrapAroundLessonNumSet(77, 0), 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// Glossary: FN 10 level 2 in family 120000 twice, FN 11 level 2 without family,
+// FN 12 level 5 in family 130000, FN 13 level 1 in family 0. Grammar: sub-point
+// 1203 level 2 in category 3000000, sub-point 1204 level 2 in category 0.
+struct Content {
+    CGloV6Impl glossary;
+    CGramV6Impl grammar;
+    Content()
+    {
+        auto fn = [](WORD id, BYTE level, std::vector<DWORD> fams) {
+            CGloFN f(id);
+            f.m_bKind = 1;
+            f.m_bLevel = level;
+            f.m_SemFamilies = std::move(fams);
+            return f;
+        };
+        glossary.AddFNs({fn(10, 2, {120001, 120002}), fn(11, 2, {}), fn(12, 5, {130000}), fn(13, 1, {5})});
+        auto sp = [](DWORD id, BYTE level, DWORD category) {
+            CGramSubpoint s(id);
+            s.m_bLevel = level;
+            s.m_dwCategory = category;
+            return s;
+        };
+        grammar.AddSubpoints({sp(1203, 2, 3000123), sp(1204, 2, 0)});
+    }
+};
+
+TEST(CTestableData, CountingRules)
+{
+    using C = CCompetence;
+    TestFolder folder;
+    folder.MakeFolder("Diag");
+    CTTBDetailedData lesson;
+    for (WORD f : {10, 11, 12, 13}) lesson.AddLexRecord(f, 1, C::CE_LEX);
+    lesson.AddLexRecord(10, 2, C::CE_LEX);
+    lesson.AddGramRecord(120305, C::CO_GRAM);
+    lesson.AddGramRecord(120401, C::CO_GRAM);
+    ASSERT_TRUE(lesson.Save(folder.Win("Diag\\LDD1.ttb")));
+
+    Content content;
+    CTestableData data;
+    ASSERT_TRUE(data.Load(folder.Win(), &content.glossary, &content.grammar));
+    const DWORD id = data.GetLessonSetID({1});
+    const CTTBLessonSetData* set = data.GetLessonSetData(id);
+    ASSERT_NE(set, nullptr);
+    CTTBElementCounts expected;
+    expected.m_LexCounts[C::CE_LEX][2] = 2;  // FN 11 counts without a family
+    expected.m_LexCounts[C::CE_LEX][5] = 1;
+    expected.m_LexCounts[C::CE_LEX][1] = 1;
+    expected.m_LexSemFamCounts[120000][C::CE_LEX][2] = 2;  // two codes of one family
+    expected.m_LexSemFamCounts[130000][C::CE_LEX][5] = 1;
+    expected.m_LexSemFamCounts[0][C::CE_LEX][1] = 1;
+    expected.m_GramCatCounts[3000000][C::CO_GRAM][2] = 1;
+    expected.m_GramCatCounts[0][C::CO_GRAM][2] = 1;
+    expected.m_GramCounts[C::CO_GRAM][2] = 2;
+    EXPECT_EQ(set->m_ElementCounts, expected);
+
+    // A goal of levels 1 to 3 taking every family and category.
+    CGoal goal;
+    goal.SetGoalType(CGoal::TYPE(0));
+    goal.SetSubCptcSetLevelGroups(C::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+    CTTBMatchingGoalData out;
+    out.m_FNs = {99};
+    EXPECT_FALSE(data.BuildMatchingGoalData(folder.Win(), 7, &goal, &out));
+    EXPECT_EQ(out.m_FNs, std::set<WORD>{99});
+    ASSERT_TRUE(data.BuildMatchingGoalData(folder.WinFolder(), id, &goal, &out));
+    EXPECT_EQ(out.m_FNs, std::set<WORD>{10});  // not 11 (no family), 12 (level 5) nor 13 (family 0)
+    EXPECT_EQ(out.m_SPs, std::set<DWORD>{1203});
+    CTTBElementCounts goalCounts;
+    goalCounts.m_LexCounts[C::CE_LEX][2] = 1;
+    goalCounts.m_LexSemFamCounts[120000][C::CE_LEX][2] = 2;
+    goalCounts.m_GramCatCounts[3000000][C::CO_GRAM][2] = 1;
+    goalCounts.m_GramCounts[C::CO_GRAM][2] = 1;
+    EXPECT_EQ(out.m_ElementCounts, goalCounts);
+    CTTBDetailedData taken;
+    taken.AddLexRecord(10, 1, C::CE_LEX);
+    taken.AddLexRecord(10, 2, C::CE_LEX);
+    taken.AddGramRecord(120305, C::CO_GRAM);
+    EXPECT_EQ(out.m_DetailedData, taken);
+    EXPECT_TRUE(folder.Has("MatchingG.ttb"));
 }
 
 }  // namespace
