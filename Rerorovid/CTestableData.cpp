@@ -1,8 +1,10 @@
 #include "CTestableData.h"
 
 #include <array>
+#include <memory>
 #include <set>
 
+#include "CActivityAnalysis.h"
 #include "CGloFN.h"
 #include "CGloV6.h"
 #include "CGramSubpoint.h"
@@ -194,5 +196,43 @@ bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGo
     BuildElementCountsAndMGData(&set->m_DetailedData, goal, &out->m_ElementCounts, out);
     const std::vector<DWORD> lessons(set->m_LessonNums.begin(), set->m_LessonNums.end());
     out->Save(folder, GetLessonSetDataDate(setID), &lessons);
+    return true;
+}
+
+bool CTestableData::CreateLessonData(DWORD lessonNum, const CLessonsData* lessons) const
+{
+    if (!m_pGloV6 || !m_pGramV6 || !lessons) return false;
+    CTTBDetailedData table;
+    for (int id = CDiagActTypes::Dialogue; id <= CDiagActTypes::FromTextToText; ++id) {
+        const auto type = static_cast<CDiagActTypes::ID>(id);
+        std::unique_ptr<CActivityAnalysis> analyser(CActivityAnalysis::CreateAnalyzer(type));
+        if (!analyser) continue;
+        const CActItem* item = nullptr;
+        WORD next = 0;
+        for (WORD index = 0; lessons->GetActivityItem(lessonNum, type, index, &item, &next); index = next) {
+            std::vector<const CActItem::CLexLink*> lexLinks;
+            item->GetLexLinks(0, lexLinks, false);
+            for (const CActItem::CLexLink* link : lexLinks) {
+                for (int t = CCompetence::EE_LEX_ORTHO; t <= CCompetence::CO_LEX; ++t) {
+                    const auto competence = static_cast<CCompetence::TYPE>(t);
+                    const int mode = analyser->GetLearningMode(item, nullptr, link, nullptr, competence);
+                    if (mode != CActCompetences::TEST && mode != CActCompetences::BOTH) continue;
+                    const WORD form = CCompetence::GetMedium(t) == 1 ? link->m_Sound : link->m_Writing;
+                    table.AddLexRecord(link->m_FN, form, competence);
+                }
+            }
+            std::vector<const CActItem::CGramLink*> gramLinks;
+            item->GetGramLinks(0, gramLinks);
+            for (const CActItem::CGramLink* link : gramLinks) {
+                for (int t = CCompetence::EE_GRAM; t <= CCompetence::CO_GRAM; ++t) {
+                    const auto competence = static_cast<CCompetence::TYPE>(t);
+                    const int mode = analyser->GetLearningMode(item, nullptr, nullptr, link, competence);
+                    if (mode == CActCompetences::TEST || mode == CActCompetences::BOTH)
+                        table.AddGramRecord(link->m_GramID, competence);
+                }
+            }
+        }
+    }
+    table.Save(FileName(LESSON_DETAILED_DATA_FILE_FORMAT, lessonNum));
     return true;
 }

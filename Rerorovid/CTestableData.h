@@ -14,6 +14,7 @@
 
 class CGloV6;
 class CGramV6;
+class CLessonsData;
 
 class CTestableData {
 public:
@@ -44,6 +45,10 @@ public:
     // Fills out from the set and the goal and writes it to folder + "MatchingG.ttb";
     // false, out untouched, for an unknown set.
     bool BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out);
+
+    // Builds the detailed table of the lesson from its items (what their analysers
+    // test) and writes it to "LDD%d.ttb"; false without glossary, grammar or lessons.
+    bool CreateLessonData(DWORD lessonNum, const CLessonsData* lessons) const;
 
     const CString& GetDiagFolder() const { return m_DiagFolder; }
 
