@@ -498,7 +498,10 @@ DWORD Prepare(Db& db, bool create, bool& empty)
         if ((rc = q.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
         if (q.Int(0) != static_cast<sqlite3_int64>(statements)) return ERROR_BADDB;
     }
-    Query check(db, "PRAGMA quick_check(1)");
+    // The full check: a quick one takes an index that no longer matches its
+    // table for whole, and reads through it then count one set of values and
+    // list another.
+    Query check(db, "PRAGMA integrity_check(1)");
     if ((rc = check.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
     return check.Bytes(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
 }

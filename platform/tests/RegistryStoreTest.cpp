@@ -628,6 +628,108 @@ TEST(RegistryStore, DamagedNamesAndTrees)
     }
 }
 
+namespace {
+
+// The longest data RegQueryInfoKey gives for key against what its values
+// list: "n values, longest m", or where the two disagree, or the error.
+std::string ListedSizes(HKEY key)
+{
+    DWORD values = 0, longest = 0;
+    LSTATUS r = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                &longest, nullptr, nullptr);
+    if (r != ERROR_SUCCESS) return "<error " + std::to_string(r) + ">";
+    for (DWORD i = 0; i < values; ++i) {
+        char name[256];
+        DWORD n = sizeof name, size = 0;
+        r = RegEnumValue(key, i, name, &n, nullptr, nullptr, nullptr, &size);
+        if (r != ERROR_SUCCESS) return "<error " + std::to_string(r) + ">";
+        if (size > longest) return std::string(name, n) + " longer than the longest";
+    }
+    return std::to_string(values) + " values, longest " + std::to_string(longest);
+}
+
+// Overwrites the record header of one entry of an index, on a closed store,
+// as a damaged disk would: the index then disagrees with its table.
+void DamageIndexEntry(const std::string& file, const char* index, int entry)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, index, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << index;
+    const long page = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(page, 1) << index;
+
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    unsigned char header[100];
+    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    const long pageSize = header[16] << 8 | header[17];
+    std::vector<unsigned char> p(static_cast<size_t>(pageSize));
+    ASSERT_EQ(std::fseek(f, (page - 1) * pageSize, SEEK_SET), 0);
+    ASSERT_EQ(std::fread(p.data(), 1, p.size(), f), p.size());
+    ASSERT_EQ(p[0], 0x0A) << index << ": a single leaf page";
+    ASSERT_LT(entry, p[3] << 8 | p[4]) << index;
+    const long cell = p[8 + 2 * entry] << 8 | p[9 + 2 * entry];
+    ASSERT_LT(p[cell], 0x80) << index << ": a short entry";
+    // After the entry's size: the size of its record header.
+    ASSERT_EQ(std::fseek(f, (page - 1) * pageSize + cell + 1, SEEK_SET), 0);
+    ASSERT_EQ(std::fputc(0xF7, f), 0xF7);
+    std::fclose(f);
+}
+
+}  // namespace
+
+TEST(RegistryStore, DamagedIndexes)
+{
+    // A store whose index no longer matches its table is damaged as a whole:
+    // read through the index it would list other values than it counts.
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Velmora\\App");
+    ASSERT_NE(key, nullptr);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(SetText(key, ("value" + std::to_string(i)).c_str(), std::string(static_cast<size_t>(i * 6), 'x').c_str()),
+                  ERROR_SUCCESS);
+    EXPECT_EQ(ListedSizes(key), "20 values, longest 115");
+    RegCloseKey(key);
+    ResetRegistryStore();
+    const std::string good = box.Store("user.db");
+    const std::string path = box.Folder().Linux("registry/user.db");
+
+    struct Case {
+        const char* name;
+        const char* index;
+        int entry;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: the count of a key's values stops at the damaged
+        // entry while a listing seeks past it, to data longer than the longest.
+        {"an entry in the middle of the values in order", "vals_in_order", 6},
+        {"the first entry of the values in order", "vals_in_order", 0},
+        {"an entry of the values by name", "vals_by_name", 10},
+        {"an entry of the keys by name", "keys_by_name", 3},
+    };
+    for (const Case& c : cases) {
+        ResetRegistryStore();
+        box.Folder().Put("registry/user.db", good);
+        DamageIndexEntry(path, c.index, c.entry);
+        const std::string damaged = box.Store("user.db");
+        ASSERT_NE(damaged, good) << c.name;
+        HKEY app = nullptr;
+        const LSTATUS r = RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\App", 0, KEY_READ, &app);
+        EXPECT_EQ(r == ERROR_SUCCESS ? ListedSizes(app) : "<error " + std::to_string(r) + ">", "<error 1009>")
+            << c.name;
+        if (app) RegCloseKey(app);
+        EXPECT_EQ(ListedSizes(HKEY_CURRENT_USER), "<error 1009>") << c.name;
+        ResetRegistryStore();
+        EXPECT_EQ(box.Store("user.db"), damaged) << c.name << ": left as it was";
+    }
+}
+
 TEST(RegistryStore, ChangesOfOtherProcessesAreSeen)
 {
     // Each call reads the store as it stands, however soon after another
