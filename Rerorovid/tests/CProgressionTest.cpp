@@ -409,6 +409,16 @@ TEST(CProgression, FailedSaveKeepsTheOldFileAndRetries)
     EXPECT_EQ(again.GetDates(), (std::vector<CTime>{kDay1, kDay2}));
     EXPECT_EQ(ValuesOf(again).series[0], (Series{10, 20}));
 
+    // A folder that cannot hold files (a file stands in its place).
+    f.Put("plain", "x");
+    {
+        CProgression blocked;
+        ASSERT_TRUE(blocked.Load(f.Win("plain"), 0));
+        EXPECT_TRUE(blocked.Update(kDay1, All(1), false));
+        EXPECT_TRUE(blocked.IsModified());
+    }
+    EXPECT_EQ(f.Get("plain"), "x");
+
     // Without a folder nothing is written, and nothing is lost from memory.
     CProgression unbound;
     unbound.Update(kDay1, All(1), false);
