@@ -1,13 +1,22 @@
-// Fuzz target of the lexical and grammar record maps. The first byte picks the
-// part; the rest is its archive. A map that loads stores and loads back equal;
-// a failed load leaves it empty.
+// Fuzz target of the learner profile readers. The first byte picks the
+// reader: 0 the lexical map, 1 the grammar map (the rest is their archive),
+// 2 "Profile.dgn", 3 an older-layout ".pfl" file (the rest is the file).
+// A map that loads stores and loads back equal; a failed load leaves it
+// empty. A profile file that loads saves and loads back equal; a taken-over
+// file of a version above 2 is written as "Profile.dgn".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "CLexProfile.h"
 #include "CMemFile.h"
+#include "CProfile.h"
+#include "FileAndSystemUtilities.h"
+#include "FuzzFolder.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -46,12 +55,43 @@ void RoundTrip(const std::uint8_t* data, std::size_t size)
     Check(again.GetRecords() == profile.GetRecords());
 }
 
+void LoadFile(const std::uint8_t* data, std::size_t size, bool older)
+{
+    static const std::string folder = FuzzFolder("profilefuzz");
+    static const bool made = std::filesystem::create_directory(folder + "/profiles");
+    (void)made;
+    const std::string file = older ? folder + "/profiles/a.pfl" : folder + "/Profile.dgn";
+    std::error_code ec;
+    std::filesystem::remove(folder + "/Profile.dgn", ec);
+    if (older) FuzzPut(folder + "/profiles/profiles.map", "", 0);
+    FuzzPut(file, data, size);
+    const CString win = UnmapPath(folder);
+    CProfile profile;
+    if (!profile.Load(win)) return;
+    LONG version = 0;
+    if (size >= 4) version = LONG(DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24);
+    if (older) {
+        Check(FileExists(win + "\\Profile.dgn") == (version > 2));
+        if (version <= 2) Check(profile.IsEmpty());
+    } else {
+        Check(profile.Save());
+    }
+    if (version <= 2) return;
+    CProfile again;
+    Check(again.Load(win));
+    Check(again.GetLexProfile().GetRecords() == profile.GetLexProfile().GetRecords());
+    Check(again.GetGramProfile().GetRecords() == profile.GetGramProfile().GetRecords());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    if (data[0] & 1) RoundTrip<CGramProfile>(data + 1, size - 1);
-    else RoundTrip<CLexProfile>(data + 1, size - 1);
+    switch (data[0] & 3) {
+    case 0: RoundTrip<CLexProfile>(data + 1, size - 1); break;
+    case 1: RoundTrip<CGramProfile>(data + 1, size - 1); break;
+    default: LoadFile(data + 1, size - 1, (data[0] & 3) == 3); break;
+    }
     return 0;
 }

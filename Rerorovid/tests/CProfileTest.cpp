@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "AllocationWatch.h"
@@ -7,6 +10,10 @@
 #include "CDiagnosisParms.h"
 #include "CLexProfile.h"
 #include "CMemFile.h"
+#include "CProfile.h"
+#include "CTraceSink.h"
+#include "FileFaults.h"
+#include "TestFolder.h"
 #include "CSyntheticProfile.h"
 #include "CTTBDetailedData.h"
 
@@ -260,4 +267,313 @@ TEST(CLexProfile, BadBytesAreRefused)
         EXPECT_LT(largest, std::size_t(1) << 20) << c.name;
         EXPECT_TRUE(f.lex.GetRecords().empty()) << c.name;
     }
+}
+
+// ---- the learner profile file --------------------------------------------
+
+namespace {
+
+const CTime kBillion(1000000000);
+
+Bytes Version(LONG v)
+{
+    const DWORD u = static_cast<DWORD>(v);
+    return {BYTE(u), BYTE(u >> 8), BYTE(u >> 16), BYTE(u >> 24)};
+}
+
+// The lexical map of one good test of (fn, writing form 7, type 2) at kBillion.
+Bytes LexMap(WORD fn)
+{
+    return {0x01, 0, 0, 0, BYTE(fn), BYTE(fn >> 8), 0x01, 0, 0, 0, 0x07, 0x00, 0x01, 0, 0, 0,
+            0x02, 0x00, 0xca, 0x9a, 0x3b, 0, 0, 0, 0, 0x04, 0x00};
+}
+
+// The grammar map of one good test of (sub-point 300, keyword 2, type 7) at kBillion.
+const Bytes kGramMap{0x01, 0, 0, 0, 0x2c, 0x01, 0, 0, 0x01, 0, 0, 0, 0x02, 0, 0, 0, 0x01, 0, 0, 0,
+                     0x07, 0x00, 0xca, 0x9a, 0x3b, 0, 0, 0, 0, 0x04, 0x00};
+const Bytes kEmptyMap{0, 0, 0, 0};
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+Bytes FileBytes(const TestFolder& f, const std::string& rel)
+{
+    const std::string s = f.Get(rel);
+    return Bytes(s.begin(), s.end());
+}
+
+struct ProfileFixture {
+    CDiagnosisParms parms;
+    CTTBDetailedData detailed;
+    SpySynthetic spy;
+    CProfile profile;
+    ProfileFixture() { profile.Init(&parms, &detailed, &spy); }
+};
+
+bool HasFN(const CProfile& p, WORD fn) { return p.GetLexComptcPt(fn) != nullptr; }
+bool HasSubpoint(const CProfile& p, DWORD sp) { return p.GetGramComptcPt(sp) != nullptr; }
+
+struct RecordingSink : CTraceSink {
+    std::vector<std::string> rows;
+    void Trace(const char* text) override { rows.push_back(std::string("T:") + text); }
+    void TraceFormat(const char* text) override { rows.push_back(std::string("F:") + text); }
+    void TraceWork(DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type, CTime exposure, CTime test,
+                   CCompetence::TST_RESULT result) override
+    {
+        rows.push_back(std::to_string(item) + "," + std::to_string(form1) + "," + std::to_string(form2) + "," +
+                       std::to_string(int(type)) + "," + std::to_string(exposure.GetTime()) + "," +
+                       std::to_string(test.GetTime()) + "," + std::to_string(int(result)));
+    }
+};
+
+// Any non-null pointer binds a harness; it is never dereferenced.
+CProbebenchInt* Harness() { return reinterpret_cast<CProbebenchInt*>(&Harness); }
+
+}  // namespace
+
+TEST(CProfile, SavesTheExactBytes)
+{
+    TestFolder f;
+    ProfileFixture p;
+    // Given without its backslash, the folder gets one.
+    ASSERT_TRUE(p.profile.Load(f.Win()));
+    EXPECT_EQ(p.profile.GetFolder(), f.WinFolder());
+    EXPECT_TRUE(p.profile.IsEmpty());
+    p.profile.SetCompetenceTest(5, 7, 0, T::CE_LEX, kBillion, T::GOOD);
+    EXPECT_FALSE(p.profile.IsEmpty());
+    ASSERT_TRUE(p.profile.Save());
+    const Bytes expected{0x04, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x01, 0x00,
+                         0x00, 0x00, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0xca, 0x9a,
+                         0x3b, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(FileBytes(f, "Profile.dgn"), expected);
+
+    // The same folder with its backslash reads the same file.
+    for (const CString& folder : {CString(f.Win()), f.WinFolder()}) {
+        ProfileFixture again;
+        ASSERT_TRUE(again.profile.Load(folder));
+        EXPECT_EQ(again.profile.GetLexProfile().GetRecords(), p.profile.GetLexProfile().GetRecords());
+        EXPECT_EQ(again.profile.GetCompetence(5, 7, 0, T::CE_LEX).GetTestDate(), kBillion);
+    }
+}
+
+TEST(CProfile, LoadsEachVersion)
+{
+    struct Case {
+        const char* name;
+        bool file;
+        Bytes bytes;
+        bool prefilled;  // FN 9 and sub-point 9 held before the load
+        bool result;
+        bool fn5, fn9, sp300, sp9;
+    };
+    const Bytes whole = Cat({Version(4), LexMap(5), kGramMap});
+    std::vector<Case> cases = {
+        {"no file", false, {}, true, true, false, true, false, true},
+        {"version 2, fresh", true, Cat({Version(2), LexMap(5)}), false, true, false, false, false, false},
+        {"version 2 keeps both parts", true, Cat({Version(2), LexMap(5)}), true, true, false, true, false, true},
+        {"version 1", true, Version(1), true, true, false, true, false, true},
+        {"negative version", true, Cat({Version(-1), LexMap(5), kGramMap}), true, true, false, true, false, true},
+        {"version 3 reads the lexical part only", true, Cat({Version(3), LexMap(5)}), true, true, true, false,
+         false, true},
+        {"version 4 reads both", true, whole, true, true, true, false, true, false},
+        {"bytes after the maps are ignored", true, Cat({whole, {1, 2, 3}}), false, true, true, false, true, false},
+        {"version 3 with nothing after it", true, Version(3), false, false, false, false, false, false},
+        // A damaged grammar map leaves the lexical part as read.
+        {"grammar count past the bytes left", true, Cat({Version(4), LexMap(5), {0xff, 0xff, 0xff, 0x0f, 1}}),
+         true, false, true, false, false, false},
+        {"lexical count past the bytes left", true, Cat({Version(4), {0xff, 0xff, 0xff, 0x7f}}), false, false,
+         false, false, false, false},
+        {"huge lexical count", true, Cat({Version(3), {0xff, 0xff, 0xff, 0xff}}), false, false, false, false,
+         false, false},
+    };
+    for (size_t cut : {size_t(2), size_t(4 + 10), size_t(4 + 27 + 3), whole.size() - 1})
+        cases.push_back({"truncated", true, Bytes(whole.begin(), whole.begin() + long(cut)), false, false,
+                         cut > 4 + 27, false, false, false});
+    for (const Case& c : cases) {
+        TestFolder f;
+        if (c.file) f.Put("Profile.dgn", Text(c.bytes));
+        ProfileFixture p;
+        if (c.prefilled) {
+            p.profile.SetCompetenceTest(9, 1, 0, T::CE_LEX, kBillion, T::BAD);
+            p.profile.SetCompetenceTestG(9, 1, T::CE_GRAM, kBillion, T::BAD);
+        }
+        bool result = !c.result;
+        const size_t largest = LargestAllocationDuring([&] { result = p.profile.Load(f.Win()); });
+        const std::string at = std::string(c.name) + " (" + std::to_string(c.bytes.size()) + " bytes)";
+        EXPECT_EQ(result, c.result) << at;
+        EXPECT_EQ(HasFN(p.profile, 5), c.fn5) << at;
+        EXPECT_EQ(HasFN(p.profile, 9), c.fn9) << at;
+        EXPECT_EQ(HasSubpoint(p.profile, 300), c.sp300) << at;
+        EXPECT_EQ(HasSubpoint(p.profile, 9), c.sp9) << at;
+        EXPECT_LT(largest, size_t(64) * 1024) << at;
+        // Loading writes nothing.
+        EXPECT_EQ(FileBytes(f, "Profile.dgn"), c.bytes) << at;
+    }
+}
+
+TEST(CProfile, Version3IsSavedAgainAsVersion4)
+{
+    TestFolder f;
+    f.Put("Profile.dgn", Text(Cat({Version(3), LexMap(5)})));
+    ProfileFixture p;
+    ASSERT_TRUE(p.profile.Load(f.Win()));
+    ASSERT_TRUE(p.profile.Save());
+    EXPECT_EQ(FileBytes(f, "Profile.dgn"), Cat({Version(4), LexMap(5), kEmptyMap}));
+}
+
+TEST(CProfile, TakesOverTheOlderLayoutOnce)
+{
+    namespace fs = std::filesystem;
+    struct Pfl {
+        const char* name;
+        Bytes bytes;
+        int hoursAgo;
+    };
+    struct Case {
+        const char* name;
+        bool map;
+        std::vector<Pfl> pfls;
+        Bytes profileDgn;  // empty: none
+        bool result;
+        WORD fn;  // loaded FN, 0 for none
+        Bytes written;  // Profile.dgn afterwards, empty: none
+    };
+    const Bytes v3fn1 = Cat({Version(3), LexMap(1)}), v3fn2 = Cat({Version(3), LexMap(2)});
+    const Bytes v4fn3 = Cat({Version(4), LexMap(3), kEmptyMap});
+    const Case cases[] = {
+        {"the newer of two version-3 files", true, {{"a.pfl", v3fn1, 5}, {"b.pfl", v3fn2, 2}}, {}, true, 2,
+         Cat({Version(4), LexMap(2), kEmptyMap})},
+        {"newer by time, not by name", true, {{"a.pfl", v3fn1, 2}, {"b.pfl", v3fn2, 5}}, {}, true, 1,
+         Cat({Version(4), LexMap(1), kEmptyMap})},
+        {"the same time keeps the first", true, {{"a.pfl", v3fn1, 3}, {"b.pfl", v3fn2, 3}}, {}, true, 1,
+         Cat({Version(4), LexMap(1), kEmptyMap})},
+        {"a version-4 file keeps its grammar part", true, {{"x.PFL", Cat({Version(4), LexMap(1), kGramMap}), 1}},
+         {}, true, 1, Cat({Version(4), LexMap(1), kGramMap})},
+        {"no .pfl file", true, {}, {}, true, 0, {}},
+        {"a version-2 file", true, {{"a.pfl", Cat({Version(2), LexMap(1)}), 1}}, {}, true, 0, {}},
+        {"no profiles.map", false, {{"a.pfl", v3fn1, 1}}, {}, true, 0, {}},
+        {"Profile.dgn comes first", true, {{"a.pfl", v3fn1, 1}}, v4fn3, true, 3, v4fn3},
+        {"a damaged newest file", true, {{"a.pfl", v3fn1, 5}, {"b.pfl", {3, 0, 0, 0, 1, 0}, 1}}, {}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        TestFolder f;
+        f.MakeFolder("profiles");
+        if (c.map) f.Put("profiles/profiles.map", "map");
+        const auto now = fs::file_time_type::clock::now();
+        for (const Pfl& pfl : c.pfls) {
+            f.Put("profiles/" + std::string(pfl.name), Text(pfl.bytes));
+            fs::last_write_time(f.Linux("profiles/" + std::string(pfl.name)), now - std::chrono::hours(pfl.hoursAgo));
+        }
+        if (!c.profileDgn.empty()) f.Put("Profile.dgn", Text(c.profileDgn));
+        ProfileFixture p;
+        EXPECT_EQ(p.profile.Load(f.Win()), c.result) << c.name;
+        for (WORD fn : {1, 2, 3}) EXPECT_EQ(HasFN(p.profile, fn), fn == c.fn) << c.name << " FN " << fn;
+        EXPECT_EQ(f.Has("Profile.dgn"), !c.written.empty()) << c.name;
+        EXPECT_EQ(FileBytes(f, "Profile.dgn"), c.written) << c.name;
+        // The older layout stays in place.
+        for (const Pfl& pfl : c.pfls)
+            EXPECT_EQ(FileBytes(f, "profiles/" + std::string(pfl.name)), pfl.bytes) << c.name;
+        EXPECT_EQ(f.Has("profiles/profiles.map"), c.map) << c.name;
+    }
+}
+
+TEST(CProfile, RecordsAndTraces)
+{
+    struct Case {
+        const char* name;
+        bool harness;
+        int op;  // 0 test, 1 exposure, 2 grammar test, 3 grammar exposure
+        WORD fn;
+        bool testable;
+        std::vector<std::string> rows;
+        std::vector<Call> fnCalls, spCalls;
+        bool held;
+    };
+    const Case cases[] = {
+        {"test", true, 0, 5, true, {"5,7,8,2,0,1000000000,1"}, {{5, T::CE_LEX, 0, true, true, 2, false, false}}, {},
+         true},
+        {"exposure", true, 1, 5, true, {"5,7,8,2,1000000000,0,0"}, {{5, T::CE_LEX, 0, true, true, 0, false, true}},
+         {}, true},
+        {"grammar test", true, 2, 0, true, {"300,2,0,7,0,1000000000,1"}, {},
+         {{300, T::CE_GRAM, 0, true, true, 2, false, false}}, true},
+        {"grammar exposure", true, 3, 0, true, {"300,2,0,7,1000000000,0,0"}, {},
+         {{300, T::CE_GRAM, 0, true, true, 0, false, true}}, true},
+        {"FN 65535 changes nothing but is traced", true, 0, 0xFFFF, true, {"65535,7,8,2,0,1000000000,1"}, {}, {},
+         false},
+        {"count 0 updates the record only", true, 0, 5, false, {"5,7,8,2,0,1000000000,1"}, {}, {}, true},
+        {"no harness, no trace", false, 0, 5, true, {}, {{5, T::CE_LEX, 0, true, true, 2, false, false}}, {}, true},
+        {"no harness, grammar", false, 3, 0, true, {}, {}, {{300, T::CE_GRAM, 0, true, true, 0, false, true}}, true},
+    };
+    RecordingSink sink;
+    SetTraceSink(&sink);
+    for (const Case& c : cases) {
+        sink.rows.clear();
+        ProfileFixture p;
+        if (c.testable) {
+            p.detailed.AddLexRecord(c.fn, 7, T::CE_LEX);
+            p.detailed.AddGramRecord(300 * 100 + 2, T::CE_GRAM);
+        }
+        p.profile.SetProbebenchInt(c.harness ? Harness() : nullptr);
+        switch (c.op) {
+        case 0: p.profile.SetCompetenceTest(c.fn, 7, 8, T::CE_LEX, kBillion, T::GOOD); break;
+        case 1: p.profile.SetCompetenceExposure(c.fn, 7, 8, T::CE_LEX, kBillion); break;
+        case 2: p.profile.SetCompetenceTestG(300, 2, T::CE_GRAM, kBillion, T::GOOD); break;
+        default: p.profile.SetCompetenceExposureG(300, 2, T::CE_GRAM, kBillion); break;
+        }
+        EXPECT_EQ(sink.rows, c.rows) << c.name;
+        EXPECT_EQ(p.spy.fn, c.fnCalls) << c.name;
+        EXPECT_EQ(p.spy.sp, c.spCalls) << c.name;
+        EXPECT_EQ(!p.profile.IsEmpty(), c.held) << c.name;
+        if (c.held && c.op < 2) EXPECT_NE(p.profile.GetCompetence(c.fn, 7, 8, T::CE_LEX), CCompetence()) << c.name;
+        if (c.held && c.op >= 2)
+            EXPECT_NE(p.profile.GetGramCompetence(p.profile.GetGramComptcPt(300), 2, T::CE_GRAM), CCompetence())
+                << c.name;
+    }
+    SetTraceSink(nullptr);
+}
+
+TEST(CProfile, SaveFailuresAndReset)
+{
+    TestFolder f;
+    // No folder yet: nothing is written anywhere.
+    ProfileFixture unbound;
+    unbound.profile.SetCompetenceTest(5, 7, 0, T::CE_LEX, kBillion, T::GOOD);
+    EXPECT_FALSE(unbound.profile.Save());
+    unbound.profile.ResetAndRemoveFile();
+    EXPECT_TRUE(unbound.profile.IsEmpty());
+
+    ProfileFixture p;
+    ASSERT_TRUE(p.profile.Load(f.Win()));
+    p.profile.SetCompetenceTest(5, 7, 0, T::CE_LEX, kBillion, T::GOOD);
+    ASSERT_TRUE(p.profile.Save());
+    const Bytes old = FileBytes(f, "Profile.dgn");
+    p.profile.SetCompetenceTestG(300, 2, T::CE_GRAM, kBillion, T::GOOD);
+    for (ULONGLONG after : {0ull, 10ull, 40ull}) {
+        FileFaults::FailWritesAfter(after);
+        EXPECT_FALSE(p.profile.Save()) << after;
+        FileFaults::Off();
+        EXPECT_EQ(FileBytes(f, "Profile.dgn"), old) << after;
+        EXPECT_EQ(f.List(), std::vector<std::string>{"Profile.dgn"}) << after;
+        EXPECT_TRUE(HasSubpoint(p.profile, 300)) << after;
+    }
+
+    // A copy holds the folder and every record.
+    CProfile copy(p.profile);
+    EXPECT_EQ(copy.GetFolder(), p.profile.GetFolder());
+    EXPECT_EQ(copy.GetGramProfile().GetRecords(), p.profile.GetGramProfile().GetRecords());
+    ASSERT_TRUE(copy.Save());
+    EXPECT_EQ(FileBytes(f, "Profile.dgn"), Cat({Version(4), LexMap(5), kGramMap}));
+
+    p.profile.ResetAndRemoveFile();
+    EXPECT_TRUE(p.profile.IsEmpty());
+    EXPECT_FALSE(f.Has("Profile.dgn"));
+    EXPECT_EQ(p.profile.GetFolder(), f.WinFolder());
+    p.profile.ResetAndRemoveFile();
+    EXPECT_TRUE(f.List().empty());
 }
