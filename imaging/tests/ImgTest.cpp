@@ -123,8 +123,6 @@ TEST(Img, Geometry)
         EXPECT_EQ(img.GetBytesPerLine(), c.bytesPerLine);
         EXPECT_EQ(img.GetNumOfColors(), c.colours);
         EXPECT_EQ(img.GetBitsPerPixel(), c.bpp);
-        HeaderProbe probe(c.width, 3, false);
-        (void)probe;
     }
     // The header of a store.
     HeaderProbe probe(7, 5, false);
