@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "Dib.h"
 
 namespace {
 
@@ -275,4 +276,23 @@ COLORREF CCairoDC::GetPixel(int x, int y) const
     std::uint32_t pixel;
     std::memcpy(&pixel, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+}
+
+bool CCairoDC::LockRaster(DibView& view)
+{
+    cairo_surface_flush(m_impl->surface);
+    unsigned char* data = cairo_image_surface_get_data(m_impl->surface);
+    if (!data) return false;
+    view = DibView{};
+    view.bits = data;
+    view.width = m_size.cx;
+    view.height = m_size.cy;
+    view.bpp = 32;
+    view.stride = cairo_image_surface_get_stride(m_impl->surface);
+    return true;
+}
+
+void CCairoDC::UnlockRaster(bool changed)
+{
+    if (changed) cairo_surface_mark_dirty(m_impl->surface);
 }

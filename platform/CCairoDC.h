@@ -27,6 +27,8 @@ protected:
     void PaintText(int x, int y, const std::u16string& text, int charExtra, COLORREF color) override;
     void PaintRect(const RECT& rect, COLORREF color) override;
     SIZE GetDeviceSize() const override { return m_size; }
+    bool LockRaster(DibView& view) override;
+    void UnlockRaster(bool changed) override;
 
 private:
     struct Impl;

@@ -14,6 +14,14 @@
 #include "CFont.h"
 #include "GdiTypes.h"
 
+// The bitmap layer (Dib.h).
+struct BITMAPINFO;
+struct BitmapObject;
+struct PaletteObject;
+struct DibView;
+using HBITMAP = BitmapObject*;
+using HPALETTE = PaletteObject*;
+
 class CDC {
 public:
     CDC();
@@ -68,6 +76,40 @@ public:
     // Font heights beyond this are realised at this height.
     static constexpr LONG MAX_FONT_HEIGHT = 16384;
 
+    // Bitmaps (Dib.h). Coordinates are logical; source coordinates count from
+    // the top-left of the source's picture, except where a call says. Pixels
+    // are drawn on devices with a 32-bit raster (an image, a memory DC with a
+    // 32-bit bitmap) and combined by the raster operation; another device
+    // draws nothing and the call returns 0. Stretching samples the nearest
+    // pixel.
+    virtual BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
+    virtual BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
+                            int srcHeight, DWORD rop);
+    // ySrc counts from the bottom of the DIB; bits holds the scan lines
+    // startScan .. startScan + lines - 1 (from the bottom for a bottom-up DIB,
+    // from the top for a top-down one). The number of lines given, 0 on failure.
+    virtual int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                                  UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage);
+    // ySrc counts from the first row in memory: the top row of a top-down DIB,
+    // the bottom row of a bottom-up one. The number of source lines, 0 on failure.
+    virtual int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                              const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
+    // The palette (null: the default palette) is recorded; a 32-bit device
+    // needs no realisation. Each returns the previous palette, or the number
+    // of entries realised.
+    virtual HPALETTE SelectPalette(HPALETTE palette, BOOL forceBackground);
+    virtual UINT RealizePalette();
+    HPALETTE GetCurrentPalette() const { return m_palette; }
+    int GetMapMode() const;  // MM_TEXT
+    // Selects a bitmap into a memory DC and returns the one before; other
+    // devices hold no bitmap and return null.
+    virtual HBITMAP SelectBitmap(HBITMAP bitmap);
+    virtual HBITMAP GetCurrentBitmap() const { return nullptr; }
+
+    // The device context's handle: this context, or null while it holds no device.
+    CDC* m_hDC = this;
+    CDC* GetSafeHdc() const { return m_hDC; }
+
     // The code page of a font character set: TranslateCharsetInfo, else CP_ACP.
     static UINT CodePageOfCharset(BYTE charSet);
     // The character set a font is realised with.
@@ -95,6 +137,11 @@ protected:
     // Characters of a UTF-16 text (a surrogate pair counts once).
     static int CountCharacters(const std::u16string& text);
 
+    // The device's pixels for the bitmap calls, rows from the top; false when
+    // it has none. UnlockRaster follows a successful LockRaster.
+    virtual bool LockRaster(DibView&) { return false; }
+    virtual void UnlockRaster(bool /*changed*/) {}
+
 private:
     CFont m_defaultFont;
     CFont* m_pFont = nullptr;
@@ -108,4 +155,7 @@ private:
     int m_bkMode = OPAQUE;
     int m_charExtra = 0;
     POINT m_viewportOrg{0, 0};
+    HPALETTE m_palette = nullptr;
 };
+
+using HDC = CDC*;

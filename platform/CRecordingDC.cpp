@@ -183,3 +183,45 @@ int CRecordingDC::GetDeviceCaps(int index)
     Log("GetDeviceCaps", {index});
     return CDC::GetDeviceCaps(index);
 }
+
+BOOL CRecordingDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    Log("BitBlt", {x, y, width, height, src ? 1 : 0, xSrc, ySrc, static_cast<LONG>(rop)});
+    return TRUE;
+}
+
+BOOL CRecordingDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
+                              int srcHeight, DWORD rop)
+{
+    Log("StretchBlt", {x, y, width, height, src ? 1 : 0, xSrc, ySrc, srcWidth, srcHeight, static_cast<LONG>(rop)});
+    return TRUE;
+}
+
+int CRecordingDC::SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                                    UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage)
+{
+    Log("SetDIBitsToDevice", {x, y, static_cast<LONG>(width), static_cast<LONG>(height), xSrc, ySrc,
+                              static_cast<LONG>(startScan), static_cast<LONG>(lines), bits ? 1 : 0, bmi ? 1 : 0,
+                              static_cast<LONG>(usage)});
+    return static_cast<int>(lines);
+}
+
+int CRecordingDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                                const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
+{
+    Log("StretchDIBits", {x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, bits ? 1 : 0, bmi ? 1 : 0,
+                          static_cast<LONG>(usage), static_cast<LONG>(rop)});
+    return srcHeight;
+}
+
+HPALETTE CRecordingDC::SelectPalette(HPALETTE palette, BOOL forceBackground)
+{
+    Log("SelectPalette", {palette ? 1 : 0, forceBackground});
+    return CDC::SelectPalette(palette, forceBackground);
+}
+
+UINT CRecordingDC::RealizePalette()
+{
+    Log("RealizePalette", {});
+    return CDC::RealizePalette();
+}

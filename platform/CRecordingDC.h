@@ -51,6 +51,17 @@ public:
     BOOL LPtoDP(SIZE* size) override;
     BOOL DPtoLP(POINT* points, int count = 1) override;
     int GetDeviceCaps(int index) override;
+    // The bitmap calls are logged and draw nothing (they return success);
+    // bits and headers are logged as 0 or 1 (given or not).
+    BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop) override;
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                    DWORD rop) override;
+    int SetDIBitsToDevice(int x, int y, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan, UINT lines,
+                          const void* bits, const BITMAPINFO* bmi, UINT usage) override;
+    int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) override;
+    HPALETTE SelectPalette(HPALETTE palette, BOOL forceBackground) override;
+    UINT RealizePalette() override;
 
 protected:
     void RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm) override;
