@@ -99,6 +99,7 @@ bool CSyntheticProfile::Load(CString folder, bool reset)
         ResetAndRemoveFile();
         return true;
     }
+    if (m_Folder.IsEmpty()) return true;
     TypeCounts comptc;
     CodeCounts semFams, gramCats;
     try {

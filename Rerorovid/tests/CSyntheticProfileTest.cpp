@@ -537,6 +537,11 @@ TEST(CSyntheticProfile, LoadCases)
         }
         EXPECT_EQ(folder.Has(CSyntheticProfile::FILE_NAME), c.fileAfter) << c.name;
     }
+    // Without a folder there is no file to read.
+    CSyntheticProfile none;
+    EXPECT_TRUE(none.Load("", false));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(none.GetFolder().IsEmpty());
 }
 
 TEST(CSyntheticProfile, FailedSaveKeepsTheOldFile)
