@@ -91,8 +91,10 @@ public:
     const CodeCounts& GetGramCatCounts() const { return m_GramCatCounts; }
     const CString& GetFolder() const { return m_Folder; }
 
-private:
+    // The same look-up in any counts map (the family and category maps hold one per code).
     static const CItemCounts* GetComptcLevelCounts(const TypeCounts& counts, CCompetence::TYPE type, BYTE level);
+
+private:
     static void UpdateItemCounts(CItemCounts& counts, int oldStatus, bool oldToExpose, bool oldToTest,
                                  int newStatus, bool newToExpose, bool newToTest);
     // Percentages of the family or category counts over the given types.
