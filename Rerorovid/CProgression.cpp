@@ -18,16 +18,11 @@ const char* const CProgression::FILE_NAME = "Progress.dgn";
 namespace {
 
 // The seven percentages of the synthetic profile, each kNoValue when it
-// cannot be computed. A synthetic profile without GetTotals (its least form)
-// gives none; one that has it is called as declared, so a different
-// declaration does not compile.
-template <typename Profile>
-CProgression::Totals TotalsOf(const Profile* profile)
+// cannot be computed.
+CProgression::Totals TotalsOf(const CSyntheticProfile* profile)
 {
     CProgression::Totals t;
-    if constexpr (requires { &Profile::GetTotals; }) {
-        if (profile) profile->GetTotals(&t.total, &t.EE, &t.CE, &t.EO, &t.CO, &t.lexical, &t.grammatical);
-    }
+    if (profile) profile->GetTotals(&t.total, &t.EE, &t.CE, &t.EO, &t.CO, &t.lexical, &t.grammatical);
     return t;
 }
 

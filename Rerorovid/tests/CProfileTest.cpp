@@ -530,10 +530,13 @@ TEST(CProfile, RecordsAndTraces)
         EXPECT_EQ(p.spy.fn, c.fnCalls) << c.name;
         EXPECT_EQ(p.spy.sp, c.spCalls) << c.name;
         EXPECT_EQ(!p.profile.IsEmpty(), c.held) << c.name;
-        if (c.held && c.op < 2) EXPECT_NE(p.profile.GetCompetence(c.fn, 7, 8, T::CE_LEX), CCompetence()) << c.name;
-        if (c.held && c.op >= 2)
+        if (c.held && c.op < 2) {
+            EXPECT_NE(p.profile.GetCompetence(c.fn, 7, 8, T::CE_LEX), CCompetence()) << c.name;
+        }
+        if (c.held && c.op >= 2) {
             EXPECT_NE(p.profile.GetGramCompetence(p.profile.GetGramComptcPt(300), 2, T::CE_GRAM), CCompetence())
                 << c.name;
+        }
     }
     SetTraceSink(nullptr);
 }
