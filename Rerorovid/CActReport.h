@@ -4,6 +4,7 @@
 // the done count per lesson and type and the lessons already scanned.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <set>

@@ -22,6 +22,27 @@ CString ValueText(DWORD value)
     return text;
 }
 
+// The look-ups of the file's first "Keys" section. The INI file walks from its
+// current line, so that with a second "Keys" section one look-up could read
+// one section and the next the other: each look-up starts at the top.
+CString GetKey(CINIFile& ini, const char* name)
+{
+    ini.m_CurLine = 0;
+    return ini.GetSectionString(kSection, name);
+}
+
+DWORD GetKeyValue(CINIFile& ini, const char* name)
+{
+    ini.m_CurLine = 0;
+    return static_cast<DWORD>(ini.GetSectionInt(kSection, name));
+}
+
+bool SetKey(CINIFile& ini, const char* name, DWORD value)
+{
+    ini.m_CurLine = 0;
+    return ini.SetSectionString(kSection, name, ValueText(value));
+}
+
 // The file's lines, or an empty file when it does not exist; false when it
 // exists and cannot be read (it is then left alone).
 bool ReadFile(CINIFile& ini, const CString& path)
@@ -94,12 +115,12 @@ bool CDiagnosisParms::Load(CString folder)
     for (int i = 0; i < kCount; ++i) {
         const CParm& row = m_InfoTab[i];
         if (row.type == PARM_INTERNAL) continue;
-        if (!readable || ini.GetSectionString(kSection, row.name) == kMissing) {
-            added = ini.SetSectionString(kSection, row.name, ValueText(row.def)) || added;
+        if (!readable || GetKey(ini, row.name) == kMissing) {
+            added = SetKey(ini, row.name, row.def) || added;
             m_Values[i] = row.def;
             continue;
         }
-        const DWORD value = static_cast<DWORD>(ini.GetSectionInt(kSection, row.name));
+        const DWORD value = GetKeyValue(ini, row.name);
         if (value > row.max) {
             m_Values[i] = row.max;
             rewrite = true;
@@ -127,7 +148,7 @@ bool CDiagnosisParms::Save()
     if (!ReadFile(ini, path)) return false;
     for (int i = 0; i < kCount; ++i) {
         if (m_InfoTab[i].type == PARM_INTERNAL) continue;
-        if (!ini.SetSectionString(kSection, m_InfoTab[i].name, ValueText(m_Values[i]))) return false;
+        if (!SetKey(ini, m_InfoTab[i].name, m_Values[i])) return false;
     }
     return ini.Save(path);
 }
@@ -139,7 +160,7 @@ void CDiagnosisParms::SetVal(PARM_ID id, unsigned value, bool save)
     if (!save || m_Folder.IsEmpty()) return;
     const CString path = FilePath();
     CINIFile ini;
-    if (ReadFile(ini, path) && ini.SetSectionString(kSection, m_InfoTab[id].name, ValueText(value))) ini.Save(path);
+    if (ReadFile(ini, path) && SetKey(ini, m_InfoTab[id].name, value)) ini.Save(path);
 }
 
 unsigned CDiagnosisParms::GetVal(PARM_ID id) const { return InTable(id) ? m_Values[id] : kNone; }

@@ -500,3 +500,32 @@ TEST(CActReport, FirstItemAndScans)
     EXPECT_FALSE(report.IsSameQuestionPart(Rec(12045, T::VideoQuestions, 11)));
     EXPECT_FALSE(report.IsSameQuestionPart(Rec(13045, T::VideoQuestions, 3)));
 }
+
+TEST(CDiagActTypes, Table)
+{
+    struct Case {
+        int lieu;
+        T::ID type;
+    };
+    const Case cases[] = {{19, T::Dialogue}, {9, T::VideoQuestions}, {22, T::VideoQuestions}, {30, T::Conjugation},
+                          {7, T::NoType},    {0, T::NoType},         {11, T::Phonetics},      {24, T::Phonetics},
+                          {16, T::FromTextToText}, {41, T::NoType},  {-1, T::NoType},         {2, T::WordAssociation}};
+    for (const Case& c : cases) EXPECT_EQ(T::FromLieu(CDestination::LIEU(c.lieu)), c.type) << c.lieu;
+    // Every row's place leads back to it, but for the verb conjugation, which shares its place.
+    for (int id = 0; id < T::kCount; ++id) {
+        const auto type = T::ID(id);
+        EXPECT_EQ(T::FromLieu(T::GetLieu(type)), id == T::VerbConjugation ? T::Conjugation : type) << id;
+    }
+    EXPECT_STREQ(T::GetName(T::ID(22)), "");
+    EXPECT_EQ(T::GetLieu(T::NoType), CDestination::LIEU_NONE);
+    int testing = 0;
+    for (int id = 0; id <= 23; ++id) testing += T::IsTesting(T::ID(id));
+    EXPECT_EQ(testing, 17);
+    EXPECT_FALSE(T::IsTesting(T::Video));
+    EXPECT_TRUE(T::IsTesting(T::Dialogue));
+    // A place without activity type sums every type.
+    CActReport report;
+    report.AddActivityTime(kLesson, T::Dialogue, 3);
+    report.AddActivityTime(12000, T::WordBox, 4);
+    EXPECT_EQ(report.GetTimeSpan(0, T::FromLieu(CDestination::LIEU_NONE)).GetTotalSeconds(), 7);
+}

@@ -117,6 +117,39 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
     }
 }
 
+// Files that the parameters did not write: what the first load reads, the
+// next loads read again.
+TEST(CDiagnosisParms, OtherFiles)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        P::PARM_ID id;
+        unsigned value;
+    };
+    const Case cases[] = {
+        {"two Keys sections: the first counts", "[Other]\nx=1\n[Keys]\nCoef_CO=7\n; c\n[Keys]\nCoef_CO=9\n", P::Coef_CO,
+         7},
+        {"key in another section", "[Other]\nCoef_CO=7\n[Keys]\n", P::Coef_CO, 30},
+        {"no section", "Coef_CO=7\n", P::Coef_CO, 30},
+        {"binary", std::string("\0[Keys]\r\nCoef_CO=7\n\xFF\r", 21), P::Coef_CO, 30},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        dir.Put("Paramtrs.dgn", c.file);
+        CDiagnosisParms parms;
+        EXPECT_TRUE(parms.Load(dir.WinFolder())) << c.name;
+        EXPECT_EQ(parms.GetVal(c.id), c.value) << c.name;
+        const std::string written = dir.Get("Paramtrs.dgn");
+        for (int round = 0; round < 2; ++round) {
+            CDiagnosisParms again;
+            again.Load(dir.WinFolder());
+            EXPECT_EQ(Values(again), Values(parms)) << c.name << " " << round;
+            EXPECT_EQ(dir.Get("Paramtrs.dgn"), written) << c.name << " " << round;
+        }
+    }
+}
+
 TEST(CDiagnosisParms, OutOfRangeIds)
 {
     CDiagnosisParms parms;
