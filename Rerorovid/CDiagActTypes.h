@@ -1,6 +1,8 @@
-// The activity types of the course, stored in one byte.
+// The activity types of the course, stored in one byte, and their table:
+// the place of each type, its name and whether it tests the learner.
 #pragma once
 
+#include "CDestination.h"
 #include "Types.h"
 
 struct CDiagActTypes {
@@ -29,4 +31,14 @@ struct CDiagActTypes {
         FromTextToText = 21,
         NoType = 23,
     };
+    static constexpr int kCount = 22;
+
+    // The row's place; LIEU_NONE outside 0 to 21.
+    static CDestination::LIEU GetLieu(ID id);
+    // The row's name in the ANSI code page; "" outside 0 to 21.
+    static const char* GetName(ID id);
+    // True when the activity tests the learner; false outside 0 to 21.
+    static bool IsTesting(ID id);
+    // The activity type of a place; NoType for a place without one.
+    static ID FromLieu(CDestination::LIEU lieu);
 };

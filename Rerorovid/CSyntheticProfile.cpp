@@ -20,13 +20,17 @@ const char* const CSyntheticProfile::FILE_NAME = "SyntProf.dgn";
 
 namespace {
 
-// Defaults of the weights of the ten competence types ("Coef_EE_ORTHO" to
-// "Coef_CO_GR") and of the element counts below which a family
-// ("NotionCountMinForSemFam") or category ("NotionCountMinForGramCat") is not reported.
-constexpr unsigned kCoefOfType[10] = {20, 15, 48, 53, 0, 30, 16, 18, 0, 5};
-constexpr unsigned kNotionCountMinForSemFam = 15;
-constexpr unsigned kNotionCountMinForGramCat = 2;
-constexpr unsigned kGoodOnAvailablePct = 75;
+// A tuning parameter; its default without parameters.
+unsigned ParmOf(const CDiagnosisParms* parms, CDiagnosisParms::PARM_ID id)
+{
+    return parms ? parms->GetVal(id) : CDiagnosisParms::m_InfoTab[id].def;
+}
+
+// The weight of a competence type: "Coef_EE_ORTHO" to "Coef_CO_GR".
+float CoefOfType(const CDiagnosisParms* parms, int type)
+{
+    return float(ParmOf(parms, CDiagnosisParms::PARM_ID(CDiagnosisParms::Coef_EE_ORTHO + type)));
+}
 
 constexpr int kLastLexType = CCompetence::CO_LEX;
 constexpr int kFirstGramType = CCompetence::EE_GRAM;
@@ -65,7 +69,7 @@ bool CSyntheticProfile::CItemCounts::IsReached(const CDiagnosisParms* parms, flo
 {
     if (m_Total == 0) return true;
     const WORD percent = WORD(DWORD(m_Good) * 100 / m_Total);
-    const unsigned good = parms ? parms->GetVal(CDiagnosisParms::GoodOnAvailablePct) : kGoodOnAvailablePct;
+    const unsigned good = ParmOf(parms, CDiagnosisParms::GoodOnAvailablePct);
     if (percent >= good) {
         if (ratio) *ratio = 1.0f;
         return true;
@@ -323,7 +327,7 @@ bool CSyntheticProfile::GetTotals(BYTE* total, BYTE* ee, BYTE* ce, BYTE* eo, BYT
             ++levels;
         }
         if (levels == 0) continue;
-        coef[j] = float(kCoefOfType[j]);
+        coef[j] = CoefOfType(m_pParms, j);
         value[j] = coef[j] * (sum / float(levels));
     }
 
@@ -367,7 +371,7 @@ void CSyntheticProfile::GetCodeTotals(const CodeCounts& codes, int firstType, in
                 weighted += DWORD(float(own->m_Total) * ratio);
             }
             if (levelTotal == 0) continue;
-            const float coef = float(kCoefOfType[t]);
+            const float coef = CoefOfType(m_pParms, t);
             sum += float(weighted) / float(levelTotal) * coef;
             coefs += coef;
         }
@@ -381,7 +385,8 @@ bool CSyntheticProfile::GetSemFamTotals(std::vector<DWORD>* families, std::vecto
 {
     if (!families || !percentages) return false;
     if (!m_pGoal) return true;
-    GetCodeTotals(m_SemFamCounts, 0, kLastLexType, true, kNotionCountMinForSemFam, families, percentages);
+    GetCodeTotals(m_SemFamCounts, 0, kLastLexType, true,
+                  ParmOf(m_pParms, CDiagnosisParms::NotionCountMinForSemFam), families, percentages);
     return true;
 }
 
@@ -389,7 +394,7 @@ bool CSyntheticProfile::GetGramCatTotals(std::vector<DWORD>* categories, std::ve
 {
     if (!categories || !percentages) return false;
     if (!m_pGoal) return true;
-    GetCodeTotals(m_GramCatCounts, kFirstGramType, kLastGramType, false, kNotionCountMinForGramCat, categories,
-                  percentages);
+    GetCodeTotals(m_GramCatCounts, kFirstGramType, kLastGramType, false,
+                  ParmOf(m_pParms, CDiagnosisParms::NotionCountMinForGramCat), categories, percentages);
     return true;
 }

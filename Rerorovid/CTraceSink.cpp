@@ -41,4 +41,29 @@ void TraceWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD for
     if (harness && sink) sink->TraceWork(item, form1, form2, type, exposure, test, result);
 }
 
+void TraceExpectedWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2,
+                       CActCompetences::LEARNING_MODE mode, WORD level, DWORD code, CCompetence::TYPE type)
+{
+    CTraceSink* sink = g_Sink.load();
+    if (harness && sink) sink->TraceExpectedWork(item, form1, form2, mode, level, code, type);
+}
+
+void ResetTraceList(const CProbebenchInt* harness)
+{
+    CTraceSink* sink = g_Sink.load();
+    if (harness && sink) sink->ResetTraceList();
+}
+
+void ResetWorkTraces(const CProbebenchInt* harness)
+{
+    CTraceSink* sink = g_Sink.load();
+    if (harness && sink) sink->ResetWorkTraces();
+}
+
+void ResetExpectedWorkTraces(const CProbebenchInt* harness)
+{
+    CTraceSink* sink = g_Sink.load();
+    if (harness && sink) sink->ResetExpectedWorkTraces();
+}
+
 }  // namespace RerorovidTrace

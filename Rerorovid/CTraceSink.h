@@ -2,6 +2,7 @@
 // installs a sink; without one, tracing does nothing.
 #pragma once
 
+#include "CActCompetences.h"
 #include "CCompetence.h"
 #include "CTime.h"
 #include "Types.h"
@@ -20,6 +21,17 @@ public:
     // One row of the list of profile updates done.
     virtual void TraceWork(DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type, CTime exposure,
                            CTime test, CCompetence::TST_RESULT result) = 0;
+    // One row of the list of work the engine expects: (FN, first form, second
+    // form) or (grammar point, link value, link value), the mode still
+    // needed, the level, the locution or link code and the competence type.
+    virtual void TraceExpectedWork(DWORD, DWORD, DWORD, CActCompetences::LEARNING_MODE, WORD, DWORD,
+                                   CCompetence::TYPE)
+    {
+    }
+    // Empty the trace list, the list of work done and the expected-work list.
+    virtual void ResetTraceList() {}
+    virtual void ResetWorkTraces() {}
+    virtual void ResetExpectedWorkTraces() {}
 };
 
 // Installs the sink (null removes it); the harness calls it once before any
@@ -35,4 +47,10 @@ void Trace(const CProbebenchInt* harness, const char* text);
 void TraceFormat(const CProbebenchInt* harness, const char* format, ...);
 void TraceWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type,
                CTime exposure, CTime test, CCompetence::TST_RESULT result);
+// The engine's calls on the work lists.
+void TraceExpectedWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2,
+                       CActCompetences::LEARNING_MODE mode, WORD level, DWORD code, CCompetence::TYPE type);
+void ResetTraceList(const CProbebenchInt* harness);
+void ResetWorkTraces(const CProbebenchInt* harness);
+void ResetExpectedWorkTraces(const CProbebenchInt* harness);
 }  // namespace RerorovidTrace

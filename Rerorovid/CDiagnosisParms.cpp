@@ -1,0 +1,177 @@
+#include "CDiagnosisParms.h"
+
+#include "CINIFile.h"
+#include "FileAndSystemUtilities.h"
+
+namespace {
+
+constexpr DWORD kNone = 0xFFFFFFFFu;
+constexpr auto E = CDiagnosisParms::PARM_ENGINE;
+constexpr auto M = CDiagnosisParms::PARM_MODEL;
+constexpr auto I = CDiagnosisParms::PARM_INTERNAL;
+
+const char kFileName[] = "Paramtrs.dgn";
+const char kSection[] = "Keys";
+// The value that a missing key reads as: no key value can hold a line break.
+const char kMissing[] = "\n";
+
+CString ValueText(DWORD value)
+{
+    CString text;
+    text.Format("%d", static_cast<int>(value));
+    return text;
+}
+
+// The look-ups of the file's first "Keys" section. The INI file walks from its
+// current line, so that with a second "Keys" section one look-up could read
+// one section and the next the other: each look-up starts at the top.
+CString GetKey(CINIFile& ini, const char* name)
+{
+    ini.m_CurLine = 0;
+    return ini.GetSectionString(kSection, name);
+}
+
+DWORD GetKeyValue(CINIFile& ini, const char* name)
+{
+    ini.m_CurLine = 0;
+    return static_cast<DWORD>(ini.GetSectionInt(kSection, name));
+}
+
+bool SetKey(CINIFile& ini, const char* name, DWORD value)
+{
+    ini.m_CurLine = 0;
+    return ini.SetSectionString(kSection, name, ValueText(value));
+}
+
+// The file's lines, or an empty file when it does not exist; false when it
+// exists and cannot be read (it is then left alone).
+bool ReadFile(CINIFile& ini, const CString& path)
+{
+    return !FileExists(path) || ini.Load(path);
+}
+
+}  // namespace
+
+const CDiagnosisParms::CParm CDiagnosisParms::m_InfoTab[kCount] = {
+    {"GoodOnAvailablePct", 1, 100, 75, M},
+    {"RelevantNumberOfItem", 1, kNone, 10, I},
+    {"GoodOnTestedPct", 1, 100, 90, I},
+    {"BadContextFormsPct", 1, 100, 30, M},
+    {"GoodContextFormsPct", 1, 100, 50, M},
+    {"BadKeywordsPct", 1, 100, 30, M},
+    {"GoodKeywordsPct", 1, 100, 50, M},
+    {"SpeechRecoLevel", 3, 4, 3, E},
+    {"VoiceSpeed", 0, 7, 7, I},
+    {"NbBadAnswersInDialog", 1, 3, 2, I},
+    {"NbBadAnswersInType9", 2, 3, 3, I},
+    {"ListSizeMinForCrossWord", 20, 100, 20, E},
+    {"GoodWordCountMinForPhoneme", 1, 10, 3, E},
+    {"Coef_EE_ORTHO", 0, 1000, 20, M},
+    {"Coef_EE_SEM", 0, 1000, 15, M},
+    {"Coef_CE", 0, 1000, 48, M},
+    {"Coef_EO_PRON", 0, 1000, 53, M},
+    {"Coef_EO_SEM", 0, 1000, 0, M},
+    {"Coef_CO", 0, 1000, 30, M},
+    {"Coef_EE_GR", 0, 1000, 16, M},
+    {"Coef_CE_GR", 0, 1000, 18, M},
+    {"Coef_EO_GR", 0, 1000, 0, M},
+    {"Coef_CO_GR", 0, 1000, 5, M},
+    {"NotionCountMinForSemFam", 1, kNone, 15, M},
+    {"NotionCountMinForGramCat", 1, kNone, 2, M},
+    {"NotionCountMinForLevelLex", 1, kNone, 15, M},
+    {"NotionCountMinForLevelGram", 1, kNone, 2, M},
+    {"LastWorkListActive", 0, 1, 0, E},
+    {"LastWorkListAutoReset", 0, 1, 1, E},
+    {"ExpectedWorkListActive", 0, 1, 0, E},
+    {"ExpectedWorkListAutoReset", 0, 1, 1, E},
+    {"TraceLevel", 0, 3, 1, E},
+    {"TraceAutoReset", 0, 1, 0, E},
+    {"LastLessonNum", 0, kNone, 0, M},
+    {"LastLessonLanguage", 0, 255, 0, M},
+    {"MaxDoneCountForOneExo", 2, 10, 3, E},
+    {"MaxDoneCountForOneDialog", 4, 10, 4, E},
+    {"MaxDoneCountForOneWordX", 6, 20, 6, E},
+    {"FileStorageFrequency", 0, 60, 0, E},
+    {"ProposeLibraryActivities", 0, 1, 0, E},
+    {"ExerciceCountForRichAct", 1, 100, 3, E},
+};
+
+CDiagnosisParms::CDiagnosisParms()
+{
+    for (int i = 0; i < kCount; ++i) m_Values[i] = m_InfoTab[i].def;
+}
+
+CString CDiagnosisParms::FilePath() const { return m_Folder + kFileName; }
+
+bool CDiagnosisParms::Load(CString folder)
+{
+    // No folder, no file: a relative name would land wherever the process runs.
+    if (folder.IsEmpty()) return true;
+    const CString path = folder + kFileName;
+    CINIFile ini;
+    const bool readable = ReadFile(ini, path);
+    ini.m_Default = kMissing;
+    bool added = false, rewrite = false;
+    for (int i = 0; i < kCount; ++i) {
+        const CParm& row = m_InfoTab[i];
+        if (row.type == PARM_INTERNAL) continue;
+        if (!readable || GetKey(ini, row.name) == kMissing) {
+            added = SetKey(ini, row.name, row.def) || added;
+            m_Values[i] = row.def;
+            continue;
+        }
+        const DWORD value = GetKeyValue(ini, row.name);
+        if (value > row.max) {
+            m_Values[i] = row.max;
+            rewrite = true;
+        } else if (value < row.min) {
+            m_Values[i] = row.min;
+            rewrite = true;
+        } else {
+            m_Values[i] = value;
+        }
+    }
+    m_Folder = folder;
+    if (!readable) return true;
+    if (rewrite)
+        Save();
+    else if (added)
+        ini.Save(path);
+    return true;
+}
+
+bool CDiagnosisParms::Save()
+{
+    if (m_Folder.IsEmpty()) return false;
+    const CString path = FilePath();
+    CINIFile ini;
+    if (!ReadFile(ini, path)) return false;
+    for (int i = 0; i < kCount; ++i) {
+        if (m_InfoTab[i].type == PARM_INTERNAL) continue;
+        if (!SetKey(ini, m_InfoTab[i].name, m_Values[i])) return false;
+    }
+    return ini.Save(path);
+}
+
+void CDiagnosisParms::SetVal(PARM_ID id, unsigned value, bool save)
+{
+    if (!InTable(id)) return;
+    m_Values[id] = value;
+    if (!save || m_Folder.IsEmpty()) return;
+    const CString path = FilePath();
+    CINIFile ini;
+    if (ReadFile(ini, path) && SetKey(ini, m_InfoTab[id].name, value)) ini.Save(path);
+}
+
+unsigned CDiagnosisParms::GetVal(PARM_ID id) const { return InTable(id) ? m_Values[id] : kNone; }
+
+CString CDiagnosisParms::GetStr(PARM_ID id) { return InTable(id) ? CString(m_InfoTab[id].name) : CString(); }
+
+unsigned CDiagnosisParms::GetMin(PARM_ID id) { return InTable(id) ? m_InfoTab[id].min : kNone; }
+
+unsigned CDiagnosisParms::GetMax(PARM_ID id) { return InTable(id) ? m_InfoTab[id].max : kNone; }
+
+CDiagnosisParms::PARM_TYPE CDiagnosisParms::GetType(PARM_ID id)
+{
+    return InTable(id) ? m_InfoTab[id].type : PARM_ENGINE;
+}
