@@ -13,6 +13,8 @@
 class CGloV6;
 class CGramV6;
 class CProbebenchInt;
+class CSGBD_Root;
+class CTestableData;
 
 class CLessonsData {
 public:
@@ -66,6 +68,13 @@ public:
     static bool MergePackages(CGloV6* glossary, CGramV6* grammar, CString package, CString content,
                               CString* errors);
 
+    // Builds the items of one lesson folder (ANG10023: dialogue, links,
+    // exercise files) and of its video, writes their item files and detailed
+    // tables under content's "Diag\". Stops with false at the first step that fails;
+    // the files written before stay. The store keeps the items; a bound harness stays.
+    bool CreateLessonData(BYTE language, CString lessonFolder, CString contentFolder, CGloV6* glossary,
+                          CGramV6* grammar);
+
     CGloV6* GetGloV6Ptr() const { return m_pGloV6; }
     CGramV6* GetGramV6Ptr() const { return m_pGramV6; }
     BYTE GetLessonsLanguage() const { return m_Language; }
@@ -81,6 +90,25 @@ private:
     // Makes the lesson sets of the levels 0 to 4 of folder's lessons.
     static bool MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, CString* errors);
     static bool ReadItemFile(const CString& path, TypeMap& lesson);
+
+    // The steps of CreateLessonData (folders end with a backslash).
+    bool ReadDialogAddInfo(const CString& lessonFolder, DWORD lessonNum);
+    bool FindReachableQuestions(const CString& lessonFolder, DWORD lessonNum, const CSGBD_Root* dialogue);
+    bool ReadLexLinks(int contentLesson, DWORD lessonNum);
+    bool ReadGramConjLinks(int contentLesson, DWORD lessonNum);
+    bool BuildWordPrononciationItems(DWORD lessonNum);
+    bool BuildSentencePrononciationItems(DWORD lessonNum);
+    bool BuildGlossaryItems(DWORD lessonNum);
+    bool BuildGramConjItems(DWORD lessonNum);
+    bool ReadType3File(const CString& lessonFolder, DWORD lessonNum);
+    bool ReadRecoExoFile(const CString& lessonFolder, DWORD lessonNum, CDiagActTypes::ID type);
+    bool BuildCrossWordsItems(DWORD lessonNum);
+    bool ReadVideoQCMConnections(const CString& lessonFolder, DWORD lessonNum);
+    // The complete lexical links with a code of the items of lesson N, in type,
+    // item and link order, skipping the items of type skip.
+    std::vector<CActItem::CLexLink> CollectLexLinks(DWORD lessonNum, CDiagActTypes::ID skip) const;
+    // The item (N, type, number), made when missing; new tells whether it was.
+    CActItem& FindOrCreate(DWORD lessonNum, CDiagActTypes::ID type, WORD itemNum, bool* isNew);
 
     CProbebenchInt* m_pProbebench = nullptr;
     BYTE m_Language = 0;

@@ -63,13 +63,15 @@ protected:
     LONG WrapTarget() const override;
     LONG ClampTarget() const override;
 
-private:
+    // The selection: lines, block and the found flags (Restore puts back the lines and block).
     struct Position {
         LONG curLine, sectionLine, blockLine;
         bool sectionFound, blockFound, unnamed;
     };
     Position Remember() const;
     void Restore(const Position& p);
+
+private:
     // First line of the current block's content and the line after its end.
     LONG BlockFirstLine() const;
     LONG BlockEndLine();

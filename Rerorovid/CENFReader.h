@@ -1,0 +1,38 @@
+// An exercise file of the older course layout ("EXERCICE\Type%d.enf"): an
+// extended INI file whose blocks are the exercise items, named by the item
+// number with at least three digits ("{007}").
+#pragma once
+
+#include "CExtendedINIFile.h"
+
+class CENFReader : public CExtendedINIFile {
+public:
+    // Loads the file; throws CFileException when it cannot be read.
+    explicit CENFReader(CString path);
+    ~CENFReader() override;
+
+    bool SetSection(CString name) override;
+    CString GetString(CString key) override;
+    CString GetSectionString(CString section, CString key) override;
+
+    // "%03d" of the item number.
+    static CString BlockName(int item);
+
+    using CExtendedINIFile::GetBlockString;
+    using CExtendedINIFile::SetBlock;
+    using CExtendedINIFile::SetBlockSection;
+    bool SetBlock(int item);
+    bool SetBlockSection(int item, CString section);
+    // The empty text when the block, the section or the key is missing.
+    CString GetBlockString(int item, CString section, CString key);
+    // The blocks 001, 002, ... up to the first missing one; the selection is kept.
+    int GetBlockCount();
+    // Writes the numbered blocks with their sections and keys; the selection is kept.
+    bool SaveNumbered(CString path);
+};
+
+// The value of key in the section of item's block of the file; empty when the
+// file cannot be read.
+CString GetENFString(CString path, int item, CString section, CString key);
+// The same read as a number (as atoi); 0 when empty.
+int GetENFInt(CString path, int item, CString section, CString key);

@@ -1,0 +1,11 @@
+// The system metrics the libraries ask for. No display is opened: the screen
+// is described by settings.
+#pragma once
+
+#include "Types.h"
+
+constexpr int SM_CXSCREEN = 0;
+
+// SM_CXSCREEN: the setting VELMORA_SCREEN_WIDTH (a positive whole number of
+// pixels), else 1024. Any other index answers 0.
+int GetSystemMetrics(int index);
