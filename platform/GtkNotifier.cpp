@@ -20,12 +20,6 @@ void RunOnGtkThread(const std::function<void()>& work)
         work();
         return;
     }
-    // No loop runs: nobody else dispatches.
-    if (g_main_context_acquire(context)) {
-        work();
-        g_main_context_release(context);
-        return;
-    }
     struct Call {
         const std::function<void()>* work;
         std::mutex lock;
@@ -57,8 +51,14 @@ struct Button {
 
 }  // namespace
 
-CGtkNotifier::CGtkNotifier() = default;
-CGtkNotifier::~CGtkNotifier() = default;
+// GTK's thread keeps the main context between the loop's iterations too, so
+// that a call from another thread always waits for that thread.
+CGtkNotifier::CGtkNotifier() { m_owned = g_main_context_acquire(g_main_context_default()) != FALSE; }
+
+CGtkNotifier::~CGtkNotifier()
+{
+    if (m_owned) g_main_context_release(g_main_context_default());
+}
 
 int CGtkNotifier::MessageBox(const char* text, const char* caption, UINT type)
 {

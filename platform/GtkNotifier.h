@@ -12,7 +12,8 @@ typedef struct _GtkWindow GtkWindow;
 
 class CGtkNotifier : public CNotifier {
 public:
-    // On GTK's thread, after gtk_init.
+    // On GTK's thread, after gtk_init: that thread owns GTK's main context
+    // while the notifier lives.
     CGtkNotifier();
     ~CGtkNotifier() override;
     CGtkNotifier(const CGtkNotifier&) = delete;
@@ -27,4 +28,5 @@ public:
 
 private:
     GtkWindow* m_parent = nullptr;
+    bool m_owned = false;
 };

@@ -4,10 +4,14 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "CListcheckWindow.h"
+#include "GtkNotifier.h"
 #include "ListcheckTestSupport.h"
 
 namespace {
@@ -102,4 +106,97 @@ TEST(CListcheckWindow, MirrorsTheModel)
         EXPECT_EQ(window.ShownText(1, 3).str(), "Corrected");
         ExpectMirrors(window, dlg);
     }
+}
+
+namespace {
+
+// The first modal dialog shown, answered with response once it is up.
+struct DialogAnswer {
+    int response;
+    std::string title;
+    std::string text;
+    bool answered = false;
+};
+
+gboolean AnswerDialog(gpointer data)
+{
+    auto* answer = static_cast<DialogAnswer*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        if (!GTK_IS_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+        answer->title = gtk_window_get_title(GTK_WINDOW(w->data)) ? gtk_window_get_title(GTK_WINDOW(w->data)) : "";
+        if (GTK_IS_MESSAGE_DIALOG(w->data)) {
+            gchar* text = nullptr;
+            g_object_get(w->data, "text", &text, nullptr);
+            answer->text = text ? text : "";
+            g_free(text);
+        }
+        gtk_dialog_response(GTK_DIALOG(w->data), answer->response);
+        answer->answered = true;
+        break;
+    }
+    g_list_free(windows);
+    return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+// The GTK notifier shows its dialogs on GTK's thread, also when a worker
+// asks, and gives the answer back to the caller.
+TEST(CGtkNotifier, DialogsRunOnTheGtkThread)
+{
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: this test runs under xvfb-run (Debian package xvfb)";
+    CGtkNotifier notifier;
+    struct Case {
+        const char* name;
+        bool fromWorker;
+        UINT type;
+        int response;
+        int want;
+    };
+    const Case cases[] = {
+        {"OK on this thread", false, MB_OK, IDOK, IDOK},
+        {"Yes/No from a worker, No", true, MB_YESNO | MB_ICONQUESTION, IDNO, IDNO},
+        {"OK/Cancel from a worker, closed", true, MB_OKCANCEL, GTK_RESPONSE_DELETE_EVENT, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAnswer answer{c.response, "", ""};
+        g_timeout_add(20, AnswerDialog, &answer);
+        int got = 0;
+        if (!c.fromWorker) {
+            got = notifier.MessageBox("Cannot save the list file", "Listcheck", c.type);
+        } else {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                got = notifier.MessageBox("Cannot save the list file", "Listcheck", c.type);
+                done = true;
+            });
+            // This thread runs GTK's loop meanwhile, as the program's main thread does.
+            GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+            std::pair<GMainLoop*, std::atomic<bool>*> state(loop, &done);
+            g_timeout_add(10, [](gpointer data) -> gboolean {
+                auto* s = static_cast<std::pair<GMainLoop*, std::atomic<bool>*>*>(data);
+                if (!*s->second) return G_SOURCE_CONTINUE;
+                g_main_loop_quit(s->first);
+                return G_SOURCE_REMOVE;
+            }, &state);
+            g_main_loop_run(loop);
+            g_main_loop_unref(loop);
+            worker.join();
+        }
+        EXPECT_TRUE(answer.answered);
+        EXPECT_EQ(answer.title, "Listcheck");
+        EXPECT_EQ(answer.text, "Cannot save the list file");
+        EXPECT_EQ(got, c.want);
+    }
+
+    // The file dialog, cancelled; a document on no drive is not opened.
+    DialogAnswer cancel{GTK_RESPONSE_CANCEL, "", ""};
+    g_timeout_add(20, AnswerDialog, &cancel);
+    CFileDialogRequest request;
+    request.path = "C:\\tmp\\*.xfl";
+    EXPECT_FALSE(notifier.FileDialog(request));
+    EXPECT_TRUE(cancel.answered);
+    EXPECT_FALSE(notifier.OpenDocument("\\\\server\\share\\log.txt"));
 }
