@@ -396,8 +396,10 @@ void CListcheckDlg::VerifyWorker()
             const bool ok = r.read && r.crc == expected;
             if (!ok) {
                 CString line;
-                if (!r.read) line.Format("%s: Cannot read the file\n", paths[i].c_str());
-                else line.Format("%s: Crc=%8X instead of %8X\n", paths[i].c_str(), r.crc, expected);
+                // A relative path that leads above the root is logged as stored.
+                const CString& shown = paths[i].IsEmpty() ? m_list.m_paths[i] : paths[i];
+                if (!r.read) line.Format("%s: Cannot read the file\n", shown.c_str());
+                else line.Format("%s: Crc=%8X instead of %8X\n", shown.c_str(), r.crc, expected);
                 log += line;
                 ++errors;
             }

@@ -209,6 +209,9 @@ TEST(CListcheckDlg, Verify)
          {{"..\\data\\gone.txt", 4, "", 0}, {"..\\data\\a.txt", 9, "data/a.txt"}},
          {"Error", "Ok"}, "1 error found",
          {"@data\\gone.txt: Cannot read the file"}},
+        {"relative, above the root", true,
+         {{"..\\..\\..\\..\\..\\..\\..\\..\\x.txt", 1, "", 0}}, {"Error"}, "1 error found",
+         {"..\\..\\..\\..\\..\\..\\..\\..\\x.txt: Cannot read the file"}},
         {"relative, a folder where a file is listed", true,
          {{"..\\data", 0, "", 0}}, {"Error"}, "1 error found", {"@data: Cannot read the file"}},
     };
