@@ -105,10 +105,10 @@ TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
     folder.MakeFolder("data");
     folder.Put("data/a.txt", "123456789");
     folder.Put("data/b.txt", "bbb");
-    ListSpec spec;
-    spec.flag = 1;
-    spec.entries = {{"data\\a.txt", 9, "data/a.txt"}, {"data\\b.txt", 3, "", 0x77}, {"data\\c.txt", 1, "", 0}};
-    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", spec));
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"data\\a.txt", 9, "data/a.txt"}, {"data\\b.txt", 3, "", 0x77}, {"data\\c.txt", 1, "", 0}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
     const std::string list = Quote(folder.Linux("l.xfl"));
     CxCRC32 crc;
     crc.Update("bbb", 3);

@@ -41,14 +41,14 @@ struct Tree {
     // A list of the entries as list\name; relative or absolute paths.
     TestPath List(const std::string& name, std::vector<ListEntry> entries, bool relative)
     {
-        ListSpec spec;
-        spec.flag = relative ? 1 : 0;
-        spec.date = kListDate;
+        ListLayout layout;
+        layout.flag = relative ? 1 : 0;
+        layout.date = kListDate;
         for (ListEntry& e : entries) {
             if (!relative) e.path = folder.Win(e.path.substr(3)).str();  // "..\data\a.txt" -> absolute
-            spec.entries.push_back(e);
+            layout.entries.push_back(e);
         }
-        EXPECT_TRUE(WriteListWithPython(folder, "list/" + name, spec));
+        EXPECT_TRUE(WriteListWithPython(folder, "list/" + name, layout));
         return folder.Win("list\\" + name);
     }
 };

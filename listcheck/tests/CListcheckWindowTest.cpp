@@ -58,10 +58,10 @@ TEST(CListcheckWindow, MirrorsTheModel)
     NotifierInstalled installed(&notifier);
     folder.Put("a.txt", "123456789");
     folder.Put("b.txt", "bbb");
-    ListSpec spec;
-    spec.flag = 1;
-    spec.entries = {{"a.txt", 9, "a.txt"}, {"b.txt", 3, "", 0x42}, {"c.txt", 1, "", 0}};
-    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", spec));
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"a.txt", 9, "a.txt"}, {"b.txt", 3, "", 0x42}, {"c.txt", 1, "", 0}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
 
     CMessageQueue queue;
     CListcheckDlg dlg(queue);

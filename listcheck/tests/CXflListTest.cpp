@@ -22,13 +22,13 @@ std::string Describe(const CXflList& list)
     return out;
 }
 
-ListSpec TwoFiles()
+ListLayout TwoFiles()
 {
-    ListSpec spec;
-    spec.flag = 1;
-    spec.growBy = 16;
-    spec.entries = {{"data\\a.txt", 9, "", 0x89A1897F}, {"..\\b.bin", 3145719, "", 0xDEADBEEF}};
-    return spec;
+    ListLayout layout;
+    layout.flag = 1;
+    layout.growBy = 16;
+    layout.entries = {{"data\\a.txt", 9, "", 0x89A1897F}, {"..\\b.bin", 3145719, "", 0xDEADBEEF}};
+    return layout;
 }
 
 void PutLE32(std::string& bytes, size_t at, DWORD v)
@@ -62,10 +62,10 @@ TEST(CXflList, LoadsWhatTheScriptWritesAndSavesItBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        ListSpec spec = TwoFiles();
-        spec.version = c.version;
-        spec.flag = c.flag;
-        ASSERT_TRUE(WriteListWithPython(folder, "in.xfl", spec));
+        ListLayout layout = TwoFiles();
+        layout.version = c.version;
+        layout.flag = c.flag;
+        ASSERT_TRUE(WriteListWithPython(folder, "in.xfl", layout));
         CXflList list;
         ASSERT_TRUE(list.Load(folder.Win("in.xfl")));
         EXPECT_EQ(Describe(list), c.want);
@@ -78,12 +78,12 @@ TEST(CXflList, LoadsWhatTheScriptWritesAndSavesItBack)
 
     // An empty list and an absolute one with a path of 254 characters.
     TestFolder folder;
-    ListSpec spec;
-    spec.name = "";
-    ASSERT_TRUE(WriteListWithPython(folder, "empty.xfl", spec));
-    spec.name = "Long";
-    spec.entries = {{"C:\\" + std::string(251, 'x'), 1, "", 1}};
-    ASSERT_TRUE(WriteListWithPython(folder, "long.xfl", spec));
+    ListLayout layout;
+    layout.name = "";
+    ASSERT_TRUE(WriteListWithPython(folder, "empty.xfl", layout));
+    layout.name = "Long";
+    layout.entries = {{"C:\\" + std::string(251, 'x'), 1, "", 1}};
+    ASSERT_TRUE(WriteListWithPython(folder, "long.xfl", layout));
     for (const char* name : {"empty.xfl", "long.xfl"}) {
         SCOPED_TRACE(name);
         CXflList list;
@@ -105,7 +105,7 @@ TEST(CXflList, RefusesDamagedListsAndKeepsTheLoadedOne)
     const size_t sizes = crcs + 12 + 8;
     const size_t paths = sizes + 12 + 8;
 
-    ListSpec other;
+    ListLayout other;
     other.name = "Other";
     other.date = 1;
     other.totalSize = 5;

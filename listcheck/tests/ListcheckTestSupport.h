@@ -24,7 +24,7 @@ struct ListEntry {
     unsigned crc = 0;
 };
 
-struct ListSpec {
+struct ListLayout {
     unsigned magic = 0x204C4658;
     unsigned version = 1;
     unsigned totalSize = 3145728;
@@ -41,7 +41,7 @@ inline bool HaveListWriter()
 }
 
 // Writes the list as rel in the folder through the script; false when it failed.
-inline bool WriteListWithPython(const TestFolder& folder, const std::string& rel, const ListSpec& spec)
+inline bool WriteListWithPython(const TestFolder& folder, const std::string& rel, const ListLayout& layout)
 {
     static const char* const kScript =
         "import sys, struct, crcmod\n"
@@ -72,11 +72,11 @@ inline bool WriteListWithPython(const TestFolder& folder, const std::string& rel
         return q + "'";
     };
     std::string command = "/usr/bin/python3 " + quote(folder.Linux(".writelist.py")) + " " + quote(folder.Linux(rel)) +
-                          " " + quote(folder.Linux()) + " " + std::to_string(spec.magic) + " " +
-                          std::to_string(spec.version) + " " + std::to_string(spec.totalSize) + " " +
-                          std::to_string(spec.flag) + " " + std::to_string(spec.date) + " " +
-                          std::to_string(spec.growBy) + " " + quote(spec.name);
-    for (const ListEntry& e : spec.entries)
+                          " " + quote(folder.Linux()) + " " + std::to_string(layout.magic) + " " +
+                          std::to_string(layout.version) + " " + std::to_string(layout.totalSize) + " " +
+                          std::to_string(layout.flag) + " " + std::to_string(layout.date) + " " +
+                          std::to_string(layout.growBy) + " " + quote(layout.name);
+    for (const ListEntry& e : layout.entries)
         command += " " + quote(e.path) + " " + std::to_string(e.size) + " " + quote(e.crcOf.empty() ? "-" : e.crcOf) +
                    " " + std::to_string(e.crc);
     return std::system(command.c_str()) == 0;
