@@ -71,11 +71,19 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     const UINT access = openFlags & 3;
     if (access == 3) return fail(ERROR_INVALID_PARAMETER);
 
+    const bool regularOnly = (openFlags & modeRegularOnly) != 0;
+    struct stat before;
+    if (regularOnly && ::stat(lp.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return fail(ERROR_ACCESS_DENIED);
+
     // Non-blocking only while opening: a FIFO in place of a file must not hang the open.
     int oflags = O_CLOEXEC | O_NONBLOCK | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
     if (openFlags & modeCreate) oflags |= O_CREAT;
+    if (openFlags & modeCreateNew) oflags |= O_CREAT | O_EXCL;
     const int fd = ::open(lp.c_str(), oflags, 0666);
-    if (fd < 0) return fail(errno == ENXIO ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno, lp));
+    if (fd < 0) {
+        if (errno == EEXIST && (openFlags & modeCreateNew)) return fail(ERROR_FILE_EXISTS);
+        return fail(errno == ENXIO ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno, lp));
+    }
     auto failClosing = [&](DWORD code) {
         ::close(fd);
         return fail(code);
@@ -83,6 +91,7 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     struct stat st;
     if (::fstat(fd, &st) != 0) return failClosing(Win32ErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
+    if (regularOnly && !S_ISREG(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return failClosing(Win32ErrorFromErrno(errno));
     // A file without any write permission bit is read-only, for root too.
     if (access != modeRead && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return failClosing(ERROR_ACCESS_DENIED);

@@ -22,6 +22,11 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // Creates the file, failing (ERROR_FILE_EXISTS) when the name is taken.
+        modeCreateNew = 0x100000,
+        // Refuses (ERROR_ACCESS_DENIED) what is not a regular file (a FIFO, a
+        // device) without opening it.
+        modeRegularOnly = 0x200000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

@@ -102,6 +102,12 @@ int CNotifier::MessageBox(const char* text, const char* caption, UINT type)
 
 bool CNotifier::FileDialog(CFileDialogRequest&) { return false; }
 
+bool CNotifier::OpenDocument(const char* path)
+{
+    std::fprintf(stderr, "[open] %s\n", path ? path : "");
+    return false;
+}
+
 CNotifierCall::~CNotifierCall()
 {
     --t_calls.count;

@@ -52,6 +52,9 @@ public:
     virtual void EndWaitCursor() {}
     // True when the user chose a file; the default one cancels.
     virtual bool FileDialog(CFileDialogRequest& request);
+    // Opens a document (a Windows-style path) with the user's program for
+    // its type; true when it was handed over. The default one logs, false.
+    virtual bool OpenDocument(const char* path);
 
     // The answer of the default button of a message box of this type.
     static int DefaultAnswer(UINT type);
@@ -70,6 +73,7 @@ public:
     void BeginWaitCursor() { m_notifier.BeginWaitCursor(); }
     void EndWaitCursor() { m_notifier.EndWaitCursor(); }
     bool FileDialog(CFileDialogRequest& request) { return m_notifier.FileDialog(request); }
+    bool OpenDocument(const char* path) { return m_notifier.OpenDocument(path); }
 
 private:
     friend CNotifierCall GetNotifier();

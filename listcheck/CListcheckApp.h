@@ -1,0 +1,39 @@
+// The checker program: registers the .xfl document type at each start, then
+// opens the window on a list, or with --verify or --correct checks a list
+// with no window for scripts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "CString.h"
+#include "Types.h"
+
+// The document type of an extension in the registry store: the same steps
+// as RegisterFileType. True when written.
+bool RegisterXflFileType(const char* extension, const char* program, const char* typeName, bool force,
+                         LONG iconIndex);
+
+class CListcheckApp {
+public:
+    // What the command line asks for.
+    struct CommandLine {
+        enum Mode { window, verify, correct, usage } mode = window;
+        CString fileName;  // Windows-style; empty: none
+    };
+    static CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+    // Runs the window on a list (the file name may be empty); its exit status.
+    using WindowRunner = std::function<int(const CString& fileName)>;
+
+    // Registers the document type for this program, then runs what the
+    // command line asks for; the exit status. runWindow may be empty where
+    // no window can be shown.
+    static int InitInstance(int argc, const char* const* argv, const WindowRunner& runWindow);
+
+    // --verify (correct false) or --correct on list: appends the information
+    // text, the log and the result text (and with correct the state of each
+    // file found in error) to out. 0 when no error is left, 1 with errors, 2
+    // when the list does not load.
+    static int RunCommand(bool correct, const CString& list, std::string& out);
+};

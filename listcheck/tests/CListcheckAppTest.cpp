@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CListcheckApp.h"
+#include "CRegistry.h"
+#include "CxCRC32.h"
+#include "FileAndSystemUtilities.h"
+#include "ListcheckTestSupport.h"
+#include "ProfileTestSupport.h"
+
+namespace {
+
+std::string Value(const char* key)
+{
+    CRegistry reg(HKEY_CLASSES_ROOT, KEY_ALL_ACCESS);
+    CString text;
+    if (!reg.Open(HKEY_CLASSES_ROOT, key, KEY_ALL_ACCESS) || !reg.QueryString("", text)) return "<none>";
+    return text.str();
+}
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+// The program with its arguments; its exit status and what it printed.
+ProgramRun RunProgram(const std::string& arguments)
+{
+    ProgramRun run{-1, ""};
+    FILE* pipe = ::popen((std::string("'") + LISTCHECK_PROGRAM + "' " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = status >= 0 && (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+    return run;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(CListcheckApp, ParsesTheCommandLine)
+{
+    using Line = CListcheckApp::CommandLine;
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        Line::Mode mode;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"nothing: the window", {}, Line::window, ""},
+        {"a list: the window on it", {"C:\\lists\\a.xfl"}, Line::window, "C:\\lists\\a.xfl"},
+        {"--verify", {"--verify", "C:\\a.xfl"}, Line::verify, "C:\\a.xfl"},
+        {"--correct", {"--correct", "C:\\a.xfl"}, Line::correct, "C:\\a.xfl"},
+        {"a Linux path", {"--verify", "/srv/a.xfl"}, Line::verify, "C:\\srv\\a.xfl"},
+        {"--verify without a list", {"--verify"}, Line::usage, ""},
+        {"two lists", {"C:\\a.xfl", "C:\\b.xfl"}, Line::usage, "C:\\a.xfl"},
+        {"an unknown option", {"--frobnicate", "C:\\a.xfl"}, Line::usage, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv = {"Listcheck"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Line line = CListcheckApp::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.fileName.str(), c.file);
+    }
+}
+
+// Each start writes the document type into the registry store, also over
+// values that are there.
+TEST(CListcheckApp, RegistersTheDocumentTypeAtEachStart)
+{
+    RegistrySandbox box;
+    TempFolderInstalled temp(box.Folder());
+    ASSERT_TRUE(RegisterFileType("xfl", "C:\\old\\viewer.exe", "Other", true, 3));
+    const CString program = GetModulePath(nullptr);
+    const std::string command = "\"" + program.str() + "\" \"%1\"";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const char* argv[] = {"Listcheck", "--verify", "C:\\missing\\none.xfl"};
+        EXPECT_EQ(CListcheckApp::InitInstance(3, argv, nullptr), 2);
+        EXPECT_EQ(Value(".xfl"), "Tallyview");
+        EXPECT_EQ(Value("Tallyview\\DefaultIcon"), program.str() + ",0");
+        EXPECT_EQ(Value("Tallyview\\shell\\Open\\command"), command);
+        EXPECT_EQ(Value("Tallyview\\shell\\OpenAs\\command"), command);
+    }
+}
+
+// The program with --verify and --correct, on a test-made tree: what it
+// prints and its exit status.
+TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("data");
+    folder.Put("data/a.txt", "123456789");
+    folder.Put("data/b.txt", "bbb");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"data\\a.txt", 9, "data/a.txt"}, {"data\\b.txt", 3, "", 0x77}, {"data\\c.txt", 1, "", 0}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
+    const std::string list = Quote(folder.Linux("l.xfl"));
+    CxCRC32 crc;
+    crc.Update("bbb", 3);
+    char found[64];
+    std::snprintf(found, sizeof found, "%8X", crc.m_dwCrc);
+    const std::string root = folder.Win().str() + "\\";
+
+    const std::string info = "Name : Course files\nDate : 31/01/2024 12:00:00\nTotal size: 3145728 bytes (3 Mb)\n"
+                             "File count : 3\n";
+    const std::string lines = root + "data\\b.txt: Crc=" + found + " instead of       77\n" + root +
+                              "data\\c.txt: Cannot read the file\n";
+    ::setenv("TZ", "UTC", 1);
+    ProgramRun verify = RunProgram("--verify " + list);
+    EXPECT_EQ(verify.status, 1);
+    // The first line of the log is the time of the run.
+    const std::regex now("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\n");
+    ASSERT_GT(verify.out.size(), info.size());
+    std::string rest = verify.out.substr(info.size());
+    EXPECT_EQ(verify.out.substr(0, info.size()), info);
+    EXPECT_TRUE(std::regex_search(rest, now)) << rest;
+    rest = std::regex_replace(rest, now, "", std::regex_constants::format_first_only);
+    EXPECT_EQ(rest, "Log for Course files\nDate: 31/01/24 12:00:00\nTotal size: 3145728 bytes (3 Mb)\n3 Files\n" +
+                        lines + "2 errors found\n");
+    EXPECT_EQ(folder.List("temp"), std::vector<std::string>{"~AT0.txt"}) << "the log is written as in the window";
+
+    ProgramRun correct = RunProgram("--correct " + list);
+    EXPECT_EQ(correct.status, 1) << "the missing file stays an error";
+    EXPECT_NE(correct.out.find("2 errors found\ndata\\b.txt: Corrected\ndata\\c.txt: Not corrected\n"),
+              std::string::npos)
+        << correct.out;
+    folder.Put("data/c.txt", "");
+    correct = RunProgram("--correct " + list);
+    EXPECT_EQ(correct.status, 0) << correct.out;
+    EXPECT_NE(correct.out.find("0 error found\n"), std::string::npos) << correct.out;
+
+    folder.Put("bad.xfl", "not a list");
+    EXPECT_EQ(RunProgram("--verify " + Quote(folder.Linux("bad.xfl"))).status, 2);
+    EXPECT_EQ(RunProgram("--correct " + Quote(folder.Linux("missing.xfl"))).status, 2);
+    EXPECT_EQ(RunProgram("--verify").status, 2);
+}

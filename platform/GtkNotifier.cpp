@@ -1,0 +1,148 @@
+#include "GtkNotifier.h"
+
+#include <gtk/gtk.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "PathMap.h"
+
+namespace {
+
+// Runs work on GTK's main context and waits for it; at once when this
+// thread owns that context.
+void RunOnGtkThread(const std::function<void()>& work)
+{
+    GMainContext* context = g_main_context_default();
+    if (g_main_context_is_owner(context)) {
+        work();
+        return;
+    }
+    struct Call {
+        const std::function<void()>* work;
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+    } call;
+    call.work = &work;
+    g_main_context_invoke(
+        context,
+        [](gpointer data) -> gboolean {
+            Call* c = static_cast<Call*>(data);
+            (*c->work)();
+            std::lock_guard<std::mutex> hold(c->lock);
+            c->finished = true;
+            c->done.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    std::unique_lock<std::mutex> hold(call.lock);
+    call.done.wait(hold, [&] { return call.finished; });
+}
+
+std::string Utf8(const char* text) { return PathTextToUtf8(text ? text : ""); }
+
+struct Button {
+    const char* label;
+    int answer;
+};
+
+}  // namespace
+
+// GTK's thread keeps the main context between the loop's iterations too, so
+// that a call from another thread always waits for that thread.
+CGtkNotifier::CGtkNotifier() { m_owned = g_main_context_acquire(g_main_context_default()) != FALSE; }
+
+CGtkNotifier::~CGtkNotifier()
+{
+    if (m_owned) g_main_context_release(g_main_context_default());
+}
+
+int CGtkNotifier::MessageBox(const char* text, const char* caption, UINT type)
+{
+    int answer = DefaultAnswer(type);
+    RunOnGtkThread([&] {
+        static const Button kButtons[6][3] = {
+            {{"_OK", IDOK}, {nullptr, 0}, {nullptr, 0}},
+            {{"_OK", IDOK}, {"_Cancel", IDCANCEL}, {nullptr, 0}},
+            {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}},
+            {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}},
+            {{"_Yes", IDYES}, {"_No", IDNO}, {nullptr, 0}},
+            {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}, {nullptr, 0}},
+        };
+        UINT kind = type & MB_TYPEMASK;
+        if (kind > 5) kind = 0;
+        const UINT icon = type & 0xF0;
+        const GtkMessageType messageType = icon == MB_ICONERROR     ? GTK_MESSAGE_ERROR
+                                           : icon == MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
+                                           : icon == MB_ICONWARNING  ? GTK_MESSAGE_WARNING
+                                                                     : GTK_MESSAGE_INFO;
+        GtkWidget* dialog = gtk_message_dialog_new(m_parent, GTK_DIALOG_MODAL, messageType, GTK_BUTTONS_NONE, "%s",
+                                                   Utf8(text).c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+        for (const Button& b : kButtons[kind])
+            if (b.label) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.answer);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), answer);
+        const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+        if (response > 0) answer = response;
+        else if (kind == 1 || kind == 3 || kind == 5) answer = IDCANCEL;  // closed: as Cancel where there is one
+    });
+    return answer;
+}
+
+bool CGtkNotifier::FileDialog(CFileDialogRequest& request)
+{
+    bool chosen = false;
+    RunOnGtkThread([&] {
+        GtkWidget* dialog = gtk_file_chooser_dialog_new(
+            request.title.IsEmpty() ? (request.open ? "Open" : "Save As") : Utf8(request.title).c_str(), m_parent,
+            request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+            request.open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        // The proposed name: a folder, a file, or a pattern in a folder ("C:\lists\*.xfl").
+        CString proposed = request.path;
+        const int slash = proposed.ReverseFind('\\');
+        const CString folder = slash >= 0 ? proposed.Left(slash + 1) : request.initialDir;
+        const CString name = slash >= 0 ? proposed.Mid(slash + 1) : proposed;
+        if (!folder.IsEmpty()) gtk_file_chooser_set_current_folder(chooser, MapPath(folder).c_str());
+        if (name.Find('*') >= 0 || name.Find('?') >= 0) {
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_add_pattern(filter, Utf8(name).c_str());
+            gtk_file_filter_set_name(filter, Utf8(name).c_str());
+            gtk_file_chooser_add_filter(chooser, filter);
+        } else if (!name.IsEmpty()) {
+            if (request.open) gtk_file_chooser_set_filename(chooser, MapPath(proposed).c_str());
+            else gtk_file_chooser_set_current_name(chooser, Utf8(name).c_str());
+        }
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+            if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
+                request.path = UnmapPath(file);
+                const int at = request.path.ReverseFind('\\');
+                request.fileTitle = at >= 0 ? request.path.Mid(at + 1) : request.path;
+                chosen = !request.path.IsEmpty();
+                g_free(file);
+            }
+        }
+        gtk_widget_destroy(dialog);
+    });
+    return chosen;
+}
+
+bool CGtkNotifier::OpenDocument(const char* path)
+{
+    bool refused = false;
+    const std::string linuxPath = MapPath(path, &refused);
+    if (refused || linuxPath.empty()) return false;
+    bool opened = false;
+    RunOnGtkThread([&] {
+        gchar* uri = g_filename_to_uri(linuxPath.c_str(), nullptr, nullptr);
+        if (!uri) return;
+        opened = g_app_info_launch_default_for_uri(uri, nullptr, nullptr) != FALSE;
+        g_free(uri);
+    });
+    return opened;
+}
