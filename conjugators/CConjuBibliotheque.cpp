@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
+
+#include "CodePage.h"
 
 namespace {
 
@@ -15,7 +18,41 @@ constexpr Langue kLangues[] = {
     {"ESP", "VerbsSpanish"}, {"ANG", "VerbsEnglish"}, {"AME", "VerbsAmerican"},
 };
 
+constexpr UINT kCodePage = 1252;
+
 }  // namespace
+
+bool ConjuDepuisUtf8(const char* utf8, CString* texte)
+{
+    texte->Empty();
+    if (!utf8 || !*utf8) return true;
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+    if (n <= 0) return false;
+    std::vector<WCHAR> wide(static_cast<size_t>(n));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), n);
+    BOOL perdu = FALSE;
+    const int m = WideCharToMultiByte(kCodePage, 0, wide.data(), -1, nullptr, 0, nullptr, &perdu);
+    if (m <= 0 || perdu) return false;
+    std::string octets(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(kCodePage, 0, wide.data(), -1, octets.data(), m, nullptr, &perdu);
+    *texte = octets.c_str();
+    return true;
+}
+
+std::string ConjuVersUtf8(const CString& texte)
+{
+    if (texte.IsEmpty()) return std::string();
+    const int n = MultiByteToWideChar(kCodePage, 0, texte, -1, nullptr, 0);
+    if (n <= 0) return std::string();
+    std::vector<WCHAR> wide(static_cast<size_t>(n));
+    MultiByteToWideChar(kCodePage, 0, texte, -1, wide.data(), n);
+    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return std::string();
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, out.data(), m, nullptr, nullptr);
+    out.resize(static_cast<size_t>(m - 1));
+    return out;
+}
 
 const char* ConjuNomBibliotheque(const char* code)
 {

@@ -3,6 +3,8 @@
 // and language checked. Not part of the libraries themselves.
 #pragma once
 
+#include <string>
+
 #include "CString.h"
 #include "ConjuExports.h"
 #include "ModuleLoader.h"
@@ -10,6 +12,12 @@
 // The library of a language code ("ITA" -> "VerbsItalian"); null for a code
 // that is not one of ALL, ITA, FRA, DUT, ESP, ANG, AME.
 const char* ConjuNomBibliotheque(const char* code);
+
+// UTF-8 text into the conjugators' code page (1252); false for invalid
+// UTF-8 or a character 1252 cannot hold.
+bool ConjuDepuisUtf8(const char* utf8, CString* texte);
+// A conjugator's text (1252) as UTF-8.
+std::string ConjuVersUtf8(const CString& texte);
 
 class CConjuBibliotheque {
 public:

@@ -5,6 +5,8 @@
 
 #include "CConjugueur.h"
 
+extern "C" {
+
 int ConjuGetVersionNumber()
 {
     return kConjuVersion;
@@ -76,3 +78,5 @@ int ConjuSpecialInformation()
 {
     return ConjuObjetDeLaBibliotheque().SpecialInformation();
 }
+
+}  // extern "C"

@@ -1,6 +1,10 @@
-// The thirteen exports of every conjugator library, by name (C linkage),
-// each forwarding to the library's one engine object g_Conjugueur; and
-// their function types, for the programs that load a library.
+// The thirteen exports of every conjugator library, by name with C linkage
+// (ConjuExports.cpp defines them, each forwarding to the library's one
+// engine object g_Conjugueur): their function types, for the programs that
+// load a library. Beyond the Parts: a mode or tense outside the lists gives
+// false and an empty result; ConjuAccesElementType of an element that does
+// not exist gives -1 and ConjuAccesElementEspaceApres false;
+// ConjuSpecialInformation gives 0 before the first conjugation.
 #pragma once
 
 #include "CString.h"
@@ -11,27 +15,7 @@ class CConjugueur;
 // The version every conjugator library answers.
 constexpr int kConjuVersion = 1000;
 
-extern "C" {
-int ConjuGetVersionNumber();
-CString ConjuGetLangue();
-bool ConjuConjugable(CString verbe);
-void ConjuEnumereModes(CStringArray* modes);
-void ConjuEnumereTemps(int mode, CStringArray* temps);
-// A mode or tense outside the lists: false and an empty result.
-bool ConjuConjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire, int choixVariantes,
-                   int options);
-int ConjuNombrePersonnes();
-int ConjuNombreFormes(int personne);
-int ConjuNombreElements(int personne, int forme);
-CString ConjuAccesElementChaine(int personne, int forme, int element);
-// -1 for an element that does not exist.
-int ConjuAccesElementType(int personne, int forme, int element);
-// False for an element that does not exist.
-bool ConjuAccesElementEspaceApres(int personne, int forme, int element);
-// 0 before the first conjugation.
-int ConjuSpecialInformation();
-}
-
+// The types of the exports, in their order (ConjuGetVersionNumber first).
 using ConjuGetVersionNumberFn = int (*)();
 using ConjuGetLangueFn = CString (*)();
 using ConjuConjugableFn = bool (*)(CString);

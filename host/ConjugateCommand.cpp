@@ -10,46 +10,10 @@
 
 #include "CConjuBibliotheque.h"
 #include "CNotifier.h"
-#include "CodePage.h"
 #include "ConjuTexte.h"
 #include "ModuleLoader.h"
 
 namespace {
-
-constexpr UINT kConjuCodePage = 1252;
-
-// UTF-8 to the conjugators' code page; false for invalid UTF-8 or a
-// character 1252 cannot hold.
-bool FromUtf8(const char* utf8, CString* out)
-{
-    out->Empty();
-    if (!*utf8) return true;
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-    if (n <= 0) return false;
-    std::vector<WCHAR> wide(static_cast<size_t>(n));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), n);
-    BOOL lost = FALSE;
-    const int m = WideCharToMultiByte(kConjuCodePage, 0, wide.data(), -1, nullptr, 0, nullptr, &lost);
-    if (m <= 0 || lost) return false;
-    std::string bytes(static_cast<size_t>(m), '\0');
-    WideCharToMultiByte(kConjuCodePage, 0, wide.data(), -1, bytes.data(), m, nullptr, &lost);
-    if (lost) return false;
-    *out = bytes.c_str();
-    return true;
-}
-
-std::string ToUtf8(const CString& text)
-{
-    if (text.IsEmpty()) return std::string();
-    const int n = MultiByteToWideChar(kConjuCodePage, 0, text, -1, nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(n > 0 ? n : 1));
-    MultiByteToWideChar(kConjuCodePage, 0, text, -1, wide.data(), n);
-    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(m > 0 ? m : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, out.data(), m, nullptr, nullptr);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
 
 // The conjugator's message boxes, on standard error.
 class StderrNotifier : public CNotifier {
@@ -60,7 +24,7 @@ public:
     StderrNotifier& operator=(const StderrNotifier&) = delete;
     int MessageBox(const char* text, const char*, UINT type) override
     {
-        std::fprintf(stderr, "coursehost: %s\n", ToUtf8(text).c_str());
+        std::fprintf(stderr, "coursehost: %s\n", ConjuVersUtf8(text).c_str());
         return DefaultAnswer(type);
     }
 };
@@ -95,7 +59,7 @@ std::vector<int> Select(const CStringArray& list, const char* what)
         return chosen;
     }
     CString name;
-    if (!FromUtf8(what, &name)) return chosen;
+    if (!ConjuDepuisUtf8(what, &name)) return chosen;
     for (int i = 0; i < static_cast<int>(list.GetSize()); ++i)
         if (ConjuEgalSansCasse(list[i], name)) {
             chosen.push_back(i);
@@ -188,7 +152,7 @@ int ConjugateCommand(int argc, char** argv)
         return 2;
     }
     CString verb;
-    if (!FromUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
+    if (!ConjuDepuisUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
 
     CStringArray modes;
     library.EnumereModes(&modes);
@@ -213,15 +177,15 @@ int ConjugateCommand(int argc, char** argv)
     for (size_t t = 0; t < tenses.size(); ++t) {
         if (!library.Conjugue(verb, 0, tenses[t].first, tenses[t].second, aux, variants, options)) {
             std::fprintf(stderr, "coursehost conjugate: %s not conjugated (%s)\n", positional[1],
-                         ToUtf8(headers[t]).c_str());
+                         ConjuVersUtf8(headers[t]).c_str());
             return 1;
         }
-        std::string text = ToUtf8(headers[t]) + "\n";
+        std::string text = ConjuVersUtf8(headers[t]) + "\n";
         const int persons = library.NombrePersonnes();
         for (int p = 0; p < persons; ++p) {
             text += "  ";
             const int forms = library.NombreFormes(p);
-            for (int f = 0; f < forms; ++f) text += (f ? " / " : "") + ToUtf8(library.FormeEcrite(p, f));
+            for (int f = 0; f < forms; ++f) text += (f ? " / " : "") + ConjuVersUtf8(library.FormeEcrite(p, f));
             text += "\n";
         }
         std::fputs(text.c_str(), stdout);

@@ -3,6 +3,8 @@
 // the loader must refuse both.
 #include "ConjuExports.h"
 
+extern "C" {
+
 int ConjuGetVersionNumber() { return STUB_VERSION; }
 CString ConjuGetLangue() { return "ITA"; }
 bool ConjuConjugable(CString) { return false; }
@@ -16,3 +18,4 @@ CString ConjuAccesElementChaine(int, int, int) { return CString(); }
 int ConjuAccesElementType(int, int, int) { return -1; }
 bool ConjuAccesElementEspaceApres(int, int, int) { return false; }
 int ConjuSpecialInformation() { return 0; }
+}
