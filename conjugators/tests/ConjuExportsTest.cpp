@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CConjuBibliotheque.h"
+#include "ConjuContrat.h"
 #include "NotifierLog.h"
 #include "TestFolder.h"
 
@@ -183,6 +184,27 @@ TEST(ConjuExports, TwoLibrariesStayApartAndReload)
         EXPECT_EQ(fra.FormeEcrite(0, 0), "aimer");
     }
     EXPECT_EQ(ita.AccesElementChaine(0, 0, 1), "parle");
+}
+
+TEST(ConjuExports, Contract)
+{
+    ExpectConjuContrat(CONJU_LIBRARY_PATH, CONJU_CODE, "payer", "pay");
+    ExpectConjuContrat((kEssai + "/VerbsFrench.so").c_str(), "FRA", "neiger", "");
+}
+
+TEST(ConjuExports, TheThirteenNamesOnly)
+{
+    HMODULE module = LoadLibrary((kEssai + "/VerbsItalian.so").c_str());
+    ASSERT_NE(module, nullptr);
+    for (const char* name : {"ConjuGetVersionNumber", "ConjuGetLangue", "ConjuConjugable", "ConjuEnumereModes",
+                             "ConjuEnumereTemps", "ConjuConjugue", "ConjuNombrePersonnes", "ConjuNombreFormes",
+                             "ConjuNombreElements", "ConjuAccesElementChaine", "ConjuAccesElementType",
+                             "ConjuAccesElementEspaceApres", "ConjuSpecialInformation"})
+        EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+    for (const char* name : {"g_Conjugueur", "_Z26ConjuObjetDeLaBibliothequev", "_ZN11CConjugueur12VideResultatEv",
+                             "_ZTV16CConjugueurEssai"})
+        EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
+    EXPECT_TRUE(FreeLibrary(module));
 }
 
 TEST(ConjuExports, RefusedLibrariesLeaveNothingLoaded)
