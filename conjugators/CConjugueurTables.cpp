@@ -106,7 +106,10 @@ void CConjugueurTables::EnumereModes(CStringArray* modes)
     if (!modes) return;
     modes->RemoveAll();
     const int n = NombreModes();
-    for (int i = 0; i < n; ++i) modes->Add(m_tables.modes[static_cast<size_t>(m_bNumerotationExterne ? ModeInterne(i) : i)]);
+    for (int i = 0; i < n; ++i) {
+        const int interne = m_bNumerotationExterne ? ModeInterne(i) : i;
+        modes->Add(static_cast<UINT>(interne) < m_tables.modes.size() ? m_tables.modes[static_cast<size_t>(interne)] : "");
+    }
 }
 
 void CConjugueurTables::EnumereVoix(CStringArray* voix)
