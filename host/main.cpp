@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ConjugateCommand.h"
 #include "FileSystem.h"
 
 namespace {
@@ -16,6 +17,9 @@ void PrintHelp()
         "commands:\n"
         "  demo [folder]   run a learner's activity on the sample course in folder\n"
         "                  (default: examples), with its course/ and learner/ folders\n"
+        "  conjugate LANG VERB [MODE [TENSE]] [options]\n"
+        "                  conjugate a verb through a conjugator library\n"
+        "                  (coursehost conjugate --help)\n"
         "  --help          show this help\n");
 }
 
@@ -50,6 +54,7 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     if (!std::strcmp(argv[1], "demo")) return Demo(argc > 2 ? argv[2] : nullptr);
+    if (!std::strcmp(argv[1], "conjugate")) return ConjugateCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see --help)\n", argv[1]);
     return 2;
 }

@@ -50,6 +50,16 @@ char AnsiToLower(char c)
     return static_cast<char>(Lower1252(u));
 }
 
+char ToUpper1252(char c)
+{
+    return static_cast<char>(Upper1252(static_cast<unsigned char>(c)));
+}
+
+char ToLower1252(char c)
+{
+    return static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+}
+
 int CString::Compare(const char* s) const
 {
     return std::strcmp(m_s.c_str(), s ? s : "");

@@ -113,3 +113,7 @@ private:
 // Latin letters of 1252 when it is the ANSI code page).
 char AnsiToUpper(char c);
 char AnsiToLower(char c);
+// The case mapping of code page 1252 itself, whatever the ANSI code page: for
+// texts that are 1252 by their format.
+char ToUpper1252(char c);
+char ToLower1252(char c);

@@ -1,0 +1,5 @@
+#include "CConjuElement.h"
+
+IMPLEMENT_DYNAMIC(CConjuElement, CObject)
+
+void CConjuElement::Serialize(CArchive&) {}

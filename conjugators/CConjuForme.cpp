@@ -1,0 +1,70 @@
+#include "CConjuForme.h"
+
+#include "CArchive.h"
+
+IMPLEMENT_DYNAMIC(CConjuForme, CObject)
+
+CConjuForme::CConjuForme()
+{
+    m_aElements.SetSize(0, 20);
+}
+
+CConjuForme::~CConjuForme()
+{
+    Vide();
+}
+
+void CConjuForme::Serialize(CArchive& ar)
+{
+    DWORD budget = kMaxElements;
+    if (ar.IsLoading()) {
+        Load(ar, budget);
+        return;
+    }
+    ar << static_cast<DWORD>(m_aElements.GetSize());
+    for (CObject* element : m_aElements) element->Serialize(ar);
+}
+
+void CConjuForme::Load(CArchive& ar, DWORD& budget)
+{
+    Vide();
+    DWORD count = 0;
+    ar >> count;
+    // Elements hold no bytes: the count alone could make any number of them.
+    if (count > kMaxElements || count > budget) ar.ThrowEndOfFile();
+    budget -= count;
+    for (DWORD i = 0; i < count; ++i) AjouteElement()->Serialize(ar);
+}
+
+CConjuElement* CConjuForme::Element(int index) const
+{
+    if (static_cast<UINT>(index) >= static_cast<UINT>(m_aElements.GetSize())) return nullptr;
+    return static_cast<CConjuElement*>(m_aElements[index]);
+}
+
+CConjuElement* CConjuForme::AjouteElement()
+{
+    return InsereElement(-1);
+}
+
+CConjuElement* CConjuForme::InsereElement(int index)
+{
+    auto* element = new CConjuElement;
+    if (static_cast<UINT>(index) < static_cast<UINT>(m_aElements.GetSize())) m_aElements.InsertAt(index, element);
+    else m_aElements.Add(element);
+    return element;
+}
+
+void CConjuForme::SupprimeElement(int index)
+{
+    CConjuElement* element = Element(index);
+    if (!element) return;
+    m_aElements.RemoveAt(index);
+    delete element;
+}
+
+void CConjuForme::Vide()
+{
+    for (CObject* element : m_aElements) delete element;
+    m_aElements.RemoveAll();
+}

@@ -1,0 +1,73 @@
+#include "CConjuPersonne.h"
+
+#include "CArchive.h"
+
+IMPLEMENT_DYNAMIC(CConjuPersonne, CObject)
+
+CConjuPersonne::CConjuPersonne()
+{
+    m_aFormes.SetSize(0, 20);
+}
+
+CConjuPersonne::~CConjuPersonne()
+{
+    Vide();
+}
+
+void CConjuPersonne::Serialize(CArchive& ar)
+{
+    DWORD budget = CConjuForme::kMaxElements;
+    if (ar.IsLoading()) {
+        Load(ar, budget);
+        return;
+    }
+    ar << static_cast<DWORD>(m_aFormes.GetSize());
+    for (CObject* forme : m_aFormes) forme->Serialize(ar);
+}
+
+void CConjuPersonne::Load(CArchive& ar, DWORD& budget)
+{
+    Vide();
+    try {
+        DWORD count = 0;
+        ar >> count;
+        ar.CheckAvailable(ULONGLONG(count) * 4);
+        for (DWORD i = 0; i < count; ++i) AjouteForme()->Load(ar, budget);
+    } catch (...) {
+        Vide();
+        throw;
+    }
+}
+
+CConjuForme* CConjuPersonne::Forme(int index) const
+{
+    if (static_cast<UINT>(index) >= static_cast<UINT>(m_aFormes.GetSize())) return nullptr;
+    return static_cast<CConjuForme*>(m_aFormes[index]);
+}
+
+CConjuForme* CConjuPersonne::AjouteForme()
+{
+    return InsereForme(-1);
+}
+
+CConjuForme* CConjuPersonne::InsereForme(int index)
+{
+    auto* forme = new CConjuForme;
+    if (static_cast<UINT>(index) < static_cast<UINT>(m_aFormes.GetSize())) m_aFormes.InsertAt(index, forme);
+    else m_aFormes.Add(forme);
+    return forme;
+}
+
+void CConjuPersonne::SupprimeForme(int index)
+{
+    CConjuForme* forme = Forme(index);
+    if (!forme) return;
+    m_aFormes.RemoveAt(index);
+    delete forme;
+}
+
+void CConjuPersonne::Vide()
+{
+    for (CObject* forme : m_aFormes) delete forme;
+    m_aFormes.RemoveAll();
+}

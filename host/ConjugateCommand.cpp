@@ -1,0 +1,194 @@
+#include "ConjugateCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CConjuBibliotheque.h"
+#include "CNotifier.h"
+#include "ConjuTexte.h"
+#include "ModuleLoader.h"
+
+namespace {
+
+// The conjugator's message boxes, on standard error.
+class StderrNotifier : public CNotifier {
+public:
+    StderrNotifier() { SetNotifier(this); }
+    ~StderrNotifier() override { SetNotifier(nullptr); }
+    StderrNotifier(const StderrNotifier&) = delete;
+    StderrNotifier& operator=(const StderrNotifier&) = delete;
+    int MessageBox(const char* text, const char*, UINT type) override
+    {
+        std::fprintf(stderr, "coursehost: %s\n", ConjuVersUtf8(text).c_str());
+        return DefaultAnswer(type);
+    }
+};
+
+int Usage(const char* what)
+{
+    std::fprintf(stderr, "coursehost conjugate: %s (see coursehost conjugate --help)\n", what);
+    return 2;
+}
+
+bool ParseInt(const char* text, int* value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < -2147483647L - 1 || v > 2147483647L) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// The positions of list that what names: a position ("2") or a name (UTF-8,
+// case-blind); all of them when what is null. Empty when none.
+std::vector<int> Select(const CStringArray& list, const char* what)
+{
+    std::vector<int> chosen;
+    if (!what) {
+        for (int i = 0; i < static_cast<int>(list.GetSize()); ++i) chosen.push_back(i);
+        return chosen;
+    }
+    int position = 0;
+    if (what[0] >= '0' && what[0] <= '9' && ParseInt(what, &position)) {
+        if (position < list.GetSize()) chosen.push_back(position);
+        return chosen;
+    }
+    CString name;
+    if (!ConjuDepuisUtf8(what, &name)) return chosen;
+    for (int i = 0; i < static_cast<int>(list.GetSize()); ++i)
+        if (ConjuEgalSansCasse(list[i], name)) {
+            chosen.push_back(i);
+            break;
+        }
+    return chosen;
+}
+
+}  // namespace
+
+void PrintConjugateHelp()
+{
+    std::printf(
+        "usage: coursehost conjugate LANG VERB [MODE [TENSE]] [options]\n"
+        "\n"
+        "Conjugates VERB through the exports of the conjugator library of LANG and\n"
+        "prints, for each tense, a line \"mode tense\" and then one line per person:\n"
+        "its forms joined by \" / \", each written out by the space-after rule.\n"
+        "\n"
+        "  LANG   ALL (German), ITA, FRA, DUT, ESP, ANG (British English) or AME\n"
+        "  VERB   the verb, UTF-8 (it must fit code page 1252)\n"
+        "  MODE   a mode by position (from 0) or name (case-blind); without it every tense\n"
+        "  TENSE  a tense of MODE by position or name; without it every tense of MODE\n"
+        "\n"
+        "options:\n"
+        "  --aux N       choixAuxiliaire (default 2)\n"
+        "  --variants N  choixVariantes (default 2)\n"
+        "  --options N   ConjuOptions: 1 inflected forms only, 2 factorise,\n"
+        "                4 no unconjugable persons, 8 no message (default 0)\n"
+        "  --dir FOLDER  folder of the conjugator libraries (default: the plug-in folder)\n"
+        "\n"
+        "exit status: 0 conjugated; 1 not conjugated (message on standard error);\n"
+        "2 bad usage, unknown language code, missing library or export, a version\n"
+        "other than 1000, a mode or tense not in the lists, a verb code page 1252\n"
+        "cannot hold.\n");
+}
+
+int ConjugateCommand(int argc, char** argv)
+{
+    int aux = 2;
+    int variants = 2;
+    int options = 0;
+    const char* dir = nullptr;
+    std::vector<const char*> positional;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintConjugateHelp();
+            return 0;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            positional.push_back(argv[i]);
+            continue;
+        }
+        std::string value;
+        const auto equal = arg.find('=');
+        if (equal != std::string::npos) {
+            value = arg.substr(equal + 1);
+            arg.resize(equal);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return Usage(("no value for " + arg).c_str());
+        }
+        if (arg == "--dir") {
+            dir = argv[i] + (equal != std::string::npos ? equal + 1 : 0);
+            continue;
+        }
+        int* target = arg == "--aux" ? &aux : arg == "--variants" ? &variants : arg == "--options" ? &options : nullptr;
+        if (!target) return Usage(("unknown option " + arg).c_str());
+        if (!ParseInt(value.c_str(), target)) return Usage(("not a number for " + arg + ": " + value).c_str());
+    }
+    if (positional.size() < 2 || positional.size() > 4) return Usage("LANG and VERB expected, then MODE and TENSE");
+    const char* code = positional[0];
+    const char* name = ConjuNomBibliotheque(code);
+    if (!name) return Usage((std::string("unknown language code ") + code).c_str());
+
+    CString path;
+    if (dir) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(dir, ec);
+        path = (folder / (std::string(name) + ".so")).string().c_str();
+    } else {
+        path = GetPluginPath(name);
+    }
+    CConjuBibliotheque library;
+    CString why;
+    if (!library.Charge(path, code, &why)) {
+        std::fprintf(stderr, "coursehost conjugate: %s\n", why.c_str());
+        return 2;
+    }
+    CString verb;
+    if (!ConjuDepuisUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
+
+    CStringArray modes;
+    library.EnumereModes(&modes);
+    const std::vector<int> chosenModes = Select(modes, positional.size() > 2 ? positional[2] : nullptr);
+    if (chosenModes.empty() && positional.size() > 2)
+        return Usage((std::string("no mode ") + positional[2] + " in the list").c_str());
+    std::vector<std::pair<int, int>> tenses;
+    std::vector<CString> headers;
+    for (int mode : chosenModes) {
+        CStringArray names;
+        library.EnumereTemps(mode, &names);
+        const std::vector<int> chosen = Select(names, positional.size() > 3 ? positional[3] : nullptr);
+        if (chosen.empty() && positional.size() > 3)
+            return Usage((std::string("no tense ") + positional[3] + " in the list").c_str());
+        for (int tense : chosen) {
+            tenses.emplace_back(mode, tense);
+            headers.push_back(modes[mode] + " " + names[tense]);
+        }
+    }
+
+    StderrNotifier notifier;
+    for (size_t t = 0; t < tenses.size(); ++t) {
+        if (!library.Conjugue(verb, 0, tenses[t].first, tenses[t].second, aux, variants, options)) {
+            std::fprintf(stderr, "coursehost conjugate: %s not conjugated (%s)\n", positional[1],
+                         ConjuVersUtf8(headers[t]).c_str());
+            return 1;
+        }
+        std::string text = ConjuVersUtf8(headers[t]) + "\n";
+        const int persons = library.NombrePersonnes();
+        for (int p = 0; p < persons; ++p) {
+            text += "  ";
+            const int forms = library.NombreFormes(p);
+            for (int f = 0; f < forms; ++f) text += (f ? " / " : "") + ConjuVersUtf8(library.FormeEcrite(p, f));
+            text += "\n";
+        }
+        std::fputs(text.c_str(), stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+# Runs COMMAND (its arguments separated by |) and checks its exit code
+# against EXPECTED_RC, its standard output against the file EXPECTED (when
+# given, byte for byte) and its standard error against ERROR_REGEX (when
+# given).
+string(REPLACE "|" ";" COMMAND "${COMMAND}")
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL EXPECTED_RC)
+  message(FATAL_ERROR "exit ${rc}, expected ${EXPECTED_RC}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED EXPECTED)
+  file(READ ${EXPECTED} want)
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "output differs from ${EXPECTED}:\n${out}")
+  endif()
+endif()
+if(DEFINED ERROR_REGEX AND NOT err MATCHES "${ERROR_REGEX}")
+  message(FATAL_ERROR "stderr does not match ${ERROR_REGEX}:\n${err}")
+endif()
