@@ -1,5 +1,6 @@
 #include "CCairoDC.h"
 
+#include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -275,4 +276,30 @@ COLORREF CCairoDC::GetPixel(int x, int y) const
     std::uint32_t pixel;
     std::memcpy(&pixel, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+}
+
+CCairoDC::CCairoDC(const char* svgPath, int width, int height)
+    : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
+{
+    m_impl->surface = cairo_svg_surface_create(svgPath ? svgPath : "", m_size.cx, m_size.cy);
+    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->context = pango_cairo_create_context(m_impl->cr);
+    pango_cairo_context_set_resolution(m_impl->context, 96.0);
+    m_impl->layout = pango_layout_new(m_impl->context);
+    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+}
+
+CCairoDC::CCairoDC(Recording) : m_impl(std::make_unique<Impl>()), m_size{1, 1}
+{
+    m_impl->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->context = pango_cairo_create_context(m_impl->cr);
+    pango_cairo_context_set_resolution(m_impl->context, 96.0);
+    m_impl->layout = pango_layout_new(m_impl->context);
+    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+}
+
+bool CCairoDC::IsValid() const
+{
+    return m_impl->surface && cairo_surface_status(m_impl->surface) == CAIRO_STATUS_SUCCESS;
 }
