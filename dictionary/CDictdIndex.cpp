@@ -10,15 +10,22 @@
 
 namespace {
 
-int DigitValue(char c)
-{
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// dictd's base-64 digits: A-Z, a-z, 0-9, '+', '/'; -1 for any other byte.
+struct DigitTable {
+    signed char value[256];
+    constexpr DigitTable() : value{}
+    {
+        for (int i = 0; i < 256; ++i) value[i] = -1;
+        for (int i = 0; i < 26; ++i) value['A' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 26; ++i) value['a' + i] = static_cast<signed char>(26 + i);
+        for (int i = 0; i < 10; ++i) value['0' + i] = static_cast<signed char>(52 + i);
+        value[static_cast<unsigned char>('+')] = 62;
+        value[static_cast<unsigned char>('/')] = 63;
+    }
+};
+constexpr DigitTable kDigits;
+
+int DigitValue(char c) { return kDigits.value[static_cast<unsigned char>(c)]; }
 
 bool IsDatabaseWord(std::string_view word)
 {
@@ -73,37 +80,40 @@ bool CDictdIndex::Parse(std::string text)
     if (text.size() > MAX_INDEX_SIZE) return false;
     std::vector<Line> lines;
     std::vector<std::uint32_t> entries;
+    // FreeDict's lines are about 25 bytes.
+    lines.reserve(text.size() / 24 + 1);
+    entries.reserve(text.size() / 24 + 1);
     std::uint64_t end = 0;
     bool allChars = false;
     const char* base = text.data();
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char* start = base + pos;
-        const char* newline = static_cast<const char*>(std::memchr(start, '\n', text.size() - pos));
-        const size_t length = newline ? static_cast<size_t>(newline - start) : text.size() - pos;
-        std::string_view line(start, length);
-        pos += length + 1;
-        const size_t tab1 = line.find('\t');
-        if (tab1 == std::string_view::npos) return false;  // an empty word is dictd's too
-        const size_t tab2 = line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) return false;
-        size_t tab3 = line.find('\t', tab2 + 1);
-        if (tab3 == std::string_view::npos) tab3 = line.size();
+    const char* const last = base + text.size();
+    const char* start = base;
+    while (start < last) {
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(last - start)));
+        const char* stop = newline ? newline : last;
+        const size_t length = static_cast<size_t>(stop - start);
+        const char* tab1 = static_cast<const char*>(std::memchr(start, '\t', length));
+        if (!tab1) return false;
+        const char* tab2 = static_cast<const char*>(std::memchr(tab1 + 1, '\t', static_cast<size_t>(stop - tab1 - 1)));
+        if (!tab2) return false;
+        const char* tab3 = static_cast<const char*>(std::memchr(tab2 + 1, '\t', static_cast<size_t>(stop - tab2 - 1)));
+        if (!tab3) tab3 = stop;
         Line l;
-        if (!DecodeNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), l.offset)) return false;
-        if (!DecodeNumber(line.substr(tab2 + 1, tab3 - tab2 - 1), l.length)) return false;
+        if (!DecodeNumber(std::string_view(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1)), l.offset)) return false;
+        if (!DecodeNumber(std::string_view(tab2 + 1, static_cast<size_t>(tab3 - tab2 - 1)), l.length)) return false;
         if (l.offset > UINT64_MAX - l.length) return false;
         end = std::max(end, l.offset + l.length);
         l.wordStart = static_cast<std::uint32_t>(start - base);
-        l.wordLength = static_cast<std::uint32_t>(tab1);
-        const std::string_view word = line.substr(0, tab1);
-        if (IsDatabaseWord(word)) {
+        l.wordLength = static_cast<std::uint32_t>(tab1 - start);
+        const std::string_view word(start, l.wordLength);
+        if (!word.empty() && word[0] == '0' && IsDatabaseWord(word)) {
             if (word == "00databaseallchars" || word == "00-database-allchars") allChars = true;
         } else {
             l.entry = static_cast<std::int32_t>(entries.size());
             entries.push_back(static_cast<std::uint32_t>(lines.size()));
         }
         lines.push_back(l);
+        start = stop + 1;
     }
     m_text = std::move(text);
     m_lines = std::move(lines);

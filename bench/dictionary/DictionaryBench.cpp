@@ -152,7 +152,7 @@ void RefLookup(benchmark::State& state)
     benchmark::RegisterBenchmark("ours/ChargerDico_fd-deu-eng", OursLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ref/ChargerDico_fd-deu-eng", RefLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ours/ContexteVersNeutre_20_words", OursLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ref/ContexteVersNeutre_20_words", RefLookup)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("ref/ContexteVersNeutre_20_words", RefLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
     return true;
 }();
 
