@@ -80,9 +80,13 @@ bool CDictdIndex::Parse(std::string text)
     if (text.size() > MAX_INDEX_SIZE) return false;
     std::vector<Line> lines;
     std::vector<std::uint32_t> entries;
-    // FreeDict's lines are about 25 bytes.
-    lines.reserve(text.size() / 24 + 1);
-    entries.reserve(text.size() / 24 + 1);
+    size_t count = 1;
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(
+                                           text.data() + text.size() - p)))) != nullptr;
+         ++p)
+        ++count;
+    lines.reserve(count);
+    entries.reserve(count);
     std::uint64_t end = 0;
     bool allChars = false;
     const char* base = text.data();

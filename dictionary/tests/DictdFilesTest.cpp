@@ -2,6 +2,7 @@
 // entries into segments.
 #include <gtest/gtest.h>
 
+#include "AllocationWatch.h"
 #include "CDictData.h"
 #include "CDictdEngine.h"
 #include "CDictdIndex.h"
@@ -51,7 +52,12 @@ TEST(DictdIndex, RefusesMalformedLines)
     };
     for (const Row& r : rows) {
         CDictdIndex index;
-        EXPECT_EQ(index.Parse(r.text), r.ok) << r.name;
+        std::string text = r.text;
+        bool ok = false;
+        // Nothing much larger than the text itself is allocated.
+        const size_t largest = LargestAllocationDuring([&] { ok = index.Parse(std::move(text)); });
+        EXPECT_EQ(ok, r.ok) << r.name;
+        EXPECT_LT(largest, 64u * 1024) << r.name;
     }
 }
 
@@ -128,6 +134,8 @@ TEST(DictData, ReadsDictzipAsPlainText)
         EXPECT_EQ(b, a) << r.offset;
     }
     std::string out;
+    // A read is bounded: past the end or longer than MAX_READ is refused before anything is made.
+    EXPECT_LT(LargestAllocationDuring([&] { EXPECT_FALSE(zipped.Read(0, CDictData::MAX_READ + 1, out)); }), 1024u);
     EXPECT_FALSE(zipped.Read(text.size() - 5, 6, out));
     EXPECT_FALSE(zipped.Read(UINT64_MAX, 2, out));
     EXPECT_FALSE(plain.Read(text.size() + 1, 0, out));
@@ -168,7 +176,11 @@ TEST(DictData, RefusesLyingOrCutChunkTables)
     };
     for (const Row& r : rows) {
         CDictData data;
-        if (!data.OpenBytes(r.bytes)) continue;
+        std::string bytes = r.bytes;
+        bool opened = true;
+        const size_t largest = LargestAllocationDuring([&] { opened = data.OpenBytes(std::move(bytes)); });
+        EXPECT_LT(largest, 128u * 1024) << r.name;
+        if (!opened) continue;
         // A table that passes the checks still never hands out wrong bytes.
         std::string out;
         for (std::uint64_t at = 0; at < data.Size(); at += 512)
