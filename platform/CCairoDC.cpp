@@ -1,5 +1,6 @@
 #include "CCairoDC.h"
 
+#include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -295,4 +296,28 @@ bool CCairoDC::LockRaster(DibView& view)
 void CCairoDC::UnlockRaster(bool changed)
 {
     if (changed) cairo_surface_mark_dirty(m_impl->surface);
+CCairoDC::CCairoDC(const char* svgPath, int width, int height)
+    : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
+{
+    m_impl->surface = cairo_svg_surface_create(svgPath ? svgPath : "", m_size.cx, m_size.cy);
+    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->context = pango_cairo_create_context(m_impl->cr);
+    pango_cairo_context_set_resolution(m_impl->context, 96.0);
+    m_impl->layout = pango_layout_new(m_impl->context);
+    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+}
+
+CCairoDC::CCairoDC(Recording) : m_impl(std::make_unique<Impl>()), m_size{1, 1}
+{
+    m_impl->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->context = pango_cairo_create_context(m_impl->cr);
+    pango_cairo_context_set_resolution(m_impl->context, 96.0);
+    m_impl->layout = pango_layout_new(m_impl->context);
+    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+}
+
+bool CCairoDC::IsValid() const
+{
+    return m_impl->surface && cairo_surface_status(m_impl->surface) == CAIRO_STATUS_SUCCESS;
 }

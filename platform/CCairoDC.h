@@ -21,6 +21,14 @@ public:
     // The family a face name resolves to ("DejaVu Sans" for a face not installed).
     static std::string ResolveFace(const char* faceName);
 
+    // An SVG file of width x height pixels (at least 1 x 1), transparent, written
+    // when the context is destroyed; IsValid is false when the file cannot be made.
+    CCairoDC(const char* svgPath, int width, int height);
+    // A recording surface without bounds: it keeps what is drawn.
+    struct Recording {};
+    explicit CCairoDC(Recording);
+    bool IsValid() const;
+
 protected:
     void RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm) override;
     LONG MeasureText(const std::u16string& text) override;

@@ -1,0 +1,159 @@
+// Loading FreeDict's German-English dictionary (fd-deu-eng, 519,000 index
+// lines) and looking up head words taken across its index. References: a
+// plain read of the .index into memory (the least a load can cost), and a
+// plain linear scan of that index for each word (what grep would do). The
+// look-up's p99 over 2,000 head words is reported as a counter.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CDictdIndex.h"
+#include "CodePage.h"
+#include "Dictbridge.h"
+
+namespace {
+
+const char* const kIndex = "/usr/share/dictd/freedict-deu-eng.index";
+
+std::string ReadAll(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// UTF-8 to the ANSI code page; false when a character is missing there.
+bool ToAnsi(const std::string& utf8, std::string& ansi)
+{
+    ansi.clear();
+    if (utf8.empty()) return true;
+    std::u16string wide(utf8.size(), u'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    ansi.assign(utf8.size() * 2, '\0');
+    BOOL missing = FALSE;
+    const int m = WideCharToMultiByte(CP_ACP, 0, wide.data(), n, ansi.data(), static_cast<int>(ansi.size()), nullptr, &missing);
+    ansi.resize(static_cast<size_t>(m > 0 ? m : 0));
+    return !missing;
+}
+
+struct Sample {
+    std::string index;                // the index text
+    std::vector<std::string> words;   // head words across the index (ANSI code page)
+    std::vector<bool> exact;          // the word has no character the code page lacks
+};
+
+const Sample& Words()
+{
+    static const Sample sample = [] {
+        Sample s;
+        s.index = ReadAll(kIndex);
+        BENCH_EXPECT(!s.index.empty(), "dict-freedict-deu-eng is installed");
+        std::vector<std::string> all;
+        std::istringstream lines(s.index);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::string word = line.substr(0, line.find('\t'));
+            if (word.rfind("00database", 0) != 0) all.push_back(word);
+        }
+        const size_t step = std::max<size_t>(1, all.size() / 2000);
+        for (size_t i = 0; i < all.size(); i += step) {
+            std::string ansi;
+            s.exact.push_back(ToAnsi(all[i], ansi));
+            s.words.push_back(ansi);
+        }
+        return s;
+    }();
+    return sample;
+}
+
+// The plain scan: every index line whose normalised word equals the normalised key.
+size_t ScanCount(const std::string& index, const std::string& key)
+{
+    size_t found = 0;
+    size_t at = 0;
+    while (at < index.size()) {
+        size_t end = index.find('\n', at);
+        if (end == std::string::npos) end = index.size();
+        const size_t tab = index.find('\t', at);
+        if (tab < end) {
+            const std::string_view word(index.data() + at, tab - at);
+            if (word.rfind("00database", 0) != 0 && CDictdIndex::Normalise(word, false) == key) ++found;
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+// The words the scan and the look-up compare on: the first 20 of the sample
+// (with ASCII-only words the ANSI conversion is the identity).
+std::vector<std::string> ScanWords()
+{
+    std::vector<std::string> w;
+    for (const std::string& s : Words().words) {
+        if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) w.push_back(s);
+        if (w.size() == 20) break;
+    }
+    return w;
+}
+
+void OursLoad(benchmark::State& state)
+{
+    for (auto _ : state) BENCH_EXPECT(ChargerDico(kIndex), "ChargerDico loads fd-deu-eng");
+}
+
+void RefLoad(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(ReadAll(kIndex));
+}
+
+void OursLookup(benchmark::State& state)
+{
+    BENCH_EXPECT(ChargerDico(kIndex), "ChargerDico loads fd-deu-eng");
+    const auto words = ScanWords();
+    // Same counts as the scan.
+    CStringArray* forms = nullptr;
+    for (const std::string& w : words) {
+        BENCH_EXPECT(ContexteVersNeutre(w.c_str(), forms), "look-up of " + w);
+        BENCH_EXPECT(static_cast<size_t>(forms->GetSize()) == ScanCount(Words().index, CDictdIndex::Normalise(w, false)),
+                     "same results as the scan for " + w);
+    }
+    for (auto _ : state)
+        for (const std::string& w : words) benchmark::DoNotOptimize(ContexteVersNeutre(w.c_str(), forms));
+
+    // p99 of single look-ups over the whole sample.
+    std::vector<double> micros;
+    for (size_t i = 0; i < Words().words.size(); ++i) {
+        const CString word = Words().words[i].c_str();
+        const auto start = std::chrono::steady_clock::now();
+        ContexteVersNeutre(word, forms);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        BENCH_EXPECT(forms->GetSize() > 0 || !Words().exact[i], "a head word is found: " + Words().words[i]);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["words"] = static_cast<double>(micros.size());
+}
+
+void RefLookup(benchmark::State& state)
+{
+    const auto words = ScanWords();
+    for (auto _ : state)
+        for (const std::string& w : words) benchmark::DoNotOptimize(ScanCount(Words().index, CDictdIndex::Normalise(w, false)));
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("ours/ChargerDico_fd-deu-eng", OursLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ref/ChargerDico_fd-deu-eng", RefLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/ContexteVersNeutre_20_words", OursLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ref/ContexteVersNeutre_20_words", RefLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace

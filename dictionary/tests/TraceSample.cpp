@@ -1,0 +1,50 @@
+// A trace library for the tests: it keeps the texts it is sent.
+#include <mutex>
+#include <string>
+
+#define TRACE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex g_lock;
+std::string g_messages;  // each text followed by '\n'
+int g_inits = 0;
+
+}  // namespace
+
+TRACE_EXPORT void TraceInit(int, int)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    ++g_inits;
+}
+
+TRACE_EXPORT void TraceClose() {}
+
+TRACE_EXPORT void TraceMessage(int level, const char* source, int line, const char* text)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (level == 0 && source && line > 0 && text) g_messages += std::string(text) + "\n";
+}
+
+TRACE_EXPORT void TraceShowTraceList(int) {}
+
+// What the tests read: the texts received so far, and the count of TraceInit calls.
+TRACE_EXPORT const char* TraceSampleMessages()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    static std::string copy;
+    copy = g_messages;
+    return copy.c_str();
+}
+
+TRACE_EXPORT void TraceSampleClear()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_messages.clear();
+}
+
+TRACE_EXPORT int TraceSampleInits()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_inits;
+}
