@@ -133,12 +133,15 @@ void Quantize::GenerateHistogramRGB(const Img& image, int freeCount, unsigned ch
     // The cursor only reads the pixels.
     std::unique_ptr<ImgIteratorN> it(const_cast<Img&>(image).CreateIterator());
     if (!it) return;
+    // The last colour found among the distinct ones (runs of one colour are common).
+    DWORD last = 0xFFFFFFFF;
     do {
         const DWORD c = it->GetPixelColor();
         const int red = c & 0xFF, green = c >> 8 & 0xFF, blue = c >> 16 & 0xFF;
         int& cell = _histogram[red >> 2][green >> 2][blue >> 3];
         cell = static_cast<int>(static_cast<unsigned>(cell) + 1u);
-        if (_tooMany) continue;
+        if (_tooMany || c == last) continue;
+        last = c;
         bool known = false;
         for (int k = 0; k < _nDistinct && !known; ++k)
             known = distinct[3 * k] == red && distinct[3 * k + 1] == green && distinct[3 * k + 2] == blue;

@@ -56,7 +56,11 @@ public:
     }
     unsigned char GetIndex(PALETTEENTRY entry) const { return Lookup(entry.peRed, entry.peGreen, entry.peBlue); }
     unsigned char GetIndex(RGBQUAD quad) const { return Lookup(quad.rgbRed, quad.rgbGreen, quad.rgbBlue); }
-    unsigned char GetIndex(short red, short green, short blue) const { return Lookup(red, green, blue); }
+    // Channels outside 0..255 count as their nearest end.
+    unsigned char GetIndex(short red, short green, short blue) const
+    {
+        return Lookup(Clamp(red), Clamp(green), Clamp(blue));
+    }
     // A 16-bit pixel (5 bits each of red, green, blue in a little-endian word).
     unsigned char GetIndex16(const unsigned char* pixel) const
     {
@@ -71,6 +75,7 @@ private:
     // Tests reach the build steps.
     friend struct QuantizeProbe;
 
+    static int Clamp(short v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
     unsigned char Lookup(int red, int green, int blue) const { return LookupCell(red >> 2, green >> 2, blue >> 3); }
     unsigned char LookupCell(int redCell, int greenCell, int blueCell) const
     {
@@ -94,7 +99,7 @@ private:
 
     int _nColors = 0;
     int _nUsed = 0;
-    RGBQUAD _palette[256];
+    RGBQUAD _palette[256] = {};
     // Pixel counts while a map is built; afterwards the inverse-map cache:
     // 0 not yet computed, else the entry + 1.
     mutable int _histogram[64][64][32];

@@ -301,6 +301,8 @@ TEST(Quantize, LookupForms)
         {"word 7C00", q->GetIndex16(const_cast<unsigned char*>(word7C00)), 0},
         {"(248, 0, 0)", q->GetIndex(short(248), short(0), short(0)), 0},
         {"32-bit pixel (248, 0, 0)", q->GetIndex32(const_cast<unsigned char*>(pixel32)), 0},
+        {"shorts 300, -5, 0 as 255, 0, 0", q->GetIndex(short(300), short(-5), short(0)), 1},
+        {"shorts -300, 999, -1 as 0, 255, 0", q->GetIndex(short(-300), short(999), short(-1)), 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.index, c.expected) << c.name;
 }
