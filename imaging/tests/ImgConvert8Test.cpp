@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "ColorsOptions.h"
 #include "Img.h"
 #include "ImgIterator.h"
+#include "TestFolder.h"
 #include "TestImages.h"
 
 namespace {
@@ -381,4 +386,90 @@ TEST(CopyBits8, RequiredOptionsMissing)
         EXPECT_EQ(CodeOf([&] { dst.CopyBits(src, nullptr); }), 6);
         EXPECT_EQ(Bytes(dst), before);
     }
+}
+
+namespace {
+
+// A binary PPM of the RGB triples.
+std::string Ppm(int width, int height, const std::vector<unsigned char>& rgb)
+{
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+           std::string(rgb.begin(), rgb.end());
+}
+
+// The RGB triples of a binary PPM of the size; empty when it is not one.
+std::vector<unsigned char> FromPpm(const std::string& bytes, int width, int height)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    const size_t size = static_cast<size_t>(width) * height * 3;
+    if (magic != "P6" || w != width || h != height || max != 255 || bytes.size() < size) return {};
+    return std::vector<unsigned char>(bytes.end() - static_cast<std::ptrdiff_t>(size), bytes.end());
+}
+
+// Mean absolute difference of 8 x 8 block averages, all channels.
+double BlockError(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width, int height)
+{
+    double sum = 0;
+    int blocks = 0;
+    for (int by = 0; by + 8 <= height; by += 8)
+        for (int bx = 0; bx + 8 <= width; bx += 8)
+            for (int c = 0; c < 3; ++c) {
+                double diff = 0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x) {
+                        const size_t i = (static_cast<size_t>(y) * width + x) * 3 + c;
+                        diff += double(a[i]) - double(b[i]);
+                    }
+                sum += std::fabs(diff) / 64;
+                ++blocks;
+            }
+    return sum / blocks;
+}
+
+}  // namespace
+
+// Our diffusion beside ImageMagick's Floyd-Steinberg onto the same 16
+// colours: the local averages it keeps are as close to the image.
+TEST(CopyBits8, DiffusionNearImageMagick)
+{
+    const int width = 160, height = 120;
+    std::unique_ptr<Img> src = MakePhotoLike(width, height);
+    auto options = std::make_unique<ColorsOptions>(ColorsOptions::FLOYD_STEINBERG);
+    ASSERT_TRUE(options->SetCMap(*src, 16, Quantize::MEDIAN_CUT, nullptr, nullptr));
+    Img dst(width, height, 8, false);
+    dst.CopyBits(*src, options.get());
+
+    std::vector<unsigned char> original, ours, palette;
+    {
+        ImgIterator a(*src), b(dst);
+        do {
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = a.GetRow() + 3 * x;
+                original.insert(original.end(), {p[2], p[1], p[0]});
+                const RGBQUAD& q = options->GetPalette()[b.GetRow()[x]];
+                ours.insert(ours.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+            }
+        } while (a.NextRow() && b.NextRow());
+    }
+    for (int i = 0; i < 16; ++i) {
+        const RGBQUAD& q = options->GetPalette()[i];
+        palette.insert(palette.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+    }
+    TestFolder folder;
+    folder.Put("image.ppm", Ppm(width, height, original));
+    folder.Put("palette.ppm", Ppm(16, 1, palette));
+    const std::string command = "/usr/bin/convert '" + folder.Linux("image.ppm") + "' -dither FloydSteinberg -remap '" +
+                                folder.Linux("palette.ppm") + "' '" + folder.Linux("theirs.ppm") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "ImageMagick (imagemagick) is needed: " << command;
+    const std::vector<unsigned char> theirs = FromPpm(folder.Get("theirs.ppm"), width, height);
+    ASSERT_FALSE(theirs.empty());
+
+    const double ourError = BlockError(original, ours, width, height);
+    const double theirError = BlockError(original, theirs, width, height);
+    std::printf("8x8 block error: ours %.3f, ImageMagick %.3f\n", ourError, theirError);
+    EXPECT_LE(ourError, 1.5 * theirError + 0.5);
 }
