@@ -189,7 +189,8 @@ void Diffuse(const Frame& f, const RGBQUAD* srcPalette, bool keyed, DWORD t, con
             const int vr = range[red + limit[curR[x]]];
             const int vg = range[green + limit[curG[x]]];
             const int vb = range[blue + limit[curB[x]]];
-            const unsigned index = options.GetIndex(static_cast<short>(vr), static_cast<short>(vg), static_cast<short>(vb));
+            const unsigned index =
+                options.GetIndex(static_cast<short>(vr), static_cast<short>(vg), static_cast<short>(vb));
             if (!keyed || !LeftOut<SrcBits>(s, sx, t)) Put<DstBits>(d, f.dx + x, index);
             const RGBQUAD& q = cmap[index];
             const int er = vr - q.rgbRed, eg = vg - q.rgbGreen, eb = vb - q.rgbBlue;
@@ -220,8 +221,9 @@ void Convert(const Frame& f, const RGBQUAD* srcPalette, DWORD transparent, const
     switch (options.GetMethod()) {
     case ColorsOptions::CLOSEST:
         if constexpr (SrcBits <= 8) {
-            MapPixels<SrcBits, DstBits>(f, keyed, transparent,
-                                        [&](const unsigned char* row, int x) { return cindex(IndexAt<SrcBits>(row, x)); });
+            MapPixels<SrcBits, DstBits>(f, keyed, transparent, [&](const unsigned char* row, int x) {
+                return cindex(IndexAt<SrcBits>(row, x));
+            });
         } else {
             MapPixels<SrcBits, DstBits>(f, keyed, transparent, [&](const unsigned char* row, int x) -> unsigned {
                 const unsigned char* p = PixelAt<SrcBits>(row, x);
@@ -246,8 +248,9 @@ struct NoCIndex {
 template <int SrcBits>
 void Mask(const Frame& f, DWORD transparent)
 {
-    MapPixels<SrcBits, 1>(f, false, transparent,
-                          [&](const unsigned char* row, int x) -> unsigned { return LeftOut<SrcBits>(row, x, transparent) ? 0 : 1; });
+    MapPixels<SrcBits, 1>(f, false, transparent, [&](const unsigned char* row, int x) -> unsigned {
+        return LeftOut<SrcBits>(row, x, transparent) ? 0 : 1;
+    });
 }
 
 // The destination entry nearest (sum of channel differences, lowest index on
@@ -308,13 +311,13 @@ unsigned char ImgImpl::GetCIndex(unsigned char index, ImgImpl& src, ColorsOption
 
 // A conversion of a palettised source through the options, with the call's
 // GetCIndex cache.
-#define RASTERLY_CONVERT_INDEXED(SrcBits, DstBits)                                                                     \
-    do {                                                                                                               \
-        unsigned short cache[1 << (SrcBits)];                                                                          \
-        std::fill(std::begin(cache), std::end(cache), static_cast<unsigned short>(0xFFFF));                             \
-        Convert<SrcBits, DstBits>(f, src->GetPalette(), transparent, *options, [&](unsigned index) -> unsigned {        \
-            return GetCIndex(static_cast<unsigned char>(index), *src, *options, cache);                                \
-        });                                                                                                            \
+#define RASTERLY_CONVERT_INDEXED(SrcBits, DstBits)                                                               \
+    do {                                                                                                         \
+        unsigned short cache[1 << (SrcBits)];                                                                    \
+        std::fill(std::begin(cache), std::end(cache), static_cast<unsigned short>(0xFFFF));                      \
+        Convert<SrcBits, DstBits>(f, src->GetPalette(), transparent, *options, [&](unsigned index) -> unsigned { \
+            return GetCIndex(static_cast<unsigned char>(index), *src, *options, cache);                          \
+        });                                                                                                      \
     } while (0)
 
 #define RASTERLY_CONVERT_DIRECT(SrcBits, DstBits)                                                                      \

@@ -19,7 +19,8 @@ constexpr int kWeight = 30;
 
 int Volume(const MCBox& b)
 {
-    const int r = (b.rMax - b.rMin) * kRedScale, g = (b.gMax - b.gMin) * kGreenScale, bl = (b.bMax - b.bMin) * kBlueScale;
+    const int r = (b.rMax - b.rMin) * kRedScale, g = (b.gMax - b.gMin) * kGreenScale,
+              bl = (b.bMax - b.bMin) * kBlueScale;
     return r * r + g * g + bl * bl;
 }
 
@@ -310,7 +311,8 @@ void Quantize::FillInverseCmapRgb(int redCell, int greenCell, int blueCell) cons
 {
     const int r0 = redCell & ~7, g0 = greenCell & ~7, b0 = blueCell & ~3;
     // Centre of the box's first cell, in colour units.
-    const int minRed = (redCell >> 3) * 32 + 2, minGreen = (greenCell >> 3) * 32 + 2, minBlue = (blueCell >> 2) * 32 + 4;
+    const int minRed = (redCell >> 3) * 32 + 2, minGreen = (greenCell >> 3) * 32 + 2,
+              minBlue = (blueCell >> 2) * 32 + 4;
     int candidates[256];
     const int count = FindNearbyColors(minRed, minGreen, minBlue, candidates);
     int best[8 * 8 * 4];

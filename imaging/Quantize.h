@@ -65,7 +65,8 @@ public:
     unsigned char GetIndex16(const unsigned char* pixel) const
     {
         const unsigned w = pixel[0] | unsigned(pixel[1]) << 8;
-        return LookupCell(static_cast<int>(w >> 10 & 31) * 2, static_cast<int>(w >> 5 & 31) * 2, static_cast<int>(w & 31));
+        return LookupCell(static_cast<int>(w >> 10 & 31) * 2, static_cast<int>(w >> 5 & 31) * 2,
+                          static_cast<int>(w & 31));
     }
     // A 24- or 32-bit pixel: blue, green, red from its first byte.
     unsigned char GetIndex24(const unsigned char* pixel) const { return Lookup(pixel[2], pixel[1], pixel[0]); }

@@ -27,7 +27,8 @@ constexpr double kPixels = double(kWidth) * kHeight;
 
 void CountPixels(benchmark::State& state)
 {
-    state.counters["Mpix/s"] = benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] =
+        benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Smooth gradients, soft shapes and a little noise.
@@ -179,7 +180,8 @@ void PlainClosest(const Img& src, Img& dst, const RGBQUAD* map)
     do {
         const unsigned char* p = a.GetRow();
         unsigned char* q = b.GetRow();
-        for (int x = 0; x < kWidth; ++x, p += 3) q[x] = static_cast<unsigned char>(PlainNearest(map, 256, p[0], p[1], p[2]));
+        for (int x = 0; x < kWidth; ++x, p += 3)
+            q[x] = static_cast<unsigned char>(PlainNearest(map, 256, p[0], p[1], p[2]));
     } while (a.NextRow() && b.NextRow());
 }
 
@@ -261,7 +263,8 @@ void OursInto8(benchmark::State& state)
         if (method == ColorsOptions::CLOSEST) {
             PlainClosest(Photo(), ref, options->GetPalette());
             const double ours = MeanError(dst, options->GetPalette()), plain = MeanError(ref, options->GetPalette());
-            BENCH_EXPECT(ours <= plain * 1.1, "nearest colour error " + std::to_string(ours) + " vs " + std::to_string(plain));
+            BENCH_EXPECT(ours <= plain * 1.1,
+                         "nearest colour error " + std::to_string(ours) + " vs " + std::to_string(plain));
             label[method] = "mean squared error " + std::to_string(ours) + ", plain " + std::to_string(plain);
         } else {
             PlainDiffusion(Photo(), ref, options->GetPalette());

@@ -116,7 +116,8 @@ TEST(CopyBits8, EveryMemberMapsExactColours)
     for (int dstBpp : {1, 4, 8})
         for (int srcBpp : {1, 4, 8, 16, 24, 32})
             for (int method : {0, 1, 2}) {
-                SCOPED_TRACE(std::to_string(srcBpp) + " -> " + std::to_string(dstBpp) + " bits, method " + std::to_string(method));
+                SCOPED_TRACE(std::to_string(srcBpp) + " -> " + std::to_string(dstBpp) + " bits, method " +
+                             std::to_string(method));
                 const std::vector<DWORD>& colours = srcBpp == 1 ? two : four;
                 std::unique_ptr<Img> src = Source(srcBpp, colours);
                 Img dst(8, 1, dstBpp, false);
@@ -311,7 +312,12 @@ TEST(CopyBits8, TransparencyBySourceDepth)
         const char* expected;
     };
     const Case cases[] = {
-        {"24 into 8, pure red out", 24, 8, {RGB(255, 0, 0), RGB(250, 5, 5), RGB(255, 255, 255), RGB(255, 0, 0)}, 0x00FF0000, 0,
+        {"24 into 8, pure red out",
+         24,
+         8,
+         {RGB(255, 0, 0), RGB(250, 5, 5), RGB(255, 255, 255), RGB(255, 0, 0)},
+         0x00FF0000,
+         0,
          "9 2 1 9"},
         {"24 into 8, no key", 24, 8, {RGB(255, 0, 0), RGB(250, 5, 5), RGB(255, 255, 255)}, Img::COPAQUE, 0, "2 2 1"},
         {"16 into 4, 7C00 out", 16, 4, {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)}, 0x000000FF, 0, "9 3 9"},

@@ -52,7 +52,8 @@ int Nearest(const RGBQUAD* map, int count, int red, int green, int blue)
     int best = 0;
     long long bestDist = -1;
     for (int i = 0; i < count; ++i) {
-        const long long dr = (red - map[i].rgbRed) * 30, dg = (green - map[i].rgbGreen) * 30, db = (blue - map[i].rgbBlue) * 30;
+        const long long dr = (red - map[i].rgbRed) * 30, dg = (green - map[i].rgbGreen) * 30,
+                        db = (blue - map[i].rgbBlue) * 30;
         const long long d = dr * dr + dg * dg + db * db;
         if (bestDist < 0 || d < bestDist) bestDist = d, best = i;
     }
@@ -66,7 +67,8 @@ TEST(FloydSteinberg, Tables)
     struct Split {
         int e, s1, s2, s3, s4;
     };
-    const Split splits[] = {{16, 7, 3, 5, 1}, {-16, -7, -3, -5, -1}, {3, 1, 0, 0, 2}, {255, 111, 47, 79, 18}, {0, 0, 0, 0, 0}};
+    const Split splits[] = {
+        {16, 7, 3, 5, 1}, {-16, -7, -3, -5, -1}, {3, 1, 0, 0, 2}, {255, 111, 47, 79, 18}, {0, 0, 0, 0, 0}};
     for (const Split& s : splits) {
         SCOPED_TRACE("error " + std::to_string(s.e));
         EXPECT_EQ(FloydSteinberg::_error1[511 + s.e], s.s1);
@@ -75,8 +77,8 @@ TEST(FloydSteinberg, Tables)
         EXPECT_EQ(FloydSteinberg::_error4[511 + s.e], s.s4);
     }
     for (int e = -511; e <= 513; ++e)
-        ASSERT_EQ(FloydSteinberg::_error1[511 + e] + FloydSteinberg::_error2[511 + e] + FloydSteinberg::_error3[511 + e] +
-                      FloydSteinberg::_error4[511 + e],
+        ASSERT_EQ(FloydSteinberg::_error1[511 + e] + FloydSteinberg::_error2[511 + e] +
+                      FloydSteinberg::_error3[511 + e] + FloydSteinberg::_error4[511 + e],
                   e)
             << "error " << e;
 
@@ -133,9 +135,12 @@ TEST(Quantize, InitResults)
         {"null HPALETTE", [&](Quantize& q) { return q.Init(HPALETTE(nullptr)); }, false},
         {"8-bit image", [&](Quantize& q) { return q.Init(grey8); }, true},
         {"24-bit image", [&](Quantize& q) { return q.Init(rgb24); }, false},
-        {"median cut of 0", [&](Quantize& q) { return q.Init(rgb24, 0, Quantize::MEDIAN_CUT, nullptr, nullptr); }, false},
-        {"median cut of 300", [&](Quantize& q) { return q.Init(rgb24, 300, Quantize::MEDIAN_CUT, nullptr, nullptr); }, false},
-        {"median cut of 256", [&](Quantize& q) { return q.Init(rgb24, 256, Quantize::MEDIAN_CUT, nullptr, nullptr); }, true},
+        {"median cut of 0", [&](Quantize& q) { return q.Init(rgb24, 0, Quantize::MEDIAN_CUT, nullptr, nullptr); },
+         false},
+        {"median cut of 300", [&](Quantize& q) { return q.Init(rgb24, 300, Quantize::MEDIAN_CUT, nullptr, nullptr); },
+         false},
+        {"median cut of 256", [&](Quantize& q) { return q.Init(rgb24, 256, Quantize::MEDIAN_CUT, nullptr, nullptr); },
+         true},
         {"keep of 300", [&](Quantize& q) { return q.Init(rgb24, 300, Quantize::KEEP_CMAP, nullptr, nullptr); }, true},
     };
     for (const Case& c : cases) {
@@ -187,7 +192,8 @@ TEST(Quantize, ExactColoursOrMedianCut)
         if (c.expected.empty()) {
             // Means of cell centres: none of these odd colours comes back.
             for (int i = 0; i < c.nColors; ++i)
-                for (DWORD o : order) EXPECT_NE(RGB(q->GetColor(i).rgbRed, q->GetColor(i).rgbGreen, q->GetColor(i).rgbBlue), o);
+                for (DWORD o : order)
+                    EXPECT_NE(RGB(q->GetColor(i).rgbRed, q->GetColor(i).rgbGreen, q->GetColor(i).rgbBlue), o);
             continue;
         }
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -208,7 +214,8 @@ TEST(Quantize, FreeEntriesWithoutFixedColoursAreBlack)
     std::vector<DWORD> manyInThreeCells;
     for (int r = 0; r < 4; ++r)
         for (int g = 0; g < 4; ++g)
-            for (int b = 0; b < 8; ++b) manyInThreeCells.push_back(RGB(r, g, b)), manyInThreeCells.push_back(RGB(r + 100, g, b));
+            for (int b = 0; b < 8; ++b)
+                manyInThreeCells.push_back(RGB(r, g, b)), manyInThreeCells.push_back(RGB(r + 100, g, b));
     manyInThreeCells.push_back(RGB(200, 200, 200));
     struct Case {
         const char* name;
@@ -404,7 +411,8 @@ TEST(Quantize, ErrorNearLibimagequant)
         liq_image_destroy(image);
         liq_attr_destroy(attr);
         const double n = double(width) * height;
-        RecordProperty("mse_" + std::to_string(colours), std::to_string(ours / n) + " vs " + std::to_string(theirs / n));
+        RecordProperty("mse_" + std::to_string(colours),
+                       std::to_string(ours / n) + " vs " + std::to_string(theirs / n));
         std::printf("%d colours: mean squared error ours %.2f, libimagequant %.2f\n", colours, ours / n, theirs / n);
         EXPECT_LE(ours, 2.0 * theirs);
     }
