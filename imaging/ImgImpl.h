@@ -88,6 +88,11 @@ protected:
     // A palette as 32-bit pixels (red << 16 | green << 8 | blue) and as 16-bit ones.
     void RGBQUAD2RGB(DWORD* out, const RGBQUAD* in, int count);
     void RGBQUAD2RGB16(unsigned short* out, const RGBQUAD* in, int count);
+    // The options' index for entry `index` of src's palette, kept in cache[index]
+    // (one entry per source palette entry, 0xFFFF until looked up).
+    unsigned char GetCIndex(unsigned char index, ImgImpl& src, ColorsOptions& options, unsigned short* cache);
+    // Another store's pixels, for the conversions between depths.
+    static unsigned char* BitsOf(ImgImpl* store) { return store->_bits; }
 
 private:
     friend class Img;
