@@ -296,6 +296,8 @@ bool CCairoDC::LockRaster(DibView& view)
 void CCairoDC::UnlockRaster(bool changed)
 {
     if (changed) cairo_surface_mark_dirty(m_impl->surface);
+}
+
 CCairoDC::CCairoDC(const char* svgPath, int width, int height)
     : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
 {
