@@ -595,6 +595,136 @@ TEST(CDiagnosis, GetTestableLevelGroups)
     }
 }
 
+// The operations that keep the learner data consistent, each on a loaded
+// learner with a goal, after one analysed activity.
+TEST(CDiagnosis, LearnerDataOperations)
+{
+    ClockScope clock;
+    FactoryScope factory(StandInFactory);
+    g_Changed = true;
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    using Files = std::vector<std::string>;
+    const std::vector<std::string> rebuilt = {"F:UpdateMatchingGoalData duration : 0ms",
+                                              "F:UpdateSyntheticProfile duration : 0ms"};
+    struct Case {
+        const char* name;
+        Files put, removed;  // before the operation
+        std::function<void(CDiagnosisInt&)> op;
+        Files present, absent;
+        std::vector<std::string> traces;
+    };
+    const Case cases[] = {
+        {"ResetProfileAndProgression", {"MatchingG.ttb"}, {}, [](CDiagnosisInt& h) { h.ResetProfileAndProgression(); },
+         {"Paramtrs.dgn", "MatchingG.ttb"}, {"Profile.dgn", "Progress.dgn", "SyntProf.dgn", "ActReprt.dgn"}, {}},
+        {"UpdateGoal", {"MatchingG.ttb", "SyntProf.dgn"}, {}, [](CDiagnosisInt& h) { h.UpdateGoal(); },
+         {"Paramtrs.dgn", "Profile.dgn", "ActReprt.dgn", "Goal.dgn"}, {"MatchingG.ttb", "SyntProf.dgn"}, {}},
+        {"GetSyntheticProfile rebuilds", {}, {"Progress.dgn"}, [](CDiagnosisInt& h) { h.GetSyntheticProfile(); },
+         {"Profile.dgn", "ActReprt.dgn", "MatchingG.ttb", "Progress.dgn"}, {}, rebuilt},
+        {"GetProgressions with a goal rebuilds", {}, {"Progress.dgn"}, [](CDiagnosisInt& h) { h.GetProgressions(); },
+         {"Profile.dgn", "ActReprt.dgn", "MatchingG.ttb", "Progress.dgn"}, {}, rebuilt},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string diag = "user" + std::to_string(n) + "/Diag/";
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User("user" + std::to_string(n++)), kLang, kLang, 2, &course.testable,
+                              &course.lessons, Harness()))
+            << c.name;
+        h.h->GetGoal()->SetGoalType(1);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 20);
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        for (const std::string& f : c.put) course.folder.Put(diag + f, "x");
+        for (const std::string& f : c.removed) std::filesystem::remove(course.folder.Linux(diag + f));
+        sink.lines.clear();
+        c.op(*h.h);
+        EXPECT_EQ(sink.lines, c.traces) << c.name;
+        for (const std::string& f : c.present) EXPECT_TRUE(course.folder.Has(diag + f)) << c.name << ": " << f;
+        for (const std::string& f : c.absent) EXPECT_FALSE(course.folder.Has(diag + f)) << c.name << ": " << f;
+    }
+}
+
+// The goal saved by UpdateGoal is the one the next Load of the learner reads.
+TEST(CDiagnosis, UpdatedGoalIsLoadedAgain)
+{
+    Course course;
+    {
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+        h.h->GetGoal()->SetGoalType(2);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+        h.h->UpdateGoal();
+    }
+    HandleScope h;
+    ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    EXPECT_EQ(h.h->GetGoal()->GetGoalType(), 2);
+    EXPECT_FALSE(h.h->GetGoal()->IsEmpty());
+    EXPECT_EQ(h.h->GetGoal()->GetCompetenceLevelMax(CCompetence::TYPE(0)), 3);
+}
+
+// The activity type of an activity's events, from its first event.
+TEST(CActivityAnalysis, ActivityTypeOfEvents)
+{
+    struct Case {
+        const char* name;
+        std::function<Evt::Base*()> make;
+        int type;  // -1: not analysed
+    };
+    auto prononc = [](WORD resource) {
+        return [resource]() -> Evt::Base* {
+            auto* e = new Evt::DebutPrononc;
+            e->_typeResource.Set(resource);
+            return e;
+        };
+    };
+    auto exo = [](WORD resource) {
+        return [resource]() -> Evt::Base* {
+            auto* e = new Evt::DebutExo121315;
+            e->_typeResource.Set(resource);
+            return e;
+        };
+    };
+    const Case cases[] = {
+        {"glossary", [] { return new Evt::DebutGlossaire; }, 6},
+        {"grammar", [] { return new Evt::DebutGramConjPoint; }, 7},
+        {"dialogue", [] { return new Evt::DebutDialogue; }, 0},
+        {"phonemes", prononc(10), 3},
+        {"words", prononc(29), 4},
+        {"sentences", prononc(28), 5},
+        {"pronunciation of another kind", prononc(27), -1},
+        {"video", [] { return new Evt::DebutVideo; }, 1},
+        {"video questions", [] { return new Evt::DebutVideoQCM; }, 2},
+        {"exercise 1", [] { return new Evt::DebutExo1; }, 10},
+        {"exercise 2", [] { return new Evt::DebutExo2; }, 11},
+        {"exercise 3", [] { return new Evt::DebutExo3; }, 12},
+        {"exercise 4", [] { return new Evt::DebutExo4; }, 13},
+        {"exercise 5", [] { return new Evt::DebutExo5; }, 14},
+        {"exercise 7", [] { return new Evt::DebutExo7; }, 15},
+        {"exercise 9", [] { return new Evt::DebutExo9; }, 16},
+        {"exercise 11", [] { return new Evt::DebutExo11; }, 17},
+        {"exercise 12", exo(12), 18},
+        {"exercise 13", exo(13), 19},
+        {"exercise 15", exo(15), 21},
+        {"exercise 14", exo(14), -1},
+        {"a general event first", [] { return new Evt::FinItem; }, -1},
+        {"an answer first", [] { return new Evt::Glossaire; }, -1},
+    };
+    for (const Case& c : cases) {
+        Activity activity(c.make(), 1000000000, 0);
+        CDiagActTypes::ID type = CDiagActTypes::NoType;
+        EXPECT_EQ(CActivityAnalysis::GetActivityType(activity.events, &type), c.type >= 0) << c.name;
+        EXPECT_EQ(int(type), c.type >= 0 ? c.type : int(CDiagActTypes::NoType)) << c.name;
+    }
+    CArray<Evt::Base*, Evt::Base*> none;
+    CDiagActTypes::ID type = CDiagActTypes::NoType;
+    EXPECT_FALSE(CActivityAnalysis::GetActivityType(none, &type));
+    none.Add(nullptr);
+    EXPECT_FALSE(CActivityAnalysis::GetActivityType(none, &type));
+}
+
 TEST(CDiagnosisInt, ControledVelmoraKeys)
 {
     CDWordArray ids;
