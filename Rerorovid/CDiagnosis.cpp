@@ -9,7 +9,7 @@
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
 
-CDiagnosis::CDiagnosis(BYTE lessonsLevel) : m_LessonsLevel(lessonsLevel) {}
+CDiagnosis::CDiagnosis(BYTE lessonsLevel) : m_LessonsLevel(lessonsLevel) { BindMembers(); }
 
 void CDiagnosis::SetProbebenchInt(CProbebenchInt* harness)
 {

@@ -545,14 +545,16 @@ TEST(CDiagnosis, TimeSpansByPlace)
     Activity unknown(other, 1000000400, 100);
     for (Activity* a : {&dialogue, &questions, &glossary, &pronunciation, &unknown})
         h.h->AnalyzeActivityEvents(a->events);
+    // No event starts a conjugation of its own; its time as an analyser would add it.
+    h.engine()->GetActReport().AddActivityTime(kL2b, CDiagActTypes::Conjugation, 3);
     struct Case {
         DWORD lesson;
         int lieu;
         long long seconds;
     };
     const Case cases[] = {
-        {0, 19, 65}, {0, 9, 10}, {0, 22, 10}, {0, 28, 5}, {0, 25, 7}, {0, 30, 0},
-        {0, 7, 87}, {0, 0, 87}, {kL2a, 19, 65}, {kL2b, 19, 0}, {kL2a, 0, 87},
+        {0, 19, 65}, {0, 9, 10}, {0, 22, 10}, {0, 28, 5}, {0, 25, 7}, {0, 30, 3}, {0, 29, 0},
+        {0, 7, 90}, {0, 0, 90}, {kL2a, 19, 65}, {kL2b, 19, 0}, {kL2a, 0, 87}, {kL2b, 7, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(h.h->GetActivityTimeSpan(c.lesson, CDestination::LIEU(c.lieu)).GetTotalSeconds(), c.seconds)
