@@ -1,6 +1,12 @@
 #include "CActivityAnalysis.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
+
+#include "CActReport.h"
+#include "Evt.h"
 
 namespace {
 
@@ -34,9 +40,60 @@ constexpr BYTE kDefaultModes[22][10] = {
 
 }  // namespace
 
-bool CActivityAnalysis::AnalyzeEvents(DWORD, const std::vector<Evt::Base*>&, std::vector<CDoneActivity>&)
+bool CActivityAnalysis::GetActivityType(const Events& events, CDiagActTypes::ID* type)
 {
-    return false;
+    if (events.IsEmpty() || !events[0]) return false;
+    const Evt::Base* first = events[0];
+    // The start events of pronunciations and of exercises 12, 13 and 15 tell
+    // the kind by their resource type.
+    WORD resource = 0xFFFF;
+    if (const auto* item = dynamic_cast<const Evt::DebutItem*>(first)) resource = item->_typeResource.Get();
+    CDiagActTypes::ID id = CDiagActTypes::NoType;
+    switch (first->GetType()) {
+    case 20: id = CDiagActTypes::Glossary; break;
+    case 30: id = CDiagActTypes::Grammar; break;
+    case 40: id = CDiagActTypes::Dialogue; break;
+    case 50:
+        if (resource == 10) id = CDiagActTypes::Phonetics;
+        else if (resource == 29) id = CDiagActTypes::WordPronunciation;
+        else if (resource == 28) id = CDiagActTypes::SentencePronunciation;
+        break;
+    case 60: id = CDiagActTypes::Video; break;
+    case 70: id = CDiagActTypes::VideoQuestions; break;
+    case 80: id = CDiagActTypes::WordAssociation; break;
+    case 90: id = CDiagActTypes::WordOrder; break;
+    case 100: id = CDiagActTypes::FillInText; break;
+    case 110: id = CDiagActTypes::Hangman; break;
+    case 120: id = CDiagActTypes::Dictation; break;
+    case 130: id = CDiagActTypes::RightWord; break;
+    case 140: id = CDiagActTypes::PictureAndWord; break;
+    case 150: id = CDiagActTypes::CrossWords; break;
+    case 160:
+        if (resource == 12) id = CDiagActTypes::GrammarExercise;
+        else if (resource == 13) id = CDiagActTypes::WordBox;
+        else if (resource == 15) id = CDiagActTypes::FromTextToText;
+        break;
+    default: break;
+    }
+    if (id == CDiagActTypes::NoType) return false;
+    *type = id;
+    return true;
+}
+
+bool CActivityAnalysis::AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done)
+{
+    CDiagActTypes::ID type;
+    if (!GetActivityType(events, &type)) return false;
+    // The time from the first to the last event counts whatever the analyser decides.
+    const Evt::Base* last = events[events.GetUpperBound()];
+    if (m_pReport && last) {
+        const std::int64_t seconds = (last->_timestamp - events[0]->_timestamp).GetTotalSeconds();
+        m_pReport->AddActivityTime(lesson, type, static_cast<int>(std::clamp<std::int64_t>(seconds, INT_MIN, INT_MAX)));
+    }
+    std::unique_ptr<CActivityAnalysis> analyser(CreateAnalyzer(type));
+    if (!analyser) return false;
+    Bind(*analyser);
+    return analyser->AnalyzeEvents(lesson, events, done);
 }
 
 CActCompetences::LEARNING_MODE CActivityAnalysis::GetLearningMode(const CActItem* item,
@@ -81,7 +138,7 @@ CActCompetences::LEARNING_MODE CActivityAnalysis::GetDefaultLearningMode(int id,
     return static_cast<CActCompetences::LEARNING_MODE>(kDefaultModes[id][type]);
 }
 
-void CActivityAnalysis::Init(CDiagnosisParms* parms, CActReport* report, CProfile* profile, CLessonsData* lessons,
+void CActivityAnalysis::Init(CDiagnosisParms* parms, CActReport* report, CProfile* profile, const CLessonsData* lessons,
                              CDiagnosis* engine)
 {
     m_pParms = parms;

@@ -1,15 +1,147 @@
-// The diagnosis engine, as far as the learner model reads it.
+// The diagnosis engine behind CDiagnosisInt: the data of one learner for one
+// course language and level (parameters, profile, progression, goal,
+// matching-goal data, synthetic profile, activity report), loaded from the
+// learner's "Diag\" folder and kept consistent with each other.
+//
+// The engine counts as loaded only after a Load that succeeded; a Load that
+// fails leaves it not loaded. While not loaded it analyses nothing, chooses
+// nothing and writes no file.
 #pragma once
 
+#include <vector>
+
+#include "CActReport.h"
+#include "CActivityAnalysis.h"
+#include "CDiagnosisInt.h"
+#include "CDiagnosisParms.h"
+#include "CGoal.h"
+#include "CLevelsToWork.h"
+#include "CProfile.h"
+#include "CProgression.h"
+#include "CSyntheticProfile.h"
+#include "CTTBMatchingGoalData.h"
+#include "CTime.h"
 #include "Types.h"
+
+class CActItem;
+class CDestination;
+class CLessonsData;
+class CProbebenchInt;
+class CTestableData;
+class CVelmoraParms;
 
 class CDiagnosis {
 public:
-    explicit CDiagnosis(BYTE lessonsLevel = 0) : m_LessonsLevel(lessonsLevel) {}
+    using Events = CActivityAnalysis::Events;
 
-    // The course level of the lessons the engine works on.
+    // An empty engine, not loaded; lessonsLevel is the course level until a Load.
+    explicit CDiagnosis(BYTE lessonsLevel = 0);
+    CDiagnosis(const CDiagnosis&) = delete;
+    CDiagnosis& operator=(const CDiagnosis&) = delete;
+    ~CDiagnosis() = default;
+
+    // Loads the learner of userFolder (its "Diag\" folder, made when missing)
+    // for the level's lesson set. True and loaded on success; on any failure
+    // false and not loaded.
+    bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
+              CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
+    bool IsLoaded() const { return m_Loaded != 0; }
+
+    // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
+    void SetProbebenchInt(CProbebenchInt* harness);
+    CProbebenchInt* GetProbebenchInt() const { return m_pProbebench; }
+
+    // Empties profile, progression, synthetic profile and report with their files.
+    void ResetProfileAndProgression();
+    // Moves to the lesson set of another level, dropping what depends on the goal.
+    void SetLessonsLevel(BYTE level);
+    // The choice of the next activity. It clears the destination first.
+    bool GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type, CDestination* destination,
+                         CVelmoraParms* settings, bool* goalReached);
+    // Takes in the events of one finished activity.
+    void AnalyzeActivityEvents(const Events& events);
+
+    // Rebuilt first when empty (once loaded).
+    const CSyntheticProfile* GetSyntheticProfile();
+    // Brought up to now first (once loaded).
+    const CProgression* GetProgressions();
+    // The first and last level groups whose levels the lesson set can test in
+    // enough notions; 0 and 0 when none, or before a Load.
+    void GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LEVEL_GROUP* min,
+                                CGoal::LEVEL_GROUP* max) const;
+    CGoal* GetGoal() { return &m_Goal; }
+    // Saves the edited goal and drops the data made from the old one.
+    void UpdateGoal();
+    CDiagnosisParms* GetDiagParameters() { return &m_Parms; }
+    void UpdateDiagParameters();
+    // Rebuilds the matching-goal data from the goal, then the progression.
+    void UpdateMatchingGoalData();
+    // Rebuilds the synthetic profile (and the matching-goal data when empty).
+    void RebuildSyntheticProfile();
+
+    CTimeSpan GetActivityTimeSpan(DWORD lesson, CDiagActTypes::ID type) const;
+    void GetRelevantActReport(CStringArray* out) const;
+    bool ExportActReportInFile(CString path) const;
+    // The type of the report's newest done record; NoType when none.
+    CDiagActTypes::ID GetLastDoneType() const;
+    // Nothing held: no learner data, no level to work, both lists empty.
+    bool IsEmpty() const;
+
+    // The number of the item's links that the levels to work still need.
+    int GetRelevantLinkCount(const CActItem* item, const CVelmoraParms* settings, bool trace);
+
     BYTE GetLessonsLevel() const { return m_LessonsLevel; }
+    DWORD GetCurrentLesson() const { return m_CurrentLesson; }
+    DWORD GetLessonSetID() const { return m_LessonSetID; }
+    BYTE GetCourseLanguage() const { return m_CourseLanguage; }
+    BYTE GetTranslationLanguage() const { return m_TranslationLanguage; }
+    bool IsTranslationAvailable() const { return m_TranslationAvailable; }
+    const char* GetDiagFolder() const { return m_DiagFolder.c_str(); }
+    const CProfile* GetProfile() const { return &m_Profile; }
+    const CProgression& GetProgression() const { return m_Progression; }
+    const CLessonsData* GetLessonsData() const { return m_pLessons; }
+    CTestableData* GetTestableData() const { return m_pTestable; }
+    const CTTBMatchingGoalData& GetMatchingGoalData() const { return m_MatchingGoal; }
+    CActReport& GetActReport() { return m_Report; }
+    const CActReport& GetActReport() const { return m_Report; }
+    CLevelsToWork& GetLevelsToWork() { return m_LevelsToWork; }
+    std::vector<WORD>& GetCrossWordList() { return m_CrossWordList; }
+    std::vector<WORD>& GetDialogueWorkList() { return m_DialogueWorkList; }
+    const std::vector<WORD>& GetCrossWordList() const { return m_CrossWordList; }
+    const std::vector<WORD>& GetDialogueWorkList() const { return m_DialogueWorkList; }
 
 private:
-    BYTE m_LessonsLevel;
+    // Hands the events to the analysis framework; true when the profile changed.
+    bool RunAnalysis(const Events& events, std::vector<CDoneActivity>& done);
+    // Load's steps after the trace; false at the first failure.
+    bool LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
+                     CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
+    // Empties the learner data held in memory (parameters and folder included).
+    void ResetLearnerData();
+    void BindMembers();
+    // The current lesson changes; parameter 33 follows it.
+    void SetCurrentLesson(DWORD lesson);
+
+    int m_Loaded = 0;
+    DWORD m_CurrentLesson = 0;
+    CProfile m_Profile;
+    CProgression m_Progression;
+    CSyntheticProfile m_SyntheticProfile;
+    const CLessonsData* m_pLessons = nullptr;
+    CGoal m_Goal;
+    CTTBMatchingGoalData m_MatchingGoal;
+    DWORD m_LessonSetID = 0xFFFFFFFF;
+    BYTE m_LessonsLevel = 0;
+    CTestableData* m_pTestable = nullptr;
+    CString m_DiagFolder;
+    BYTE m_CourseLanguage = 0;
+    BYTE m_TranslationLanguage = 0;
+    bool m_TranslationAvailable = false;
+    CActReport m_Report;
+    CActivityAnalysis m_Analysis;
+    CDiagnosisParms m_Parms;
+    CProbebenchInt* m_pProbebench = nullptr;
+    CLevelsToWork m_LevelsToWork;
+    std::vector<WORD> m_CrossWordList;
+    std::vector<WORD> m_DialogueWorkList;
 };

@@ -1,0 +1,320 @@
+#include "CDiagnosis.h"
+
+#include "CActItem.h"
+#include "CDestination.h"
+#include "CGloV6.h"
+#include "CLessonsData.h"
+#include "CTestableData.h"
+#include "CTraceSink.h"
+#include "Clock.h"
+#include "FileAndSystemUtilities.h"
+
+CDiagnosis::CDiagnosis(BYTE lessonsLevel) : m_LessonsLevel(lessonsLevel) { BindMembers(); }
+
+void CDiagnosis::SetProbebenchInt(CProbebenchInt* harness)
+{
+    m_pProbebench = harness;
+    m_Profile.SetProbebenchInt(harness);
+    m_Analysis.SetProbebenchInt(harness);
+}
+
+void CDiagnosis::BindMembers()
+{
+    m_Analysis.Init(&m_Parms, &m_Report, &m_Profile, m_pLessons, this);
+    m_Profile.Init(&m_Parms, &m_MatchingGoal.m_DetailedData, &m_SyntheticProfile);
+    m_SyntheticProfile.Init(&m_Parms, &m_Profile, &m_Goal, &m_MatchingGoal, m_pLessons, m_pProbebench);
+    m_Progression.Init(&m_Goal);
+    m_Goal.Init(this);
+    m_Report.SetParms(&m_Parms);
+}
+
+void CDiagnosis::ResetLearnerData()
+{
+    // What a loaded learner has not saved yet goes to that learner's own files
+    // first; after a failed Load nothing is flushed anywhere.
+    if (m_Loaded) {
+        CProgression pending(m_Progression);
+    }
+    m_Loaded = 0;
+    m_Profile = CProfile();
+    m_Progression = CProgression();
+    m_SyntheticProfile = CSyntheticProfile();
+    m_Goal.Reset();
+    m_MatchingGoal.Reset();
+    m_Report = CActReport();
+    m_Parms = CDiagnosisParms();
+    m_DiagFolder.Empty();
+    m_LessonSetID = 0xFFFFFFFF;
+    m_LevelsToWork.RemoveAll();
+    m_CrossWordList.clear();
+    m_DialogueWorkList.clear();
+    m_CurrentLesson = 0;
+}
+
+bool CDiagnosis::Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
+                      CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness)
+{
+    const DWORD start = GetTickCount();
+    // Not loaded from here on until this Load succeeds: the learner data held
+    // so far is dropped, so that nothing of it can reach another learner's files.
+    ResetLearnerData();
+    RerorovidTrace::Trace(harness, "Loading user data.");
+    if (!LoadLearner(userFolder, courseLanguage, translationLanguage, level, testable, lessons, harness)) {
+        // Nothing half read stays, and no folder is known to write to.
+        ResetLearnerData();
+        return false;
+    }
+    m_Loaded = 1;
+    RerorovidTrace::TraceFormat(m_pProbebench, "Ready (Loading duration : %d)",
+                                static_cast<int>(GetTickCount() - start));
+    return true;
+}
+
+bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
+                             CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness)
+{
+    m_CourseLanguage = courseLanguage;
+    m_TranslationLanguage = translationLanguage;
+    m_LessonsLevel = level;
+    m_pTestable = testable;
+    m_pLessons = lessons;
+    SetProbebenchInt(harness);
+    BindMembers();
+
+    CGloV6* glossary = lessons ? lessons->GetGloV6Ptr() : nullptr;
+    m_TranslationAvailable =
+        glossary && glossary->HasTranslationLanguage(translationLanguage) && translationLanguage != courseLanguage;
+
+    std::vector<DWORD> lessonNums;
+    if (lessons) lessons->GetLessonNumVect(level, &lessonNums);
+    if (lessonNums.empty()) {
+        RerorovidTrace::Trace(m_pProbebench, "Error : No lesson available.");
+        return false;
+    }
+    m_LessonSetID = testable ? testable->GetLessonSetID(lessonNums) : 0xFFFFFFFF;
+    if (m_LessonSetID == 0xFFFFFFFF) {
+        RerorovidTrace::Trace(m_pProbebench, "Error : Cannot get lessonSetID.");
+        return false;
+    }
+
+    m_DiagFolder = AddBackslash(userFolder) + "Diag\\";
+    CreateDirectoryPath(m_DiagFolder);
+    m_Parms.Load(m_DiagFolder);
+
+    const DWORD lastLesson = m_Parms.GetVal(CDiagnosisParms::LastLessonNum);
+    if (m_Parms.GetVal(CDiagnosisParms::LastLessonLanguage) == courseLanguage &&
+        testable->LessonIsInSet(lastLesson, m_LessonSetID)) {
+        m_CurrentLesson = lastLesson;
+    } else {
+        SetCurrentLesson(testable->WrapAroundLessonNumSet(m_LessonSetID, 0));
+        m_Parms.SetVal(CDiagnosisParms::LastLessonLanguage, courseLanguage, true);
+    }
+
+    const CTime setDate = testable->GetLessonSetDataDate(m_LessonSetID);
+    if (!m_Profile.Load(m_DiagFolder)) return false;
+    if (!m_Progression.Load(m_DiagFolder, m_Parms.GetVal(CDiagnosisParms::FileStorageFrequency))) return false;
+    if (!m_Goal.Load(m_DiagFolder, setDate, lessonNums)) return false;
+    if (!m_MatchingGoal.Load(m_DiagFolder, setDate, &lessonNums)) return false;
+    const bool noMatching = m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty();
+    if (!m_SyntheticProfile.Load(m_DiagFolder, noMatching)) return false;
+    return m_Report.Load(m_DiagFolder);
+}
+
+void CDiagnosis::SetCurrentLesson(DWORD lesson)
+{
+    m_CurrentLesson = lesson;
+    m_Parms.SetVal(CDiagnosisParms::LastLessonNum, lesson, true);
+}
+
+void CDiagnosis::ResetProfileAndProgression()
+{
+    if (!m_Loaded) return;
+    m_Profile.ResetAndRemoveFile();
+    m_Progression.ResetAndRemoveFile();
+    m_SyntheticProfile.ResetAndRemoveFile();
+    m_Report.ResetAndRemoveFile();
+    m_LevelsToWork.RemoveAll();
+}
+
+void CDiagnosis::SetLessonsLevel(BYTE level)
+{
+    // Before a Load there is no lesson data to look the level up in.
+    if (!m_Loaded || level == m_LessonsLevel) return;
+    std::vector<DWORD> lessonNums;
+    m_pLessons->GetLessonNumVect(level, &lessonNums);
+    if (lessonNums.empty()) {
+        RerorovidTrace::Trace(m_pProbebench, "Error : No lesson available.");
+        return;
+    }
+    const DWORD setID = m_pTestable->GetLessonSetID(lessonNums);
+    if (setID == 0xFFFFFFFF) {
+        // Level, current lesson and set stay: the choice needs a set to end its walk.
+        RerorovidTrace::Trace(m_pProbebench, "Error : Cannot get lessonSetID.");
+        return;
+    }
+    m_LessonSetID = setID;
+    m_LessonsLevel = level;
+    SetCurrentLesson(m_pTestable->WrapAroundLessonNumSet(setID, 0));
+    m_Goal.Reset();
+    m_MatchingGoal.ResetAndRemoveFile(m_DiagFolder);
+    m_SyntheticProfile.ResetAndRemoveFile();
+    m_Report.ClearScannedLessons();
+}
+
+bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM, CDiagActTypes::ID, CDestination* destination,
+                                 CVelmoraParms*, bool* goalReached)
+{
+    if (destination) destination->Clear();
+    if (goalReached) *goalReached = false;
+    // The choice itself (levels to work, lesson scan, destinations) is not
+    // built yet: loaded or not, nothing is proposed.
+    return false;
+}
+
+bool CDiagnosis::RunAnalysis(const Events& events, std::vector<CDoneActivity>& done)
+{
+    return m_Analysis.AnalyzeEvents(m_CurrentLesson, events, done);
+}
+
+void CDiagnosis::AnalyzeActivityEvents(const Events& events)
+{
+    if (events.IsEmpty() || !m_Loaded) return;
+    const DWORD start = GetTickCount();
+    if (m_pProbebench && m_Parms.GetVal(CDiagnosisParms::LastWorkListAutoReset) != 0)
+        RerorovidTrace::ResetWorkTraces(m_pProbebench);
+
+    std::vector<CDoneActivity> done;
+    if (!RunAnalysis(events, done)) return;
+
+    m_Profile.Save();
+    m_SyntheticProfile.Save();
+    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, false);
+
+    bool added = false;
+    for (CDoneActivity& record : done) {
+        const CActItem* item = nullptr;
+        WORD next = 0;
+        if (!m_pLessons ||
+            !m_pLessons->GetActivityItem(record.m_Lesson, record.m_Type, record.m_Item, &item, &next) || !item)
+            continue;
+        record.m_RelLinkCount = static_cast<WORD>(GetRelevantLinkCount(item, nullptr, false));
+        record.m_LinkCount = item->GetLexAndGramLinkCount();
+        m_Report.AddRecord(record, true, true);
+        added = true;
+        RerorovidTrace::TraceFormat(m_pProbebench, "Activity done:\t%s\tin %dms", record.ToString().c_str(),
+                                    static_cast<int>(GetTickCount() - start));
+    }
+    if (added) m_Report.Save();
+}
+
+int CDiagnosis::GetRelevantLinkCount(const CActItem*, const CVelmoraParms*, bool)
+{
+    // The relevance of links comes with the analysis framework; until then no link counts.
+    return 0;
+}
+
+void CDiagnosis::UpdateMatchingGoalData()
+{
+    if (!m_Loaded) return;
+    m_SyntheticProfile.ResetAndRemoveFile();
+    m_Report.ClearScannedLessons();
+    const DWORD start = GetTickCount();
+    m_pTestable->BuildMatchingGoalData(m_DiagFolder, m_LessonSetID, &m_Goal, &m_MatchingGoal);
+    RerorovidTrace::TraceFormat(m_pProbebench, "UpdateMatchingGoalData duration : %dms",
+                                static_cast<int>(GetTickCount() - start));
+    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, true);
+}
+
+void CDiagnosis::RebuildSyntheticProfile()
+{
+    if (!m_Loaded) return;
+    if (m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty()) UpdateMatchingGoalData();
+    m_SyntheticProfile.RebuildAll();
+}
+
+const CSyntheticProfile* CDiagnosis::GetSyntheticProfile()
+{
+    if (m_Loaded && m_SyntheticProfile.IsEmpty()) RebuildSyntheticProfile();
+    return &m_SyntheticProfile;
+}
+
+const CProgression* CDiagnosis::GetProgressions()
+{
+    // Before a Load the progression is lent as it is: nothing rebuilt, nothing written.
+    if (!m_Loaded) return &m_Progression;
+    if (m_Goal.GetGoalType() != 0 && m_SyntheticProfile.IsEmpty()) RebuildSyntheticProfile();
+    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, false);
+    return &m_Progression;
+}
+
+void CDiagnosis::GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LEVEL_GROUP* min,
+                                        CGoal::LEVEL_GROUP* max) const
+{
+    CGoal::LEVEL_GROUP low = CGoal::LEVEL_GROUP_NONE, high = CGoal::LEVEL_GROUP_NONE;
+    const CTTBLessonSetData* setData =
+        m_Loaded && m_pTestable ? m_pTestable->GetLessonSetData(m_LessonSetID) : nullptr;
+    if (setData) {
+        std::vector<CCompetence::TYPE> types;
+        CCompetence::GetTypesOfSet(set, &types);
+        const unsigned lexMin = m_Parms.GetVal(CDiagnosisParms::NotionCountMinForLevelLex);
+        const unsigned gramMin = m_Parms.GetVal(CDiagnosisParms::NotionCountMinForLevelGram);
+        for (BYTE level = 1; level <= 10; ++level) {
+            unsigned lex = 0, gram = 0;
+            for (CCompetence::TYPE type : types) {
+                if (CCompetence::GetDomain(type) == 0)
+                    lex += setData->m_ElementCounts.GetLexCount(type, level);
+                else
+                    gram += setData->m_ElementCounts.GetGramCount(type, level);
+            }
+            if (lex >= lexMin || gram >= gramMin) {
+                const CGoal::LEVEL_GROUP group = CGoal::GetLevelGroupOfLevel(level);
+                if (low == CGoal::LEVEL_GROUP_NONE) low = group;
+                if (high < group) high = group;
+            }
+        }
+    }
+    if (min) *min = low;
+    if (max) *max = high;
+}
+
+void CDiagnosis::UpdateGoal()
+{
+    if (!m_Loaded) return;
+    std::vector<DWORD> lessonNums;
+    if (const CTTBLessonSetData* setData = m_pTestable->GetLessonSetData(m_LessonSetID))
+        lessonNums.assign(setData->m_LessonNums.begin(), setData->m_LessonNums.end());
+    m_Goal.Save(m_DiagFolder, m_pTestable->GetLessonSetDataDate(m_LessonSetID), lessonNums);
+    m_MatchingGoal.ResetAndRemoveFile(m_DiagFolder);
+    m_SyntheticProfile.ResetAndRemoveFile();
+    m_Report.ClearScannedLessons();
+}
+
+void CDiagnosis::UpdateDiagParameters()
+{
+    if (m_Loaded) m_Parms.Save();
+}
+
+CTimeSpan CDiagnosis::GetActivityTimeSpan(DWORD lesson, CDiagActTypes::ID type) const
+{
+    return m_Report.GetTimeSpan(lesson, type);
+}
+
+void CDiagnosis::GetRelevantActReport(CStringArray* out) const
+{
+    if (out) m_Report.GetRelevantReport(out, CDoneActivity::WON);
+}
+
+bool CDiagnosis::ExportActReportInFile(CString path) const { return m_Report.ExportAsText(path); }
+
+CDiagActTypes::ID CDiagnosis::GetLastDoneType() const
+{
+    const CDoneActivity* last = m_Report.GetLastDone();
+    return last ? last->m_Type : CDiagActTypes::NoType;
+}
+
+bool CDiagnosis::IsEmpty() const
+{
+    return m_Profile.IsEmpty() && m_Progression.IsEmpty() && m_SyntheticProfile.IsEmpty() && m_Goal.IsEmpty() &&
+           m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty() && m_Report.IsEmpty() &&
+           m_LevelsToWork.IsEmpty() && m_DialogueWorkList.empty() && m_CrossWordList.empty();
+}

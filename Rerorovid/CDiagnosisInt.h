@@ -1,0 +1,108 @@
+// The handle through which the course host drives the diagnosis engine: one
+// learner for one course language and level, the analysis of each finished
+// activity and the choice of the next one. The handle owns its engine; a copy
+// of the handle shares it. Getters lend: what they return points into the
+// engine and stays valid until DeleteDiagnosis.
+#pragma once
+
+#include <vector>
+
+#include "CArray.h"
+#include "CCompetence.h"
+#include "CDWordArray.h"
+#include "CDestination.h"
+#include "CGoal.h"
+#include "CString.h"
+#include "CStringArray.h"
+#include "CTime.h"
+#include "Types.h"
+
+namespace Evt {
+class Base;
+}
+class CDiagnosis;
+class CDiagnosisParms;
+class CLessonsData;
+class CProbebenchInt;
+class CProfile;
+class CProgression;
+class CSyntheticProfile;
+class CTestableData;
+class CVelmoraParms;
+
+class CDiagnosisInt {
+public:
+    // What GetNextActivity is asked for.
+    enum NEXT_ACT_PARAM : int {
+        NEXT_ACTIVITY = 0,     // the next activity, default order
+        NEXT_ACTIVITY_1 = 1,   // the same
+        SAME_ACT_TYPE = 2,     // the type of the last done item first
+        OTHER_ACT_TYPE = 3,    // the type of the last done item left out
+        PRECISE_ACT_TYPE = 4,  // the type of the given place first
+        NEXT_LESSON = 5,       // the lesson after the current one
+        DIALOGUE_1 = 6,        // dialogue item 1 of the current lesson
+        DIALOGUE_2 = 7,        // dialogue item 2 of the current lesson
+    };
+
+    // A new handle with a new engine; DeleteDiagnosis destroys both.
+    static CDiagnosisInt* NewDiagnosis();
+    static CDiagnosisInt* DeleteDiagnosis(CDiagnosisInt* handle);
+    // The lesson data and testable data that Coursebase keeps per discipline.
+    static CLessonsData* NewLessonsData();
+    static CLessonsData* DeleteLessonsData(CLessonsData* data);
+    static CTestableData* NewTestableData();
+    static CTestableData* DeleteTestableData(CTestableData* data);
+    // True when the level has lessons: in the lesson data when given, else
+    // (or when it has none) in the content folder's lesson files.
+    static bool IsValidForUser(CString contentFolder, const CLessonsData* lessons, BYTE level, BYTE, BYTE);
+    // Empties ids and puts in the settings keys that the engine sets for an activity.
+    static void GetControledVelmoraKeys(CDWordArray* ids);
+    // Does nothing.
+    static void GetDiagFileNames(const char*, CStringArray*);
+
+    CDiagnosisInt() = default;
+    CDiagnosisInt(const CDiagnosisInt&) = default;
+    // Copies the engine pointer: both handles then use one engine.
+    CDiagnosisInt& operator=(const CDiagnosisInt&) = default;
+
+    // Loads the learner of userFolder for the course language and level; false
+    // when the handle has no engine or the load fails (the engine is then not
+    // loaded until a Load succeeds).
+    bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
+              CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
+    void SetProbebenchInt(CProbebenchInt* harness);
+    void ResetProfileAndProgression();
+    void SetLessonsLevel(BYTE level);
+    // Clears the destination, then writes the chosen activity into it; false
+    // when none was chosen.
+    bool GetNextActivity(NEXT_ACT_PARAM request, CDestination::LIEU lieu, CDestination* destination,
+                         CVelmoraParms* settings, bool* goalReached);
+    // The events of one finished activity; they stay the caller's.
+    void AnalyzeActivityEvents(const CArray<Evt::Base*, Evt::Base*>& events);
+    const CSyntheticProfile* GetSyntheticProfile();
+    const CProgression* GetProgressions();
+    void GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LEVEL_GROUP* min,
+                                CGoal::LEVEL_GROUP* max) const;
+    CGoal* GetGoal();
+    void UpdateGoal();
+    CDiagnosisParms* GetDiagParameters();
+    void UpdateDiagParameters();
+    // Lesson 0: every lesson; a place without activity type: every type.
+    CTimeSpan GetActivityTimeSpan(DWORD lesson, CDestination::LIEU lieu) const;
+    void GetRelevantActReport(CStringArray* out) const;
+    bool ExportActReportInFile(CString path) const;
+    const char* GetDiagFolder() const;
+    const CProfile* GetProfile() const;
+    void GetActiveLesson(int* lesson, int* subNum) const;
+    // The lists that the last dialogue or cross-word destination refers to:
+    // the destination's number carries the entry count. Lent until the next
+    // choice of that kind.
+    const std::vector<WORD>& GetDialogueWorkList() const;
+    const std::vector<WORD>& GetCrossWordList() const;
+
+    // The engine; null when its allocation failed.
+    CDiagnosis* GetEngine() const { return m_pDiagnosis; }
+
+private:
+    CDiagnosis* m_pDiagnosis = nullptr;
+};

@@ -1,0 +1,787 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CDiagnosis.h"
+#include "CDiagnosisInt.h"
+#include "CGloV6Impl.h"
+#include "CGramV6Impl.h"
+#include "CLessonsData.h"
+#include "CTestableData.h"
+#include "CTraceSink.h"
+#include "Clock.h"
+#include "Evt.h"
+#include "TestFolder.h"
+
+namespace {
+
+constexpr BYTE kLang = 5;
+// Level 2: two lessons; level 3: one lesson; level 4: none.
+constexpr DWORD kL2a = 210001000, kL2b = 210002000, kL3 = 310001000;
+
+struct RecordingSink : CTraceSink {
+    std::vector<std::string> lines;
+    void Trace(const char* text) override { lines.push_back(std::string("T:") + text); }
+    void TraceFormat(const char* text) override { lines.push_back(std::string("F:") + text); }
+    void TraceWork(DWORD, DWORD, DWORD, CCompetence::TYPE, CTime, CTime, CCompetence::TST_RESULT) override {}
+    void ResetWorkTraces() override { lines.push_back("R:work"); }
+};
+
+// Any non-null pointer says that tracing is wanted; the harness is never dereferenced.
+CProbebenchInt* Harness()
+{
+    static int tag;
+    return reinterpret_cast<CProbebenchInt*>(&tag);
+}
+
+struct SinkScope {
+    explicit SinkScope(CTraceSink* sink) : m_Previous(SetTraceSink(sink)) {}
+    ~SinkScope() { SetTraceSink(m_Previous); }
+    CTraceSink* m_Previous;
+};
+
+// Load durations of 0 ms.
+struct ClockScope {
+    ClockScope() { SetTestClock(1000); }
+    ~ClockScope() { ClearTestClock(); }
+};
+
+// What the stand-in analyser answers.
+bool g_Changed = true;
+std::vector<CDoneActivity> g_Done;
+
+class StandInAnalysis : public CActivityAnalysis {
+public:
+    bool AnalyzeEvents(DWORD, const Events&, std::vector<CDoneActivity>& done) override
+    {
+        done = g_Done;
+        return g_Changed;
+    }
+};
+
+CActivityAnalysis* StandInFactory(CDiagActTypes::ID) { return new StandInAnalysis; }
+
+struct FactoryScope {
+    explicit FactoryScope(CActivityAnalysis::Factory f) : m_Previous(CActivityAnalysis::SetFactory(f)) {}
+    ~FactoryScope() { CActivityAnalysis::SetFactory(m_Previous); }
+    CActivityAnalysis::Factory m_Previous;
+};
+
+// Every file under rel with its bytes.
+std::map<std::string, std::string> Snapshot(const TestFolder& folder, const std::string& rel)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder.Linux(rel), ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string name = fs::relative(it->path(), folder.Linux()).string();
+        files[name] = folder.Get(name);
+    }
+    return files;
+}
+
+// A course folder whose "Diag\" holds the item files of the lessons above
+// (written and read back by the lesson data store), and its testable data.
+class Course {
+public:
+    // before runs on the course folder before the lesson and testable data are read.
+    explicit Course(const std::function<void(TestFolder&)>& before = {})
+    {
+        folder.MakeFolder("course/Diag");
+        CLessonsData scratch;
+        auto& map = const_cast<CLessonsData::LessonMap&>(scratch.GetLessons());
+        const struct {
+            DWORD lesson;
+            CDiagActTypes::ID type;
+            WORD item;
+        } items[] = {
+            {kL2a, CDiagActTypes::Dialogue, 1},  {kL2a, CDiagActTypes::Dialogue, 2},
+            {kL2a, CDiagActTypes::Dictation, 1}, {kL2b, CDiagActTypes::Dialogue, 1},
+            {kL3, CDiagActTypes::Dialogue, 1},
+        };
+        for (const auto& i : items) map[i.lesson][i.type][i.item].Init(i.lesson, i.type, i.item);
+        for (DWORD lesson : {kL2a, kL2b, kL3}) scratch.SaveLessonData(lesson, Win());
+        if (before) before(folder);
+        lessons.Load(kLang, Win(), 0, &glossary, &grammar);
+        testable.Load(Win(), &glossary, &grammar);
+    }
+    CString Win() const { return folder.Win("course"); }
+    CString User(const std::string& name) const { return folder.Win(name); }
+
+    TestFolder folder;
+    CGloV6Impl glossary;
+    CGramV6Impl grammar;
+    CLessonsData lessons;
+    CTestableData testable;
+};
+
+// The events of one activity: its start at t, its end `seconds` later.
+struct Activity {
+    Activity(Evt::Base* start, time_t t, int seconds) : m_Start(start)
+    {
+        m_Start->_timestamp = CTime(t);
+        m_End._timestamp = CTime(t + seconds);
+        events.Add(m_Start);
+        events.Add(&m_End);
+    }
+    ~Activity() { delete m_Start; }
+    Activity(const Activity&) = delete;
+    Activity& operator=(const Activity&) = delete;
+
+    Evt::Base* m_Start;
+    Evt::FinItem m_End;
+    CArray<Evt::Base*, Evt::Base*> events;
+};
+
+// The value of a key in the learner's Paramtrs.dgn, "" when missing.
+std::string Key(const TestFolder& folder, const std::string& user, const std::string& key)
+{
+    const std::string text = folder.Get(user + "/Diag/Paramtrs.dgn");
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find('\r', from) - from);
+}
+
+struct HandleScope {
+    HandleScope() : h(CDiagnosisInt::NewDiagnosis()) {}
+    ~HandleScope() { CDiagnosisInt::DeleteDiagnosis(h); }
+    CDiagnosis* engine() const { return h->GetEngine(); }
+    CDiagnosisInt* h;
+};
+
+TEST(CDiagnosis, Load)
+{
+    ClockScope clock;
+    const std::vector<std::string> good = {"T:Loading user data.", "F:Ready (Loading duration : 0)"};
+    const std::vector<std::string> noLesson = {"T:Loading user data.", "T:Error : No lesson available."};
+    const std::vector<std::string> noSet = {"T:Loading user data.", "T:Error : Cannot get lessonSetID."};
+    struct Case {
+        const char* name;
+        BYTE level;
+        bool testable;
+        std::string lastLesson, lastLanguage;  // stored before; "" : no file
+        bool harness, sink;
+        bool result;
+        std::vector<std::string> traces;
+        DWORD current;  // and the stored parameter 33
+    };
+    const Case cases[] = {
+        {"new learner", 2, true, "", "", true, true, true, good, kL2a},
+        {"last lesson in the set", 2, true, "210002000", "5", true, true, true, good, kL2b},
+        {"last lesson of another language", 2, true, "210002000", "7", true, true, true, good, kL2a},
+        {"last lesson outside the set", 2, true, "310001000", "5", true, true, true, good, kL2a},
+        {"level 3", 3, true, "210002000", "5", true, true, true, good, kL3},
+        {"level without lessons", 4, true, "", "", true, true, false, noLesson, 0},
+        {"no testable data", 2, false, "", "", true, true, false, noSet, 0},
+        {"no harness", 2, true, "", "", false, true, true, {}, kL2a},
+        {"no sink", 2, true, "", "", true, false, true, {}, kL2a},
+        {"level without lessons, no harness", 4, true, "", "", false, true, false, {}, 0},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        if (!c.lastLesson.empty()) {
+            course.folder.MakeFolder(user + "/Diag");
+            course.folder.Put(user + "/Diag/Paramtrs.dgn",
+                              "[Keys]\r\nLastLessonNum=" + c.lastLesson + "\r\nLastLessonLanguage=" + c.lastLanguage +
+                                  "\r\n");
+        }
+        RecordingSink sink;
+        SinkScope scope(c.sink ? &sink : nullptr);
+        HandleScope h;
+        EXPECT_EQ(h.h->Load(course.User(user), kLang, kLang, c.level, c.testable ? &course.testable : nullptr,
+                            &course.lessons, c.harness ? Harness() : nullptr),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(h.engine()->IsLoaded(), c.result) << c.name;
+        EXPECT_EQ(sink.lines, c.traces) << c.name;
+        EXPECT_EQ(h.engine()->GetCurrentLesson(), c.current) << c.name;
+        if (!c.result) {
+            EXPECT_FALSE(course.folder.Has(user + "/Diag")) << c.name;
+            continue;
+        }
+        EXPECT_EQ(std::string(h.h->GetDiagFolder()), course.User(user).str() + "\\Diag\\") << c.name;
+        EXPECT_EQ(Key(course.folder, user, "LastLessonNum"), std::to_string(c.current)) << c.name;
+        EXPECT_EQ(Key(course.folder, user, "LastLessonLanguage"), "5") << c.name;
+        EXPECT_EQ(Key(course.folder, user, "GoodOnAvailablePct"), "75") << c.name;
+        EXPECT_EQ(h.engine()->GetLessonsLevel(), c.level) << c.name;
+        EXPECT_NE(h.engine()->GetLessonSetID(), 0xFFFFFFFFu) << c.name;
+        int lesson = 0, sub = -1;
+        h.h->GetActiveLesson(&lesson, &sub);
+        EXPECT_EQ(lesson, int(c.current % 100000000 / 1000)) << c.name;
+        EXPECT_EQ(sub, 0) << c.name;
+    }
+}
+
+// After a good Load, a failing one leaves the engine not loaded: nothing is
+// analysed, chosen or written, in either learner's folder, until a Load succeeds.
+TEST(CDiagnosis, FailedLoadLeavesTheEngineNotLoaded)
+{
+    ClockScope clock;
+    FactoryScope factory(StandInFactory);
+    g_Changed = true;
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    struct Case {
+        const char* name;
+        BYTE level;
+        bool truncatedProfile;
+    };
+    const Case cases[] = {
+        {"a level without lessons", 4, false},
+        {"a truncated Profile.dgn", 2, true},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string a = "a" + std::to_string(n), b = "b" + std::to_string(n++);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(a), kLang, kLang, 2, &course.testable, &course.lessons, nullptr)) << c.name;
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 30);
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        ASSERT_TRUE(course.folder.Has(a + "/Diag/ActReprt.dgn")) << c.name;
+        ASSERT_TRUE(course.folder.Has(a + "/Diag/Profile.dgn")) << c.name;
+        if (c.truncatedProfile) {
+            const std::string profile = course.folder.Get(a + "/Diag/Profile.dgn");
+            course.folder.MakeFolder(b + "/Diag");
+            course.folder.Put(b + "/Diag/Profile.dgn", profile.substr(0, profile.size() - 1));
+        }
+        const auto beforeA = Snapshot(course.folder, a), beforeB = Snapshot(course.folder, b);
+
+        EXPECT_FALSE(h.h->Load(course.User(b), kLang, kLang, c.level, &course.testable, &course.lessons, nullptr))
+            << c.name;
+        EXPECT_FALSE(h.engine()->IsLoaded()) << c.name;
+        EXPECT_EQ(std::string(h.h->GetDiagFolder()), "") << c.name;
+        EXPECT_TRUE(h.engine()->IsEmpty()) << c.name;
+        const auto afterLoadB = Snapshot(course.folder, b);
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        h.h->GetDiagParameters()->SetVal(CDiagnosisParms::LastLessonNum, kL2b, true);
+        h.h->SetLessonsLevel(3);
+        h.h->UpdateGoal();
+        h.h->UpdateDiagParameters();
+        h.h->GetProgressions();
+        h.h->GetSyntheticProfile();
+        h.h->ResetProfileAndProgression();
+        CDestination destination;
+        destination.m_Lieu = CDestination::LIEU_DIALOGUE;
+        destination.m_Number = 4;
+        bool reached = true;
+        EXPECT_FALSE(h.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
+                                          nullptr, &reached))
+            << c.name;
+        EXPECT_EQ(destination.m_Lieu, CDestination::LIEU_NONE) << c.name;
+        EXPECT_EQ(destination.m_Number, -1) << c.name;
+        EXPECT_FALSE(reached) << c.name;
+        EXPECT_EQ(Snapshot(course.folder, a), beforeA) << c.name;
+        EXPECT_EQ(Snapshot(course.folder, b), afterLoadB) << c.name;
+        if (c.truncatedProfile) {
+            EXPECT_EQ(course.folder.Get(b + "/Diag/Profile.dgn"), beforeB.at(b + "/Diag/Profile.dgn")) << c.name;
+        }
+        EXPECT_EQ(h.engine()->GetActivityTimeSpan(0, CDiagActTypes::NoType).GetTotalSeconds(), 0) << c.name;
+
+        // A good Load brings the first learner back whole.
+        ASSERT_TRUE(h.h->Load(course.User(a), kLang, kLang, 2, &course.testable, &course.lessons, nullptr)) << c.name;
+        EXPECT_EQ(h.engine()->GetActivityTimeSpan(0, CDiagActTypes::NoType).GetTotalSeconds(), 30) << c.name;
+        const CDoneActivity* record = h.engine()->GetActReport().FindRecord(kL2a, CDiagActTypes::Dialogue, 1);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->m_State, CDoneActivity::WON) << c.name;
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_NE(Snapshot(course.folder, a), beforeA) << c.name;
+    }
+}
+
+TEST(CDiagnosis, AnalyzeActivityEvents)
+{
+    ClockScope clock;
+    const CDoneActivity known(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000));
+    const CDoneActivity unknown(kL2a, CDiagActTypes::Dictation, 7, CDoneActivity::LOST, CTime(1000000000));
+    struct Case {
+        const char* name;
+        bool load;
+        bool events;
+        CActivityAnalysis::Factory factory;
+        bool changed;
+        bool written;                    // the learner's files change
+        std::vector<std::string> traces;  // after those of Load
+        int seconds;                      // time of the activity type kept by the report
+    };
+    const std::string done = "F:Activity done:\t" + std::string(known.ToString().c_str()) + "\tin 0ms";
+    const Case cases[] = {
+        {"before Load", false, true, StandInFactory, true, false, {}, 0},
+        {"no events", true, false, StandInFactory, true, false, {}, 0},
+        {"no analyser", true, true, nullptr, true, false, {"R:work"}, 40},
+        {"profile unchanged", true, true, StandInFactory, false, false, {"R:work"}, 40},
+        {"profile changed", true, true, StandInFactory, true, true, {"R:work", done}, 40},
+    };
+    g_Done = {known, unknown};
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        FactoryScope factory(c.factory);
+        g_Changed = c.changed;
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        if (c.load) {
+            ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, Harness()))
+                << c.name;
+            // The item as the lesson scan enters it, not done yet.
+            h.engine()->GetActReport().AddRecord(CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1), false, true);
+        }
+        sink.lines.clear();
+        const auto before = Snapshot(course.folder, user);
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 40);
+        if (!c.events) dialogue.events.RemoveAll();
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_EQ(Snapshot(course.folder, user) != before, c.written) << c.name;
+        EXPECT_EQ(sink.lines, c.traces) << c.name;
+        EXPECT_EQ(h.h->GetActivityTimeSpan(kL2a, CDestination::LIEU_DIALOGUE).GetTotalSeconds(), c.seconds) << c.name;
+        if (!c.load) {
+            EXPECT_FALSE(course.folder.Has(user)) << c.name;
+        }
+        if (!c.written) continue;
+        // The known item's record is stored with its link counts; the unknown one is dropped.
+        CActReport stored;
+        ASSERT_TRUE(stored.Load(course.User(user) + "\\Diag\\")) << c.name;
+        const CDoneActivity* record = stored.FindRecord(kL2a, CDiagActTypes::Dialogue, 1);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->m_State, CDoneActivity::WON) << c.name;
+        EXPECT_EQ(record->m_Count, 1) << c.name;
+        EXPECT_EQ(record->m_LinkCount, 0) << c.name;
+        EXPECT_EQ(stored.FindRecord(kL2a, CDiagActTypes::Dictation, 7), nullptr) << c.name;
+        EXPECT_EQ(stored.GetTimeSpan(kL2a, CDiagActTypes::Dialogue).GetTotalSeconds(), 40) << c.name;
+        EXPECT_TRUE(course.folder.Has(user + "/Diag/Profile.dgn")) << c.name;
+        EXPECT_EQ(h.engine()->GetLastDoneType(), CDiagActTypes::Dialogue) << c.name;
+    }
+}
+
+// Without a harness or without a sink the engine answers the same and traces nothing.
+TEST(CDiagnosis, AnalysisWithoutHarnessOrSink)
+{
+    ClockScope clock;
+    FactoryScope factory(StandInFactory);
+    g_Changed = true;
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    struct Case {
+        const char* name;
+        bool harness, sink;
+        size_t traces;
+    };
+    const Case cases[] = {{"harness and sink", true, true, 6}, {"no harness", false, true, 0}, {"no sink", true, false, 0}};
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        RecordingSink sink;
+        SinkScope scope(c.sink ? &sink : nullptr);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons,
+                              c.harness ? Harness() : nullptr))
+            << c.name;
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 12);
+        // A new item enters the report as the analyser made it; the next time it counts.
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_EQ(sink.lines.size(), c.traces) << c.name;
+        const CDoneActivity* record = h.engine()->GetActReport().FindRecord(kL2a, CDiagActTypes::Dialogue, 1);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->m_Count, 1) << c.name;
+        EXPECT_TRUE(course.folder.Has(user + "/Diag/ActReprt.dgn")) << c.name;
+    }
+}
+
+TEST(CDiagnosis, SetLessonsLevel)
+{
+    ClockScope clock;
+    struct Case {
+        const char* name;
+        bool load;
+        BYTE level;
+        std::vector<std::string> traces;
+        bool moved;  // to the first lesson of level 3, the goal-made files removed
+    };
+    const Case cases[] = {
+        {"the same level", true, 2, {}, false},
+        {"a level without lessons", true, 4, {"T:Error : No lesson available."}, false},
+        {"another level", true, 3, {}, true},
+        {"before Load", false, 3, {}, false},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        if (c.load) {
+            ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, Harness()))
+                << c.name;
+            // Goal-made files that a level change drops.
+            course.folder.Put(user + "/Diag/MatchingG.ttb", "x");
+            course.folder.Put(user + "/Diag/SyntProf.dgn", "x");
+            h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+            ASSERT_FALSE(h.h->GetGoal()->IsEmpty()) << c.name;
+        }
+        const auto before = Snapshot(course.folder, user);
+        const DWORD set = h.engine()->GetLessonSetID(), lesson = h.engine()->GetCurrentLesson();
+        const BYTE level = h.engine()->GetLessonsLevel();
+        sink.lines.clear();
+        h.h->SetLessonsLevel(c.level);
+        EXPECT_EQ(sink.lines, c.traces) << c.name;
+        if (!c.moved) {
+            EXPECT_EQ(Snapshot(course.folder, user), before) << c.name;
+            EXPECT_EQ(h.engine()->GetLessonSetID(), set) << c.name;
+            EXPECT_EQ(h.engine()->GetCurrentLesson(), lesson) << c.name;
+            EXPECT_EQ(h.engine()->GetLessonsLevel(), level) << c.name;
+            if (c.load) {
+                EXPECT_FALSE(h.h->GetGoal()->IsEmpty()) << c.name;
+            }
+            continue;
+        }
+        EXPECT_EQ(h.engine()->GetLessonsLevel(), 3) << c.name;
+        EXPECT_EQ(h.engine()->GetCurrentLesson(), kL3) << c.name;
+        EXPECT_NE(h.engine()->GetLessonSetID(), set) << c.name;
+        EXPECT_TRUE(course.testable.LessonIsInSet(kL3, h.engine()->GetLessonSetID())) << c.name;
+        EXPECT_EQ(Key(course.folder, user, "LastLessonNum"), std::to_string(kL3)) << c.name;
+        EXPECT_FALSE(course.folder.Has(user + "/Diag/MatchingG.ttb")) << c.name;
+        EXPECT_FALSE(course.folder.Has(user + "/Diag/SyntProf.dgn")) << c.name;
+        EXPECT_TRUE(h.h->GetGoal()->IsEmpty()) << c.name;
+    }
+}
+
+// Before a Load succeeds: no choice, no level groups, no rebuild, nothing written.
+TEST(CDiagnosis, BeforeLoad)
+{
+    TestFolder folder;
+    struct Case {
+        const char* name;
+        bool engine;  // the handle has one
+    };
+    for (const Case& c : {Case{"new handle", true}, Case{"handle without engine", false}}) {
+        HandleScope scoped;
+        CDiagnosisInt empty;
+        CDiagnosisInt& h = c.engine ? *scoped.h : empty;
+        EXPECT_FALSE(h.Load(folder.Win("user"), kLang, kLang, 2, nullptr, nullptr, nullptr)) << c.name;
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 12);
+        h.AnalyzeActivityEvents(dialogue.events);
+        EXPECT_TRUE(h.GetDialogueWorkList().empty()) << c.name;
+        EXPECT_TRUE(h.GetCrossWordList().empty()) << c.name;
+        if (!c.engine) continue;
+        CDestination destination;
+        destination.m_Lieu = CDestination::LIEU_VIDEO;
+        destination.m_Number = destination.m_Number2 = destination.m_Number3 = 3;
+        destination.m_Text = "video";
+        bool reached = true;
+        EXPECT_FALSE(h.GetNextActivity(CDiagnosisInt::NEXT_LESSON, CDestination::LIEU_VIDEO, &destination, nullptr,
+                                       &reached))
+            << c.name;
+        EXPECT_EQ(destination.m_Lieu, CDestination::LIEU_NONE) << c.name;
+        EXPECT_EQ(destination.m_Number, -1) << c.name;
+        EXPECT_EQ(destination.m_Number2, -1) << c.name;
+        EXPECT_EQ(destination.m_Number3, -1) << c.name;
+        EXPECT_TRUE(destination.m_Text.IsEmpty()) << c.name;
+        EXPECT_FALSE(reached) << c.name;
+        CGoal::LEVEL_GROUP min = CGoal::LEVEL_GROUP_3, max = CGoal::LEVEL_GROUP_3;
+        h.GetTestableLevelGroups(CCompetence::ALL, &min, &max);
+        EXPECT_EQ(min, CGoal::LEVEL_GROUP_NONE) << c.name;
+        EXPECT_EQ(max, CGoal::LEVEL_GROUP_NONE) << c.name;
+        EXPECT_TRUE(h.GetSyntheticProfile()->IsEmpty()) << c.name;
+        EXPECT_TRUE(h.GetProgressions()->IsEmpty()) << c.name;
+        h.GetDiagParameters()->SetVal(CDiagnosisParms::LastLessonNum, 7, true);
+        EXPECT_EQ(h.GetDiagParameters()->GetVal(CDiagnosisParms::LastLessonNum), 7u) << c.name;
+        h.UpdateDiagParameters();
+        h.SetLessonsLevel(3);
+        h.UpdateGoal();
+        h.ResetProfileAndProgression();
+        EXPECT_EQ(std::string(h.GetDiagFolder()), "") << c.name;
+        EXPECT_TRUE(scoped.engine()->IsEmpty()) << c.name;
+        EXPECT_EQ(h.GetActivityTimeSpan(0, CDestination::LIEU_NONE).GetTotalSeconds(), 0) << c.name;
+    }
+    EXPECT_TRUE(folder.List().empty());
+    EXPECT_EQ(CDiagnosisInt::DeleteDiagnosis(nullptr), nullptr);
+}
+
+// Until the choice is built, a loaded engine proposes nothing either.
+TEST(CDiagnosis, GetNextActivityAfterLoad)
+{
+    Course course;
+    HandleScope h;
+    ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    CDestination destination;
+    destination.m_Lieu = CDestination::LIEU_DIALOGUE;
+    destination.m_Number = 2;
+    bool reached = true;
+    EXPECT_FALSE(h.h->GetNextActivity(CDiagnosisInt::DIALOGUE_1, CDestination::LIEU_NONE, &destination, nullptr,
+                                      &reached));
+    EXPECT_EQ(destination.m_Lieu, CDestination::LIEU_NONE);
+    EXPECT_EQ(destination.m_Number, -1);
+    EXPECT_FALSE(reached);
+}
+
+TEST(CDiagnosis, TimeSpansByPlace)
+{
+    ClockScope clock;
+    FactoryScope factory(nullptr);
+    Course course;
+    HandleScope h;
+    ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    Activity dialogue(new Evt::DebutDialogue, 1000000000, 65);
+    Activity questions(new Evt::DebutVideoQCM, 1000000100, 10);
+    Activity glossary(new Evt::DebutGlossaire, 1000000200, 5);
+    auto* word = new Evt::DebutPrononc;
+    word->_typeResource.Set(29);
+    Activity pronunciation(word, 1000000300, 7);
+    auto* other = new Evt::DebutPrononc;
+    other->_typeResource.Set(27);
+    Activity unknown(other, 1000000400, 100);
+    for (Activity* a : {&dialogue, &questions, &glossary, &pronunciation, &unknown})
+        h.h->AnalyzeActivityEvents(a->events);
+    // No event starts a conjugation of its own; its time as an analyser would add it.
+    h.engine()->GetActReport().AddActivityTime(kL2b, CDiagActTypes::Conjugation, 3);
+    struct Case {
+        DWORD lesson;
+        int lieu;
+        long long seconds;
+    };
+    const Case cases[] = {
+        {0, 19, 65}, {0, 9, 10}, {0, 22, 10}, {0, 28, 5}, {0, 25, 7}, {0, 30, 3}, {0, 29, 0},
+        {0, 7, 90}, {0, 0, 90}, {kL2a, 19, 65}, {kL2b, 19, 0}, {kL2a, 0, 87}, {kL2b, 7, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(h.h->GetActivityTimeSpan(c.lesson, CDestination::LIEU(c.lieu)).GetTotalSeconds(), c.seconds)
+            << c.lesson << " LIEU " << c.lieu;
+}
+
+TEST(CDiagnosis, GetTestableLevelGroups)
+{
+    // The lesson set of level 2 with its counts of testable notions: 10 + 5
+    // lexical at level 1, 20 lexical at level 5, 2 grammatical at level 9.
+    Course course([](TestFolder& folder) {
+        CTTBLessonSetData set;
+        set.m_LessonNums = {kL2a, kL2b};
+        set.m_ElementCounts.m_LexCounts[CCompetence::TYPE(0)][1] = 10;
+        set.m_ElementCounts.m_LexCounts[CCompetence::TYPE(2)][1] = 5;
+        set.m_ElementCounts.m_LexCounts[CCompetence::TYPE(5)][5] = 20;
+        set.m_ElementCounts.m_GramCounts[CCompetence::TYPE(9)][9] = 2;
+        ASSERT_TRUE(set.Save(folder.Win("course\\Diag\\LSD0.ttb")));
+    });
+    HandleScope h;
+    ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    ASSERT_EQ(h.engine()->GetLessonSetID(), 0u);
+    struct Case {
+        const char* name;
+        CCompetence::SUB_CPTC_SET set;
+        int min, max;
+    };
+    const Case cases[] = {
+        {"all", CCompetence::ALL, 1, 5},
+        {"lexical", CCompetence::LEXICAL, 1, 3},
+        {"grammatical", CCompetence::GRAMMATICAL, 5, 5},
+        {"oral comprehension", CCompetence::CO, 3, 5},
+        {"written expression: no level reaches a threshold", CCompetence::EE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CGoal::LEVEL_GROUP min = CGoal::LEVEL_GROUP_4, max = CGoal::LEVEL_GROUP_4;
+        h.h->GetTestableLevelGroups(c.set, &min, &max);
+        EXPECT_EQ(min, c.min) << c.name;
+        EXPECT_EQ(max, c.max) << c.name;
+    }
+}
+
+// The operations that keep the learner data consistent, each on a loaded
+// learner with a goal, after one analysed activity.
+TEST(CDiagnosis, LearnerDataOperations)
+{
+    ClockScope clock;
+    FactoryScope factory(StandInFactory);
+    g_Changed = true;
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    using Files = std::vector<std::string>;
+    const std::vector<std::string> rebuilt = {"F:UpdateMatchingGoalData duration : 0ms",
+                                              "F:UpdateSyntheticProfile duration : 0ms"};
+    struct Case {
+        const char* name;
+        Files put, removed;  // before the operation
+        std::function<void(CDiagnosisInt&)> op;
+        Files present, absent;
+        std::vector<std::string> traces;
+    };
+    const Case cases[] = {
+        {"ResetProfileAndProgression", {"MatchingG.ttb"}, {}, [](CDiagnosisInt& h) { h.ResetProfileAndProgression(); },
+         {"Paramtrs.dgn", "MatchingG.ttb"}, {"Profile.dgn", "Progress.dgn", "SyntProf.dgn", "ActReprt.dgn"}, {}},
+        {"UpdateGoal", {"MatchingG.ttb", "SyntProf.dgn"}, {}, [](CDiagnosisInt& h) { h.UpdateGoal(); },
+         {"Paramtrs.dgn", "Profile.dgn", "ActReprt.dgn", "Goal.dgn"}, {"MatchingG.ttb", "SyntProf.dgn"}, {}},
+        {"GetSyntheticProfile rebuilds", {}, {"Progress.dgn"}, [](CDiagnosisInt& h) { h.GetSyntheticProfile(); },
+         {"Profile.dgn", "ActReprt.dgn", "MatchingG.ttb", "Progress.dgn"}, {}, rebuilt},
+        {"GetProgressions with a goal rebuilds", {}, {"Progress.dgn"}, [](CDiagnosisInt& h) { h.GetProgressions(); },
+         {"Profile.dgn", "ActReprt.dgn", "MatchingG.ttb", "Progress.dgn"}, {}, rebuilt},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string diag = "user" + std::to_string(n) + "/Diag/";
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User("user" + std::to_string(n++)), kLang, kLang, 2, &course.testable,
+                              &course.lessons, Harness()))
+            << c.name;
+        h.h->GetGoal()->SetGoalType(1);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 20);
+        h.h->AnalyzeActivityEvents(dialogue.events);
+        for (const std::string& f : c.put) course.folder.Put(diag + f, "x");
+        for (const std::string& f : c.removed) std::filesystem::remove(course.folder.Linux(diag + f));
+        sink.lines.clear();
+        c.op(*h.h);
+        EXPECT_EQ(sink.lines, c.traces) << c.name;
+        for (const std::string& f : c.present) EXPECT_TRUE(course.folder.Has(diag + f)) << c.name << ": " << f;
+        for (const std::string& f : c.absent) EXPECT_FALSE(course.folder.Has(diag + f)) << c.name << ": " << f;
+    }
+}
+
+// The goal saved by UpdateGoal is the one the next Load of the learner reads.
+TEST(CDiagnosis, UpdatedGoalIsLoadedAgain)
+{
+    Course course;
+    {
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+        h.h->GetGoal()->SetGoalType(2);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+        h.h->UpdateGoal();
+    }
+    HandleScope h;
+    ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    EXPECT_EQ(h.h->GetGoal()->GetGoalType(), 2);
+    EXPECT_FALSE(h.h->GetGoal()->IsEmpty());
+    EXPECT_EQ(h.h->GetGoal()->GetCompetenceLevelMax(CCompetence::TYPE(0)), 3);
+}
+
+// The activity type of an activity's events, from its first event.
+TEST(CActivityAnalysis, ActivityTypeOfEvents)
+{
+    struct Case {
+        const char* name;
+        std::function<Evt::Base*()> make;
+        int type;  // -1: not analysed
+    };
+    auto prononc = [](WORD resource) {
+        return [resource]() -> Evt::Base* {
+            auto* e = new Evt::DebutPrononc;
+            e->_typeResource.Set(resource);
+            return e;
+        };
+    };
+    auto exo = [](WORD resource) {
+        return [resource]() -> Evt::Base* {
+            auto* e = new Evt::DebutExo121315;
+            e->_typeResource.Set(resource);
+            return e;
+        };
+    };
+    const Case cases[] = {
+        {"glossary", [] { return new Evt::DebutGlossaire; }, 6},
+        {"grammar", [] { return new Evt::DebutGramConjPoint; }, 7},
+        {"dialogue", [] { return new Evt::DebutDialogue; }, 0},
+        {"phonemes", prononc(10), 3},
+        {"words", prononc(29), 4},
+        {"sentences", prononc(28), 5},
+        {"pronunciation of another kind", prononc(27), -1},
+        {"video", [] { return new Evt::DebutVideo; }, 1},
+        {"video questions", [] { return new Evt::DebutVideoQCM; }, 2},
+        {"exercise 1", [] { return new Evt::DebutExo1; }, 10},
+        {"exercise 2", [] { return new Evt::DebutExo2; }, 11},
+        {"exercise 3", [] { return new Evt::DebutExo3; }, 12},
+        {"exercise 4", [] { return new Evt::DebutExo4; }, 13},
+        {"exercise 5", [] { return new Evt::DebutExo5; }, 14},
+        {"exercise 7", [] { return new Evt::DebutExo7; }, 15},
+        {"exercise 9", [] { return new Evt::DebutExo9; }, 16},
+        {"exercise 11", [] { return new Evt::DebutExo11; }, 17},
+        {"exercise 12", exo(12), 18},
+        {"exercise 13", exo(13), 19},
+        {"exercise 15", exo(15), 21},
+        {"exercise 14", exo(14), -1},
+        {"a general event first", [] { return new Evt::FinItem; }, -1},
+        {"an answer first", [] { return new Evt::Glossaire; }, -1},
+    };
+    for (const Case& c : cases) {
+        Activity activity(c.make(), 1000000000, 0);
+        CDiagActTypes::ID type = CDiagActTypes::NoType;
+        EXPECT_EQ(CActivityAnalysis::GetActivityType(activity.events, &type), c.type >= 0) << c.name;
+        EXPECT_EQ(int(type), c.type >= 0 ? c.type : int(CDiagActTypes::NoType)) << c.name;
+    }
+    CArray<Evt::Base*, Evt::Base*> none;
+    CDiagActTypes::ID type = CDiagActTypes::NoType;
+    EXPECT_FALSE(CActivityAnalysis::GetActivityType(none, &type));
+    none.Add(nullptr);
+    EXPECT_FALSE(CActivityAnalysis::GetActivityType(none, &type));
+}
+
+TEST(CDiagnosisInt, ControledVelmoraKeys)
+{
+    CDWordArray ids;
+    for (DWORD v : {1u, 2u, 3u, 99u, 41u}) ids.Add(v);
+    CDiagnosisInt::GetControledVelmoraKeys(&ids);
+    std::vector<DWORD> got(ids.GetData(), ids.GetData() + ids.GetSize());
+    EXPECT_EQ(got, (std::vector<DWORD>{41, 42, 81, 43, 45, 46, 47, 48, 76, 77, 82, 52, 53}));
+}
+
+TEST(CDiagnosisInt, IsValidForUser)
+{
+    Course course;
+    CLessonsData none;
+    struct Case {
+        const char* name;
+        bool folder;
+        const CLessonsData* lessons;
+        BYTE level;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"no lesson data, no folder", false, nullptr, 2, false},
+        {"lesson data with the level", false, &course.lessons, 2, true},
+        {"lesson data without the level, no folder", false, &course.lessons, 4, false},
+        {"no lesson data, the folder's files", true, nullptr, 3, true},
+        {"empty lesson data, the folder's files", true, &none, 2, true},
+        {"the folder's files without the level", true, &none, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDiagnosisInt::IsValidForUser(c.folder ? course.Win() : CString(), c.lessons, c.level, 0, 0),
+                  c.valid)
+            << c.name;
+}
+
+TEST(CDiagnosisInt, SharedEngineAndMadeObjects)
+{
+    CDiagnosisInt* a = CDiagnosisInt::NewDiagnosis();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->GetEngine(), nullptr);
+    CDiagnosisInt b;
+    b = *a;
+    EXPECT_EQ(b.GetEngine(), a->GetEngine());
+    EXPECT_EQ(b.GetGoal(), a->GetGoal());
+    EXPECT_EQ(CDiagnosisInt::DeleteDiagnosis(a), nullptr);
+
+    CLessonsData* lessons = CDiagnosisInt::NewLessonsData();
+    ASSERT_NE(lessons, nullptr);
+    EXPECT_TRUE(lessons->GetLessons().empty());
+    EXPECT_EQ(CDiagnosisInt::DeleteLessonsData(lessons), nullptr);
+    CTestableData* testable = CDiagnosisInt::NewTestableData();
+    ASSERT_NE(testable, nullptr);
+    EXPECT_EQ(testable->GetLessonSetData(0), nullptr);
+    EXPECT_EQ(CDiagnosisInt::DeleteTestableData(testable), nullptr);
+    EXPECT_EQ(CDiagnosisInt::DeleteLessonsData(nullptr), nullptr);
+    EXPECT_EQ(CDiagnosisInt::DeleteTestableData(nullptr), nullptr);
+}
+
+}  // namespace
