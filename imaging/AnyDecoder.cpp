@@ -1,7 +1,13 @@
+#include "AnyDecoder.h"
+
 #include <cstring>
 
+#include "BmpCodec.h"
 #include "FileSystem.h"
-#include "ImgCodecs.h"
+#include "GIFCodec.h"
+#include "JPegCodec.h"
+#include "PCXCodec.h"
+#include "PNGCodec.h"
 
 const char* const AnyDecoder::_extensions[8] = {".png", ".bmp", ".dib", ".jpg", ".jpeg", ".pcx", ".gif", nullptr};
 const AnyDecoder::A_DECODER AnyDecoder::_decoder[8] = {PNG, BMP, BMP, JPEG, JPEG, PCX, GIF, ANY};

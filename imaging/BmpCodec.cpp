@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ImgCodecs.h"
+#include "BmpCodec.h"
 #include "ImgIterator.h"
 #include "ImgSrcBuffer.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ImgCodecs.h"
+#include "GIFCodec.h"
 #include "ImgIterator.h"
 #include "ImgSrcBuffer.h"
 

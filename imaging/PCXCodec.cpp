@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ImgCodecs.h"
+#include "PCXCodec.h"
 #include "ImgIterator.h"
 
 static_assert(sizeof(PCXHeader) == 128, "the PCX header is 128 bytes");
