@@ -1,0 +1,40 @@
+// Buffered reading of a source for the decoders: bytes are taken from the
+// source in blocks (the throw flag cleared meanwhile) and handed out one at a
+// time or in runs. Release puts the source just after the last byte handed
+// out. Not exported.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "ImgData.h"
+
+class ImgSrcBuffer {
+public:
+    explicit ImgSrcBuffer(ImgDataSrc& src, size_t block = 1 << 16) : _src(src), _buffer(block) {}
+    ImgSrcBuffer(const ImgSrcBuffer&) = delete;
+    ImgSrcBuffer& operator=(const ImgSrcBuffer&) = delete;
+
+    // The next byte; false at the end of the data.
+    bool Get(unsigned char& byte)
+    {
+        if (_next == _end && !Fill()) return false;
+        byte = *_next++;
+        return true;
+    }
+    // Up to count bytes into out; the number copied.
+    size_t Take(unsigned char* out, size_t count);
+    // Passes over up to count bytes; the number passed.
+    size_t Skip(size_t count);
+    // Seeks the source to the first byte not handed out.
+    void Release();
+
+private:
+    bool Fill();
+
+    ImgDataSrc& _src;
+    std::vector<unsigned char> _buffer;
+    const unsigned char* _next = nullptr;
+    const unsigned char* _end = nullptr;
+    bool _ended = false;
+};

@@ -1,0 +1,11 @@
+// The PNG reader; until its adapter exists it accepts nothing (Img::Exception 6).
+#pragma once
+
+#include "EncodingOptions.h"
+#include "Img.h"
+#include "ImgData.h"
+
+class PNGDecoder {
+public:
+    void Read(Img& img, ImgDataSrc& src, EncodingOptions* options);
+};
