@@ -8,7 +8,8 @@ float CubicWeight(float t, int a, int b, int c, int d);
 // to many samples: CubicApply(w, a, b, c, d) equals CubicWeight(t, a, b, c, d).
 void CubicWeights(float t, double w[4]);
 
-inline float CubicApply(const double w[4], int a, int b, int c, int d)
+template <class Sample>
+float CubicApply(const double w[4], Sample a, Sample b, Sample c, Sample d)
 {
     const double value = w[1] * b + w[2] * c + w[3] * d + w[0] * a;
     if (value < 0) return 0;

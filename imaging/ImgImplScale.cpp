@@ -193,72 +193,83 @@ enum class Interp { None, Linear, Cubic };
 
 // Area averaging of S into D: each destination pixel the weighted sum of the
 // segments it covers, each segment's value the source pixel interpolated at
-// the segment's end along the axes where D is finer than S.
+// the segment's end along the axes where D is finer than S. A segment ending
+// at its source pixel's edge (t = 1) takes the next pixel as it is: the
+// weights are then exactly 0, 1 and 0.
 template <int Bits, Interp H, Interp V>
 void AreaWith(const ScaleFrame& f, const std::vector<Segment>& hs, const std::vector<Segment>& vs, double scale)
 {
     constexpr int C = kChannels<Bits>;
     const size_t nh = hs.size();
+    // Per horizontal segment: the offsets of the source pixels before, at,
+    // after and two after (clamped to S), and the cubic weights.
+    std::vector<int> taps(4 * nh);
+    std::vector<double> hw(H == Interp::Cubic ? 4 * nh : 0);
+    for (size_t h = 0; h < nh; ++h) {
+        for (int k = 0; k < 4; ++k) taps[4 * h + k] = std::clamp(hs[h].src - 1 + k, 0, f.sw - 1) * C;
+        if constexpr (H == Interp::Cubic) CubicWeights(hs[h].t, &hw[4 * h]);
+    }
     // The source row in channels, and four rows of horizontal values (one per
     // source row r, in slot r % 4) over the horizontal segments.
     std::vector<int> pixels(static_cast<size_t>(f.sw) * C);
-    std::vector<float> rows(4 * nh * C);
+    std::vector<double> rows(4 * nh * C);
     int tags[4] = {-1, -1, -1, -1};
     std::vector<float> acc(static_cast<size_t>(f.dw) * C, 0.0f);
-    std::vector<double> hw(H == Interp::Cubic ? 4 * nh : 0);
-    for (size_t h = 0; h < hw.size() / 4; ++h) CubicWeights(hs[h].t, &hw[4 * h]);
-    const int last = f.sw - 1;
 
-    auto row = [&](int r) -> const float* {
+    auto row = [&](int r) -> const double* {
         r = std::clamp(r, 0, f.sh - 1);
-        float* out = rows.data() + static_cast<size_t>(r & 3) * nh * C;
+        double* out = rows.data() + static_cast<size_t>(r & 3) * nh * C;
         if (tags[r & 3] == r) return out;
         tags[r & 3] = r;
         const unsigned char* s = f.SrcRow(f.sy + r);
         for (int x = 0; x < f.sw; ++x) Unpack<Bits>(s, f.sx + x, &pixels[static_cast<size_t>(x) * C]);
-        auto at = [&](int x, int c) { return pixels[static_cast<size_t>(std::clamp(x, 0, last)) * C + c]; };
-        for (size_t h = 0; h < nh; ++h) {
-            const Segment& g = hs[h];
+        for (size_t h = 0; h < nh; ++h, out += C) {
+            const int* p = pixels.data();
+            const int* t = &taps[4 * h];
+            const float ht = hs[h].t;
             for (int c = 0; c < C; ++c) {
-                float v;
-                if constexpr (H == Interp::None) {
-                    v = static_cast<float>(at(g.src, c));
+                if (H == Interp::None) {
+                    out[c] = p[t[1] + c];
+                } else if (ht == 1) {
+                    out[c] = p[t[2] + c];
                 } else if constexpr (H == Interp::Linear) {
-                    v = (1 - g.t) * static_cast<float>(at(g.src, c)) + g.t * static_cast<float>(at(g.src + 1, c));
-                } else {
-                    v = CubicApply(&hw[4 * h], at(g.src - 1, c), at(g.src, c), at(g.src + 1, c), at(g.src + 2, c));
+                    out[c] = (1 - ht) * static_cast<float>(p[t[1] + c]) + ht * static_cast<float>(p[t[2] + c]);
+                } else if constexpr (H == Interp::Cubic) {
+                    const float v = CubicApply(&hw[4 * h], p[t[0] + c], p[t[1] + c], p[t[2] + c], p[t[3] + c]);
                     // Truncated before the vertical cubic.
-                    if constexpr (V == Interp::Cubic) v = static_cast<float>(static_cast<int>(v));
+                    out[c] = V == Interp::Cubic ? static_cast<int>(v) : v;
                 }
-                out[h * C + static_cast<size_t>(c)] = v;
             }
         }
-        return out;
+        return rows.data() + static_cast<size_t>(r & 3) * nh * C;
     };
 
+    std::vector<float> values(nh * C);
     int j = 0;
     for (const Segment& v : vs) {
-        double vw[4];
-        if constexpr (V == Interp::Cubic) CubicWeights(v.t, vw);
-        const float* r0 = row(v.src);
-        const float* rm = V == Interp::Cubic ? row(v.src - 1) : r0;
-        const float* r1 = V != Interp::None ? row(v.src + 1) : r0;
-        const float* r2 = V == Interp::Cubic ? row(v.src + 2) : r0;
         // Rows r - 1 .. r + 2 lie in four slots (or share one when clamped
         // to the same row), so the four pointers stay valid together.
-        for (size_t h = 0; h < nh; ++h) {
+        const double* r0 = row(v.src);
+        const double* rm = V == Interp::Cubic ? row(v.src - 1) : r0;
+        const double* r1 = V != Interp::None ? row(v.src + 1) : r0;
+        const double* r2 = V == Interp::Cubic ? row(v.src + 2) : r0;
+        const size_t n = nh * C;
+        if (V == Interp::None) {
+            for (size_t k = 0; k < n; ++k) values[k] = static_cast<float>(r0[k]);
+        } else if (v.t == 1) {
+            for (size_t k = 0; k < n; ++k) values[k] = static_cast<float>(r1[k]);
+        } else if constexpr (V == Interp::Linear) {
+            for (size_t k = 0; k < n; ++k) values[k] = static_cast<float>((1 - v.t) * r0[k] + v.t * r1[k]);
+        } else if constexpr (V == Interp::Cubic) {
+            double vw[4];
+            CubicWeights(v.t, vw);
+            for (size_t k = 0; k < n; ++k) values[k] = CubicApply(vw, rm[k], r0[k], r1[k], r2[k]);
+        }
+        const float* value = values.data();
+        for (size_t h = 0; h < nh; ++h, value += C) {
             const float weight = v.length * hs[h].length;
             float* a = &acc[static_cast<size_t>(hs[h].dst) * C];
-            for (int c = 0; c < C; ++c) {
-                const size_t k = h * C + static_cast<size_t>(c);
-                float value;
-                if constexpr (V == Interp::None) value = r0[k];
-                else if constexpr (V == Interp::Linear) value = (1 - v.t) * r0[k] + v.t * r1[k];
-                else
-                    value = CubicApply(vw, static_cast<int>(rm[k]), static_cast<int>(r0[k]), static_cast<int>(r1[k]),
-                                       static_cast<int>(r2[k]));
-                a[c] += weight * value;
-            }
+            for (int c = 0; c < C; ++c) a[c] += weight * value[c];
         }
         if (!v.closesDst || j >= f.dh) continue;
         unsigned char* d = f.DstRow(f.dy + j);
