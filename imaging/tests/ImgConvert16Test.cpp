@@ -251,8 +251,8 @@ TEST(CopyBits16, DitheringKeepsTheMean)
         FillBytes(src, 100);
         Noise(dst, 7);
         const std::vector<unsigned char> before = BytesOf(dst);
-        ColorsOptions other(static_cast<ColorsOptions::Method>(2));
-        dst.CopyBits(src, &other);
+        auto other = std::make_unique<ColorsOptions>(static_cast<ColorsOptions::Method>(2));
+        dst.CopyBits(src, other.get());
         EXPECT_EQ(BytesOf(dst), before);
     }
 }
@@ -285,8 +285,8 @@ TEST(CopyBits16, DiffusionSerpentine)
         if (c.transparentFirst) src.SetTransparentColor(0x00676767);
         if (c.transparentFirst)
             for (int x = 1; x < 8; ++x) RowOf(src, 0)[3 * x] = 104;  // blue differs: not left out
-        ColorsOptions fs(ColorsOptions::FLOYD_STEINBERG);
-        dst.CopyBits(CPoint(0, c.dstRow), src, CRect(0, 0, 8, 1), &fs);
+        auto fs = std::make_unique<ColorsOptions>(ColorsOptions::FLOYD_STEINBERG);
+        dst.CopyBits(CPoint(0, c.dstRow), src, CRect(0, 0, 8, 1), fs.get());
         std::vector<DWORD> red;
         const unsigned char* row = RowOf(dst, c.dstRow);
         for (int x = 0; x < 8; ++x) red.push_back(DWORD((row[2 * x] | row[2 * x + 1] << 8) >> 7 & 0xF8));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "AllocationWatch.h"
+#include "ColorsOptions.h"
 #include "CubicWeight.h"
 #include "Img.h"
 #include "ImgIterator.h"
@@ -318,4 +320,26 @@ TEST(Scale, CubicWeightsMatchCubicWeight)
         EXPECT_EQ(CubicApply(w, c.a, c.b, c.c, c.d), CubicWeight(c.t, c.a, c.b, c.c, c.d)) << "t " << c.t;
     }
     EXPECT_FLOAT_EQ(CubicWeight(0.3f, 77, 77, 77, 77), 77);
+}
+
+// Buffers follow the clipped rectangles: rectangles of +-(2^31 - 1) over
+// 4 x 4 stores allocate no more than a few small blocks.
+TEST(Scale, BuffersFollowTheClippedRectangles)
+{
+    const int big = INT_MAX;
+    const CRect huge(-big, -big, big, big);
+    for (int bpp : {1, 4, 8, 16, 24, 32})
+        for (Scale::Type type : {Scale::NEAREST, Scale::BILINEAR, Scale::BICUBIC, static_cast<Scale::Type>(3)}) {
+            SCOPED_TRACE(std::to_string(bpp) + " bits, type " + std::to_string(type));
+            Img src(3, 2, bpp, false), dst(4, 4, bpp, false);
+            Noise(src, 1);
+            EXPECT_LT(LargestAllocationDuring([&] { dst.Scale(huge, src, huge, type); }), 1024u);
+        }
+    for (int srcBpp : {24, 32}) {
+        SCOPED_TRACE(std::to_string(srcBpp) + " bits into 16 with diffusion");
+        Img src(3, 2, srcBpp, false), dst(4, 4, 16, false);
+        auto fs = std::make_unique<ColorsOptions>(ColorsOptions::FLOYD_STEINBERG);
+        EXPECT_LT(LargestAllocationDuring([&] { dst.CopyBits(CPoint(-big, -big), src, huge, fs.get()); }), 1024u);
+        EXPECT_LT(LargestAllocationDuring([&] { dst.CopyBits(CPoint(0, 0), src, huge, fs.get()); }), 1024u);
+    }
 }
