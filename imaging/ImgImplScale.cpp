@@ -166,7 +166,7 @@ std::vector<Segment> Walk(int sn, int dn)
     int k = 0;               // destination boundaries passed
     double previous = 0;
     for (Segment& s : out) {
-        const double g = double(sn) * (k + 1) / dn;  // G
+        const double g = double(sn) * (double(k) + 1) / dn;  // G
         s.src = static_cast<int>(std::min<long long>(boundary - 1, sn - 1));
         s.dst = std::min(k, dn - 1);
         double at;
@@ -342,10 +342,11 @@ void Bilinear(const ScaleFrame& f)
     auto across = [&](int r, float* out) {
         const unsigned char* s = f.SrcRow(f.sy + r) + static_cast<std::ptrdiff_t>(f.sx) * C;
         for (int i = 0; i < f.dw; ++i) {
-            const Tap& t = cols[static_cast<size_t>(i)];
+            const Tap t = cols[static_cast<size_t>(i)];
             const unsigned char* p0 = s + static_cast<std::ptrdiff_t>(t.i0) * C;
             const unsigned char* p1 = s + static_cast<std::ptrdiff_t>(t.i1) * C;
-            for (int c = 0; c < C; ++c) out[static_cast<size_t>(i) * C + c] = p0[c] * t.w0 + p1[c] * t.w1;
+            float* o = out + static_cast<size_t>(i) * C;
+            for (int c = 0; c < C; ++c) o[c] = p0[c] * t.w0 + p1[c] * t.w1;
         }
     };
 
@@ -366,9 +367,12 @@ void Bilinear(const ScaleFrame& f)
             lowerRow = t.i1;
         }
         unsigned char* d = f.DstRow(f.dy + j) + static_cast<std::ptrdiff_t>(f.dx) * C;
+        const float w0 = t.w0, w1 = t.w1;
+        const float* u = upper;
+        const float* l = lower;
         for (size_t k = 0; k < n; ++k) {
-            const float v = upper[k] * t.w0 + lower[k] * t.w1 + 0.5f;
-            d[k] = static_cast<unsigned char>(v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v));
+            const float v = std::min(std::max(u[k] * w0 + l[k] * w1 + 0.5f, 0.0f), 255.0f);
+            d[k] = static_cast<unsigned char>(static_cast<int>(v));
         }
     }
 }

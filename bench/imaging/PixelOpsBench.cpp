@@ -30,7 +30,8 @@ constexpr int kSrcW = 1024, kSrcH = 768, kDstW = 1600, kDstH = 1200;
 
 void Rate(benchmark::State& state, double pixels)
 {
-    state.counters["Mpix/s"] = benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] =
+        benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 unsigned char* Row(Img& img, int y)
@@ -162,7 +163,8 @@ void RefAndBench(benchmark::State& state)
 // The 32-bit image (alpha 255) scaled by cairo into out (B G R x rows).
 struct CairoScale {
     explicit CairoScale(Img& src)
-        : from(cairo_image_surface_create_for_data(Row(src, 0), CAIRO_FORMAT_RGB24, kSrcW, kSrcH, src.GetBytesPerLine())),
+        : from(cairo_image_surface_create_for_data(Row(src, 0), CAIRO_FORMAT_RGB24, kSrcW, kSrcH,
+                                                   src.GetBytesPerLine())),
           to(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kDstW, kDstH)),
           cr(cairo_create(to))
     {
@@ -282,8 +284,8 @@ void RefCubic(Img& src, Img& dst)
                 int across[4];
                 for (int r = 0; r < 4; ++r) {
                     const int y = v.src - 1 + r;
-                    across[r] = static_cast<int>(
-                        CubicWeight(h.t, at(h.src - 1, y, c), at(h.src, y, c), at(h.src + 1, y, c), at(h.src + 2, y, c)));
+                    across[r] = static_cast<int>(CubicWeight(h.t, at(h.src - 1, y, c), at(h.src, y, c),
+                                                             at(h.src + 1, y, c), at(h.src + 2, y, c)));
                 }
                 const float value = CubicWeight(v.t, across[0], across[1], across[2], across[3]);
                 acc[static_cast<size_t>(h.dst) * 3 + c] += v.length * h.length * value;

@@ -47,7 +47,8 @@ std::unique_ptr<Img> ClipSource(int bpp)
 {
     std::vector<std::vector<DWORD>> rows(2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 10; ++x) rows[static_cast<size_t>(y)].push_back(bpp == 8 ? DWORD(x + 10 * y) : ClipColour(x, y));
+        for (int x = 0; x < 10; ++x)
+            rows[static_cast<size_t>(y)].push_back(bpp == 8 ? DWORD(x + 10 * y) : ClipColour(x, y));
     auto img = FromPixels(bpp, rows);
     if (bpp == 8)
         for (int i = 0; i < 20; ++i) img->SetPaletteEntry(static_cast<unsigned char>(i), ClipColour(i % 10, i / 10));
@@ -116,7 +117,8 @@ TEST(CopyBits16, TransparencyBySourceDepth)
     const std::vector<DWORD> pal = {K, W, R, B};
     const Case cases[] = {
         {"1 bit, no transparency: both colours", 1, Img::COPAQUE, {B, R}, {{0, 1, 1, 0}}, {B, R, R, B}},
-        {"1 bit, t = 0: black written, white kept", 1, 0, {K, W}, {{0, 1, 0, 1}, {1, 1, 0, 0}}, {K, M, K, M, M, M, K, K}},
+        {"1 bit, t = 0: black written, white kept", 1, 0, {K, W}, {{0, 1, 0, 1}, {1, 1, 0, 0}},
+         {K, M, K, M, M, M, K, K}},
         {"1 bit, t = 5: index 1 left out all the same", 1, 5, {R, B}, {{0, 1, 0, 1}}, {R, M, R, M}},
         {"4 bits, t's low nibble 3 left out", 4, 0x13, pal, {{3, 2, 1, 3}, {0, 3, 3, 2}}, {M, R, W, M, K, M, M, R}},
         {"4 bits, no transparency", 4, Img::COPAQUE, pal, {{3, 2, 1, 0}}, {B, R, W, K}},

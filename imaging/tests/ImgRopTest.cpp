@@ -140,10 +140,12 @@ TEST(LogicalCopyBits, AlphaMode)
         cases.push_back({std::string(c.name) + ", alpha 255", c.rop, {0xCC, 0xCC, 0xCC, 255}, {0xAA, 0xAA, 0xAA, 0x5A},
                          {c.result, c.result, c.result, 0x5A}});
     }
-    cases.push_back({"SRCCOPY, white at 128 over black", SRCCOPY, {255, 255, 255, 128}, {0, 0, 0, 9}, {128, 128, 128, 9}});
+    cases.push_back(
+        {"SRCCOPY, white at 128 over black", SRCCOPY, {255, 255, 255, 128}, {0, 0, 0, 9}, {128, 128, 128, 9}});
     cases.push_back({"NOTSRCCOPY at 128: 33 over AA", NOTSRCCOPY, {0xCC, 0xCC, 0xCC, 128}, {0xAA, 0xAA, 0xAA, 9},
                      {110, 110, 110, 9}});
-    cases.push_back({"PATCOPY, alpha 255", PATCOPY, {0xCC, 0xCC, 0xCC, 255}, {0xAA, 0xAA, 0xAA, 9}, {0xAA, 0xAA, 0xAA, 9}});
+    cases.push_back(
+        {"PATCOPY, alpha 255", PATCOPY, {0xCC, 0xCC, 0xCC, 255}, {0xAA, 0xAA, 0xAA, 9}, {0xAA, 0xAA, 0xAA, 9}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Img src(1, 1, 32, false), dst(1, 1, 32, false);

@@ -66,7 +66,8 @@ TEST(Scale, NearestNeighbourColumns)
                 std::vector<DWORD> expected(16 * 3, 0);
                 for (int y = 0; y < 2; ++y)
                     for (int i = 0; i < c.dw; ++i)
-                        if (c.map[static_cast<size_t>(i)] == probe) expected[static_cast<size_t>(16 * y + 3 + i)] = Marker(run.bpp);
+                        if (c.map[static_cast<size_t>(i)] == probe)
+                            expected[static_cast<size_t>(16 * y + 3 + i)] = Marker(run.bpp);
                 EXPECT_EQ(Join(PixelsOf(dst)), Join(expected));
             }
 }
