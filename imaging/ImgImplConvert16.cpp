@@ -3,7 +3,7 @@
 // bytes except when a 32-bit source is copied without blending.
 //
 // Transparency by source depth (t not COPAQUE): 1 bit leaves index 1 out, 4
-// and 8 bits the index t, 16 bits the word of t read as a COLORREF, 24 bits
+// and 8 bits the index of t's low 4 or 8 bits, 16 bits the word of t read as a COLORREF, 24 bits
 // the pixels whose bytes are those of t in memory order; a 32-bit source is
 // blended by its alpha instead.
 #include <cstring>
@@ -75,7 +75,8 @@ void CopyRows(const Frame& f, int bytesPerPixel)
                      f.SrcRow(y) + static_cast<std::ptrdiff_t>(f.sx) * bytesPerPixel, n);
 }
 
-// A palettised source through its palette turned into destination colours.
+// A palettised source through its palette turned into destination colours;
+// index 1 of a 1-bit source, or the index of t's low 4 or 8 bits, left out.
 template <int SrcBits, int DstBits>
 void FromIndexed(const Frame& f, const RGBQUAD* palette, DWORD transparent)
 {
@@ -87,9 +88,10 @@ void FromIndexed(const Frame& f, const RGBQUAD* palette, DWORD transparent)
         table[i][2] = palette[i].rgbRed;
     }
     const bool keyed = transparent != Img::COPAQUE;
+    const unsigned key = SrcBits == 1 ? 1 : transparent & (entries - 1);
     EachPixel(f, [&](const unsigned char* s, int sx, unsigned char* d, int dx) {
-        if (keyed && LeftOut<SrcBits>(s, sx, transparent)) return;
-        PutColour<DstBits>(d, dx, table[IndexAt<SrcBits>(s, sx)]);
+        const unsigned index = IndexAt<SrcBits>(s, sx);
+        if (!keyed || index != key) PutColour<DstBits>(d, dx, table[index]);
     });
 }
 

@@ -124,7 +124,7 @@ TEST(CopyBits16, TransparencyBySourceDepth)
         {"4 bits, no transparency", 4, Img::COPAQUE, pal, {{3, 2, 1, 0}}, {B, R, W, K}},
         {"8 bits, index 200 left out", 8, 200, {K, W, R, B}, {{200, 2, 1, 200}, {0, 3, 200, 2}},
          {M, R, W, M, K, B, M, R}},
-        {"8 bits, t 0x102 matches no index", 8, 0x102, pal, {{2, 1, 0, 3}}, {R, W, K, B}},
+        {"8 bits, t 0x102: its low byte 2 left out", 8, 0x102, pal, {{2, 1, 0, 3}}, {M, W, K, B}},
         {"16 bits, RGB(255, 0, 0) leaves 7C00 out on every row", 16, RGB(255, 0, 0), {}, {{R, B, R, W}, {B, R, R, K}},
          {M, B, M, W, B, M, M, K}},
         {"24 bits, 0x00FF0000 leaves bytes 00 00 FF out", 24, 0x00FF0000, {},
