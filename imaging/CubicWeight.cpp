@@ -19,10 +19,17 @@ double Outer(double s)
 
 }  // namespace
 
+void CubicWeights(float t, double w[4])
+{
+    w[0] = Outer(t + 1.0);
+    w[1] = Inner(t);
+    w[2] = Inner(t - 1.0);
+    w[3] = Outer(t - 2.0);
+}
+
 float CubicWeight(float t, int a, int b, int c, int d)
 {
-    const double value = Inner(t) * b + Inner(t - 1.0) * c + Outer(t - 2.0) * d + Outer(t + 1.0) * a;
-    if (value < 0) return 0;
-    if (value > 255) return 255;
-    return static_cast<float>(value);
+    double w[4];
+    CubicWeights(t, w);
+    return CubicApply(w, a, b, c, d);
 }

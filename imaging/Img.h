@@ -18,7 +18,7 @@ class ColorsOptions;
 
 // The scaling filters.
 struct Scale {
-    enum Type { NEAREST = 0, BILINEAR = 1, BICUBIC = 2 };
+    enum Type : int { NEAREST = 0, BILINEAR = 1, BICUBIC = 2 };
 };
 
 class Img {

@@ -172,25 +172,15 @@ void ImgImpl::RGBQUAD2RGB16(unsigned short* out, const RGBQUAD* in, int count)
         out[i] = static_cast<unsigned short>((in[i].rgbRed >> 3) << 10 | (in[i].rgbGreen >> 3) << 5 | in[i].rgbBlue >> 3);
 }
 
-// The depth classes: constructors; raster operations and scaling change nothing yet.
+// The depth classes' constructors (their conversions, raster operations and
+// scaling are in ImgImplConvert8.cpp, ImgImplConvert16.cpp, ImgImplRop.cpp and
+// ImgImplScale.cpp).
 #define RASTERLY_STORE_BODIES(Class, Bits)                                                                            \
     Class::Class(int width, int height, bool useDIBSection) : ImgImpl(width, height, Bits, useDIBSection) {}         \
     Class::Class(const Class& src, bool useDIBSection) : ImgImpl(src, useDIBSection) {}                              \
     Class::Class(const CBitmap& bitmap, CPalette* palette, bool useDIBSection)                                       \
         : ImgImpl(Bits, bitmap, palette, useDIBSection) {}                                                           \
-    Class::~Class() = default;                                                                                        \
-    void Class::LogicalCopyBits(const CPoint&, ImgImpl*, const CRect&, DWORD, DWORD) {}                               \
-    void Class::Scale(const CRect&, ImgImpl*, const CRect&, Scale::Type) {}
-
-// The conversions into 16, 24 and 32 bits, changing nothing yet (those into
-// 1, 4 and 8 bits are in ImgImplConvert8.cpp).
-#define RASTERLY_COPY_BODIES(Class)                                                                                   \
-    void Class::CopyBits1(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}                            \
-    void Class::CopyBits4(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}                            \
-    void Class::CopyBits8(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}                            \
-    void Class::CopyBits16(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}                           \
-    void Class::CopyBits24(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}                           \
-    void Class::CopyBits32(const CPoint&, ImgImpl*, const CRect&, DWORD, ColorsOptions*) {}
+    Class::~Class() = default;
 
 RASTERLY_STORE_BODIES(ImgImpl1, 1)
 RASTERLY_STORE_BODIES(ImgImpl4, 4)
@@ -198,12 +188,4 @@ RASTERLY_STORE_BODIES(ImgImpl8, 8)
 RASTERLY_STORE_BODIES(ImgImpl16, 16)
 RASTERLY_STORE_BODIES(ImgImpl24, 24)
 RASTERLY_STORE_BODIES(ImgImpl32, 32)
-RASTERLY_COPY_BODIES(ImgImpl16)
-RASTERLY_COPY_BODIES(ImgImpl24)
-RASTERLY_COPY_BODIES(ImgImpl32)
-
-#undef RASTERLY_COPY_BODIES
 #undef RASTERLY_STORE_BODIES
-
-void ImgImpl24::Scale_BM(const CRect&, ImgImpl*, const CRect&) {}
-void ImgImpl32::Scale_BM(const CRect&, ImgImpl*, const CRect&) {}

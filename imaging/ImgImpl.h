@@ -107,9 +107,8 @@ private:
     CMemoryDC _dc;
 };
 
-// The depth classes. Their conversions, raster operations and scaling
-// (the virtual members) come with the conversion code; until then they change
-// nothing.
+// The depth classes. Scale and LogicalCopyBits work between stores of the
+// same depth; a source of another depth changes nothing.
 #define RASTERLY_STORE_MEMBERS(Class)                                                                                  \
 public:                                                                                                                \
     Class(int width, int height, bool useDIBSection);                                                                  \

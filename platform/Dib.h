@@ -87,6 +87,7 @@ constexpr DWORD NOTSRCCOPY = 0x00330008;   // ~s
 constexpr DWORD NOTSRCERASE = 0x001100A6;  // ~(s | d)
 constexpr DWORD MERGEPAINT = 0x00BB0226;   // ~s | d
 constexpr DWORD DSTINVERT = 0x00550009;    // ~d
+constexpr DWORD PATCOPY = 0x00F00021;      // the brush
 constexpr DWORD BLACKNESS = 0x00000042;    // 0
 constexpr DWORD WHITENESS = 0x00FF0062;    // 1
 
