@@ -287,13 +287,9 @@ void CConjugueurItalien::ChoisitAuxiliaire()
                             ListesItaliennes::essere2.Contient(m_strVerbe);
 }
 
-bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire,
-                                  int choixVariantes, int options)
+bool CConjugueurItalien::LitVerbe(int options)
 {
     using namespace ListesItaliennes;
-    if (!CommenceConjugaison(verbe, voix, mode, temps, choixAuxiliaire, choixVariantes)) return false;
-    CalculeTemps();
-
     m_bReflechi = FinitPar(m_strVerbe, "rsi");
     if (m_bReflechi) {
         m_strVerbe = SansFin(m_strVerbe, 2) + "e";
@@ -324,54 +320,104 @@ bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, 
     CalculeParticipe();
     CalculeParticipe2();
 
+    Lecture& l = m_lecture;
+    l.meteo = meteo.Contient(m_strVerbe);
+    l.troisiemePersonne =
+        troisiemePersonne.Contient(m_strVerbe) || (m_bReflechi && troisiemeReflechi.Contient(m_strVerbe));
+    l.participe2Restreint = participe2Restreint.Contient(m_strVerbe);
+    l.informations.RemoveAll();
+    CString texte;
+    texte.Format("Groupe %d", m_nGroupe);
+    l.informations.Add(texte);
+    texte.Format("Sous-Groupe %d", m_nSousGroupe);
+    l.informations.Add(texte);
+    if (m_bImpersonnel) l.informations.Add("Impersonnel");
+    if (m_bDefectif) l.informations.Add("Défectif");
+    if (!m_strParticipe2.IsEmpty()) l.informations.Add("2 participes");
+    if (m_bArchaique) l.informations.Add("Archaïque");
+    if (m_bSovrabbondante) l.informations.Add("Sovrabbondante");
+    return true;
+}
+
+void CConjugueurItalien::GardeLecture(bool garde)
+{
+    Lecture& l = m_lecture;
+    auto echange = [garde](auto& membre, auto& copie) {
+        if (garde) copie = membre;
+        else membre = copie;
+    };
+    echange(m_strVerbe, l.verbe);
+    echange(m_strRadical, l.radical);
+    echange(m_strRadicalInfinitif, l.radicalInfinitif);
+    echange(m_strParticipe, l.participe);
+    echange(m_strParticipe2, l.participe2);
+    echange(m_nGroupe, l.groupe);
+    echange(m_nSousGroupe, l.sousGroupe);
+    echange(m_nIndexDefectif, l.indexDefectif);
+    echange(m_bReflechi, l.reflechi);
+    echange(m_bDefectif, l.defectif);
+    echange(m_bImpersonnel, l.impersonnel);
+    echange(m_bAuxiliaireEtre, l.auxiliaireEtre);
+    echange(m_bArchaique, l.archaique);
+    echange(m_bSovrabbondante, l.sovrabbondante);
+}
+
+bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire,
+                                  int choixVariantes, int options)
+{
+    if (!CommenceConjugaison(verbe, voix, mode, temps, choixAuxiliaire, choixVariantes)) return false;
+    CalculeTemps();
+
+    // The reading of the verb does not depend on the tense: the same verb
+    // with the same auxiliary choice takes it from the last call.
+    const int choix = m_nChoixAuxiliaire == 0 || m_nChoixAuxiliaire == 1 ? m_nChoixAuxiliaire : 2;
+    if (m_lecture.valide && m_lecture.choixAuxiliaire == choix && m_lecture.verbeDonne == m_strVerbe) {
+        GardeLecture(false);
+        m_strTerminaison.Empty();
+    } else {
+        m_lecture.valide = false;
+        m_lecture.verbeDonne = m_strVerbe;
+        if (!LitVerbe(options)) return false;
+        GardeLecture(true);
+        m_lecture.choixAuxiliaire = choix;
+        m_lecture.valide = true;
+    }
+
     const bool fini = m_nIndexTemps < kGerundioPresente;
     const int personnes = fini ? 6 : 1;
-    const bool meteo = ListesItaliennes::meteo.Contient(m_strVerbe);
-    const bool troisieme = troisiemePersonne.Contient(m_strVerbe) ||
-                           (m_bReflechi && troisiemeReflechi.Contient(m_strVerbe));
     const bool participe2 = !m_strParticipe2.IsEmpty() &&
-                            !(participe2Restreint.Contient(m_strVerbe) && m_nIndexTemps != kParticipioPassato);
+                            !(m_lecture.participe2Restreint && m_nIndexTemps != kParticipioPassato);
     for (int p = 0; p < personnes; ++p) {
-        if (fini && ((meteo && p != 2) || (troisieme && p % 3 != 2))) {
+        if (fini && ((m_lecture.meteo && p != 2) || (m_lecture.troisiemePersonne && p % 3 != 2))) {
             AjouteElement("...", teNonConjugable, p, 0, 0, 1);
             continue;
         }
         int f = 0;
-        for (;;) {
-            GenereForme(p, f, m_strParticipe);
-            if (VerifiePersonne(p)) break;
-            ++f;
-        }
-        if (participe2) {
+        auto formes = [&](const CString& participe) {
             for (;;) {
-                GenereForme(p, f, m_strParticipe2);
-                if (VerifiePersonne(p)) break;
+                if (!GenereForme(p, f, participe)) return;
+                if (VerifiePersonne(p)) return;
                 ++f;
+                // A compound form does not depend on the variant: the next
+                // one would repeat this one, and VerifiePersonne drop it.
+                if (m_bTempsCompose) return;
             }
-        }
+        };
+        formes(m_strParticipe);
+        if (participe2) formes(m_strParticipe2);
     }
 
-    m_astrInformations.RemoveAll();
-    CString texte;
-    texte.Format("Groupe %d", m_nGroupe);
-    m_astrInformations.Add(texte);
-    texte.Format("Sous-Groupe %d", m_nSousGroupe);
-    m_astrInformations.Add(texte);
-    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
-    if (m_bDefectif) m_astrInformations.Add("Défectif");
-    if (!m_strParticipe2.IsEmpty()) m_astrInformations.Add("2 participes");
-    if (m_bArchaique) m_astrInformations.Add("Archaïque");
-    if (m_bSovrabbondante) m_astrInformations.Add("Sovrabbondante");
+    m_astrInformations.Copy(m_lecture.informations);
     m_nInformationSpeciale = m_nGroupe;
     NettoieResultat(options);
     return true;
 }
 
-void CConjugueurItalien::GenereForme(int personne, int forme, const CString& participe)
+bool CConjugueurItalien::GenereForme(int personne, int forme, const CString& participe)
 {
     if (m_nIndexTemps == kTempsImperatif && personne % 3 != 1) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
-        return;
+        return true;
     }
     PrepareFormePersonne(personne);
     if (m_bTempsSimple) {
@@ -380,11 +426,22 @@ void CConjugueurItalien::GenereForme(int personne, int forme, const CString& par
         case 2: FormesGroupe2(personne, forme); break;
         default: FormesGroupe3(personne, forme); break;
         }
+        // A further variant that does not exist would be a "..." form that
+        // VerifiePersonne drops at once.
+        if (forme > 0 && FormeContientInexistante()) return false;
     } else {
         ConjugueTempsCompose(m_nIndexTemps, personne, forme, participe);
         m_strRadical.Empty();
     }
     AssembleForme(personne, forme, participe);
+    return true;
+}
+
+bool CConjugueurItalien::FormeContientInexistante() const
+{
+    // Most forms hold no dot at all.
+    if (m_strRadical.Find('.') < 0 && m_strTerminaison.Find('.') < 0) return false;
+    return (m_strRadical + m_strTerminaison).Find("...") >= 0;
 }
 
 void CConjugueurItalien::PrepareFormePersonne(int personne)
@@ -423,8 +480,7 @@ void CConjugueurItalien::ConjugueTempsCompose(int indexTemps, int personne, int 
 
 void CConjugueurItalien::AssembleForme(int personne, int forme, const CString& participe)
 {
-    if ((m_bTempsCompose && ConjuEgalSansCasse(participe, "...")) ||
-        (m_strRadical + m_strTerminaison).Find("...") >= 0) {
+    if ((m_bTempsCompose && ConjuEgalSansCasse(participe, "...")) || FormeContientInexistante()) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return;
     }

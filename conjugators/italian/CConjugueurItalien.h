@@ -42,6 +42,10 @@ public:
 
     // The steps of a conjugation, in the order Conjugue calls them; public
     // so that tests can drive one step.
+    // Reads the verb (reflexive form, auxiliary, markers, group, sub-group,
+    // archaic stem, participles, information strings); false, after the
+    // message unless options has CONJU_SANS_MESSAGE, when no group applies.
+    bool LitVerbe(int options);
     void CalculeTemps();
     void ChoisitAuxiliaire();
     // The group of m_strVerbe (1, 2 or 3), 0 when none applies.
@@ -56,7 +60,11 @@ public:
     void RemplaceRadicalArchaique(const CListeMots& table);
     void CalculeParticipe();
     void CalculeParticipe2();
-    void GenereForme(int personne, int forme, const CString& participe);
+    // Adds alternative form forme of a person; false, adding nothing, for a
+    // further form (forme above 0) of a simple tense that does not exist.
+    bool GenereForme(int personne, int forme, const CString& participe);
+    // m_strRadical + m_strTerminaison holds "...".
+    bool FormeContientInexistante() const;
     void PrepareFormePersonne(int personne);
     void ConjugueTempsCompose(int indexTemps, int personne, int forme, const CString& participe);
     void AssembleForme(int personne, int forme, const CString& participe);
@@ -98,4 +106,24 @@ public:
     bool m_bTempsCompose = false;
     bool m_bArchaique = false;
     bool m_bSovrabbondante = false;
+
+private:
+    // What LitVerbe read, kept for the next Conjugue of the same verb with
+    // the same auxiliary choice; every call starts from it again, so a form
+    // rule may change the stems for the rest of its own call only.
+    struct Lecture {
+        bool valide = false;
+        CString verbeDonne;  // the verb as given
+        int choixAuxiliaire = 0;
+        CString verbe, radical, radicalInfinitif, participe, participe2;
+        int groupe = 0, sousGroupe = 0, indexDefectif = -1;
+        bool reflechi = false, defectif = false, impersonnel = false, auxiliaireEtre = false, archaique = false,
+             sovrabbondante = false;
+        bool meteo = false, troisiemePersonne = false, participe2Restreint = false;
+        CStringArray informations;
+    };
+    // Copies the members read into the kept reading (garde) or back.
+    void GardeLecture(bool garde);
+
+    Lecture m_lecture;
 };

@@ -460,6 +460,37 @@ TEST(ItalienResultats, EverySimpleTenseOfRegularVerbs)
         EXPECT_EQ(Conjugue(k.verbe, k.temps, k.options), k.attendu) << k.verbe << " " << k.temps << " " << k.options;
 }
 
+// One object conjugating verb after verb (it keeps its reading of the last
+// verb) answers as a new object would.
+TEST(ItalienResultats, OneObjectAnswersAsNewOnes)
+{
+    struct Appel { const char* verbe; int temps; int auxiliaire; int options; };
+    const Appel appels[] = {
+        {"lavarsi", 4, 2, 0}, {"lavarsi", 4, 1, 0}, {"lavarsi", 4, 0, 0}, {"lavarsi", 15, 7, 0}, {"Lavarsi", 4, 2, 0},
+        {"lavare", 4, 2, 0},  {"xyz", 0, 2, 8},     {"lavare", 4, 2, 0},  {"vedere", 20, 2, 0}, {"vedere", 4, 2, 0},
+        {"perdere", 4, 2, 0}, {"piovere", 0, 2, 0}, {"piovere", 15, 2, 0}, {"bastare", 0, 2, 1}, {"abboffare", 0, 2, 0},
+        {"abboffare", 20, 2, 0}, {"porsi", 0, 2, 0}, {"porre", 0, 2, 0},  {"verificarsi", 0, 2, 0},
+        {"verificare", 0, 2, 0}, {"compire", 0, 2, 2}, {"parlare", 14, 2, 4},
+    };
+    NotifierLog log;
+    CConjugueurItalien reutilise;
+    for (const Appel& a : appels) {
+        SCOPED_TRACE(std::string(a.verbe) + " " + std::to_string(a.temps) + " " + std::to_string(a.auxiliaire));
+        CConjugueurItalien neuf;
+        const bool attendu = neuf.ConjugueIndex(a.verbe, a.temps, a.auxiliaire, 2, a.options);
+        EXPECT_EQ(reutilise.ConjugueIndex(a.verbe, a.temps, a.auxiliaire, 2, a.options), attendu);
+        EXPECT_EQ(Dump(reutilise.m_Resultat), Dump(neuf.m_Resultat));
+        if (attendu) {
+            EXPECT_EQ(Informations(reutilise), Informations(neuf));
+            EXPECT_EQ(reutilise.SpecialInformation(), neuf.SpecialInformation());
+            EXPECT_EQ(reutilise.m_strVerbe, neuf.m_strVerbe);
+            EXPECT_EQ(reutilise.m_strRadicalInfinitif, neuf.m_strRadicalInfinitif);
+        }
+        // A mode outside the lists in between changes nothing of the next call.
+        EXPECT_FALSE(reutilise.Conjugue(a.verbe, 0, 9, 0, a.auxiliaire, 2, a.options));
+    }
+}
+
 TEST(ItalienResultats, VerbWithoutGroup)
 {
     struct Cas { const char* verbe; int options; size_t messages; };
