@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool index = data[6] & 1;
     const int indexTemps = Argument(data[7]);
     const CString verbe(reinterpret_cast<const char*>(data + 8), static_cast<int>(size - 8));
-    CConjugueurItalien c;
+    // One object for all inputs (it keeps the reading of its last verb), or a new one.
+    static CConjugueurItalien partage;
+    CConjugueurItalien neuf;
+    CConjugueurItalien& c = data[6] & 2 ? partage : neuf;
     c.Conjugable(verbe);
     const bool ok = index ? c.ConjugueIndex(verbe, indexTemps, auxiliaire, variantes, options)
                           : c.Conjugue(verbe, voix, mode, temps, auxiliaire, variantes, options);
