@@ -1,0 +1,32 @@
+// The word lists and archaic-stem tables of the Italian conjugator, each in
+// the order of its source list, repetitions and all.
+#pragma once
+
+#include "CListeMots.h"
+
+namespace ListesItaliennes {
+
+extern const CListeMots meteo;               // only egli in the finite tenses
+extern const CListeMots troisiemePersonne;   // only egli and essi in the finite tenses
+extern const CListeMots troisiemeReflechi;   // the same, when given reflexive
+extern const CListeMots participe2Restreint; // second participle in the Participio passato only
+extern const CListeMots ireGroupe2;          // verbs in -ire of group 2
+extern const CListeMots essere1;             // compound tenses with essere
+extern const CListeMots essere2;
+extern const CListeMots impersonnels;
+extern const CListeMots sovrabbondanti;      // both members of each pair
+extern const CListeMots defectifs;
+extern const CListeMots archaiques;
+extern const CListeMots participes2;         // pairs: verb, second participle
+extern const CListeMots sansIsc;             // group 3, sub-group 99
+extern const CListeMots groupe1SousGroupe11;
+extern const CListeMots groupe1SousGroupe13;
+extern const CListeMots groupe1SousGroupe16;
+extern const CListeMots participesTto;       // sub-group 22 with -tto
+// Archaic stems, pairs: old stem, current stem.
+extern const CListeMots archaiquesGroupe1;        // group 1, sub-group 0
+extern const CListeMots archaiquesGroupe1Autres;  // group 1, other sub-groups
+extern const CListeMots archaiquesGroupe2;
+extern const CListeMots archaiquesGroupe3;
+
+}  // namespace ListesItaliennes
