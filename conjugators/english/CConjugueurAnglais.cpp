@@ -68,7 +68,7 @@ bool CConjugueurAnglais::Conjugable(CString)
 
 bool CConjugueurAnglais::DansListe(std::span<const char* const> liste)
 {
-    return EstDansListe(liste.data(), static_cast<int>(liste.size()));
+    return ConjuChercheDansListe(m_strVerbe, liste.data(), static_cast<int>(liste.size())) >= 0;
 }
 
 bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire,
@@ -116,16 +116,11 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
 void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, const CString& participe, const CString& preterit,
                                            const CString& participePresent)
 {
-    // The second pass builds the same form again and VerifiePersonne drops
-    // it; a form holding "..." goes in the first. Every pass adds elements,
-    // the bound only guards the loop.
-    for (int passe = 0; passe < 4; ++passe) {
-        ConstruitForme(personne, o, participe, preterit, participePresent);
-        const bool fin = VerifiePersonne(personne);
-        ++o;
-        if (fin) break;
-    }
-    --o;
+    // A form holding "..." or repeating an earlier one is dropped by
+    // VerifiePersonne; a form that stays would be built a second time, found
+    // equal and dropped, so that pass is left out: the next form goes at o + 1.
+    ConstruitForme(personne, o, participe, preterit, participePresent);
+    if (!VerifiePersonne(personne)) ++o;
 }
 
 void CConjugueurAnglais::CalculeIndexTemps()
@@ -173,7 +168,7 @@ void CConjugueurAnglais::CalculeFormes()
     }
     m_bModal = 0;
     for (const AnglaisVariante& modal : m_langue.modaux) {
-        if (!EgalSansCasse(m_strVerbe, modal.infinitif)) continue;
+        if (!ConjuEgalSansCasse(m_strVerbe, modal.infinitif)) continue;
         m_bModal = 1;
         m_bRegulier = 0;
         m_strPreterit = modal.forme;
@@ -235,8 +230,8 @@ void CConjugueurAnglais::ConstruitForme(int personne, int forme, const CString& 
 void CConjugueurAnglais::TroisiemePersonne(int personne)
 {
     if (m_nIndexTemps != 0 || personne != 2 || m_bModal) return;
-    if (EgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
-    else if (EgalSansCasse(m_strForme, "be")) m_strForme = "is";
+    if (ConjuEgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
+    else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
     else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
     else if (FinitPar(m_strForme, "s") || FinitPar(m_strForme, "ch") || FinitPar(m_strForme, "sh") ||
              FinitPar(m_strForme, "z") || FinitPar(m_strForme, "x") || FinitPar(m_strForme, "o"))
@@ -248,12 +243,12 @@ void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int for
                                            CString preterit, const CString& participePresent)
 {
     auto manque = [&] { AjouteElementFin("...", teNonConjugable, personne, forme, 1); };
-    if (EgalSansCasse(m_strForme, "be")) {
+    if (ConjuEgalSansCasse(m_strForme, "be")) {
         if (indexTemps == 0) m_strForme = kBePresent[personne];
         if (indexTemps == 2) m_strForme = preterit = kBePreterit[personne];
-    } else if (EgalSansCasse(m_strForme, "dare")) {
+    } else if (ConjuEgalSansCasse(m_strForme, "dare")) {
         if (Progressif(indexTemps)) return manque();
-    } else if (EgalSansCasse(m_strForme, "need")) {
+    } else if (ConjuEgalSansCasse(m_strForme, "need")) {
         if ((Progressif(indexTemps) && indexTemps != 9 && indexTemps != 13) || indexTemps == kImperatif)
             return manque();
     }
@@ -312,7 +307,7 @@ void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int for
 bool CConjugueurAnglais::RegleEtat(int personne, int forme)
 {
     for (const AnglaisRegleEtat& regle : m_langue.reglesEtat) {
-        if (!EgalSansCasse(m_strInfinitif, regle.verbe)) continue;
+        if (!ConjuEgalSansCasse(m_strInfinitif, regle.verbe)) continue;
         if (m_nIndexTemps < 0 || m_nIndexTemps > 31 || !(regle.tempsSansForme & (1u << m_nIndexTemps))) return false;
         m_strForme = "...";
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);

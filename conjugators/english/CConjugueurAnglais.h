@@ -68,8 +68,8 @@ private:
                            const CString& participePresent);
     bool RegleEtat(int personne, int forme);
     void AjoutePronom(int personne, int forme);
-    // The person's forms: ConstruitForme and VerifiePersonne until the last
-    // form is dropped; o is the form index to build next.
+    // Builds form o of the person and checks it with VerifiePersonne; o moves
+    // on when the form stays.
     void ConstruitPersonne(int personne, int& o, const CString& participe, const CString& preterit,
                            const CString& participePresent);
     bool DansListe(std::span<const char* const> liste);
