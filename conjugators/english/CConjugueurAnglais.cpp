@@ -82,14 +82,21 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
     CalculeIndexTemps();
     m_bReflechi = FinitPar(m_strVerbe, " oneself");
     if (m_bReflechi) m_strVerbe = SansFin(m_strVerbe, 8);
-    m_bImpersonnel = DansListe(m_langue.impersonnels);
-    m_bMeteo = DansListe(m_langue.meteo);
-    m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
-    m_bVerbeEtat = DansListe(m_langue.etat);
-    m_strInfinitif = m_strVerbe;
-    CalculeFormes();
-    m_strParticipePasseBis = ChercheParticipePasseBis();
-    m_strPreteritBis = CherchePreteritBis();
+    // What follows depends on the verb and the choice of variants only: a
+    // host conjugating one verb in every tense looks it up once.
+    if (!m_bCleValide || m_nVariantesCle != m_nChoixVariantes || m_strVerbeCle != m_strVerbe) {
+        m_bImpersonnel = DansListe(m_langue.impersonnels);
+        m_bMeteo = DansListe(m_langue.meteo);
+        m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
+        m_bVerbeEtat = DansListe(m_langue.etat);
+        m_strInfinitif = m_strVerbe;
+        CalculeFormes();
+        m_strParticipePasseBis = ChercheParticipePasseBis();
+        m_strPreteritBis = CherchePreteritBis();
+        m_strVerbeCle = m_strVerbe;
+        m_nVariantesCle = m_nChoixVariantes;
+        m_bCleValide = true;
+    }
 
     const int personnes = m_nIndexTemps < kInfinitifPresent ? 6 : 1;
     const bool alternatives =
@@ -131,20 +138,30 @@ void CConjugueurAnglais::CalculeIndexTemps()
 
 CString CConjugueurAnglais::FormeEnEd(const CString& verbe)
 {
+    return FormeEnEd(verbe, m_langue.index().redoublements.Cherche(verbe) >= 0);
+}
+
+CString CConjugueurAnglais::FormeEnIng(const CString& verbe)
+{
+    return FormeEnIng(verbe, m_langue.index().redoublements.Cherche(verbe) >= 0);
+}
+
+CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
+{
     if (FinitParYConsonne(verbe)) return SansFin(verbe, 1) + "ied";
     if (FinitPar(verbe, "e")) return verbe + "d";
-    if (m_langue.index().redoublements.Cherche(verbe) >= 0) return verbe + DerniereLettre(verbe) + "ed";
+    if (redoublement) return verbe + DerniereLettre(verbe) + "ed";
     if (FinitPar(verbe, "ic")) return verbe + "ked";
     return verbe + "ed";
 }
 
-CString CConjugueurAnglais::FormeEnIng(const CString& verbe)
+CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
 {
     if (FinitPar(verbe, "ie")) return SansFin(verbe, 2) + "ying";
     if (FinitPar(verbe, "e") && !FinitPar(verbe, "ee") && !FinitPar(verbe, "oe") && !FinitPar(verbe, "eue") &&
         !ConjuEgalSansCasse(verbe, "be"))
         return SansFin(verbe, 1) + "ing";
-    if (m_langue.index().redoublements.Cherche(verbe) >= 0) return verbe + DerniereLettre(verbe) + "ing";
+    if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
     if (FinitPar(verbe, "ic")) return verbe + "king";
     return verbe + "ing";
 }
@@ -180,11 +197,11 @@ void CConjugueurAnglais::CalculeFormes()
     m_bRedoublement = index.redoublements.Cherche(m_strVerbe) >= 0;
     m_bSansProgressif = DansListe(m_langue.sansProgressif);
     if (m_bRegulier) {
-        m_strParticipePasse = FormeEnEd(m_strInfinitif);
+        m_strParticipePasse = FormeEnEd(m_strInfinitif, m_bRedoublement);
         m_strPreterit = m_strParticipePasse;
     }
     if (m_bModal) return;
-    m_strParticipePresent = FormeEnIng(m_strInfinitif);
+    m_strParticipePresent = FormeEnIng(m_strInfinitif, m_bRedoublement);
     if (DansListe(m_langue.gerondifsRedoubles))
         m_strParticipePresent = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
     if (m_nChoixVariantes != 1) {
@@ -239,9 +256,10 @@ void CConjugueurAnglais::TroisiemePersonne(int personne)
     else m_strForme += "s";
 }
 
-void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int forme, CString participe,
-                                           CString preterit, const CString& participePresent)
+void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int forme, const CString& participe,
+                                           const CString& preteritDonne, const CString& participePresent)
 {
+    const char* preterit = preteritDonne;
     auto manque = [&] { AjouteElementFin("...", teNonConjugable, personne, forme, 1); };
     if (ConjuEgalSansCasse(m_strForme, "be")) {
         if (indexTemps == 0) m_strForme = kBePresent[personne];

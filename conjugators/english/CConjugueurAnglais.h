@@ -64,8 +64,10 @@ private:
     void ConstruitForme(int personne, int forme, const CString& participe, const CString& preterit,
                         const CString& participePresent);
     void TroisiemePersonne(int personne);
-    void AjouteAuxiliaires(int indexTemps, int personne, int forme, CString participe, CString preterit,
-                           const CString& participePresent);
+    void AjouteAuxiliaires(int indexTemps, int personne, int forme, const CString& participe,
+                           const CString& preterit, const CString& participePresent);
+    CString FormeEnEd(const CString& verbe, bool redoublement);
+    CString FormeEnIng(const CString& verbe, bool redoublement);
     bool RegleEtat(int personne, int forme);
     void AjoutePronom(int personne, int forme);
     // Builds form o of the person and checks it with VerifiePersonne; o moves
@@ -75,4 +77,9 @@ private:
     bool DansListe(std::span<const char* const> liste);
 
     const AnglaisLangue& m_langue;
+    // The verb and the choice of variants that the flags and principal forms
+    // were last computed for.
+    CString m_strVerbeCle;
+    int m_nVariantesCle = 0;
+    bool m_bCleValide = false;
 };

@@ -1,5 +1,6 @@
 // Arbitrary verbs (bytes), modes, tenses, variant choices and options
-// through Conjugue of both English conjugators, and the all-forms routine.
+// through Conjugue of both English conjugators, a second tense on the same
+// object against a new one, and the all-forms routine.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (langue.NombreFormes(p) < 1 && !(options & CONJU_SANS_NON_CONJUGABLES)) __builtin_trap();
     } else if (langue.NombrePersonnes() != 0) {
         __builtin_trap();
+    }
+    // A second tense on the same object gives what a new object gives.
+    const int autreTemps = data[5] % 21;
+    CConjugueurAnglais anglaisNeuf;
+    CConjugueurAmericain americNeuf;
+    CConjugueurAnglais& neuve = americain ? americNeuf : anglaisNeuf;
+    const bool a = langue.ConjugueIndex(verbe, autreTemps, 2, variantes, options);
+    const bool b = neuve.ConjugueIndex(verbe, autreTemps, 2, variantes, options);
+    if (a != b || langue.NombrePersonnes() != neuve.NombrePersonnes() ||
+        langue.SpecialInformation() != neuve.SpecialInformation())
+        __builtin_trap();
+    for (int p = 0; p < langue.NombrePersonnes(); ++p) {
+        if (langue.NombreFormes(p) != neuve.NombreFormes(p)) __builtin_trap();
+        for (int f = 0; f < langue.NombreFormes(p); ++f) {
+            if (langue.NombreElements(p, f) != neuve.NombreElements(p, f)) __builtin_trap();
+            for (int e = 0; e < langue.NombreElements(p, f); ++e)
+                if (langue.AccesElementChaine(p, f, e) != neuve.AccesElementChaine(p, f, e) ||
+                    langue.AccesElementType(p, f, e) != neuve.AccesElementType(p, f, e))
+                    __builtin_trap();
+        }
     }
     if (toutes && size < 512) {
         CStringArray formes;

@@ -285,6 +285,30 @@ TEST(CConjugueurAnglais, Informations)
     }
 }
 
+// One object conjugating verbs, variant choices and tenses in turn gives
+// what a new object gives each time.
+TEST(CConjugueurAnglais, OneObjectManyConjugations)
+{
+    struct Cas {
+        const char* verbe;
+        int variantes;
+        int flat;
+    };
+    const Cas cas[] = {{"go", 2, 2},   {"go", 0, 2},      {"Go", 0, 2},          {"dream", 1, 2},
+                       {"dream", 2, 2}, {"dream", 2, 4},  {"must", 2, 0},        {"to must", 2, 8},
+                       {"rain", 2, 0},  {"wash oneself", 2, 0}, {"wash", 2, 0}, {"be", 2, 0},
+                       {"be", 2, 5},    {"age", 1, 19},   {"age", 2, 19},        {"", 2, 0}};
+    CConjugueurAnglais une;
+    for (const Cas& c : cas) {
+        CConjugueurAnglais neuve;
+        ASSERT_TRUE(une.ConjugueIndex(c.verbe, c.flat, 2, c.variantes, 0));
+        ASSERT_TRUE(neuve.ConjugueIndex(c.verbe, c.flat, 2, c.variantes, 0));
+        EXPECT_EQ(DumpTypes(une.m_Resultat), DumpTypes(neuve.m_Resultat)) << c.verbe << " " << c.variantes << " " << c.flat;
+        EXPECT_EQ(une.SpecialInformation(), neuve.SpecialInformation()) << c.verbe;
+        EXPECT_EQ(une.NombreInformations(), neuve.NombreInformations()) << c.verbe;
+    }
+}
+
 TEST(CConjugueurAnglais, ModalsHaveNoFutureConditionalOrImperative)
 {
     ExpectModauxSansFutur<CConjugueurAnglais>();
