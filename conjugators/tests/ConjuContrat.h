@@ -4,7 +4,8 @@
 // verbe in every mode and tense (each person with a form, each form with an
 // element, types 0 to 10; with options 9 only type 0), and the refusals:
 // positions outside the lists and nonVerbe (not conjugable) give false, an
-// empty result and, with option 8, no message.
+// empty result and, with option 8, no message. A language that conjugates
+// every word passes a null nonVerbe.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,8 +75,10 @@ inline void ExpectConjuContrat(const char* path, const char* code, const char* v
     EXPECT_TRUE(log.texts.empty());
 
     ASSERT_TRUE(b.Conjugue(verbe, 0, 0, 0, 2, 2, 0));
-    EXPECT_FALSE(b.Conjugable(nonVerbe));
-    EXPECT_FALSE(b.Conjugue(nonVerbe, 0, 0, 0, 2, 2, 8));
-    EXPECT_EQ(b.NombrePersonnes(), 0);
+    if (nonVerbe) {
+        EXPECT_FALSE(b.Conjugable(nonVerbe));
+        EXPECT_FALSE(b.Conjugue(nonVerbe, 0, 0, 0, 2, 2, 8));
+        EXPECT_EQ(b.NombrePersonnes(), 0);
+    }
     EXPECT_TRUE(log.texts.empty());
 }

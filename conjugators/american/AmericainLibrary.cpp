@@ -1,0 +1,5 @@
+// The VerbsAmerican library object.
+#include "CConjugueurAmericain.h"
+#include "ConjuExports.h"
+
+CONJU_BIBLIOTHEQUE(CConjugueurAmericain)

@@ -1,0 +1,356 @@
+#include "CConjugueurAnglais.h"
+
+#include "AnglaisIndex.h"
+#include "ConjuFormesFlechies.h"
+#include "ConjuTexte.h"
+
+namespace {
+
+const char* const kPronoms[] = {"I", "you", "he/she/it", "we", "you", "they"};
+const char* const kReflechis[] = {"myself", "yourself", "himself/herself/itself", "ourselves", "yourselves",
+                                  "themselves"};
+const char* const kBePresent[] = {"am", "are", "is", "are", "are", "are"};
+const char* const kBePreterit[] = {"was", "were", "was", "were", "were", "were"};
+const char* const kHave[] = {"have", "have", "has", "have", "have", "have"};
+
+constexpr int kImperatif = 16;
+constexpr int kInfinitifPresent = 17;
+
+bool Progressif(int indexTemps)
+{
+    return indexTemps % 2 == 1 && indexTemps <= 15;
+}
+
+bool Voyelle(char c)
+{
+    const char m = ConjuMinuscule(c);
+    return m == 'a' || m == 'e' || m == 'i' || m == 'o' || m == 'u';
+}
+
+// s ends with fin, ignoring case.
+bool FinitPar(const CString& s, const char* fin)
+{
+    const int n = static_cast<int>(std::char_traits<char>::length(fin));
+    return s.GetLength() >= n && ConjuEgalSansCasse(s.Right(n), fin);
+}
+
+// Ends in y after a letter that is not a vowel (or after nothing).
+bool FinitParYConsonne(const CString& s)
+{
+    const int n = s.GetLength();
+    return FinitPar(s, "y") && (n < 2 || !Voyelle(s[n - 2]));
+}
+
+CString DerniereLettre(const CString& s)
+{
+    return s.IsEmpty() ? CString() : s.Right(1);
+}
+
+}  // namespace
+
+CConjugueurAnglais::CConjugueurAnglais() : CConjugueurAnglais(kLangueAnglaise) {}
+
+CConjugueurAnglais::CConjugueurAnglais(const AnglaisLangue& langue)
+    : CConjugueurTables(langue.tables), m_langue(langue)
+{
+    m_bNumerotationExterne = 1;
+}
+
+void CConjugueurAnglais::EnumereFormesFlechies(CString verbe, CStringArray* formes)
+{
+    ConjuEnumereFormesFlechies<CConjugueurAnglais>(verbe, formes);
+}
+
+bool CConjugueurAnglais::Conjugable(CString)
+{
+    return true;
+}
+
+bool CConjugueurAnglais::DansListe(std::span<const char* const> liste)
+{
+    return ConjuChercheDansListe(m_strVerbe, liste.data(), static_cast<int>(liste.size())) >= 0;
+}
+
+bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire,
+                                  int choixVariantes, int options)
+{
+    m_astrInformations.RemoveAll();
+    if (!CommenceConjugaison(verbe, voix, mode, temps, choixAuxiliaire, choixVariantes)) return false;
+    if (m_strVerbe.GetLength() >= 3 && ConjuEgalSansCasse(m_strVerbe.Left(3), "to "))
+        m_strVerbe = SansDebut(m_strVerbe, 3);
+    m_strParticule = "";
+    CalculeIndexTemps();
+    m_bReflechi = FinitPar(m_strVerbe, " oneself");
+    if (m_bReflechi) m_strVerbe = SansFin(m_strVerbe, 8);
+    // What follows depends on the verb and the choice of variants only: a
+    // host conjugating one verb in every tense looks it up once.
+    if (!m_bCleValide || m_nVariantesCle != m_nChoixVariantes || m_strVerbeCle != m_strVerbe) {
+        m_bImpersonnel = DansListe(m_langue.impersonnels);
+        m_bMeteo = DansListe(m_langue.meteo);
+        m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
+        m_bVerbeEtat = DansListe(m_langue.etat);
+        m_strInfinitif = m_strVerbe;
+        CalculeFormes();
+        m_strParticipePasseBis = ChercheParticipePasseBis();
+        m_strPreteritBis = CherchePreteritBis();
+        m_strVerbeCle = m_strVerbe;
+        m_nVariantesCle = m_nChoixVariantes;
+        m_bCleValide = true;
+    }
+
+    const int personnes = m_nIndexTemps < kInfinitifPresent ? 6 : 1;
+    const bool alternatives =
+        !m_strParticipePasseBis.IsEmpty() || !m_strParticipePresentBis.IsEmpty() || !m_strPreteritBis.IsEmpty();
+    auto ouManque = [](const CString& s) { return s.IsEmpty() ? CString("...") : s; };
+    for (int i = 0; i < personnes; ++i) {
+        const bool personnel = m_nIndexTemps < kInfinitifPresent;
+        if (personnel && ((m_bMeteo && i != 2) || (m_bTroisiemesPersonnes && i != 2 && i != 5))) {
+            AjouteElement("...", teNonConjugable, i, 0, 0, 1);
+            continue;
+        }
+        int o = 0;
+        ConstruitPersonne(i, o, m_strParticipePasse, m_strPreterit, m_strParticipePresent);
+        if (alternatives)
+            ConstruitPersonne(i, o, ouManque(m_strParticipePasseBis), ouManque(m_strPreteritBis),
+                              ouManque(m_strParticipePresentBis));
+    }
+    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
+    m_nInformationSpeciale = m_bRegulier ? 4 : 5;
+    NettoieResultat(options);
+    return true;
+}
+
+void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, const CString& participe, const CString& preterit,
+                                           const CString& participePresent)
+{
+    // A form holding "..." or repeating an earlier one is dropped by
+    // VerifiePersonne; a form that stays would be built a second time, found
+    // equal and dropped, so that pass is left out: the next form goes at o + 1.
+    ConstruitForme(personne, o, participe, preterit, participePresent);
+    if (!VerifiePersonne(personne)) ++o;
+}
+
+void CConjugueurAnglais::CalculeIndexTemps()
+{
+    m_nIndexTemps = IndexTemps(m_nMode, m_nTemps);
+    m_bPresentOuPreterit = m_nIndexTemps == 0 || m_nIndexTemps == 2;
+}
+
+CString CConjugueurAnglais::FormeEnEd(const CString& verbe)
+{
+    return FormeEnEd(verbe, m_langue.index().redoublements.Cherche(verbe) >= 0);
+}
+
+CString CConjugueurAnglais::FormeEnIng(const CString& verbe)
+{
+    return FormeEnIng(verbe, m_langue.index().redoublements.Cherche(verbe) >= 0);
+}
+
+CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
+{
+    if (FinitParYConsonne(verbe)) return SansFin(verbe, 1) + "ied";
+    if (FinitPar(verbe, "e")) return verbe + "d";
+    if (redoublement) return verbe + DerniereLettre(verbe) + "ed";
+    if (FinitPar(verbe, "ic")) return verbe + "ked";
+    return verbe + "ed";
+}
+
+CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
+{
+    if (FinitPar(verbe, "ie")) return SansFin(verbe, 2) + "ying";
+    if (FinitPar(verbe, "e") && !FinitPar(verbe, "ee") && !FinitPar(verbe, "oe") && !FinitPar(verbe, "eue") &&
+        !ConjuEgalSansCasse(verbe, "be"))
+        return SansFin(verbe, 1) + "ing";
+    if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
+    if (FinitPar(verbe, "ic")) return verbe + "king";
+    return verbe + "ing";
+}
+
+void CConjugueurAnglais::CalculeFormes()
+{
+    const AnglaisIndex& index = m_langue.index();
+    m_bRegulier = 1;
+    m_strPreterit = "";
+    m_strParticipePasse = "";
+    m_strParticipePresent = "";
+    m_strParticipePresentBis = "";
+    if (m_nChoixVariantes != 0) {
+        const int ligne = index.irreguliers.Cherche(m_strVerbe);
+        if (ligne >= 0) {
+            const AnglaisIrregulier& irregulier = m_langue.irreguliers[static_cast<size_t>(ligne)];
+            m_strPreterit = irregulier.preterit;
+            m_strParticipePasse = irregulier.participe;
+            m_bRegulier = 0;
+        }
+    }
+    m_bModal = 0;
+    for (const AnglaisVariante& modal : m_langue.modaux) {
+        if (!ConjuEgalSansCasse(m_strVerbe, modal.infinitif)) continue;
+        m_bModal = 1;
+        m_bRegulier = 0;
+        m_strPreterit = modal.forme;
+        m_strParticipePasse = "...";
+        m_strParticipePresent = "...";
+        break;
+    }
+    m_bSansFutur = DansListe(m_langue.sansFutur);
+    m_bRedoublement = index.redoublements.Cherche(m_strVerbe) >= 0;
+    m_bSansProgressif = DansListe(m_langue.sansProgressif);
+    if (m_bRegulier) {
+        m_strParticipePasse = FormeEnEd(m_strInfinitif, m_bRedoublement);
+        m_strPreterit = m_strParticipePasse;
+    }
+    if (m_bModal) return;
+    m_strParticipePresent = FormeEnIng(m_strInfinitif, m_bRedoublement);
+    if (DansListe(m_langue.gerondifsRedoubles))
+        m_strParticipePresent = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
+    if (m_nChoixVariantes != 1) {
+        const int ligne = index.participesPresentsBis.Cherche(m_strVerbe);
+        if (ligne >= 0) m_strParticipePresentBis = m_langue.participesPresentsBis[static_cast<size_t>(ligne)].forme;
+    }
+    if (DansListe(m_langue.gerondifsBisRedoubles))
+        m_strParticipePresentBis = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
+}
+
+CString CConjugueurAnglais::CherchePreteritBis()
+{
+    if (m_nChoixVariantes == 1) return CString();
+    const int ligne = m_langue.index().preteritsBis.Cherche(m_strVerbe);
+    return ligne < 0 ? CString() : CString(m_langue.preteritsBis[static_cast<size_t>(ligne)].forme);
+}
+
+CString CConjugueurAnglais::ChercheParticipePasseBis()
+{
+    if (m_nChoixVariantes == 1) return CString();
+    const int ligne = m_langue.index().participesPassesBis.Cherche(m_strVerbe);
+    return ligne < 0 ? CString() : CString(m_langue.participesPassesBis[static_cast<size_t>(ligne)].forme);
+}
+
+void CConjugueurAnglais::ConstruitForme(int personne, int forme, const CString& participe, const CString& preterit,
+                                        const CString& participePresent)
+{
+    m_strForme = m_strInfinitif;
+    if (m_bPresentOuPreterit) {
+        TroisiemePersonne(personne);
+    } else if (m_bSansProgressif && (Progressif(m_nIndexTemps) ||
+                                     (m_langue.sansProgressifSansParticipePresent && m_nIndexTemps == 19))) {
+        m_strForme = "...";
+    }
+    AjouteAuxiliaires(m_nIndexTemps, personne, forme, participe, preterit, participePresent);
+    if (m_bVerbeEtat && RegleEtat(personne, forme)) return;
+    AjoutePronom(personne, forme);
+    if (m_bReflechi)
+        AjouteElementFin(m_nIndexTemps > kImperatif ? "oneself" : kReflechis[personne], tePronomReflechi, personne,
+                         forme, 1);
+}
+
+void CConjugueurAnglais::TroisiemePersonne(int personne)
+{
+    if (m_nIndexTemps != 0 || personne != 2 || m_bModal) return;
+    if (ConjuEgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
+    else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
+    else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
+    else if (FinitPar(m_strForme, "s") || FinitPar(m_strForme, "ch") || FinitPar(m_strForme, "sh") ||
+             FinitPar(m_strForme, "z") || FinitPar(m_strForme, "x") || FinitPar(m_strForme, "o"))
+        m_strForme += "es";
+    else m_strForme += "s";
+}
+
+void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int forme, const CString& participe,
+                                           const CString& preteritDonne, const CString& participePresent)
+{
+    const char* preterit = preteritDonne;
+    auto manque = [&] { AjouteElementFin("...", teNonConjugable, personne, forme, 1); };
+    if (ConjuEgalSansCasse(m_strForme, "be")) {
+        if (indexTemps == 0) m_strForme = kBePresent[personne];
+        if (indexTemps == 2) m_strForme = preterit = kBePreterit[personne];
+    } else if (ConjuEgalSansCasse(m_strForme, "dare")) {
+        if (Progressif(indexTemps)) return manque();
+    } else if (ConjuEgalSansCasse(m_strForme, "need")) {
+        if ((Progressif(indexTemps) && indexTemps != 9 && indexTemps != 13) || indexTemps == kImperatif)
+            return manque();
+    }
+
+    auto verbe = [&](const CString& texte) { AjouteElementFin(texte, teFormeFlechie, personne, forme, 1); };
+    if (Progressif(indexTemps) || indexTemps == 19) verbe(participePresent);
+    else if (indexTemps == 2) verbe(preterit);
+    else if (indexTemps == 4 || indexTemps == 6 || indexTemps == 10 || indexTemps == 14 || indexTemps == 18 ||
+             indexTemps == 20)
+        verbe(participe);
+    else if (indexTemps == kInfinitifPresent) {
+        if (m_bSansFutur) {
+            m_strForme = "...";
+            AjouteElementFin(m_strForme, teNonConjugable, personne, forme, 1);
+        } else {
+            if (!m_bModal) AjouteElementFin("to", teAutre, personne, forme, 1);
+            verbe(m_strForme);
+        }
+    }
+
+    // The auxiliaries, last first, each in front.
+    auto devant = [&](std::initializer_list<const char*> mots) {
+        for (auto mot = std::rbegin(mots); mot != std::rend(mots); ++mot)
+            AjouteElementDebut(*mot, teAuxiliaire, personne, forme, 1);
+    };
+    switch (indexTemps) {
+    case 1: devant({kBePresent[personne]}); break;
+    case 3: devant({kBePreterit[personne]}); break;
+    case 4: devant({kHave[personne]}); break;
+    case 5: devant({kHave[personne], "been"}); break;
+    case 6: devant({"had"}); break;
+    case 7: devant({"had", "been"}); break;
+    case 9: devant({"will", "be"}); break;
+    case 10: devant({"will", "have"}); break;
+    case 11: devant({"will", "have", "been"}); break;
+    case 13: devant({"would", "be"}); break;
+    case 14: devant({"would", "have"}); break;
+    case 15: devant({"would", "have", "been"}); break;
+    case 18:
+        AjouteElementDebut("have", teAuxiliaire, personne, forme, 1);
+        AjouteElementDebut("to", teAutre, personne, forme, 1);
+        break;
+    case 8:
+    case 12:
+    case kImperatif:
+        // Neither the verbs of the no-future list nor the modals have a
+        // simple future, a conditional present or an imperative.
+        if (m_bSansFutur || m_bModal) m_strForme = "...";
+        else if (indexTemps == 8) devant({"will"});
+        else if (indexTemps == 12) devant({"would"});
+        break;
+    default: break;
+    }
+}
+
+bool CConjugueurAnglais::RegleEtat(int personne, int forme)
+{
+    for (const AnglaisRegleEtat& regle : m_langue.reglesEtat) {
+        if (!ConjuEgalSansCasse(m_strInfinitif, regle.verbe)) continue;
+        if (m_nIndexTemps < 0 || m_nIndexTemps > 31 || !(regle.tempsSansForme & (1u << m_nIndexTemps))) return false;
+        m_strForme = "...";
+        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+        return true;
+    }
+    return false;
+}
+
+void CConjugueurAnglais::AjoutePronom(int personne, int forme)
+{
+    if (m_strForme.Find("...") >= 0) {
+        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+        return;
+    }
+    const int t = m_nIndexTemps;
+    if (t < kImperatif) {
+        AjouteElementDebut(m_bMeteo ? "it" : kPronoms[personne], tePronomPersonnel, personne, forme, 1);
+        if (t == 0 || t == 8 || t == 12) AjouteElementFin(m_strForme, teFormeFlechie, personne, forme, 1);
+    } else if (t == kImperatif) {
+        if (personne == 0 || personne == 2 || personne == 5) {
+            AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+            return;
+        }
+        if (personne == 3) AjouteElementDebut("let's", tePronomImperatif, personne, forme, 1);
+        AjouteElementFin(m_strForme, teFormeFlechie, personne, forme, 1);
+    }
+    AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 1);
+}

@@ -1,0 +1,265 @@
+// What the tests of the two English conjugators share: results as text,
+// the tables' verbs, and the oracles (WordNet's verb.exc, hunspell) with
+// the committed lists of reviewed exceptions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CConjugueurAnglais.h"
+#include "ConjuTestSupport.h"
+#include "TestFolder.h"
+
+// Persons separated by " | ", forms in braces, each element "text:type".
+inline std::string DumpTypes(const CConjuResultat& resultat)
+{
+    std::string out;
+    for (int p = 0; p < resultat.NombrePersonnes(); ++p) {
+        if (p) out += " | ";
+        const CConjuPersonne* personne = resultat.Personne(p);
+        for (int f = 0; f < personne->NombreFormes(); ++f) {
+            out += '{';
+            const CConjuForme* forme = personne->Forme(f);
+            for (int e = 0; e < forme->NombreElements(); ++e) {
+                const CConjuElement* element = forme->Element(e);
+                if (e) out += ' ';
+                out += element->texte.str() + ":" + std::to_string(element->type);
+                if (!element->espaceApres) out += "!";
+            }
+            out += '}';
+        }
+    }
+    return out;
+}
+
+// mode and temps are external positions: 0 Indicative (12 tenses),
+// 1 Conditional (4), 2 Infinitive (present, past), 3 Participle (present,
+// past), 4 Imperative.
+struct CasConjugaison {
+    const char* verbe;
+    int mode;
+    int temps;
+    int variantes;
+    const char* attendu;  // Dump (element texts)
+};
+
+template <class Langue>
+void ExpectConjugaisons(const std::vector<CasConjugaison>& cas)
+{
+    for (const CasConjugaison& c : cas) {
+        Langue langue;
+        ASSERT_TRUE(langue.Conjugue(c.verbe, 0, c.mode, c.temps, 2, c.variantes, 0)) << c.verbe;
+        EXPECT_EQ(Dump(langue.m_Resultat), c.attendu)
+            << c.verbe << " mode " << c.mode << " tense " << c.temps << " variants " << c.variantes;
+    }
+}
+
+// The principal forms as Conjugue leaves them.
+struct CasFormes {
+    const char* verbe;
+    int variantes;
+    const char* preterit;
+    const char* preteritBis;
+    const char* participe;
+    const char* participeBis;
+    const char* participePresent;
+    const char* participePresentBis;
+    int informationSpeciale;
+};
+
+template <class Langue>
+void ExpectFormes(const std::vector<CasFormes>& cas)
+{
+    for (const CasFormes& c : cas) {
+        Langue langue;
+        ASSERT_TRUE(langue.Conjugue(c.verbe, 0, 0, 0, 2, c.variantes, 0));
+        const std::string nom = std::string(c.verbe) + " variants " + std::to_string(c.variantes);
+        EXPECT_EQ(langue.m_strPreterit, c.preterit) << nom;
+        EXPECT_EQ(langue.m_strPreteritBis, c.preteritBis) << nom;
+        EXPECT_EQ(langue.m_strParticipePasse, c.participe) << nom;
+        EXPECT_EQ(langue.m_strParticipePasseBis, c.participeBis) << nom;
+        EXPECT_EQ(langue.m_strParticipePresent, c.participePresent) << nom;
+        EXPECT_EQ(langue.m_strParticipePresentBis, c.participePresentBis) << nom;
+        EXPECT_EQ(langue.SpecialInformation(), c.informationSpeciale) << nom;
+    }
+}
+
+// Every flat tense 0-20 has no form for the verb (each person the single
+// "..." of type 9) exactly when it is in sansForme.
+template <class Langue>
+void ExpectTempsSansForme(const char* verbe, std::set<int> sansForme)
+{
+    for (int flat = 0; flat < 21; ++flat) {
+        Langue langue;
+        ASSERT_TRUE(langue.ConjugueIndex(verbe, flat, 2, 2, 0));
+        bool aucune = langue.NombrePersonnes() > 0;
+        for (int p = 0; p < langue.NombrePersonnes(); ++p)
+            aucune = aucune && langue.NombreFormes(p) == 1 && langue.NombreElements(p, 0) == 1 &&
+                     langue.AccesElementType(p, 0, 0) == teNonConjugable;
+        EXPECT_EQ(aucune, sansForme.count(flat) == 1)
+            << langue.GetLangue().str() << " " << verbe << " flat " << flat << ": " << Dump(langue.m_Resultat);
+    }
+}
+
+// The modals have no simple future (flat 8), conditional present (12) or
+// imperative (16).
+template <class Langue>
+void ExpectModauxSansFutur()
+{
+    for (const char* modal : {"may", "must", "will", "could", "shall", "ought to", "MIGHT"})
+        for (int flat : {8, 12, 16}) {
+            Langue langue;
+            ASSERT_TRUE(langue.ConjugueIndex(modal, flat, 2, 2, 0));
+            EXPECT_EQ(Dump(langue.m_Resultat), "{...} | {...} | {...} | {...} | {...} | {...}")
+                << langue.GetLangue().str() << " " << modal << " flat " << flat;
+        }
+}
+
+// Every infinitive of the irregular, doubling and alternative tables.
+inline std::set<std::string> VerbesDesTables(const AnglaisLangue& langue)
+{
+    std::set<std::string> verbes;
+    for (const AnglaisIrregulier& r : langue.irreguliers) verbes.insert(r.infinitif);
+    for (const char* v : langue.redoublements) verbes.insert(v);
+    for (const auto* liste : {&langue.preteritsBis, &langue.participesPassesBis, &langue.participesPresentsBis})
+        for (const AnglaisVariante& r : *liste) verbes.insert(r.infinitif);
+    return verbes;
+}
+
+// Lines "<word> <word...> <reason>" of a committed list ("#" starts a
+// comment); the key is the first `mots` words, and each needs a reason.
+inline std::map<std::string, std::string> LitListeRaisonnee(const std::string& chemin, int mots)
+{
+    std::map<std::string, std::string> liste;
+    std::ifstream in(chemin);
+    EXPECT_TRUE(in.good()) << "no list " << chemin;
+    std::string ligne;
+    while (std::getline(in, ligne)) {
+        if (ligne.empty() || ligne[0] == '#') continue;
+        std::istringstream is(ligne);
+        std::string cle;
+        for (int i = 0; i < mots; ++i) {
+            std::string mot;
+            is >> mot;
+            cle += (i ? " " : "") + mot;
+        }
+        std::string raison;
+        std::getline(is, raison);
+        EXPECT_GT(raison.find_first_not_of(' '), 0u) << chemin << ": no reason for " << cle;
+        EXPECT_NE(raison.find_first_not_of(' '), std::string::npos) << chemin << ": no reason for " << cle;
+        liste[cle] = raison;
+    }
+    return liste;
+}
+
+// WordNet's verb exceptions: inflected form -> its infinitives.
+inline std::multimap<std::string, std::string> LitVerbExc()
+{
+    std::multimap<std::string, std::string> exc;
+    std::ifstream in("/usr/share/wordnet/verb.exc");
+    EXPECT_TRUE(in.good()) << "/usr/share/wordnet/verb.exc is missing (Debian package wordnet-base)";
+    std::string ligne;
+    while (std::getline(in, ligne)) {
+        std::istringstream is(ligne);
+        std::string forme, base;
+        is >> forme;
+        while (is >> base) exc.emplace(forme, base);
+    }
+    EXPECT_GT(exc.size(), 2000u) << "verb.exc looks truncated";
+    return exc;
+}
+
+// The form passes for the infinitive: it is the infinitive, its regular -ed
+// form, or a form verb.exc maps to it, also after a beginning common to
+// both (overate: ate -> eat; baby-sat: sat -> sit).
+inline bool AccepteParVerbExc(CConjugueurAnglais& langue, const std::multimap<std::string, std::string>& exc,
+                              const std::string& infinitif, const std::string& forme)
+{
+    if (forme == infinitif || forme == langue.FormeEnEd(infinitif.c_str()).str()) return true;
+    auto mappe = [&exc](const std::string& f, const std::string& v) {
+        const auto [debut, fin] = exc.equal_range(f);
+        for (auto i = debut; i != fin; ++i)
+            if (i->second == v) return true;
+        return false;
+    };
+    if (mappe(forme, infinitif)) return true;
+    for (size_t k = 1; k < forme.size() && k < infinitif.size() && forme[k - 1] == infinitif[k - 1]; ++k)
+        if (mappe(forme.substr(k), infinitif.substr(k))) return true;
+    return false;
+}
+
+// "infinitive form" of every preterite and past participle of the
+// irregular table and of the alternative lists that verb.exc does not
+// accept.
+inline std::set<std::string> RefusesParVerbExc(CConjugueurAnglais& langue)
+{
+    const auto exc = LitVerbExc();
+    std::set<std::string> refuses;
+    auto verifie = [&](const char* infinitif, const char* forme) {
+        if (!AccepteParVerbExc(langue, exc, infinitif, forme))
+            refuses.insert(std::string(infinitif) + " " + forme);
+    };
+    for (const AnglaisIrregulier& r : langue.Langue().irreguliers) {
+        verifie(r.infinitif, r.preterit);
+        verifie(r.infinitif, r.participe);
+    }
+    for (const AnglaisVariante& r : langue.Langue().preteritsBis) verifie(r.infinitif, r.forme);
+    for (const AnglaisVariante& r : langue.Langue().participesPassesBis) verifie(r.infinitif, r.forme);
+    return refuses;
+}
+
+// The words of mots that hunspell -l refuses with dictionary dico; fails
+// the test when hunspell or the dictionary cannot run.
+inline std::set<std::string> RefusesParHunspell(const char* dico, const std::set<std::string>& mots)
+{
+    TestFolder dossier;
+    const std::string entree = dossier.Linux("words.txt");
+    const std::string sortie = dossier.Linux("refused.txt");
+    {
+        std::ofstream out(entree);
+        for (const std::string& mot : mots) out << mot << "\n";
+    }
+    const std::string commande = std::string("hunspell -d ") + dico + " -l < '" + entree + "' > '" + sortie + "'";
+    EXPECT_EQ(std::system(commande.c_str()), 0)
+        << commande << ": hunspell with " << dico << " is needed (Debian packages hunspell, hunspell-en-gb, hunspell-en-us)";
+    std::set<std::string> refuses;
+    std::ifstream in(sortie);
+    std::string mot;
+    while (std::getline(in, mot))
+        if (!mot.empty()) refuses.insert(mot);
+    return refuses;
+}
+
+// Every inflected form of every verb of the tables is accepted by hunspell
+// with dico or stands on the committed list with its reason; every entry of
+// the list is a form of those verbs or a part of a hyphenated one.
+template <class Langue>
+void ExpectFormesConnuesDeHunspell(const char* dico, const std::string& liste)
+{
+    Langue langue;
+    std::set<std::string> mots;
+    for (const std::string& verbe : VerbesDesTables(langue.Langue())) {
+        CStringArray formes;
+        langue.EnumereFormesFlechies(verbe.c_str(), &formes);
+        for (INT_PTR i = 0; i < formes.GetSize(); ++i) mots.insert(formes[i].str());
+    }
+    ASSERT_GT(mots.size(), 2000u);
+    const auto raisons = LitListeRaisonnee(liste, 1);
+    for (const std::string& refuse : RefusesParHunspell(dico, mots))
+        EXPECT_EQ(raisons.count(refuse), 1u) << refuse << ": refused by hunspell " << dico << " and not on " << liste;
+    // hunspell checks each part of a hyphenated form on its own.
+    std::set<std::string> parties = mots;
+    for (const std::string& mot : mots) {
+        std::istringstream is(mot);
+        for (std::string partie; std::getline(is, partie, '-');) parties.insert(partie);
+    }
+    for (const auto& [mot, raison] : raisons)
+        EXPECT_EQ(parties.count(mot), 1u) << mot << " on " << liste << " is no form of the tables' verbs";
+}
