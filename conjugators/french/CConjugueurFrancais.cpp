@@ -231,11 +231,6 @@ CString Moins(const CString& s, int n)
     return n >= s.GetLength() ? CString() : s.Left(s.GetLength() - n);
 }
 
-CString Premiere(const CString& s)
-{
-    return s.Left(1);
-}
-
 template <std::size_t N>
 int Cherche(const CString& mot, const char* const (&liste)[N])
 {
@@ -250,9 +245,11 @@ bool Dans(const CString& mot, const char* const (&liste)[N])
     return Cherche(mot, liste) >= 0;
 }
 
-bool EstVoyelle(const CString& lettre)
+// A, E, I, O or U with any accent, in either case.
+bool EstVoyelle(char lettre)
 {
-    return Egal(lettre, "A") || Egal(lettre, "E") || Egal(lettre, "I") || Egal(lettre, "O") || Egal(lettre, "U");
+    const int l = MajusculeSansAccent(lettre);
+    return l == 'A' || l == 'E' || l == 'I' || l == 'O' || l == 'U';
 }
 
 // The letter at i of form with a circumflex when it is a, e, i, o or u.
@@ -309,36 +306,58 @@ bool CConjugueurFrancais::Conjugue(CString verbe, int voix, int mode, int temps,
     if (m_nIndexTemps < 0 || m_nIndexTemps >= 23) return false;
     const int f = m_nIndexTemps;
     m_bTempsSimple = f <= 3 || f == 8 || f == 9 || f == 12;
-    m_bImpersonnel = Dans(verbe, kImpersonnels);
-    m_nLongueurPronominal = Egal(verbe.Left(3), "se ") ? 3 : Egal(verbe.Left(2), "s'") ? 2 : 0;
-    m_strVerbe = SansDebut(verbe, m_nLongueurPronominal);
-    m_strRadical = SansFin(m_strVerbe, 2);
-
-    if (Fin(m_strVerbe, "er")) {
-        m_nGroupe = 1;
-        m_nClasse = 0;
-    } else if (Fin(m_strVerbe, "ir")) {
-        m_nClasse = ClasseVerbeIr();
-        m_nGroupe = m_nClasse == 0 ? 2 : 3;
-    } else if (Fin(m_strVerbe, "re")) {
-        m_nGroupe = 3;
-        m_nClasse = ClasseVerbeRe();
-    } else {
-        SignaleGroupeNonDefini(m_strVerbe, options);
-        return false;
-    }
     m_bTempsCompose = (f >= 4 && f <= 7) || f == 10 || f == 11 || f == 13 || f == 14 || f == 16 || f == 18 ||
                       f == 20 || f == 22;
 
-    m_nIndexDefectif = Cherche(m_strVerbe, kDefectifs);
-    m_bDefectif = m_nIndexDefectif >= 0;
-    if (!m_bDefectif) m_nIndexDefectif = 0;
-    m_bParticipeInvariable = Pronominal() && Dans(m_strVerbe, kParticipeInvariable);
-    ChoisitAuxiliaire();
-    m_bEtreOuAvoir = m_nChoixAuxiliaire != 0 && m_nChoixAuxiliaire != 1 && Dans(m_strVerbe, kEtreOuAvoir);
-    m_bElisionH = Egal(m_strVerbe.Left(2), "HY") || Dans(m_strVerbe, kElisionH);
+    // What depends on the verb and the auxiliary choice only is kept from the
+    // last successful call for the same verb: the members still hold it.
+    const int choix = m_nChoixAuxiliaire == 0 || m_nChoixAuxiliaire == 1 ? m_nChoixAuxiliaire : 2;
+    if (m_bAnalyseValide && choix == m_nChoixAnalyse && verbe == m_strVerbeAnalyse) {
+        m_strVerbe = SansDebut(verbe, m_nLongueurPronominal);
+    } else {
+        m_bAnalyseValide = false;
+        m_bImpersonnel = Dans(verbe, kImpersonnels);
+        m_nLongueurPronominal = Egal(verbe.Left(3), "se ") ? 3 : Egal(verbe.Left(2), "s'") ? 2 : 0;
+        m_strVerbe = SansDebut(verbe, m_nLongueurPronominal);
+        m_strRadical = SansFin(m_strVerbe, 2);
 
-    CalculeParticipes();
+        if (Fin(m_strVerbe, "er")) {
+            m_nGroupe = 1;
+            m_nClasse = 0;
+        } else if (Fin(m_strVerbe, "ir")) {
+            m_nClasse = ClasseVerbeIr();
+            m_nGroupe = m_nClasse == 0 ? 2 : 3;
+        } else if (Fin(m_strVerbe, "re")) {
+            m_nGroupe = 3;
+            m_nClasse = ClasseVerbeRe();
+        } else {
+            SignaleGroupeNonDefini(m_strVerbe, options);
+            return false;
+        }
+        m_nIndexDefectif = Cherche(m_strVerbe, kDefectifs);
+        m_bDefectif = m_nIndexDefectif >= 0;
+        if (!m_bDefectif) m_nIndexDefectif = 0;
+        m_bParticipeInvariable = Pronominal() && Dans(m_strVerbe, kParticipeInvariable);
+        ChoisitAuxiliaire();
+        m_bEtreOuAvoir = m_nChoixAuxiliaire != 0 && m_nChoixAuxiliaire != 1 && Dans(m_strVerbe, kEtreOuAvoir);
+        m_bElisionH = Egal(m_strVerbe.Left(2), "HY") || Dans(m_strVerbe, kElisionH);
+
+        CalculeParticipes();
+        m_astrInformations.RemoveAll();
+        m_astrInformations.Add(m_nGroupe == 1 ? "Groupe: 1" : m_nClasse == 0 ? "Groupe: 2" : "Groupe: 3");
+        m_astrInformations.Add(m_bAuxiliaireEtre ? "Auxiliaire: être"
+                               : m_bEtreOuAvoir  ? "Auxiliaire: être ou avoir"
+                                                 : "Auxiliaire: avoir");
+        if (m_bDefectif) m_astrInformations.Add("Défectif");
+        if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
+        if (m_bElisionH) m_astrInformations.Add("H aspiré");
+        if (Egal(m_strVerbe, "ALLER")) m_nInformationSpeciale = 3;
+        else if (Egal(m_strVerbe, "AVOIR") || Egal(m_strVerbe, "ETRE")) m_nInformationSpeciale = 0;
+        else m_nInformationSpeciale = m_nGroupe == 1 ? 1 : m_nClasse == 0 ? 2 : 3;
+        m_bAnalyseValide = true;
+        m_strVerbeAnalyse = verbe;
+        m_nChoixAnalyse = choix;
+    }
 
     const bool concerner = EgalC(m_strVerbe, "concerner");
     // A person never has more than a few forms; the bound only guards the loop.
@@ -349,32 +368,39 @@ bool CConjugueurFrancais::Conjugue(CString verbe, int voix, int mode, int temps,
             continue;
         }
         int t = 0;
+        const CString* dernier = nullptr;
         for (; t < kFormesAuPlus; ++t) {
+            if (FormeRejetee(p, t, m_strParticipePasse, dernier)) break;
             ConstruitPersonne(p, t, m_strParticipePasse);
+            dernier = &m_strParticipePasse;
             if (VerifiePersonne(p)) break;
         }
         if (!m_strParticipePasseBis.IsEmpty()) {
             for (; t < kFormesAuPlus; ++t) {
+                if (FormeRejetee(p, t, m_strParticipePasseBis, dernier)) break;
                 ConstruitPersonne(p, t, m_strParticipePasseBis);
+                dernier = &m_strParticipePasseBis;
                 if (VerifiePersonne(p)) break;
             }
         }
     }
 
-    m_astrInformations.RemoveAll();
-    m_astrInformations.Add(m_nGroupe == 1 ? "Groupe: 1" : m_nClasse == 0 ? "Groupe: 2" : "Groupe: 3");
-    m_astrInformations.Add(m_bAuxiliaireEtre ? "Auxiliaire: être"
-                           : m_bEtreOuAvoir  ? "Auxiliaire: être ou avoir"
-                                             : "Auxiliaire: avoir");
-    if (m_bDefectif) m_astrInformations.Add("Défectif");
-    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
-    if (m_bElisionH) m_astrInformations.Add("H aspiré");
-    if (Egal(m_strVerbe, "ALLER")) m_nInformationSpeciale = 3;
-    else if (Egal(m_strVerbe, "AVOIR") || Egal(m_strVerbe, "ETRE")) m_nInformationSpeciale = 0;
-    else m_nInformationSpeciale = m_nGroupe == 1 ? 1 : m_nClasse == 0 ? 2 : 3;
-
     NettoieResultat(options);
     return true;
+}
+
+bool CConjugueurFrancais::FormeRejetee(int personne, int forme, const CString& participe, const CString* dernier)
+{
+    if (forme == 0) return false;
+    const int f = m_nIndexTemps;
+    const bool variante = m_bTempsSimple || f == 15 || f == 19 || f == 21;
+    if (!variante) return dernier && *dernier == participe;  // the same form again
+    if (forme >= 2 && m_bTempsSimple) return true;            // "..."
+    if (m_bDefectif) return false;
+    PrepareForme(personne);
+    FormeVariante(personne);
+    if (m_bTempsSimple && m_bImpersonnel && personne != 2) return true;
+    return (m_strRadicalForme + m_strTerminaison).Find("...") >= 0;
 }
 
 void CConjugueurFrancais::ChoisitAuxiliaire()
@@ -451,17 +477,23 @@ void CConjugueurFrancais::AssembleForme(int personne, int forme, const CString& 
         AjouteNonConjugable(personne, forme);
         return;
     }
-    const CString lettre = m_bTempsSimple ? Premiere(m_strRadicalForme)
-                                          : Premiere(AccesElementChaine(personne, forme, 0));
-    const bool elision = EstVoyelle(lettre) || (m_bElisionH && Egal(Premiere(m_strRadicalForme), "H"));
-    CString sujet = kSujets[personne];
-    CString reflechi = Pronominal() ? kReflechis[personne] : "";
-    if (elision && Fin(sujet + reflechi, "e")) {
-        if (!reflechi.IsEmpty()) reflechi = Moins(reflechi, 1) + "'";
-        else sujet = Moins(sujet, 1) + "'";
+    char lettre = 0;
+    if (m_bTempsSimple) lettre = m_strRadicalForme.IsEmpty() ? 0 : m_strRadicalForme[0];
+    else if (const CConjuElement* auxiliaire = AccesElement(personne, forme, 0))
+        lettre = auxiliaire->texte.IsEmpty() ? 0 : auxiliaire->texte[0];
+    const bool h = !m_strRadicalForme.IsEmpty() && MajusculeSansAccent(m_strRadicalForme[0]) == 'H';
+    const bool elision = EstVoyelle(lettre) || (m_bElisionH && h);
+    const char* sujet = kSujets[personne];
+    const char* reflechi = Pronominal() ? kReflechis[personne] : "";
+    static const char* const kSujetsElides[] = {"j'", "tu", "il", "nous", "vous", "ils"};
+    static const char* const kReflechisElides[] = {"m'", "t'", "s'", "nous", "vous", "s'"};
+    if (elision) {
+        if (*reflechi) reflechi = kReflechisElides[personne];
+        else sujet = kSujetsElides[personne];
     }
-    if (!reflechi.IsEmpty()) AjouteElementDebut(reflechi, tePronomReflechi, personne, forme, !Fin(reflechi, "'"));
-    AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, !Fin(sujet, "'"));
+    const auto apostrophe = [](const char* mot) { return mot[std::strlen(mot) - 1] == '\''; };
+    if (*reflechi) AjouteElementDebut(reflechi, tePronomReflechi, personne, forme, !apostrophe(reflechi));
+    AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, !apostrophe(sujet));
     if (m_bTempsSimple) {
         const int n = texte.GetLength();
         if (m_nIndexTemps == 2 && (personne == 3 || personne == 4))
@@ -662,8 +694,8 @@ void CConjugueurFrancais::ReglesPremierGroupe(int personne)
     CString& e = m_strTerminaison;
     const bool muette = !TerminaisonSonore(t, personne);
     const bool futur = t == 3 || t == 12;
-    const CString debut = Premiere(e);
-    const bool aO = Egal(debut, "A") || Egal(debut, "O");
+    const int debut = e.IsEmpty() ? 0 : MajusculeSansAccent(e[0]);
+    const bool aO = debut == 'A' || debut == 'O';
     if (Fin(s, "C") && aO) s = Moins(s, 1) + "ç";
     if (Fin(s, "G") && aO) s += "e";
     const CString d = s.Right(2);

@@ -65,10 +65,21 @@ private:
     void ReglesTroisiemeGroupe(int personne);
     void FormeVariante(int personne);
     void ChoisitAuxiliaire();
+    // True when form forme of personne (built on participe, after a form
+    // built on *dernier) is known to repeat an earlier form or to be "...",
+    // which the driver would add and VerifiePersonne delete at once: the
+    // driver then stops as if it had.
+    bool FormeRejetee(int personne, int forme, const CString& participe, const CString* dernier);
 
     // The form being built becomes "..." (stem "...", ending "").
     void SansForme();
     // Adds the element "..." (type 9) in front of form forme of personne.
     void AjouteNonConjugable(int personne, int forme);
+    // The verb (as passed) and auxiliary choice (0, 1 or 2 for any other)
+    // of the last successful analysis, while m_bAnalyseValide.
+    bool m_bAnalyseValide = false;
+    CString m_strVerbeAnalyse;
+    int m_nChoixAnalyse = 0;
+
     bool Pronominal() const { return m_nLongueurPronominal != 0; }
 };
