@@ -1,6 +1,7 @@
 #include "CConjugueurFrancais.h"
 
 #include <cstring>
+#include <utility>
 
 #include "CompareSansAccent.h"
 #include "ConjuFormesFlechies.h"
@@ -467,7 +468,7 @@ void CConjugueurFrancais::ConstruitTempsCompose(int temps, int personne, int for
     AjouteElementDebut(auxiliaire, teAuxiliaire, personne, forme, 1);
     CString accorde = participe;
     if (m_bAuxiliaireEtre && personne >= 3 && !m_bParticipeInvariable && !Fin(accorde, "s")) accorde += "s";
-    AjouteElementFin(accorde, teFormeFlechie, personne, forme, 1);
+    AjouteElementFin(std::move(accorde), teFormeFlechie, personne, forme, 1);
 }
 
 void CConjugueurFrancais::AssembleForme(int personne, int forme, const CString& participe)
@@ -504,7 +505,7 @@ void CConjugueurFrancais::AssembleForme(int personne, int forme, const CString& 
         if (personne == 2 || personne == 5) AjouteElementDebut("qu'", tePronomRelatif, personne, forme, 0);
         else AjouteElementDebut("que", tePronomRelatif, personne, forme, 1);
     }
-    if (m_bTempsSimple) AjouteElementFin(texte, teFormeFlechie, personne, forme, 1);
+    if (m_bTempsSimple) AjouteElementFin(std::move(texte), teFormeFlechie, personne, forme, 1);
 }
 
 void CConjugueurFrancais::FiltreDefectif(int personne, int forme)
@@ -682,7 +683,9 @@ CString CConjugueurFrancais::Terminaison(int groupe, int temps, int personne)
 {
     if (groupe < 1 || groupe > 3) return CString();
     CString t = Case(kTerminaisons[groupe - 1], temps, personne);
-    if (groupe == 2 && !t.IsEmpty() && Egal(m_strRadicalForme.Left(2), "HA") && (temps != 0 || personne >= 3))
+    const bool ha = m_strRadicalForme.GetLength() >= 2 && MajusculeSansAccent(m_strRadicalForme[0]) == 'H' &&
+                    MajusculeSansAccent(m_strRadicalForme[1]) == 'A';
+    if (groupe == 2 && !t.IsEmpty() && ha && (temps != 0 || personne >= 3))
         t = CString("ï") + t.Mid(1);
     return t;
 }
