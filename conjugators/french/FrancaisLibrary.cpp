@@ -1,0 +1,5 @@
+// The library object of VerbsFrench.
+#include "CConjugueurFrancais.h"
+#include "ConjuExports.h"
+
+CONJU_BIBLIOTHEQUE(CConjugueurFrancais)
