@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
+#include <typeinfo>
 
 #include "CActReport.h"
+#include "CDialogueAnalyze.h"
+#include "CGlossaryAnalyze.h"
+#include "CGramV6.h"
+#include "CGrammarAnalyze.h"
+#include "CLessonsData.h"
+#include "CPhoneticAnalyze.h"
+#include "CProfile.h"
+#include "CSentencePronAnalyze.h"
+#include "CTraceSink.h"
+#include "CVelmoraParms.h"
+#include "CVideoAnalyze.h"
+#include "CVideoQCMAnalyze.h"
+#include "CWordPronAnalyze.h"
 #include "Evt.h"
+#include "VelmoraKeys.h"
 
 namespace {
 
@@ -80,8 +94,11 @@ bool CActivityAnalysis::GetActivityType(const Events& events, CDiagActTypes::ID*
     return true;
 }
 
+bool CActivityAnalysis::IsBaseObject() const { return typeid(*this) == typeid(CActivityAnalysis); }
+
 bool CActivityAnalysis::AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done)
 {
+    if (!IsBaseObject()) return false;
     CDiagActTypes::ID type;
     if (!GetActivityType(events, &type)) return false;
     // The time from the first to the last event counts whatever the analyser decides.
@@ -90,7 +107,7 @@ bool CActivityAnalysis::AnalyzeEvents(DWORD lesson, const Events& events, std::v
         const std::int64_t seconds = (last->_timestamp - events[0]->_timestamp).GetTotalSeconds();
         m_pReport->AddActivityTime(lesson, type, static_cast<int>(std::clamp<std::int64_t>(seconds, INT_MIN, INT_MAX)));
     }
-    std::unique_ptr<CActivityAnalysis> analyser(CreateAnalyzer(type));
+    AnalyzerPtr analyser = CreateAnalyzer(type);
     if (!analyser) return false;
     Bind(*analyser);
     return analyser->AnalyzeEvents(lesson, events, done);
@@ -103,7 +120,8 @@ CActCompetences::LEARNING_MODE CActivityAnalysis::GetLearningMode(const CActItem
                                                                   CCompetence::TYPE type)
 {
     if (!item) return CActCompetences::NONE;
-    std::unique_ptr<CActivityAnalysis> analyser(CreateAnalyzer(item->m_Type));
+    if (!IsBaseObject()) return GetDefaultLearningMode(item->m_Type, type);
+    AnalyzerPtr analyser = CreateAnalyzer(item->m_Type);
     if (!analyser) return CActCompetences::NONE;
     Bind(*analyser);
     return analyser->GetLearningMode(item, settings, lexLink, gramLink, type);
@@ -112,17 +130,36 @@ CActCompetences::LEARNING_MODE CActivityAnalysis::GetLearningMode(const CActItem
 void CActivityAnalysis::SetActivityOptions(const CActItem* item, const CDoneActivity* last,
                                            const CLevelsToWork* levels, CVelmoraParms* settings, int* relevant)
 {
+    if (!IsBaseObject()) return;
     if (relevant) *relevant = -1;
+    if (!m_pParms) return;
+    SetIntOption(settings, KEYi_AcceptLevel, static_cast<int>(Parm(CDiagnosisParms::SpeechRecoLevel)));
+    SetBoolOption(settings, KEYb_UseChrono, false);
+    SetBoolOption(settings, KEYb_TranslationEnable, true);
+    SetBoolOption(settings, KEYb_UseChrono, false);
     if (!item) return;
-    std::unique_ptr<CActivityAnalysis> analyser(CreateAnalyzer(item->m_Type));
+    AnalyzerPtr analyser = CreateAnalyzer(item->m_Type);
     if (!analyser) return;
     Bind(*analyser);
     analyser->SetActivityOptions(item, last, levels, settings, relevant);
 }
 
-CActivityAnalysis* CActivityAnalysis::CreateAnalyzer(CDiagActTypes::ID type)
+CActivityAnalysis::AnalyzerPtr CActivityAnalysis::CreateAnalyzer(CDiagActTypes::ID type)
 {
-    return g_Factory ? g_Factory(type) : nullptr;
+    if (g_Factory) return g_Factory(type);
+    switch (type) {
+    case CDiagActTypes::Dialogue: return MakeAnalyzer<CDialogueAnalyze>();
+    case CDiagActTypes::Video: return MakeAnalyzer<CVideoAnalyze>();
+    case CDiagActTypes::VideoQuestions: return MakeAnalyzer<CVideoQCMAnalyze>();
+    case CDiagActTypes::Phonetics: return MakeAnalyzer<CPhoneticAnalyze>();
+    case CDiagActTypes::WordPronunciation: return MakeAnalyzer<CWordPronAnalyze>();
+    case CDiagActTypes::SentencePronunciation: return MakeAnalyzer<CSentencePronAnalyze>();
+    case CDiagActTypes::Glossary: return MakeAnalyzer<CGlossaryAnalyze>();
+    case CDiagActTypes::Grammar:
+    case CDiagActTypes::Conjugation: return MakeAnalyzer<CGrammarAnalyze>();
+    // The exercise analysers (10 to 19, 21) take their rows here.
+    default: return AnalyzerPtr(nullptr, nullptr);
+    }
 }
 
 CActivityAnalysis::Factory CActivityAnalysis::SetFactory(Factory factory)
@@ -156,4 +193,112 @@ void CActivityAnalysis::Bind(CActivityAnalysis& analyser) const
     analyser.m_pLessons = m_pLessons;
     analyser.m_pProbebench = m_pProbebench;
     analyser.m_pEngine = m_pEngine;
+}
+
+unsigned CActivityAnalysis::Parm(CDiagnosisParms::PARM_ID id) const { return m_pParms ? m_pParms->GetVal(id) : 0; }
+
+const CActItem* CActivityAnalysis::GetItem(DWORD lesson, CDiagActTypes::ID type, WORD number) const
+{
+    const CActItem* item = nullptr;
+    WORD next = 0;
+    if (!m_pLessons || !m_pLessons->GetActivityItem(lesson, type, number, &item, &next)) return nullptr;
+    return item;
+}
+
+bool CActivityAnalysis::GetBoolKey(const CVelmoraParms* settings, int key)
+{
+    bool value = false;
+    if (settings) settings->GetBool(key, &value, nullptr);
+    return value;
+}
+
+void CActivityAnalysis::SetLexLinksTest(const CActItem* item, DWORD code, CCompetence::TYPE type, CTime date,
+                                        bool failed)
+{
+    if (!item || !m_pProfile) return;
+    std::vector<const CActItem::CLexLink*> links;
+    item->GetLexLinks(code, links, true);
+    for (const CActItem::CLexLink* l : links)
+        m_pProfile->SetCompetenceTest(l->m_FN, l->m_Writing, l->m_Sound, type, date,
+                                      failed ? CCompetence::BAD : CCompetence::GOOD);
+}
+
+void CActivityAnalysis::SetLexLinksExposure(const CActItem* item, DWORD code, CCompetence::TYPE type, CTime date)
+{
+    if (!item || !m_pProfile) return;
+    std::vector<const CActItem::CLexLink*> links;
+    item->GetLexLinks(code, links, true);
+    for (const CActItem::CLexLink* l : links)
+        m_pProfile->SetCompetenceExposure(l->m_FN, l->m_Writing, l->m_Sound, type, date);
+}
+
+void CActivityAnalysis::SetGramLinksTest(const CActItem* item, DWORD code, CCompetence::TYPE type, CTime date,
+                                         bool failed)
+{
+    if (!item || !m_pProfile) return;
+    std::vector<const CActItem::CGramLink*> links;
+    item->GetGramLinks(code, links);
+    for (const CActItem::CGramLink* l : links)
+        m_pProfile->SetCompetenceTestG(l->m_GramID / 100, static_cast<BYTE>(l->m_GramID % 100), type, date,
+                                       failed ? CCompetence::BAD : CCompetence::GOOD);
+}
+
+void CActivityAnalysis::SetGramLinksExposure(const CActItem* item, DWORD code, CCompetence::TYPE type, CTime date)
+{
+    if (!item || !m_pProfile) return;
+    std::vector<const CActItem::CGramLink*> links;
+    item->GetGramLinks(code, links);
+    for (const CActItem::CGramLink* l : links)
+        m_pProfile->SetCompetenceExposureG(l->m_GramID / 100, static_cast<BYTE>(l->m_GramID % 100), type, date);
+}
+
+int CActivityAnalysis::GetLexLinksResult(const CActItem* item, DWORD code, CCompetence::TYPE type) const
+{
+    if (!item || !m_pProfile) return 2;
+    std::vector<const CActItem::CLexLink*> links;
+    item->GetLexLinks(code, links, true);
+    const CTime now = CTime::GetCurrentTime();
+    bool allGood = !links.empty();
+    for (const CActItem::CLexLink* l : links) {
+        const CLexProfile::CForms* forms = m_pProfile->GetLexComptcPt(l->m_FN);
+        const int result = m_pProfile->GetCompetence(forms, l->m_Writing, l->m_Sound, type).GetResult(now);
+        if (result == 1) return 1;
+        if (result != 2) allGood = false;
+    }
+    return allGood ? 0 : 2;
+}
+
+void CActivityAnalysis::SetGramPointExposure(WORD point, CCompetence::TYPE type, CTime date, bool conjugation)
+{
+    if (CCompetence::GetDomain(type) != 1 || !m_pProfile || !m_pLessons) return;
+    CGramV6* grammar = m_pLessons->GetGramV6Ptr();
+    if (!grammar) return;
+    DWORD key = DWORD(point) * 1000 + 1;
+    if (conjugation && key < 1000000) key += 1000000;
+    DWORD count = 0;
+    while (grammar->GetKeywordCount(key, count) && count != 0) {
+        // A part number is one byte: a larger count stops at 255.
+        const DWORD parts = std::min<DWORD>(count, 255);
+        for (DWORD k = 0; k <= parts; ++k)
+            m_pProfile->SetCompetenceExposureG(key, static_cast<BYTE>(k), type, date);
+        ++key;
+    }
+}
+
+void CActivityAnalysis::SetBoolOption(CVelmoraParms* settings, int key, bool value)
+{
+    if (!settings) return;
+    settings->SetBool(key, value);
+    if (m_pProbebench && Parm(CDiagnosisParms::TraceLevel) == 3) {
+        const CString text = settings->GetKeyName(key) + (value ? " = true" : " = false");
+        RerorovidTrace::Trace(m_pProbebench, text.c_str());
+    }
+}
+
+void CActivityAnalysis::SetIntOption(CVelmoraParms* settings, int key, int value)
+{
+    if (!settings) return;
+    settings->SetInt(key, value);
+    if (m_pProbebench && Parm(CDiagnosisParms::TraceLevel) == 3)
+        RerorovidTrace::TraceFormat(m_pProbebench, "%s = %d", settings->GetKeyName(key).c_str(), value);
 }

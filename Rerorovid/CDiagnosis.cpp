@@ -207,12 +207,6 @@ void CDiagnosis::AnalyzeActivityEvents(const Events& events)
     if (added) m_Report.Save();
 }
 
-int CDiagnosis::GetRelevantLinkCount(const CActItem*, const CVelmoraParms*, bool)
-{
-    // The relevance of links comes with the analysis framework; until then no link counts.
-    return 0;
-}
-
 void CDiagnosis::UpdateMatchingGoalData()
 {
     if (!m_Loaded) return;

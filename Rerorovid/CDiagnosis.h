@@ -87,8 +87,25 @@ public:
     // Nothing held: no learner data, no level to work, both lists empty.
     bool IsEmpty() const;
 
-    // The number of the item's links that the levels to work still need.
+    // Relevance (CDiagnosisRelevance.cpp). The number of the item's links that
+    // the levels to work still need, in a way the activity trains under the
+    // settings (the default modes without); 0 for a reco exercise (11, 15,
+    // 16) without reco form when the settings ask for recognition. trace:
+    // the count (also at trace level 3) and the expected work (parameter 29).
     int GetRelevantLinkCount(const CActItem* item, const CVelmoraParms* settings, bool trace);
+    bool IsLexLinkRelevant(const CActItem* item, const CVelmoraParms* settings, const CActItem::CLexLink* link,
+                           bool trace);
+    bool IsGramLinkRelevant(const CActItem* item, const CVelmoraParms* settings, const CActItem::CGramLink* link,
+                            bool trace);
+    // Destinations: the item's place and numbers; for a dialogue in
+    // comprehension mode and for cross-words, the engine's list, whose entry
+    // count goes in the third (dialogue) or second (cross-words) number.
+    bool SetDestination(const CActItem* item, int stateBound, BYTE maxDone, CDestination* destination,
+                        CVelmoraParms* settings);
+    bool SetDialogueDestination(const CActItem* item, CDestination* destination, CVelmoraParms* settings);
+    bool SetWordPronDestination(const CActItem* item, CDestination* destination);
+    bool BuildCrossWordList(const CActItem* item, int stateBound, BYTE maxDone, CDestination* destination,
+                            CVelmoraParms* settings);
 
     BYTE GetLessonsLevel() const { return m_LessonsLevel; }
     DWORD GetCurrentLesson() const { return m_CurrentLesson; }

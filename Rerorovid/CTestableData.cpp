@@ -205,7 +205,7 @@ bool CTestableData::CreateLessonData(DWORD lessonNum, const CLessonsData* lesson
     CTTBDetailedData table;
     for (int id = CDiagActTypes::Dialogue; id <= CDiagActTypes::FromTextToText; ++id) {
         const auto type = static_cast<CDiagActTypes::ID>(id);
-        std::unique_ptr<CActivityAnalysis> analyser(CActivityAnalysis::CreateAnalyzer(type));
+        CActivityAnalysis::AnalyzerPtr analyser = CActivityAnalysis::CreateAnalyzer(type);
         if (!analyser) continue;
         const CActItem* item = nullptr;
         WORD next = 0;

@@ -33,7 +33,7 @@ constexpr DWORD kLesson = 210001000;
 const char* const kFiles[] = {"Paramtrs.dgn", "Profile.dgn", "Progress.dgn", "Goal.dgn",
                               "MatchingG.ttb", "SyntProf.dgn", "ActReprt.dgn"};
 
-class StandIn : public CActivityAnalysis {
+class StandIn final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events&, std::vector<CDoneActivity>& done) override
     {
@@ -42,7 +42,7 @@ public:
     }
 };
 
-CActivityAnalysis* Factory(CDiagActTypes::ID) { return new StandIn; }
+CActivityAnalysis::AnalyzerPtr Factory(CDiagActTypes::ID) { return CActivityAnalysis::MakeAnalyzer<StandIn>(); }
 
 std::map<std::string, std::string> Snapshot(const std::string& folder)
 {

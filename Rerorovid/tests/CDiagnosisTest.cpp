@@ -16,46 +16,18 @@
 #include "CTraceSink.h"
 #include "Clock.h"
 #include "Evt.h"
+#include "DiagnosisTestSupport.h"
 #include "TestFolder.h"
 
 namespace {
 
-constexpr BYTE kLang = 5;
-// Level 2: two lessons; level 3: one lesson; level 4: none.
-constexpr DWORD kL2a = 210001000, kL2b = 210002000, kL3 = 310001000;
-
-struct RecordingSink : CTraceSink {
-    std::vector<std::string> lines;
-    void Trace(const char* text) override { lines.push_back(std::string("T:") + text); }
-    void TraceFormat(const char* text) override { lines.push_back(std::string("F:") + text); }
-    void TraceWork(DWORD, DWORD, DWORD, CCompetence::TYPE, CTime, CTime, CCompetence::TST_RESULT) override {}
-    void ResetWorkTraces() override { lines.push_back("R:work"); }
-};
-
-// Any non-null pointer says that tracing is wanted; the harness is never dereferenced.
-CProbebenchInt* Harness()
-{
-    static int tag;
-    return reinterpret_cast<CProbebenchInt*>(&tag);
-}
-
-struct SinkScope {
-    explicit SinkScope(CTraceSink* sink) : m_Previous(SetTraceSink(sink)) {}
-    ~SinkScope() { SetTraceSink(m_Previous); }
-    CTraceSink* m_Previous;
-};
-
-// Load durations of 0 ms.
-struct ClockScope {
-    ClockScope() { SetTestClock(1000); }
-    ~ClockScope() { ClearTestClock(); }
-};
+using namespace diagtest;
 
 // What the stand-in analyser answers.
 bool g_Changed = true;
 std::vector<CDoneActivity> g_Done;
 
-class StandInAnalysis : public CActivityAnalysis {
+class StandInAnalysis final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD, const Events&, std::vector<CDoneActivity>& done) override
     {
@@ -64,97 +36,18 @@ public:
     }
 };
 
-CActivityAnalysis* StandInFactory(CDiagActTypes::ID) { return new StandInAnalysis; }
+CActivityAnalysis::AnalyzerPtr StandInFactory(CDiagActTypes::ID)
+{
+    return CActivityAnalysis::MakeAnalyzer<StandInAnalysis>();
+}
+
+// No analyser for any type.
+CActivityAnalysis::AnalyzerPtr NoAnalyzer(CDiagActTypes::ID) { return CActivityAnalysis::AnalyzerPtr(nullptr, nullptr); }
 
 struct FactoryScope {
     explicit FactoryScope(CActivityAnalysis::Factory f) : m_Previous(CActivityAnalysis::SetFactory(f)) {}
     ~FactoryScope() { CActivityAnalysis::SetFactory(m_Previous); }
     CActivityAnalysis::Factory m_Previous;
-};
-
-// Every file under rel with its bytes.
-std::map<std::string, std::string> Snapshot(const TestFolder& folder, const std::string& rel)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder.Linux(rel), ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string name = fs::relative(it->path(), folder.Linux()).string();
-        files[name] = folder.Get(name);
-    }
-    return files;
-}
-
-// A course folder whose "Diag\" holds the item files of the lessons above
-// (written and read back by the lesson data store), and its testable data.
-class Course {
-public:
-    // before runs on the course folder before the lesson and testable data are read.
-    explicit Course(const std::function<void(TestFolder&)>& before = {})
-    {
-        folder.MakeFolder("course/Diag");
-        CLessonsData scratch;
-        auto& map = const_cast<CLessonsData::LessonMap&>(scratch.GetLessons());
-        const struct {
-            DWORD lesson;
-            CDiagActTypes::ID type;
-            WORD item;
-        } items[] = {
-            {kL2a, CDiagActTypes::Dialogue, 1},  {kL2a, CDiagActTypes::Dialogue, 2},
-            {kL2a, CDiagActTypes::Dictation, 1}, {kL2b, CDiagActTypes::Dialogue, 1},
-            {kL3, CDiagActTypes::Dialogue, 1},
-        };
-        for (const auto& i : items) map[i.lesson][i.type][i.item].Init(i.lesson, i.type, i.item);
-        for (DWORD lesson : {kL2a, kL2b, kL3}) scratch.SaveLessonData(lesson, Win());
-        if (before) before(folder);
-        lessons.Load(kLang, Win(), 0, &glossary, &grammar);
-        testable.Load(Win(), &glossary, &grammar);
-    }
-    CString Win() const { return folder.Win("course"); }
-    CString User(const std::string& name) const { return folder.Win(name); }
-
-    TestFolder folder;
-    CGloV6Impl glossary;
-    CGramV6Impl grammar;
-    CLessonsData lessons;
-    CTestableData testable;
-};
-
-// The events of one activity: its start at t, its end `seconds` later.
-struct Activity {
-    Activity(Evt::Base* start, time_t t, int seconds) : m_Start(start)
-    {
-        m_Start->_timestamp = CTime(t);
-        m_End._timestamp = CTime(t + seconds);
-        events.Add(m_Start);
-        events.Add(&m_End);
-    }
-    ~Activity() { delete m_Start; }
-    Activity(const Activity&) = delete;
-    Activity& operator=(const Activity&) = delete;
-
-    Evt::Base* m_Start;
-    Evt::FinItem m_End;
-    CArray<Evt::Base*, Evt::Base*> events;
-};
-
-// The value of a key in the learner's Paramtrs.dgn, "" when missing.
-std::string Key(const TestFolder& folder, const std::string& user, const std::string& key)
-{
-    const std::string text = folder.Get(user + "/Diag/Paramtrs.dgn");
-    const size_t at = text.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 2;
-    return text.substr(from, text.find('\r', from) - from);
-}
-
-struct HandleScope {
-    HandleScope() : h(CDiagnosisInt::NewDiagnosis()) {}
-    ~HandleScope() { CDiagnosisInt::DeleteDiagnosis(h); }
-    CDiagnosis* engine() const { return h->GetEngine(); }
-    CDiagnosisInt* h;
 };
 
 TEST(CDiagnosis, Load)
@@ -317,7 +210,7 @@ TEST(CDiagnosis, AnalyzeActivityEvents)
     const Case cases[] = {
         {"before Load", false, true, StandInFactory, true, false, {}, 0},
         {"no events", true, false, StandInFactory, true, false, {}, 0},
-        {"no analyser", true, true, nullptr, true, false, {"R:work"}, 40},
+        {"no analyser", true, true, NoAnalyzer, true, false, {"R:work"}, 40},
         {"profile unchanged", true, true, StandInFactory, false, false, {"R:work"}, 40},
         {"profile changed", true, true, StandInFactory, true, true, {"R:work", done}, 40},
     };

@@ -13,7 +13,7 @@
 namespace {
 
 // Answers the default learning modes; no analyser for verb conjugation and composition.
-class StandInAnalysis : public CActivityAnalysis {
+class StandInAnalysis final : public CActivityAnalysis {
 public:
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms*,
                                                    const CActItem::CLexLink*, const CActItem::CGramLink*,
@@ -23,11 +23,15 @@ public:
     }
 };
 
-CActivityAnalysis* StandInFactory(CDiagActTypes::ID type)
+CActivityAnalysis::AnalyzerPtr StandInFactory(CDiagActTypes::ID type)
 {
-    if (type == CDiagActTypes::VerbConjugation || type == CDiagActTypes::Composition) return nullptr;
-    return new StandInAnalysis;
+    if (type == CDiagActTypes::VerbConjugation || type == CDiagActTypes::Composition)
+        return CActivityAnalysis::AnalyzerPtr(nullptr, nullptr);
+    return CActivityAnalysis::MakeAnalyzer<StandInAnalysis>();
 }
+
+// No analyser for any type.
+CActivityAnalysis::AnalyzerPtr NoAnalyzer(CDiagActTypes::ID) { return CActivityAnalysis::AnalyzerPtr(nullptr, nullptr); }
 
 // Restores the factory of the library when a test ends.
 struct FactoryScope {
@@ -99,7 +103,7 @@ TEST(CTestableData, CreateLessonDataWritesTheDetailedTable)
     };
     const Case cases[] = {
         {"stand-in analysers", StandInFactory, true, true, kLesson, true, full},
-        {"no analyser: empty table", nullptr, true, true, kLesson, true, empty},
+        {"no analyser: empty table", NoAnalyzer, true, true, kLesson, true, empty},
         {"lesson without items: empty table", StandInFactory, true, true, 210023001, true, empty},
         {"no glossary or grammar", StandInFactory, false, true, kLesson, false, ""},
         {"no store", StandInFactory, true, false, kLesson, false, ""},
@@ -152,7 +156,7 @@ TEST(CActivityAnalysis, FactoryAndDispatch)
     item.Init(kLesson, CDiagActTypes::Dictation, 1);
     const CActItem::CLexLink link{0xB8020000, 7, 8, 9};
     {
-        FactoryScope scope(nullptr);
+        FactoryScope scope(NoAnalyzer);
         EXPECT_EQ(CActivityAnalysis::CreateAnalyzer(CDiagActTypes::Dialogue), nullptr);
         CActivityAnalysis base;
         EXPECT_EQ(base.GetLearningMode(&item, nullptr, &link, nullptr, CCompetence::EE_LEX_ORTHO), 0);
