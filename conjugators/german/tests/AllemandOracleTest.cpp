@@ -42,8 +42,8 @@ std::vector<CString> VerbesDesListes()
 }
 
 // word -> reason, from the UTF-8 file: "word  # reason", blank lines and
-// lines starting with # skipped.
-std::map<std::string, std::string> FormesAdmises(const char* chemin)
+// lines starting with # skipped; "verb: X" lines go to *verbes.
+std::map<std::string, std::string> FormesAdmises(const char* chemin, std::set<std::string>* verbes)
 {
     std::map<std::string, std::string> admises;
     std::ifstream in(chemin);
@@ -53,6 +53,10 @@ std::map<std::string, std::string> FormesAdmises(const char* chemin)
         const auto diese = ligne.find('#');
         std::string mot = ligne.substr(0, diese);
         while (!mot.empty() && (mot.back() == ' ' || mot.back() == '\t')) mot.pop_back();
+        if (mot.rfind("verb: ", 0) == 0) {
+            verbes->insert(mot.substr(6));
+            continue;
+        }
         admises[mot] = diese == std::string::npos ? "" : ligne.substr(diese + 1);
     }
     return admises;
@@ -67,14 +71,17 @@ TEST(AllemandOracle, HunspellKnowsEveryFormOrItIsAReasonedRareForm)
 
     const std::vector<CString> verbes = VerbesDesListes();
     ASSERT_GT(verbes.size(), 1500u);
-    std::map<std::string, std::string> origine;  // form (UTF-8) -> a verb that gives it
+    std::map<std::string, std::set<std::string>> origine;  // form (UTF-8) -> the verbs that give it
     for (const CString& verbe : verbes) {
         CStringArray formes;
         CConjugueurAllemand langue;
         langue.EnumereFormesFlechies(verbe, &formes);
-        EXPECT_GT(formes.GetSize(), 0) << verbe.str();
+        // "anwackel", kept as written, is no verb at all.
+        if (langue.Conjugable(verbe)) {
+            EXPECT_GT(formes.GetSize(), 0) << verbe.str();
+        }
         for (INT_PTR i = 0; i < formes.GetSize(); ++i)
-            origine.emplace(ConjuVersUtf8(formes[i]), ConjuVersUtf8(verbe));
+            origine[ConjuVersUtf8(formes[i])].insert(ConjuVersUtf8(verbe));
     }
 
     TestFolder dossier;
@@ -87,22 +94,34 @@ TEST(AllemandOracle, HunspellKnowsEveryFormOrItIsAReasonedRareForm)
     const std::string commande = "hunspell -i UTF-8 -d de_DE -l < '" + entree + "' > '" + sortie + "'";
     ASSERT_EQ(std::system(commande.c_str()), 0) << commande;
 
-    const std::map<std::string, std::string> admises = FormesAdmises(GERMAN_RARE_FORMS);
+    std::set<std::string> verbesAdmis;
+    const std::map<std::string, std::string> admises = FormesAdmises(GERMAN_RARE_FORMS, &verbesAdmis);
+    ASSERT_FALSE(admises.empty()) << GERMAN_RARE_FORMS;
     std::ifstream in(sortie);
     std::string mot;
     std::set<std::string> rejetees;
     while (std::getline(in, mot))
         if (!mot.empty()) rejetees.insert(mot);
     std::string fautes;
-    for (const std::string& r : rejetees)
-        if (!admises.count(r)) {
-            const auto o = origine.find(r);
-            fautes += r + "  # " + (o != origine.end() ? o->second : std::string("?")) + "\n";
-        }
+    std::set<std::string> verbesRejetes;
+    for (const std::string& r : rejetees) {
+        const auto o = origine.find(r);
+        bool admise = admises.count(r) != 0;
+        if (o != origine.end())
+            for (const std::string& v : o->second) {
+                if (verbesAdmis.count(v)) {
+                    admise = true;
+                    verbesRejetes.insert(v);
+                }
+            }
+        if (!admise) fautes += r + "  # " + (o != origine.end() ? *o->second.begin() : std::string("?")) + "\n";
+    }
     EXPECT_TRUE(fautes.empty()) << "forms hunspell rejects that are not on the list of rare forms:\n" << fautes;
     // The list keeps no entry that the dictionary now accepts.
     std::string perimees;
     for (const auto& [forme, raison] : admises)
         if (!rejetees.count(forme)) perimees += forme + "\n";
+    for (const std::string& v : verbesAdmis)
+        if (!verbesRejetes.count(v)) perimees += "verb: " + v + "\n";
     EXPECT_TRUE(perimees.empty()) << "rare forms the table no longer gives or hunspell accepts:\n" << perimees;
 }
