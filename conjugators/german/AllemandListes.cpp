@@ -13,9 +13,16 @@ bool ListeMots::Contient(const CString& mot) const
             m_cles.insert(std::move(cle));
         }
     });
-    std::string cle(mot.str());
-    for (char& ch : cle) ch = ConjuMinuscule(ch);
-    return m_cles.count(cle) != 0;
+    char court[64];
+    std::string long_;
+    const int n = mot.GetLength();
+    char* cle = court;
+    if (n > static_cast<int>(sizeof court)) {
+        long_.resize(static_cast<size_t>(n));
+        cle = long_.data();
+    }
+    for (int i = 0; i < n; ++i) cle[i] = ConjuMinuscule(mot[i]);
+    return m_cles.find(std::string_view(cle, static_cast<size_t>(n))) != m_cles.end();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "CString.h"
@@ -25,7 +26,11 @@ private:
     // Built on the first look-up: the case fold is itself set up while the
     // library loads, in an order among sources that nothing fixes.
     mutable std::once_flag m_construit;
-    mutable std::unordered_set<std::string> m_cles;
+    struct Hachage {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    mutable std::unordered_set<std::string, Hachage, std::equal_to<>> m_cles;
 };
 
 // A verb and the text that goes with it (second past participles).

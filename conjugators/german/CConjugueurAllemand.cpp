@@ -161,7 +161,7 @@ bool CConjugueurAllemand::VerbeEst(const char* x) const
 
 bool CConjugueurAllemand::EntierEst(const char* x) const
 {
-    return ConjuEgalSansCasse(Entier(), x);
+    return ConjuEgalSansCasse(m_strEntier, x);
 }
 
 bool CConjugueurAllemand::RadicalFinit(const char* x) const
@@ -181,43 +181,75 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     m_bTempsSimple = f == 0 || f == 1 || f == 6 || f == 7 || f == 14;
     m_strParticule.Empty();
 
-    if (m_strVerbe.GetLength() >= 5 && ConjuEgalSansCasse(m_strVerbe.Left(5), "sich ")) {
-        m_bReflechi = 1;
-        m_strVerbe = m_strVerbe.Mid(5);
-        m_bReflechiDatif = kVerbesReflechisDatif.Contient(m_strVerbe);
-        m_bReciproque = kVerbesReciproques.Contient(m_strVerbe);
+    // The analysis depends on the verb, the two choices and whether the
+    // tense is simple (the particle pairs): a conjugation of the same verb in
+    // another tense takes it from the last one.
+    Analyse& a = m_analyse;
+    const bool connue = a.valide && a.verbe == verbe && a.choixAuxiliaire == choixAuxiliaire &&
+                        a.choixVariantes == choixVariantes && a.tempsSimple == m_bTempsSimple;
+    if (connue) {
+        m_bReflechi = a.reflechi;
+        m_bReflechiDatif = a.reflechiDatif;
+        m_bReciproque = a.reciproque;
+        m_bDeuxLectures = a.deuxLectures;
     } else {
-        m_bReflechi = 0;
+        a.valide = 0;
+        if (m_strVerbe.GetLength() >= 5 && ConjuEgalSansCasse(m_strVerbe.Left(5), "sich ")) {
+            m_bReflechi = 1;
+            m_strVerbe = m_strVerbe.Mid(5);
+            m_bReflechiDatif = kVerbesReflechisDatif.Contient(m_strVerbe);
+            m_bReciproque = kVerbesReciproques.Contient(m_strVerbe);
+        } else {
+            m_bReflechi = 0;
+        }
+        m_bDeuxLectures = kVerbesDeuxLectures.Contient(m_strVerbe) ? 1 : 0;
     }
-    m_bDeuxLectures = kVerbesDeuxLectures.Contient(m_strVerbe) ? 1 : 0;
 
     const int personnes = f < 15 ? 6 : 1;
     for (int i = 0; i <= m_bDeuxLectures; ++i) {
-        m_strVerbe = m_strParticule + m_strVerbe;
-        m_strParticule.Empty();
-        m_bParticuleSeparee = 0;
-        if ((i == 0 && choixVariantes == 2) || choixVariantes == 4) SepareParticule();
-
-        TestePrefixe();
-        m_bImpersonnel = kVerbesImpersonnels.Contient(m_strVerbe);
-        ChoisitAuxiliaire();
-        m_bDefectif = kVerbesDefectifs.Contient(m_strVerbe);
-        m_bImpersonnelEs = kVerbesEs.Contient(m_strVerbe) || kVerbesEsEntiers.Contient(Entier());
-        m_bSujetEsSie = kVerbesEsSie.Contient(m_strVerbe);
-        m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.Contient(m_strVerbe);
-
-        if (Finit(m_strVerbe, "en")) {
-            m_nGroupe = 1;
-        } else if (Finit(m_strVerbe, "n")) {
-            m_nGroupe = 2;
+        if (connue) {
+            RestaureLecture(a.lectures[i]);
         } else {
-            VideResultat();
-            SignaleGroupeNonDefini(m_strVerbe, options);
-            return false;
+            m_strVerbe = m_strParticule + m_strVerbe;
+            m_strParticule.Empty();
+            m_bParticuleSeparee = 0;
+            if ((i == 0 && choixVariantes == 2) || choixVariantes == 4) SepareParticule();
+            m_strEntier = m_strParticule + m_strVerbe;
+
+            TestePrefixe();
+            m_bImpersonnel = kVerbesImpersonnels.Contient(m_strVerbe);
+            ChoisitAuxiliaire();
+            m_bDefectif = kVerbesDefectifs.Contient(m_strVerbe);
+            m_bImpersonnelEs = kVerbesEs.Contient(m_strVerbe) || kVerbesEsEntiers.Contient(m_strEntier);
+            m_bSujetEsSie = kVerbesEsSie.Contient(m_strVerbe);
+            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.Contient(m_strVerbe);
+
+            if (Finit(m_strVerbe, "en")) {
+                m_nGroupe = 1;
+            } else if (Finit(m_strVerbe, "n")) {
+                m_nGroupe = 2;
+            } else {
+                VideResultat();
+                SignaleGroupeNonDefini(m_strVerbe, options);
+                return false;
+            }
+            m_nSousGroupe = Classe();
+            m_strRadicalInfinitif = m_strVerbe.Left(m_strVerbe.GetLength() - 3 + m_nGroupe);
+            Participes();
+            MarqueSansFormes();
+            GardeLecture(a.lectures[i]);
+            if (i == m_bDeuxLectures) {
+                a.verbe = verbe;
+                a.choixAuxiliaire = choixAuxiliaire;
+                a.choixVariantes = choixVariantes;
+                a.tempsSimple = m_bTempsSimple;
+                a.reflechi = m_bReflechi;
+                a.reflechiDatif = m_bReflechiDatif;
+                a.reciproque = m_bReciproque;
+                a.deuxLectures = m_bDeuxLectures;
+                a.valide = 1;
+            }
         }
-        m_nSousGroupe = Classe();
-        m_strRadicalInfinitif = m_strVerbe.Left(m_strVerbe.GetLength() - 3 + m_nGroupe);
-        Participes();
 
         const int tours = m_bDeuxAuxiliaires && m_nChoixAuxiliaire == 2 ? 2 : 1;
         for (int j = 0; j < personnes; ++j) {
@@ -256,10 +288,89 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
 void CConjugueurAllemand::ConstruitFormes(int j, int decalage, const CString& participe)
 {
     for (int q = NombreFormes(j);; ++q) {
+        // A variant the class does not have would give "...", which
+        // VerifiePersonne drops: the loop ends there without the build.
+        if (m_bTempsSimple && q - decalage >= 1 && VarianteAbsente(j, q - decalage)) break;
         ConstruitForme(j, q - decalage, q, participe);
         // A build that added no form would leave the loop nothing to end on.
         if (NombreFormes(j) <= q || VerifiePersonne(j)) break;
+        // Outside the simple tenses the variant changes nothing: the next
+        // build would repeat this form, and VerifiePersonne drop it.
+        if (!m_bTempsSimple) break;
     }
+}
+
+void CConjugueurAllemand::GardeLecture(Lecture& l) const
+{
+    l.verbe = m_strVerbe;
+    l.particule = m_strParticule;
+    l.entier = m_strEntier;
+    l.radicalInfinitif = m_strRadicalInfinitif;
+    l.participe = m_strParticipe;
+    l.participe2 = m_strParticipe2;
+    l.participePresent = m_strParticipePresent;
+    l.groupe = m_nGroupe;
+    l.sousGroupe = m_nSousGroupe;
+    l.verbeSpecial = m_nVerbeSpecial;
+    l.particuleSeparee = m_bParticuleSeparee;
+    l.prefixeInseparable = m_bPrefixeInseparable;
+    l.impersonnel = m_bImpersonnel;
+    l.auxiliaireEtre = m_bAuxiliaireEtre;
+    l.defectif = m_bDefectif;
+    l.impersonnelEs = m_bImpersonnelEs;
+    l.sujetEsSie = m_bSujetEsSie;
+    l.deuxAuxiliaires = m_bDeuxAuxiliaires;
+    l.troisiemesSeules = m_bTroisiemesSeules;
+    l.troisiemesSeulesD = m_bTroisiemesSeulesD;
+}
+
+void CConjugueurAllemand::RestaureLecture(const Lecture& l)
+{
+    m_strVerbe = l.verbe;
+    m_strParticule = l.particule;
+    m_strEntier = l.entier;
+    m_strRadicalInfinitif = l.radicalInfinitif;
+    m_strParticipe = l.participe;
+    m_strParticipe2 = l.participe2;
+    m_strParticipePresent = l.participePresent;
+    m_nGroupe = l.groupe;
+    m_nSousGroupe = l.sousGroupe;
+    m_nVerbeSpecial = l.verbeSpecial;
+    m_bParticuleSeparee = l.particuleSeparee;
+    m_bPrefixeInseparable = l.prefixeInseparable;
+    m_bImpersonnel = l.impersonnel;
+    m_bAuxiliaireEtre = l.auxiliaireEtre;
+    m_bDefectif = l.defectif;
+    m_bImpersonnelEs = l.impersonnelEs;
+    m_bSujetEsSie = l.sujetEsSie;
+    m_bDeuxAuxiliaires = l.deuxAuxiliaires;
+    m_bTroisiemesSeules = l.troisiemesSeules;
+    m_bTroisiemesSeulesD = l.troisiemesSeulesD;
+}
+
+// The class gives no form for this person and variant of a simple tense.
+bool CConjugueurAllemand::VarianteAbsente(int personne, int variante)
+{
+    if (m_nIndexTemps == 14 && (personne == 0 || personne == 2 || personne == 3)) return true;
+    PrepareForme(personne);
+    AppliqueClasse(personne, variante);
+    return m_strRadical == "...";
+}
+
+// What the no-form tests read of the lists, once per pass.
+void CConjugueurAllemand::MarqueSansFormes()
+{
+    const CString& entier = m_strEntier;
+    m_bTroisiemesSeules =
+        (kTroisiemesPersonnesA.Contient(m_strVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
+        (kTroisiemesPersonnesB.Contient(entier) && m_bReflechi) ||
+        (kTroisiemesPersonnesC.Contient(entier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
+    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.Contient(entier) ||
+                           (ConjuEgalSansCasse(entier, "passieren") && m_nChoixAuxiliaire != 1);
+    m_nVerbeSpecial = ConjuEgalSansCasse(entier, "seilspringen") ? 1
+                      : ConjuEgalSansCasse(entier, "bergsteigen") ? 2
+                      : ConjuEgalSansCasse(entier, "stammen")     ? 3
+                                                                  : 0;
 }
 
 // The person has no form in this tense.
@@ -268,23 +379,13 @@ bool CConjugueurAllemand::SansForme(int j) const
     const int f = m_nIndexTemps;
     if (m_bImpersonnelEs && j != 2 && f < 15) return true;
     const bool troisiemes = j % 3 == 2 || f >= 15;
-    const CString entier = Entier();
-    if ((kTroisiemesPersonnesA.Contient(m_strVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
-        (kTroisiemesPersonnesB.Contient(entier) && m_bReflechi) ||
-        (kTroisiemesPersonnesC.Contient(entier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie) {
-        if (!troisiemes || f == 14) return true;
-    }
-    if (ConjuEgalSansCasse(entier, "seilspringen") && f != 15) return true;
-    if (ConjuEgalSansCasse(entier, "bergsteigen") &&
+    if (m_bTroisiemesSeules && (!troisiemes || f == 14)) return true;
+    if (m_nVerbeSpecial == 1 && f != 15) return true;
+    if (m_nVerbeSpecial == 2 &&
         !(f == 2 || f == 3 || f == 5 || f == 8 || f == 9 || f == 11 || f == 13 || f == 15 || f == 16))
         return true;
-    if (ConjuEgalSansCasse(entier, "stammen") &&
-        (f == 3 || f == 5 || f == 9 || f == 11 || f == 13 || f == 16))
-        return true;
-    if (kTroisiemesPersonnesD.Contient(entier) ||
-        (ConjuEgalSansCasse(entier, "passieren") && m_nChoixAuxiliaire != 1)) {
-        if (!troisiemes || f == 14) return true;
-    }
+    if (m_nVerbeSpecial == 3 && (f == 3 || f == 5 || f == 9 || f == 11 || f == 13 || f == 16)) return true;
+    if (m_bTroisiemesSeulesD && (!troisiemes || f == 14)) return true;
     return false;
 }
 
@@ -292,9 +393,11 @@ void CConjugueurAllemand::SepareParticule()
 {
     m_strParticule.Empty();
     m_bParticuleSeparee = 0;
+    if (m_strVerbe.IsEmpty()) return;
+    const char premiere = ConjuMinuscule(m_strVerbe[0]);
     for (const char* p : kParticulesSeparables.Mots()) {
+        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
         const int n = static_cast<int>(std::strlen(p));
-        if (!Commence(m_strVerbe, p)) continue;
         if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
         if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;
         m_bParticuleSeparee = 1;
@@ -331,7 +434,7 @@ void CConjugueurAllemand::ChoisitAuxiliaire()
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = 1;
     else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
     else if (m_bParticuleSeparee)
-        m_bAuxiliaireEtre = kVerbesEtreSepares1.Contient(Entier()) || kVerbesEtreSepares2.Contient(Entier());
+        m_bAuxiliaireEtre = kVerbesEtreSepares1.Contient(m_strEntier) || kVerbesEtreSepares2.Contient(m_strEntier);
     else
         m_bAuxiliaireEtre = kVerbesEtre1.Contient(m_strVerbe) || kVerbesEtre2.Contient(m_strVerbe);
 }
@@ -376,7 +479,8 @@ int CConjugueurAllemand::Classe()
             VerbeFinit("gären") || VerbeFinit("wägen"))
             return 21;
         if (VerbeFinit("schwören")) return 23;
-        if (FinitParmi(v, {"lügen", "rügen", "küren"}) && !VerbeFinit("plügen")) return 24;
+        // "plügen" kept as written, "pflügen" (weak) meant.
+        if (FinitParmi(v, {"lügen", "rügen", "küren"}) && !FinitParmi(v, {"plügen", "pflügen"})) return 24;
         if (FinitParmi(v, {"saugen", "schnauben", "saufen"})) return 25;
         if (FinitParmi(v, {"ießen", "iechen"})) return 26;
         if (FinitParmi(v, {"eschen", "quellen", "schwellen", "fechten", "flechten", "erlöschen", "schallen", "glimmen",
@@ -534,7 +638,7 @@ void CConjugueurAllemand::Participes()
                 if (VerbeEst(exclue.verbe) && ConjuEgalSansCasse(m_strParticule, exclue.texte)) m_strParticipe2.Empty();
             return;
         }
-    const CString entier = Entier();
+    const CString entier = m_strEntier;
     for (const PaireVerbe& paire : kParticipes2Entier)
         if (ConjuEgalSansCasse(entier, paire.verbe)) {
             m_strParticipe2 = paire.texte;
@@ -659,7 +763,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         break;
     case 10: {
         bool a = false;
-        for (const char* v : kClasse10A) a = a || EntierEst(v);
+        for (const char* v : kClasse10A) a = a || EntierEst(v);  // the whole verb is on the list
         if (pt) m_strRadical = RemplaceDernier(m_strRadical, 'e', "a");
         if (k2 && a) m_strRadical = RemplaceDernier(m_strRadical, 'e', "a");
         if ((pr && p124) || (im && p == 4) || (k2 && !a)) EPlus();

@@ -79,10 +79,38 @@ public:
     void SZVersSS(int position);
 
 private:
+    // m_strParticule + m_strVerbe of the pass, and the no-form marks of the
+    // pass (third persons only, seilspringen/bergsteigen/stammen).
+    CString m_strEntier;
+    BYTE m_bTroisiemesSeules = 0;
+    BYTE m_bTroisiemesSeulesD = 0;
+    int m_nVerbeSpecial = 0;
+
+    // What the analysis of one pass leaves, kept for the next conjugation of
+    // the same verb with the same choices.
+    struct Lecture {
+        CString verbe, particule, entier, radicalInfinitif, participe, participe2, participePresent;
+        int groupe = 0, sousGroupe = 0, verbeSpecial = 0;
+        BYTE particuleSeparee = 0, prefixeInseparable = 0, impersonnel = 0, auxiliaireEtre = 0, defectif = 0,
+             impersonnelEs = 0, sujetEsSie = 0, deuxAuxiliaires = 0, troisiemesSeules = 0, troisiemesSeulesD = 0;
+    };
+    struct Analyse {
+        BYTE valide = 0;
+        CString verbe;
+        int choixAuxiliaire = 0, choixVariantes = 0;
+        BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0;
+        Lecture lectures[2];
+    };
+    Analyse m_analyse;
+    void GardeLecture(Lecture& l) const;
+    void RestaureLecture(const Lecture& l);
+
     void ClassePrincipale(int p);
     void ClasseVariante1(int p);
     void ClasseVariante2(int p);
     void ConstruitFormes(int j, int decalage, const CString& participe);
+    bool VarianteAbsente(int personne, int variante);
+    void MarqueSansFormes();
     bool SansForme(int j) const;
     void Elague();
 
@@ -92,7 +120,6 @@ private:
     bool VerbeEst(const char* x) const;
     bool EntierEst(const char* x) const;
     bool RadicalFinit(const char* x) const;
-    CString Entier() const { return m_strParticule + m_strVerbe; }
     void EPlus() { m_strTerminaison = "e" + m_strTerminaison; }
     void TerminaisonMoins(int n) { m_strTerminaison = SansDebut(m_strTerminaison, n); }
 };

@@ -246,6 +246,9 @@ TEST(Allemand, ClassesAndParticiples)
         {"wissen", 2, 18, "gewußt", "", "wissend"},
         {"hängen", 2, 41, "gehangen", "", "hängend"},
         {"läuten", 2, 7, "geläutet", "", "läutend"},
+        {"lügen", 2, 24, "gelogen", "", "lügend"},
+        {"pflügen", 2, 6, "gepflügt", "", "pflügend"},
+        {"durchpflügen", 2, 6, "durchpflügt", "", "durchpflügend"},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;
@@ -335,6 +338,7 @@ TEST(Allemand, SimpleTenses)
         {"wissen", 0, 2, {"weiß", "weißt", "weiß", "wissen", "wisst", "wissen"}},
         {"tun", 1, 2, {"tat", "tatest", "tat", "taten", "tatet", "taten"}},
         {"läuten", 0, 2, {"läute", "läutest", "läutet", "läuten", "läutet", "läuten"}},
+        {"pflügen", 1, 2, {"pflügte", "pflügtest", "pflügte", "pflügten", "pflügtet", "pflügten"}},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;
@@ -523,4 +527,34 @@ TEST(Allemand, ExportsKeepTheContract)
     ASSERT_TRUE(b.Conjugue("läuten", 0, 0, 0, 2, 2, 0));
     EXPECT_EQ(b.FormeEcrite(1, 0).str(), "du läutest");
     EXPECT_EQ(b.SpecialInformation(), 8);
+}
+
+TEST(Allemand, OneObjectConjugatesAsFreshObjectsDo)
+{
+    // The library's object conjugates one verb after another; what it keeps
+    // from the last conjugation must change nothing.
+    CConjugueurAllemand reutilise;
+    const char* verbes[] = {"aufstehen", "umfahren", "sich waschen", "regnen", "wiederaufbauen", "Regnen", "bummeln",
+                            "passieren", "sich begegnen", "sei", "senden", "aufstehen"};
+    int essais = 0;
+    for (const char* verbe : verbes)
+        for (int aux : {2, 1, 0})
+            for (int variantes : {2, 0, 1, 4})
+                for (int flat = 0; flat < 19; ++flat) {
+                    CConjugueurAllemand neuf;
+                    const bool a = Conjugue(reutilise, verbe, flat, aux, variantes, 8);
+                    const bool b = Conjugue(neuf, verbe, flat, aux, variantes, 8);
+                    ASSERT_EQ(a, b) << verbe;
+                    ASSERT_EQ(reutilise.NombrePersonnes(), neuf.NombrePersonnes()) << verbe << " " << flat;
+                    for (int p = 0; p < neuf.NombrePersonnes(); ++p)
+                        ASSERT_EQ(Elements(reutilise, p), Elements(neuf, p))
+                            << verbe << " flat " << flat << " aux " << aux << " variants " << variantes;
+                    if (a) {
+                        ASSERT_EQ(reutilise.NombreInformations(), neuf.NombreInformations()) << verbe;
+                        for (int i = 0; i < neuf.NombreInformations(); ++i)
+                            ASSERT_EQ(reutilise.AccesInformation(i).str(), neuf.AccesInformation(i).str()) << verbe;
+                    }
+                    ++essais;
+                }
+    EXPECT_EQ(essais, 12 * 3 * 4 * 19);
 }
