@@ -184,7 +184,7 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     // The analysis depends on the verb, the two choices and whether the
     // tense is simple (the particle pairs): a conjugation of the same verb in
     // another tense takes it from the last one.
-    Analyse& a = m_analyse;
+    Analyse& a = m_analyses[m_bTempsSimple ? 1 : 0];
     const bool connue = a.valide && a.verbe == verbe && a.choixAuxiliaire == choixAuxiliaire &&
                         a.choixVariantes == choixVariantes && a.tempsSimple == m_bTempsSimple;
     if (connue) {

@@ -101,7 +101,7 @@ private:
         BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0;
         Lecture lectures[2];
     };
-    Analyse m_analyse;
+    Analyse m_analyses[2];  // for the other tenses, for the simple ones
     void GardeLecture(Lecture& l) const;
     void RestaureLecture(const Lecture& l);
 
