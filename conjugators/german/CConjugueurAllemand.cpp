@@ -448,6 +448,11 @@ void CConjugueurAllemand::Elague()
         const CString d = FormeReguliere(m_nIndexTemps, j, 1);
         if (!d.IsEmpty()) continue;
         const int e = ChercheTypeElement(teFormeFlechie, j, 0);
+        // Only where another form stays: the two auxiliaries of bummeln
+        // share their regular participle, and would leave an empty person.
+        bool autre = false;
+        for (int k = 0; k < NombreFormes(j) && !autre; ++k) autre = !ConjuEgalSansCasse(AccesElementChaine(j, k, e), c);
+        if (!autre) continue;
         for (int k = 0; k < NombreFormes(j);) {
             if (ConjuEgalSansCasse(AccesElementChaine(j, k, e), c)) SupprimeForme(j, k);
             else ++k;

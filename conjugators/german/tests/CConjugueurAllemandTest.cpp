@@ -389,6 +389,9 @@ TEST(Allemand, AnalysisAndAssembly)
         {"dauern", 14, 5, 2, 2, "...:9+"},
         {"bummeln", 2, 0, 2, 2, "ich:1+|bin:2+|gebummelt:0+|:0 / ich:1+|habe:2+|gebummelt:0+|:0"},
         {"bummeln", 2, 0, 3, 2, "ich:1+|bin:2+|gebummelt:0+|:0"},
+        // Pruning keeps a person's forms when all of them are regular.
+        {"bummeln", 2, 0, 2, 1, "ich:1+|bin:2+|gebummelt:0+|:0 / ich:1+|habe:2+|gebummelt:0+|:0"},
+        {"gären", 2, 0, 2, 1, "ich:1+|habe:2+|gegoren:0+|:0"},
         {"sich waschen", 2, 1, 2, 2, "du:1+|hast:2+|dich:5+|gewaschen:0+"},
         {"sich waschen", 15, 0, 2, 2, "sich:5+|waschen:0+|:0+"},
         {"sich waschen", 18, 0, 2, 2, "gewaschen:0+"},
