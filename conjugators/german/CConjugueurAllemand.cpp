@@ -1147,7 +1147,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         break;
     case 60:
         if ((pr && p == 0) || (im && p == 1)) m_strRadical = SansFin(m_strRadical, 2) + "l";
-        if ((pr || im) && (p == 3 || p == 5)) TerminaisonMoins(1);
+        // Konjunktiv I too: "wir sammeln", not "sammelen".
+        if ((pr || k1 || im) && (p == 3 || p == 5)) TerminaisonMoins(1);
         break;
     case 61:
         if ((pr && (p == 3 || p == 5)) || (k1 && p >= 3) || (im && p == 5)) TerminaisonMoins(1);

@@ -295,6 +295,7 @@ TEST(Allemand, SimpleTenses)
         {"müssen", 14, 2, {"...", "...", "...", "...", "...", "..."}},
         {"sammeln", 0, 2, {"sammle", "sammelst", "sammelt", "sammeln", "sammelt", "sammeln"}},
         {"sammeln", 14, 2, {"...", "sammle", "...", "...", "sammelt", "sammeln"}},
+        {"sammeln", 6, 2, {"sammele", "sammelest", "sammele", "sammeln", "sammelet", "sammeln"}},
         {"wandern", 0, 2, {"wandere", "wanderst", "wandert", "wandern", "wandert", "wandern"}},
         {"wandern", 14, 2, {"...", "wandere/wander/wandre", "...", "...", "wandert", "wandern"}},
         {"bleiben", 1, 2, {"blieb", "bliebst", "blieb", "blieben", "bliebt", "blieben"}},
