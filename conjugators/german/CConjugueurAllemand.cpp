@@ -523,7 +523,7 @@ int CConjugueurAllemand::Classe()
         if (FinitParmi(v, {"schwimmen", "innen"})) return 49;
         if ((VerbeFinit("ingen") || (VerbeFinit("inken") && !FinitParmi(v, {"klinken", "winken", "blinken"})) ||
              VerbeFinit("inden")) &&
-            !VerbeEst("hingen") && !VerbeFinit("schminken"))
+            !VerbeEst("hingen") && !VerbeFinit("schminken") && !VerbeFinit("blinden"))  // erblinden is weak
             return 50;
         if (VerbeFinit("gehen")) return 51;
         if (FinitParmi(v, {"ahlen", "alzen"})) return 52;
@@ -1105,7 +1105,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     case 47:
-        if (RadicalFinit("ech") || RadicalFinit("erschreck")) RadicalFort(p, "e", "a", "ä");
+        if (RadicalFinit("erschreck")) RadicalFort(p, "eck", "ak", "äk");  // erschrak, erschräke
+        else if (RadicalFinit("ech")) RadicalFort(p, "e", "a", "ä");
         else if (RadicalFinit("treff")) RadicalFort(p, "eff", "af", "äf");
         else break;
         if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
@@ -1137,7 +1138,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     }
     case 49: RadicalFort(p, "i", "a", "ä"); break;
     case 50:
-        RadicalFort(p, "i", "a", "ä");
+        if (RadicalFinit("schind")) RadicalFort(p, "i", "u", "ü");  // schund, schünde
+        else RadicalFort(p, "i", "a", "ä");
         if (RadicalFinit("d") && ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
         if (im && VerbeEst("mißlingen")) FormeAbsente();
         break;

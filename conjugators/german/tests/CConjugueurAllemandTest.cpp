@@ -248,6 +248,9 @@ TEST(Allemand, ClassesAndParticiples)
         {"läuten", 2, 7, "geläutet", "", "läutend"},
         {"lügen", 2, 24, "gelogen", "", "lügend"},
         {"pflügen", 2, 6, "gepflügt", "", "pflügend"},
+        {"erschrecken", 2, 47, "erschrocken", "", "erschreckend"},
+        {"erblinden", 2, 7, "erblindet", "", "erblindend"},
+        {"schinden", 2, 50, "geschunden", "", "schindend"},
         {"durchpflügen", 2, 6, "durchpflügt", "", "durchpflügend"},
     };
     for (const auto& l : lignes) {
@@ -340,6 +343,10 @@ TEST(Allemand, SimpleTenses)
         {"tun", 1, 2, {"tat", "tatest", "tat", "taten", "tatet", "taten"}},
         {"läuten", 0, 2, {"läute", "läutest", "läutet", "läuten", "läutet", "läuten"}},
         {"pflügen", 1, 2, {"pflügte", "pflügtest", "pflügte", "pflügten", "pflügtet", "pflügten"}},
+        {"erschrecken", 1, 2, {"erschrak", "erschrakst", "erschrak", "erschraken", "erschrakt", "erschraken"}},
+        {"erschrecken", 0, 2, {"erschrecke", "erschrickst", "erschrickt", "erschrecken", "erschreckt", "erschrecken"}},
+        {"erblinden", 1, 2, {"erblindete", "erblindetest", "erblindete", "erblindeten", "erblindetet", "erblindeten"}},
+        {"schinden", 1, 2, {"schund", "schundest", "schund", "schunden", "schundet", "schunden"}},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;
