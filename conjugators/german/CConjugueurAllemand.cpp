@@ -1,0 +1,1595 @@
+#include "CConjugueurAllemand.h"
+
+#include <cstring>
+
+#include "AllemandListes.h"
+#include "ConjuFormesFlechies.h"
+#include "ConjuTexte.h"
+
+namespace {
+
+const char* const kModes[] = {"Indikativ", "Konjunktiv", "Konditional", "Imperativ", "Infinitiv", "Partizip"};
+const int kDebutsModes[] = {0, 6, 12, 14, 15, 17};
+const char* const kTemps[] = {
+    "Präsens", "Präteritum", "Perfekt", "Plusquamperfekt", "Futur I", "Futur II",
+    "Präsens", "Präteritum", "Perfekt", "Plusquamperfekt", "Futur I", "Futur II",
+    "Konditional I", "Konditional II", "-", "Präsens", "Perfekt", "Präsens", "Perfekt",
+};
+// The caller's modes end with Partizip, then Infinitiv.
+const int kModesInternes[] = {0, 1, 2, 3, 5, 4};
+const ConjuLigneExterne kOrdreExterne[] = {
+    {0, 0, 0},  {1, 0, 0},  {2, 0, 0},  {3, 0, 0},  {4, 0, 0},  {5, 0, 0},  {6, 1, 1},
+    {7, 1, 1},  {8, 1, 1},  {9, 1, 1},  {10, 1, 1}, {11, 1, 1}, {12, 2, 2}, {13, 2, 2},
+    {14, 3, 3}, {17, 5, 4}, {18, 5, 4}, {15, 4, 5}, {16, 4, 5},
+};
+const char* const kVoix[] = {"?", "?", "?"};
+const char* const kAuxiliaires[] = {"haben", "sein"};
+
+// Rows of the tables by flat tense of the simple tenses: 0, 1, 6, 7, 14.
+int LigneSimple(int f)
+{
+    switch (f) {
+    case 0: return 0;
+    case 1: return 1;
+    case 6: return 2;
+    case 7: return 3;
+    case 14: return 4;
+    default: return -1;
+    }
+}
+
+const char* const kTerminaisons[5][6] = {
+    {"e", "st", "t", "en", "t", "en"},
+    {"te", "test", "te", "ten", "tet", "ten"},
+    {"e", "est", "e", "en", "et", "en"},
+    {"te", "test", "te", "ten", "tet", "ten"},
+    {"", "e", "", "en", "t", "en"},
+};
+const char* const kSein[5][6] = {
+    {"bin", "bist", "ist", "sind", "seid", "sind"},
+    {"war", "warst", "war", "waren", "wart", "waren"},
+    {"sei", "seist", "sei", "seien", "seiet", "seien"},
+    {"wäre", "wärest", "wäre", "wären", "wäret", "wären"},
+    {"", "sei", "", "seien", "seid", "seien"},
+};
+const char* const kHaben[5][6] = {
+    {"habe", "hast", "hat", "haben", "habt", "haben"},
+    {"hatte", "hattest", "hatte", "hatten", "hattet", "hatten"},
+    {"habe", "habest", "habe", "haben", "habet", "haben"},
+    {"hätte", "hättest", "hätte", "hätten", "hättet", "hätten"},
+    {"", "habe", "", "haben", "habt", "haben"},
+};
+const char* const kWerden[5][6] = {
+    {"werde", "wirst", "wird", "werden", "werdet", "werden"},
+    {"wurde", "wurdest", "wurde", "wurden", "wurdet", "wurden"},
+    {"werde", "werdest", "werde", "werden", "werdet", "werden"},
+    {"würde", "würdest", "würde", "würden", "würdet", "würden"},
+    {"", "werde", "", "werden", "werdet", "werden"},
+};
+
+const char* const kPronoms[] = {"ich", "du", "er/sie/es", "wir", "ihr", "sie/Sie"};
+const char* const kSujetsEsSie[] = {"", "", "es", "", "", "sie"};
+const char* const kPronomsImperatifs[] = {"", "", "", "wir", "", "Sie"};
+const char* const kReflechis[] = {"mich", "dich", "sich", "uns", "euch", "sich"};
+const char* const kReflechisDatif[] = {"mir", "dir", "sich", "uns", "euch", "sich"};
+const char* const kReciproques[] = {"...", "...", "...", "uns", "euch", "sich"};
+
+// Whole verbs of class 10 whose Konjunktiv II takes "a".
+const char* const kClasse10A[] = {"senden", "absenden", "anwenden", "versenden", "wenden", "zurücksenden", "zuwenden"};
+
+bool Finit(const CString& s, const char* x)
+{
+    const int n = static_cast<int>(std::strlen(x));
+    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + s.GetLength() - n, x);
+}
+
+bool Commence(const CString& s, const char* x)
+{
+    const int n = static_cast<int>(std::strlen(x));
+    if (s.GetLength() < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (ConjuMinuscule(s[i]) != ConjuMinuscule(x[i])) return false;
+    return true;
+}
+
+bool Parmi(const CString& s, std::initializer_list<const char*> liste)
+{
+    for (const char* x : liste)
+        if (ConjuEgalSansCasse(s, x)) return true;
+    return false;
+}
+
+bool FinitParmi(const CString& s, std::initializer_list<const char*> liste)
+{
+    for (const char* x : liste)
+        if (Finit(s, x)) return true;
+    return false;
+}
+
+// The character at index i from the end (1 the last); 0 when there is none.
+char DepuisFin(const CString& s, int i)
+{
+    return s.GetLength() >= i ? s[s.GetLength() - i] : '\0';
+}
+
+}  // namespace
+
+const ConjuTables CConjugueurAllemand::kTables = {
+    .langue = "ALL",
+    .modes = kModes,
+    .debutsModes = kDebutsModes,
+    .temps = kTemps,
+    .modesInternes = kModesInternes,
+    .ordreExterne = kOrdreExterne,
+    .voix = kVoix,
+    .auxiliaires = kAuxiliaires,
+};
+
+CConjugueurAllemand::CConjugueurAllemand() : CConjugueurTables(kTables)
+{
+    m_bNumerotationExterne = 1;
+}
+
+void CConjugueurAllemand::EnumereFormesFlechies(CString verbe, CStringArray* formes)
+{
+    ConjuEnumereFormesFlechies<CConjugueurAllemand>(verbe, formes);
+}
+
+bool CConjugueurAllemand::Conjugable(CString verbe)
+{
+    return !verbe.IsEmpty() && ConjuMinuscule(verbe[verbe.GetLength() - 1]) == 'n';
+}
+
+CString CConjugueurAllemand::RemplaceDerniereSuite(const CString& s, const CString& x, const CString& y)
+{
+    if (x.IsEmpty()) return s;
+    const int b = s.ReverseFind(x[x.GetLength() - 1]);
+    const int debut = b - x.GetLength() + 1;
+    if (b < 0 || debut < 0 || !ConjuEgalSansCasse(s.Mid(debut, x.GetLength()), x)) return s;
+    return s.Left(debut) + y + s.Mid(b + 1);
+}
+
+bool CConjugueurAllemand::VerbeFinit(const char* x) const
+{
+    return Finit(m_strVerbe, x);
+}
+
+bool CConjugueurAllemand::VerbeEst(const char* x) const
+{
+    return ConjuEgalSansCasse(m_strVerbe, x);
+}
+
+bool CConjugueurAllemand::EntierEst(const char* x) const
+{
+    return ConjuEgalSansCasse(m_strEntier, x);
+}
+
+bool CConjugueurAllemand::RadicalFinit(const char* x) const
+{
+    return Finit(m_strRadical, x);
+}
+
+// ---------------------------------------------------------------------------
+// The conjugation run.
+
+bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps, int choixAuxiliaire,
+                                   int choixVariantes, int options)
+{
+    if (!CommenceConjugaison(verbe, voix, mode, temps, choixAuxiliaire, choixVariantes)) return false;
+    m_nIndexTemps = IndexTemps(m_nMode, m_nTemps);
+    const int f = m_nIndexTemps;
+    m_bTempsSimple = f == 0 || f == 1 || f == 6 || f == 7 || f == 14;
+    m_strParticule.Empty();
+
+    // The analysis depends on the verb, the two choices and whether the
+    // tense is simple (the particle pairs): a conjugation of the same verb in
+    // another tense takes it from the last one.
+    Analyse& a = m_analyses[m_bTempsSimple ? 1 : 0];
+    const bool connue = a.valide && a.verbe == verbe && a.choixAuxiliaire == choixAuxiliaire &&
+                        a.choixVariantes == choixVariantes && a.tempsSimple == m_bTempsSimple;
+    if (connue) {
+        m_bReflechi = a.reflechi;
+        m_bReflechiDatif = a.reflechiDatif;
+        m_bReciproque = a.reciproque;
+        m_bDeuxLectures = a.deuxLectures;
+    } else {
+        a.valide = 0;
+        if (m_strVerbe.GetLength() >= 5 && ConjuEgalSansCasse(m_strVerbe.Left(5), "sich ")) {
+            m_bReflechi = 1;
+            m_strVerbe = m_strVerbe.Mid(5);
+            m_bReflechiDatif = kVerbesReflechisDatif.Contient(m_strVerbe);
+            m_bReciproque = kVerbesReciproques.Contient(m_strVerbe);
+        } else {
+            m_bReflechi = 0;
+        }
+        m_bDeuxLectures = kVerbesDeuxLectures.Contient(m_strVerbe) ? 1 : 0;
+    }
+
+    const int personnes = f < 15 ? 6 : 1;
+    for (int i = 0; i <= m_bDeuxLectures; ++i) {
+        if (connue) {
+            RestaureLecture(a.lectures[i]);
+        } else {
+            m_strVerbe = m_strParticule + m_strVerbe;
+            m_strParticule.Empty();
+            m_bParticuleSeparee = 0;
+            if ((i == 0 && choixVariantes == 2) || choixVariantes == 4) SepareParticule();
+            m_strEntier = m_strParticule + m_strVerbe;
+
+            TestePrefixe();
+            m_bImpersonnel = kVerbesImpersonnels.Contient(m_strVerbe);
+            ChoisitAuxiliaire();
+            m_bDefectif = kVerbesDefectifs.Contient(m_strVerbe);
+            m_bImpersonnelEs = kVerbesEs.Contient(m_strVerbe) || kVerbesEsEntiers.Contient(m_strEntier);
+            m_bSujetEsSie = kVerbesEsSie.Contient(m_strVerbe);
+            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.Contient(m_strVerbe);
+
+            if (Finit(m_strVerbe, "en")) {
+                m_nGroupe = 1;
+            } else if (Finit(m_strVerbe, "n")) {
+                m_nGroupe = 2;
+            } else {
+                VideResultat();
+                SignaleGroupeNonDefini(m_strVerbe, options);
+                return false;
+            }
+            m_nSousGroupe = Classe();
+            m_strRadicalInfinitif = m_strVerbe.Left(m_strVerbe.GetLength() - 3 + m_nGroupe);
+            Participes();
+            MarqueSansFormes();
+            GardeLecture(a.lectures[i]);
+            if (i == m_bDeuxLectures) {
+                a.verbe = verbe;
+                a.choixAuxiliaire = choixAuxiliaire;
+                a.choixVariantes = choixVariantes;
+                a.tempsSimple = m_bTempsSimple;
+                a.reflechi = m_bReflechi;
+                a.reflechiDatif = m_bReflechiDatif;
+                a.reciproque = m_bReciproque;
+                a.deuxLectures = m_bDeuxLectures;
+                a.valide = 1;
+            }
+        }
+
+        const int tours = m_bDeuxAuxiliaires && m_nChoixAuxiliaire == 2 ? 2 : 1;
+        for (int j = 0; j < personnes; ++j) {
+            const int premiere = NombreFormes(j);
+            for (int k = 0; k < tours; ++k) {
+                if (k == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
+                if (SansForme(j)) {
+                    AjouteElement("...", teNonConjugable, j, NombreFormes(j), 0, 1);
+                    VerifiePersonne(j);
+                } else {
+                    ConstruitFormes(j, premiere * i, m_strParticipe);
+                    if (!m_strParticipe2.IsEmpty()) ConstruitFormes(j, premiere * i, m_strParticipe2);
+                }
+                if (k == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
+            }
+        }
+    }
+    if (choixVariantes == 1) Elague();
+
+    m_astrInformations.RemoveAll();
+    CString texte;
+    texte.Format("Groupe %d", m_nGroupe);
+    m_astrInformations.Add(texte);
+    texte.Format("Sous-Groupe %d", m_nSousGroupe);
+    m_astrInformations.Add(texte);
+    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
+    if (!m_strParticipe2.IsEmpty()) m_astrInformations.Add("2 participes");
+    if (m_bAuxiliaireEtre) m_astrInformations.Add("Auxiliaire être");
+    m_nInformationSpeciale = 8;
+    NettoieResultat(options);
+    return true;
+}
+
+// Builds form after form of person j, variant q - decalage for form q,
+// until VerifiePersonne drops the last one (a repeat or "...").
+void CConjugueurAllemand::ConstruitFormes(int j, int decalage, const CString& participe)
+{
+    for (int q = NombreFormes(j);; ++q) {
+        // A variant the class does not have would give "...", which
+        // VerifiePersonne drops: the loop ends there without the build.
+        if (m_bTempsSimple && q - decalage >= 1 && VarianteAbsente(j, q - decalage)) break;
+        ConstruitForme(j, q - decalage, q, participe);
+        // A build that added no form would leave the loop nothing to end on.
+        if (NombreFormes(j) <= q || VerifiePersonne(j)) break;
+        // Outside the simple tenses the variant changes nothing: the next
+        // build would repeat this form, and VerifiePersonne drop it.
+        if (!m_bTempsSimple) break;
+    }
+}
+
+void CConjugueurAllemand::GardeLecture(Lecture& l) const
+{
+    l.verbe = m_strVerbe;
+    l.particule = m_strParticule;
+    l.entier = m_strEntier;
+    l.radicalInfinitif = m_strRadicalInfinitif;
+    l.participe = m_strParticipe;
+    l.participe2 = m_strParticipe2;
+    l.participePresent = m_strParticipePresent;
+    l.groupe = m_nGroupe;
+    l.sousGroupe = m_nSousGroupe;
+    l.verbeSpecial = m_nVerbeSpecial;
+    l.particuleSeparee = m_bParticuleSeparee;
+    l.prefixeInseparable = m_bPrefixeInseparable;
+    l.impersonnel = m_bImpersonnel;
+    l.auxiliaireEtre = m_bAuxiliaireEtre;
+    l.defectif = m_bDefectif;
+    l.impersonnelEs = m_bImpersonnelEs;
+    l.sujetEsSie = m_bSujetEsSie;
+    l.deuxAuxiliaires = m_bDeuxAuxiliaires;
+    l.troisiemesSeules = m_bTroisiemesSeules;
+    l.troisiemesSeulesD = m_bTroisiemesSeulesD;
+}
+
+void CConjugueurAllemand::RestaureLecture(const Lecture& l)
+{
+    m_strVerbe = l.verbe;
+    m_strParticule = l.particule;
+    m_strEntier = l.entier;
+    m_strRadicalInfinitif = l.radicalInfinitif;
+    m_strParticipe = l.participe;
+    m_strParticipe2 = l.participe2;
+    m_strParticipePresent = l.participePresent;
+    m_nGroupe = l.groupe;
+    m_nSousGroupe = l.sousGroupe;
+    m_nVerbeSpecial = l.verbeSpecial;
+    m_bParticuleSeparee = l.particuleSeparee;
+    m_bPrefixeInseparable = l.prefixeInseparable;
+    m_bImpersonnel = l.impersonnel;
+    m_bAuxiliaireEtre = l.auxiliaireEtre;
+    m_bDefectif = l.defectif;
+    m_bImpersonnelEs = l.impersonnelEs;
+    m_bSujetEsSie = l.sujetEsSie;
+    m_bDeuxAuxiliaires = l.deuxAuxiliaires;
+    m_bTroisiemesSeules = l.troisiemesSeules;
+    m_bTroisiemesSeulesD = l.troisiemesSeulesD;
+}
+
+// The class gives no form for this person and variant of a simple tense.
+bool CConjugueurAllemand::VarianteAbsente(int personne, int variante)
+{
+    if (m_nIndexTemps == 14 && (personne == 0 || personne == 2 || personne == 3)) return true;
+    PrepareForme(personne);
+    AppliqueClasse(personne, variante);
+    return m_strRadical == "...";
+}
+
+// What the no-form tests read of the lists, once per pass.
+void CConjugueurAllemand::MarqueSansFormes()
+{
+    const CString& entier = m_strEntier;
+    m_bTroisiemesSeules =
+        (kTroisiemesPersonnesA.Contient(m_strVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
+        (kTroisiemesPersonnesB.Contient(entier) && m_bReflechi) ||
+        (kTroisiemesPersonnesC.Contient(entier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
+    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.Contient(entier) ||
+                           (ConjuEgalSansCasse(entier, "passieren") && m_nChoixAuxiliaire != 1);
+    m_nVerbeSpecial = ConjuEgalSansCasse(entier, "seilspringen") ? 1
+                      : ConjuEgalSansCasse(entier, "bergsteigen") ? 2
+                      : ConjuEgalSansCasse(entier, "stammen")     ? 3
+                                                                  : 0;
+}
+
+// The person has no form in this tense.
+bool CConjugueurAllemand::SansForme(int j) const
+{
+    const int f = m_nIndexTemps;
+    if (m_bImpersonnelEs && j != 2 && f < 15) return true;
+    const bool troisiemes = j % 3 == 2 || f >= 15;
+    if (m_bTroisiemesSeules && (!troisiemes || f == 14)) return true;
+    if (m_nVerbeSpecial == 1 && f != 15) return true;
+    if (m_nVerbeSpecial == 2 &&
+        !(f == 2 || f == 3 || f == 5 || f == 8 || f == 9 || f == 11 || f == 13 || f == 15 || f == 16))
+        return true;
+    if (m_nVerbeSpecial == 3 && (f == 3 || f == 5 || f == 9 || f == 11 || f == 13 || f == 16)) return true;
+    if (m_bTroisiemesSeulesD && (!troisiemes || f == 14)) return true;
+    return false;
+}
+
+void CConjugueurAllemand::SepareParticule()
+{
+    m_strParticule.Empty();
+    m_bParticuleSeparee = 0;
+    if (m_strVerbe.IsEmpty()) return;
+    const char premiere = ConjuMinuscule(m_strVerbe[0]);
+    for (const char* p : kParticulesSeparables.Mots()) {
+        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
+        const int n = static_cast<int>(std::strlen(p));
+        if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
+        if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;
+        m_bParticuleSeparee = 1;
+        if (ConjuEgalSansCasse(p, "voll") && Parmi(m_strVerbe, {"volladen", "vollaufen"})) {
+            m_strParticule = m_strVerbe.Left(3);
+            m_strVerbe = m_strVerbe.Mid(3);
+        } else {
+            m_strParticule = m_strVerbe.Left(n);
+            m_strVerbe = m_strVerbe.Mid(n);
+        }
+        if (m_bTempsSimple)
+            for (const PaireVerbe& paire : kPairesParticules)
+                if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
+                    const int premier = static_cast<int>(std::strlen(paire.verbe));
+                    m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
+                    break;
+                }
+        return;
+    }
+}
+
+void CConjugueurAllemand::TestePrefixe()
+{
+    m_bPrefixeInseparable = 0;
+    for (const char* p : kPrefixesInseparables.Mots())
+        if (Commence(m_strVerbe, p)) {
+            m_bPrefixeInseparable = !kVerbesFauxPrefixes.Contient(m_strVerbe);
+            return;
+        }
+}
+
+void CConjugueurAllemand::ChoisitAuxiliaire()
+{
+    if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = 1;
+    else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
+    else if (m_bParticuleSeparee)
+        m_bAuxiliaireEtre = kVerbesEtreSepares1.Contient(m_strEntier) || kVerbesEtreSepares2.Contient(m_strEntier);
+    else
+        m_bAuxiliaireEtre = kVerbesEtre1.Contient(m_strVerbe) || kVerbesEtre2.Contient(m_strVerbe);
+}
+
+void CConjugueurAllemand::Elague()
+{
+    const int personnes = m_nIndexTemps < 15 ? 6 : 1;
+    for (int j = 0; j < personnes; ++j) {
+        if (NombreFormes(j) < 2) continue;
+        const CString c = FormeReguliere(m_nIndexTemps, j, 0);
+        const CString d = FormeReguliere(m_nIndexTemps, j, 1);
+        if (!d.IsEmpty()) continue;
+        const int e = ChercheTypeElement(teFormeFlechie, j, 0);
+        // Only where another form stays: the two auxiliaries of bummeln
+        // share their regular participle, and would leave an empty person.
+        bool autre = false;
+        for (int k = 0; k < NombreFormes(j) && !autre; ++k) autre = !ConjuEgalSansCasse(AccesElementChaine(j, k, e), c);
+        if (!autre) continue;
+        for (int k = 0; k < NombreFormes(j);) {
+            if (ConjuEgalSansCasse(AccesElementChaine(j, k, e), c)) SupprimeForme(j, k);
+            else ++k;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Classes and participles.
+
+int CConjugueurAllemand::Classe()
+{
+    if (VerbeFinit("sein")) return 1;
+    if (VerbeFinit("haben")) return 2;
+    if (VerbeFinit("werden")) return 3;
+    if (VerbeFinit("ennen") && !VerbeFinit("trennen")) return 9;
+    if (VerbeFinit("bringen") || VerbeFinit("denken")) return 11;
+    if (VerbeFinit("können")) return 12;
+    if (VerbeFinit("dürfen")) return 13;
+    if (VerbeFinit("müssen")) return 14;
+    if (VerbeFinit("sollen")) return 15;
+    if (VerbeFinit("wollen")) return 16;
+    if (VerbeFinit("mögen")) return 17;
+    if (VerbeFinit("wissen")) return 18;
+    const CString& v = m_strVerbe;
+    if (m_nChoixVariantes != 0) {
+        if (VerbeFinit("heben") || (VerbeEst("scheren") && !m_bParticuleSeparee) ||
+            (VerbeFinit("weben") && !VerbeFinit("schweben")) || (VerbeFinit("wegen") && !VerbeFinit("bewegen")) ||
+            VerbeFinit("gären") || VerbeFinit("wägen"))
+            return 21;
+        if (VerbeFinit("schwören")) return 23;
+        // "plügen" kept as written, "pflügen" (weak) meant.
+        if (FinitParmi(v, {"lügen", "rügen", "küren"}) && !FinitParmi(v, {"plügen", "pflügen"})) return 24;
+        if (FinitParmi(v, {"saugen", "schnauben", "saufen"})) return 25;
+        if (FinitParmi(v, {"ießen", "iechen"})) return 26;
+        if (FinitParmi(v, {"eschen", "quellen", "schwellen", "fechten", "flechten", "erlöschen", "schallen", "glimmen",
+                           "klimmen", "schmelzen"}) ||
+            (VerbeFinit("elken") && !VerbeFinit("welken")))
+            return 27;
+        if (VerbeFinit("tun")) return 28;
+        if (VerbeFinit("stehen")) return 29;
+        if (FinitParmi(v, {"geben", "treten", "lesen", "sehen", "geschehen", "genesen"})) return 30;
+        if (VerbeFinit("essen") && !FinitParmi(v, {"bressen", "pressen", "stressen"})) return 31;
+        if (VerbeFinit("kommen") && !VerbeEst("vervolkommen")) return 32;
+        if (FinitParmi(v, {"waschen", "wachsen", "backen"})) return 34;
+        if (VerbeEst("schaffen") && (m_strParticule.IsEmpty() || ConjuEgalSansCasse(m_strParticule, "um")))
+            return 34;
+        if (FinitParmi(v, {"schlafen", "blasen", "raten"}) && !VerbeFinit("heiraten")) return 35;
+        if (FinitParmi(v, {"laufen", "hauen"}) && !VerbeFinit("schauen")) return 36;
+        if (VerbeFinit("heißen")) return 37;
+        if (VerbeFinit("stoßen")) return 38;
+        if (VerbeFinit("rufen")) return 39;
+        if (FinitParmi(v, {"fallen", "halten", "lassen"}) && !Parmi(v, {"beinhalten", "schalten"}) &&
+            !FinitParmi(v, {"glassen", "anlassen", "blassen"}))
+            return 40;
+        if (FinitParmi(v, {"fangen", "hangen"})) return 41;
+        if (VerbeFinit("hängen") && !Parmi(m_strParticule, {"ein", "an", "auf"})) return 41;
+        if (VerbeFinit("liegen") && !VerbeFinit("fliegen")) return 42;
+        if (VerbeFinit("bitten")) return 43;
+        if (VerbeFinit("sitzen")) return 44;
+        if (FinitParmi(v, {"stehlen", "befehlen", "empfehlen", "gebären"})) return 45;
+        if (VerbeFinit("nehmen")) return 46;
+        if (FinitParmi(v, {"echen", "treffen", "erschrecken"}) && !VerbeEst("radebrechen")) return 47;
+        if (FinitParmi(v, {"helfen", "werfen", "sterben", "werben", "verderben", "bergen", "bersten", "gelten",
+                           "schelten"}) &&
+            !VerbeEst("beherbergen"))
+            return 48;
+        if (FinitParmi(v, {"schwimmen", "innen"})) return 49;
+        if ((VerbeFinit("ingen") || (VerbeFinit("inken") && !FinitParmi(v, {"klinken", "winken", "blinken"})) ||
+             VerbeFinit("inden")) &&
+            !VerbeEst("hingen") && !VerbeFinit("schminken") && !VerbeFinit("blinden"))  // erblinden is weak
+            return 50;
+        if (VerbeFinit("gehen")) return 51;
+        if (FinitParmi(v, {"ahlen", "alzen"})) return 52;
+        if (kVerbesClasse33.Contient(v)) return 33;
+        if (kVerbesClasse22.Contient(v)) return 22;
+        if (kVerbesClasse19.Contient(v)) return 19;
+    }
+    if (kVerbesClasse7.Contient(v)) return 7;
+    if (FinitParmi(v, {"senden", "wenden"})) return m_nChoixVariantes != 0 ? 10 : 7;
+    if (VerbeFinit("ieren")) return 8;
+    if (VerbeFinit("eln")) return 60;
+    if (VerbeFinit("ern")) return 61;
+    if (m_nChoixVariantes != 0 &&
+        FinitParmi(v, {"greifen", "kneifen", "pfeifen", "schleifen", "gleichen", "streichen", "weichen", "schleichen",
+                       "bleichen", "kreischen", "reiten", "gleiten", "eißen", "leiden", "schneiden"}))
+        return 20;
+    if (VerbeFinit("ien") && !VerbeFinit("schneien")) return 62;
+    return 6;
+}
+
+void CConjugueurAllemand::Participes()
+{
+    const CString& r = m_strRadicalInfinitif;
+    const int classe = m_nSousGroupe;
+    m_strParticipePresent = classe == 1 || classe == 28 ? SansFin(m_strVerbe, 1) + "end" : m_strVerbe + "d";
+
+    CString p;
+    switch (classe) {
+    case 1: p = "ge" + SansFin(r, 3) + "wesen"; break;
+    case 3: p = "ge" + SansFin(r, 3) + "orden"; break;
+    case 7: p = "ge" + r + "et"; break;
+    case 8: p = r + "t"; break;
+    case 9:
+    case 10: p = "ge" + RemplaceDerniereSuite(r, "e", "a") + "t"; break;
+    case 11: p = "ge" + SansFin(r, 3) + "acht"; break;
+    case 12: p = "ge" + RemplaceDernier(r, 'ö', "o") + "t"; break;
+    case 13: p = "ge" + RemplaceDernier(r, 'ü', "u") + "t"; break;
+    case 14: p = "ge" + RemplaceDerniereSuite(r, "üss", "uß") + "t"; break;
+    case 17: p = "ge" + SansFin(r, 2) + "ocht"; break;
+    case 18: p = "ge" + RemplaceDerniereSuite(r, "iss", "uß") + "t"; break;
+    case 19: p = "ge" + RemplaceDerniereSuite(RemplaceDerniereSuite(r, "ei", "ie") + "en", "iee", "ie"); break;
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 29: {
+        // The Präteritum stem of person 3, from the main handler.
+        const int indexTemps = m_nIndexTemps;
+        const CString radical = m_strRadical;
+        const CString terminaison = m_strTerminaison;
+        m_nIndexTemps = 1;
+        m_strRadical = r;
+        m_strTerminaison = "en";
+        ClassePrincipale(3);
+        p = "ge" + m_strRadical + "en";
+        m_nIndexTemps = indexTemps;
+        m_strRadical = radical;
+        m_strTerminaison = terminaison;
+        break;
+    }
+    case 28: p = "ge" + SansFin(r, 1) + "an"; break;
+    case 30:
+    case 31: p = (VerbeEst("essen") ? "geg" : "ge") + r + "en"; break;
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40: p = "ge" + r + "en"; break;
+    case 41: p = "ge" + (VerbeFinit("ängen") ? RemplaceDerniereSuite(r, "ä", "a") : r) + "en"; break;
+    case 42: p = (VerbeFinit("obliegen") ? "" : "ge") + RemplaceDerniereSuite(r, "ie", "e") + "en"; break;
+    case 43: p = "ge" + RemplaceDerniereSuite(r, "itt", "et") + "en"; break;
+    case 44: p = "ge" + RemplaceDerniereSuite(r, "itz", "ess") + "en"; break;
+    case 45:
+        p = "ge" + (VerbeFinit("gebären") ? RemplaceDerniereSuite(r, "ä", "o") : RemplaceDerniereSuite(r, "e", "o")) +
+            "en";
+        break;
+    case 46: p = "ge" + RemplaceDerniereSuite(r, "eh", "om") + "en"; break;
+    case 47:
+    case 48: p = "ge" + RemplaceDerniereSuite(r, "e", "o") + "en"; break;
+    case 49: p = "ge" + RemplaceDerniereSuite(r, "i", "o") + "en"; break;
+    case 50: p = "ge" + RemplaceDerniereSuite(r, "i", "u") + "en"; break;
+    case 51:
+        p = RemplaceDerniereSuite(r, "h", "gang") + "en";
+        if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceDerniereSuite(p, "gega", "ga");
+        break;
+    case 52: p = "ge" + r + (VerbeFinit("alzen") || VerbeFinit("mahlen") ? "en" : "t"); break;
+    case 62: p = "ge" + r + "et"; break;
+    default:
+        p = "ge" + r + "t";
+        if (VerbeFinit("ssen")) p = RemplaceDerniereSuite(p, "ss", "ß");
+        break;
+    }
+    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceDerniereSuite(p, "gee", "e");
+    if (m_bPrefixeInseparable && Commence(p, "ge")) p = p.Mid(2);
+    if (VerbeEst("überlaufen")) p = "übergelaufen";
+    if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
+    if (VerbeEst("gestikulieren")) p = "ge" + p;
+    if (VerbeEst("notlanden")) p = RemplaceDerniereSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
+    if (classe == 25 &&
+        (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))))
+        p = SansFin(p, 2) + "t";
+    m_strParticipe = p;
+
+    m_strParticipe2.Empty();
+    for (const PaireVerbe& paire : kParticipes2Verbe)
+        if (VerbeEst(paire.verbe)) {
+            m_strParticipe2 = paire.texte;
+            for (const PaireVerbe& exclue : kParticipes2Exclus)
+                if (VerbeEst(exclue.verbe) && ConjuEgalSansCasse(m_strParticule, exclue.texte)) m_strParticipe2.Empty();
+            return;
+        }
+    const CString entier = m_strEntier;
+    for (const PaireVerbe& paire : kParticipes2Entier)
+        if (ConjuEgalSansCasse(entier, paire.verbe)) {
+            m_strParticipe2 = paire.texte;
+            return;
+        }
+}
+
+CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
+{
+    const CString r = m_strRadicalInfinitif;
+    const bool simple = f == 0 || f == 1 || f == 6 || f == 7 || f == 14;
+    if (!simple) {
+        if (drapeau) return CString();
+        CString participe = "ge" + r + "t";
+        if (VerbeFinit("ssen")) participe = RemplaceDerniereSuite(participe, "ss", "ß");
+        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceDerniereSuite(participe, "gee", "e");
+        if (m_bPrefixeInseparable && Commence(participe, "ge")) participe = participe.Mid(2);
+        if (VerbeEst("wiederholen")) participe = SansDebut(participe, 2);
+        if (VerbeEst("gestikulieren")) participe = "ge" + participe;
+        if (VerbeEst("notlanden"))
+            participe = RemplaceDerniereSuite(SansFin(SansDebut(participe, 2), 1), "not", "notge") + "t";
+        return participe;
+    }
+    const int indexTemps = m_nIndexTemps;
+    const CString radical = m_strRadical;
+    const CString terminaison = m_strTerminaison;
+    const int classe = m_nSousGroupe;
+    m_nIndexTemps = f;
+    m_strRadical = r;
+    m_strTerminaison = TerminaisonReguliere(m_nGroupe, f, p);
+    CString forme;
+    if (drapeau == 0) {
+        m_nSousGroupe = 6;
+        ClassePrincipale(p);
+        forme = m_strRadical + m_strTerminaison;
+    } else if (f == 14 && p == 1) {
+        TerminaisonMoins(1);
+        if (RadicalFinit("ss") && !Commence(m_strTerminaison, "e")) m_strRadical = SansFin(m_strRadical, 2) + "ß";
+        forme = m_strRadical + m_strTerminaison;
+    } else if (f == 7 && ConjuEgalSansCasse(r, "trief")) {
+        m_nSousGroupe = 6;
+        ClasseVariante1(p);
+        forme = m_strRadical + m_strTerminaison;
+    }
+    m_nSousGroupe = classe;
+    m_nIndexTemps = indexTemps;
+    m_strRadical = radical;
+    m_strTerminaison = terminaison;
+    return forme;
+}
+
+// ---------------------------------------------------------------------------
+// Stems and endings.
+
+CString CConjugueurAllemand::TerminaisonReguliere(int groupe, int indexTemps, int personne)
+{
+    const int ligne = LigneSimple(indexTemps);
+    if ((groupe != 1 && groupe != 2) || ligne < 0 || personne < 0 || personne > 5) return CString();
+    return kTerminaisons[ligne][personne];
+}
+
+void CConjugueurAllemand::PrepareForme(int personne)
+{
+    m_strRadical = m_strRadicalInfinitif;
+    m_strTerminaison = TerminaisonReguliere(m_nGroupe, m_nIndexTemps, personne);
+}
+
+void CConjugueurAllemand::FormeAbsente()
+{
+    m_strRadical = "...";
+    m_strTerminaison.Empty();
+}
+
+void CConjugueurAllemand::AppliqueClasse(int personne, int variante)
+{
+    switch (variante) {
+    case 0: ClassePrincipale(personne); break;
+    case 1: ClasseVariante1(personne); break;
+    case 2: ClasseVariante2(personne); break;
+    default: FormeAbsente(); break;
+    }
+}
+
+void CConjugueurAllemand::RadicalFort(int personne, const CString& x, const CString& y, const CString& z)
+{
+    if (m_nIndexTemps == 1) {
+        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, y);
+        TerminaisonMoins(personne == 3 || personne == 5 ? 1 : 2);
+    } else if (m_nIndexTemps == 7) {
+        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, z);
+        TerminaisonMoins(1);
+    }
+}
+
+void CConjugueurAllemand::ClassePrincipale(int p)
+{
+    const int f = m_nIndexTemps;
+    const bool pr = f == 0, pt = f == 1, k1 = f == 6, k2 = f == 7, im = f == 14;
+    const bool p124 = p == 1 || p == 2 || p == 4;
+    const int ligne = LigneSimple(f);
+    switch (m_nSousGroupe) {
+    case 1:
+    case 2:
+    case 3: {
+        const auto& table = m_nSousGroupe == 1 ? kSein : m_nSousGroupe == 2 ? kHaben : kWerden;
+        if (ligne >= 0 && p >= 0 && p <= 5) m_strRadical = table[ligne][p];
+        m_strTerminaison.Empty();
+        if (m_nSousGroupe == 3 && im && p == 1 && EntierEst("werden")) m_strRadical = SansFin(m_strRadical, 1);
+        break;
+    }
+    case 6:
+        if (pr && p == 1 && FinitParmi(m_strRadical, {"s", "ß", "z", "x"})) TerminaisonMoins(1);
+        if (RadicalFinit("ss") && ((pr && p124) || pt || k2 || (im && p == 4)))
+            m_strRadical = SansFin(m_strRadical, 2) + "ß";
+        break;
+    case 7:
+        if ((pr && p124) || pt || k2 || (im && p == 4)) EPlus();
+        break;
+    case 8: break;
+    case 9:
+        if (pt) m_strRadical = RemplaceDernier(m_strRadical, 'e', "a");
+        break;
+    case 10: {
+        bool a = false;
+        for (const char* v : kClasse10A) a = a || EntierEst(v);  // the whole verb is on the list
+        if (pt) m_strRadical = RemplaceDernier(m_strRadical, 'e', "a");
+        if (k2 && a) m_strRadical = RemplaceDernier(m_strRadical, 'e', "a");
+        if ((pr && p124) || (im && p == 4) || (k2 && !a)) EPlus();
+        break;
+    }
+    case 11:
+        if (pt) m_strRadical = SansFin(m_strRadical, 3) + "ach";
+        if (k2) m_strRadical = SansFin(m_strRadical, 3) + "äch";
+        break;
+    case 12:
+    case 13:
+    case 17: {
+        const char voyelle = m_nSousGroupe == 13 ? 'ü' : 'ö';
+        if (pr && p <= 2) {
+            m_strRadical = RemplaceDernier(m_strRadical, voyelle, "a");
+            if (p != 1) m_strTerminaison.Empty();
+        }
+        if (m_nSousGroupe == 17) {
+            if (pt) m_strRadical = SansFin(m_strRadical, 2) + "och";
+            if (k2) m_strRadical = SansFin(m_strRadical, 1) + "ch";
+        } else if (pt) {
+            m_strRadical = RemplaceDernier(m_strRadical, voyelle, m_nSousGroupe == 13 ? "u" : "o");
+        }
+        if (im) FormeAbsente();
+        break;
+    }
+    case 14:
+        if (pr && (p <= 2 || p == 4)) {
+            m_strRadical = SansFin(m_strRadical, 3) + (p == 4 ? "üß" : "uß");
+            m_strTerminaison = p == 1 || p == 4 ? "t" : "";
+        }
+        if (pt) m_strRadical = SansFin(m_strRadical, 3) + "uß";
+        if (k2) m_strRadical = SansFin(m_strRadical, 3) + "üß";
+        if (im) FormeAbsente();
+        break;
+    case 15:
+        if (pr && (p == 0 || p == 2)) m_strTerminaison.Empty();
+        if (im) FormeAbsente();
+        break;
+    case 16:
+        if (pr && p <= 2) {
+            m_strRadical = RemplaceDernier(m_strRadical, 'o', "i");
+            if (p != 1) m_strTerminaison.Empty();
+        }
+        if (im && p == 4) EPlus();
+        break;
+    case 18:
+        if (pr && (p <= 2 || p == 4)) {
+            m_strRadical = SansFin(m_strRadical, 3) + (p == 4 ? "iß" : "eiß");
+            m_strTerminaison = p == 1 || p == 4 ? "t" : "";
+        }
+        if (pt) m_strRadical = SansFin(m_strRadical, 3) + "uß";
+        if (k2) m_strRadical = SansFin(m_strRadical, 3) + "üß";
+        if (im && p == 4) m_strRadical = SansFin(m_strRadical, 2) + "ß";
+        break;
+    case 19:
+        if (pt || k2) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+        if (pt) {
+            TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
+            if (p == 1 && VerbeFinit("sen")) TerminaisonMoins(1);
+        }
+        if (k2) TerminaisonMoins(1);
+        if (FinitParmi(m_strVerbe, {"meiden", "scheiden"}) &&
+            ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4)))
+            EPlus();
+        if (VerbeFinit("zeihen") && pt && p == 4) EPlus();
+        if (RadicalFinit("s") && pr && p == 1) m_strRadical = SansFin(m_strRadical, 1);
+        if (RadicalFinit("e") && Commence(m_strTerminaison, "e")) m_strRadical = SansFin(m_strRadical, 1);
+        if (Finit(m_strRadicalInfinitif, "ei") && k2) EPlus();
+        break;
+    case 20: {
+        const int k = RadicalFinit("f") ? 1 : RadicalFinit("d") ? 2 : RadicalFinit("ß") ? 3 : RadicalFinit("ch") ? 4
+                    : RadicalFinit("t")   ? 5
+                                          : 0;
+        if (pt || k2) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "i");
+            if ((k == 1 || k == 5) && !m_strRadical.IsEmpty()) m_strRadical += m_strRadical[m_strRadical.GetLength() - 1];
+            if (k == 2) m_strRadical = SansFin(m_strRadical, 1) + "tt";
+            if (k == 3 && ((pt && p != 0 && p != 2) || k2)) {
+                m_strRadical = SansFin(m_strRadical, 1) + "ss";
+                if (pt && (p == 1 || p == 4)) EPlus();
+            }
+            if (k2 || (pt && (p == 3 || p == 5))) TerminaisonMoins(1);
+            else TerminaisonMoins(2);
+        }
+        if (pr) {
+            if ((k == 2 || k == 5) && p124) EPlus();
+            if (k == 3 && p == 1) TerminaisonMoins(1);
+        }
+        if ((k == 2 || k == 5) && ((pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
+        break;
+    }
+    case 21: {
+        const CString v = DepuisFin(m_strRadical, 2) == 'ä' ? "ä" : "e";
+        if (pt) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "o");
+            TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
+        }
+        if (k2) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "ö");
+            TerminaisonMoins(1);
+        }
+        break;
+    }
+    case 22:
+        RadicalFort(p, "ie", "o", "ö");
+        if (VerbeFinit("bieten") && ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
+        if (VerbeFinit("ziehen") && (pt || k2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "h", "g");
+        break;
+    case 23: RadicalFort(p, "ö", "o", "ü"); break;
+    case 24: RadicalFort(p, "ü", "o", "ö"); break;
+    case 25:
+        if (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))) break;
+        if (VerbeFinit("saufen")) {
+            RadicalFort(p, "auf", "off", "öff");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (pt && (p == 1 || p == 4)) EPlus();
+        } else {
+            RadicalFort(p, "au", "o", "ö");
+        }
+        break;
+    case 26:
+        if (RadicalFinit("ch")) {
+            RadicalFort(p, "ie", "o", "ö");
+            break;
+        }
+        if (pt) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "o");
+            const bool impair = p == 1 || p == 3 || p == 5;
+            TerminaisonMoins(impair ? 1 : 2);
+            if (impair) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+        }
+        if (k2) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "ö");
+            TerminaisonMoins(1);
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+        }
+        if (pr && p == 1) TerminaisonMoins(1);
+        break;
+    case 27: {
+        if (VerbeFinit("klimmen") && !VerbeFinit("erklimmen") && pt) break;
+        const char quatrieme = ConjuMinuscule(DepuisFin(m_strRadical, 4));
+        const CString v(quatrieme == 'e' || quatrieme == 'ö' ? DepuisFin(m_strRadical, 4) : DepuisFin(m_strRadical, 3),
+                        1);
+        const CString voyelle = v[0] ? v : CString();
+        RadicalFort(p, voyelle, "o", "ö");
+        if (!VerbeFinit("schallen") && pr && (p == 1 || p == 2))
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+        if (FinitParmi(m_strVerbe, {"erlöschen", "echten", "schmelzen", "ellen"}) && im && p == 1) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+            m_strTerminaison.Empty();
+        }
+        if (VerbeFinit("echten")) {
+            if (pr && p == 2) m_strTerminaison.Empty();
+            if ((pr && p == 4) || (pt && (p == 1 || p == 4))) EPlus();
+        }
+        if (VerbeFinit("schmelzen")) {
+            if (pr && p == 1) TerminaisonMoins(1);
+            if (pt && (p == 1 || p == 4)) EPlus();
+        }
+        if (RadicalFinit("t") && Commence(m_strTerminaison, "t")) EPlus();
+        break;
+    }
+    case 28:
+        RadicalFort(p, "u", "a", "ä");
+        if ((pr || k1 || im) && (p == 3 || p == 5)) TerminaisonMoins(1);
+        if (pt && (p == 1 || p == 4)) EPlus();
+        if (pt || k2) m_strTerminaison = "t" + m_strTerminaison;
+        break;
+    case 29:
+        if (pt) {
+            m_strRadical = SansFin(m_strRadical, 2) + "and";
+            TerminaisonMoins(p == 0 || p == 2 ? 2 : 1);
+        }
+        if (k2) {
+            m_strRadical = SansFin(m_strRadical, 2) + "ünd";
+            TerminaisonMoins(1);
+        }
+        break;
+    case 30: {
+        CString r;
+        if (RadicalFinit("t")) r = p == 2 ? "it" : "i";
+        else if (VerbeFinit("genesen")) r = "e";
+        else if (RadicalFinit("h") || RadicalFinit("s")) r = "ie";
+        else r = "i";
+        RadicalFort(p, "e", "a", "ä");
+        if ((pr && (p == 1 || p == 2)) || (im && p == 1)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", r);
+            if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
+            if (p == 2 && RadicalFinit("tt") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
+        }
+        if (pt && p == 1 && RadicalFinit("s")) {
+            if (ConjuEgalSansCasse(m_strParticule, "durch")) TerminaisonMoins(1);
+            else m_strRadical += "e";
+        }
+        if (VerbeFinit("genesen") && pt && p == 4) m_strRadical += "e";
+        if (RadicalFinit("t")) {
+            if ((pr || im) && p == 1) m_strRadical += "t";
+            if ((pr || pt || im) && p == 4) EPlus();
+        }
+        if (im && p == 1 && !VerbeFinit("genesen")) m_strTerminaison.Empty();
+        break;
+    }
+    case 31:
+        RadicalFort(p, "ess", "aß", "äß");
+        if ((pr && p124) || (im && p == 1)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ss", "ß");
+            if (p != 4) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            if (p == 1) TerminaisonMoins(1);
+        }
+        if (pt && p == 1) EPlus();
+        break;
+    case 32: RadicalFort(p, "omm", "am", "äm"); break;
+    case 33:
+        RadicalFort(p, "a", "u", "ü");
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        if (RadicalFinit("d") && (pr || pt || im) && p == 4) EPlus();
+        break;
+    case 34: {
+        if (VerbeFinit("backen") && pt) break;
+        RadicalFort(p, VerbeFinit("backen") ? "ac" : "a", "u", "ü");
+        if (pr && (p == 1 || p == 2) && !VerbeFinit("schaffen")) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
+        }
+        if (VerbeFinit("wachsen") && pt && p == 1) TerminaisonMoins(1);
+        if ((pt || k2) && RadicalFinit("ff")) m_strRadical = SansFin(m_strRadical, 1);
+        break;
+    }
+    case 35:
+        RadicalFort(p, "a", "ie", "ie");
+        if (pr && (p == 1 || p == 2)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
+            if (p == 2 && RadicalFinit("t") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
+        }
+        if (pt && p == 1 && !VerbeFinit("schlafen")) EPlus();
+        if ((pr || pt || im) && p == 4 && RadicalFinit("t") && Commence(m_strTerminaison, "t")) {
+            if (RadicalFinit("rat")) EPlus();
+            else TerminaisonMoins(1);
+        }
+        break;
+    case 36:
+        if (VerbeFinit("hauen") && pt) break;
+        RadicalFort(p, "au", "ie", "ie");
+        if (VerbeFinit("hauen")) {
+            if (k2) m_strRadical += "b";
+        } else if (pr && (p == 1 || p == 2)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        }
+        break;
+    case 37:
+        if (pt || k2) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+            TerminaisonMoins(1);
+        }
+        if (pt) {
+            if (p == 0 || p == 2) m_strTerminaison.Empty();
+            if (p == 1) TerminaisonMoins(2);
+        }
+        if ((pr && p == 1) || (pt && p == 4)) TerminaisonMoins(1);
+        break;
+    case 38:
+        if (pt || k2) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ie");
+            TerminaisonMoins(1);
+        }
+        if (pt) {
+            if (p == 0 || p == 2) m_strTerminaison.Empty();
+            if (p == 1) TerminaisonMoins(2);
+            if (p == 4) TerminaisonMoins(1);
+        }
+        if (pr && (p == 1 || p == 2)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ö");
+            if (p == 1) TerminaisonMoins(1);
+        }
+        break;
+    case 39: RadicalFort(p, "u", "ie", "ie"); break;
+    case 40:
+        if (RadicalFinit("alt")) {
+            RadicalFort(p, "alt", "ielt", "ielt");
+            if ((pt && p == 1) || (pr && p == 4) || (pt && p == 4) || (im && p == 4)) EPlus();
+            if (pr && p == 2) TerminaisonMoins(1);
+        } else if (RadicalFinit("ass")) {
+            RadicalFort(p, "ass", "ieß", "ieß");
+            if (!(im && p == 1)) {
+                if ((pr || im) && p124) {
+                    m_strRadical = SansFin(m_strRadical, 2) + "ß";
+                    if (p == 1) TerminaisonMoins(1);
+                }
+                if (pt && p == 1) EPlus();
+            }
+        } else if (RadicalFinit("all")) {
+            RadicalFort(p, "all", "iel", "iel");
+        }
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        break;
+    case 41:
+        if (RadicalFinit("äng")) {
+            RadicalFort(p, "ä", "i", "i");
+            if (pt && p == 4) m_strTerminaison = "t";
+        } else if (RadicalFinit("ang")) {
+            RadicalFort(p, "a", "i", "i");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        }
+        break;
+    case 42: RadicalFort(p, "ie", "a", "ä"); break;
+    case 43:
+        RadicalFort(p, "itt", "at", "ät");
+        if ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4)) EPlus();
+        break;
+    case 44:
+        RadicalFort(p, "itz", "aß", "äß");
+        if ((pt || pr) && p == 1) TerminaisonMoins(1);
+        break;
+    case 45: {
+        bool ar = false;
+        if (RadicalFinit("fehl")) RadicalFort(p, "ehl", "ahl", "öhl");
+        else if (RadicalFinit("ehl")) RadicalFort(p, "ehl", "ahl", "ähl");
+        else if (RadicalFinit("är")) {
+            RadicalFort(p, "ä", "a", "ä");
+            ar = true;
+        } else {
+            break;
+        }
+        if ((im && p == 1) || (pr && (p == 1 || p == 2)))
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, ar ? "ä" : "e", "ie");
+        if (im && p == 1) m_strTerminaison.Empty();
+        break;
+    }
+    case 46:
+        RadicalFort(p, "e", "a", "ä");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "eh", "im");
+        if (im && p == 1) m_strTerminaison.Empty();
+        break;
+    case 47:
+        if (RadicalFinit("erschreck")) RadicalFort(p, "eck", "ak", "äk");  // erschrak, erschräke
+        else if (RadicalFinit("ech")) RadicalFort(p, "e", "a", "ä");
+        else if (RadicalFinit("treff")) RadicalFort(p, "eff", "af", "äf");
+        else break;
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+        if (im && p == 1) m_strTerminaison.Empty();
+        break;
+    case 48: {
+        int k = 0;
+        if (RadicalFinit("lf") || RadicalFinit("rg")) k = 1;
+        else if (RadicalFinit("werf") || RadicalFinit("werb")) k = 2;
+        else if (RadicalFinit("terb")) k = 3;
+        else if (RadicalFinit("derb")) k = 4;
+        else if (RadicalFinit("berst")) k = 5;
+        else if (RadicalFinit("lt")) k = 6;
+        if (k == 1 || k == 5 || k == 6)
+            RadicalFort(p, "e", "a", RadicalFinit("schelt") ? "ö" : RadicalFinit("lf") ? "ü" : "ä");
+        else if (k >= 2 && k <= 4)
+            RadicalFort(p, "e", "a", "ü");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) {
+            if (k == 5) {
+                if (pr) EPlus();
+            } else {
+                m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            }
+        }
+        if ((im && p == 1) || (k == 6 && pr && p == 2)) m_strTerminaison.Empty();
+        if (k == 5 && ((pt && p == 1) || (im && p == 1))) EPlus();
+        if (RadicalFinit("t") && Commence(m_strTerminaison, "t")) EPlus();
+        break;
+    }
+    case 49: RadicalFort(p, "i", "a", "ä"); break;
+    case 50:
+        if (RadicalFinit("schind")) RadicalFort(p, "i", "u", "ü");  // schund, schünde
+        else RadicalFort(p, "i", "a", "ä");
+        if (RadicalFinit("d") && ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
+        if (im && VerbeEst("mißlingen")) FormeAbsente();
+        break;
+    case 51: RadicalFort(p, "eh", "ing", "ing"); break;
+    case 52:
+        if (VerbeFinit("alzen") && pr && p == 1) TerminaisonMoins(1);
+        break;
+    case 60:
+        if ((pr && p == 0) || (im && p == 1)) m_strRadical = SansFin(m_strRadical, 2) + "l";
+        // Konjunktiv I too: "wir sammeln", not "sammelen".
+        if ((pr || k1 || im) && (p == 3 || p == 5)) TerminaisonMoins(1);
+        break;
+    case 61:
+        if ((pr && (p == 3 || p == 5)) || (k1 && p >= 3) || (im && p == 5)) TerminaisonMoins(1);
+        break;
+    case 62:
+        if ((pr && p124) || (pt && (p != 2 || RadicalFinit("kni"))) || k2 || (im && p == 4)) m_strRadical += "e";
+        break;
+    default: break;
+    }
+}
+
+void CConjugueurAllemand::ClasseVariante1(int p)
+{
+    const int f = m_nIndexTemps;
+    const bool pr = f == 0, pt = f == 1, k2 = f == 7, im = f == 14;
+    const bool im1 = im && p == 1;
+    switch (m_nSousGroupe) {
+    case 2:
+        if (im1 && (m_strParticule.IsEmpty() || ConjuEgalSansCasse(m_strParticule, "an"))) {
+            m_strRadical = "hab";
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 3:
+        if (im1 && EntierEst("werden")) {
+            m_strRadical = "werde";
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 6:
+        if (im1 && !RadicalFinit("röntg")) {
+            TerminaisonMoins(1);
+            if (RadicalFinit("ss") && !Commence(m_strTerminaison, "e")) m_strRadical = SansFin(m_strRadical, 2) + "ß";
+            return;
+        }
+        if (k2 && ConjuEgalSansCasse(m_strRadical, "trief")) {
+            RadicalFort(p, "ie", "o", "o");
+            m_strRadical += "f";
+            if (p == 0 || p == 2) m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 7:
+        if (RadicalFinit("sied") && (pt || k2)) {
+            RadicalFort(p, "ie", "o", "ö");
+            m_strRadical = RemplaceDernier(m_strRadical, 'd', "tt");
+            if (pt && (p == 1 || p == 4)) EPlus();
+            return;
+        }
+        if (RadicalFinit("verwend") && pt) {
+            RadicalFort(p, "e", "a", "ä");
+            m_strRadical = RemplaceDernier(m_strRadical, 'd', "dt");
+            if (p != 3 && p != 5) EPlus();
+            return;
+        }
+        if (im1 && !RadicalFinit("t") && !RadicalFinit("n") &&
+            !ConjuEgalSansCasse(m_strParticule + m_strRadical, "durchatm")) {
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 8:
+        if (im1) {
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 9:
+        if (im1 && RadicalFinit("n")) {
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    case 10:
+        if ((pt || k2) && EntierEst("senden")) {
+            m_strRadical += "e";
+            return;
+        }
+        if (pt && EntierEst("aufwenden")) {
+            m_strRadical += "e";
+            return;
+        }
+        if (EntierEst("anwenden")) {
+            if (pt) {
+                m_strRadical += "e";
+                return;
+            }
+            if (im1) {
+                m_strTerminaison.Empty();
+                return;
+            }
+        }
+        break;
+    case 11:
+    case 19:
+    case 20:
+    case 22:
+    case 24:
+    case 26:
+    case 28:
+    case 32:
+    case 33:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 41:
+    case 42:
+    case 44:
+        if (im1) {
+            TerminaisonMoins(1);
+            return;
+        }
+        if (m_nSousGroupe == 19 && pt && VerbeFinit("zeihen")) return;
+        break;
+    case 21:
+        if (im1) {
+            TerminaisonMoins(1);
+            return;
+        }
+        if (pt && (DepuisFin(m_strRadical, 2) == 'ä' || VerbeFinit("scheren"))) return;
+        break;
+    case 23:
+        if (im1 && !VerbeFinit("beschwören")) {
+            TerminaisonMoins(1);
+            return;
+        }
+        break;
+    case 27:
+        if (EntierEst("melken")) {
+            if (im1) {
+                m_strTerminaison.Empty();
+                return;
+            }
+            if (pt) return;
+        } else if (EntierEst("überquellen")) {
+            if (pt || im1) return;
+        }
+        break;
+    case 29:
+        if (k2) {
+            m_strRadical = SansFin(m_strRadical, 2) + "änd";
+            TerminaisonMoins(1);
+            return;
+        }
+        if (im1) {
+            TerminaisonMoins(1);
+            return;
+        }
+        break;
+    case 34:
+        if (im1) {
+            TerminaisonMoins(1);
+            return;
+        }
+        if (VerbeFinit("wachsen") && pt && p == 1) {
+            RadicalFort(p, "a", "u", "ü");
+            EPlus();
+            return;
+        }
+        break;
+    case 40:
+        if (im1) {
+            TerminaisonMoins(1);
+            if (RadicalFinit("ass")) m_strRadical = SansFin(m_strRadical, 2) + "ß";
+            return;
+        }
+        break;
+    case 45:
+        if (RadicalFinit("är") && ((pr && (p == 1 || p == 2)) || im1)) return;
+        if (RadicalFinit("ehl") && k2) {
+            RadicalFort(p, "ehl", "ahl", "öhl");
+            return;
+        }
+        break;
+    case 48:
+        if (ConjuEgalSansCasse(m_strRadical, "berst") && pr && (p == 1 || p == 2)) {
+            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            m_strTerminaison.Empty();
+            return;
+        }
+        if (RadicalFinit("lt") && k2) {
+            RadicalFort(p, "e", "a", "ö");
+            return;
+        }
+        break;
+    case 49:
+        if (im1) {
+            TerminaisonMoins(1);
+            return;
+        }
+        if (VerbeFinit("innen") && k2) {
+            RadicalFort(p, "i", "a", "ö");
+            return;
+        }
+        break;
+    case 50:
+        if (im1 && !VerbeEst("mißlingen")) {
+            TerminaisonMoins(1);
+            return;
+        }
+        break;
+    case 51:
+        if (im1 && !EntierEst("umgehen")) {
+            TerminaisonMoins(1);
+            return;
+        }
+        break;
+    case 52:
+        if (im1 && !VerbeFinit("mahlen")) {
+            TerminaisonMoins(1);
+            return;
+        }
+        break;
+    case 61:
+        if (im1) {
+            m_strTerminaison.Empty();
+            return;
+        }
+        break;
+    default: break;
+    }
+    FormeAbsente();
+}
+
+void CConjugueurAllemand::ClasseVariante2(int p)
+{
+    const bool im1 = m_nIndexTemps == 14 && p == 1;
+    if (m_nSousGroupe == 27 && im1 && EntierEst("überquellen")) {
+        m_strTerminaison.Empty();
+        return;
+    }
+    if (m_nSousGroupe == 61 && im1) {
+        m_strRadical = SansFin(m_strRadical, 2) + "r";
+        return;
+    }
+    FormeAbsente();
+}
+
+// ---------------------------------------------------------------------------
+// Assembly.
+
+void CConjugueurAllemand::ConstruitForme(int personne, int variante, int forme, CString participe)
+{
+    const int f = m_nIndexTemps;
+    if (f == 14 && (personne == 0 || personne == 2 || personne == 3)) {
+        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+        return;
+    }
+    PrepareForme(personne);
+    if (m_bDefectif && FormeDefective(personne, forme)) return;
+    if (m_bTempsSimple) {
+        AppliqueClasse(personne, variante);
+        OrthographeSZ(participe, personne);
+    } else {
+        OrthographeSZ(participe, personne);
+        ElementsComposes(f, personne, forme, participe);
+    }
+    AssembleForme(personne, forme, participe);
+}
+
+bool CConjugueurAllemand::FormeDefective(int personne, int forme)
+{
+    const int f = m_nIndexTemps;
+    if ((RadicalFinit("sonnenbad") && f != 15 && f != 17) || (RadicalFinit("stamm") && (f == 2 || f == 8)) ||
+        (f == 14 && (RadicalFinit("fließ") || EntierEst("bedeuten")))) {
+        FormeAbsente();
+        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+        return true;
+    }
+    return false;
+}
+
+void CConjugueurAllemand::SZVersSS(int position)
+{
+    m_strRadical = m_strRadical.Left(position) + "ss" + m_strRadical.Mid(position + 1);
+}
+
+void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
+{
+    const int classe = m_nSousGroupe;
+    const int q = m_strRadical.Find('ß');
+    auto avant = [this, q](int n) { return q >= n ? m_strRadical[q - n] : '\0'; };
+    switch (classe) {
+    case 6:
+    case 14: {
+        if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return;
+        const bool exclu = VerbeEst("verrußen") || VerbeEst("begrüßen");
+        if (m_bTempsSimple) {
+            if (!exclu && q >= 0) SZVersSS(q);
+        } else if (!exclu) {
+            const int z = participe.Find('ß');
+            if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
+        }
+        break;
+    }
+    case 18: {
+        if (q >= 0 && !ConjuEgalSansCasse(m_strRadical + m_strTerminaison, "weiß") && !m_strTerminaison.IsEmpty() &&
+            (m_nIndexTemps != 0 || personne == 4))
+            SZVersSS(q);
+        const int z = participe.Find('ß');
+        if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
+        break;
+    }
+    case 20:
+        if (q >= 2 && avant(1) == 'i' && avant(2) != 'e') SZVersSS(q);
+        break;
+    case 26:
+        if (q >= 1 && avant(1) == 'o') SZVersSS(q);
+        break;
+    case 31:
+        if (q >= 1 && (avant(1) == 'i' || avant(1) == 'e')) SZVersSS(q);
+        break;
+    case 40:
+        if (q >= 1 && (avant(1) == 'a' || avant(1) == 'ä')) SZVersSS(q);
+        break;
+    default: return;
+    }
+    if (m_nIndexTemps == 1 && classe != 18 && (RadicalFinit("ß") || RadicalFinit("ss")) &&
+        (personne == 1 || (classe == 20 && personne == 4))) {
+        if (Commence(m_strTerminaison, "es")) TerminaisonMoins(2);
+        else if (Commence(m_strTerminaison, "e")) TerminaisonMoins(1);
+    }
+}
+
+void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& participe)
+{
+    m_strRadical.Empty();
+    m_strTerminaison.Empty();
+    const CString p = m_strParticule + participe;
+    const CString infinitif = m_strParticule + m_strVerbe;
+    const CString a = m_bAuxiliaireEtre ? "sein" : "haben";
+    const auto& aux = m_bAuxiliaireEtre ? kSein : kHaben;
+    const int j = personne >= 0 && personne <= 5 ? personne : 0;
+    switch (f) {
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+        AjouteElementDebut(aux[LigneSimple(f - 2)][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        break;
+    case 4:
+        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        break;
+    case 5:
+        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
+        break;
+    case 10:
+        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        break;
+    case 11:
+        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
+        break;
+    case 12:
+        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        break;
+    case 13:
+        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
+        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
+        break;
+    case 15: AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1); break;
+    case 16:
+        AjouteElementDebut(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
+        break;
+    case 17: AjouteElementFin(m_strParticule + m_strParticipePresent, teFormeFlechie, personne, forme, 1); break;
+    case 18: AjouteElementFin(p, teFormeFlechie, personne, forme, 1); break;
+    default: break;
+    }
+}
+
+void CConjugueurAllemand::AssembleForme(int personne, int forme, const CString&)
+{
+    const int f = m_nIndexTemps;
+    const int j = personne >= 0 && personne <= 5 ? personne : 0;
+    const CString sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
+    const CString mot = m_strRadical + m_strTerminaison;
+    const bool simple = f == 0 || f == 1 || f == 6 || f == 7;
+    const bool compose = (f >= 2 && f <= 5) || (f >= 8 && f <= 13);
+    if (!m_bReflechi) {
+        if (simple) {
+            AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
+            AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
+            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+        } else if (f == 14) {
+            AjouteElementDebut(mot, teFormeFlechie, personne, forme, 1);
+            AjouteElementFin(kPronomsImperatifs[j], tePronomImperatif, personne, forme, 1);
+            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+            AjouteElementFin("!", tePonctuation, personne, forme, 1);
+        } else {
+            if (compose) AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
+            AjouteElementFin("", teFormeFlechie, personne, forme, 0);
+        }
+        return;
+    }
+    CString pronom;
+    if (VerbeEst("reuen")) {
+        pronom = "mich";
+    } else if (m_bReflechiDatif) {
+        pronom = kReflechisDatif[j];
+    } else if (m_bReciproque) {
+        if (personne < 3 && f < 15) {
+            AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+            return;
+        }
+        pronom = kReciproques[j];
+    } else {
+        pronom = kReflechis[j];
+    }
+    if (simple) {
+        AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
+        AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+    } else if (f == 14) {
+        const CString imperatif = kPronomsImperatifs[j];
+        AjouteElementDebut(mot, teFormeFlechie, personne, forme, !pronom.IsEmpty() || !imperatif.IsEmpty());
+        AjouteElementFin(imperatif, tePronomImperatif, personne, forme, 1);
+        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+        AjouteElementFin("!", tePonctuation, personne, forme, 1);
+    } else if (compose) {
+        AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
+        const int e = ChercheTypeElement(teFormeFlechie, personne, forme);
+        AjouteElement(pronom, tePronomReflechi, personne, forme, e, 1);
+    } else if (f <= 17) {
+        AjouteElementDebut("sich", tePronomReflechi, personne, forme, 1);
+        AjouteElementFin("", teFormeFlechie, personne, forme, 1);
+    }
+}

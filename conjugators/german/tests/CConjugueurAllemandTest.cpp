@@ -1,0 +1,571 @@
+// The German conjugator: tables, word lists, classes and participles, the
+// simple tenses, the analysis of the verb, the assembly of the forms and the
+// results, on the class and through the library's exports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AllemandListes.h"
+#include "CConjugueurAllemand.h"
+#include "ConjuContrat.h"
+#include "ConjuTexte.h"
+#include "NotifierLog.h"
+
+namespace {
+
+std::string Joint(const CStringArray& a)
+{
+    std::string s;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) s += (i ? "|" : "") + a[i].str();
+    return s;
+}
+
+// Every element of every form of person p: text, ":" type, "+" when a space
+// follows; elements joined by "|", forms by " / ".
+std::string Elements(CConjugueur& c, int p)
+{
+    std::string s;
+    for (int f = 0; f < c.NombreFormes(p); ++f) {
+        if (f) s += " / ";
+        for (int e = 0; e < c.NombreElements(p, f); ++e) {
+            if (e) s += "|";
+            s += c.AccesElementChaine(p, f, e).str() + ":" + std::to_string(c.AccesElementType(p, f, e)) +
+                 (c.AccesElementEspaceApres(p, f, e) ? "+" : "");
+        }
+    }
+    return s;
+}
+
+// The inflected words (type 0, not empty) of each form of person p, forms
+// joined by "/"; "..." for a form without one.
+std::string Mots(CConjugueur& c, int p)
+{
+    std::string s;
+    for (int f = 0; f < c.NombreFormes(p); ++f) {
+        std::string mot;
+        for (int e = 0; e < c.NombreElements(p, f); ++e)
+            if (c.AccesElementType(p, f, e) == teFormeFlechie && !c.AccesElementChaine(p, f, e).IsEmpty())
+                mot += (mot.empty() ? "" : " ") + c.AccesElementChaine(p, f, e).str();
+        s += (f ? "/" : "") + (mot.empty() ? std::string("...") : mot);
+    }
+    return s;
+}
+
+// Conjugates the flat tense (internal numbering: mode and tense of the split).
+bool Conjugue(CConjugueurAllemand& c, const char* verbe, int flat, int aux = 2, int variantes = 2, int options = 0)
+{
+    int mode = 0;
+    int temps = 0;
+    c.DecoupeIndexTemps(flat, &mode, &temps);
+    c.m_bNumerotationExterne = 0;
+    const bool ok = c.Conjugue(verbe, 0, mode, temps, aux, variantes, options);
+    c.m_bNumerotationExterne = 1;
+    return ok;
+}
+
+}  // namespace
+
+TEST(Allemand, TablesAndNumbering)
+{
+    CConjugueurAllemand c;
+    CString why;
+    EXPECT_TRUE(CConjugueurAllemand::kTables.Verifie(&why)) << why.str();
+    CStringArray a;
+    c.EnumereModes(&a);
+    EXPECT_EQ(Joint(a), "Indikativ|Konjunktiv|Konditional|Imperativ|Partizip|Infinitiv");
+    c.EnumereTemps(0, &a);
+    EXPECT_EQ(Joint(a), "Präsens|Präteritum|Perfekt|Plusquamperfekt|Futur I|Futur II");
+    c.EnumereTemps(2, &a);
+    EXPECT_EQ(Joint(a), "Konditional I|Konditional II");
+    c.EnumereTemps(3, &a);
+    EXPECT_EQ(Joint(a), "-");
+    c.EnumereTemps(4, &a);
+    EXPECT_EQ(Joint(a), "Präsens|Perfekt");
+    c.EnumereModesTemps(&a);
+    ASSERT_EQ(a.GetSize(), 19);
+    EXPECT_EQ(a[0], "Indikativ Präsens");
+    EXPECT_EQ(a[14], "Imperativ -");
+    EXPECT_EQ(a[15], "Infinitiv Präsens");
+    EXPECT_EQ(a[18], "Partizip Perfekt");
+    c.EnumereVoix(&a);
+    EXPECT_EQ(Joint(a), "?|?|?");
+    const int comptes[] = {6, 6, 2, 1, 2, 2};
+    for (int m = 0; m < 6; ++m) EXPECT_EQ(c.NombreTempsMode(m), comptes[m]) << m;
+    EXPECT_EQ(c.NombreTempsMode(6), 0);
+    EXPECT_EQ(c.NombreTempsMode(-1), 0);
+    EXPECT_EQ(c.NombreTemps(), 19);
+    EXPECT_EQ(c.NombreModes(), 6);
+    EXPECT_EQ(c.NombreVoix(), 3);
+    EXPECT_EQ(c.NombreAuxiliaires(), 2);
+    EXPECT_EQ(c.AccesAuxiliaire(0), "haben");
+    EXPECT_EQ(c.AccesAuxiliaire(1), "sein");
+    EXPECT_EQ(c.AccesAuxiliaire(2), "");
+    EXPECT_EQ(c.AccesAuxiliaire(-1), "");
+    EXPECT_EQ(c.GetLangue(), "ALL");
+    EXPECT_EQ(c.IndexTemps(5, 1), 18);
+    EXPECT_EQ(c.IndexTemps(3, 0), 14);
+    EXPECT_EQ(c.IndexTemps(6, 0), 0);
+    struct {
+        int temps, mode, tempsInterne, modeInterne;
+    } lignes[] = {{1, 4, 1, 5}, {0, 5, 0, 4}, {0, 3, 0, 3}, {1, 2, 1, 2}, {5, 1, 5, 1}};
+    for (const auto& l : lignes) {
+        int t = -7;
+        int m = -7;
+        c.ModeTempsInternes(l.temps, l.mode, &t, &m);
+        EXPECT_EQ(m, l.modeInterne) << l.mode << " " << l.temps;
+        EXPECT_EQ(t, l.tempsInterne) << l.mode << " " << l.temps;
+    }
+    EXPECT_EQ(c.ModeInterne(4), 5);
+    EXPECT_EQ(c.ModeInterne(5), 4);
+    EXPECT_EQ(c.NomTemps(3, 0), "-");
+    EXPECT_EQ(c.NomTemps(6, 0), "");
+    // ConjugueIndex: flat 15 is the Infinitiv Präsens; 19 is no tense.
+    ASSERT_TRUE(c.ConjugueIndex("kaufen", 15, 2, 2, 0));
+    EXPECT_EQ(Elements(c, 0), "kaufen:0+|:0");
+    EXPECT_FALSE(c.ConjugueIndex("kaufen", 19, 2, 2, 0));
+    EXPECT_EQ(c.NombrePersonnes(), 0);
+    EXPECT_FALSE(c.ConjugueIndex("kaufen", -1, 2, 2, 0));
+    EXPECT_FALSE(c.Conjugue("kaufen", 0, 6, 0, 2, 2, 0));
+    EXPECT_EQ(c.NombrePersonnes(), 0);
+    EXPECT_FALSE(c.Conjugue("kaufen", 0, 3, 1, 2, 2, 0));
+}
+
+TEST(Allemand, RemplaceDerniereSuite)
+{
+    CConjugueurAllemand c;
+    struct {
+        const char *s, *x, *y, *attendu;
+    } lignes[] = {
+        {"müss", "üss", "uß", "muß"}, {"kenn", "e", "a", "kann"}, {"geeilt", "gee", "e", "eilt"},
+        {"geerntet", "gee", "e", "geerntet"}, {"abc", "xc", "y", "abc"}, {"", "e", "a", ""},
+        {"gesen", "", "a", "gesen"},   {"GEErklärt", "gee", "e", "GEErklärt"}, {"xGEe", "gee", "y", "xy"},
+    };
+    for (const auto& l : lignes)
+        EXPECT_EQ(c.RemplaceDerniereSuite(l.s, l.x, l.y).str(), l.attendu) << l.s << " " << l.x;
+}
+
+TEST(Allemand, WordListsHoldTheirEntries)
+{
+    struct {
+        const char* nom;
+        const ListeMots& liste;
+        int taille;
+    } lignes[] = {
+        {"particles", kParticulesSeparables, 268},    {"not split", kVerbesNonSepares, 338 + 1},
+        {"two readings", kVerbesDeuxLectures, 79 + 1}, {"prefixes", kPrefixesInseparables, 16},
+        {"look prefixed", kVerbesFauxPrefixes, 25},    {"sein 1", kVerbesEtre1, 230 + 1},
+        {"sein 2", kVerbesEtre2, 85},                  {"separated sein 1", kVerbesEtreSepares1, 690 + 4},
+        {"separated sein 2", kVerbesEtreSepares2, 203 + 2}, {"two auxiliaries", kVerbesDeuxAuxiliaires, 2},
+        {"impersonal", kVerbesImpersonnels, 3},        {"es", kVerbesEs, 9},
+        {"es whole", kVerbesEsEntiers, 2},             {"es/sie", kVerbesEsSie, 1},
+        {"missing forms", kVerbesDefectifs, 4},        {"dative", kVerbesReflechisDatif, 19},
+        {"reciprocal", kVerbesReciproques, 9},         {"A", kTroisiemesPersonnesA, 12},
+        {"B", kTroisiemesPersonnesB, 7},               {"C", kTroisiemesPersonnesC, 17},
+        {"D", kTroisiemesPersonnesD, 28},              {"class 7", kVerbesClasse7, 394 + 5},
+        {"class 19", kVerbesClasse19, 52},             {"class 22", kVerbesClasse22, 38},
+        {"class 33", kVerbesClasse33, 31},
+    };
+    for (const auto& l : lignes) EXPECT_EQ(l.liste.Taille(), l.taille) << l.nom;
+    EXPECT_EQ(kParticipes2Verbe.size(), 30u);
+    EXPECT_EQ(kParticipes2Exclus.size(), 8u);
+    EXPECT_EQ(kParticipes2Entier.size(), 5u);
+    EXPECT_EQ(kPairesParticules.size(), 2u);
+    // Entries kept as written, with the spelling meant beside them.
+    struct {
+        const ListeMots& liste;
+        const char *ecrit, *voulu;
+    } paires[] = {
+        {kVerbesClasse7, "laüten", "läuten"},        {kVerbesClasse7, "beschriffen", "beschriften"},
+        {kVerbesClasse7, "beurkuden", "beurkunden"}, {kVerbesClasse7, "überfrenden", "überfremden"},
+        {kVerbesClasse7, "gebädern", "gebärden"},    {kVerbesNonSepares, "wiiderstreben", "widerstreben"},
+        {kVerbesDeuxLectures, "durchtoßen", "durchstoßen"}, {kVerbesEtre1, "entschüpfen", "entschlüpfen"},
+        {kVerbesEtreSepares1, "anwackel", "anwackeln"},     {kVerbesEtreSepares1, "hineinschlüpfn", "hineinschlüpfen"},
+        {kVerbesEtreSepares1, "umhersclendern", "umherschlendern"},
+        {kVerbesEtreSepares1, "herumsolzieren", "herumstolzieren"},
+        {kVerbesEtreSepares2, "schelchtgehen", "schlechtgehen"}, {kVerbesEtreSepares2, "einpraseln", "einprasseln"},
+    };
+    for (const auto& p : paires) {
+        EXPECT_TRUE(p.liste.Contient(p.ecrit)) << p.ecrit;
+        EXPECT_TRUE(p.liste.Contient(p.voulu)) << p.voulu;
+    }
+    // Case-blind; an entry that stands twice matches as one.
+    EXPECT_TRUE(kVerbesEtre2.Contient("DRINGEN"));
+    int dringen = 0;
+    for (const char* mot : kVerbesEtre2.Mots()) dringen += CString(mot) == "dringen";
+    EXPECT_EQ(dringen, 2);
+    EXPECT_TRUE(kVerbesEs.Contient("Regnen"));
+    EXPECT_FALSE(kVerbesEs.Contient("regne"));
+}
+
+TEST(Allemand, ClassesAndParticiples)
+{
+    struct {
+        const char* verbe;
+        int variantes;
+        int classe;
+        const char *participe, *participe2, *present;
+    } lignes[] = {
+        {"singen", 0, 6, "gesingt", "", "singend"},
+        {"singen", 2, 50, "gesungen", "", "singend"},
+        {"senden", 0, 7, "gesendet", "gesendet", "sendend"},
+        {"senden", 2, 10, "gesandt", "gesendet", "sendend"},
+        {"trennen", 2, 6, "getrennt", "", "trennend"},
+        {"kennen", 2, 9, "gekannt", "", "kennend"},
+        {"bringen", 2, 11, "gebracht", "", "bringend"},
+        {"denken", 2, 11, "gedacht", "", "denkend"},
+        {"gehen", 2, 51, "gegangen", "", "gehend"},
+        {"begehen", 2, 51, "begangen", "", "begehend"},
+        {"verlorengehen", 2, 51, "verlorengegangen", "", "verlorengehend"},
+        {"erklären", 2, 6, "erklärt", "", "erklärend"},
+        {"eilen", 2, 6, "geeilt", "", "eilend"},
+        {"ernten", 2, 7, "geerntet", "", "erntend"},
+        {"studieren", 2, 8, "studiert", "", "studierend"},
+        {"gestikulieren", 2, 8, "gestikuliert", "", "gestikulierend"},
+        {"notlanden", 2, 7, "notgelandet", "", "notlandend"},
+        {"fassen", 2, 6, "gefaßt", "", "fassend"},
+        {"essen", 2, 31, "gegessen", "", "essend"},
+        {"obliegen", 2, 42, "oblegen", "", "obliegend"},
+        {"tun", 2, 28, "getan", "", "tuend"},
+        {"sein", 2, 1, "gewesen", "", "seiend"},
+        {"machen", 2, 6, "gemacht", "", "machend"},
+        {"winken", 2, 6, "gewinkt", "gewunken", "winkend"},
+        {"zuwinken", 2, 6, "gewinkt", "", "winkend"},
+        {"werden", 2, 3, "geworden", "", "werdend"},
+        {"reißen", 2, 20, "gerissen", "", "reißend"},
+        {"schreien", 2, 19, "geschrien", "", "schreiend"},
+        {"ziehen", 2, 22, "gezogen", "", "ziehend"},
+        {"fließen", 2, 26, "geflossen", "", "fließend"},
+        {"schnauben", 2, 25, "geschnaubt", "", "schnaubend"},
+        {"stehen", 2, 29, "gestanden", "", "stehend"},
+        {"sammeln", 2, 60, "gesammelt", "", "sammelnd"},
+        {"wandern", 2, 61, "gewandert", "", "wandernd"},
+        {"knien", 2, 62, "gekniet", "", "kniend"},
+        {"gebären", 2, 45, "geboren", "", "gebärend"},
+        {"müssen", 2, 14, "gemußt", "", "müssend"},
+        {"wissen", 2, 18, "gewußt", "", "wissend"},
+        {"hängen", 2, 41, "gehangen", "", "hängend"},
+        {"läuten", 2, 7, "geläutet", "", "läutend"},
+        {"lügen", 2, 24, "gelogen", "", "lügend"},
+        {"pflügen", 2, 6, "gepflügt", "", "pflügend"},
+        {"erschrecken", 2, 47, "erschrocken", "", "erschreckend"},
+        {"erblinden", 2, 7, "erblindet", "", "erblindend"},
+        {"schinden", 2, 50, "geschunden", "", "schindend"},
+        {"durchpflügen", 2, 6, "durchpflügt", "", "durchpflügend"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, 0, 2, l.variantes)) << l.verbe;
+        EXPECT_EQ(c.m_nSousGroupe, l.classe) << l.verbe << " " << l.variantes;
+        EXPECT_EQ(c.m_strParticipe.str(), l.participe) << l.verbe << " " << l.variantes;
+        EXPECT_EQ(c.m_strParticipe2.str(), l.participe2) << l.verbe << " " << l.variantes;
+        EXPECT_EQ(c.m_strParticipePresent.str(), l.present) << l.verbe << " " << l.variantes;
+    }
+    // The participle element of fassen follows the ss rule; the member keeps "ß".
+    CConjugueurAllemand c;
+    ASSERT_TRUE(Conjugue(c, "fassen", 2));
+    EXPECT_EQ(Mots(c, 0), "gefasst");
+    EXPECT_EQ(c.m_strParticipe, "gefaßt");
+    ASSERT_TRUE(Conjugue(c, "senden", 2));
+    EXPECT_EQ(Mots(c, 0), "gesandt/gesendet");
+    ASSERT_TRUE(Conjugue(c, "zuwinken", 18));
+    EXPECT_EQ(Mots(c, 0), "zugewinkt");
+}
+
+TEST(Allemand, SimpleTenses)
+{
+    // verb, flat tense, choixVariantes, the words of persons 0 to 5 ("/"
+    // between forms) after the ss rule.
+    struct {
+        const char* verbe;
+        int flat, variantes;
+        std::vector<std::string> personnes;
+    } lignes[] = {
+        {"fassen", 0, 2, {"fasse", "fasst", "fasst", "fassen", "fasst", "fassen"}},
+        {"reisen", 0, 2, {"reise", "reist", "reist", "reisen", "reist", "reisen"}},
+        {"arbeiten", 0, 2, {"arbeite", "arbeitest", "arbeitet", "arbeiten", "arbeitet", "arbeiten"}},
+        {"arbeiten", 1, 2, {"arbeitete", "arbeitetest", "arbeitete", "arbeiteten", "arbeitetet", "arbeiteten"}},
+        {"arbeiten", 14, 2, {"...", "arbeite", "...", "...", "arbeitet", "arbeiten"}},
+        {"baden", 14, 2, {"...", "bade/bad", "...", "...", "badet", "baden"}},
+        {"kaufen", 14, 2, {"...", "kaufe/kauf", "...", "...", "kauft", "kaufen"}},
+        {"kennen", 1, 2, {"kannte", "kanntest", "kannte", "kannten", "kanntet", "kannten"}},
+        {"kennen", 7, 2, {"kennte", "kenntest", "kennte", "kennten", "kenntet", "kennten"}},
+        {"bringen", 1, 2, {"brachte", "brachtest", "brachte", "brachten", "brachtet", "brachten"}},
+        {"bringen", 7, 2, {"brächte", "brächtest", "brächte", "brächten", "brächtet", "brächten"}},
+        {"denken", 1, 2, {"dachte", "dachtest", "dachte", "dachten", "dachtet", "dachten"}},
+        {"müssen", 0, 2, {"muss", "musst", "muss", "müssen", "müsst", "müssen"}},
+        {"müssen", 1, 2, {"musste", "musstest", "musste", "mussten", "musstet", "mussten"}},
+        {"müssen", 14, 2, {"...", "...", "...", "...", "...", "..."}},
+        {"sammeln", 0, 2, {"sammle", "sammelst", "sammelt", "sammeln", "sammelt", "sammeln"}},
+        {"sammeln", 14, 2, {"...", "sammle", "...", "...", "sammelt", "sammeln"}},
+        {"sammeln", 6, 2, {"sammele", "sammelest", "sammele", "sammeln", "sammelet", "sammeln"}},
+        {"wandern", 0, 2, {"wandere", "wanderst", "wandert", "wandern", "wandert", "wandern"}},
+        {"wandern", 14, 2, {"...", "wandere/wander/wandre", "...", "...", "wandert", "wandern"}},
+        {"bleiben", 1, 2, {"blieb", "bliebst", "blieb", "blieben", "bliebt", "blieben"}},
+        {"bleiben", 7, 2, {"bliebe", "bliebest", "bliebe", "blieben", "bliebet", "blieben"}},
+        {"schreien", 1, 2, {"schrie", "schriest", "schrie", "schrien", "schriet", "schrien"}},
+        {"schreien", 7, 2, {"schriee", "schrieest", "schriee", "schrieen", "schrieet", "schrieen"}},
+        {"preisen", 0, 2, {"preise", "preist", "preist", "preisen", "preist", "preisen"}},
+        {"preisen", 1, 2, {"pries", "priest", "pries", "priesen", "priest", "priesen"}},
+        {"greifen", 1, 2, {"griff", "griffst", "griff", "griffen", "grifft", "griffen"}},
+        {"leiden", 1, 2, {"litt", "littest", "litt", "litten", "littet", "litten"}},
+        {"reiten", 1, 2, {"ritt", "rittest", "ritt", "ritten", "rittet", "ritten"}},
+        {"reißen", 1, 2, {"riss", "risst", "riss", "rissen", "risst", "rissen"}},
+        {"reißen", 0, 2, {"reiße", "reißt", "reißt", "reißen", "reißt", "reißen"}},
+        {"geben", 0, 2, {"gebe", "gibst", "gibt", "geben", "gebt", "geben"}},
+        {"geben", 14, 2, {"...", "gib", "...", "...", "gebt", "geben"}},
+        {"sehen", 0, 2, {"sehe", "siehst", "sieht", "sehen", "seht", "sehen"}},
+        {"lesen", 0, 2, {"lese", "liest", "liest", "lesen", "lest", "lesen"}},
+        {"treten", 0, 2, {"trete", "trittst", "tritt", "treten", "tretet", "treten"}},
+        {"treten", 14, 2, {"...", "tritt", "...", "...", "tretet", "treten"}},
+        {"backen", 1, 2, {"backte", "backtest", "backte", "backten", "backtet", "backten"}},
+        {"backen", 7, 2, {"büke", "bükest", "büke", "büken", "büket", "büken"}},
+        {"wachsen", 1, 2, {"wuchs", "wuchst/wuchsest", "wuchs", "wuchsen", "wuchst", "wuchsen"}},
+        {"lassen", 0, 2, {"lasse", "lässt", "lässt", "lassen", "lasst", "lassen"}},
+        {"lassen", 14, 2, {"...", "lasse/lass", "...", "...", "lasst", "lassen"}},
+        {"halten", 0, 2, {"halte", "hältst", "hält", "halten", "haltet", "halten"}},
+        {"stehlen", 0, 2, {"stehle", "stiehlst", "stiehlt", "stehlen", "stehlt", "stehlen"}},
+        {"stehlen", 1, 2, {"stahl", "stahlst", "stahl", "stahlen", "stahlt", "stahlen"}},
+        {"stehlen", 7, 2, {"stähle/stöhle", "stählest/stöhlest", "stähle/stöhle", "stählen/stöhlen", "stählet/stöhlet",
+                           "stählen/stöhlen"}},
+        {"gebären", 0, 2, {"gebäre", "gebierst/gebärst", "gebiert/gebärt", "gebären", "gebärt", "gebären"}},
+        {"bersten", 0, 2, {"berste", "berstest/birst", "berstet/birst", "bersten", "berstet", "bersten"}},
+        {"gelten", 0, 2, {"gelte", "giltst", "gilt", "gelten", "geltet", "gelten"}},
+        {"gehen", 1, 2, {"ging", "gingst", "ging", "gingen", "gingt", "gingen"}},
+        {"gehen", 7, 2, {"ginge", "gingest", "ginge", "gingen", "ginget", "gingen"}},
+        {"gehen", 14, 2, {"...", "gehe/geh", "...", "...", "geht", "gehen"}},
+        {"umgehen", 14, 2, {"...", "gehe", "...", "...", "geht", "gehen"}},
+        {"gären", 1, 2, {"gor/gärte", "gorst/gärtest", "gor/gärte", "goren/gärten", "gort/gärtet", "goren/gärten"}},
+        {"gären", 1, 1, {"gor", "gorst", "gor", "goren", "gort", "goren"}},
+        {"sein", 0, 2, {"bin", "bist", "ist", "sind", "seid", "sind"}},
+        {"haben", 7, 2, {"hätte", "hättest", "hätte", "hätten", "hättet", "hätten"}},
+        {"wissen", 0, 2, {"weiß", "weißt", "weiß", "wissen", "wisst", "wissen"}},
+        {"tun", 1, 2, {"tat", "tatest", "tat", "taten", "tatet", "taten"}},
+        {"läuten", 0, 2, {"läute", "läutest", "läutet", "läuten", "läutet", "läuten"}},
+        {"pflügen", 1, 2, {"pflügte", "pflügtest", "pflügte", "pflügten", "pflügtet", "pflügten"}},
+        {"erschrecken", 1, 2, {"erschrak", "erschrakst", "erschrak", "erschraken", "erschrakt", "erschraken"}},
+        {"erschrecken", 0, 2, {"erschrecke", "erschrickst", "erschrickt", "erschrecken", "erschreckt", "erschrecken"}},
+        {"erblinden", 1, 2, {"erblindete", "erblindetest", "erblindete", "erblindeten", "erblindetet", "erblindeten"}},
+        {"schinden", 1, 2, {"schund", "schundest", "schund", "schunden", "schundet", "schunden"}},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat, 2, l.variantes)) << l.verbe;
+        ASSERT_EQ(c.NombrePersonnes(), 6) << l.verbe;
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(Mots(c, p), l.personnes[static_cast<size_t>(p)])
+                << l.verbe << " flat " << l.flat << " variants " << l.variantes << " person " << p;
+    }
+}
+
+TEST(Allemand, AnalysisAndAssembly)
+{
+    // verb, flat, person, choixAuxiliaire, choixVariantes, elements
+    // ("text:type", "+" when a space follows; forms joined by " / ").
+    struct {
+        const char* verbe;
+        int flat, personne, aux, variantes;
+        const char* elements;
+    } lignes[] = {
+        {"aufstehen", 0, 0, 2, 2, "ich:1+|stehe:0+|auf:4"},
+        {"aufstehen", 2, 0, 2, 2, "ich:1+|bin:2+|aufgestanden:0+|:0"},
+        {"aufstehen", 0, 0, 2, 0, "ich:1+|aufstehe:0+|:4"},
+        {"aufstehen", 15, 0, 2, 2, "aufstehen:0+|:0"},
+        {"aufstehen", 17, 0, 2, 2, "aufstehend:0+|:0"},
+        {"aufstehen", 5, 1, 2, 2, "du:1+|wirst:2+|aufgestanden:0+|sein:2+|:0"},
+        {"aufstehen", 12, 3, 2, 2, "wir:1+|würden:2+|aufstehen:0+|:0"},
+        {"aufstehen", 16, 0, 2, 2, "aufgestanden:0+|sein:2+|:0"},
+        {"anfangen", 0, 1, 2, 2, "du:1+|fängst:0+|an:4"},
+        {"angeln", 0, 1, 2, 2, "du:1+|angelst:0+|:4"},
+        {"fallen", 0, 2, 2, 2, "er/sie/es:1+|fällt:0+|:4"},
+        {"bauen", 0, 2, 2, 2, "er/sie/es:1+|baut:0+|:4"},
+        {"wiederaufbauen", 0, 0, 2, 2, "ich:1+|baue:0+|wieder auf:4"},
+        {"umfahren", 0, 1, 2, 2, "du:1+|fährst:0+|um:4 / du:1+|umfährst:0+|:4"},
+        {"umfahren", 2, 0, 2, 2, "ich:1+|habe:2+|umgefahren:0+|:0 / ich:1+|habe:2+|umfahren:0+|:0"},
+        {"regnen", 0, 0, 2, 2, "...:9+"},
+        {"regnen", 0, 2, 2, 2, "es:1+|regnet:0+|:4"},
+        {"Regnen", 0, 2, 2, 2, "es:1+|Regnet:0+|:4"},
+        {"regnen", 15, 0, 2, 2, "regnen:0+|:0"},
+        {"verlaufen", 0, 0, 2, 2, "...:9+"},
+        {"verlaufen", 0, 2, 2, 2, "er/sie/es:1+|verläuft:0+|:4"},
+        {"sich verlaufen", 0, 0, 2, 2, "ich:1+|verlaufe:0+|mich:5+|:4"},
+        {"passieren", 0, 0, 2, 2, "...:9+"},
+        {"passieren", 0, 0, 1, 2, "ich:1+|passiere:0+|:4"},
+        {"passieren", 2, 2, 2, 2, "er/sie/es:1+|ist:2+|passiert:0+|:0"},
+        {"fließen", 14, 1, 2, 2, "...:9+"},
+        {"fließen", 14, 5, 2, 2, "...:9+"},
+        {"dauern", 14, 5, 2, 2, "...:9+"},
+        {"bummeln", 2, 0, 2, 2, "ich:1+|bin:2+|gebummelt:0+|:0 / ich:1+|habe:2+|gebummelt:0+|:0"},
+        {"bummeln", 2, 0, 3, 2, "ich:1+|bin:2+|gebummelt:0+|:0"},
+        // Pruning keeps a person's forms when all of them are regular.
+        {"bummeln", 2, 0, 2, 1, "ich:1+|bin:2+|gebummelt:0+|:0 / ich:1+|habe:2+|gebummelt:0+|:0"},
+        {"gären", 2, 0, 2, 1, "ich:1+|habe:2+|gegoren:0+|:0"},
+        {"sich waschen", 2, 1, 2, 2, "du:1+|hast:2+|dich:5+|gewaschen:0+"},
+        {"sich waschen", 15, 0, 2, 2, "sich:5+|waschen:0+|:0+"},
+        {"sich waschen", 18, 0, 2, 2, "gewaschen:0+"},
+        {"sich waschen", 14, 1, 2, 2, "wasche:0+|:7+|dich:5+|:4|!:3+ / wasch:0+|:7+|dich:5+|:4|!:3+"},
+        {"sich begegnen", 0, 0, 2, 2, "...:9+"},
+        {"sich begegnen", 2, 2, 2, 2, "...:9+"},
+        {"sich begegnen", 0, 3, 2, 2, "wir:1+|begegnen:0+|uns:5+|:4"},
+        {"sich begegnen", 15, 0, 2, 2, "sich:5+|begegnen:0+|:0+"},
+        {"sich reuen", 0, 2, 2, 2, "es:1+|reut:0+|mich:5+|:4"},
+        {"sich reuen", 0, 1, 2, 2, "...:9+"},
+        {"sich merken", 0, 1, 2, 2, "du:1+|merkst:0+|dir:5+|:4"},
+        {"kaufen", 14, 0, 2, 2, "...:9+"},
+        {"kaufen", 14, 1, 2, 2, "kaufe:0+|:7+|:4|!:3+ / kauf:0+|:7+|:4|!:3+"},
+        {"kaufen", 14, 3, 2, 2, "...:9+"},
+        {"kaufen", 14, 5, 2, 2, "kaufen:0+|Sie:7+|:4|!:3+"},
+        {"stammen", 2, 0, 2, 2, "...:9+"},
+        {"stammen", 8, 3, 2, 2, "...:9+"},
+        {"stammen", 1, 0, 2, 2, "ich:1+|stammte:0+|:4"},
+        {"sonnenbaden", 0, 0, 2, 2, "...:9+"},
+        {"sonnenbaden", 15, 0, 2, 2, "sonnenbaden:0+|:0"},
+        {"sonnenbaden", 17, 0, 2, 2, "sonnenbadend:0+|:0"},
+        {"sonnenbaden", 16, 0, 2, 2, "...:9+"},
+        {"tauen", 0, 5, 2, 2, "sie:1+|tauen:0+|:4"},
+        {"tauen", 0, 3, 2, 2, "...:9+"},
+        {"widerstreben", 0, 0, 2, 2, "ich:1+|widerstrebe:0+|:4"},
+        {"herumstolzieren", 2, 2, 2, 2, "er/sie/es:1+|ist:2+|herumstolziert:0+|:0"},
+        {"läuten", 2, 0, 2, 2, "ich:1+|habe:2+|geläutet:0+|:0"},
+        {"entschlüpfen", 2, 0, 2, 2, "ich:1+|bin:2+|entschlüpft:0+|:0"},
+        {"einprasseln", 2, 2, 2, 2, "er/sie/es:1+|ist:2+|eingeprasselt:0+|:0"},
+        {"durchstoßen", 2, 0, 2, 2,
+         "ich:1+|habe:2+|durchgestoßen:0+|:0 / ich:1+|habe:2+|durchstoßen:0+|:0"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat, l.aux, l.variantes)) << l.verbe;
+        EXPECT_EQ(Elements(c, l.personne), l.elements)
+            << l.verbe << " flat " << l.flat << " person " << l.personne << " aux " << l.aux << " variants "
+            << l.variantes;
+    }
+    // Every person of every flat tense of a third-person verb's Imperativ holds "...".
+    CConjugueurAllemand c;
+    ASSERT_TRUE(Conjugue(c, "verlaufen", 14));
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(Elements(c, p), "...:9+") << p;
+    // seilspringen: flat 15 only.
+    ASSERT_TRUE(Conjugue(c, "sonnenbaden", 2));
+    EXPECT_EQ(c.NombrePersonnes(), 6);
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(Elements(c, p), "...:9+") << p;
+}
+
+TEST(Allemand, Results)
+{
+    NotifierLog log;
+    CConjugueurAllemand c;
+    EXPECT_FALSE(c.Conjugable("sei"));
+    EXPECT_TRUE(c.Conjugable("sich waschen"));
+    EXPECT_TRUE(c.Conjugable("tun"));
+    EXPECT_TRUE(c.Conjugable("TUN"));
+    EXPECT_FALSE(c.Conjugable(""));
+
+    ASSERT_TRUE(Conjugue(c, "bummeln", 2));
+    CStringArray infos;
+    for (int i = 0; i < c.NombreInformations(); ++i) infos.Add(c.AccesInformation(i));
+    EXPECT_EQ(Joint(infos), "Groupe 2|Sous-Groupe 60|Auxiliaire être");
+    EXPECT_EQ(c.SpecialInformation(), 8);
+    ASSERT_TRUE(Conjugue(c, "singen", 0));
+    infos.RemoveAll();
+    for (int i = 0; i < c.NombreInformations(); ++i) infos.Add(c.AccesInformation(i));
+    EXPECT_EQ(Joint(infos), "Groupe 1|Sous-Groupe 50");
+    ASSERT_TRUE(Conjugue(c, "dünken", 2));
+    infos.RemoveAll();
+    for (int i = 0; i < c.NombreInformations(); ++i) infos.Add(c.AccesInformation(i));
+    EXPECT_EQ(Joint(infos), "Groupe 1|Sous-Groupe 6|Impersonnel|2 participes");
+
+    // A verb without final n: false, one message without option 8, none
+    // with it; the information of the last success stays.
+    c.m_nInformationSpeciale = 5;
+    EXPECT_FALSE(Conjugue(c, "sei", 0, 2, 2, 0));
+    EXPECT_EQ(c.NombrePersonnes(), 0);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0], "Verbe non conjugable (groupe non défini): sei");
+    EXPECT_FALSE(Conjugue(c, "sich sei", 0, 2, 2, 8));
+    EXPECT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(c.SpecialInformation(), 5);
+    EXPECT_EQ(c.NombreInformations(), 4);
+    EXPECT_EQ(c.AccesInformation(3), "2 participes");
+
+    // Degenerate verbs give a result or false, never a crash.
+    const std::string longVerbe = std::string(10000, 'a') + "n";
+    for (const char* verbe : {"n", "sich ", "sich n", "en", "sich en", "N", "ßn", longVerbe.c_str()})
+        for (int flat = 0; flat < 19; ++flat)
+            for (int variantes : {0, 1, 2, 4}) {
+                CConjugueurAllemand d;
+                if (Conjugue(d, verbe, flat, 2, variantes, 8)) {
+                    EXPECT_GT(d.NombrePersonnes(), 0) << verbe;
+                } else {
+                    EXPECT_EQ(d.NombrePersonnes(), 0) << verbe;
+                }
+            }
+    EXPECT_EQ(log.texts.size(), 1u);
+
+    // Every inflected form once, sorted case-blind, no "...".
+    CStringArray formes;
+    formes.Add("Aufstehe");
+    c.EnumereFormesFlechies("aufstehen", &formes);
+    ASSERT_GT(formes.GetSize(), 20);
+    for (INT_PTR i = 0; i < formes.GetSize(); ++i) {
+        EXPECT_NE(formes[i], "...");
+        EXPECT_FALSE(formes[i].IsEmpty());
+        if (i) {
+            EXPECT_LT(ConjuCompareSansCasse(formes[i - 1], formes[i]), 0) << formes[i].str();
+        }
+    }
+    const std::string tout = "|" + Joint(formes) + "|";
+    for (const char* f : {"|Aufstehe|", "|aufgestanden|", "|stehst|", "|stand|", "|stünde|", "|ständen|", "|aufstehend|"})
+        EXPECT_NE(tout.find(f), std::string::npos) << f;
+    EXPECT_EQ(tout.find("|aufstehe|"), std::string::npos);
+    const INT_PTR avant = formes.GetSize();
+    c.EnumereFormesFlechies("aufstehen", &formes);
+    EXPECT_EQ(formes.GetSize(), avant);
+    c.EnumereFormesFlechies("sei", &formes);
+    EXPECT_EQ(formes.GetSize(), avant);
+    EXPECT_EQ(log.texts.size(), 1u);
+}
+
+TEST(Allemand, ExportsKeepTheContract)
+{
+    ExpectConjuContrat(CONJU_LIBRARY_PATH, CONJU_CODE, "aufstehen", "sei");
+    CConjuBibliotheque b;
+    CString why;
+    ASSERT_TRUE(b.Charge(CONJU_LIBRARY_PATH, "ALL", &why)) << why.str();
+    // External positions: mode 4 is Partizip, mode 5 Infinitiv.
+    ASSERT_TRUE(b.Conjugue("sich waschen", 0, 4, 1, 2, 2, 0));
+    EXPECT_EQ(b.FormeEcrite(0, 0).str(), "gewaschen");
+    ASSERT_TRUE(b.Conjugue("sich waschen", 0, 5, 0, 2, 2, 0));
+    EXPECT_EQ(b.FormeEcrite(0, 0).str(), "sich waschen");
+    ASSERT_TRUE(b.Conjugue("läuten", 0, 0, 0, 2, 2, 0));
+    EXPECT_EQ(b.FormeEcrite(1, 0).str(), "du läutest");
+    EXPECT_EQ(b.SpecialInformation(), 8);
+}
+
+TEST(Allemand, OneObjectConjugatesAsFreshObjectsDo)
+{
+    // The library's object conjugates one verb after another; what it keeps
+    // from the last conjugation must change nothing.
+    CConjugueurAllemand reutilise;
+    const char* verbes[] = {"aufstehen", "umfahren", "sich waschen", "regnen", "wiederaufbauen", "Regnen", "bummeln",
+                            "passieren", "sich begegnen", "sei", "senden", "aufstehen"};
+    int essais = 0;
+    for (const char* verbe : verbes)
+        for (int aux : {2, 1, 0})
+            for (int variantes : {2, 0, 1, 4})
+                for (int flat = 0; flat < 19; ++flat) {
+                    CConjugueurAllemand neuf;
+                    const bool a = Conjugue(reutilise, verbe, flat, aux, variantes, 8);
+                    const bool b = Conjugue(neuf, verbe, flat, aux, variantes, 8);
+                    ASSERT_EQ(a, b) << verbe;
+                    ASSERT_EQ(reutilise.NombrePersonnes(), neuf.NombrePersonnes()) << verbe << " " << flat;
+                    for (int p = 0; p < neuf.NombrePersonnes(); ++p)
+                        ASSERT_EQ(Elements(reutilise, p), Elements(neuf, p))
+                            << verbe << " flat " << flat << " aux " << aux << " variants " << variantes;
+                    if (a) {
+                        ASSERT_EQ(reutilise.NombreInformations(), neuf.NombreInformations()) << verbe;
+                        for (int i = 0; i < neuf.NombreInformations(); ++i)
+                            ASSERT_EQ(reutilise.AccesInformation(i).str(), neuf.AccesInformation(i).str()) << verbe;
+                    }
+                    ++essais;
+                }
+    EXPECT_EQ(essais, 12 * 3 * 4 * 19);
+}
