@@ -1,4 +1,321 @@
 #include "PNGCodec.h"
 
-// No PNG reader yet: every stream is refused.
-void PNGDecoder::Read(Img&, ImgDataSrc&, EncodingOptions*) { throw Img::Exception(6); }
+#include <png.h>
+
+#include <climits>
+
+#include "ImgIterator.h"
+
+bool PNGDecoder::_init = PNGDecoder::Init();
+RGBQUAD PNGDecoder::_palette[256];
+
+bool PNGDecoder::Init()
+{
+    static const BYTE first[10][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                                      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+    static const BYTE last[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+                                     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+    for (int i = 0; i < 10; ++i) {
+        _palette[i] = RGBQUAD{first[i][2], first[i][1], first[i][0], 0};
+        _palette[246 + i] = RGBQUAD{last[i][2], last[i][1], last[i][0], 0};
+    }
+    for (int i = 0; i < 236; ++i) {
+        const BYTE grey = static_cast<BYTE>(i * 255 / 235);
+        _palette[10 + i] = RGBQUAD{grey, grey, grey, 0};
+    }
+    return true;
+}
+
+namespace {
+
+// libpng's error function: back to the adapter's setjmp, never returning into libpng.
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep data, size_t length)
+{
+    auto* src = static_cast<ImgDataSrc*>(png_get_io_ptr(png));
+    bool ok = false;
+    try {
+        ok = length <= UINT_MAX && src->Read(data, static_cast<unsigned int>(length)) == length;
+    } catch (...) {
+    }
+    if (!ok) png_error(png, "read Error");
+}
+
+void OnWrite(png_structp png, png_bytep data, size_t length)
+{
+    auto* sink = static_cast<ImgDataSink*>(png_get_io_ptr(png));
+    bool ok = false;
+    try {
+        if (length <= UINT_MAX) {
+            sink->Write(data, static_cast<unsigned int>(length));
+            ok = true;
+        }
+    } catch (...) {
+    }
+    if (!ok) png_error(png, "Write Error");
+}
+
+void OnFlush(png_structp png)
+{
+    auto* sink = static_cast<ImgDataSink*>(png_get_io_ptr(png));
+    bool ok = false;
+    try {
+        sink->Flush();
+        ok = true;
+    } catch (...) {
+    }
+    if (!ok) png_error(png, "Write Error");
+}
+
+// The libpng structures of one call, destroyed on every path.
+struct ReadState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop end = nullptr;
+    Img* img = nullptr;
+    ImgDataSrc* src = nullptr;
+    EncodingOptions* options = nullptr;
+    ReadState() = default;
+    ReadState(const ReadState&) = delete;
+    ReadState& operator=(const ReadState&) = delete;
+    ~ReadState()
+    {
+        if (png) png_destroy_read_struct(&png, &info, &end);
+    }
+};
+
+struct WriteState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Img* img = nullptr;
+    ImgDataSink* sink = nullptr;
+    EncodingOptions* options = nullptr;
+    WriteState() = default;
+    WriteState(const WriteState&) = delete;
+    WriteState& operator=(const WriteState&) = delete;
+    ~WriteState()
+    {
+        if (png) png_destroy_write_struct(&png, &info);
+    }
+};
+
+unsigned char* RowOf(Img& img, int y)
+{
+    ImgIterator it(img);
+    it.SetY(y);
+    return it.GetRow();
+}
+
+void AppendAlpha(EncodingOptions& options, const BYTE* alpha, int count) { options.pngAlpha.insert(options.pngAlpha.end(), alpha, alpha + count); }
+void AppendTransparent(EncodingOptions& options, COLORREF colour) { options.pngTransparent.push_back(colour); }
+
+// The library calls of a read. A libpng error jumps back to ReadGuarded;
+// nothing here owns anything, so the jump skips no destructor. Img::Create
+// may throw: that passes as a C++ exception outside any libpng call.
+void ReadSteps(ReadState& s)
+{
+    png_structp png = s.png;
+    png_infop info = s.info;
+    Img& img = *s.img;
+    EncodingOptions* options = s.options;
+
+    png_set_read_fn(png, s.src, OnRead);
+    // libpng holds a text, profile or other variable-size ancillary chunk
+    // whole in a block of the size its header claims: the reader uses none of
+    // them, so they are passed over unread.
+    static const png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf\0hIST";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 9);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+
+    const int wanted = options ? options->pngBitsPerPixel : 24;
+    int depth = bitDepth;
+    bool palette = false;
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        png_set_strip_alpha(png);
+        [[fallthrough]];
+    case PNG_COLOR_TYPE_GRAY:
+        palette = true;
+        if (bitDepth > 8) {
+            png_set_strip_16(png);
+            depth = 8;
+        }
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        if (bitDepth == 16) png_set_strip_16(png);
+        depth = 24;
+        if (wanted == 32) {
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            depth = 32;
+        }
+        png_set_bgr(png);
+        break;
+    case PNG_COLOR_TYPE_PALETTE:
+        palette = true;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        if (bitDepth == 16) png_set_strip_16(png);
+        depth = 32;
+        if (wanted == 24) {
+            // The background in the file's sample size: libpng composes
+            // before it strips 16-bit samples.
+            const COLORREF bg = options ? options->pngBackground : EncodingOptions().pngBackground;
+            const int scale = bitDepth == 16 ? 257 : 1;
+            png_color_16 colour{};
+            colour.red = static_cast<png_uint_16>(GetRValue(bg) * scale);
+            colour.green = static_cast<png_uint_16>(GetGValue(bg) * scale);
+            colour.blue = static_cast<png_uint_16>(GetBValue(bg) * scale);
+            png_set_background(png, &colour, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+            depth = 24;
+        }
+        png_set_bgr(png);
+        break;
+    default:
+        break;
+    }
+
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    img.Create(static_cast<int>(width > INT_MAX ? 0 : width), static_cast<int>(height > INT_MAX ? 0 : height), depth);
+    // The rows libpng hands out must be the rows of the store.
+    if (png_get_rowbytes(png, info) > static_cast<size_t>(img.GetBytesPerLine())) png_error(png, "row size");
+
+    if (palette) {
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE) {
+            for (int i = 0; i < count && i < 256; ++i)
+                img.SetPaletteEntry(static_cast<unsigned char>(i), entries[i].red, entries[i].green, entries[i].blue);
+        }
+    }
+    if (options) {
+        png_bytep alpha = nullptr;
+        int count = 0;
+        png_color_16p colour = nullptr;
+        if (png_get_tRNS(png, info, &alpha, &count, &colour) == PNG_INFO_tRNS) {
+            if (alpha && count > 0) AppendAlpha(*options, alpha, count);
+            if (colourType != PNG_COLOR_TYPE_PALETTE && colour)
+                AppendTransparent(*options, colourType & PNG_COLOR_MASK_COLOR
+                                                ? RGB(BYTE(colour->red), BYTE(colour->green), BYTE(colour->blue))
+                                                : 0);
+        }
+    }
+
+    const int rows = img.GetHeight();
+    unsigned char* const top = RowOf(img, 0);
+    const std::ptrdiff_t stride = rows > 1 ? RowOf(img, 1) - top : 0;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < rows; ++y) png_read_row(png, top + stride * y, nullptr);
+    png_read_end(png, s.end);
+}
+
+// True when the read ran to its end; false after a libpng error.
+bool ReadGuarded(ReadState& s)
+{
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    ReadSteps(s);
+    return true;
+}
+
+void WriteSteps(WriteState& s)
+{
+    png_structp png = s.png;
+    png_infop info = s.info;
+    Img& img = *s.img;
+
+    png_set_write_fn(png, s.sink, OnWrite, OnFlush);
+    const int bpp = img.GetBitsPerPixel();
+    int bitDepth = 8, colourType = PNG_COLOR_TYPE_PALETTE, entries = 0;
+    switch (bpp) {
+    case 1: bitDepth = 1, entries = 2; break;
+    case 4: bitDepth = 4, entries = 16; break;
+    case 8: entries = 256; break;
+    case 24: png_set_bgr(png), colourType = PNG_COLOR_TYPE_RGB; break;
+    case 32: png_set_bgr(png), colourType = PNG_COLOR_TYPE_RGB_ALPHA; break;
+    default: png_error(png, "depth");
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.GetWidth()), static_cast<png_uint_32>(img.GetHeight()), bitDepth,
+                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_color colours[256];
+        const RGBQUAD* from = img.GetPalette();
+        for (int i = 0; i < entries; ++i) colours[i] = png_color{from[i].rgbRed, from[i].rgbGreen, from[i].rgbBlue};
+        png_set_PLTE(png, info, colours, entries);
+        const std::vector<BYTE>& alpha = s.options->pngAlpha;
+        if (!alpha.empty()) {
+            png_byte table[256];
+            // One value per palette entry at most: libpng writes no tRNS longer than the palette.
+            const int count = alpha.size() > size_t(entries) ? entries : static_cast<int>(alpha.size());
+            for (int i = 0; i < count; ++i) table[i] = alpha[static_cast<size_t>(i)];
+            png_set_tRNS(png, info, table, count, nullptr);
+        }
+    }
+    png_write_info(png, info);
+    const int rows = img.GetHeight();
+    unsigned char* const top = RowOf(img, 0);
+    const std::ptrdiff_t stride = rows > 1 ? RowOf(img, 1) - top : 0;
+    for (int y = 0; y < rows; ++y) {
+        png_bytep row = top + stride * y;
+        png_write_rows(png, &row, 1);
+    }
+    png_write_end(png, info);
+}
+
+bool WriteGuarded(WriteState& s)
+{
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    WriteSteps(s);
+    return true;
+}
+
+}  // namespace
+
+void PNGDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
+{
+    if (options) {
+        if (options->pngBitsPerPixel != 24 && options->pngBitsPerPixel != 32) options->pngBitsPerPixel = 24;
+        options->pngAlpha.clear();
+        options->pngTransparent.clear();
+        options->format = 1;
+    }
+    const bool throwFlag = src.SetThrowError(false);
+    try {
+        ReadState s;
+        s.img = &img;
+        s.src = &src;
+        s.options = options;
+        s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (s.png) s.info = png_create_info_struct(s.png);
+        if (s.info) s.end = png_create_info_struct(s.png);
+        if (!s.end || !ReadGuarded(s)) throw PNGException();
+    } catch (const PNGException&) {
+        src.SetThrowError(throwFlag);
+        throw Img::Exception(6);
+    } catch (...) {
+        src.SetThrowError(throwFlag);
+        throw;
+    }
+    src.SetThrowError(throwFlag);
+}
+
+void PNGEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
+{
+    options.format = 1;
+    try {
+        WriteState s;
+        s.img = &img;
+        s.sink = &sink;
+        s.options = &options;
+        s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (s.png) s.info = png_create_info_struct(s.png);
+        if (!s.info || !WriteGuarded(s)) throw PNGException();
+    } catch (const PNGException&) {
+        throw Img::Exception(6);
+    }
+}

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "CodecTestSupport.h"
+#include "JpegTestSupport.h"
+#include "PngTestSupport.h"
 #include "TestFolder.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST(AnyDecoder, FilesByName)
     EXPECT_EQ(options.format, 3);
     EXPECT_EQ(img.GetWidth(), 6);
 
-    EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, folder.Win("x"), true, nullptr); }), 6);  // x.jpg: no JPEG reader yet
+    EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, folder.Win("x"), true, nullptr); }), 6);  // x.jpg is no JPEG
     EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, folder.Win("z"), true, nullptr); }), 8);
     EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, folder.Win("z.gif"), false, nullptr); }), 8);
     EXPECT_EQ(CodeOf([&] { read = AnyDecoder().Read(img, folder.Win("x.gif"), false, nullptr); }), -1);
@@ -92,8 +94,8 @@ TEST(AnyDecoder, Sources)
         {"GIF, any", Encoded<GIFEncoder>(8), 0, -1, 3},
         {"GIF asked as GIF", Encoded<GIFEncoder>(8), 5, -1, 3},
         {"GIF asked as BMP", Encoded<GIFEncoder>(8), 2, 6, 0},
-        {"BMP asked as PNG", Encoded<BmpEncoder>(8), 1, 6, -9},
-        {"BMP asked as JPEG", Encoded<BmpEncoder>(8), 3, 6, -9},
+        {"BMP asked as PNG", Encoded<BmpEncoder>(8), 1, 6, 1},
+        {"BMP asked as JPEG", Encoded<BmpEncoder>(8), 3, 6, 2},
         {"nothing", Bytes(40, 0x55), 0, 6, 3},
     };
     for (const Case& c : cases) {
@@ -131,4 +133,40 @@ TEST(AnyDecoder, Sources)
     EXPECT_EQ(options.bmpFlags & 1, 0);
     a.Seek(0, 0);
     EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, a, nullptr); }), -1);  // a null record
+}
+
+TEST(AnyDecoder, PNGAndJPEGFiles)
+{
+    TestFolder folder;
+    PngSpec spec;
+    spec.width = 7, spec.height = 5, spec.colourType = PNG_COLOR_TYPE_RGB;
+    spec.rows.assign(PngRowSize(spec) * 5, 0x5A);
+    const Bytes png = MakePng(spec);
+    const Bytes jpeg = BareJpeg(Bytes(9 * 6 * 3, 0x80), 9, 6, 90);
+    folder.Put("x.bmp", std::string(png.begin(), png.end()));
+    folder.Put("p.jpg", std::string(jpeg.begin(), jpeg.end()));
+    folder.Put("q.dat", std::string(jpeg.begin(), jpeg.end()));
+    folder.Put("r", std::string(png.begin(), png.end()));
+
+    struct Case {
+        const char* name;
+        bool lookForFile;
+        int tryAll;
+        int code, format, width;
+    };
+    const Case cases[] = {
+        {"x.bmp", false, 0, 6, 0, 0},  {"x.bmp", false, 1, -1, 1, 7}, {"x", true, 0, 6, 0, 0},
+        {"p.jpg", false, 0, -1, 2, 9}, {"p", true, 0, -1, 2, 9},       {"q.dat", false, 0, -1, 2, 9},
+        {"r", false, 0, -1, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " tryAll " + std::to_string(c.tryAll));
+        Img img;
+        EncodingOptions options;
+        EXPECT_EQ(CodeOf([&] { AnyDecoder().Read(img, folder.Win(c.name), c.lookForFile, &options, c.tryAll); }), c.code);
+        if (c.code == -1) {
+            EXPECT_EQ(options.format, c.format);
+            EXPECT_EQ(img.GetWidth(), c.width);
+        }
+    }
 }

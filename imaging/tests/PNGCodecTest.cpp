@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AllocationWatch.h"
+#include "PngTestSupport.h"
+
+namespace {
+
+Bytes Noise(size_t n, unsigned seed)
+{
+    Bytes b(n);
+    for (auto& v : b) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<unsigned char>(seed >> 23);
+    }
+    return b;
+}
+
+PngSpec Spec(int width, int height, int bitDepth, int colourType, unsigned seed = 5)
+{
+    PngSpec s;
+    s.width = width;
+    s.height = height;
+    s.bitDepth = bitDepth;
+    s.colourType = colourType;
+    s.rows = Noise(PngRowSize(s) * height, seed);
+    return s;
+}
+
+// The store bytes a file's samples become: one sample of 8 bits per byte
+// (the high byte of 16-bit samples), colour reordered blue, green, red.
+Bytes Expected(const PngSpec& s, int outChannels, const std::function<Bytes(const unsigned char*)>& pixel)
+{
+    Bytes out;
+    const size_t channels = PngChannels(s.colourType), step = channels * (s.bitDepth / 8);
+    (void)outChannels;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const unsigned char* p = s.rows.data() + y * PngRowSize(s) + x * step;
+            unsigned char samples[4];
+            for (size_t c = 0; c < channels; ++c) samples[c] = p[c * (s.bitDepth / 8)];
+            const Bytes px = pixel(samples);
+            out.insert(out.end(), px.begin(), px.end());
+        }
+    return out;
+}
+
+unsigned char Composite(unsigned fg, unsigned alpha, unsigned bg)
+{
+    const unsigned temp = fg * alpha + bg * (255 - alpha) + 128;
+    return static_cast<unsigned char>(((temp + (temp >> 8)) >> 8) & 0xFF);
+}
+
+}  // namespace
+
+TEST(PNGDecoder, ReadsEveryKind)
+{
+    std::vector<png_color> four = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {200, 210, 220}};
+    PngSpec palette = Spec(7, 3, 8, PNG_COLOR_TYPE_PALETTE);
+    for (auto& v : palette.rows) v &= 3;
+    palette.palette = four;
+    palette.trns = {0, 128, 255};
+    PngSpec rgbTrns = Spec(3, 2, 8, PNG_COLOR_TYPE_RGB);
+    rgbTrns.trnsColour = true;
+    rgbTrns.colour.red = 0x12, rgbTrns.colour.green = 0x34, rgbTrns.colour.blue = 0x56;
+    PngSpec greyTrns = Spec(3, 2, 8, PNG_COLOR_TYPE_GRAY);
+    greyTrns.trnsColour = true;
+    greyTrns.colour.gray = 0x77;
+    PngSpec rgba = Spec(4, 2, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    for (int i = 0; i < 8; ++i) rgba.rows[size_t(i) * 4 + 3] = BYTE(i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : i % 4 == 2 ? 128 : 64);
+
+    const auto bgr = [](const unsigned char* p) { return Bytes{p[2], p[1], p[0]}; };
+    const auto bgrx = [](const unsigned char* p) { return Bytes{p[2], p[1], p[0], 0xFF}; };
+    const auto grey = [](const unsigned char* p) { return Bytes{p[0]}; };
+    struct Case {
+        const char* what;
+        PngSpec spec;
+        int wantBpp;                      // pngBitsPerPixel asked
+        COLORREF background;
+        int bpp;                          // the image's depth
+        std::function<Bytes(const unsigned char*)> pixel;
+        bool greyRamp;
+        Bytes alpha;
+        std::vector<COLORREF> transparent;
+    };
+    const Case cases[] = {
+        {"grey 8", Spec(5, 3, 8, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey 16", Spec(5, 3, 16, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey and alpha 8", Spec(5, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey and alpha 16", Spec(5, 3, 16, PNG_COLOR_TYPE_GRAY_ALPHA), 32, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey with a tRNS colour", greyTrns, 24, 0xFFFFFF, 8, grey, true, {}, {0}},
+        {"palette with a 3-entry tRNS", palette, 24, 0xFFFFFF, 8, grey, false, {0, 128, 255}, {}},
+        {"RGB 8", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB 16", Spec(6, 4, 16, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB 8 at 32", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
+        {"RGB 16 at 32", Spec(6, 4, 16, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
+        {"RGB asked at 7 bits", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 7, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB with a tRNS colour", rgbTrns, 24, 0xFFFFFF, 24, bgr, false, {}, {RGB(0x12, 0x34, 0x56)}},
+        {"RGBA at 32 keeps alpha", rgba, 32, 0xFFFFFF, 32, [](const unsigned char* p) { return Bytes{p[2], p[1], p[0], p[3]}; },
+         false, {}, {}},
+        {"RGBA at 24 on white", rgba, 24, 0xFFFFFF, 24,
+         [](const unsigned char* p) { return Bytes{Composite(p[2], p[3], 255), Composite(p[1], p[3], 255), Composite(p[0], p[3], 255)}; },
+         false, {}, {}},
+        {"RGBA at 24 on a colour", rgba, 24, RGB(10, 100, 200), 24,
+         [](const unsigned char* p) { return Bytes{Composite(p[2], p[3], 200), Composite(p[1], p[3], 100), Composite(p[0], p[3], 10)}; },
+         false, {}, {}},
+        {"RGBA 16 at 32", Spec(3, 3, 16, PNG_COLOR_TYPE_RGB_ALPHA), 32, 0xFFFFFF, 32,
+         [](const unsigned char* p) { return Bytes{p[2], p[1], p[0], p[3]}; }, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = MakePng(c.spec);
+        Img img;
+        EncodingOptions options;
+        options.format = 9;
+        options.pngBitsPerPixel = static_cast<BYTE>(c.wantBpp);
+        options.pngBackground = c.background;
+        options.pngAlpha = {1, 2};
+        options.pngTransparent = {5};
+        ASSERT_EQ(ReadBytes<PNGDecoder>(img, file, &options), -1);
+        EXPECT_EQ(options.format, 1);
+        EXPECT_EQ(options.pngBitsPerPixel, c.wantBpp == 32 ? 32 : 24);
+        EXPECT_EQ(img.GetBitsPerPixel(), c.bpp);
+        EXPECT_EQ(img.GetWidth(), c.spec.width);
+        EXPECT_EQ(img.GetHeight(), c.spec.height);
+        EXPECT_EQ(PixelBytes(img), Expected(c.spec, 0, c.pixel));
+        EXPECT_EQ(options.pngAlpha, c.alpha);
+        EXPECT_EQ(options.pngTransparent, c.transparent);
+        if (c.greyRamp) {
+            for (int i = 0; i < 256; ++i) EXPECT_EQ(img.GetPalette()[i].rgbRed, i);
+        }
+        if (c.spec.colourType == PNG_COLOR_TYPE_PALETTE)
+            for (size_t i = 0; i < c.spec.palette.size(); ++i) {
+                const RGBQUAD q = img.GetPalette()[i];
+                EXPECT_EQ(q.rgbRed, c.spec.palette[i].red);
+                EXPECT_EQ(q.rgbGreen, c.spec.palette[i].green);
+                EXPECT_EQ(q.rgbBlue, c.spec.palette[i].blue);
+            }
+
+        // Without a record: the same pixels at the default depths.
+        if (c.wantBpp == 24 && c.background == 0xFFFFFF) {
+            Img plain;
+            ASSERT_EQ(ReadBytes<PNGDecoder>(plain, file), -1);
+            EXPECT_EQ(PixelBytes(plain), PixelBytes(img));
+        }
+    }
+}
+
+TEST(PNGDecoder, SmallDepthsInterlaceAndRefusals)
+{
+    struct Case {
+        const char* what;
+        int bitDepth, colourType;
+        int code, bpp;
+    };
+    const Case cases[] = {
+        {"grey 1", 1, PNG_COLOR_TYPE_GRAY, -1, 1},       {"grey 4", 4, PNG_COLOR_TYPE_GRAY, -1, 4},
+        {"palette 1", 1, PNG_COLOR_TYPE_PALETTE, -1, 1}, {"palette 4", 4, PNG_COLOR_TYPE_PALETTE, -1, 4},
+        {"grey 2", 2, PNG_COLOR_TYPE_GRAY, 3, 0},        {"palette 2", 2, PNG_COLOR_TYPE_PALETTE, 3, 0},
+        {"RGB 8", 8, PNG_COLOR_TYPE_RGB, -1, 24},        {"palette 8", 8, PNG_COLOR_TYPE_PALETTE, -1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PngSpec s = Spec(13, 11, c.bitDepth, c.colourType);
+        if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
+            for (int i = 0; i < (1 << c.bitDepth); ++i) s.palette.push_back(png_color{BYTE(i * 9), BYTE(255 - i), BYTE(i)});
+        }
+        Img plain;
+        EXPECT_EQ(ReadBytes<PNGDecoder>(plain, MakePng(s)), c.code);
+        s.interlace = true;
+        Img adam7;
+        EXPECT_EQ(ReadBytes<PNGDecoder>(adam7, MakePng(s)), c.code);
+        if (c.code != -1) continue;
+        EXPECT_EQ(plain.GetBitsPerPixel(), c.bpp);
+        EXPECT_EQ(PixelBytes(adam7), PixelBytes(plain));
+        if (c.bpp <= 8) {
+            // Packed rows as PNG packs them: the store has the file's bytes.
+            Bytes rows;
+            for (int y = 0; y < s.height; ++y) {
+                Bytes row(s.rows.begin() + y * PngRowSize(s), s.rows.begin() + (y + 1) * PngRowSize(s));
+                const int bits = s.width * c.bitDepth;
+                if (bits % 8) row.back() &= static_cast<unsigned char>(0xFF00 >> (bits % 8));
+                rows.insert(rows.end(), row.begin(), row.end());
+            }
+            EXPECT_EQ(PixelBytes(plain), rows);
+        }
+    }
+}
+
+TEST(PNGDecoder, DefaultPalette)
+{
+    EXPECT_TRUE(PNGDecoder::_init);
+    const RGBQUAD* p = PNGDecoder::DefaultPalette();
+    const struct {
+        int index;
+        BYTE r, g, b;
+    } fixed[] = {{0, 0, 0, 0},       {1, 128, 0, 0},       {8, 192, 220, 192}, {9, 166, 202, 240},
+                 {246, 255, 251, 240}, {247, 160, 160, 164}, {252, 0, 0, 255},   {255, 255, 255, 255}};
+    for (const auto& f : fixed) {
+        SCOPED_TRACE(f.index);
+        EXPECT_EQ(p[f.index].rgbRed, f.r);
+        EXPECT_EQ(p[f.index].rgbGreen, f.g);
+        EXPECT_EQ(p[f.index].rgbBlue, f.b);
+    }
+    // Entries 10 .. 245: an even ramp from black to white.
+    EXPECT_EQ(p[10].rgbRed, 0);
+    EXPECT_EQ(p[245].rgbRed, 255);
+    for (int i = 10; i <= 245; ++i) {
+        EXPECT_EQ(p[i].rgbRed, p[i].rgbGreen);
+        EXPECT_EQ(p[i].rgbRed, p[i].rgbBlue);
+        if (i > 10) {
+            EXPECT_NEAR(p[i].rgbRed - p[i - 1].rgbRed, 255.0 / 235, 1.0);
+        }
+    }
+}
+
+TEST(PNGEncoder, BareLibraryReadsWhatWeWrite)
+{
+    for (int bpp : {1, 4, 8, 24, 32}) {
+        SCOPED_TRACE("depth " + std::to_string(bpp));
+        Img img;
+        FillImage(img, 9, 5, bpp);
+        EncodingOptions options;
+        options.format = 7;
+        if (bpp <= 8) options.pngAlpha = {9, 99, 199};
+        const Bytes file = WriteBytes<PNGEncoder>(img, options);
+        EXPECT_EQ(options.format, 1);
+        const PngRead r = ReadPng(file);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.width, 9u);
+        EXPECT_EQ(r.height, 5u);
+        if (bpp <= 8) {
+            EXPECT_EQ(r.colourType, PNG_COLOR_TYPE_PALETTE);
+            EXPECT_EQ(r.bitDepth, bpp);
+            ASSERT_EQ(r.palette.size(), size_t(1) << bpp);
+            for (int i = 0; i < (1 << bpp); ++i) {
+                EXPECT_EQ(r.palette[i].red, img.GetPalette()[i].rgbRed);
+                EXPECT_EQ(r.palette[i].green, img.GetPalette()[i].rgbGreen);
+                EXPECT_EQ(r.palette[i].blue, img.GetPalette()[i].rgbBlue);
+            }
+            // No more alpha values than palette entries.
+            EXPECT_EQ(r.trns, bpp == 1 ? (Bytes{9, 99}) : (Bytes{9, 99, 199}));
+            Bytes rows = r.rows;
+            const int bits = 9 * bpp;
+            const size_t n = (bits + 7) / 8;
+            if (bits % 8)
+                for (size_t y = 0; y < 5; ++y) rows[y * n + n - 1] &= static_cast<unsigned char>(0xFF00 >> (bits % 8));
+            EXPECT_EQ(rows, PixelBytes(img));
+        } else {
+            EXPECT_EQ(r.colourType, bpp == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
+            EXPECT_EQ(r.bitDepth, 8);
+            EXPECT_TRUE(r.trns.empty());
+            Bytes bgr = r.rows;
+            const int step = bpp / 8;
+            for (size_t i = 0; i + 2 < bgr.size(); i += step) std::swap(bgr[i], bgr[i + 2]);
+            EXPECT_EQ(bgr, PixelBytes(img));
+        }
+        // And we read it back.
+        Img back;
+        EncodingOptions again;
+        again.pngBitsPerPixel = static_cast<BYTE>(bpp == 32 ? 32 : 24);
+        ASSERT_EQ(ReadBytes<PNGDecoder>(back, file, &again), -1);
+        EXPECT_EQ(PixelBytes(back), PixelBytes(img));
+    }
+}
+
+namespace {
+
+// A sink that fails after a number of bytes.
+class FailingSink : public VectorSink {
+public:
+    explicit FailingSink(size_t limit) : _limit(limit) {}
+    void Write(const void* buffer, unsigned int count) override
+    {
+        if (bytes.size() + count > _limit) throw CFileException(CFileException::diskFull);
+        VectorSink::Write(buffer, count);
+    }
+
+private:
+    size_t _limit;
+};
+
+}  // namespace
+
+TEST(PNGEncoder, Refusals)
+{
+    Img sixteen;
+    FillImage(sixteen, 4, 4, 16);
+    EncodingOptions options;
+    VectorSink sink;
+    EXPECT_EQ(CodeOf([&] { PNGEncoder().Write(sixteen, sink, options); }), 6);
+
+    // A palette round trip keeps its 3-entry tRNS.
+    PngSpec s = Spec(5, 5, 8, PNG_COLOR_TYPE_PALETTE);
+    for (auto& v : s.rows) v &= 3;
+    s.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    s.trns = {0, 128, 255};
+    Img img;
+    EncodingOptions read;
+    ASSERT_EQ(ReadBytes<PNGDecoder>(img, MakePng(s), &read), -1);
+    const PngRead back = ReadPng(WriteBytes<PNGEncoder>(img, read));
+    EXPECT_EQ(back.trns, (Bytes{0, 128, 255}));
+
+    // A sink failing midway: 6 at every point, and nothing leaks.
+    Img big;
+    FillImage(big, 64, 64, 24);
+    const size_t size = WriteBytes<PNGEncoder>(big, options).size();
+    for (size_t limit : {size_t(0), size_t(8), size_t(40), size / 2, size - 1}) {
+        SCOPED_TRACE("fails after " + std::to_string(limit));
+        FailingSink failing(limit);
+        EXPECT_EQ(CodeOf([&] { PNGEncoder().Write(big, failing, options); }), 6);
+    }
+}
+
+TEST(PNGDecoder, BadInput)
+{
+    // A header claiming 100,000 x 100,000 pixels: refused before the store is made.
+    {
+        Img img;
+        int code = -1;
+        const size_t largest = LargestAllocationDuring([&] { code = ReadBytes<PNGDecoder>(img, PngHeaderOnly(100000, 100000)); });
+        EXPECT_EQ(code, 4);
+        EXPECT_LT(largest, size_t(1) << 20);
+        EXPECT_FALSE(img.IsOK());
+    }
+    // A text chunk claiming 1.8 GB: passed over, never allocated.
+    for (png_uint_32 length : {0x6F970066u, 0x7FFFFFFFu, 9000000u}) {
+        Img img;
+        int code = -1;
+        const size_t largest = LargestAllocationDuring([&] { code = ReadBytes<PNGDecoder>(img, PngHeaderOnly(8, 6, length)); });
+        EXPECT_EQ(code, 6) << length;
+        EXPECT_LT(largest, size_t(1) << 20) << length;
+    }
+    // A header that the rows do not follow.
+    {
+        Img img;
+        EXPECT_EQ(ReadBytes<PNGDecoder>(img, PngHeaderOnly(50, 50)), 6);
+    }
+
+    PngSpec rgb = Spec(12, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    PngSpec palette = Spec(12, 9, 4, PNG_COLOR_TYPE_PALETTE);
+    palette.palette.assign(16, png_color{1, 2, 3});
+    palette.trns = {1, 2};
+    PngSpec interlaced = Spec(12, 9, 16, PNG_COLOR_TYPE_GRAY);
+    interlaced.interlace = true;
+    for (const PngSpec* s : {&rgb, &palette, &interlaced}) {
+        const Bytes file = MakePng(*s);
+        // A damaged CRC of the header, then of the image data.
+        for (size_t at : {size_t(29), file.size() - 17}) {
+            Bytes damaged = file;
+            damaged[at] ^= 0x40;
+            Img img;
+            EXPECT_EQ(ReadBytes<PNGDecoder>(img, damaged), 6) << "damaged at " << at;
+        }
+        // Cut at every offset: 6, with no large block.
+        for (size_t cut = 0; cut < file.size(); ++cut) {
+            SCOPED_TRACE("cut " + std::to_string(cut));
+            Img img;
+            int code = -1;
+            const size_t largest =
+                LargestAllocationDuring([&] { code = ReadBytes<PNGDecoder>(img, Bytes(file.begin(), file.begin() + long(cut))); });
+            EXPECT_EQ(code, 6);
+            EXPECT_LT(largest, size_t(1) << 20);
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// PNG files. The chunks' CRCs are set right before reading, so that the
+// search reaches what the chunks hold (the unit tests cover damaged CRCs).
+#include <zlib.h>
+
+#include "CodecFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto u32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    if (size >= 24 && static_cast<unsigned long long>(u32(data + 16)) * u32(data + 20) > static_cast<unsigned long long>(kFuzzMaxPixels))
+        return 0;
+    std::vector<uint8_t> bytes(data, data + size);
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const size_t length = u32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        const uLong crc = crc32(0, bytes.data() + at + 4, static_cast<uInt>(length + 4));
+        for (int i = 0; i < 4; ++i) bytes[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        at += length + 12;
+    }
+    EncodingOptions options;
+    // The depth asked and the background come from the last byte.
+    if (size > 0) {
+        options.pngBitsPerPixel = data[size - 1] & 1 ? 32 : 24;
+        options.pngBackground = RGB(data[size - 1], 0x80, 0x10);
+    }
+    FuzzCodec<PNGDecoder, PNGEncoder>(bytes.data(), bytes.size(), options, false);
+    return 0;
+}
