@@ -1,6 +1,9 @@
 #include "CConjugueurNeerlandais.h"
 
+#include <array>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "ConjuFormesFlechies.h"
 #include "ConjuTexte.h"
@@ -41,16 +44,64 @@ bool EstVoyelle(char c)
     return false;
 }
 
+// The list look-ups and comparisons below use the case fold of
+// EgalSansCasse (ConjuTexte.h) on the texts in place.
+// The fold of ConjuMinuscule as a table, made on first use.
+const unsigned char* Minuscules()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(ConjuMinuscule(static_cast<char>(c)));
+        return t;
+    }();
+    return table.data();
+}
+
+// s folded to small letters.
+std::string EnMinuscules(const CString& s)
+{
+    const unsigned char* m = Minuscules();
+    std::string r(s.str());
+    for (char& c : r) c = static_cast<char>(m[static_cast<unsigned char>(c)]);
+    return r;
+}
+
+// The index of the first of the n entries of liste (small letters, as all
+// the lists are) equal to mot without case; -1 when none.
+int Cherche(const CString& mot, const char* const* liste, int n)
+{
+    const std::string m = EnMinuscules(mot);
+    for (int i = 0; i < n; ++i)
+        if (liste[i][0] == m[0] && m == liste[i]) return i;
+    return -1;
+}
+
+template <std::size_t N>
+bool Dans(const CString& mot, const char* const (&liste)[N])
+{
+    return Cherche(mot, liste, static_cast<int>(N)) >= 0;
+}
+
 bool CommencePar(const CString& s, const char* debut)
 {
+    const unsigned char* m = Minuscules();
     const int n = static_cast<int>(std::char_traits<char>::length(debut));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.Left(n), debut);
+    if (s.GetLength() < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (m[static_cast<unsigned char>(s[i])] != m[static_cast<unsigned char>(debut[i])]) return false;
+    return true;
 }
 
 bool FinitParTexte(const CString& s, const char* fin)
 {
+    const unsigned char* m = Minuscules();
     const int n = static_cast<int>(std::char_traits<char>::length(fin));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.Right(n), fin);
+    const int l = s.GetLength();
+    if (l < n) return false;
+    for (int i = 1; i <= n; ++i)
+        if (m[static_cast<unsigned char>(s[l - i])] != m[static_cast<unsigned char>(fin[n - i])]) return false;
+    return true;
 }
 
 bool DerniereLettre(const CString& s, char c)
@@ -86,69 +137,30 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
     m_nIndexTemps = IndexTemps(m_nMode, m_nTemps);
     m_bPresentOuImperatif = m_nIndexTemps == 0 || m_nIndexTemps == 8;
     m_strParticule = "";
-    m_bReflechi = m_strVerbe.GetLength() >= 5 && EgalSansCasse(m_strVerbe.Left(5), "zich ");
+    m_bReflechi = CommencePar(m_strVerbe, "zich ");
     if (m_bReflechi) m_strVerbe = m_strVerbe.Mid(5);
-    m_bDeuxLectures = EstDansListe(kDeuxLectures);
+    m_bDeuxLectures = Dans(m_strVerbe, kDeuxLectures);
     const int lectures = m_bDeuxLectures && choixVariantes != 3 && choixVariantes != 4 ? 2 : 1;
     const int personnes = m_nIndexTemps < 9 ? 7 : 1;
 
+    // The analysis of the verb depends on the verb and the two choices
+    // only: the one of the call before is taken again when they are the same.
+    const bool memorisee = m_bAnalyseValide && m_strVerbeAnalyse == verbe &&
+                           m_nAuxiliaireAnalyse == choixAuxiliaire && m_nVariantesAnalyse == choixVariantes;
+    m_bAnalyseValide = false;
     for (int lecture = 0; lecture < lectures; ++lecture) {
-        if (!m_bDeuxLectures || choixVariantes == 4 || (lecture == 0 && choixVariantes != 3)) {
-            CoupeParticule();
+        if (memorisee) {
+            Etat() = m_lectures[lecture];
         } else {
-            // The inseparable reading: the whole verb, a compound of its
-            // particle (no "ge", the stem lists on the verb after it).
-            if (choixVariantes == 3) CoupeParticule();
-            m_strVerbe = m_strParticule + m_strVerbe;
-            m_strPrefixeCompose = m_strParticule;
-            m_bComposeInseparable = !m_strParticule.IsEmpty();
-            m_strParticule = "";
-            m_bParticuleSeparee = false;
+            if (!AnalyseLecture(lecture, choixAuxiliaire, choixVariantes, options)) return false;
+            m_lectures[lecture] = Etat();
         }
-
-        const int trait = m_strVerbe.GetLength() > 1 ? m_strVerbe.Find('-', 1) : -1;
-        m_bTrait = trait > 0;
-        if (m_bTrait) {
-            m_strPrefixeTrait = m_strVerbe.Left(trait);
-            m_strVerbe = m_strVerbe.Mid(trait + 1);
-        } else {
-            m_strPrefixeTrait = "";
-        }
-        PrefixeInseparable();
-        ListesRadical();
-        m_bImpersonnel = EstDansListe(kImpersonnels);
-        if (choixAuxiliaire == 0) m_bAuxiliaireEtre = true;
-        else if (choixAuxiliaire == 1) m_bAuxiliaireEtre = false;
-        else m_bAuxiliaireEtre = EstDansListeComplete(kVerbesZijn, Taille(kVerbesZijn));
-        m_bTroisiemeSingulierSeul = EstDansListe(kMeteo);
-        m_bDeuxAuxiliaires = !m_bReflechi && EstDansListeComplete(kDeuxAuxiliaires, Taille(kDeuxAuxiliaires));
-
-        int longueur = 0;
-        if (FinitPar("en") || FinitPar("ën")) {
-            m_nGroupe = 1;
-            longueur = 2;
-        } else if (FinitPar("aan")) {
-            m_nGroupe = 2;
-            longueur = 2;
-        } else if (FinitPar("ijn")) {
-            m_nGroupe = 3;
-            longueur = 3;
-        } else {
-            VideResultat();
-            SignaleGroupeNonDefini(m_strVerbe, options);
-            return false;
-        }
-        m_nSousGroupe = ClasseVerbe();
-        m_strRadical = SansFin(m_strVerbe, longueur);
-        if (choixVariantes == 0) m_nSousGroupe = 200;
-        FormesPassees();
         const CString complet = m_strParticule + m_strVerbe;
-        if (EgalSansCasse(complet, "zullen")) m_strPasseSingulierBis = "zoudt";
         const int passes = m_bDeuxAuxiliaires && choixAuxiliaire == 2 ? 2 : 1;
 
         for (int j = 0; j < personnes; ++j) {
-            m_bTroisiemesSeules = EstDansListeComplete(kTroisiemesSeules, Taille(kTroisiemesSeules)) ||
-                                  (m_bReflechi && EgalSansCasse(complet, "afspelen"));
+            m_bTroisiemesSeules = Dans(complet, kTroisiemesSeules) ||
+                                  (m_bReflechi && ConjuEgalSansCasse(complet, "afspelen"));
             const int existantes = NombreFormes(j);
             for (int pass = 0; pass < passes; ++pass) {
                 if (pass == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
@@ -162,7 +174,10 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
                         int w = NombreFormes(j);
                         const int decale = lecture == 1 ? existantes : 0;
                         GenereFormes(j, &w, decale, m_strPasseSingulier, m_strPassePluriel, m_strParticipePasse);
-                        if (!m_strPasseSingulierBis.IsEmpty())
+                        // A second set of "..." only repeats the last, dropped round.
+                        const bool secondSet = m_strPasseSingulierBis != "..." ||
+                                               m_strPassePlurielBis != "..." || m_strParticipePasseBis != "...";
+                        if (!m_strPasseSingulierBis.IsEmpty() && secondSet)
                             GenereFormes(j, &w, decale, m_strPasseSingulierBis, m_strPassePlurielBis,
                                          m_strParticipePasseBis);
                     }
@@ -174,6 +189,11 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
         }
     }
 
+    m_bAnalyseValide = true;
+    m_strVerbeAnalyse = verbe;
+    m_nAuxiliaireAnalyse = choixAuxiliaire;
+    m_nVariantesAnalyse = choixVariantes;
+
     if (choixVariantes == 1 && m_nIndexTemps >= 1 && m_nIndexTemps <= 7) {
         for (int j = 0; j < NombrePersonnes(); ++j) {
             if (NombreFormes(j) < 2) continue;
@@ -182,11 +202,11 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
             if (index < 0) continue;
             int faibles = 0;
             for (int f = 0; f < NombreFormes(j); ++f)
-                faibles += EgalSansCasse(AccesElementChaine(j, f, index), faible) ? 1 : 0;
+                faibles += ConjuEgalSansCasse(AccesElementChaine(j, f, index), faible) ? 1 : 0;
             // A person whose forms are all weak keeps them.
             if (faibles == NombreFormes(j)) continue;
             for (int f = NombreFormes(j) - 1; f >= 0; --f)
-                if (EgalSansCasse(AccesElementChaine(j, f, index), faible)) SupprimeForme(j, f);
+                if (ConjuEgalSansCasse(AccesElementChaine(j, f, index), faible)) SupprimeForme(j, f);
         }
     }
 
@@ -203,15 +223,79 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
     return true;
 }
 
+bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, int choixVariantes, int options)
+{
+    if (!m_bDeuxLectures || choixVariantes == 4 || (lecture == 0 && choixVariantes != 3)) {
+        CoupeParticule();
+    } else {
+        // The inseparable reading: the whole verb, a compound of its
+        // particle (no "ge", the stem lists on the verb after it).
+        if (choixVariantes == 3) CoupeParticule();
+        m_strVerbe = m_strParticule + m_strVerbe;
+        m_strPrefixeCompose = m_strParticule;
+        m_bComposeInseparable = !m_strParticule.IsEmpty();
+        m_strParticule = "";
+        m_bParticuleSeparee = false;
+    }
+
+    const int trait = m_strVerbe.GetLength() > 1 ? m_strVerbe.Find('-', 1) : -1;
+    m_bTrait = trait > 0;
+    if (m_bTrait) {
+        m_strPrefixeTrait = m_strVerbe.Left(trait);
+        m_strVerbe = m_strVerbe.Mid(trait + 1);
+    } else {
+        m_strPrefixeTrait = "";
+    }
+    PrefixeInseparable();
+    ListesRadical();
+    m_bImpersonnel = Dans(m_strVerbe, kImpersonnels);
+    if (choixAuxiliaire == 0) m_bAuxiliaireEtre = true;
+    else if (choixAuxiliaire == 1) m_bAuxiliaireEtre = false;
+    else m_bAuxiliaireEtre = EstDansListeComplete(kVerbesZijn, Taille(kVerbesZijn));
+    m_bTroisiemeSingulierSeul = Dans(m_strVerbe, kMeteo);
+    m_bDeuxAuxiliaires = !m_bReflechi && EstDansListeComplete(kDeuxAuxiliaires, Taille(kDeuxAuxiliaires));
+
+    int longueur = 0;
+    if (FinitPar("en") || FinitPar("ën")) {
+        m_nGroupe = 1;
+        longueur = 2;
+    } else if (FinitPar("aan")) {
+        m_nGroupe = 2;
+        longueur = 2;
+    } else if (FinitPar("ijn")) {
+        m_nGroupe = 3;
+        longueur = 3;
+    } else {
+        VideResultat();
+        SignaleGroupeNonDefini(m_strVerbe, options);
+        return false;
+    }
+    m_nSousGroupe = ClasseVerbe();
+    m_strRadical = SansFin(m_strVerbe, longueur);
+    if (choixVariantes == 0) m_nSousGroupe = 200;
+    FormesPassees();
+    if (ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen")) m_strPasseSingulierBis = "zoudt";
+    return true;
+}
+
 void CConjugueurNeerlandais::GenereFormes(int personne, int* w, int decale, const CString& passeSingulier,
                                           const CString& passePluriel, const CString& participe)
 {
+    // Outside the present and the imperative a form does not depend on its
+    // variant (zullen aside): the round after a kept form would build it
+    // again, and VerifiePersonne would drop it; it is not built.
+    const bool uneVariante =
+        m_nIndexTemps != 0 && m_nIndexTemps != 8 && !ConjuEgalSansCasse(m_strVerbe, "zullen");
     // Each round either adds a new form or ends; the bound only guards it.
     for (int tour = 0; tour < 16; ++tour) {
         ConstruitForme(personne, *w - decale, *w, passeSingulier, passePluriel, participe);
         const bool supprimee = VerifiePersonne(personne);
         ++*w;
         if (supprimee) break;
+        if (uneVariante) {
+            ++*w;
+            break;
+        }
     }
     --*w;
 }
@@ -259,17 +343,17 @@ bool CConjugueurNeerlandais::FinitParListe(const char* const* liste, int n)
 
 bool CConjugueurNeerlandais::EstDansListeComplete(const char* const* liste, int n)
 {
-    return ChercheDansListe(m_strParticule + m_strVerbe, liste, n) >= 0;
+    return Cherche(m_strParticule + m_strVerbe, liste, n) >= 0;
 }
 
 bool CConjugueurNeerlandais::EstFauxPrefixe()
 {
-    return EstDansListe(kFauxPrefixes);
+    return Dans(m_strVerbe, kFauxPrefixes);
 }
 
 void CConjugueurNeerlandais::ChercheComposeInseparable()
 {
-    m_bComposeInseparable = EstDansListe(kComposesInseparables);
+    m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables);
 }
 
 void CConjugueurNeerlandais::CoupeParticule()
@@ -280,11 +364,11 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_bComposeInseparable = false;
     const char* particule = nullptr;
     for (const char* p : kParticules)
-        if (CommencePar(m_strVerbe, p) && !EgalSansCasse(m_strVerbe, CString(p) + "en")) {
+        if (CommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) {
             particule = p;
             break;
         }
-    if (!particule || EstDansListe(kNonSeparables) || EstDansListe(kNonSeparablesAjout)) return;
+    if (!particule || Dans(m_strVerbe, kNonSeparables) || Dans(m_strVerbe, kNonSeparablesAjout)) return;
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
     if (n >= m_strVerbe.GetLength()) return;
     ChercheComposeInseparable();
@@ -293,7 +377,7 @@ void CConjugueurNeerlandais::CoupeParticule()
         return;
     }
     m_bParticuleSeparee = true;
-    if (EgalSansCasse(particule, "voort") && EgalSansCasse(m_strVerbe, "voortrekken")) {
+    if (ConjuEgalSansCasse(particule, "voort") && ConjuEgalSansCasse(m_strVerbe, "voortrekken")) {
         m_strParticule = "voor";
         m_strVerbe = m_strVerbe.Mid(4);
     } else {
@@ -324,13 +408,13 @@ CString CConjugueurNeerlandais::VerbeNu()
 
 bool CConjugueurNeerlandais::VerbeNuDansListe(const char* const* liste, int n)
 {
-    return ChercheDansListe(VerbeNu(), liste, n) >= 0;
+    return Cherche(VerbeNu(), liste, n) >= 0;
 }
 
 void CConjugueurNeerlandais::ListesRadical()
 {
     const CString nu = VerbeNu();
-    auto dans = [&](const auto& liste) { return ChercheDansListe(nu, liste, Taille(liste)) >= 0; };
+    auto dans = [&](const auto& liste) { return Cherche(nu, liste, Taille(liste)) >= 0; };
     m_bVoyelleLongueForte = dans(kVoyelleLongueForte) || dans(kVoyelleLongueForteAjout);
     m_bVoyelleLongueMixte = dans(kVoyelleLongueMixte);
     m_bVoyelleLongueFaible = dans(kVoyelleLongueFaible) || dans(kVoyelleLongueFaibleAjout);
@@ -345,17 +429,25 @@ void CConjugueurNeerlandais::ListesRadical()
 int CConjugueurNeerlandais::ClasseVerbe()
 {
     m_nIrregulier = 0;
-    const CString& v = m_strVerbe;
-    const int n = v.GetLength();
+    // The lists of endings are in small letters: the verb is folded once.
+    const std::string minuscule = EnMinuscules(m_strVerbe);
+    const std::string_view v = minuscule;
+    const std::size_t n = v.size();
+    auto FinitPar = [&](const char* fin) { return v.ends_with(fin); };
     auto paire = [&](const char* deux) {
-        return n >= 5 && FinitPar("en") && ConjuMinuscule(v[n - 5]) == deux[0] && ConjuMinuscule(v[n - 4]) == deux[1];
+        return n >= 5 && v.ends_with("en") && v[n - 5] == deux[0] && v[n - 4] == deux[1];
     };
     auto finit = [&](std::initializer_list<const char*> fins) {
         for (const char* f : fins)
-            if (FinitPar(f)) return true;
+            if (v.ends_with(f)) return true;
         return false;
     };
-    auto est = [&](const char* mot) { return EgalSansCasse(v, mot); };
+    auto est = [&](const char* mot) { return v == mot; };
+    auto FinitParListe = [&](const char* const* liste, int nombre) {
+        for (int i = 0; i < nombre; ++i)
+            if (v.ends_with(liste[i])) return true;
+        return false;
+    };
 
     if (paire("ij") &&
         !(finit({"krijsen", "benijden", "vrijden", "illijken", "wijden", "kwijnen", "lijmen", "prijzen"}) ||
@@ -402,7 +494,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
     if ((m_nIrregulier = groupe({{"doen", 1}, {"gaan", 2}, {"zijn", 5}, {"hebben", 3}, {"staan", 4}}))) return 310;
     if ((m_nIrregulier = groupe({{"brengen", 6}, {"denken", 7}, {"zoeken", 8}, {"dunken", 9}, {"kopen", 10}})))
         return 320;
-    if ((FinitParListe(kMixtes, Taille(kMixtes)) && !FinitPar("vertrouwen")) || EstDansListe(kMixtesAjout))
+    if ((FinitParListe(kMixtes, Taille(kMixtes)) && !FinitPar("vertrouwen")) || Dans(m_strVerbe, kMixtesAjout))
         return 330;
     if (FinitPar("jagen")) return 340;
     {
@@ -437,7 +529,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
         if ((m_nIrregulier = numero)) return 390;
     }
     if (FinitPar("kunnen")) return 401;
-    if (FinitPar("moeten") && !EgalSansCasse(m_strPrefixeInseparable, "ont")) return 402;
+    if (FinitPar("moeten") && !ConjuEgalSansCasse(m_strPrefixeInseparable, "ont")) return 402;
     if (FinitPar("mogen")) return 403;
     if (FinitPar("willen")) return 404;
     if (FinitPar("ën")) return 500;
@@ -453,7 +545,7 @@ CString CConjugueurNeerlandais::RemplaceDernierGroupe(CString s, CString ancien,
     if (n == 0) return s;
     const int fin = s.ReverseFind(ancien[n - 1]);
     if (fin < 0 || fin + 1 < n) return s;
-    if (!EgalSansCasse(s.Mid(fin + 1 - n, n), ancien)) return s;
+    if (!CommencePar(s.Mid(fin + 1 - n, n), ancien)) return s;
     return s.Left(fin + 1 - n) + nouveau + s.Mid(fin + 1);
 }
 
@@ -485,8 +577,8 @@ void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe,
     CString psg = radical + consonne + "e";
     CString ppl = radical + consonne + "en";
     CString part = c == consonne ? baseParticipe : baseParticipe + consonne;
-    if (ChercheDansListe(m_strVerbe, kParticipesSansGeFaibles, Taille(kParticipesSansGeFaibles)) < 0 &&
-        ChercheDansListe(m_strVerbe, kParticipesSansGeAjout, Taille(kParticipesSansGeAjout)) < 0)
+    if (Cherche(m_strVerbe, kParticipesSansGeFaibles, Taille(kParticipesSansGeFaibles)) < 0 &&
+        Cherche(m_strVerbe, kParticipesSansGeAjout, Taille(kParticipesSansGeAjout)) < 0)
         part = PrefixeGe(part);
     if (DerniereLettre(radical, 'v')) {
         psg = RemplaceDernier(psg, 'v', "f");
@@ -521,7 +613,7 @@ void CConjugueurNeerlandais::PasseFort(CString base1, CString base2, CString voy
         if (FinitPar("vallen")) ppl = SansFin(ppl, 1);
         ppl += DerniereLettre(psg, 'e') ? "n" : "en";
     }
-    if (ChercheDansListe(m_strVerbe, kParticipesSansGeForts, Taille(kParticipesSansGeForts)) < 0) {
+    if (Cherche(m_strVerbe, kParticipesSansGeForts, Taille(kParticipesSansGeForts)) < 0) {
         if (!part.IsEmpty() && part[0] == 'e') part = "geg" + part;
         else part = PrefixeGe(part);
     }
@@ -654,7 +746,7 @@ void CConjugueurNeerlandais::FormesPassees()
         case 4:
             psg = RemplaceDernierGroupe(base1, "a", "ond");
             ppl = psg + "en";
-            part = EgalSansCasse(base1, "volsta") ? base1 + "an" : PrefixeGe(base1 + "an");
+            part = ConjuEgalSansCasse(base1, "volsta") ? base1 + "an" : PrefixeGe(base1 + "an");
             break;
         case 5: {
             const CString s = SansFin(base1, 3);
@@ -816,7 +908,7 @@ void CConjugueurNeerlandais::SansForme()
 
 bool CConjugueurNeerlandais::ZullenSansForme()
 {
-    return EgalSansCasse(m_strParticule + m_strVerbe, "zullen") && (m_nIndexTemps == 8 || m_nIndexTemps == 10);
+    return ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen") && (m_nIndexTemps == 8 || m_nIndexTemps == 10);
 }
 
 void CConjugueurNeerlandais::RadicalPresent(int p)
@@ -901,7 +993,8 @@ void CConjugueurNeerlandais::OrthographePresent(int p, int)
         m_strTerminaison = "";
 }
 
-void CConjugueurNeerlandais::ConstruitForme(int p, int v, int w, CString psg, CString ppl, CString part)
+void CConjugueurNeerlandais::ConstruitForme(int p, int v, int w, const CString& psg, const CString& ppl,
+                                            const CString& part)
 {
     if (m_nIndexTemps == 8 && p != 1 && p != 2 && p != 5) {
         AjouteElement("...", teNonConjugable, p, w, -1, 1);
@@ -941,9 +1034,10 @@ void CConjugueurNeerlandais::ConstruitForme(int p, int v, int w, CString psg, CS
     AssembleElements(p, w);
 }
 
-void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, CString psg, CString ppl, CString part)
+void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg, const CString& ppl,
+                                         const CString& part)
 {
-    if (EgalSansCasse(m_strVerbe, "zullen") &&
+    if (ConjuEgalSansCasse(m_strVerbe, "zullen") &&
         !(t != 2 && t != 3 && (w == 0 || (t == 1 && p == 2 && w == 1)))) {
         SansForme();
         return;

@@ -5,6 +5,8 @@
 // "hebben", "zijn" and "zullen".
 #pragma once
 
+#include <tuple>
+
 #include "CConjugueurTables.h"
 
 class CConjugueurNeerlandais : public CConjugueurTables {
@@ -44,13 +46,13 @@ public:
     CString GroupeVoyelles(CString s);
 
     // One form of one person.
-    void ConstruitForme(int personne, int variante, int position, CString passeSingulier, CString passePluriel,
-                        CString participe);
+    void ConstruitForme(int personne, int variante, int position, const CString& passeSingulier,
+                        const CString& passePluriel, const CString& participe);
     void RadicalPresent(int personne);
     void PresentIrregulier(int personne, int variante);
     void OrthographePresent(int personne, int variante);
-    void MotsVerbaux(int indexTemps, int personne, int position, CString passeSingulier, CString passePluriel,
-                     CString participe);
+    void MotsVerbaux(int indexTemps, int personne, int position, const CString& passeSingulier,
+                     const CString& passePluriel, const CString& participe);
     void AssembleElements(int personne, int position);
     bool ZullenSansForme();
     void SansForme();
@@ -93,6 +95,24 @@ public:
     bool m_bConsonneDoubleFaible = false;
 
 private:
+    // Steps of one reading up to the past forms: split, hyphen, prefix,
+    // stem lists, auxiliary, group (false and the message when none),
+    // class, stem and past forms.
+    bool AnalyseLecture(int lecture, int choixAuxiliaire, int choixVariantes, int options);
+    // What the analysis of a reading sets, to keep it and take it again.
+    auto Etat()
+    {
+        return std::tie(m_strVerbe, m_strParticule, m_strPrefixeCompose, m_strPrefixeTrait, m_strPrefixeInseparable,
+                        m_strRadical, m_strPasseSingulier, m_strPassePluriel, m_strParticipePasse,
+                        m_strPasseSingulierBis, m_strPassePlurielBis, m_strParticipePasseBis, m_strParticipePresent,
+                        m_nGroupe, m_nSousGroupe, m_nIrregulier, m_bParticuleSeparee, m_bComposeInseparable, m_bTrait,
+                        m_bPrefixeInseparable, m_bImpersonnel, m_bAuxiliaireEtre, m_bTroisiemeSingulierSeul,
+                        m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte, m_bVoyelleLongueFaible,
+                        m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
+    }
+    using EtatLecture = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString, CString,
+                                   CString, CString, CString, CString, int, int, int, bool, bool, bool, bool, bool,
+                                   bool, bool, bool, bool, bool, bool, bool, bool, bool>;
     // The forms of person j from one set of past forms, from form position
     // *w on; decale is subtracted from the position to give the variant.
     void GenereFormes(int personne, int* w, int decale, const CString& passeSingulier, const CString& passePluriel,
@@ -101,4 +121,11 @@ private:
     void AjouteSansForme(int personne);
     // The weak form that choixVariantes 1 removes, for person p.
     CString FormeFaible(int personne);
+
+    // The analysis of the last conjugation, for the verb and choices of its key.
+    EtatLecture m_lectures[2];
+    bool m_bAnalyseValide = false;
+    CString m_strVerbeAnalyse;
+    int m_nAuxiliaireAnalyse = 0;
+    int m_nVariantesAnalyse = 0;
 };
