@@ -364,6 +364,16 @@ TEST(NeerlandaisConjugue, IndependentOfTheCallBefore)
         {{"zijn", kImperatif, 2, 2}, {"kunnen", kImperatif, 2, 2}},
         {{"doe", kPresent, 2, 2}, {"werken", kPresent, 2, 2}},
         {{"werken", kPresent, 2, 2}, {"", kPresent, 2, 2}},
+        // The same verb in another tense or with other choices.
+        {{"doorlopen", kPresent, 2, 2}, {"doorlopen", kParfait, 2, 2}},
+        {{"doorlopen", kPresent, 2, 4}, {"doorlopen", kImperatif, 2, 2}},
+        {{"fietsen", kParfait, 1, 2}, {"fietsen", kParfait, 2, 2}},
+        {{"fietsen", kParfait, 2, 2}, {"fietsen", kPlusQueParfait, 0, 2}},
+        {{"zich wassen", kPresent, 2, 2}, {"zich wassen", kImperatif, 2, 2}},
+        {{"WERKEN", kPasse, 2, 2}, {"werken", kPasse, 2, 2}},
+        {{"lopen", kPresent, 2, 2}, {"lopen", kPasse, 2, 0}},
+        {{"zullen", kPresent, 2, 2}, {"zullen", kPasse, 2, 2}},
+        {{"doe", kPresent, 2, 2}, {"doe", kPasse, 2, 2}},
     };
     for (const auto& k : cas) {
         SCOPED_TRACE(std::string(k.a.verbe) + " then " + k.b.verbe + " flat " + std::to_string(k.b.flat) +
