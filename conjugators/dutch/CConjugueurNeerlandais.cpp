@@ -157,10 +157,11 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
         }
         const CString complet = m_strParticule + m_strVerbe;
         const int passes = m_bDeuxAuxiliaires && choixAuxiliaire == 2 ? 2 : 1;
+        const bool troisiemesSeules =
+            Dans(complet, kTroisiemesSeules) || (m_bReflechi && ConjuEgalSansCasse(complet, "afspelen"));
 
         for (int j = 0; j < personnes; ++j) {
-            m_bTroisiemesSeules = Dans(complet, kTroisiemesSeules) ||
-                                  (m_bReflechi && ConjuEgalSansCasse(complet, "afspelen"));
+            m_bTroisiemesSeules = troisiemesSeules;
             const int existantes = NombreFormes(j);
             for (int pass = 0; pass < passes; ++pass) {
                 if (pass == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
@@ -1003,6 +1004,11 @@ void CConjugueurNeerlandais::ConstruitForme(int p, int v, int w, const CString& 
     RadicalPresent(p);
     if (m_nIndexTemps == 0) {
         PresentIrregulier(p, v);
+        if (m_strRadicalForme == "...") {
+            // No such variant: the form holds "..." and VerifiePersonne drops it.
+            AjouteElement(m_strRadicalForme, teFormeFlechie, p, w, -1, 1);
+            return;
+        }
         OrthographePresent(p, v);
     } else if (m_nIndexTemps == 8) {
         const int q = p == 5 ? (v > 0 ? 4 : 0) : (v > 0 ? 1 : 0);
