@@ -9,6 +9,7 @@
 //   CConjugueurItalienGroupe1.cpp    form rules of group 1 (-are)
 //   CConjugueurItalienGroupe2.cpp    form rules of group 2 (-ere, -rre)
 //   CConjugueurItalienGroupe3.cpp    form rules of group 3 (-ire)
+//   CConjugueurItalienRegles.h       the tenses and persons the form rules name
 //   CListeMots.cpp                   look-up of a word list without letter case
 #pragma once
 

@@ -9,9 +9,9 @@ int CConjugueurItalien::CalculeGroupe()
     const CString e = m_strVerbe.Right(3);
     auto est = [&](const char* fin) { return ConjuEgalSansCasse(e, fin); };
     // The compounds of fare are group 2; uffare, offare and grafare verbs
-    // (tuffare, abboffare, fotografare) are not compounds of it.
+    // (tuffare, abboffare, fotografare) and tonfare are not compounds of it.
     const bool composeDeFare = VerbeFinitPar("fare") && !VerbeFinitPar("uffare") && !VerbeFinitPar("offare") &&
-                               !VerbeFinitPar("grafare");
+                               !VerbeFinitPar("grafare") && !ConjuEgalSansCasse(m_strVerbe, "tonfare");
     if (est("ere") || est("rre") || VerbeFinitPar("mpire") || composeDeFare ||
         ListesItaliennes::ireGroupe2.Contient(m_strVerbe))
         return 2;
@@ -49,7 +49,8 @@ int CConjugueurItalien::SousGroupeGroupe2()
 
     if (ListesItaliennes::ireGroupe2.Contient(m_strVerbe)) return 41;
     if (v("ESSERE")) return 1;
-    if (v("AVERE")) return 2;
+    // savere (the old sapere) ends in "avere" but is sapere (SAV, 78).
+    if (v("AVERE") && !v("SAVERE")) return 2;
     if (r({"SCEND", "VEND"})) return 80;
     if (r({"END"})) return 21;
     if (r({"FIGG", "FRIGG", "FLIGG"})) return 22;

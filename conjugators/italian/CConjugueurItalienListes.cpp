@@ -17,6 +17,7 @@ const char* const kTroisiemePersonne[] = {
 // Verbs in -ire of group 2 (9)
 const char* const kIreGroupe2[] = {
     "dire", "contradire", "contraddire", "disdire", "indire", "interdire", "predire", "ridire", "addire",
+    "benedire", "maledire", "stramaledire",
 };
 
 // "essere" verbs, first list (359)
@@ -295,6 +296,16 @@ const char* const kGroupe1SousGroupe13[] = {
 // Group 1, sub-group 16
 const char* const kGroupe1SousGroupe16[] = {"stare", "instare", "istare", "ristare", "soprastare", "sottostare"};
 
+// Group 3: a second form with -isc- (sub-group 99), a second form without it (sub-group 0)
+const char* const kIscSecondeForme[] = {"applaudire", "dispartire", "languire",     "mentire",
+                                        "nutrire",    "partire",    "pentire",      "riassorbire",
+                                        "ripartire",  "sortire",    "eseguire"};
+const char* const kSansIscSecondeForme[] = {"aborrire",    "assorbire",  "compartire", "eseguire",
+                                            "inghiottire", "scompartire", "tossire"};
+// Group 2, sub-group 53: a regular second passato remoto
+const char* const kGroupe2SousGroupe53[] = {"annettere",   "connettere",  "deflettere",   "disconnettere",
+                                            "inflettere",  "riannettere", "riconnettere", "sconnettere"};
+
 }  // namespace
 
 namespace ListesItaliennes {
@@ -312,6 +323,9 @@ const CListeMots defectifs(kDefectifs);
 const CListeMots archaiques(kArchaiques);
 const CListeMots participes2(kParticipes2);
 const CListeMots sansIsc(kSansIsc);
+const CListeMots iscSecondeForme(kIscSecondeForme);
+const CListeMots sansIscSecondeForme(kSansIscSecondeForme);
+const CListeMots groupe2SousGroupe53(kGroupe2SousGroupe53);
 const CListeMots groupe1SousGroupe11(kGroupe1SousGroupe11);
 const CListeMots groupe1SousGroupe13(kGroupe1SousGroupe13);
 const CListeMots groupe1SousGroupe16(kGroupe1SousGroupe16);

@@ -19,6 +19,9 @@ extern const CListeMots defectifs;
 extern const CListeMots archaiques;
 extern const CListeMots participes2;         // pairs: verb, second participle
 extern const CListeMots sansIsc;             // group 3, sub-group 99
+extern const CListeMots iscSecondeForme;     // group 3, sub-group 99: second form with -isc-
+extern const CListeMots sansIscSecondeForme; // group 3, sub-group 0: second form without -isc-
+extern const CListeMots groupe2SousGroupe53; // sub-group 53 with a regular second passato remoto
 extern const CListeMots groupe1SousGroupe11;
 extern const CListeMots groupe1SousGroupe13;
 extern const CListeMots groupe1SousGroupe16;

@@ -47,8 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ok = index ? c.ConjugueIndex(verbe, indexTemps, auxiliaire, variantes, options)
                           : c.Conjugue(verbe, voix, mode, temps, auxiliaire, variantes, options);
     if (!ok && c.NombrePersonnes() != 0) __builtin_trap();
-    for (int p = 0; p < c.NombrePersonnes(); ++p)
+    for (int p = 0; p < c.NombrePersonnes(); ++p) {
+        // The variant loop ends by the third form at the latest.
+        if (c.NombreFormes(p) > 3) __builtin_trap();
         for (int f = 0; f < c.NombreFormes(p); ++f)
             for (int e = 0; e < c.NombreElements(p, f); ++e) (void)c.AccesElementChaine(p, f, e).GetLength();
+    }
     return 0;
 }

@@ -136,7 +136,7 @@ TEST(ItalienClassement, GroupSubGroupStemAndParticiple)
         // Not compounds of fare.
         {"tuffare", 1, 0, nullptr, "tuffato"}, {"truffare", 1, 0, nullptr, "truffato"},
         {"sbuffare", 1, 0, nullptr, "sbuffato"}, {"telegrafare", 1, 0, nullptr, "telegrafato"},
-        {"radiografare", 1, 0, nullptr, "radiografato"},
+        {"radiografare", 1, 0, nullptr, "radiografato"}, {"tonfare", 1, 0, nullptr, "tonfato"},
         {"fare", 2, 52, nullptr, "fatto"}, {"rifare", 2, 52, nullptr, "rifatto"},
         {"contraffare", 2, 52, nullptr, "contraffatto"}, {"soddisfare", 2, 52, nullptr, "soddisfatto"},
         {"prendere", 2, 21, nullptr, "preso"}, {"scendere", 2, 80, nullptr, "sceso"},
@@ -152,7 +152,8 @@ TEST(ItalienClassement, GroupSubGroupStemAndParticiple)
         {"cadere", 2, 28, nullptr, "caduto"},
         // uccidere is not conjugated like cadere.
         {"uccidere", 2, 74, nullptr, "ucciso"}, {"accidere", 2, 74, "uccid", "ucciso"},
-        {"dire", 2, 41, nullptr, "detto"}, {"trarre", 2, 91, nullptr, "tratto"}, {"vedere", 2, 93, nullptr, "visto"},
+        // The form rules make dic and bev the base stems for the rest of the call.
+        {"dire", 2, 41, "dic", "detto"}, {"trarre", 2, 91, nullptr, "tratto"}, {"vedere", 2, 93, nullptr, "visto"},
         {"sentire", 3, 99, nullptr, "sentito"}, {"partire", 3, 99, nullptr, nullptr},
         {"mentire", 3, 99, nullptr, nullptr}, {"nutrire", 3, 99, nullptr, nullptr},
         {"finire", 3, 0, nullptr, "finito"}, {"sparire", 3, 114, nullptr, "sparito"},
@@ -163,8 +164,9 @@ TEST(ItalienClassement, GroupSubGroupStemAndParticiple)
         {"ardire", 3, 111, nullptr, nullptr}, {"marcire", 3, 112, nullptr, nullptr},
         {"atterrire", 3, 113, nullptr, nullptr},
         // Archaic stems.
-        {"abboffare", 1, 0, "abbuff", "abbuffato"}, {"bevere", 2, 27, "b", "bevuto"},
-        {"savere", 2, 2, "sap", "saputo"}, {"corre", 2, 32, "cogli", "colto"}, {"cogliere", 2, 32, nullptr, "colto"},
+        {"abboffare", 1, 0, "abbuff", "abbuffato"}, {"bevere", 2, 27, "bev", "bevuto"},
+        // savere ends in "avere" but is sapere's old form, not avere's compound.
+        {"savere", 2, 78, "sap", "saputo"}, {"corre", 2, 32, "cogli", "colto"}, {"cogliere", 2, 32, nullptr, "colto"},
         {"redire", 3, 0, "red", "redito"}, {"LAVARSI", 1, 0, nullptr, "LAVato"},
     };
     for (const Cas& k : cas) {
@@ -189,7 +191,7 @@ TEST(ItalienClassement, ArchaicMarkers)
         {"abboffare", true, "abbuff"},  // replaced stem
         {"redire", true, "red"},        // in the archaic list: flagged, its own stem
         {"compire", true, "comp"},
-        {"bevere", true, "b"},
+        {"bevere", true, "bev"},  // b, which the form rules make bev
         {"parlare", false, "parl"},
         {"Abboffare", true, "abbuff"},
     };
@@ -236,7 +238,14 @@ TEST(ItalienParticipes, CasesAndCompoundTenses)
         EXPECT_EQ(c.m_strParticipe, k.participe);
         EXPECT_EQ(c.m_strParticipe2, k.participe2);
         const bool aucun = std::string(k.participe) == "...";
-        EXPECT_EQ(Dump(c.m_Resultat), aucun ? std::string("{...}") : "{" + std::string(k.participe) + "}");
+        // The second participle is a second form of the Participio passato
+        // where the sub-group's second-form rule lets one exist there (62:
+        // perdere, 93: vedere and its compounds).
+        const std::string v = k.verbe;
+        const bool deux = v == "vedere" || v == "perdere" || v == "provvedere";
+        EXPECT_EQ(Dump(c.m_Resultat), aucun  ? std::string("{...}")
+                                      : deux ? "{" + std::string(k.participe) + "}{" + k.participe2 + "}"
+                                             : "{" + std::string(k.participe) + "}");
         // Every compound tense of a verb without participle is "...".
         for (int f : {4, 5, 6, 7, 10, 11, 13, 16, 18}) {
             ASSERT_TRUE(c.ConjugueIndex(k.verbe, f, 2, 2, 0));
@@ -433,8 +442,8 @@ TEST(ItalienResultats, EverySimpleTenseOfRegularVerbs)
         {"finire", 5, 0, "{io avevo finito } | {tu avevi finito } | {egli aveva finito } | {noi avevamo finito } | "
                          "{voi avevate finito } | {essi avevano finito }"},
         {"credere", 0, 0, "{io credo} | {tu credi} | {egli crede} | {noi crediamo} | {voi credete} | {essi credono}"},
-        {"credere", 2, 0, "{io credei} | {tu credesti} | {egli credé} | {noi credemmo} | {voi credeste} | "
-                          "{essi crederono}"},
+        {"credere", 2, 0, "{io credei}{io credetti} | {tu credesti} | {egli credé}{egli credette} | {noi credemmo} | "
+                          "{voi credeste} | {essi crederono}{essi credettero}"},
         {"credere", 8, 0, "{che io creda} | {che tu creda} | {che egli creda} | {che noi crediamo} | "
                           "{che voi crediate} | {che essi credano}"},
         {"credere", 14, 0, "{...} | {credi ( tu )} | {...} | {...} | {credete ( voi )} | {...}"},
