@@ -2,6 +2,7 @@
 
 #include "AnalysisBench.h"
 #include "CGloFN.h"
+#include "CGloFNTranslation.h"
 #include "CGloWriting.h"
 #include "CType1To5Analyze.h"
 #include "CType7To15Analyze.h"
@@ -564,6 +565,126 @@ TEST(ExerciseAnalyzers, Dispatch)
     for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21})
         EXPECT_TRUE(CActivityAnalysis::CreateAnalyzer(static_cast<CDiagActTypes::ID>(id))) << id;
     EXPECT_FALSE(CActivityAnalysis::CreateAnalyzer(CDiagActTypes::ID(20)));
+}
+
+}  // namespace
+
+namespace {
+
+using diagtest::Course;
+using diagtest::HandleScope;
+using diagtest::kL2a;
+
+// Cross-word items 1 to 4 of lesson kL2a, each with its word FN 120 + n, sound and a grid of 5.
+void CrossWordItems(CLessonsData::LessonMap& map)
+{
+    for (WORD n = 1; n <= 4; ++n) {
+        CActItem& item = map[kL2a][CDiagActTypes::CrossWords][n];
+        item.Init(kL2a, CDiagActTypes::CrossWords, n);
+        item.m_LexLinks.insert(Link(CContexte::MakeCrossWordCode(1, 0, BYTE(n), 1), WORD(120 + n)));
+        auto* info = dynamic_cast<CActItem::CAddInfoType11*>(item.GetAddInfo());
+        info->m_Length = 5;
+        info->m_Sound = true;
+    }
+}
+
+// A learner whose glossary translates into language 7: the engine's translation-available flag is set.
+struct Translated {
+    Translated() : course(CrossWordItems)
+    {
+        std::vector<CGloFN> fns;
+        for (WORD fn = 101; fn <= 124; ++fn) {
+            CGloFN f;
+            f.m_wId = fn;
+            f.m_bKind = 1;
+            f.m_wWritingId = WORD(fn + 1000);
+            f.m_wSoundId = WORD(fn + 2000);
+            fns.push_back(f);
+        }
+        course.glossary.AddFNs(fns);
+        course.glossary.AddFNTranslations({CGloFNTranslation(7, 101)});
+        EXPECT_TRUE(h.h->Load(course.User("user"), diagtest::kLang, 7, 2, &course.testable, &course.lessons,
+                              diagtest::Harness()));
+        CDiagnosis& e = *h.engine();
+        analyser.Init(e.GetDiagParameters(), &e.GetActReport(), const_cast<CProfile*>(e.GetProfile()),
+                      &course.lessons, &e);
+        settings.Init(VelmoraKeys, true, "");
+    }
+    RecordingSink sink;
+    SinkScope scope{&sink};
+    Course course;
+    HandleScope h;
+    CType11Analyze analyser;
+    CVelmoraParms settings;
+};
+
+TEST(CType11Analyze, WithTranslation)
+{
+    Translated t;
+    ASSERT_TRUE(t.h.engine()->IsTranslationAvailable());
+    EXPECT_TRUE(t.analyser.TranslationAvailable());
+    for (BYTE solution : {0, 1}) {
+        EventList events;
+        auto& start = events.Add<Evt::DebutExo11>(kStart);
+        start._audio.Set(1);
+        EvtVarString word;
+        word.GetRef() = "eins";
+        start._vChaine.Add(word);
+        Fill(start._vIdxFN, std::vector<WORD>{101});
+        auto& valid = events.Add<Evt::ValidExo11>(kValid);
+        valid._bSolution.Set(solution);
+        valid._vChaine.Add(word);
+        std::vector<CDoneActivity> done;
+        t.sink.work.clear();
+        EXPECT_TRUE(t.analyser.AnalyzeEvents(kL2a, events.list, done));
+        EXPECT_EQ(Tests(t.sink.work), std::vector<std::string>{Row('T', 0, 101, '+')}) << int(solution);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].m_State, CDoneActivity::WON);
+        EXPECT_EQ(done[0].m_Modes, solution ? CType11Analyze::AUDIO_SOLVED : 0) << int(solution);
+    }
+}
+
+TEST(CType11Analyze, SetActivityOptionsCountsRecords)
+{
+    // Records of cross-words 1 to 4 in the report; those that count: an item,
+    // no audio-solved flag, a relevant link under the settings.
+    struct Case {
+        const char* name;
+        int counting;
+        bool audio;
+    };
+    const Case cases[] = {
+        {"two counting records: audio off", 2, false},
+        {"three counting records: audio on", 3, true},
+    };
+    for (const Case& c : cases) {
+        Translated t;
+        CDiagnosis& e = *t.h.engine();
+        auto& goal = const_cast<CTTBMatchingGoalData&>(e.GetMatchingGoalData());
+        for (WORD n = 1; n <= 4; ++n) {
+            goal.m_FNs.insert(WORD(120 + n));
+            goal.m_DetailedData.AddLexRecord(WORD(120 + n), WORD(1120 + n), CCompetence::EE_LEX_ORTHO);
+        }
+        e.GetLevelsToWork()[CCompetence::EE_LEX_ORTHO].m_Mode = CActCompetences::BOTH;
+        CActReport& report = e.GetActReport();
+        for (WORD n = 1; n <= 4; ++n) {
+            CDoneActivity record(kL2a, CDiagActTypes::CrossWords, n);
+            record.m_RelLinkCount = 1;
+            record.m_LinkCount = 1;
+            // Beyond the counting ones: solved with audio.
+            if (n > c.counting) record.m_Modes = CType11Analyze::AUDIO_SOLVED;
+            report.AddRecord(record, false, true);
+        }
+        const CActItem* item = nullptr;
+        WORD next = 0;
+        ASSERT_TRUE(t.course.lessons.GetActivityItem(kL2a, CDiagActTypes::CrossWords, 1, &item, &next));
+        int relevant = 0;
+        t.analyser.SetActivityOptions(item, nullptr, nullptr, &t.settings, &relevant);
+        bool audio = !c.audio;
+        t.settings.GetBool(KEYb_CrossWordAudio, &audio);
+        EXPECT_EQ(audio, c.audio) << c.name;
+        EXPECT_EQ(relevant, 1) << c.name;
+    }
 }
 
 }  // namespace
