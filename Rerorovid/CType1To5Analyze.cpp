@@ -476,7 +476,8 @@ bool CType5Analyze::AnalyzeEvents(DWORD lesson, const Events& events, std::vecto
             const CTime date = v->_timestamp;
             SetLexLinksExposure(item, code, CCompetence::EO_LEX_PRON, date);
             const bool ok = v->_ok.Get() == 1;
-            if (ok) right.insert(v->_idxPhrase.Get());
+            // Only the sentences of the dictation count.
+            if (ok && v->_idxPhrase.Get() < start->_nbPhrase.Get()) right.insert(v->_idxPhrase.Get());
             TestDictationSentence(item, code, ok, v->_reponse.Get(), date);
             if (v->_bSolution.Get() != 0) {
                 SetLexLinksExposure(item, code, CCompetence::EE_LEX_ORTHO, date);

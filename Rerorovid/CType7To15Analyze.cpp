@@ -353,8 +353,10 @@ bool CType1213Analyze::AnalyzeEvents(DWORD lesson, const Events& events, std::ve
         } else if (const auto* v = dynamic_cast<const Evt::ValidExo121315*>(events[k])) {
             if (!item) continue;
             validated = true;
-            if (v->_bSolution.Get() == 0) continue;
             const int s = v->_idxPhrase.Get();
+            // An index beyond the sentences to write names no sentence (its codes would
+            // name the example or, out of the code's range, every link of the item).
+            if (v->_bSolution.Get() == 0 || s >= toWrite) continue;
             const BYTE i = static_cast<BYTE>(item->m_ItemNum);
             const BYTE part = static_cast<BYTE>(s + 2);
             const BYTE variant = v->_noVariante.Get() == 0 ? 1 : v->_noVariante.Get();

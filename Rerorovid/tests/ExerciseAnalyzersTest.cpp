@@ -283,6 +283,8 @@ TEST(CType5Analyze, Dictation)
          CDoneActivity::ABORTED, {}},
         {"one sentence right four times", {{0, 1, 0, ""}, {0, 1, 0, ""}, {0, 1, 0, ""}, {0, 1, 0, ""}},
          CDoneActivity::ABORTED, {}},
+        {"sentences beyond the four do not count", {{0, 1, 0, ""}, {1, 1, 0, ""}, {2, 1, 0, ""}, {9, 1, 0, ""}},
+         CDoneActivity::ABORTED, {}},
         {"the word typed right in a wrong sentence is found", {{0, 0, 0, "das Haus ist"}}, CDoneActivity::ABORTED,
          {Row('T', 0, 71, '+'), Row('T', 5, 71, '+')}},
         {"a word in another case is not found", {{0, 0, 0, "das haus ist"}}, CDoneActivity::ABORTED,
@@ -521,6 +523,8 @@ TEST(CType1213Analyze, Sentences)
          CDoneActivity::ABORTED},
         {"exercise 12: three right", 12, sixRight, CDiagActTypes::GrammarExercise, CDoneActivity::WON},
         {"exercise 13: no validation", 13, {}, CDiagActTypes::WordBox, CDoneActivity::VIEWED},
+        {"exercise 12: sentence indexes beyond the three are no sentences", 12,
+         {{0, -1, 1}, {7, -1, 1}, {200, -1, 1}, {255, -1, 1}}, CDiagActTypes::GrammarExercise, CDoneActivity::ABORTED},
     };
     for (const Case& c : cases) {
         Bench b;
@@ -543,6 +547,10 @@ TEST(CType1213Analyze, Sentences)
         ASSERT_EQ(b.done.size(), 1u) << c.name;
         EXPECT_EQ(int(b.done[0].m_Type), c.type) << c.name;
         EXPECT_EQ(b.done[0].m_State, c.state) << c.name;
+        // Only sentences that exist are tested: FN 110 + s for s below the count to write.
+        const int toWrite = c.resource == 12 ? 3 : 6;
+        for (const std::string& r : Tests(b.sink.work))
+            EXPECT_LT(std::stoi(r.substr(3)), 110 + toWrite) << c.name << ": " << r;
     }
 }
 
