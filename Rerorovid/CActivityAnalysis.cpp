@@ -15,6 +15,8 @@
 #include "CProfile.h"
 #include "CSentencePronAnalyze.h"
 #include "CTraceSink.h"
+#include "CType1To5Analyze.h"
+#include "CType7To15Analyze.h"
 #include "CVelmoraParms.h"
 #include "CVideoAnalyze.h"
 #include "CVideoQCMAnalyze.h"
@@ -157,7 +159,17 @@ CActivityAnalysis::AnalyzerPtr CActivityAnalysis::CreateAnalyzer(CDiagActTypes::
     case CDiagActTypes::Glossary: return MakeAnalyzer<CGlossaryAnalyze>();
     case CDiagActTypes::Grammar:
     case CDiagActTypes::Conjugation: return MakeAnalyzer<CGrammarAnalyze>();
-    // The exercise analysers (10 to 19, 21) take their rows here.
+    case CDiagActTypes::WordAssociation: return MakeAnalyzer<CType1Analyze>();
+    case CDiagActTypes::WordOrder: return MakeAnalyzer<CType2Analyze>();
+    case CDiagActTypes::FillInText: return MakeAnalyzer<CType3Analyze>();
+    case CDiagActTypes::Hangman: return MakeAnalyzer<CType4Analyze>();
+    case CDiagActTypes::Dictation: return MakeAnalyzer<CType5Analyze>();
+    case CDiagActTypes::RightWord: return MakeAnalyzer<CType7Analyze>();
+    case CDiagActTypes::PictureAndWord: return MakeAnalyzer<CType9Analyze>();
+    case CDiagActTypes::CrossWords: return MakeAnalyzer<CType11Analyze>();
+    case CDiagActTypes::GrammarExercise:
+    case CDiagActTypes::WordBox:
+    case CDiagActTypes::FromTextToText: return MakeAnalyzer<CType1213Analyze>();
     default: return AnalyzerPtr(nullptr, nullptr);
     }
 }

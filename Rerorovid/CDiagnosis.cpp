@@ -161,16 +161,6 @@ void CDiagnosis::SetLessonsLevel(BYTE level)
     m_Report.ClearScannedLessons();
 }
 
-bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM, CDiagActTypes::ID, CDestination* destination,
-                                 CVelmoraParms*, bool* goalReached)
-{
-    if (destination) destination->Clear();
-    if (goalReached) *goalReached = false;
-    // The choice itself (levels to work, lesson scan, destinations) is not
-    // built yet: loaded or not, nothing is proposed.
-    return false;
-}
-
 bool CDiagnosis::RunAnalysis(const Events& events, std::vector<CDoneActivity>& done)
 {
     return m_Analysis.AnalyzeEvents(m_CurrentLesson, events, done);

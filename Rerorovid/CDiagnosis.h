@@ -107,6 +107,27 @@ public:
     bool BuildCrossWordList(const CActItem* item, int stateBound, BYTE maxDone, CDestination* destination,
                             CVelmoraParms* settings);
 
+    // The choice's steps (CDiagnosisChoice.cpp). The levels to work from the
+    // goal and the synthetic profile; allReached when none is short.
+    void UpdateLevelsToWork(bool* allReached);
+    // Enters every item of the lesson into the report with its link counts.
+    bool UpdateRelevantExoList(DWORD lesson);
+    // Orders the candidate types of one lesson and tries them.
+    bool FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+                              int stateBound, BYTE maxDone, CDestination* destination, CVelmoraParms* settings,
+                              CDoneActivity& out);
+    // Reorders the candidate types of a lesson (from the report's type scores)
+    // for the request; criterion gets the reason of the first place.
+    void OrderCandidates(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+                         std::vector<CDiagActTypes::ID>& list, const char** criterion) const;
+    // Scans the records of one type of one lesson.
+    bool FindItemOfType(DWORD lesson, CDiagActTypes::ID type, int stateBound, BYTE maxDone,
+                        CDestination* destination, CVelmoraParms* settings, CDoneActivity& out);
+    // The item to propose instead (dialogue 1, video questions), the same item, or null.
+    const CActItem* ApplyPrerequisites(const CActItem* item, CVelmoraParms* settings, CDoneActivity& out);
+    // The levels changed in a way that calls for a new scan of the lessons.
+    static bool LevelsChanged(const CLevelsToWork& before, const CLevelsToWork& after);
+
     BYTE GetLessonsLevel() const { return m_LessonsLevel; }
     DWORD GetCurrentLesson() const { return m_CurrentLesson; }
     DWORD GetLessonSetID() const { return m_LessonSetID; }

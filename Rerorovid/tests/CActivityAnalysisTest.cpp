@@ -84,7 +84,7 @@ TEST(CActivityAnalysis, Dispatch)
 TEST(CActivityAnalysis, Factory)
 {
     for (int id = 0; id <= 23; ++id) {
-        const bool made = id <= 8;
+        const bool made = (id <= 19 && id != 9) || id == 21;
         EXPECT_EQ(CActivityAnalysis::CreateAnalyzer(CDiagActTypes::ID(id)) != nullptr, made) << id;
     }
     Bench b;

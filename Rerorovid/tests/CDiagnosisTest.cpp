@@ -403,7 +403,7 @@ TEST(CDiagnosis, BeforeLoad)
     EXPECT_EQ(CDiagnosisInt::DeleteDiagnosis(nullptr), nullptr);
 }
 
-// Until the choice is built, a loaded engine proposes nothing either.
+// A fresh learner has no goal level left to work: nothing is proposed and the goal counts as reached.
 TEST(CDiagnosis, GetNextActivityAfterLoad)
 {
     Course course;
@@ -417,7 +417,7 @@ TEST(CDiagnosis, GetNextActivityAfterLoad)
                                       &reached));
     EXPECT_EQ(destination.m_Lieu, CDestination::LIEU_NONE);
     EXPECT_EQ(destination.m_Number, -1);
-    EXPECT_FALSE(reached);
+    EXPECT_TRUE(reached);
 }
 
 TEST(CDiagnosis, TimeSpansByPlace)
