@@ -158,6 +158,12 @@ private:
         static_assert(sizeof(T) <= 8);
         __builtin_memcpy(&bits, &v, sizeof(T));
         for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
+        // A value that fits the buffer goes straight in; the buffer never fills here.
+        if (IsStoring() && m_cur + sizeof(T) < m_buf.size()) {
+            __builtin_memcpy(m_buf.data() + m_cur, b, sizeof(T));
+            m_cur += sizeof(T);
+            return *this;
+        }
         Write(b, sizeof(T));
         return *this;
     }
