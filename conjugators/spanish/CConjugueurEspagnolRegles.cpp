@@ -483,7 +483,8 @@ void CConjugueurEspagnol::IrregulariteER(int p, int variante)
         if (x.t == 2) {
             t = kP4[p];
             t = RemplaceDernier(t, 'y', "");
-            t = RemplaceDernier(t, "í"[0], "i");
+            // Person 0 keeps its accent (tañí).
+            if (p != 0) t = RemplaceDernier(t, "í"[0], "i");
         }
         if (x.SubjImparfait() || x.Gerondif()) t = SansDebut(t, 1);
         break;
@@ -504,7 +505,10 @@ void CConjugueurEspagnol::IrregulariteER(int p, int variante)
         }
         break;
     case 69:
-        if (x.t == 0 && p == 4) t = RemplaceDernier(t, "é"[0], "e");
+        // The compounds of ver are stressed on the ending: prevés, prevéis, prevé (tú).
+        if (x.t == 0 && p == 4 && Est(m_strVerbe, "ver")) t = RemplaceDernier(t, "é"[0], "e");
+        if (!Est(m_strVerbe, "ver") && ((x.t == 0 && (p == 1 || p == 2 || p == 5)) || (x.t == 18 && p == 1)))
+            t = RemplaceDernier(t, 'e', "é");
         if (x.YoSubj()) s += "e";
         if (x.t == 1) s += "e";
         if (x.t == 2) {
