@@ -275,35 +275,15 @@ bool CConjugueurEspagnol::Conjugue(CString verbe, int voix, int mode, int temps,
     m_bPronominal = n >= 2 && EgalSansCasse(m_strVerbe.Right(2), "se");
     if (m_bPronominal) m_strVerbe = m_strVerbe.Left(n - 2);
 
-    m_bImpersonnel = EstDansListe(kImpersonnels);
-    m_bTroisiemeSingulier = DansListe(kTroisiemeSingulier, NombreEntrees(kTroisiemeSingulier));
-    m_bTroisiemesPersonnes = DansListe(kTroisiemesPersonnes, NombreEntrees(kTroisiemesPersonnes));
-    m_bDefectif = EstDansListe(kDefectifs);
-
-    m_strRadical = SansFin(m_strVerbe, 2);
-    const CString fin = m_strVerbe.GetLength() >= 2 ? m_strVerbe.Right(2) : CString();
-    if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "ar")) {
-        m_nGroupe = 1;
-        m_nSousGroupe = SousGroupeAR();
-    } else if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "er")) {
-        m_nGroupe = 2;
-        m_nSousGroupe = SousGroupeER();
-    } else if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "ir")) {
-        m_nGroupe = 3;
-        m_nSousGroupe = SousGroupeIR();
-    } else {
-        SignaleGroupeNonDefini(m_strVerbe, options);
-        return false;
-    }
-
-    CalculeParticipe();
-    m_strParticipe2.Empty();
-    for (const auto& paire : kSecondsParticipes)
-        if (EgalSansCasse(m_strVerbe, paire[0])) {
-            m_strParticipe2 = paire[1];
-            break;
+    if (!m_bAnalyseValide || m_strVerbeAnalyse.str() != verbe.str()) {
+        m_bAnalyseValide = false;
+        if (!AnalyseVerbe()) {
+            SignaleGroupeNonDefini(m_strVerbe, options);
+            return false;
         }
-    m_bDeuxParticipes = EstDansListe(kDeuxParticipes);
+        m_strVerbeAnalyse = verbe;
+        m_bAnalyseValide = true;
+    }
 
     // Forms of a person are tried variant by variant until one repeats or
     // is "..."; a bound keeps a faulty rule from looping.
@@ -317,6 +297,9 @@ bool CConjugueurEspagnol::Conjugue(CString verbe, int voix, int mode, int temps,
         }
         int f = 0;
         for (; f < kVariantesMax; ++f) {
+            // A form known to be "..." or to repeat form 0 would be added
+            // and dropped at once: stop as if it had been.
+            if (f > 0 && !AutreVariante()) break;
             ConstruitForme(p, f, m_strParticipe);
             if (VerifiePersonne(p)) break;
         }
@@ -340,6 +323,48 @@ bool CConjugueurEspagnol::Conjugue(CString verbe, int voix, int mode, int temps,
     m_nInformationSpeciale = m_nGroupe;
     NettoieResultat(options);
     return true;
+}
+
+bool CConjugueurEspagnol::AnalyseVerbe()
+{
+    m_bImpersonnel = EstDansListe(kImpersonnels);
+    m_bTroisiemeSingulier = DansListe(kTroisiemeSingulier, NombreEntrees(kTroisiemeSingulier));
+    m_bTroisiemesPersonnes = DansListe(kTroisiemesPersonnes, NombreEntrees(kTroisiemesPersonnes));
+    m_bDefectif = EstDansListe(kDefectifs);
+
+    m_strRadical = SansFin(m_strVerbe, 2);
+    const CString fin = m_strVerbe.GetLength() >= 2 ? m_strVerbe.Right(2) : CString();
+    if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "ar")) {
+        m_nGroupe = 1;
+        m_nSousGroupe = SousGroupeAR();
+    } else if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "er")) {
+        m_nGroupe = 2;
+        m_nSousGroupe = SousGroupeER();
+    } else if (m_strVerbe.GetLength() >= 2 && EgalSansCasse(fin, "ir")) {
+        m_nGroupe = 3;
+        m_nSousGroupe = SousGroupeIR();
+    } else {
+        return false;
+    }
+
+    CalculeParticipe();
+    m_strParticipe2.Empty();
+    for (const auto& paire : kSecondsParticipes)
+        if (EgalSansCasse(m_strVerbe, paire[0])) {
+            m_strParticipe2 = paire[1];
+            break;
+        }
+    m_bDeuxParticipes = EstDansListe(kDeuxParticipes);
+    return true;
+}
+
+bool CConjugueurEspagnol::AutreVariante() const
+{
+    if (!m_bTempsSimple) return false;
+    switch (m_nGroupe * 100 + m_nSousGroupe) {
+    case 246: case 253: case 257: case 271: case 331: case 348: return true;
+    default: return false;
+    }
 }
 
 void CConjugueurEspagnol::CalculeParticipe()

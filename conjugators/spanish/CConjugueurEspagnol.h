@@ -94,6 +94,17 @@ private:
     void RegleOir(int personne);
     bool VarianteER(int personne, int variante);
     bool VarianteIR(int personne, int variante);
+    // Sets the flags, group, sub-group, stem and participles of m_strVerbe
+    // (a final "se" already off); false when it has no group.
+    bool AnalyseVerbe();
+    // The sub-group has alternative forms in this tense (only simple tenses
+    // of -er sub-groups 46, 53, 57, 71 and -ir sub-groups 31 and 48 do).
+    bool AutreVariante() const;
+
+    // The verb (as passed) of the last analysis that found a group, while
+    // m_bAnalyseValide: the next conjugation of the same verb keeps it.
+    CString m_strVerbeAnalyse;
+    bool m_bAnalyseValide = false;
 
     // Tests of the chains and rules on a text: case and accents ignored
     // (exactement: only the case of A to Z).

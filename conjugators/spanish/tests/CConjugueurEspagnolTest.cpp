@@ -564,9 +564,13 @@ TEST(EspagnolDriver, NothingCarriesOver)
                 CConjugueurEspagnol seul;
                 CConjugueurEspagnol apres;
                 const bool ok = seul.ConjugueIndex(b, i, 2, 2, 8);
-                apres.ConjugueIndex(a, i, 2, 2, 8);
+                apres.ConjugueIndex(a, (i + 7) % 24, 2, 2, 8);
                 EXPECT_EQ(apres.ConjugueIndex(b, i, 2, 2, 8), ok);
                 EXPECT_EQ(Personnes(apres), Personnes(seul)) << a << " then " << b << " " << i;
+                // A refused verb leaves the information strings of the one before.
+                if (ok) {
+                    EXPECT_EQ(apres.NombreInformations(), seul.NombreInformations()) << a << " then " << b;
+                }
             }
 }
 
