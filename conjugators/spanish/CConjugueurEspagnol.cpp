@@ -311,15 +311,7 @@ bool CConjugueurEspagnol::Conjugue(CString verbe, int voix, int mode, int temps,
         }
     }
 
-    m_astrInformations.RemoveAll();
-    char texte[40];
-    std::snprintf(texte, sizeof texte, "Groupe %d", m_nGroupe);
-    m_astrInformations.Add(texte);
-    std::snprintf(texte, sizeof texte, "Sous-Groupe %d", m_nSousGroupe);
-    m_astrInformations.Add(texte);
-    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
-    if (m_bDefectif) m_astrInformations.Add("Défectif");
-    if (!m_strParticipe2.IsEmpty()) m_astrInformations.Add("2 participes");
+    m_astrInformations.Copy(m_astrInformationsAnalyse);
     m_nInformationSpeciale = m_nGroupe;
     NettoieResultat(options);
     return true;
@@ -355,6 +347,16 @@ bool CConjugueurEspagnol::AnalyseVerbe()
             break;
         }
     m_bDeuxParticipes = EstDansListe(kDeuxParticipes);
+
+    m_astrInformationsAnalyse.RemoveAll();
+    char texte[40];
+    std::snprintf(texte, sizeof texte, "Groupe %d", m_nGroupe);
+    m_astrInformationsAnalyse.Add(texte);
+    std::snprintf(texte, sizeof texte, "Sous-Groupe %d", m_nSousGroupe);
+    m_astrInformationsAnalyse.Add(texte);
+    if (m_bImpersonnel) m_astrInformationsAnalyse.Add("Impersonnel");
+    if (m_bDefectif) m_astrInformationsAnalyse.Add("Défectif");
+    if (!m_strParticipe2.IsEmpty()) m_astrInformationsAnalyse.Add("2 participes");
     return true;
 }
 

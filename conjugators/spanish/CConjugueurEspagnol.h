@@ -104,6 +104,7 @@ private:
     // The verb (as passed) of the last analysis that found a group, while
     // m_bAnalyseValide: the next conjugation of the same verb keeps it.
     CString m_strVerbeAnalyse;
+    CStringArray m_astrInformationsAnalyse;   // its information strings
     bool m_bAnalyseValide = false;
 
     // Tests of the chains and rules on a text: case and accents ignored
