@@ -699,10 +699,15 @@ void CConjugueurEspagnol::IrregulariteIR(int p, int variante)
         if (ieme) s = SansFin(s, 2) + "ig";
         break;
     case 28:
-        // The future and conditional keep the regular forms (embairé).
+        // The future and conditional keep the regular forms (embairé); the
+        // i of the ending takes its accent after the stem's a (embaímos,
+        // embaír) and becomes y between vowels (embayera, embayendo).
         if ((x.t == 0 && p != 3 && p != 4) || x.t == 10 || (x.t == 18 && p != 4)) PasDeForme();
         if (x.t == 18 && p == 4) t = "íd";
+        if (x.t == 0 && p == 3) t = "ímos";
+        if (x.t == 19) t = RemplaceDernier(t, 'i', "í");
         if (x.t == 2) t = kP4[p];
+        if (x.SubjImparfait() || x.Gerondif()) t = "y" + SansDebut(t, 1);
         break;
     case 31:
         if (x.IPos()) {

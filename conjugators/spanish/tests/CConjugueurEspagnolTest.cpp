@@ -374,7 +374,13 @@ TEST(EspagnolReglas, EdgeCases)
         // Sub-group 28: the future and conditional are the regular ones.
         {"embaír", 3, "yo embairé, tú embairás, él embairá, nosotros embairemos, vosotros embairéis, ellos embairán"},
         {"embaír", 4, "yo embairía, tú embairías, él embairía, nosotros embairíamos, vosotros embairíais, ellos embairían"},
-        {"embaír", 0, "..., ..., ..., nosotros embaimos, vosotros embaís, ..."},
+        {"embaír", 0, "..., ..., ..., nosotros embaímos, vosotros embaís, ..."},
+        {"embaír", 2, "yo embaí, tú embaíste, él embayó, nosotros embaímos, vosotros embaísteis, ellos embayeron"},
+        {"embaír", 11, "yo embayera, tú embayeras, él embayera, nosotros embayéramos, vosotros embayerais, ellos embayeran"},
+        {"embaír", 18, "..., ..., ..., ..., embaíd (vosotros), ..."},
+        {"embaír", 19, "embaír"},
+        {"embaír", 21, "embayendo"},
+        {"embaír", 23, "embaído"},
     };
     CConjugueurEspagnol c;
     for (const auto& k : cas) {
