@@ -67,6 +67,9 @@ void Ours(benchmark::State& state, Lot* lot)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Results out;
+        // The harness's own vectors do not grow inside the timing.
+        out.texts.reserve(lot->expected.texts.size());
+        out.marks.reserve(lot->expected.marks.size());
         ConjugateAll(*lot, out);
         benchmark::DoNotOptimize(out.texts.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -83,6 +86,8 @@ void Ref(benchmark::State& state, Lot* lot)
 {
     for (auto _ : state) {
         Results out;
+        out.texts.reserve(lot->expected.texts.size());
+        out.marks.reserve(lot->expected.marks.size());
         for (const std::string& t : lot->expected.texts) out.texts.push_back(t);
         for (int m : lot->expected.marks) out.marks.push_back(m);
         benchmark::DoNotOptimize(out.texts.data());
