@@ -301,6 +301,7 @@ void CActReport::ComputeTypeScores(DWORD lesson, int stateBound, BYTE maxDone, s
     out.clear();
     const bool library = Parm(CDiagnosisParms::ProposeLibraryActivities) == 1;
     const auto counts = m_DoneCounts.find(lesson);
+    const auto groups = m_Records.find(lesson);
     std::vector<CActTypeScore> kept;
     float frequencySum = 0, availableSum = 0;
     for (int t = 0; t < CDiagActTypes::kCount; ++t) {
@@ -317,10 +318,13 @@ void CActReport::ComputeTypeScores(DWORD lesson, int stateBound, BYTE maxDone, s
             limit = Parm(CDiagnosisParms::MaxDoneCountForOneDialog);
         if (type == CDiagActTypes::CrossWords && Parm(CDiagnosisParms::MaxDoneCountForOneWordX) > limit)
             limit = Parm(CDiagnosisParms::MaxDoneCountForOneWordX);
-        if (const Group* group = FindGroup(lesson, type)) {
-            for (const CDoneActivity& record : *group) {
-                if (record.m_State > stateBound || record.m_RelLinkCount == 0) break;
-                if (record.m_Count < limit) entry.m_Available += 1;
+        if (groups != m_Records.end()) {
+            const auto group = groups->second.find(type);
+            if (group != groups->second.end()) {
+                for (const CDoneActivity& record : group->second) {
+                    if (record.m_State > stateBound || record.m_RelLinkCount == 0) break;
+                    if (record.m_Count < limit) entry.m_Available += 1;
+                }
             }
         }
         if (entry.m_Available > 0) {

@@ -1,5 +1,6 @@
 #include "CTestableData.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <set>
@@ -83,6 +84,18 @@ DWORD CTestableData::WrapAroundLessonNumSet(DWORD setID, DWORD lessonNum) const
 {
     const CTTBLessonSetData* set = GetLessonSetData(setID);
     if (!set || set->m_LessonNums.empty()) return 0xFFFFFFFF;
+    const auto isPlaced = [](DWORD n) {
+        const DWORD lesson = (n % 100000000u) / 1000u;
+        return lesson >= 10020 && lesson <= 10099;
+    };
+    const auto& nums = set->m_LessonNums;
+    // Without placed lessons the order is the set's own.
+    if (std::none_of(nums.begin(), nums.end(), isPlaced)) {
+        if (lessonNum == 0) return *nums.begin();
+        auto it = nums.find(lessonNum);
+        if (it == nums.end()) return 0xFFFFFFFF;
+        return ++it == nums.end() ? *nums.begin() : *it;
+    }
     std::vector<DWORD> order, placed;
     for (DWORD n : set->m_LessonNums) {
         const DWORD lesson = (n % 100000000u) / 1000u;
