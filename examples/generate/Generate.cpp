@@ -15,6 +15,7 @@
 #include "Evt.h"
 #include "CFile.h"
 #include "FileAndSystemUtilities.h"
+#include "FolderTree.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void AddItem(CLessonsData& store, CDiagActTypes::ID type, WORD number, const std
 
 bool WriteCourse(const CString& course)
 {
+    // A lesson set already there would be kept as it stands: start afresh.
+    DeleteFolderTree(course + "Diag", false);
     CreateDirectoryPath(course + "Diag\\");
     CGloV6Impl glossary;
     glossary.SetFolder(course);
