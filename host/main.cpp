@@ -56,19 +56,19 @@ void PrintChoice(const char* label, bool chosen, bool reached, const CDestinatio
                 chosen ? "" : " (none)", reached ? " goal reached" : "");
     for (const KeyInfo* key = settings.GetKeyTable(); key && key->id; ++key) {
         if (!settings.HasValue(key->id)) continue;
-        CString value;
         if (key->type == KeyInfo::typeBool) {
             bool b = false;
             settings.GetBool(key->id, &b);
-            value = b ? "1" : "0";
+            std::printf(" %s=%d", key->name, b ? 1 : 0);
         } else if (key->type == KeyInfo::typeInt) {
             int n = 0;
             settings.GetInt(key->id, &n);
-            value.Format("%d", n);
+            std::printf(" %s=%d", key->name, n);
         } else {
+            CString value;
             settings.GetString(key->id, &value, false);
+            std::printf(" %s=%s", key->name, value.c_str());
         }
-        std::printf(" %s=%s", key->name, value.c_str());
     }
     std::printf("\n");
 }
