@@ -126,7 +126,6 @@ int Demo(const char* folder)
     handle.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
     handle.h->GetGoal()->AddSemFam(10000);
     handle.h->UpdateGoal();
-    handle.h->GetEngine()->RebuildSyntheticProfile();
 
     CVelmoraParms settings;
     settings.Init(VelmoraKeys, false, "");
