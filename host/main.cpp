@@ -5,7 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "CDestination.h"
+#include "CDiagnosis.h"
+#include "CDiagnosisInt.h"
+#include "CFile.h"
+#include "CGloV6Impl.h"
+#include "CGramV6Impl.h"
+#include "CLessonsData.h"
+#include "CTestableData.h"
+#include "CVelmoraParms.h"
 #include "ConjugateCommand.h"
+#include "Evt.h"
+#include "FolderTree.h"
+#include "Process.h"
+#include "SystemFolders.h"
+#include "VelmoraKeys.h"
 #include "CCairoDC.h"
 #include "CodePage.h"
 #include "Dictbridge.h"
@@ -31,25 +45,128 @@ void PrintHelp()
         "  --help          show this help\n");
 }
 
+std::string ToTerminal(const CString& ansi);
+
+// One line for a choice: the destination's text, its numbers, then each
+// setting the engine set ("name=value").
+void PrintChoice(const char* label, bool chosen, bool reached, const CDestination& d, const CVelmoraParms& settings)
+{
+    std::printf("%s: %s  lieu %d numbers %ld %ld %ld%s%s", label, d.Format().c_str(), static_cast<int>(d.m_Lieu),
+                static_cast<long>(d.m_Number), static_cast<long>(d.m_Number2), static_cast<long>(d.m_Number3),
+                chosen ? "" : " (none)", reached ? " goal reached" : "");
+    for (const KeyInfo* key = settings.GetKeyTable(); key && key->id; ++key) {
+        if (!settings.HasValue(key->id)) continue;
+        if (key->type == KeyInfo::typeBool) {
+            bool b = false;
+            settings.GetBool(key->id, &b);
+            std::printf(" %s=%d", key->name, b ? 1 : 0);
+        } else if (key->type == KeyInfo::typeInt) {
+            int n = 0;
+            settings.GetInt(key->id, &n);
+            std::printf(" %s=%d", key->name, n);
+        } else {
+            CString value;
+            settings.GetString(key->id, &value, false);
+            std::printf(" %s=%s", key->name, value.c_str());
+        }
+    }
+    std::printf("\n");
+}
+
+// A scratch folder of the user's temporary folder, removed at the end.
+struct Scratch {
+    Scratch()
+    {
+        path.Format("%sdemo-%lu\\", GetTempFolder().c_str(), static_cast<unsigned long>(GetCurrentProcessId()));
+        DeleteFolderTree(path.c_str(), true);
+        made = CreateDirectory(path.c_str(), nullptr) != FALSE;
+    }
+    ~Scratch() { DeleteFolderTree(path.c_str(), true); }
+    CString path;
+    bool made = false;
+};
+
+struct Handle {
+    Handle() : h(CDiagnosisInt::NewDiagnosis()) {}
+    ~Handle() { CDiagnosisInt::DeleteDiagnosis(h); }
+    CDiagnosisInt* h;
+};
+
+int DemoFail(const char* what)
+{
+    std::fprintf(stderr, "coursehost: %s\n", what);
+    return 1;
+}
+
+// The learner's road on the sample course: the course is loaded as the content
+// gateway will load it, the learner works on a scratch copy of the folder.
 int Demo(const char* folder)
 {
-    std::string root = folder ? folder : "examples";
-    std::string course = root + "/course/Content.ini";
-    std::string learner = root + "/learner/Diag";
-    bool haveCourse = PathFileExists(course.c_str()) != FALSE;
-    bool haveLearner = PathFileExists(learner.c_str()) != FALSE;
-    std::printf("course:  %s %s\n", course.c_str(), haveCourse ? "(found)" : "(missing)");
-    std::printf("learner: %s %s\n", learner.c_str(), haveLearner ? "(found)" : "(missing)");
-    if (!haveCourse || !haveLearner) {
-        std::fprintf(stderr, "coursehost: the sample course is not complete in %s\n", root.c_str());
-        return 1;
+    const std::string root = folder ? folder : "examples";
+    if (!PathFileExists((root + "/course/Content.ini").c_str()) || !PathFileExists((root + "/learner/Diag").c_str()))
+        return DemoFail(("the sample course is not complete in " + root).c_str());
+    Scratch scratch;
+    if (!scratch.made || !CopyFolderTree(root.c_str(), scratch.path.c_str()))
+        return DemoFail("cannot copy the sample course to a scratch folder");
+    const CString course = scratch.path + "course\\";
+    const CString learner = scratch.path + "learner\\";
+    constexpr BYTE kLanguage = 5;
+    CGloV6Impl glossary;
+    CGramV6Impl grammar;
+    CLessonsData lessons;
+    CTestableData testable;
+    if (!glossary.Load(course) || !grammar.Load(course)) return DemoFail("cannot load the glossary and grammar");
+    if (!lessons.Load(kLanguage, course, 0, &glossary, &grammar) || !testable.Load(course, &glossary, &grammar))
+        return DemoFail("cannot load the lesson and testable data");
+    Handle handle;
+    if (!handle.h->Load(learner, kLanguage, kLanguage, 2, &testable, &lessons, nullptr))
+        return DemoFail("cannot load the learner");
+    // The goal is set here, not stored with the sample: a stored goal is
+    // dropped when its lesson set file's time differs, as after a checkout.
+    handle.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
+    handle.h->GetGoal()->AddSemFam(10000);
+    handle.h->UpdateGoal();
+
+    CVelmoraParms settings;
+    settings.Init(VelmoraKeys, false, "");
+    CDestination destination;
+    bool reached = false;
+    bool chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
+                                            &settings, &reached);
+    PrintChoice("first choice", chosen, reached, destination, settings);
+    if (!chosen) return DemoFail("no first activity");
+
+    CFile file;
+    if (!file.Open(learner + "Activity.evt", CFile::modeRead)) return DemoFail("no recorded activity");
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
+    file.Close();
+    CArray<Evt::Base*, Evt::Base*> events;
+    const char* cursor = text.c_str();
+    while (*cursor) {
+        Evt::Base* event = Evt::Base::ReadFromText(&cursor);
+        if (!event) break;
+        events.Add(event);
     }
-    std::printf(
-        "Roads not built yet:\n"
-        "  learner's activity: open the course, load the lesson data, analyse the activity,\n"
-        "                      choose the next activity (content gateway, learner model, engine)\n"
-        "  pronunciation exercise: course-page control and speech recognition\n"
-        "Nothing more to run.\n");
+    std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
+    handle.h->AnalyzeActivityEvents(events);
+    for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
+    const CDoneActivity* done = handle.h->GetEngine()->GetActReport().GetLastDone();
+    if (!done) return DemoFail("the activity left no done record");
+    std::printf("done: %s\n", ToTerminal(done->ToString()).c_str());
+
+    CVelmoraParms next;
+    next.Init(VelmoraKeys, false, "");
+    const CDestination first = destination;
+    reached = false;
+    chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination, &next,
+                                       &reached);
+    PrintChoice("second choice", chosen, reached, destination, next);
+    if (!chosen) return DemoFail("no second activity");
+    if (destination.Format() == first.Format() && destination.m_Lieu == first.m_Lieu)
+        return DemoFail("the second choice repeats the first");
+    std::printf("Not built yet: the content gateway (the course is loaded directly); the pronunciation\n"
+                "exercise (course-page control and speech recognition).\n");
     return 0;
 }
 
