@@ -138,10 +138,10 @@ TEST(AnyDecoder, Sources)
 TEST(AnyDecoder, PNGAndJPEGFiles)
 {
     TestFolder folder;
-    PngSpec spec;
-    spec.width = 7, spec.height = 5, spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.rows.assign(PngRowSize(spec) * 5, 0x5A);
-    const Bytes png = MakePng(spec);
+    PngLayout layout;
+    layout.width = 7, layout.height = 5, layout.colourType = PNG_COLOR_TYPE_RGB;
+    layout.rows.assign(PngRowSize(layout) * 5, 0x5A);
+    const Bytes png = MakePng(layout);
     const Bytes jpeg = BareJpeg(Bytes(9 * 6 * 3, 0x80), 9, 6, 90);
     folder.Put("x.bmp", std::string(png.begin(), png.end()));
     folder.Put("p.jpg", std::string(jpeg.begin(), jpeg.end()));

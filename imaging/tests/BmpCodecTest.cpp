@@ -11,7 +11,7 @@
 namespace {
 
 // A BMP made by hand: headers, palette and pixel bytes as given.
-struct BmpSpec {
+struct BmpLayout {
     int headerSize = 40;
     int width = 0, height = 0;  // a negative height: rows top-down
     int bpp = 8;
@@ -23,7 +23,7 @@ struct BmpSpec {
     bool fileHeader = true;
 };
 
-Bytes MakeBmp(const BmpSpec& s)
+Bytes MakeBmp(const BmpLayout& s)
 {
     Bytes info;
     const int entries = s.paletteEntries >= 0 ? s.paletteEntries : (s.bpp <= 8 ? 1 << s.bpp : 0);
@@ -109,16 +109,16 @@ TEST(BmpDecoder, ReadsEveryDepthBothWays)
     for (const Case& c : cases)
         for (bool topDown : {false, true}) {
             SCOPED_TRACE("depth " + std::to_string(c.bpp) + (topDown ? " top-down" : " bottom-up"));
-            BmpSpec spec;
-            spec.width = 3;
-            spec.height = topDown ? -2 : 2;
-            spec.bpp = c.bpp;
-            spec.pixels = FileRows(c.rows, topDown);
+            BmpLayout layout;
+            layout.width = 3;
+            layout.height = topDown ? -2 : 2;
+            layout.bpp = c.bpp;
+            layout.pixels = FileRows(c.rows, topDown);
             Img img;
             EncodingOptions options;
             options.format = 9;
             options.bmpFlags = topDown ? 0 : 1;
-            ASSERT_EQ(ReadBytes<BmpDecoder>(img, MakeBmp(spec), &options), -1);
+            ASSERT_EQ(ReadBytes<BmpDecoder>(img, MakeBmp(layout), &options), -1);
             EXPECT_EQ(img.GetBitsPerPixel(), c.bpp);
             EXPECT_EQ(img.GetHeight(), 2);
             EXPECT_EQ(RowBytes(img, 0), c.rows[0]);
@@ -138,15 +138,15 @@ TEST(BmpDecoder, HeaderForms)
 {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         BYTE flags;
         int code;
         int compression;
         Bytes top, bottom;
     };
     const std::vector<Bytes> rows = {{1, 2, 3}, {4, 5, 6}};
-    auto spec = [&](int headerSize, bool fileHeader, unsigned colorsUsed, int entries) {
-        BmpSpec s;
+    auto layout = [&](int headerSize, bool fileHeader, unsigned colorsUsed, int entries) {
+        BmpLayout s;
         s.headerSize = headerSize;
         s.width = 3;
         s.height = 2;
@@ -157,20 +157,20 @@ TEST(BmpDecoder, HeaderForms)
         return s;
     };
     const Case cases[] = {
-        {"12-byte header, 3-byte entries", spec(12, true, 0, -1), 0, -1, 2, rows[0], rows[1]},
-        {"bare DIB", spec(40, false, 0, -1), 2, -1, 0, rows[0], rows[1]},
-        {"bare DIB, 12-byte header", spec(12, false, 0, -1), 2, -1, 2, rows[0], rows[1]},
-        {"bare DIB with 16 colours used", spec(40, false, 16, 16), 2, -1, 0, rows[0], rows[1]},
-        {"a file header read as bare", spec(40, true, 0, -1), 2, 6, 0, {}, {}},
-        {"header size 20", spec(20, true, 0, -1), 0, 6, 0, {}, {}},
-        {"header size 108", spec(108, true, 0, -1), 0, 6, 0, {}, {}},
+        {"12-byte header, 3-byte entries", layout(12, true, 0, -1), 0, -1, 2, rows[0], rows[1]},
+        {"bare DIB", layout(40, false, 0, -1), 2, -1, 0, rows[0], rows[1]},
+        {"bare DIB, 12-byte header", layout(12, false, 0, -1), 2, -1, 2, rows[0], rows[1]},
+        {"bare DIB with 16 colours used", layout(40, false, 16, 16), 2, -1, 0, rows[0], rows[1]},
+        {"a file header read as bare", layout(40, true, 0, -1), 2, 6, 0, {}, {}},
+        {"header size 20", layout(20, true, 0, -1), 0, 6, 0, {}, {}},
+        {"header size 108", layout(108, true, 0, -1), 0, 6, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Img img;
         EncodingOptions options;
         options.bmpFlags = c.flags;
-        EXPECT_EQ(ReadBytes<BmpDecoder>(img, MakeBmp(c.spec), &options), c.code);
+        EXPECT_EQ(ReadBytes<BmpDecoder>(img, MakeBmp(c.layout), &options), c.code);
         if (c.code != -1) continue;
         EXPECT_EQ(options.bmpCompression, c.compression);
         EXPECT_EQ(RowBytes(img, 0), c.top);
@@ -181,7 +181,7 @@ TEST(BmpDecoder, HeaderForms)
 
 TEST(BmpDecoder, ColoursUsedLeaveTheRestGrey)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = 1;
     s.colorsUsed = 16;
@@ -228,7 +228,7 @@ TEST(BmpDecoder, BitFields)
     for (const Case& c : cases)
         for (bool bare : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (bare ? " (bare)" : ""));
-            BmpSpec s;
+            BmpLayout s;
             s.width = 4;
             s.height = 1;
             s.bpp = c.bpp;
@@ -281,7 +281,7 @@ TEST(BmpDecoder, RunLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec s;
+        BmpLayout s;
         s.width = c.width;
         s.height = c.height;
         s.bpp = c.bpp;
@@ -442,7 +442,7 @@ TEST(BmpDecoder, BadInput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec s;
+        BmpLayout s;
         s.width = c.width;
         s.height = c.height;
         s.bpp = c.bpp;

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct PcxSpec {
+struct PcxLayout {
     int manufacturer = 10, version = 5, encoding = 1;
     int bits = 8, planes = 1;
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -17,7 +17,7 @@ struct PcxSpec {
     Bytes data;  // coded lines (and what follows)
 };
 
-Bytes MakePcx(const PcxSpec& s)
+Bytes MakePcx(const PcxLayout& s)
 {
     Bytes b;
     AddAll(b, {unsigned(s.manufacturer), unsigned(s.version), unsigned(s.encoding), unsigned(s.bits)});
@@ -79,12 +79,12 @@ TEST(PCXDecoder, Headers)
 {
     struct Case {
         const char* what;
-        PcxSpec spec;
+        PcxLayout layout;
         int code;
         int width, height, bpp;
     };
-    auto spec = [](int manufacturer, int version, int encoding, int bits, int planes, int xMin, int xMax, int bpl) {
-        PcxSpec s;
+    auto layout = [](int manufacturer, int version, int encoding, int bits, int planes, int xMin, int xMax, int bpl) {
+        PcxLayout s;
         s.manufacturer = manufacturer;
         s.version = version;
         s.encoding = encoding;
@@ -98,32 +98,32 @@ TEST(PCXDecoder, Headers)
         return s;
     };
     const Case cases[] = {
-        {"version 0", spec(10, 0, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
-        {"version 2", spec(10, 2, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
-        {"version 3", spec(10, 3, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
-        {"version 5", spec(10, 5, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
-        {"x 10 to 19", spec(10, 5, 1, 8, 1, 10, 19, 10), -1, 10, 2, 8},
-        {"1 bit", spec(10, 5, 1, 1, 1, 0, 9, 2), -1, 10, 2, 1},
-        {"4 planes of 1 bit", spec(10, 5, 1, 1, 4, 0, 9, 2), -1, 10, 2, 4},
-        {"3 planes of 8 bits", spec(10, 5, 1, 8, 3, 0, 9, 10), -1, 10, 2, 24},
-        {"version 4", spec(10, 4, 1, 8, 1, 0, 3, 4), 6, 0, 0, 0},
-        {"manufacturer 11", spec(11, 5, 1, 8, 1, 0, 3, 4), 6, 0, 0, 0},
-        {"encoding 0", spec(10, 5, 0, 8, 1, 0, 3, 4), 6, 0, 0, 0},
-        {"2 planes of 8 bits", spec(10, 5, 1, 8, 2, 0, 3, 4), 6, 0, 0, 0},
-        {"3 planes of 1 bit", spec(10, 5, 1, 1, 3, 0, 3, 4), 3, 0, 0, 0},
-        {"x max below x min", spec(10, 5, 1, 8, 1, 5, 3, 4), 3, 0, 0, 0},
-        {"a plane shorter than the width: 8 bits", spec(10, 5, 1, 8, 1, 0, 9, 9), 6, 0, 0, 0},
-        {"a plane shorter than the width: 24 bits", spec(10, 5, 1, 8, 3, 0, 9, 9), 6, 0, 0, 0},
-        {"a plane shorter than the width: 4 bits", spec(10, 5, 1, 1, 4, 0, 9, 1), 6, 0, 0, 0},
-        {"a plane shorter than the width: 1 bit", spec(10, 5, 1, 1, 1, 0, 9, 1), 6, 0, 0, 0},
-        {"negative bytes per line", spec(10, 5, 1, 8, 1, 0, 9, -2), 6, 0, 0, 0},
+        {"version 0", layout(10, 0, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
+        {"version 2", layout(10, 2, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
+        {"version 3", layout(10, 3, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
+        {"version 5", layout(10, 5, 1, 8, 1, 0, 3, 4), -1, 4, 2, 8},
+        {"x 10 to 19", layout(10, 5, 1, 8, 1, 10, 19, 10), -1, 10, 2, 8},
+        {"1 bit", layout(10, 5, 1, 1, 1, 0, 9, 2), -1, 10, 2, 1},
+        {"4 planes of 1 bit", layout(10, 5, 1, 1, 4, 0, 9, 2), -1, 10, 2, 4},
+        {"3 planes of 8 bits", layout(10, 5, 1, 8, 3, 0, 9, 10), -1, 10, 2, 24},
+        {"version 4", layout(10, 4, 1, 8, 1, 0, 3, 4), 6, 0, 0, 0},
+        {"manufacturer 11", layout(11, 5, 1, 8, 1, 0, 3, 4), 6, 0, 0, 0},
+        {"encoding 0", layout(10, 5, 0, 8, 1, 0, 3, 4), 6, 0, 0, 0},
+        {"2 planes of 8 bits", layout(10, 5, 1, 8, 2, 0, 3, 4), 6, 0, 0, 0},
+        {"3 planes of 1 bit", layout(10, 5, 1, 1, 3, 0, 3, 4), 3, 0, 0, 0},
+        {"x max below x min", layout(10, 5, 1, 8, 1, 5, 3, 4), 3, 0, 0, 0},
+        {"a plane shorter than the width: 8 bits", layout(10, 5, 1, 8, 1, 0, 9, 9), 6, 0, 0, 0},
+        {"a plane shorter than the width: 24 bits", layout(10, 5, 1, 8, 3, 0, 9, 9), 6, 0, 0, 0},
+        {"a plane shorter than the width: 4 bits", layout(10, 5, 1, 1, 4, 0, 9, 1), 6, 0, 0, 0},
+        {"a plane shorter than the width: 1 bit", layout(10, 5, 1, 1, 1, 0, 9, 1), 6, 0, 0, 0},
+        {"negative bytes per line", layout(10, 5, 1, 8, 1, 0, 9, -2), 6, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Img img;
         EncodingOptions options;
         int code = 0;
-        const size_t largest = LargestAllocationDuring([&] { code = ReadBytes<PCXDecoder>(img, MakePcx(c.spec), &options); });
+        const size_t largest = LargestAllocationDuring([&] { code = ReadBytes<PCXDecoder>(img, MakePcx(c.layout), &options); });
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(options.format, 4);
         EXPECT_LT(largest, size_t(1) << 20);
@@ -134,7 +134,7 @@ TEST(PCXDecoder, Headers)
     }
     Img img;
     EXPECT_EQ(ReadBytes<PCXDecoder>(img, Bytes(100, 10)), 6);  // a short header
-    PcxSpec huge = spec(10, 5, 1, 8, 3, -32768, 32767, 32767);
+    PcxLayout huge = layout(10, 5, 1, 8, 3, -32768, 32767, 32767);
     huge.yMin = -32768;
     huge.yMax = 32767;
     const size_t largest = LargestAllocationDuring([&] { EXPECT_EQ(ReadBytes<PCXDecoder>(img, MakePcx(huge)), 4); });
@@ -165,7 +165,7 @@ TEST(PCXDecoder, Lines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PcxSpec s;
+        PcxLayout s;
         s.bits = c.bits;
         s.planes = c.planes;
         s.xMax = c.width - 1;
@@ -186,7 +186,7 @@ TEST(PCXDecoder, Lines)
     }
 
     // The 8-bit palette after the lines: a marker byte and 256 entries.
-    PcxSpec s;
+    PcxLayout s;
     s.xMax = 1;
     s.bytesPerLine = 2;
     s.data = {1, 2, 0x0C};

@@ -17,9 +17,9 @@ Bytes Noise(size_t n, unsigned seed)
     return b;
 }
 
-PngSpec Spec(int width, int height, int bitDepth, int colourType, unsigned seed = 5)
+PngLayout Layout(int width, int height, int bitDepth, int colourType, unsigned seed = 5)
 {
-    PngSpec s;
+    PngLayout s;
     s.width = width;
     s.height = height;
     s.bitDepth = bitDepth;
@@ -30,7 +30,7 @@ PngSpec Spec(int width, int height, int bitDepth, int colourType, unsigned seed 
 
 // The store bytes a file's samples become: one sample of 8 bits per byte
 // (the high byte of 16-bit samples), colour reordered blue, green, red.
-Bytes Expected(const PngSpec& s, int outChannels, const std::function<Bytes(const unsigned char*)>& pixel)
+Bytes Expected(const PngLayout& s, int outChannels, const std::function<Bytes(const unsigned char*)>& pixel)
 {
     Bytes out;
     const size_t channels = PngChannels(s.colourType), step = channels * (s.bitDepth / 8);
@@ -57,17 +57,17 @@ unsigned char Composite(unsigned fg, unsigned alpha, unsigned bg)
 TEST(PNGDecoder, ReadsEveryKind)
 {
     std::vector<png_color> four = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {200, 210, 220}};
-    PngSpec palette = Spec(7, 3, 8, PNG_COLOR_TYPE_PALETTE);
+    PngLayout palette = Layout(7, 3, 8, PNG_COLOR_TYPE_PALETTE);
     for (auto& v : palette.rows) v &= 3;
     palette.palette = four;
     palette.trns = {0, 128, 255};
-    PngSpec rgbTrns = Spec(3, 2, 8, PNG_COLOR_TYPE_RGB);
+    PngLayout rgbTrns = Layout(3, 2, 8, PNG_COLOR_TYPE_RGB);
     rgbTrns.trnsColour = true;
     rgbTrns.colour.red = 0x12, rgbTrns.colour.green = 0x34, rgbTrns.colour.blue = 0x56;
-    PngSpec greyTrns = Spec(3, 2, 8, PNG_COLOR_TYPE_GRAY);
+    PngLayout greyTrns = Layout(3, 2, 8, PNG_COLOR_TYPE_GRAY);
     greyTrns.trnsColour = true;
     greyTrns.colour.gray = 0x77;
-    PngSpec rgba = Spec(4, 2, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    PngLayout rgba = Layout(4, 2, 8, PNG_COLOR_TYPE_RGB_ALPHA);
     for (int i = 0; i < 8; ++i) rgba.rows[size_t(i) * 4 + 3] = BYTE(i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : i % 4 == 2 ? 128 : 64);
 
     const auto bgr = [](const unsigned char* p) { return Bytes{p[2], p[1], p[0]}; };
@@ -75,7 +75,7 @@ TEST(PNGDecoder, ReadsEveryKind)
     const auto grey = [](const unsigned char* p) { return Bytes{p[0]}; };
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         int wantBpp;                      // pngBitsPerPixel asked
         COLORREF background;
         int bpp;                          // the image's depth
@@ -85,17 +85,17 @@ TEST(PNGDecoder, ReadsEveryKind)
         std::vector<COLORREF> transparent;
     };
     const Case cases[] = {
-        {"grey 8", Spec(5, 3, 8, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
-        {"grey 16", Spec(5, 3, 16, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
-        {"grey and alpha 8", Spec(5, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA), 24, 0xFFFFFF, 8, grey, true, {}, {}},
-        {"grey and alpha 16", Spec(5, 3, 16, PNG_COLOR_TYPE_GRAY_ALPHA), 32, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey 8", Layout(5, 3, 8, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey 16", Layout(5, 3, 16, PNG_COLOR_TYPE_GRAY), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey and alpha 8", Layout(5, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA), 24, 0xFFFFFF, 8, grey, true, {}, {}},
+        {"grey and alpha 16", Layout(5, 3, 16, PNG_COLOR_TYPE_GRAY_ALPHA), 32, 0xFFFFFF, 8, grey, true, {}, {}},
         {"grey with a tRNS colour", greyTrns, 24, 0xFFFFFF, 8, grey, true, {}, {0}},
         {"palette with a 3-entry tRNS", palette, 24, 0xFFFFFF, 8, grey, false, {0, 128, 255}, {}},
-        {"RGB 8", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
-        {"RGB 16", Spec(6, 4, 16, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
-        {"RGB 8 at 32", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
-        {"RGB 16 at 32", Spec(6, 4, 16, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
-        {"RGB asked at 7 bits", Spec(6, 4, 8, PNG_COLOR_TYPE_RGB), 7, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB 8", Layout(6, 4, 8, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB 16", Layout(6, 4, 16, PNG_COLOR_TYPE_RGB), 24, 0xFFFFFF, 24, bgr, false, {}, {}},
+        {"RGB 8 at 32", Layout(6, 4, 8, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
+        {"RGB 16 at 32", Layout(6, 4, 16, PNG_COLOR_TYPE_RGB), 32, 0xFFFFFF, 32, bgrx, false, {}, {}},
+        {"RGB asked at 7 bits", Layout(6, 4, 8, PNG_COLOR_TYPE_RGB), 7, 0xFFFFFF, 24, bgr, false, {}, {}},
         {"RGB with a tRNS colour", rgbTrns, 24, 0xFFFFFF, 24, bgr, false, {}, {RGB(0x12, 0x34, 0x56)}},
         {"RGBA at 32 keeps alpha", rgba, 32, 0xFFFFFF, 32, [](const unsigned char* p) { return Bytes{p[2], p[1], p[0], p[3]}; },
          false, {}, {}},
@@ -105,12 +105,12 @@ TEST(PNGDecoder, ReadsEveryKind)
         {"RGBA at 24 on a colour", rgba, 24, RGB(10, 100, 200), 24,
          [](const unsigned char* p) { return Bytes{Composite(p[2], p[3], 200), Composite(p[1], p[3], 100), Composite(p[0], p[3], 10)}; },
          false, {}, {}},
-        {"RGBA 16 at 32", Spec(3, 3, 16, PNG_COLOR_TYPE_RGB_ALPHA), 32, 0xFFFFFF, 32,
+        {"RGBA 16 at 32", Layout(3, 3, 16, PNG_COLOR_TYPE_RGB_ALPHA), 32, 0xFFFFFF, 32,
          [](const unsigned char* p) { return Bytes{p[2], p[1], p[0], p[3]}; }, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes file = MakePng(c.spec);
+        const Bytes file = MakePng(c.layout);
         Img img;
         EncodingOptions options;
         options.format = 9;
@@ -122,20 +122,20 @@ TEST(PNGDecoder, ReadsEveryKind)
         EXPECT_EQ(options.format, 1);
         EXPECT_EQ(options.pngBitsPerPixel, c.wantBpp == 32 ? 32 : 24);
         EXPECT_EQ(img.GetBitsPerPixel(), c.bpp);
-        EXPECT_EQ(img.GetWidth(), c.spec.width);
-        EXPECT_EQ(img.GetHeight(), c.spec.height);
-        EXPECT_EQ(PixelBytes(img), Expected(c.spec, 0, c.pixel));
+        EXPECT_EQ(img.GetWidth(), c.layout.width);
+        EXPECT_EQ(img.GetHeight(), c.layout.height);
+        EXPECT_EQ(PixelBytes(img), Expected(c.layout, 0, c.pixel));
         EXPECT_EQ(options.pngAlpha, c.alpha);
         EXPECT_EQ(options.pngTransparent, c.transparent);
         if (c.greyRamp) {
             for (int i = 0; i < 256; ++i) EXPECT_EQ(img.GetPalette()[i].rgbRed, i);
         }
-        if (c.spec.colourType == PNG_COLOR_TYPE_PALETTE)
-            for (size_t i = 0; i < c.spec.palette.size(); ++i) {
+        if (c.layout.colourType == PNG_COLOR_TYPE_PALETTE)
+            for (size_t i = 0; i < c.layout.palette.size(); ++i) {
                 const RGBQUAD q = img.GetPalette()[i];
-                EXPECT_EQ(q.rgbRed, c.spec.palette[i].red);
-                EXPECT_EQ(q.rgbGreen, c.spec.palette[i].green);
-                EXPECT_EQ(q.rgbBlue, c.spec.palette[i].blue);
+                EXPECT_EQ(q.rgbRed, c.layout.palette[i].red);
+                EXPECT_EQ(q.rgbGreen, c.layout.palette[i].green);
+                EXPECT_EQ(q.rgbBlue, c.layout.palette[i].blue);
             }
 
         // Without a record: the same pixels at the default depths.
@@ -162,7 +162,7 @@ TEST(PNGDecoder, SmallDepthsInterlaceAndRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PngSpec s = Spec(13, 11, c.bitDepth, c.colourType);
+        PngLayout s = Layout(13, 11, c.bitDepth, c.colourType);
         if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
             for (int i = 0; i < (1 << c.bitDepth); ++i) s.palette.push_back(png_color{BYTE(i * 9), BYTE(255 - i), BYTE(i)});
         }
@@ -292,7 +292,7 @@ TEST(PNGEncoder, Refusals)
     EXPECT_EQ(CodeOf([&] { PNGEncoder().Write(sixteen, sink, options); }), 6);
 
     // A palette round trip keeps its 3-entry tRNS.
-    PngSpec s = Spec(5, 5, 8, PNG_COLOR_TYPE_PALETTE);
+    PngLayout s = Layout(5, 5, 8, PNG_COLOR_TYPE_PALETTE);
     for (auto& v : s.rows) v &= 3;
     s.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
     s.trns = {0, 128, 255};
@@ -338,13 +338,13 @@ TEST(PNGDecoder, BadInput)
         EXPECT_EQ(ReadBytes<PNGDecoder>(img, PngHeaderOnly(50, 50)), 6);
     }
 
-    PngSpec rgb = Spec(12, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA);
-    PngSpec palette = Spec(12, 9, 4, PNG_COLOR_TYPE_PALETTE);
+    PngLayout rgb = Layout(12, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    PngLayout palette = Layout(12, 9, 4, PNG_COLOR_TYPE_PALETTE);
     palette.palette.assign(16, png_color{1, 2, 3});
     palette.trns = {1, 2};
-    PngSpec interlaced = Spec(12, 9, 16, PNG_COLOR_TYPE_GRAY);
+    PngLayout interlaced = Layout(12, 9, 16, PNG_COLOR_TYPE_GRAY);
     interlaced.interlace = true;
-    for (const PngSpec* s : {&rgb, &palette, &interlaced}) {
+    for (const PngLayout* s : {&rgb, &palette, &interlaced}) {
         const Bytes file = MakePng(*s);
         // A damaged CRC of the header, then of the image data.
         for (size_t at : {size_t(29), file.size() - 17}) {

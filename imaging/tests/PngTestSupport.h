@@ -13,7 +13,7 @@
 
 // A file as the bare library writes it: rows as PNG stores them (samples
 // packed from the high bits, 16-bit samples big-endian).
-struct PngSpec {
+struct PngLayout {
     int width = 1, height = 1, bitDepth = 8, colourType = PNG_COLOR_TYPE_GRAY;
     bool interlace = false;
     std::vector<png_color> palette;
@@ -32,7 +32,7 @@ inline size_t PngChannels(int colourType)
     default: return 1;
     }
 }
-inline size_t PngRowSize(const PngSpec& s) { return (size_t(s.width) * PngChannels(s.colourType) * s.bitDepth + 7) / 8; }
+inline size_t PngRowSize(const PngLayout& s) { return (size_t(s.width) * PngChannels(s.colourType) * s.bitDepth + 7) / 8; }
 
 namespace png_test {
 
@@ -56,7 +56,7 @@ inline void Take(png_structp png, png_bytep data, size_t n)
 }
 
 // The setjmp frames below own nothing.
-inline bool WriteFile(png_structp png, png_infop info, const PngSpec* s, Bytes* out, png_bytepp rows)
+inline bool WriteFile(png_structp png, png_infop info, const PngLayout* s, Bytes* out, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, Append, NoFlush);
@@ -73,7 +73,7 @@ inline bool WriteFile(png_structp png, png_infop info, const PngSpec* s, Bytes* 
 
 }  // namespace png_test
 
-inline Bytes MakePng(const PngSpec& s)
+inline Bytes MakePng(const PngLayout& s)
 {
     Bytes out;
     std::vector<png_bytep> rows;
