@@ -11,7 +11,8 @@ CConjuForme::CConjuForme()
 
 CConjuForme::~CConjuForme()
 {
-    Vide();
+    for (CObject* element : m_aElements) delete element;
+    for (CConjuElement* element : m_libres) delete element;
 }
 
 void CConjuForme::Serialize(CArchive& ar)
@@ -49,7 +50,7 @@ CConjuElement* CConjuForme::AjouteElement()
 
 CConjuElement* CConjuForme::InsereElement(int index)
 {
-    auto* element = new CConjuElement;
+    CConjuElement* element = Nouveau();
     if (static_cast<UINT>(index) < static_cast<UINT>(m_aElements.GetSize())) m_aElements.InsertAt(index, element);
     else m_aElements.Add(element);
     return element;
@@ -60,11 +61,22 @@ void CConjuForme::SupprimeElement(int index)
     CConjuElement* element = Element(index);
     if (!element) return;
     m_aElements.RemoveAt(index);
-    delete element;
+    m_libres.push_back(element);
 }
 
 void CConjuForme::Vide()
 {
-    for (CObject* element : m_aElements) delete element;
+    for (CObject* element : m_aElements) m_libres.push_back(static_cast<CConjuElement*>(element));
     m_aElements.RemoveAll();
+}
+
+CConjuElement* CConjuForme::Nouveau()
+{
+    if (m_libres.empty()) return new CConjuElement;
+    CConjuElement* element = m_libres.back();
+    m_libres.pop_back();
+    element->type = teFormeFlechie;
+    element->texte.Empty();
+    element->espaceApres = 0;
+    return element;
 }

@@ -1,5 +1,10 @@
 // One alternative form of a person: its elements in order. Owns them.
+// Deleted elements are kept for the next ones (a conjugator empties and
+// refills its result for every tense): an element handed out again is as
+// new, and no pointer to a live element changes.
 #pragma once
+
+#include <vector>
 
 #include "CConjuElement.h"
 #include "CObArray.h"
@@ -31,5 +36,8 @@ public:
     void Vide();
 
 private:
+    CConjuElement* Nouveau();
+
     CObArray m_aElements;
+    std::vector<CConjuElement*> m_libres;  // deleted elements, kept for reuse
 };

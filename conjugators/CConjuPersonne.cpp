@@ -11,7 +11,8 @@ CConjuPersonne::CConjuPersonne()
 
 CConjuPersonne::~CConjuPersonne()
 {
-    Vide();
+    for (CObject* forme : m_aFormes) delete forme;
+    for (CConjuForme* forme : m_libres) delete forme;
 }
 
 void CConjuPersonne::Serialize(CArchive& ar)
@@ -52,7 +53,7 @@ CConjuForme* CConjuPersonne::AjouteForme()
 
 CConjuForme* CConjuPersonne::InsereForme(int index)
 {
-    auto* forme = new CConjuForme;
+    CConjuForme* forme = Nouvelle();
     if (static_cast<UINT>(index) < static_cast<UINT>(m_aFormes.GetSize())) m_aFormes.InsertAt(index, forme);
     else m_aFormes.Add(forme);
     return forme;
@@ -63,11 +64,24 @@ void CConjuPersonne::SupprimeForme(int index)
     CConjuForme* forme = Forme(index);
     if (!forme) return;
     m_aFormes.RemoveAt(index);
-    delete forme;
+    forme->Vide();
+    m_libres.push_back(forme);
 }
 
 void CConjuPersonne::Vide()
 {
-    for (CObject* forme : m_aFormes) delete forme;
+    for (CObject* objet : m_aFormes) {
+        auto* forme = static_cast<CConjuForme*>(objet);
+        forme->Vide();
+        m_libres.push_back(forme);
+    }
     m_aFormes.RemoveAll();
+}
+
+CConjuForme* CConjuPersonne::Nouvelle()
+{
+    if (m_libres.empty()) return new CConjuForme;
+    CConjuForme* forme = m_libres.back();
+    m_libres.pop_back();
+    return forme;
 }

@@ -1,5 +1,8 @@
-// One person of a conjugation: its alternative forms in order. Owns them.
+// One person of a conjugation: its alternative forms in order. Owns them,
+// and keeps deleted forms for reuse as CConjuForme keeps its elements.
 #pragma once
+
+#include <vector>
 
 #include "CConjuForme.h"
 
@@ -28,5 +31,8 @@ public:
     void Vide();
 
 private:
+    CConjuForme* Nouvelle();
+
     CObArray m_aFormes;
+    std::vector<CConjuForme*> m_libres;  // deleted forms, emptied, kept for reuse
 };

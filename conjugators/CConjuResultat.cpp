@@ -11,7 +11,8 @@ CConjuResultat::CConjuResultat()
 
 CConjuResultat::~CConjuResultat()
 {
-    Vide();
+    for (CObject* personne : m_aPersonnes) delete personne;
+    for (CConjuPersonne* personne : m_libres) delete personne;
 }
 
 void CConjuResultat::Serialize(CArchive& ar)
@@ -49,7 +50,7 @@ CConjuPersonne* CConjuResultat::AjoutePersonne()
 
 CConjuPersonne* CConjuResultat::InserePersonne(int index)
 {
-    auto* personne = new CConjuPersonne;
+    CConjuPersonne* personne = Nouvelle();
     if (static_cast<UINT>(index) < static_cast<UINT>(m_aPersonnes.GetSize())) m_aPersonnes.InsertAt(index, personne);
     else m_aPersonnes.Add(personne);
     return personne;
@@ -60,11 +61,24 @@ void CConjuResultat::SupprimePersonne(int index)
     CConjuPersonne* personne = Personne(index);
     if (!personne) return;
     m_aPersonnes.RemoveAt(index);
-    delete personne;
+    personne->Vide();
+    m_libres.push_back(personne);
 }
 
 void CConjuResultat::Vide()
 {
-    for (CObject* personne : m_aPersonnes) delete personne;
+    for (CObject* objet : m_aPersonnes) {
+        auto* personne = static_cast<CConjuPersonne*>(objet);
+        personne->Vide();
+        m_libres.push_back(personne);
+    }
     m_aPersonnes.RemoveAll();
+}
+
+CConjuPersonne* CConjuResultat::Nouvelle()
+{
+    if (m_libres.empty()) return new CConjuPersonne;
+    CConjuPersonne* personne = m_libres.back();
+    m_libres.pop_back();
+    return personne;
 }

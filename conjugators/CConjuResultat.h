@@ -1,6 +1,9 @@
 // The result of a conjugation: persons, each with its alternative forms,
-// each with its elements. Owns its persons.
+// each with its elements. Owns its persons, and keeps deleted persons for
+// reuse as CConjuForme keeps its elements.
 #pragma once
+
+#include <vector>
 
 #include "CConjuPersonne.h"
 
@@ -31,5 +34,8 @@ public:
     void Vide();
 
 private:
+    CConjuPersonne* Nouvelle();
+
     CObArray m_aPersonnes;
+    std::vector<CConjuPersonne*> m_libres;  // deleted persons, emptied, kept for reuse
 };
