@@ -37,12 +37,6 @@ void CConjuForme::Load(CArchive& ar, DWORD& budget)
     for (DWORD i = 0; i < count; ++i) AjouteElement()->Serialize(ar);
 }
 
-CConjuElement* CConjuForme::Element(int index) const
-{
-    if (static_cast<UINT>(index) >= static_cast<UINT>(m_aElements.GetSize())) return nullptr;
-    return static_cast<CConjuElement*>(m_aElements[index]);
-}
-
 CConjuElement* CConjuForme::AjouteElement()
 {
     return InsereElement(-1);

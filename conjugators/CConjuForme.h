@@ -27,7 +27,11 @@ public:
 
     int NombreElements() const { return static_cast<int>(m_aElements.GetSize()); }
     // Null when index is not below the count (a negative index included).
-    CConjuElement* Element(int index) const;
+    CConjuElement* Element(int index) const
+    {
+        if (static_cast<UINT>(index) >= static_cast<UINT>(m_aElements.GetSize())) return nullptr;
+        return static_cast<CConjuElement*>(m_aElements[index]);
+    }
     CConjuElement* AjouteElement();
     // At index when it is below the count, else appended.
     CConjuElement* InsereElement(int index);

@@ -40,12 +40,6 @@ void CConjuPersonne::Load(CArchive& ar, DWORD& budget)
     }
 }
 
-CConjuForme* CConjuPersonne::Forme(int index) const
-{
-    if (static_cast<UINT>(index) >= static_cast<UINT>(m_aFormes.GetSize())) return nullptr;
-    return static_cast<CConjuForme*>(m_aFormes[index]);
-}
-
 CConjuForme* CConjuPersonne::AjouteForme()
 {
     return InsereForme(-1);

@@ -22,7 +22,11 @@ public:
 
     int NombreFormes() const { return static_cast<int>(m_aFormes.GetSize()); }
     // Null when index is not below the count (a negative index included).
-    CConjuForme* Forme(int index) const;
+    CConjuForme* Forme(int index) const
+    {
+        if (static_cast<UINT>(index) >= static_cast<UINT>(m_aFormes.GetSize())) return nullptr;
+        return static_cast<CConjuForme*>(m_aFormes[index]);
+    }
     CConjuForme* AjouteForme();
     // At index when it is below the count, else appended.
     CConjuForme* InsereForme(int index);

@@ -37,12 +37,6 @@ void CConjuResultat::Serialize(CArchive& ar)
     }
 }
 
-CConjuPersonne* CConjuResultat::Personne(int index) const
-{
-    if (static_cast<UINT>(index) >= static_cast<UINT>(m_aPersonnes.GetSize())) return nullptr;
-    return static_cast<CConjuPersonne*>(m_aPersonnes[index]);
-}
-
 CConjuPersonne* CConjuResultat::AjoutePersonne()
 {
     return InserePersonne(-1);

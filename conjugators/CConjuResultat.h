@@ -25,7 +25,11 @@ public:
 
     int NombrePersonnes() const { return static_cast<int>(m_aPersonnes.GetSize()); }
     // Null when index is not below the count (a negative index included).
-    CConjuPersonne* Personne(int index) const;
+    CConjuPersonne* Personne(int index) const
+    {
+        if (static_cast<UINT>(index) >= static_cast<UINT>(m_aPersonnes.GetSize())) return nullptr;
+        return static_cast<CConjuPersonne*>(m_aPersonnes[index]);
+    }
     CConjuPersonne* AjoutePersonne();
     // At index when it is below the count, else appended.
     CConjuPersonne* InserePersonne(int index);

@@ -12,12 +12,6 @@ CConjugueur::~CConjugueur()
     VideResultat();
 }
 
-CConjuForme* CConjugueur::Forme(int personne, int forme) const
-{
-    CConjuPersonne* p = m_Resultat.Personne(personne);
-    return p ? p->Forme(forme) : nullptr;
-}
-
 void CConjugueur::AjouteElement(CString texte, int type, int personne, int forme, int position, BYTE espaceApres)
 {
     CConjuPersonne* p = m_Resultat.Personne(personne);
@@ -57,8 +51,7 @@ void CConjugueur::SupprimeElement(int personne, int forme, int element)
 
 CConjuElement* CConjugueur::AccesElement(int personne, int forme, int element)
 {
-    CConjuForme* f = Forme(personne, forme);
-    return f ? f->Element(element) : nullptr;
+    return Element(personne, forme, element);
 }
 
 int CConjugueur::ChercheTypeElement(int type, int personne, int forme)
@@ -111,19 +104,19 @@ int CConjugueur::NombreElements(int personne, int forme)
 
 CString CConjugueur::AccesElementChaine(int personne, int forme, int element)
 {
-    CConjuElement* e = AccesElement(personne, forme, element);
+    const CConjuElement* e = Element(personne, forme, element);
     return e ? e->texte : CString();
 }
 
 int CConjugueur::AccesElementType(int personne, int forme, int element)
 {
-    CConjuElement* e = AccesElement(personne, forme, element);
+    const CConjuElement* e = Element(personne, forme, element);
     return e ? e->type : -1;
 }
 
 bool CConjugueur::AccesElementEspaceApres(int personne, int forme, int element)
 {
-    CConjuElement* e = AccesElement(personne, forme, element);
+    const CConjuElement* e = Element(personne, forme, element);
     return e && e->espaceApres != 0;
 }
 
@@ -165,7 +158,7 @@ bool CConjugueur::VerifiePersonne(int personne)
         bool repetee = false;
         for (int i = 0; i < last && !repetee; ++i) repetee = CompareFormes(personne, i, last);
         CConjuForme* f = p->Forme(last);
-        for (int i = 0; i < f->NombreElements() && !repetee; ++i) repetee = f->Element(i)->texte.Find("...") >= 0;
+        for (int i = 0; i < f->NombreElements() && !repetee; ++i) repetee = f->Element(i)->texte.str().find("...") != std::string::npos;
         if (repetee) {
             p->SupprimeForme(last);
             supprimee = true;

@@ -132,5 +132,14 @@ public:
     int m_nChoixVariantes = 0;
 
 protected:
-    CConjuForme* Forme(int personne, int forme) const;
+    CConjuForme* Forme(int personne, int forme) const
+    {
+        CConjuPersonne* p = m_Resultat.Personne(personne);
+        return p ? p->Forme(forme) : nullptr;
+    }
+    CConjuElement* Element(int personne, int forme, int element) const
+    {
+        CConjuForme* f = Forme(personne, forme);
+        return f ? f->Element(element) : nullptr;
+    }
 };

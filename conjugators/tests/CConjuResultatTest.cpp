@@ -169,6 +169,37 @@ TEST(CConjuResultat, ArchivesTheShapeOfTheTree)
     EXPECT_EQ(ar.GetBytesLeft(), 0u);
 }
 
+// Emptied and deleted parts are handed out again: each comes back as new,
+// with no element, form or field of its earlier use.
+TEST(CConjuResultat, ReusedPartsComeBackNew)
+{
+    CConjugueurEssai c;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        c.AjouteElementFin("io", 1, 0, 0, 1);
+        c.AjouteElementFin("vedo", 0, 0, 0, 0);
+        c.AjouteElementFin("x", 1, 0, 1, 1);
+        c.AjouteElementFin("y", 7, 1, 0, 1);
+        EXPECT_EQ(Shape(c.m_Resultat), "[21][1]");
+        c.SupprimeElement(0, 0, 0);
+        c.SupprimeForme(0, 1);
+        c.SupprimePersonne(1);
+        EXPECT_EQ(Shape(c.m_Resultat), "[1]");
+        c.VideResultat();
+    }
+    // Fresh parts from what the rounds left behind.
+    CConjuForme* forme = c.m_Resultat.AjoutePersonne()->AjouteForme();
+    EXPECT_EQ(forme->NombreElements(), 0);
+    for (int i = 0; i < 4; ++i) {
+        const CConjuElement* e = forme->AjouteElement();
+        EXPECT_EQ(e->type, teFormeFlechie);
+        EXPECT_TRUE(e->texte.IsEmpty());
+        EXPECT_EQ(e->espaceApres, 0);
+    }
+    EXPECT_EQ(c.m_Resultat.AjoutePersonne()->NombreFormes(), 0);
+    EXPECT_EQ(Shape(c.m_Resultat), "[4][]");
+}
+
 Bytes Le(std::initializer_list<DWORD> values)
 {
     Bytes out;
