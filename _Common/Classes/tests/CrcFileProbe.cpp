@@ -2,8 +2,9 @@
 // loop and writes what went wrong to a result file.
 //   save <result> <count> <path>: saves the table count times, loading it
 //     back after each save; result "<failed saves> <failed loads> <messages>".
-//   load <result> <stop file> <path>...: loads the tables in turn until the
-//     stop file exists (60 s at most); result "<loads> <failed loads> <messages>".
+//   load <result> <stop file> <path>...: makes "<stop file>.ready", then loads
+//     the tables in turn until the stop file exists (60 s at most); result
+//     "<loads> <failed loads> <messages>".
 // A table holds a count and that many copies of one number; a load fails when
 // LoadSetFile does or when the numbers differ.
 #include <chrono>
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         const std::vector<std::string> paths(argv + 4, argv + argc);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int loads = 0, failed = 0;
+        std::ofstream(std::string(argv[3]) + ".ready").put('\n');
         while (!std::filesystem::exists(argv[3]) && std::chrono::steady_clock::now() < end) {
             for (const std::string& path : paths) {
                 ++loads;

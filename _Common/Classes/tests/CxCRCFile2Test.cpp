@@ -420,7 +420,10 @@ TEST_F(CrcFileTest, SavesAndLoadsInOtherProcesses)
             paths += " " + Quoted(path.c_str());
         }
         const std::string stop = folder.Linux("stop" + tag);
-        const std::string command = "( " + savers + "wait; : > " + Quoted(stop) + " ) & " + Quoted(CRCFILE_PROBE) +
+        // The saves start once the loader runs (a busy machine may start it late).
+        const std::string ready = "i=0; while [ ! -e " + Quoted(stop + ".ready") +
+                                  " ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done; ";
+        const std::string command = "( " + ready + savers + "wait; : > " + Quoted(stop) + " ) & " + Quoted(CRCFILE_PROBE) +
                                     " load " + Quoted(folder.Linux("load" + tag)) + " " + Quoted(stop) + paths + "; wait";
         ASSERT_EQ(std::system(command.c_str()), 0);
         for (size_t i = 0; i < c.tables.size(); ++i) {
