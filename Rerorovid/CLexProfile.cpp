@@ -1,6 +1,7 @@
 #include "CLexProfile.h"
 
 #include "CDiagnosisParms.h"
+#include "CMemFile.h"
 #include "CSyntheticProfile.h"
 #include "CTTBDetailedData.h"
 
@@ -46,9 +47,49 @@ const CCompetence& CLexProfile::GetCompetence(const CForms* forms, WORD writingF
     return rec == form->second.end() ? m_Empty : rec->second;
 }
 
+void CLexProfile::Serialize(CArchive& ar)
+{
+    if (!ar.IsStoring()) {
+        m_Stored.clear();
+        m_Records.Serialize(ar);
+        return;
+    }
+    // The FNs without kept bytes are stored into memory first, each flushed
+    // apart so that its bytes are known.
+    CMemFile memory;
+    std::vector<std::pair<WORD, size_t>> made;  // FN, end of its bytes in memory
+    {
+        CArchive out(&memory, CArchive::store);
+        auto kept = m_Stored.begin();
+        for (const auto& [fn, forms] : m_Records) {
+            while (kept != m_Stored.end() && kept->first < fn) ++kept;
+            if (kept != m_Stored.end() && kept->first == fn) continue;
+            mapser::Store(out, fn);
+            mapser::Store(out, forms);
+            out.Flush();
+            made.emplace_back(fn, static_cast<size_t>(memory.GetLength()));
+        }
+        out.Close();
+    }
+    const std::vector<BYTE>& bytes = memory.GetData();
+    size_t from = 0;
+    for (const auto& [fn, end] : made) {
+        m_Stored[fn].assign(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        from = end;
+    }
+    ar << static_cast<DWORD>(m_Records.size());
+    auto kept = m_Stored.begin();
+    for (const auto& entry : m_Records) {
+        while (kept->first < entry.first) ++kept;
+        ar.Write(kept->second.data(), static_cast<UINT>(kept->second.size()));
+    }
+}
+
 template <typename Change>
 void CLexProfile::Record(WORD fn, WORD form, CCompetence::TYPE type, CTime date, Change change)
 {
+    m_Stored.erase(fn);
     CCompetence& rec = m_Records[fn][form][type];
     WORD n = m_pDetailed->CountLexRecords(fn, type);
     if (n == 0) {
