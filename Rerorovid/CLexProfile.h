@@ -2,7 +2,7 @@
 // grammatical (sub-point, keyword, type), with the rating of a whole item.
 #pragma once
 
-#include <map>
+#include <set>
 #include <vector>
 
 #include "CArchive.h"
@@ -32,7 +32,7 @@ public:
     void RemoveAll()
     {
         m_Records.clear();
-        m_Stored.clear();
+        m_StoredWhole = false;
     }
 
     const CForms* GetComptcPt(WORD fn) const;
@@ -52,10 +52,16 @@ private:
     void Record(WORD fn, WORD form, CCompetence::TYPE type, CTime date, Change change);
 
     CRecords m_Records;
-    // The stored bytes of an FN (its key and forms), kept from one store to
-    // the next: the whole profile is saved after every activity, which
-    // changes few FNs. An FN changed since has none.
-    std::map<WORD, std::vector<BYTE>> m_Stored;
+    // The stored bytes of the records (each FN's key and forms, in key order,
+    // without the count), kept from one store to the next: the whole profile
+    // is saved after every activity, which changes few FNs. m_StoredFNs and
+    // m_StoredEnds give each FN's place in m_Stored; the FNs changed since are
+    // stored again. Without m_StoredWhole (after a load or a removal) every FN is.
+    std::vector<BYTE> m_Stored;
+    std::vector<WORD> m_StoredFNs;
+    std::vector<size_t> m_StoredEnds;
+    std::set<WORD> m_Changed;
+    bool m_StoredWhole = false;
     CCompetence m_Empty;
     const CDiagnosisParms* m_pParms = nullptr;
     const CTTBDetailedData* m_pDetailed = nullptr;
