@@ -79,8 +79,11 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
     };
     // A set without this lesson has no successor: the choice ends there.
     if (m_LessonSetID == kNoLesson) return fail();
+    // The set's order, worked out once for the walk.
+    std::vector<DWORD> order;
+    m_pTestable->GetLessonOrder(m_LessonSetID, &order);
     if (request == CDiagnosisInt::NEXT_LESSON) {
-        const DWORD next = m_pTestable->WrapAroundLessonNumSet(m_LessonSetID, m_CurrentLesson);
+        const DWORD next = CTestableData::WrapAround(order, m_CurrentLesson);
         if (next == kNoLesson) return fail();
         SetCurrentLesson(next);
         m_Report.ClearRecentList();
@@ -98,7 +101,7 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
             return true;
         }
         if (request == CDiagnosisInt::DIALOGUE_1 || request == CDiagnosisInt::DIALOGUE_2) return fail();
-        lesson = m_pTestable->WrapAroundLessonNumSet(m_LessonSetID, lesson);
+        lesson = CTestableData::WrapAround(order, lesson);
         m_Report.ClearRecentList();
         if (lesson == kNoLesson) return fail();
         if (lesson != m_CurrentLesson) continue;

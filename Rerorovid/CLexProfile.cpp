@@ -1,6 +1,9 @@
 #include "CLexProfile.h"
 
+#include <algorithm>
+
 #include "CDiagnosisParms.h"
+#include "CMemFile.h"
 #include "CSyntheticProfile.h"
 #include "CTTBDetailedData.h"
 
@@ -46,9 +49,86 @@ const CCompetence& CLexProfile::GetCompetence(const CForms* forms, WORD writingF
     return rec == form->second.end() ? m_Empty : rec->second;
 }
 
+void CLexProfile::Serialize(CArchive& ar)
+{
+    if (!ar.IsStoring()) {
+        m_StoredWhole = false;
+        m_Records.Serialize(ar);
+        return;
+    }
+    std::vector<WORD> changed;  // in key order
+    if (!m_StoredWhole) {
+        m_Stored.clear();
+        m_StoredFNs.clear();
+        m_StoredEnds.clear();
+        changed.reserve(m_Records.size());
+        for (const auto& entry : m_Records) changed.push_back(entry.first);
+    } else {
+        changed.assign(m_Changed.begin(), m_Changed.end());
+    }
+    // The changed FNs stored into memory, each flushed apart so that its bytes are known.
+    CMemFile memory;
+    std::vector<size_t> made;  // end of each changed FN's bytes in memory, 0 for an FN without records
+    {
+        CArchive out(&memory, CArchive::store);
+        for (WORD fn : changed) {
+            const auto found = m_Records.find(fn);
+            if (found != m_Records.end()) {
+                mapser::Store(out, found->first);
+                mapser::Store(out, found->second);
+                out.Flush();
+            }
+            made.push_back(found == m_Records.end() ? 0 : static_cast<size_t>(memory.GetLength()));
+        }
+        out.Close();
+    }
+    // The kept bytes with the changed FNs' put in their places.
+    const std::vector<BYTE>& fresh = memory.GetData();
+    std::vector<BYTE> bytes;
+    std::vector<WORD> fns;
+    std::vector<size_t> ends;
+    bytes.reserve(m_Stored.size() + fresh.size());
+    fns.reserve(m_Records.size());
+    ends.reserve(m_Records.size());
+    size_t next = 0;  // the first kept FN not yet copied
+    const auto copyKept = [&](size_t upto) {
+        if (upto <= next) return;
+        const size_t from = next ? m_StoredEnds[next - 1] : 0, base = bytes.size();
+        bytes.insert(bytes.end(), m_Stored.begin() + static_cast<std::ptrdiff_t>(from),
+                     m_Stored.begin() + static_cast<std::ptrdiff_t>(m_StoredEnds[upto - 1]));
+        for (; next < upto; ++next) {
+            fns.push_back(m_StoredFNs[next]);
+            ends.push_back(m_StoredEnds[next] - from + base);
+        }
+    };
+    size_t freshFrom = 0;
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const WORD fn = changed[k];
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(m_StoredFNs.begin(), m_StoredFNs.end(), fn) - m_StoredFNs.begin());
+        copyKept(at);
+        if (next < m_StoredFNs.size() && m_StoredFNs[next] == fn) ++next;
+        if (made[k] == 0) continue;
+        bytes.insert(bytes.end(), fresh.begin() + static_cast<std::ptrdiff_t>(freshFrom),
+                     fresh.begin() + static_cast<std::ptrdiff_t>(made[k]));
+        freshFrom = made[k];
+        fns.push_back(fn);
+        ends.push_back(bytes.size());
+    }
+    copyKept(m_StoredFNs.size());
+    m_Stored.swap(bytes);
+    m_StoredFNs.swap(fns);
+    m_StoredEnds.swap(ends);
+    m_Changed.clear();
+    m_StoredWhole = true;
+    ar << static_cast<DWORD>(m_Records.size());
+    if (!m_Stored.empty()) ar.Write(m_Stored.data(), static_cast<UINT>(m_Stored.size()));
+}
+
 template <typename Change>
 void CLexProfile::Record(WORD fn, WORD form, CCompetence::TYPE type, CTime date, Change change)
 {
+    if (m_StoredWhole) m_Changed.insert(fn);
     CCompetence& rec = m_Records[fn][form][type];
     WORD n = m_pDetailed->CountLexRecords(fn, type);
     if (n == 0) {

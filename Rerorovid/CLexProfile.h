@@ -2,6 +2,9 @@
 // grammatical (sub-point, keyword, type), with the rating of a whole item.
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "CArchive.h"
 #include "CCompetence.h"
 #include "CMapSer.h"
@@ -23,8 +26,14 @@ public:
     using CRecords = CMapSer<WORD, CForms>;
 
     void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic);
-    void Serialize(CArchive& ar) { m_Records.Serialize(ar); }
-    void RemoveAll() { m_Records.clear(); }
+    // Stores the records as CRecords::Serialize does, from the bytes kept of
+    // each FN not changed since the last store; loads them.
+    void Serialize(CArchive& ar);
+    void RemoveAll()
+    {
+        m_Records.clear();
+        m_StoredWhole = false;
+    }
 
     const CForms* GetComptcPt(WORD fn) const;
     // The record of the form the type selects, or the shared empty record.
@@ -43,6 +52,16 @@ private:
     void Record(WORD fn, WORD form, CCompetence::TYPE type, CTime date, Change change);
 
     CRecords m_Records;
+    // The stored bytes of the records (each FN's key and forms, in key order,
+    // without the count), kept from one store to the next: the whole profile
+    // is saved after every activity, which changes few FNs. m_StoredFNs and
+    // m_StoredEnds give each FN's place in m_Stored; the FNs changed since are
+    // stored again. Without m_StoredWhole (after a load or a removal) every FN is.
+    std::vector<BYTE> m_Stored;
+    std::vector<WORD> m_StoredFNs;
+    std::vector<size_t> m_StoredEnds;
+    std::set<WORD> m_Changed;
+    bool m_StoredWhole = false;
     CCompetence m_Empty;
     const CDiagnosisParms* m_pParms = nullptr;
     const CTTBDetailedData* m_pDetailed = nullptr;

@@ -80,35 +80,40 @@ bool CTestableData::LessonIsInSet(DWORD lessonNum, DWORD setID) const
     return set && set->m_LessonNums.count(lessonNum) != 0;
 }
 
-DWORD CTestableData::WrapAroundLessonNumSet(DWORD setID, DWORD lessonNum) const
+void CTestableData::GetLessonOrder(DWORD setID, std::vector<DWORD>* order) const
 {
+    order->clear();
     const CTTBLessonSetData* set = GetLessonSetData(setID);
-    if (!set || set->m_LessonNums.empty()) return 0xFFFFFFFF;
+    if (!set) return;
     const auto isPlaced = [](DWORD n) {
         const DWORD lesson = (n % 100000000u) / 1000u;
         return lesson >= 10020 && lesson <= 10099;
     };
-    const auto& nums = set->m_LessonNums;
-    // Without placed lessons the order is the set's own.
-    if (std::none_of(nums.begin(), nums.end(), isPlaced)) {
-        if (lessonNum == 0) return *nums.begin();
-        auto it = nums.find(lessonNum);
-        if (it == nums.end()) return 0xFFFFFFFF;
-        return ++it == nums.end() ? *nums.begin() : *it;
-    }
-    std::vector<DWORD> order, placed;
-    for (DWORD n : set->m_LessonNums) {
-        const DWORD lesson = (n % 100000000u) / 1000u;
-        (lesson >= 10020 && lesson <= 10099 ? placed : order).push_back(n);
-    }
+    // The set's own order, each placed lesson k then moved to position 5k.
+    std::vector<DWORD> placed;
+    order->reserve(set->m_LessonNums.size());
+    for (DWORD n : set->m_LessonNums) (isPlaced(n) ? placed : *order).push_back(n);
     for (size_t k = 0; k < placed.size(); ++k) {
         const size_t at = 5 * k;
-        order.insert(at < order.size() ? order.begin() + static_cast<std::ptrdiff_t>(at) : order.end(), placed[k]);
+        order->insert(at < order->size() ? order->begin() + static_cast<std::ptrdiff_t>(at) : order->end(),
+                      placed[k]);
     }
+}
+
+DWORD CTestableData::WrapAround(const std::vector<DWORD>& order, DWORD lessonNum)
+{
+    if (order.empty()) return 0xFFFFFFFF;
     if (lessonNum == 0) return order.front();
     for (size_t i = 0; i < order.size(); ++i)
         if (order[i] == lessonNum) return order[(i + 1) % order.size()];
     return 0xFFFFFFFF;
+}
+
+DWORD CTestableData::WrapAroundLessonNumSet(DWORD setID, DWORD lessonNum) const
+{
+    std::vector<DWORD> order;
+    GetLessonOrder(setID, &order);
+    return WrapAround(order, lessonNum);
 }
 
 namespace {

@@ -41,6 +41,11 @@ public:
     // The lesson after lessonNum in the set's working order (the first for 0),
     // wrapping around; 0xFFFFFFFF for an unknown set or lesson, or an empty set.
     DWORD WrapAroundLessonNumSet(DWORD setID, DWORD lessonNum) const;
+    // The set's working order whole, for walking it lesson after lesson; empty
+    // for an unknown or empty set. WrapAround(order, n) is then
+    // WrapAroundLessonNumSet(setID, n).
+    void GetLessonOrder(DWORD setID, std::vector<DWORD>* order) const;
+    static DWORD WrapAround(const std::vector<DWORD>& order, DWORD lessonNum);
 
     // Fills out from the set and the goal and writes it to folder + "MatchingG.ttb";
     // false, out untouched, for an unknown set.

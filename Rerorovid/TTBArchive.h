@@ -68,6 +68,10 @@ bool LoadFile(const CString& path, Read read, Reset reset)
     return true;
 }
 
+// The archive buffer of a saved file: a learner's profile and report are
+// rewritten whole after each activity, so they go out in few writes.
+inline constexpr UINT kSaveBufferSize = 64 * 1024;
+
 // Saves the file at path whole through write(ar); false on any failure, the
 // old file then unchanged.
 template <typename Write>
@@ -75,7 +79,7 @@ bool SaveFile(const CString& path, Write write)
 {
     try {
         CSaveFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&file, CArchive::store, kSaveBufferSize);
         write(ar);
         ar.Close();
         file.Commit();

@@ -110,16 +110,16 @@ int Demo(const char* folder)
         return DemoFail("cannot copy the sample course to a scratch folder");
     const CString course = scratch.path + "course\\";
     const CString learner = scratch.path + "learner\\";
-    constexpr BYTE kLanguage = 5;
+    constexpr BYTE language = 14;  // EnglishUK ("ANG"), the sample lesson ANG10001
     CGloV6Impl glossary;
     CGramV6Impl grammar;
     CLessonsData lessons;
     CTestableData testable;
     if (!glossary.Load(course) || !grammar.Load(course)) return DemoFail("cannot load the glossary and grammar");
-    if (!lessons.Load(kLanguage, course, 0, &glossary, &grammar) || !testable.Load(course, &glossary, &grammar))
+    if (!lessons.Load(language, course, 0, &glossary, &grammar) || !testable.Load(course, &glossary, &grammar))
         return DemoFail("cannot load the lesson and testable data");
     Handle handle;
-    if (!handle.h->Load(learner, kLanguage, kLanguage, 2, &testable, &lessons, nullptr))
+    if (!handle.h->Load(learner, language, language, 2, &testable, &lessons, nullptr))
         return DemoFail("cannot load the learner");
     // The goal is set here, not stored with the sample: a stored goal is
     // dropped when its lesson set file's time differs, as after a checkout.

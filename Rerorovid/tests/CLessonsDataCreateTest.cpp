@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace dialoguetest;
+using namespace dialoguefile;
 
 // Content fakes: a glossary of links, FNs and writings held in memory, with
 // the sounds and recognitions named by id; a grammar of links and keyword counts.
@@ -116,21 +116,6 @@ Dialogue LessonDialogue()
     return d;
 }
 
-// The good-answer records of questions 0 to count - 1.
-std::string GoodAnswers(const std::vector<std::vector<short>>& perQuestion)
-{
-    std::string out;
-    for (const auto& goods : perQuestion) {
-        std::string record(38, '\0');
-        for (size_t i = 0; i < goods.size() && i < 6; ++i) {
-            record[2 + 2 * i] = static_cast<char>(goods[i] & 0xFF);
-            record[3 + 2 * i] = static_cast<char>((goods[i] >> 8) & 0xFF);
-        }
-        out += record;
-    }
-    return out;
-}
-
 // A synthetic lesson ANG10023 of level 2 with video V007, in course/, and the
 // content folder content/.
 struct Lesson {
@@ -187,7 +172,7 @@ struct Lesson {
     {
         folder.MakeFolder(Dir() + "/Exercice");
         folder.MakeFolder("content");
-        if (writeDialogue) folder.Put(Dir() + "/cours.al", dialoguetest::Write(dialogue));
+        if (writeDialogue) folder.Put(Dir() + "/cours.al", dialoguefile::Write(dialogue));
         if (writeGoodAnswers) folder.Put(Dir() + "/QcmAnswe.lst", goodAnswers);
         if (!courseIni.empty()) folder.Put(Dir() + "/cours.ini", courseIni);
         if (!videoIni.empty()) folder.Put(Dir() + "/video.ini", videoIni);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,49 @@ TEST(CLexProfile, ArchiveBytesAndRoundTrip)
     EXPECT_EQ(g.lex.GetRecords(), f.lex.GetRecords());
     EXPECT_EQ(g.gram.GetRecords(), f.gram.GetRecords());
     EXPECT_EQ(g.gram.GetRecords().at(0x01020304).count(255), 1u);
+}
+
+// The profile keeps each FN's stored bytes between saves: after every change
+// its bytes stay those of the records stored afresh.
+TEST(CLexProfile, StoresTheRecordsAsTheyStandAfterEachChange)
+{
+    Fixture f;
+    f.detailed.AddLexRecord(9, 3, T::CE_LEX);
+    struct Step {
+        const char* name;
+        std::function<void(CLexProfile&)> change;
+    };
+    const Step steps[] = {
+        {"empty", [](CLexProfile&) {}},
+        {"a first FN", [](CLexProfile& p) { p.SetCompetenceTest(5, 7, 0, T::CE_LEX, kDate, T::GOOD); }},
+        {"stored again unchanged", [](CLexProfile&) {}},
+        {"an FN before it", [](CLexProfile& p) { p.SetCompetenceExposure(2, 1, 4, T::CO_LEX, kDate); }},
+        {"an FN after it", [](CLexProfile& p) { p.SetCompetenceTest(900, 1, 4, T::EO_LEX_PRON, kDate, T::BAD); }},
+        {"a new form of a kept FN", [](CLexProfile& p) { p.SetCompetenceExposure(5, 8, 0, T::CE_LEX, kDate); }},
+        {"a new type of a kept form",
+         [](CLexProfile& p) { p.SetCompetenceTest(2, 1, 4, T::CE_LEX, kDate + CTimeSpan(0, 1, 0, 0), T::GOOD); }},
+        {"a kept record changed", [](CLexProfile& p) { p.SetCompetenceTest(5, 7, 0, T::CE_LEX, kDate, T::BAD); }},
+        {"a rated FN", [](CLexProfile& p) { p.SetCompetenceTest(9, 3, 0, T::CE_LEX, kDate, T::GOOD); }},
+        {"the FN with no FN", [](CLexProfile& p) { p.SetCompetenceTest(CLexProfile::kNoFN, 1, 1, T::CE_LEX, kDate, T::GOOD); }},
+        {"all removed", [](CLexProfile& p) { p.RemoveAll(); }},
+        {"one again after the removal", [](CLexProfile& p) { p.SetCompetenceExposure(5, 7, 0, T::CE_LEX, kDate); }},
+        {"loaded over", [](CLexProfile& p) {
+             Fixture other;
+             other.lex.SetCompetenceTest(5, 6, 0, T::EE_LEX_ORTHO, kDate, T::GOOD);
+             other.lex.SetCompetenceTest(7, 6, 0, T::EE_LEX_ORTHO, kDate, T::GOOD);
+             CMemFile file(Store(other.lex));
+             CArchive ar(&file, CArchive::load);
+             p.Serialize(ar);
+         }},
+        {"a loaded FN changed", [](CLexProfile& p) { p.SetCompetenceExposure(7, 6, 0, T::CE_LEX, kDate); }},
+    };
+    for (const Step& step : steps) {
+        step.change(f.lex);
+        const Bytes fresh = Store(f.lex.GetRecords());
+        EXPECT_EQ(Store(f.lex), fresh) << step.name;
+        EXPECT_EQ(Store(f.lex), fresh) << step.name << ", twice";
+    }
+    EXPECT_EQ(f.lex.GetRecords().size(), 2u);
 }
 
 TEST(CLexProfile, BadBytesAreRefused)

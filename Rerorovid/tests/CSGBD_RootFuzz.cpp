@@ -42,7 +42,7 @@ private:
 std::string Structured(const uint8_t* data, size_t size)
 {
     Bytes in(data, size);
-    dialoguetest::Dialogue d;
+    dialoguefile::Dialogue d;
     const WORD versions[] = {1, 2, 5, 6, 12};
     d.version = versions[in.Next() % 5];
     d.wordTimings = in.Next() % 2 == 1;
@@ -53,13 +53,13 @@ std::string Structured(const uint8_t* data, size_t size)
     d.title = in.Text(20);
     const int questions = in.Next() % 12;
     for (int q = 0; q < questions; ++q) {
-        dialoguetest::Question question{in.Text(20), static_cast<BYTE>(in.Next() % 4), static_cast<BYTE>(in.Next() % 16), {}, {}};
+        dialoguefile::Question question{in.Text(20), static_cast<BYTE>(in.Next() % 4), static_cast<BYTE>(in.Next() % 16), {}, {}};
         for (auto& f : question.flags) f = in.Next() % 2 == 1;
         const int lines = in.Next() % 6;
         for (int l = 0; l < lines; ++l) {
-            dialoguetest::Line line(in.Text(12), static_cast<BYTE>(in.Next() % 3 == 0 ? 0 : in.Next() % 16),
+            dialoguefile::Line line(in.Text(12), static_cast<BYTE>(in.Next() % 3 == 0 ? 0 : in.Next() % 16),
                                     in.Next() % 4 == 0);
-            for (size_t w = 0; w < dialoguetest::WordCount(line.text); ++w)
+            for (size_t w = 0; w < dialoguefile::WordCount(line.text); ++w)
                 line.timings.push_back({static_cast<WORD>(in.Next() << 8 | in.Next()), in.Next()});
             question.lines.push_back(line);
         }
@@ -69,7 +69,7 @@ std::string Structured(const uint8_t* data, size_t size)
     for (const auto& q : d.questions)
         for (const auto& l : q.lines) linked += l.message ? 1 : 0;
     for (int m = 0; m < linked + in.Next() % 2; ++m) d.messages.push_back(in.Text(10));
-    std::string file = dialoguetest::Write(d);
+    std::string file = dialoguefile::Write(d);
     const size_t at = (in.Next() << 8 | in.Next()) % (file.size() + 1);
     if (at < file.size()) file[at] = static_cast<char>(file[at] ^ in.Next());
     return file;
@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         file.assign(reinterpret_cast<const char*>(data + 1), size - 1);
         if (file.size() >= 260) {
-            dialoguetest::Put32(file, 36, static_cast<DWORD>(file.size()));
-            const uint64_t at = 256 + (dialoguetest::Get32(file, 20) >> 16) + uint64_t(dialoguetest::Get32(file, 32));
+            dialoguefile::Put32(file, 36, static_cast<DWORD>(file.size()));
+            const uint64_t at = 256 + (dialoguefile::Get32(file, 20) >> 16) + uint64_t(dialoguefile::Get32(file, 32));
             file.replace(at + 4 <= file.size() ? static_cast<size_t>(at) : file.size() - 4, 4, "ALDB");
         }
         break;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace dialoguetest;
+using namespace dialoguefile;
 
 // Sets or removes an environment setting for one scope.
 class Setting {

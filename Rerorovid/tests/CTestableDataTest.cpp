@@ -95,7 +95,14 @@ TEST(CTestableData, WrapAroundLessonNumSet)
         expected.push_back(c.order.front());
         EXPECT_EQ(walked, expected) << c.name;
         EXPECT_EQ(data.WrapAroundLessonNumSet(id, 999), 0xFFFFFFFFu) << c.name;
+        std::vector<DWORD> order;
+        data.GetLessonOrder(id, &order);
+        EXPECT_EQ(order, c.order) << c.name;
     }
+    std::vector<DWORD> order{a};
+    data.GetLessonOrder(77, &order);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(CTestableData::WrapAround(order, 0), 0xFFFFFFFFu);
     EXPECT_EQ(data.WrapAroundLessonNumSet(data.GetLessonSetID({}), 0), 0xFFFFFFFFu);
     EXPECT_EQ(data.WrapAroundLessonNumSet(77, 0), 0xFFFFFFFFu);
 }

@@ -1,25 +1,38 @@
-// Writes the sample discipline (a glossary of two words of one semantic family, an empty grammar, one
-// lesson with dialogue 1, a hangman and a word association, its testable
-// data and lesson set) into <folder>/course, and the learner's recorded
-// dialogue-1 activity as text event records into <folder>/learner/Activity.evt.
+// Writes the sample discipline and learner into <folder>:
+// - lessons/ANG10001: the authored lesson (its dialogue "cours.al" with two
+//   questions in part 1, its good answers, its level in "cours.ini");
+// - course: a glossary of four words of one semantic family, linked to the
+//   lesson's dialogue, a hangman and a word association; an empty grammar; and
+//   what the lesson builder makes of the lesson (its items, testable data and
+//   lesson set);
+// - learner/Activity.evt: the learner's recorded dialogue-1 activity with
+//   speech recognition as text event records: question 1's answer said
+//   poorly, question 2's well.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CContexte.h"
+#include "CFile.h"
 #include "CGloFN.h"
+#include "CGloLink.h"
 #include "CGloV6Impl.h"
+#include "CGloWriting.h"
 #include "CGramV6Impl.h"
+#include "CINIFile.h"
 #include "CLessonsData.h"
 #include "CTestableData.h"
+#include "DialogueFileWriter.h"
 #include "Evt.h"
-#include "CFile.h"
 #include "FileAndSystemUtilities.h"
 #include "FolderTree.h"
+#include "LanguageTable.h"
 
 namespace {
 
-constexpr DWORD kLesson = 210001000;  // level 2, lesson 1
+constexpr const char* kLessonName = "ANG10001";
+constexpr int kContentLesson = 10001;
+constexpr DWORD kLesson = 210001000;  // level 2, lesson 10001
 constexpr time_t kStart = 1700000000;  // the recorded activity's start
 
 bool Fail(const char* what)
@@ -28,23 +41,46 @@ bool Fail(const char* what)
     return false;
 }
 
-void AddItem(CLessonsData& store, CDiagActTypes::ID type, WORD number, const std::vector<CActItem::CLexLink>& links)
+bool WriteFile(const CString& path, const std::string& bytes)
 {
-    auto& lessons = const_cast<CLessonsData::LessonMap&>(store.GetLessons());
-    CActItem& item = lessons[kLesson][type][number];
-    item.Init(kLesson, type, number);
-    item.m_LexLinks.insert(links.begin(), links.end());
+    CFile out;
+    if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    out.Close();
+    return true;
 }
 
-bool WriteCourse(const CString& course)
+// Part 1 of the dialogue: question 1's first answer and question 2's first
+// answer are the good ones; question 2 leads out of the part.
+bool WriteLesson(const CString& lesson)
 {
-    // A lesson set already there would be kept as it stands: start afresh.
-    DeleteFolderTree(course + "Diag", false);
-    CreateDirectoryPath(course + "Diag\\");
+    using namespace dialoguefile;
+    CreateDirectoryPath(lesson);
+    Dialogue dialogue;
+    dialogue.language = GetLanguageFromCode("ANG");
+    dialogue.name = kLessonName;
+    dialogue.title = "At the station";
+    dialogue.questions = {
+        {"Hello! Where is the station?", 1, 0, {}, {{"The station is there.", 2}, {"I have a ticket.", 2}}},
+        {"Do you have a ticket?", 1, 0, {}, {{"Yes, I have a ticket.", 3}, {"The train is there.", 3}}},
+    };
+    if (!WriteFile(lesson + "cours.al", Write(dialogue)) ||
+        !WriteFile(lesson + CLessonsData::FICH_INFO_COMPRE, GoodAnswers({{}, {1}, {1}})))
+        return Fail("the lesson's dialogue is not written");
+    CINIFile ini;
+    ini.SetText("[general]\nlevel=2\n");
+    if (!ini.Save(lesson + "cours.ini")) return Fail("the lesson's cours.ini is not written");
+    return true;
+}
+
+bool WriteGlossary(const CString& course)
+{
     CGloV6Impl glossary;
     glossary.SetFolder(course);
+    const char* words[] = {"hello", "station", "ticket", "train"};
     std::vector<CGloFN> fns;
-    for (WORD id : {1, 2}) {
+    std::vector<CGloWriting> writings;
+    for (WORD id = 1; id <= 4; ++id) {
         CGloFN fn;
         fn.m_wId = id;
         fn.m_bKind = 1;
@@ -53,58 +89,114 @@ bool WriteCourse(const CString& course)
         fn.m_wSoundId = WORD(2000 + id);
         fn.m_SemFamilies = {10100};  // one semantic family, 10000 and its sub-family 100
         fns.push_back(fn);
+        CGloWriting writing(fn.m_wWritingId);
+        writing.m_strText.SetMultiByte(words[id - 1], 1252);
+        writings.push_back(writing);
+    }
+    // The words of the lesson's texts: (code, FN).
+    const std::pair<DWORD, WORD> uses[] = {
+        {CContexte::MakeQuestionCode(1, 1), 1},           {CContexte::MakeQuestionCode(1, 5), 2},
+        {CContexte::MakeLocutionCode(1, 1, 2), 2},        {CContexte::MakeLocutionCode(2, 1, 4), 3},
+        {CContexte::MakeQuestionCode(2, 5), 3},           {CContexte::MakeLocutionCode(1, 2, 5), 3},
+        {CContexte::MakeLocutionCode(2, 2, 2), 4},        {CContexte::MakeMysteriousPhraseCode(1, 1, 1), 1},
+        {CContexte::MakeWordAssociationCode(1, 0, 1, 1), 2},
+    };
+    std::vector<CGloLink> links;
+    for (const auto& [code, fn] : uses) {
+        CGloLink link(kContentLesson, code);
+        link.m_wFNId = fn;
+        link.m_wWritingId = WORD(1000 + fn);
+        link.m_wSoundId = WORD(2000 + fn);
+        link.m_bFNFlag = 1;
+        links.push_back(link);
     }
     glossary.AddFNs(fns);
-    if (!glossary.Save(false, nullptr)) return Fail("the glossary is not written");
+    glossary.AddWritings(writings);
+    glossary.AddLinks(links);
+    return glossary.Save(false, nullptr) || Fail("the glossary is not written");
+}
+
+bool WriteCourse(const CString& course, const CString& lesson)
+{
+    // A lesson set already there would be kept as it stands: start afresh.
+    DeleteFolderTree(course + "Diag", false);
+    CreateDirectoryPath(course + "Diag\\");
+    if (!WriteGlossary(course)) return false;
     CGramV6Impl grammar;
     grammar.SetFolder(course);
     if (!grammar.Save()) return Fail("the grammar is not written");
 
+    CGloV6Impl glossary;
+    if (!glossary.Load(course) || !grammar.Load(course)) return Fail("the glossary and grammar do not load");
     CLessonsData store;
-    AddItem(store, CDiagActTypes::Dialogue, 1, {{0x60004300, 1, 1001, 2001}, {0x60004400, 2, 1002, 2002}});
-    AddItem(store, CDiagActTypes::Hangman, 1, {{CContexte::MakeMysteriousPhraseCode(1, 1, 1), 1, 1001, 2001}});
-    AddItem(store, CDiagActTypes::WordAssociation, 1,
-            {{CContexte::MakeWordAssociationCode(1, 0, 1, 1), 2, 1002, 2002}});
-    if (!store.SaveLessonData(kLesson, course)) return Fail("the lesson's items are not written");
-
+    if (!store.CreateLessonData(GetLanguageFromCode("ANG"), lesson, course, &glossary, &grammar))
+        return Fail("the lesson's items are not made");
     CTestableData testable;
     if (!testable.Load(course, &glossary, &grammar)) return Fail("the testable data do not load");
-    if (!testable.CreateLessonData(kLesson, &store)) return Fail("the lesson's testable data are not written");
     if (testable.GetLessonSetID({kLesson}) == 0xFFFFFFFF) return Fail("the lesson set is not written");
     return true;
 }
 
-// The text records of dialogue 1 viewed for three minutes: its start, its end.
+std::string Field(DWORD value) { return std::to_string(value) + ";"; }
+
+// The text record of an event: type, timestamp, then the fields.
+std::string Record(WORD type, time_t at, const std::vector<DWORD>& fields)
+{
+    std::string text = Field(type) + Field(static_cast<DWORD>(at));
+    for (DWORD value : fields) text += Field(value);
+    return text + "\x7f";
+}
+
+// The text records of dialogue 1 with speech recognition, in the settings the
+// engine gives for it (recognition on at threshold 3, questions and answers
+// shown, translation possible): question 1 said with a poor score, question 2
+// said well, which ends the part.
 bool WriteActivity(const CString& course, const CString& file)
 {
     CGloV6Impl glossary;
     CGramV6Impl grammar;
     CLessonsData lessons;
-    if (!glossary.Load(course) || !grammar.Load(course) || !lessons.Load(5, course, 0, &glossary, &grammar))
+    if (!glossary.Load(course) || !grammar.Load(course) ||
+        !lessons.Load(GetLanguageFromCode("ANG"), course, 0, &glossary, &grammar))
         return Fail("the course written does not load");
     const CActItem* item = nullptr;
-    WORD next = 0;
-    if (!lessons.GetActivityItem(kLesson, CDiagActTypes::Dialogue, 1, &item, &next) || !item)
+    if (!lessons.GetActivityItem(kLesson, CDiagActTypes::Dialogue, 1, &item, nullptr) || !item)
         return Fail("dialogue 1 is not in the course written");
-    Evt::DebutDialogue start;
-    Evt::FinItem end;
-    const DWORD id = CLessonsData::GetExerciseIdV6(item);
-    // "type;timestamp;" then the fields: the item's eight, the dialogue's four.
-    std::string text = std::to_string(start.GetType()) + ";" + std::to_string(kStart) + ";" + std::to_string(id) +
-                       ";0;0;0;1;0;0;0;1;1;0;0;\x7f";
-    text += std::to_string(end.GetType()) + ";" + std::to_string(kStart + 180) + ";\x7f";
+    // The sentence id of an answer's first part.
+    DWORD sentences[3][3] = {};
+    for (BYTE q = 1; q <= 2; ++q)
+        for (BYTE a = 1; a <= 2; ++a) {
+            const CActItem* sentence = nullptr;
+            if (!lessons.GetActivityItem(kLesson, CDiagActTypes::SentencePronunciation, WORD(q * 100 + a * 10 + 1),
+                                         &sentence, nullptr) ||
+                !sentence)
+                return Fail("an answer's sentence is not in the course written");
+            sentences[q][a] = CLessonsData::GetExerciseIdV6(sentence);
+        }
+    const Evt::DebutDialogue start;
+    const Evt::QuestionDialogue question;
+    const Evt::ReponseDialogue answer;
+    const Evt::FinItem end;
+    // The item's eight fields (id, resource type, chrono, its length, tooltip,
+    // translation, recognition, its threshold), the dialogue's four (questions
+    // shown, answers shown, comprehension, wrong answers allowed).
+    std::string text =
+        Record(start.GetType(), kStart, {CLessonsData::GetExerciseIdV6(item), 0, 0, 0, 0, 1, 1, 3, 1, 1, 0, 0});
+    // A question: its number, the answers' sentences (count first), the good one's index.
+    text += Record(question.GetType(), kStart + 20, {1, 2, sentences[1][1], sentences[1][2], 0});
+    // An answer said: its number, its part, the recognition score.
+    text += Record(answer.GetType(), kStart + 45, {1, 1, 2});
+    text += Record(question.GetType(), kStart + 60, {2, 2, sentences[2][1], sentences[2][2], 0});
+    text += Record(answer.GetType(), kStart + 90, {1, 1, 4});
+    text += Record(end.GetType(), kStart + 180, {});
     // Read back: each record must give its event.
     const char* cursor = text.c_str();
-    for (int k = 0; k < 2; ++k) {
+    while (*cursor) {
         Evt::Base* event = Evt::Base::ReadFromText(&cursor);
         if (!event) return Fail("the activity's records do not read back");
         delete event;
     }
-    CFile out;
-    if (!out.Open(file, CFile::modeCreate | CFile::modeWrite)) return Fail("the activity file cannot be made");
-    out.Write(text.data(), static_cast<UINT>(text.size()));
-    out.Close();
-    return true;
+    return WriteFile(file, text) || Fail("the activity file cannot be made");
 }
 
 }  // namespace
@@ -118,8 +210,10 @@ int main(int argc, char** argv)
     CString root = argv[1];
     if (root.Right(1) != "\\" && root.Right(1) != "/") root += "\\";
     const CString course = root + "course\\";
+    const CString lesson = root + "lessons\\" + kLessonName + "\\";
     CreateDirectoryPath(root + "learner\\Diag\\");
-    if (!WriteCourse(course) || !WriteActivity(course, root + "learner\\Activity.evt")) return 1;
+    if (!WriteLesson(lesson) || !WriteCourse(course, lesson) || !WriteActivity(course, root + "learner\\Activity.evt"))
+        return 1;
     std::printf("examples written in %s\n", argv[1]);
     return 0;
 }

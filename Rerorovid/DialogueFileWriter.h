@@ -1,6 +1,8 @@
-// The test-side writer of the dialogue file "cours.al": a dialogue table in
-// code becomes the bytes of a version 6+ ("BDLA" ... "ALDB") or pre-version-6
-// file, with the checksum of chosen constants.
+// The writer of a lesson's dialogue file "cours.al": a dialogue table in code
+// becomes the bytes of a version 6+ ("BDLA" ... "ALDB") or pre-version-6 file,
+// with the checksum of chosen constants; and of its good-answer file
+// "QcmAnswe.lst". The tests and the sample-course generator write lessons with it;
+// the library only reads them (CSGBD_Root, CLessonsData::CreateLessonData).
 #pragma once
 
 #include <array>
@@ -11,7 +13,7 @@
 
 #include "Types.h"
 
-namespace dialoguetest {
+namespace dialoguefile {
 
 struct Line {
     Line(std::string t, BYTE n = 0, bool m = false, BYTE b = 0, WORD dv = 0,
@@ -232,4 +234,21 @@ inline std::string Write(const Dialogue& d, const Checksum& c = {})
     return Seal(file, c);
 }
 
-}  // namespace dialoguetest
+// The good-answer file: one 38-byte record per question from 0 (record 0 is
+// not read), its good answer numbers (up to six) as signed 16-bit values from
+// offset 2.
+inline std::string GoodAnswers(const std::vector<std::vector<short>>& perQuestion)
+{
+    std::string out;
+    for (const auto& goods : perQuestion) {
+        std::string record(38, '\0');
+        for (size_t i = 0; i < goods.size() && i < 6; ++i) {
+            record[2 + 2 * i] = static_cast<char>(goods[i] & 0xFF);
+            record[3 + 2 * i] = static_cast<char>((goods[i] >> 8) & 0xFF);
+        }
+        out += record;
+    }
+    return out;
+}
+
+}  // namespace dialoguefile
