@@ -31,7 +31,7 @@ bool Voyelle(char c)
 bool FinitPar(const CString& s, const char* fin)
 {
     const int n = static_cast<int>(std::char_traits<char>::length(fin));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.Right(n), fin);
+    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + (s.GetLength() - n), fin);
 }
 
 // Ends in y after a letter that is not a vowel (or after nothing).
@@ -91,6 +91,7 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
         m_bVerbeEtat = DansListe(m_langue.etat);
         m_strInfinitif = m_strVerbe;
+        m_bFormeInfinitif = false;
         CalculeFormes();
         m_strParticipePasseBis = ChercheParticipePasseBis();
         m_strPreteritBis = CherchePreteritBis();
@@ -135,13 +136,6 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
     return true;
 }
 
-void CConjugueurAnglais::FormeLocale::Debut(std::string_view texte, int type)
-{
-    for (int i = n; i > 0; --i) elements[i] = elements[i - 1];
-    elements[0] = {texte, type};
-    ++n;
-}
-
 void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, std::string_view participe, const char* preterit,
                                            std::string_view participePresent)
 {
@@ -149,8 +143,7 @@ void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, std::string_vie
     // that stays would be built a second time, found equal and dropped, so
     // that pass is left out: the next form goes at o + 1.
     if (o >= m_personne.n) {
-        FormeLocale& nouvelle = m_personne.formes[m_personne.n++];
-        nouvelle.n = 0;
+        m_personne.formes[m_personne.n++].Vide();
     }
     ConstruitForme(m_personne.formes[o], personne, participe, preterit, participePresent);
     if (!VerifiePersonneLocale()) ++o;
@@ -176,20 +169,20 @@ bool CConjugueurAnglais::VerifiePersonneLocale()
         bool repetee = false;
         for (int i = 0; i < p.n - 1 && !repetee; ++i) {
             const FormeLocale& autre = p.formes[i];
-            if (autre.n != derniere.n) continue;
+            if (autre.Nombre() != derniere.Nombre()) continue;
             repetee = true;
-            for (int e = 0; e < autre.n && repetee; ++e)
-                repetee = autre.elements[e].texte == derniere.elements[e].texte;
+            for (int e = 0; e < autre.Nombre() && repetee; ++e)
+                repetee = autre.Element(e).texte == derniere.Element(e).texte;
         }
-        for (int e = 0; e < derniere.n && !repetee; ++e) repetee = ContientPoints(derniere.elements[e].texte);
+        for (int e = 0; e < derniere.Nombre() && !repetee; ++e) repetee = ContientPoints(derniere.Element(e).texte);
         if (repetee) {
             --p.n;
             supprimee = true;
         }
         if (p.n == 1) {
             FormeLocale& seule = p.formes[0];
-            for (int e = 0; e < seule.n; ++e) {
-                if (seule.elements[e].type != teNonConjugable) continue;
+            for (int e = 0; e < seule.Nombre(); ++e) {
+                if (seule.Element(e).type != teNonConjugable) continue;
                 seule.Manque();
                 break;
             }
@@ -208,10 +201,11 @@ void CConjugueurAnglais::EcritPersonne()
     for (int f = 0; f < m_personne.n; ++f) {
         const FormeLocale& locale = m_personne.formes[f];
         CConjuForme* forme = personne->AjouteForme();
-        for (int e = 0; e < locale.n; ++e) {
+        for (int e = 0; e < locale.Nombre(); ++e) {
+            const ElementLocal& texte = locale.Element(e);
             CConjuElement* element = forme->AjouteElement();
-            element->type = locale.elements[e].type;
-            element->texte = CString(locale.elements[e].texte);
+            element->type = texte.type;
+            element->texte = CString(texte.texte);
             element->espaceApres = 1;
         }
     }
@@ -316,8 +310,11 @@ CString CConjugueurAnglais::ChercheParticipePasseBis()
 void CConjugueurAnglais::ConstruitForme(FormeLocale& f, int personne, std::string_view participe,
                                         const char* preterit, std::string_view participePresent)
 {
-    m_strForme = m_strInfinitif;
-    m_bFormeInfinitif = true;
+    // m_strForme is set back to the infinitive only when a form changed it.
+    if (!m_bFormeInfinitif) {
+        m_strForme = m_strInfinitif;
+        m_bFormeInfinitif = true;
+    }
     if (m_bPresentOuPreterit) {
         TroisiemePersonne(personne);
     } else if (m_bSansProgressif && (Progressif(m_nIndexTemps) ||
@@ -354,6 +351,7 @@ void CConjugueurAnglais::AjouteAuxiliaires(FormeLocale& f, int indexTemps, int p
 {
     // The form's own copy of m_strForme, which changes with the next form.
     auto forme = [&] {
+        if (m_bFormeInfinitif) return std::string_view(m_strInfinitif.str());
         f.forme = m_strForme;
         return std::string_view(f.forme.str());
     };
@@ -444,6 +442,7 @@ void CConjugueurAnglais::AjoutePronom(FormeLocale& f, int personne)
         return;
     }
     auto forme = [&] {
+        if (m_bFormeInfinitif) return std::string_view(m_strInfinitif.str());
         f.forme = m_strForme;
         return std::string_view(f.forme.str());
     };

@@ -68,16 +68,20 @@ private:
     };
     struct FormeLocale {
         // A form gets at most 9 elements, and 10 when it is built into the
-        // "..." form that replaced a dropped one.
+        // "..." form that replaced a dropped one; each end has room for all.
         static constexpr int kMax = 16;
-        ElementLocal elements[kMax];
-        int n = 0;
+        ElementLocal place[2 * kMax];
+        int debut = kMax;
+        int fin = kMax;
         CString forme;
-        void Fin(std::string_view texte, int type) { elements[n++] = {texte, type}; }
-        void Debut(std::string_view texte, int type);
+        int Nombre() const { return fin - debut; }
+        const ElementLocal& Element(int i) const { return place[debut + i]; }
+        void Fin(std::string_view texte, int type) { place[fin++] = {texte, type}; }
+        void Debut(std::string_view texte, int type) { place[--debut] = {texte, type}; }
+        void Vide() { debut = fin = kMax; }
         void Manque()
         {
-            n = 0;
+            Vide();
             Fin("...", teNonConjugable);
         }
     };
@@ -109,13 +113,14 @@ private:
     // VerifiePersonne over the person being built.
     bool VerifiePersonneLocale();
     void EcritPersonne();
-    // m_strForme and whether it is still the infinitive, whose tests are
-    // made once per verb.
+    // m_strForme is mot, by the test made once per verb (infinitif) while it
+    // holds the infinitive.
     bool FormeEst(const char* mot, bool infinitif) const;
     bool DansListe(std::span<const char* const> liste);
 
     const AnglaisLangue& m_langue;
     PersonneLocale m_personne;
+    // m_strForme holds m_strInfinitif.
     bool m_bFormeInfinitif = false;
     // Of the infinitive, for the verb of the key below.
     bool m_bInfinitifBe = false;
