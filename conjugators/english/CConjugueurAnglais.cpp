@@ -142,9 +142,7 @@ void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, std::string_vie
     // A form holding "..." or repeating an earlier one is dropped; a form
     // that stays would be built a second time, found equal and dropped, so
     // that pass is left out: the next form goes at o + 1.
-    if (o >= m_personne.n) {
-        m_personne.formes[m_personne.n++].Vide();
-    }
+    if (o >= m_personne.n) m_personne.formes[m_personne.n++].Vide();
     ConstruitForme(m_personne.formes[o], personne, participe, preterit, participePresent);
     if (!VerifiePersonneLocale()) ++o;
 }
