@@ -31,7 +31,7 @@ bool Voyelle(char c)
 bool FinitPar(const CString& s, const char* fin)
 {
     const int n = static_cast<int>(std::char_traits<char>::length(fin));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.Right(n), fin);
+    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + (s.GetLength() - n), fin);
 }
 
 // Ends in y after a letter that is not a vowel (or after nothing).
@@ -76,7 +76,8 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
 {
     m_astrInformations.RemoveAll();
     if (!CommenceConjugaison(verbe, voix, mode, temps, choixAuxiliaire, choixVariantes)) return false;
-    if (m_strVerbe.GetLength() >= 3 && ConjuEgalSansCasse(m_strVerbe.Left(3), "to "))
+    if (m_strVerbe.GetLength() >= 3 && ConjuMinuscule(m_strVerbe[0]) == 't' && ConjuMinuscule(m_strVerbe[1]) == 'o' &&
+        ConjuMinuscule(m_strVerbe[2]) == ' ')
         m_strVerbe = SansDebut(m_strVerbe, 3);
     m_strParticule = "";
     CalculeIndexTemps();
@@ -90,9 +91,20 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
         m_bVerbeEtat = DansListe(m_langue.etat);
         m_strInfinitif = m_strVerbe;
+        m_bFormeInfinitif = false;
         CalculeFormes();
         m_strParticipePasseBis = ChercheParticipePasseBis();
         m_strPreteritBis = CherchePreteritBis();
+        m_bInfinitifBe = ConjuEgalSansCasse(m_strInfinitif, "be");
+        m_bInfinitifDare = ConjuEgalSansCasse(m_strInfinitif, "dare");
+        m_bInfinitifNeed = ConjuEgalSansCasse(m_strInfinitif, "need");
+        m_bInfinitifPoints = m_strInfinitif.Find("...") >= 0;
+        m_pRegleEtat = nullptr;
+        for (const AnglaisRegleEtat& regle : m_langue.reglesEtat) {
+            if (!ConjuEgalSansCasse(m_strInfinitif, regle.verbe)) continue;
+            m_pRegleEtat = &regle;
+            break;
+        }
         m_strVerbeCle = m_strVerbe;
         m_nVariantesCle = m_nChoixVariantes;
         m_bCleValide = true;
@@ -101,18 +113,22 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
     const int personnes = m_nIndexTemps < kInfinitifPresent ? 6 : 1;
     const bool alternatives =
         !m_strParticipePasseBis.IsEmpty() || !m_strParticipePresentBis.IsEmpty() || !m_strPreteritBis.IsEmpty();
-    auto ouManque = [](const CString& s) { return s.IsEmpty() ? CString("...") : s; };
+    auto ouManque = [](const CString& s) { return s.IsEmpty() ? std::string_view("...") : std::string_view(s.str()); };
     for (int i = 0; i < personnes; ++i) {
+        m_personne.n = 0;
         const bool personnel = m_nIndexTemps < kInfinitifPresent;
         if (personnel && ((m_bMeteo && i != 2) || (m_bTroisiemesPersonnes && i != 2 && i != 5))) {
-            AjouteElement("...", teNonConjugable, i, 0, 0, 1);
+            m_personne.formes[0].Manque();
+            m_personne.n = 1;
+            EcritPersonne();
             continue;
         }
         int o = 0;
-        ConstruitPersonne(i, o, m_strParticipePasse, m_strPreterit, m_strParticipePresent);
+        ConstruitPersonne(i, o, m_strParticipePasse.str(), m_strPreterit, m_strParticipePresent.str());
         if (alternatives)
-            ConstruitPersonne(i, o, ouManque(m_strParticipePasseBis), ouManque(m_strPreteritBis),
+            ConstruitPersonne(i, o, ouManque(m_strParticipePasseBis), ouManque(m_strPreteritBis).data(),
                               ouManque(m_strParticipePresentBis));
+        EcritPersonne();
     }
     if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
     m_nInformationSpeciale = m_bRegulier ? 4 : 5;
@@ -120,14 +136,77 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
     return true;
 }
 
-void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, const CString& participe, const CString& preterit,
-                                           const CString& participePresent)
+void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, std::string_view participe, const char* preterit,
+                                           std::string_view participePresent)
 {
-    // A form holding "..." or repeating an earlier one is dropped by
-    // VerifiePersonne; a form that stays would be built a second time, found
-    // equal and dropped, so that pass is left out: the next form goes at o + 1.
-    ConstruitForme(personne, o, participe, preterit, participePresent);
-    if (!VerifiePersonne(personne)) ++o;
+    // A form holding "..." or repeating an earlier one is dropped; a form
+    // that stays would be built a second time, found equal and dropped, so
+    // that pass is left out: the next form goes at o + 1.
+    if (o >= m_personne.n) m_personne.formes[m_personne.n++].Vide();
+    ConstruitForme(m_personne.formes[o], personne, participe, preterit, participePresent);
+    if (!VerifiePersonneLocale()) ++o;
+}
+
+namespace {
+
+bool ContientPoints(std::string_view texte)
+{
+    return texte.find("...") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool CConjugueurAnglais::VerifiePersonneLocale()
+{
+    // As CConjugueur::VerifiePersonne on the result: the person always
+    // exists here.
+    PersonneLocale& p = m_personne;
+    bool supprimee = false;
+    if (p.n > 0) {
+        const FormeLocale& derniere = p.formes[p.n - 1];
+        bool repetee = false;
+        for (int i = 0; i < p.n - 1 && !repetee; ++i) {
+            const FormeLocale& autre = p.formes[i];
+            if (autre.Nombre() != derniere.Nombre()) continue;
+            repetee = true;
+            for (int e = 0; e < autre.Nombre() && repetee; ++e)
+                repetee = autre.Element(e).texte == derniere.Element(e).texte;
+        }
+        for (int e = 0; e < derniere.Nombre() && !repetee; ++e) repetee = ContientPoints(derniere.Element(e).texte);
+        if (repetee) {
+            --p.n;
+            supprimee = true;
+        }
+        if (p.n == 1) {
+            FormeLocale& seule = p.formes[0];
+            for (int e = 0; e < seule.Nombre(); ++e) {
+                if (seule.Element(e).type != teNonConjugable) continue;
+                seule.Manque();
+                break;
+            }
+        }
+    }
+    if (p.n == 0) {
+        p.formes[0].Manque();
+        p.n = 1;
+    }
+    return supprimee;
+}
+
+void CConjugueurAnglais::EcritPersonne()
+{
+    CConjuPersonne* personne = m_Resultat.AjoutePersonne();
+    for (int f = 0; f < m_personne.n; ++f) {
+        const FormeLocale& locale = m_personne.formes[f];
+        CConjuForme* forme = personne->AjouteForme();
+        for (int e = 0; e < locale.Nombre(); ++e) {
+            const ElementLocal& texte = locale.Element(e);
+            CConjuElement* element = forme->AjouteElement();
+            element->type = texte.type;
+            element->texte = CString(texte.texte);
+            element->espaceApres = 1;
+        }
+    }
 }
 
 void CConjugueurAnglais::CalculeIndexTemps()
@@ -226,27 +305,36 @@ CString CConjugueurAnglais::ChercheParticipePasseBis()
     return ligne < 0 ? CString() : CString(m_langue.participesPassesBis[static_cast<size_t>(ligne)].forme);
 }
 
-void CConjugueurAnglais::ConstruitForme(int personne, int forme, const CString& participe, const CString& preterit,
-                                        const CString& participePresent)
+void CConjugueurAnglais::ConstruitForme(FormeLocale& f, int personne, std::string_view participe,
+                                        const char* preterit, std::string_view participePresent)
 {
-    m_strForme = m_strInfinitif;
+    // m_strForme is set back to the infinitive only when a form changed it.
+    if (!m_bFormeInfinitif) {
+        m_strForme = m_strInfinitif;
+        m_bFormeInfinitif = true;
+    }
     if (m_bPresentOuPreterit) {
         TroisiemePersonne(personne);
     } else if (m_bSansProgressif && (Progressif(m_nIndexTemps) ||
                                      (m_langue.sansProgressifSansParticipePresent && m_nIndexTemps == 19))) {
         m_strForme = "...";
+        m_bFormeInfinitif = false;
     }
-    AjouteAuxiliaires(m_nIndexTemps, personne, forme, participe, preterit, participePresent);
-    if (m_bVerbeEtat && RegleEtat(personne, forme)) return;
-    AjoutePronom(personne, forme);
-    if (m_bReflechi)
-        AjouteElementFin(m_nIndexTemps > kImperatif ? "oneself" : kReflechis[personne], tePronomReflechi, personne,
-                         forme, 1);
+    AjouteAuxiliaires(f, m_nIndexTemps, personne, participe, preterit, participePresent);
+    if (m_bVerbeEtat && RegleEtat(f)) return;
+    AjoutePronom(f, personne);
+    if (m_bReflechi) f.Fin(m_nIndexTemps > kImperatif ? "oneself" : kReflechis[personne], tePronomReflechi);
+}
+
+bool CConjugueurAnglais::FormeEst(const char* mot, bool infinitif) const
+{
+    return m_bFormeInfinitif ? infinitif : ConjuEgalSansCasse(m_strForme, mot);
 }
 
 void CConjugueurAnglais::TroisiemePersonne(int personne)
 {
     if (m_nIndexTemps != 0 || personne != 2 || m_bModal) return;
+    m_bFormeInfinitif = false;
     if (ConjuEgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
     else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
     else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
@@ -256,41 +344,50 @@ void CConjugueurAnglais::TroisiemePersonne(int personne)
     else m_strForme += "s";
 }
 
-void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int forme, const CString& participe,
-                                           const CString& preteritDonne, const CString& participePresent)
+void CConjugueurAnglais::AjouteAuxiliaires(FormeLocale& f, int indexTemps, int personne, std::string_view participe,
+                                           const char* preterit, std::string_view participePresent)
 {
-    const char* preterit = preteritDonne;
-    auto manque = [&] { AjouteElementFin("...", teNonConjugable, personne, forme, 1); };
-    if (ConjuEgalSansCasse(m_strForme, "be")) {
-        if (indexTemps == 0) m_strForme = kBePresent[personne];
-        if (indexTemps == 2) m_strForme = preterit = kBePreterit[personne];
-    } else if (ConjuEgalSansCasse(m_strForme, "dare")) {
-        if (Progressif(indexTemps)) return manque();
-    } else if (ConjuEgalSansCasse(m_strForme, "need")) {
+    // The form's own copy of m_strForme, which changes with the next form.
+    auto forme = [&] {
+        if (m_bFormeInfinitif) return std::string_view(m_strInfinitif.str());
+        f.forme = m_strForme;
+        return std::string_view(f.forme.str());
+    };
+    if (FormeEst("be", m_bInfinitifBe)) {
+        if (indexTemps == 0) {
+            m_strForme = kBePresent[personne];
+            m_bFormeInfinitif = false;
+        }
+        if (indexTemps == 2) {
+            m_strForme = preterit = kBePreterit[personne];
+            m_bFormeInfinitif = false;
+        }
+    } else if (FormeEst("dare", m_bInfinitifDare)) {
+        if (Progressif(indexTemps)) return f.Fin("...", teNonConjugable);
+    } else if (FormeEst("need", m_bInfinitifNeed)) {
         if ((Progressif(indexTemps) && indexTemps != 9 && indexTemps != 13) || indexTemps == kImperatif)
-            return manque();
+            return f.Fin("...", teNonConjugable);
     }
 
-    auto verbe = [&](const CString& texte) { AjouteElementFin(texte, teFormeFlechie, personne, forme, 1); };
-    if (Progressif(indexTemps) || indexTemps == 19) verbe(participePresent);
-    else if (indexTemps == 2) verbe(preterit);
+    if (Progressif(indexTemps) || indexTemps == 19) f.Fin(participePresent, teFormeFlechie);
+    else if (indexTemps == 2) f.Fin(preterit, teFormeFlechie);
     else if (indexTemps == 4 || indexTemps == 6 || indexTemps == 10 || indexTemps == 14 || indexTemps == 18 ||
              indexTemps == 20)
-        verbe(participe);
+        f.Fin(participe, teFormeFlechie);
     else if (indexTemps == kInfinitifPresent) {
         if (m_bSansFutur) {
             m_strForme = "...";
-            AjouteElementFin(m_strForme, teNonConjugable, personne, forme, 1);
+            m_bFormeInfinitif = false;
+            f.Fin("...", teNonConjugable);
         } else {
-            if (!m_bModal) AjouteElementFin("to", teAutre, personne, forme, 1);
-            verbe(m_strForme);
+            if (!m_bModal) f.Fin("to", teAutre);
+            f.Fin(forme(), teFormeFlechie);
         }
     }
 
     // The auxiliaries, last first, each in front.
     auto devant = [&](std::initializer_list<const char*> mots) {
-        for (auto mot = std::rbegin(mots); mot != std::rend(mots); ++mot)
-            AjouteElementDebut(*mot, teAuxiliaire, personne, forme, 1);
+        for (auto mot = std::rbegin(mots); mot != std::rend(mots); ++mot) f.Debut(*mot, teAuxiliaire);
     };
     switch (indexTemps) {
     case 1: devant({kBePresent[personne]}); break;
@@ -306,51 +403,58 @@ void CConjugueurAnglais::AjouteAuxiliaires(int indexTemps, int personne, int for
     case 14: devant({"would", "have"}); break;
     case 15: devant({"would", "have", "been"}); break;
     case 18:
-        AjouteElementDebut("have", teAuxiliaire, personne, forme, 1);
-        AjouteElementDebut("to", teAutre, personne, forme, 1);
+        f.Debut("have", teAuxiliaire);
+        f.Debut("to", teAutre);
         break;
     case 8:
     case 12:
     case kImperatif:
         // Neither the verbs of the no-future list nor the modals have a
         // simple future, a conditional present or an imperative.
-        if (m_bSansFutur || m_bModal) m_strForme = "...";
-        else if (indexTemps == 8) devant({"will"});
+        if (m_bSansFutur || m_bModal) {
+            m_strForme = "...";
+            m_bFormeInfinitif = false;
+        } else if (indexTemps == 8) devant({"will"});
         else if (indexTemps == 12) devant({"would"});
         break;
     default: break;
     }
 }
 
-bool CConjugueurAnglais::RegleEtat(int personne, int forme)
+bool CConjugueurAnglais::RegleEtat(FormeLocale& f)
 {
-    for (const AnglaisRegleEtat& regle : m_langue.reglesEtat) {
-        if (!ConjuEgalSansCasse(m_strInfinitif, regle.verbe)) continue;
-        if (m_nIndexTemps < 0 || m_nIndexTemps > 31 || !(regle.tempsSansForme & (1u << m_nIndexTemps))) return false;
-        m_strForme = "...";
-        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
-        return true;
-    }
-    return false;
+    // The first row of the verb (found once per verb) decides.
+    const AnglaisRegleEtat* regle = m_pRegleEtat;
+    if (!regle) return false;
+    if (m_nIndexTemps < 0 || m_nIndexTemps > 31 || !(regle->tempsSansForme & (1u << m_nIndexTemps))) return false;
+    m_strForme = "...";
+    m_bFormeInfinitif = false;
+    f.Debut("...", teNonConjugable);
+    return true;
 }
 
-void CConjugueurAnglais::AjoutePronom(int personne, int forme)
+void CConjugueurAnglais::AjoutePronom(FormeLocale& f, int personne)
 {
-    if (m_strForme.Find("...") >= 0) {
-        AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+    if (m_bFormeInfinitif ? m_bInfinitifPoints : m_strForme.Find("...") >= 0) {
+        f.Debut("...", teNonConjugable);
         return;
     }
+    auto forme = [&] {
+        if (m_bFormeInfinitif) return std::string_view(m_strInfinitif.str());
+        f.forme = m_strForme;
+        return std::string_view(f.forme.str());
+    };
     const int t = m_nIndexTemps;
     if (t < kImperatif) {
-        AjouteElementDebut(m_bMeteo ? "it" : kPronoms[personne], tePronomPersonnel, personne, forme, 1);
-        if (t == 0 || t == 8 || t == 12) AjouteElementFin(m_strForme, teFormeFlechie, personne, forme, 1);
+        f.Debut(m_bMeteo ? "it" : kPronoms[personne], tePronomPersonnel);
+        if (t == 0 || t == 8 || t == 12) f.Fin(forme(), teFormeFlechie);
     } else if (t == kImperatif) {
         if (personne == 0 || personne == 2 || personne == 5) {
-            AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+            f.Debut("...", teNonConjugable);
             return;
         }
-        if (personne == 3) AjouteElementDebut("let's", tePronomImperatif, personne, forme, 1);
-        AjouteElementFin(m_strForme, teFormeFlechie, personne, forme, 1);
+        if (personne == 3) f.Debut("let's", tePronomImperatif);
+        f.Fin(forme(), teFormeFlechie);
     }
-    AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 1);
+    f.Fin(m_strParticule.str(), teParticuleSeparee);
 }

@@ -6,6 +6,9 @@
 // AnglaisLangue; CConjugueurAmericain hands its own.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "AnglaisLangue.h"
 #include "CConjugueurTables.h"
 
@@ -55,28 +58,76 @@ protected:
     explicit CConjugueurAnglais(const AnglaisLangue& langue);
 
 private:
+    // A form or a person being built, kept here until the person is complete
+    // and then written into m_Resultat once. Texts view static strings, the
+    // principal forms (unchanged during a Conjugue) or the form's own copy
+    // of m_strForme.
+    struct ElementLocal {
+        std::string_view texte;
+        int type;
+    };
+    struct FormeLocale {
+        // A form gets at most 9 elements, and 10 when it is built into the
+        // "..." form that replaced a dropped one; each end has room for all.
+        static constexpr int kMax = 16;
+        ElementLocal place[2 * kMax];
+        int debut = kMax;
+        int fin = kMax;
+        CString forme;
+        int Nombre() const { return fin - debut; }
+        const ElementLocal& Element(int i) const { return place[debut + i]; }
+        void Fin(std::string_view texte, int type) { place[fin++] = {texte, type}; }
+        void Debut(std::string_view texte, int type) { place[--debut] = {texte, type}; }
+        void Vide() { debut = fin = kMax; }
+        void Manque()
+        {
+            Vide();
+            Fin("...", teNonConjugable);
+        }
+    };
+    struct PersonneLocale {
+        FormeLocale formes[3];
+        int n = 0;
+    };
+
     void CalculeIndexTemps();
     void CalculeFormes();
     // The alternative of the verb in one of the alternative lists; "" when
     // variants 1 is chosen or the verb has no row.
     CString CherchePreteritBis();
     CString ChercheParticipePasseBis();
-    void ConstruitForme(int personne, int forme, const CString& participe, const CString& preterit,
-                        const CString& participePresent);
+    // preterit is taken as far as its first null, as a C string.
+    void ConstruitForme(FormeLocale& f, int personne, std::string_view participe, const char* preterit,
+                        std::string_view participePresent);
     void TroisiemePersonne(int personne);
-    void AjouteAuxiliaires(int indexTemps, int personne, int forme, const CString& participe,
-                           const CString& preterit, const CString& participePresent);
+    void AjouteAuxiliaires(FormeLocale& f, int indexTemps, int personne, std::string_view participe,
+                           const char* preterit, std::string_view participePresent);
     CString FormeEnEd(const CString& verbe, bool redoublement);
     CString FormeEnIng(const CString& verbe, bool redoublement);
-    bool RegleEtat(int personne, int forme);
-    void AjoutePronom(int personne, int forme);
-    // Builds form o of the person and checks it with VerifiePersonne; o moves
-    // on when the form stays.
-    void ConstruitPersonne(int personne, int& o, const CString& participe, const CString& preterit,
-                           const CString& participePresent);
+    bool RegleEtat(FormeLocale& f);
+    void AjoutePronom(FormeLocale& f, int personne);
+    // Builds form o of the person and checks it as VerifiePersonne does; o
+    // moves on when the form stays.
+    void ConstruitPersonne(int personne, int& o, std::string_view participe, const char* preterit,
+                           std::string_view participePresent);
+    // VerifiePersonne over the person being built.
+    bool VerifiePersonneLocale();
+    void EcritPersonne();
+    // m_strForme is mot, by the test made once per verb (infinitif) while it
+    // holds the infinitive.
+    bool FormeEst(const char* mot, bool infinitif) const;
     bool DansListe(std::span<const char* const> liste);
 
     const AnglaisLangue& m_langue;
+    PersonneLocale m_personne;
+    // m_strForme holds m_strInfinitif.
+    bool m_bFormeInfinitif = false;
+    // Of the infinitive, for the verb of the key below.
+    bool m_bInfinitifBe = false;
+    bool m_bInfinitifDare = false;
+    bool m_bInfinitifNeed = false;
+    bool m_bInfinitifPoints = false;
+    const AnglaisRegleEtat* m_pRegleEtat = nullptr;
     // The verb and the choice of variants that the flags and principal forms
     // were last computed for.
     CString m_strVerbeCle;

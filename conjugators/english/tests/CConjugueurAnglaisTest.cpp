@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AnglaisDerivation.h"
 #include "AnglaisIndex.h"
 #include "AnglaisTestSupport.h"
 #include "CConjuBibliotheque.h"
@@ -99,6 +100,30 @@ TEST(CConjugueurAnglais, LookUpsTakeTheFirstRowIgnoringCase)
     }
     EXPECT_GE(index.redoublements.Cherche("Type-Set"), 0);
     EXPECT_EQ(index.redoublements.Cherche("type"), -1);
+}
+
+// The American tables are made this way from the British ones.
+TEST(AnglaisTableDerivee, RemovesRowsAndPutsEachAddedOneInItsAlphabeticalPlace)
+{
+    constexpr AnglaisVariante base[] = {{"bid", "bid"}, {"dream", "dreamed"}, {"lie", "lied"},
+                                        {"undergirt", "undergirded"}, {"shine", "shined"}, {"wind", "winded"}};
+    constexpr AnglaisVariante retires[] = {{"dream", "dreamed"}};
+    // Out of order on purpose; "dream" again, with another form.
+    constexpr AnglaisVariante ajoutes[] = {{"wake", "waked"}, {"dream", "dreamt"}, {"ring", "ringed"},
+                                           {"abide", "abode"}, {"zip", "zipped"}, {"bid", "bade"}};
+    constexpr auto table = AnglaisTableDerivee<11>(base, retires, ajoutes);
+    const char* const attendu[] = {"abide abode", "bid bid",    "bid bade",          "dream dreamt",
+                                   "lie lied",    "ring ringed", "undergirt undergirded", "shine shined",
+                                   "wake waked",  "wind winded", "zip zipped"};
+    ASSERT_EQ(table.size(), std::size(attendu));
+    for (size_t i = 0; i < table.size(); ++i)
+        EXPECT_EQ(std::string(table[i].infinitif) + " " + table[i].forme, attendu[i]) << "row " << i;
+
+    constexpr const char* mots[] = {"appal", "cancel", "dial"};
+    constexpr const char* sans[] = {"cancel"};
+    constexpr auto liste = AnglaisTableDerivee<2>(mots, sans);
+    EXPECT_STREQ(liste[0], "appal");
+    EXPECT_STREQ(liste[1], "dial");
 }
 
 TEST(CConjugueurAnglais, PrincipalForms)
