@@ -1,5 +1,6 @@
 #include "CConjugueurAllemand.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "AllemandListes.h"
@@ -251,6 +252,13 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
             }
         }
 
+        // What the compound tenses write for the verb, the same for every
+        // person: the participle (after the ss rule) or the infinitive,
+        // particle in front.
+        if (!m_bTempsSimple) {
+            m_strPrincipal = MotPrincipal(f, m_strParticipe);
+            if (!m_strParticipe2.IsEmpty()) m_strPrincipal2 = MotPrincipal(f, m_strParticipe2);
+        }
         const int tours = m_bDeuxAuxiliaires && m_nChoixAuxiliaire == 2 ? 2 : 1;
         for (int j = 0; j < personnes; ++j) {
             const int premiere = NombreFormes(j);
@@ -259,9 +267,14 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
                 if (SansForme(j)) {
                     AjouteElement("...", teNonConjugable, j, NombreFormes(j), 0, 1);
                     VerifiePersonne(j);
+                } else if (m_bTempsSimple) {
+                    // The participles play no part here, but a second one
+                    // still makes a second round of variants.
+                    ConstruitFormes(j, premiere * i);
+                    if (!m_strParticipe2.IsEmpty()) ConstruitFormes(j, premiere * i);
                 } else {
-                    ConstruitFormes(j, premiere * i, m_strParticipe);
-                    if (!m_strParticipe2.IsEmpty()) ConstruitFormes(j, premiere * i, m_strParticipe2);
+                    ConstruitCompose(j, m_strPrincipal);
+                    if (!m_strParticipe2.IsEmpty()) ConstruitCompose(j, m_strPrincipal2);
                 }
                 if (k == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
             }
@@ -269,34 +282,69 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     }
     if (choixVariantes == 1) Elague();
 
-    m_astrInformations.RemoveAll();
-    CString texte;
-    texte.Format("Groupe %d", m_nGroupe);
-    m_astrInformations.Add(texte);
-    texte.Format("Sous-Groupe %d", m_nSousGroupe);
-    m_astrInformations.Add(texte);
-    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
-    if (!m_strParticipe2.IsEmpty()) m_astrInformations.Add("2 participes");
-    if (m_bAuxiliaireEtre) m_astrInformations.Add("Auxiliaire être");
+    // The information strings, left as they are when the last conjugation
+    // gave the same.
+    char groupe[24];
+    char sousGroupe[32];
+    std::snprintf(groupe, sizeof groupe, "Groupe %d", m_nGroupe);
+    std::snprintf(sousGroupe, sizeof sousGroupe, "Sous-Groupe %d", m_nSousGroupe);
+    const char* informations[5] = {groupe, sousGroupe};
+    int n = 2;
+    if (m_bImpersonnel) informations[n++] = "Impersonnel";
+    if (!m_strParticipe2.IsEmpty()) informations[n++] = "2 participes";
+    if (m_bAuxiliaireEtre) informations[n++] = "Auxiliaire être";
+    bool memes = m_astrInformations.GetSize() == n;
+    for (int k = 0; k < n && memes; ++k) memes = m_astrInformations[k] == informations[k];
+    if (!memes) {
+        m_astrInformations.RemoveAll();
+        for (int k = 0; k < n; ++k) m_astrInformations.Add(informations[k]);
+    }
     m_nInformationSpeciale = 8;
     NettoieResultat(options);
     return true;
 }
 
-// Builds form after form of person j, variant q - decalage for form q,
-// until VerifiePersonne drops the last one (a repeat or "...").
-void CConjugueurAllemand::ConstruitFormes(int j, int decalage, const CString& participe)
+// The word of a compound tense f that carries the verb: the particle and the
+// infinitive, the present participle or the past participle p after the ss
+// rule.
+CString CConjugueurAllemand::MotPrincipal(int f, const CString& p) const
+{
+    switch (f) {
+    case 4:
+    case 10:
+    case 12:
+    case 15: return m_strParticule + m_strVerbe;
+    case 17: return m_strParticule + m_strParticipePresent;
+    default: return m_strParticule + ParticipeSZ(p);
+    }
+}
+
+// One form of person j in a compound tense (its only one: the variant
+// changes nothing there), principal the word MotPrincipal gave.
+void CConjugueurAllemand::ConstruitCompose(int j, const CString& principal)
+{
+    const int q = NombreFormes(j);
+    if (!(m_bDefectif && FormeDefective(j, q))) {
+        ElementsComposes(m_nIndexTemps, j, q, principal);
+        AssembleForme(j, q);
+    }
+    if (NombreFormes(j) > q) VerifiePersonne(j);
+}
+
+// Builds form after form of person j in a simple tense, variant
+// q - decalage for form q, until VerifiePersonne drops the last one (a
+// repeat or "...").
+void CConjugueurAllemand::ConstruitFormes(int j, int decalage)
 {
     for (int q = NombreFormes(j);; ++q) {
         // A variant the class does not have would give "...", which
         // VerifiePersonne drops: the loop ends there without the build.
-        if (m_bTempsSimple && q - decalage >= 1 && VarianteAbsente(j, q - decalage)) break;
-        ConstruitForme(j, q - decalage, q, participe);
+        // One it has is built by the test, and kept.
+        const bool construite = q - decalage >= 1;
+        if (construite && VarianteAbsente(j, q - decalage)) break;
+        ConstruitForme(j, q - decalage, q, construite);
         // A build that added no form would leave the loop nothing to end on.
         if (NombreFormes(j) <= q || VerifiePersonne(j)) break;
-        // Outside the simple tenses the variant changes nothing: the next
-        // build would repeat this form, and VerifiePersonne drop it.
-        if (!m_bTempsSimple) break;
     }
 }
 
@@ -1396,30 +1444,28 @@ void CConjugueurAllemand::ClasseVariante2(int p)
 // ---------------------------------------------------------------------------
 // Assembly.
 
-void CConjugueurAllemand::ConstruitForme(int personne, int variante, int forme, CString participe)
+void CConjugueurAllemand::ConstruitForme(int personne, int variante, int forme, bool construite)
 {
     const int f = m_nIndexTemps;
     if (f == 14 && (personne == 0 || personne == 2 || personne == 3)) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return;
     }
-    PrepareForme(personne);
     if (m_bDefectif && FormeDefective(personne, forme)) return;
-    if (m_bTempsSimple) {
+    if (!construite) {
+        PrepareForme(personne);
         AppliqueClasse(personne, variante);
-        OrthographeSZ(participe, personne);
-    } else {
-        OrthographeSZ(participe, personne);
-        ElementsComposes(f, personne, forme, participe);
     }
-    AssembleForme(personne, forme, participe);
+    OrthographeSZ(personne);
+    AssembleForme(personne, forme);
 }
 
 bool CConjugueurAllemand::FormeDefective(int personne, int forme)
 {
     const int f = m_nIndexTemps;
-    if ((RadicalFinit("sonnenbad") && f != 15 && f != 17) || (RadicalFinit("stamm") && (f == 2 || f == 8)) ||
-        (f == 14 && (RadicalFinit("fließ") || EntierEst("bedeuten")))) {
+    const CString& r = m_strRadicalInfinitif;
+    if ((Finit(r, "sonnenbad") && f != 15 && f != 17) || (Finit(r, "stamm") && (f == 2 || f == 8)) ||
+        (f == 14 && (Finit(r, "fließ") || EntierEst("bedeuten")))) {
         FormeAbsente();
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return true;
@@ -1432,9 +1478,35 @@ void CConjugueurAllemand::SZVersSS(int position)
     m_strRadical = m_strRadical.Left(position) + "ss" + m_strRadical.Mid(position + 1);
 }
 
-void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
+// The past participle p of a compound tense after the ss rule.
+CString CConjugueurAllemand::ParticipeSZ(const CString& p) const
 {
     const int classe = m_nSousGroupe;
+    if (classe == 6 || classe == 14) {
+        if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return p;
+        if (VerbeEst("verrußen") || VerbeEst("begrüßen")) return p;
+    } else if (classe != 18) {
+        return p;
+    }
+    const int z = p.Find('ß');
+    if (z < 0) return p;
+    return p.Left(z) + "ss" + p.Mid(z + 1);
+}
+
+// The ss rule on the stem and ending of a simple tense.
+void CConjugueurAllemand::OrthographeSZ(int personne)
+{
+    const int classe = m_nSousGroupe;
+    switch (classe) {
+    case 6:
+    case 14:
+    case 18:
+    case 20:
+    case 26:
+    case 31:
+    case 40: break;
+    default: return;
+    }
     const int q = m_strRadical.Find('ß');
     auto avant = [this, q](int n) { return q >= n ? m_strRadical[q - n] : '\0'; };
     switch (classe) {
@@ -1442,22 +1514,14 @@ void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
     case 14: {
         if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return;
         const bool exclu = VerbeEst("verrußen") || VerbeEst("begrüßen");
-        if (m_bTempsSimple) {
-            if (!exclu && q >= 0) SZVersSS(q);
-        } else if (!exclu) {
-            const int z = participe.Find('ß');
-            if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
-        }
+        if (!exclu && q >= 0) SZVersSS(q);
         break;
     }
-    case 18: {
-        if (q >= 0 && !ConjuEgalSansCasse(m_strRadical + m_strTerminaison, "weiß") && !m_strTerminaison.IsEmpty() &&
-            (m_nIndexTemps != 0 || personne == 4))
+    case 18:
+        if (q >= 0 && !m_strTerminaison.IsEmpty() && (m_nIndexTemps != 0 || personne == 4) &&
+            !ConjuEgalSansCasse(m_strRadical + m_strTerminaison, "weiß"))
             SZVersSS(q);
-        const int z = participe.Find('ß');
-        if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
         break;
-    }
     case 20:
         if (q >= 2 && avant(1) == 'i' && avant(2) != 'e') SZVersSS(q);
         break;
@@ -1479,13 +1543,11 @@ void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
     }
 }
 
-void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& participe)
+void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& principal)
 {
     m_strRadical.Empty();
     m_strTerminaison.Empty();
-    const CString p = m_strParticule + participe;
-    const CString infinitif = m_strParticule + m_strVerbe;
-    const CString a = m_bAuxiliaireEtre ? "sein" : "haben";
+    const char* a = m_bAuxiliaireEtre ? "sein" : "haben";
     const auto& aux = m_bAuxiliaireEtre ? kSein : kHaben;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
     switch (f) {
@@ -1494,61 +1556,62 @@ void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const
     case 8:
     case 9:
         AjouteElementDebut(aux[LigneSimple(f - 2)][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         break;
     case 4:
         AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         break;
     case 5:
         AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
         break;
     case 10:
         AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         break;
     case 11:
         AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
         break;
     case 12:
         AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         break;
     case 13:
         AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
         AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
         break;
-    case 15: AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1); break;
+    case 15: AjouteElementFin(principal, teFormeFlechie, personne, forme, 1); break;
     case 16:
-        AjouteElementDebut(p, teFormeFlechie, personne, forme, 1);
+        AjouteElementDebut(principal, teFormeFlechie, personne, forme, 1);
         AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
         break;
-    case 17: AjouteElementFin(m_strParticule + m_strParticipePresent, teFormeFlechie, personne, forme, 1); break;
-    case 18: AjouteElementFin(p, teFormeFlechie, personne, forme, 1); break;
+    case 17:
+    case 18: AjouteElementFin(principal, teFormeFlechie, personne, forme, 1); break;
     default: break;
     }
 }
 
-void CConjugueurAllemand::AssembleForme(int personne, int forme, const CString&)
+void CConjugueurAllemand::AssembleForme(int personne, int forme)
 {
     const int f = m_nIndexTemps;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
-    const CString sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
-    const CString mot = m_strRadical + m_strTerminaison;
+    const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
     const bool simple = f == 0 || f == 1 || f == 6 || f == 7;
     const bool compose = (f >= 2 && f <= 5) || (f >= 8 && f <= 13);
+    // The inflected word of the simple tenses and the Imperativ.
+    auto mot = [this] { return m_strRadical + m_strTerminaison; };
     if (!m_bReflechi) {
         if (simple) {
             AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-            AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
+            AjouteElementFin(mot(), teFormeFlechie, personne, forme, 1);
             AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
         } else if (f == 14) {
-            AjouteElementDebut(mot, teFormeFlechie, personne, forme, 1);
+            AjouteElementDebut(mot(), teFormeFlechie, personne, forme, 1);
             AjouteElementFin(kPronomsImperatifs[j], tePronomImperatif, personne, forme, 1);
             AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
             AjouteElementFin("!", tePonctuation, personne, forme, 1);
@@ -1558,7 +1621,7 @@ void CConjugueurAllemand::AssembleForme(int personne, int forme, const CString&)
         }
         return;
     }
-    CString pronom;
+    const char* pronom;
     if (VerbeEst("reuen")) {
         pronom = "mich";
     } else if (m_bReflechiDatif) {
@@ -1574,12 +1637,12 @@ void CConjugueurAllemand::AssembleForme(int personne, int forme, const CString&)
     }
     if (simple) {
         AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-        AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(mot(), teFormeFlechie, personne, forme, 1);
         AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
         AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
     } else if (f == 14) {
-        const CString imperatif = kPronomsImperatifs[j];
-        AjouteElementDebut(mot, teFormeFlechie, personne, forme, !pronom.IsEmpty() || !imperatif.IsEmpty());
+        const char* imperatif = kPronomsImperatifs[j];
+        AjouteElementDebut(mot(), teFormeFlechie, personne, forme, pronom[0] != 0 || imperatif[0] != 0);
         AjouteElementFin(imperatif, tePronomImperatif, personne, forme, 1);
         AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
         AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);

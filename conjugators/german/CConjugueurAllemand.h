@@ -70,12 +70,16 @@ public:
     void FormeAbsente();
     void RadicalFort(int personne, const CString& x, const CString& y, const CString& z);
 
-    // Assembly.
-    void ConstruitForme(int personne, int variante, int forme, CString participe);
+    // Assembly. A simple tense's form of a person and variant (its stem
+    // and ending already built when construite); the elements of a
+    // compound tense around principal (MotPrincipal), and those every tense
+    // adds.
+    void ConstruitForme(int personne, int variante, int forme, bool construite);
     bool FormeDefective(int personne, int forme);
-    void ElementsComposes(int indexTemps, int personne, int forme, const CString& participe);
-    void AssembleForme(int personne, int forme, const CString& participe);
-    void OrthographeSZ(CString& participe, int personne);
+    void ElementsComposes(int indexTemps, int personne, int forme, const CString& principal);
+    void AssembleForme(int personne, int forme);
+    void OrthographeSZ(int personne);
+    CString ParticipeSZ(const CString& participe) const;
     void SZVersSS(int position);
 
 private:
@@ -108,7 +112,11 @@ private:
     void ClassePrincipale(int p);
     void ClasseVariante1(int p);
     void ClasseVariante2(int p);
-    void ConstruitFormes(int j, int decalage, const CString& participe);
+    void ConstruitFormes(int j, int decalage);
+    CString MotPrincipal(int f, const CString& participe) const;
+    void ConstruitCompose(int j, const CString& principal);
+    CString m_strPrincipal;
+    CString m_strPrincipal2;
     bool VarianteAbsente(int personne, int variante);
     void MarqueSansFormes();
     bool SansForme(int j) const;
