@@ -1,6 +1,5 @@
 #include "CConjugueurAllemand.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "AllemandListes.h"
@@ -25,6 +24,21 @@ const ConjuLigneExterne kOrdreExterne[] = {
 };
 const char* const kVoix[] = {"?", "?", "?"};
 const char* const kAuxiliaires[] = {"haben", "sein"};
+
+// n in decimal at texte, which has room for 12 characters.
+void Nombre(char* texte, int n)
+{
+    char chiffres[12];
+    int k = 0;
+    unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    do {
+        chiffres[k++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) *texte++ = '-';
+    while (k) *texte++ = chiffres[--k];
+    *texte = '\0';
+}
 
 // Rows of the tables by flat tense of the simple tenses: 0, 1, 6, 7, 14.
 int LigneSimple(int f)
@@ -185,9 +199,22 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     // The analysis depends on the verb, the two choices and whether the
     // tense is simple (the particle pairs): a conjugation of the same verb in
     // another tense takes it from the last one.
+    // The other kind of tense has the same analysis but for a particle pair
+    // (written as two words in the simple tenses only).
+    auto memeVerbe = [&](const Analyse& x) {
+        return x.valide && x.verbe == verbe && x.choixAuxiliaire == choixAuxiliaire &&
+               x.choixVariantes == choixVariantes;
+    };
     Analyse& a = m_analyses[m_bTempsSimple ? 1 : 0];
-    const bool connue = a.valide && a.verbe == verbe && a.choixAuxiliaire == choixAuxiliaire &&
-                        a.choixVariantes == choixVariantes && a.tempsSimple == m_bTempsSimple;
+    bool connue = memeVerbe(a) && a.tempsSimple == m_bTempsSimple;
+    if (!connue) {
+        const Analyse& autre = m_analyses[m_bTempsSimple ? 0 : 1];
+        if (memeVerbe(autre) && autre.tempsSimple != m_bTempsSimple && !autre.paire) {
+            a = autre;
+            a.tempsSimple = m_bTempsSimple;
+            connue = true;
+        }
+    }
     if (connue) {
         m_bReflechi = a.reflechi;
         m_bReflechiDatif = a.reflechiDatif;
@@ -195,6 +222,7 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
         m_bDeuxLectures = a.deuxLectures;
     } else {
         a.valide = 0;
+        m_bPaire = 0;
         if (m_strVerbe.GetLength() >= 5 && ConjuEgalSansCasse(m_strVerbe.Left(5), "sich ")) {
             m_bReflechi = 1;
             m_strVerbe = m_strVerbe.Mid(5);
@@ -248,6 +276,7 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
                 a.reflechiDatif = m_bReflechiDatif;
                 a.reciproque = m_bReciproque;
                 a.deuxLectures = m_bDeuxLectures;
+                a.paire = m_bPaire;
                 a.valide = 1;
             }
         }
@@ -284,10 +313,10 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
 
     // The information strings, left as they are when the last conjugation
     // gave the same.
-    char groupe[24];
-    char sousGroupe[32];
-    std::snprintf(groupe, sizeof groupe, "Groupe %d", m_nGroupe);
-    std::snprintf(sousGroupe, sizeof sousGroupe, "Sous-Groupe %d", m_nSousGroupe);
+    char groupe[24] = "Groupe ";
+    char sousGroupe[32] = "Sous-Groupe ";
+    Nombre(groupe + 7, m_nGroupe);
+    Nombre(sousGroupe + 12, m_nSousGroupe);
     const char* informations[5] = {groupe, sousGroupe};
     int n = 2;
     if (m_bImpersonnel) informations[n++] = "Impersonnel";
@@ -456,13 +485,14 @@ void CConjugueurAllemand::SepareParticule()
             m_strParticule = m_strVerbe.Left(n);
             m_strVerbe = m_strVerbe.Mid(n);
         }
-        if (m_bTempsSimple)
-            for (const PaireVerbe& paire : kPairesParticules)
-                if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
-                    const int premier = static_cast<int>(std::strlen(paire.verbe));
-                    m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
-                    break;
-                }
+        for (const PaireVerbe& paire : kPairesParticules)
+            if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
+                m_bPaire = 1;
+                if (!m_bTempsSimple) break;
+                const int premier = static_cast<int>(std::strlen(paire.verbe));
+                m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
+                break;
+            }
         return;
     }
 }

@@ -89,6 +89,8 @@ private:
     BYTE m_bTroisiemesSeules = 0;
     BYTE m_bTroisiemesSeulesD = 0;
     int m_nVerbeSpecial = 0;
+    // A reading split off a particle of the pairs (kPairesParticules).
+    BYTE m_bPaire = 0;
 
     // What the analysis of one pass leaves, kept for the next conjugation of
     // the same verb with the same choices.
@@ -102,7 +104,7 @@ private:
         BYTE valide = 0;
         CString verbe;
         int choixAuxiliaire = 0, choixVariantes = 0;
-        BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0;
+        BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0, paire = 0;
         Lecture lectures[2];
     };
     Analyse m_analyses[2];  // for the other tenses, for the simple ones
