@@ -1,6 +1,7 @@
 #include "CConjugueurAllemand.h"
 
 #include <cstring>
+#include <string>
 
 #include "AllemandListes.h"
 #include "ConjuFormesFlechies.h"
@@ -92,19 +93,45 @@ const char* const kReciproques[] = {"...", "...", "...", "uns", "euch", "sich"};
 // Whole verbs of class 10 whose Konjunktiv II takes "a".
 const char* const kClasse10A[] = {"senden", "absenden", "anwenden", "versenden", "wenden", "zurücksenden", "zuwenden"};
 
+// The n characters at a and b are equal under the fold.
+bool EgauxSur(const char* a, const char* b, int n, const unsigned char* pli)
+{
+    for (int i = 0; i < n; ++i)
+        if (pli[static_cast<unsigned char>(a[i])] != pli[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+}
+
+// A zero byte in s folds to none of x's characters: it ends the match as
+// it ends a C string.
 bool Finit(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + s.GetLength() - n, x);
+    return s.GetLength() >= n && EgauxSur(s.c_str() + s.GetLength() - n, x, n, AllemandPli());
 }
 
 bool Commence(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    if (s.GetLength() < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (ConjuMinuscule(s[i]) != ConjuMinuscule(x[i])) return false;
-    return true;
+    return s.GetLength() >= n && EgauxSur(s.c_str(), x, n, AllemandPli());
+}
+
+// s with the last length(x) characters that end at the last occurrence of
+// x's last character replaced by y when they equal x under the fold.
+CString RemplaceSuite(const CString& s, const char* x, const char* y)
+{
+    const int n = static_cast<int>(std::strlen(x));
+    if (n == 0) return s;
+    const int b = s.ReverseFind(x[n - 1]);
+    const int debut = b - n + 1;
+    if (b < 0 || debut < 0) return s;
+    const char* t = s.c_str();
+    if (!EgauxSur(t + debut, x, n, AllemandPli())) return s;
+    std::string r;
+    r.reserve(static_cast<size_t>(s.GetLength() - n) + std::strlen(y));
+    r.append(t, static_cast<size_t>(debut));
+    r.append(y);
+    r.append(t + b + 1, static_cast<size_t>(s.GetLength() - b - 1));
+    return CString(std::move(r));
 }
 
 bool Parmi(const CString& s, std::initializer_list<const char*> liste)
@@ -244,14 +271,16 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
             m_bParticuleSeparee = 0;
             if ((i == 0 && choixVariantes == 2) || choixVariantes == 4) SepareParticule();
             m_strEntier = m_strParticule + m_strVerbe;
+            ListeMots::Cle(m_strVerbe, &m_cleVerbe);
+            ListeMots::Cle(m_strEntier, &m_cleEntier);
 
             TestePrefixe();
-            m_bImpersonnel = kVerbesImpersonnels.Contient(m_strVerbe);
+            m_bImpersonnel = kVerbesImpersonnels.ContientCle(m_cleVerbe);
             ChoisitAuxiliaire();
-            m_bDefectif = kVerbesDefectifs.Contient(m_strVerbe);
-            m_bImpersonnelEs = kVerbesEs.Contient(m_strVerbe) || kVerbesEsEntiers.Contient(m_strEntier);
-            m_bSujetEsSie = kVerbesEsSie.Contient(m_strVerbe);
-            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.Contient(m_strVerbe);
+            m_bDefectif = kVerbesDefectifs.ContientCle(m_cleVerbe);
+            m_bImpersonnelEs = kVerbesEs.ContientCle(m_cleVerbe) || kVerbesEsEntiers.ContientCle(m_cleEntier);
+            m_bSujetEsSie = kVerbesEsSie.ContientCle(m_cleVerbe);
+            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.ContientCle(m_cleVerbe);
 
             if (Finit(m_strVerbe, "en")) {
                 m_nGroupe = 1;
@@ -353,10 +382,7 @@ CString CConjugueurAllemand::MotPrincipal(int f, const CString& p) const
 void CConjugueurAllemand::ConstruitCompose(int j, const CString& principal)
 {
     const int q = NombreFormes(j);
-    if (!(m_bDefectif && FormeDefective(j, q))) {
-        ElementsComposes(m_nIndexTemps, j, q, principal);
-        AssembleForme(j, q);
-    }
+    if (!(m_bDefectif && FormeDefective(j, q))) ElementsComposes(m_nIndexTemps, j, q, principal);
     if (NombreFormes(j) > q) VerifiePersonne(j);
 }
 
@@ -439,10 +465,10 @@ void CConjugueurAllemand::MarqueSansFormes()
 {
     const CString& entier = m_strEntier;
     m_bTroisiemesSeules =
-        (kTroisiemesPersonnesA.Contient(m_strVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
-        (kTroisiemesPersonnesB.Contient(entier) && m_bReflechi) ||
-        (kTroisiemesPersonnesC.Contient(entier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
-    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.Contient(entier) ||
+        (kTroisiemesPersonnesA.ContientCle(m_cleVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
+        (kTroisiemesPersonnesB.ContientCle(m_cleEntier) && m_bReflechi) ||
+        (kTroisiemesPersonnesC.ContientCle(m_cleEntier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
+    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.ContientCle(m_cleEntier) ||
                            (ConjuEgalSansCasse(entier, "passieren") && m_nChoixAuxiliaire != 1);
     m_nVerbeSpecial = ConjuEgalSansCasse(entier, "seilspringen") ? 1
                       : ConjuEgalSansCasse(entier, "bergsteigen") ? 2
@@ -471,9 +497,10 @@ void CConjugueurAllemand::SepareParticule()
     m_strParticule.Empty();
     m_bParticuleSeparee = 0;
     if (m_strVerbe.IsEmpty()) return;
-    const char premiere = ConjuMinuscule(m_strVerbe[0]);
+    const unsigned char* pli = AllemandPli();
+    const unsigned char premiere = pli[static_cast<unsigned char>(m_strVerbe[0])];
     for (const char* p : kParticulesSeparables.Mots()) {
-        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
+        if (pli[static_cast<unsigned char>(p[0])] != premiere || !Commence(m_strVerbe, p)) continue;
         const int n = static_cast<int>(std::strlen(p));
         if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
         if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;
@@ -502,7 +529,7 @@ void CConjugueurAllemand::TestePrefixe()
     m_bPrefixeInseparable = 0;
     for (const char* p : kPrefixesInseparables.Mots())
         if (Commence(m_strVerbe, p)) {
-            m_bPrefixeInseparable = !kVerbesFauxPrefixes.Contient(m_strVerbe);
+            m_bPrefixeInseparable = !kVerbesFauxPrefixes.ContientCle(m_cleVerbe);
             return;
         }
 }
@@ -512,9 +539,9 @@ void CConjugueurAllemand::ChoisitAuxiliaire()
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = 1;
     else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
     else if (m_bParticuleSeparee)
-        m_bAuxiliaireEtre = kVerbesEtreSepares1.Contient(m_strEntier) || kVerbesEtreSepares2.Contient(m_strEntier);
+        m_bAuxiliaireEtre = kVerbesEtreSepares1.ContientCle(m_cleEntier) || kVerbesEtreSepares2.ContientCle(m_cleEntier);
     else
-        m_bAuxiliaireEtre = kVerbesEtre1.Contient(m_strVerbe) || kVerbesEtre2.Contient(m_strVerbe);
+        m_bAuxiliaireEtre = kVerbesEtre1.ContientCle(m_cleVerbe) || kVerbesEtre2.ContientCle(m_cleVerbe);
 }
 
 void CConjugueurAllemand::Elague()
@@ -605,11 +632,11 @@ int CConjugueurAllemand::Classe()
             return 50;
         if (VerbeFinit("gehen")) return 51;
         if (FinitParmi(v, {"ahlen", "alzen"})) return 52;
-        if (kVerbesClasse33.Contient(v)) return 33;
-        if (kVerbesClasse22.Contient(v)) return 22;
-        if (kVerbesClasse19.Contient(v)) return 19;
+        if (kVerbesClasse33.ContientCle(m_cleVerbe)) return 33;
+        if (kVerbesClasse22.ContientCle(m_cleVerbe)) return 22;
+        if (kVerbesClasse19.ContientCle(m_cleVerbe)) return 19;
     }
-    if (kVerbesClasse7.Contient(v)) return 7;
+    if (kVerbesClasse7.ContientCle(m_cleVerbe)) return 7;
     if (FinitParmi(v, {"senden", "wenden"})) return m_nChoixVariantes != 0 ? 10 : 7;
     if (VerbeFinit("ieren")) return 8;
     if (VerbeFinit("eln")) return 60;
@@ -635,14 +662,14 @@ void CConjugueurAllemand::Participes()
     case 7: p = "ge" + r + "et"; break;
     case 8: p = r + "t"; break;
     case 9:
-    case 10: p = "ge" + RemplaceDerniereSuite(r, "e", "a") + "t"; break;
+    case 10: p = "ge" + RemplaceSuite(r, "e", "a") + "t"; break;
     case 11: p = "ge" + SansFin(r, 3) + "acht"; break;
     case 12: p = "ge" + RemplaceDernier(r, 'ö', "o") + "t"; break;
     case 13: p = "ge" + RemplaceDernier(r, 'ü', "u") + "t"; break;
-    case 14: p = "ge" + RemplaceDerniereSuite(r, "üss", "uß") + "t"; break;
+    case 14: p = "ge" + RemplaceSuite(r, "üss", "uß") + "t"; break;
     case 17: p = "ge" + SansFin(r, 2) + "ocht"; break;
-    case 18: p = "ge" + RemplaceDerniereSuite(r, "iss", "uß") + "t"; break;
-    case 19: p = "ge" + RemplaceDerniereSuite(RemplaceDerniereSuite(r, "ei", "ie") + "en", "iee", "ie"); break;
+    case 18: p = "ge" + RemplaceSuite(r, "iss", "uß") + "t"; break;
+    case 19: p = "ge" + RemplaceSuite(RemplaceSuite(r, "ei", "ie") + "en", "iee", "ie"); break;
     case 20:
     case 21:
     case 22:
@@ -678,36 +705,36 @@ void CConjugueurAllemand::Participes()
     case 38:
     case 39:
     case 40: p = "ge" + r + "en"; break;
-    case 41: p = "ge" + (VerbeFinit("ängen") ? RemplaceDerniereSuite(r, "ä", "a") : r) + "en"; break;
-    case 42: p = (VerbeFinit("obliegen") ? "" : "ge") + RemplaceDerniereSuite(r, "ie", "e") + "en"; break;
-    case 43: p = "ge" + RemplaceDerniereSuite(r, "itt", "et") + "en"; break;
-    case 44: p = "ge" + RemplaceDerniereSuite(r, "itz", "ess") + "en"; break;
+    case 41: p = "ge" + (VerbeFinit("ängen") ? RemplaceSuite(r, "ä", "a") : r) + "en"; break;
+    case 42: p = (VerbeFinit("obliegen") ? "" : "ge") + RemplaceSuite(r, "ie", "e") + "en"; break;
+    case 43: p = "ge" + RemplaceSuite(r, "itt", "et") + "en"; break;
+    case 44: p = "ge" + RemplaceSuite(r, "itz", "ess") + "en"; break;
     case 45:
-        p = "ge" + (VerbeFinit("gebären") ? RemplaceDerniereSuite(r, "ä", "o") : RemplaceDerniereSuite(r, "e", "o")) +
+        p = "ge" + (VerbeFinit("gebären") ? RemplaceSuite(r, "ä", "o") : RemplaceSuite(r, "e", "o")) +
             "en";
         break;
-    case 46: p = "ge" + RemplaceDerniereSuite(r, "eh", "om") + "en"; break;
+    case 46: p = "ge" + RemplaceSuite(r, "eh", "om") + "en"; break;
     case 47:
-    case 48: p = "ge" + RemplaceDerniereSuite(r, "e", "o") + "en"; break;
-    case 49: p = "ge" + RemplaceDerniereSuite(r, "i", "o") + "en"; break;
-    case 50: p = "ge" + RemplaceDerniereSuite(r, "i", "u") + "en"; break;
+    case 48: p = "ge" + RemplaceSuite(r, "e", "o") + "en"; break;
+    case 49: p = "ge" + RemplaceSuite(r, "i", "o") + "en"; break;
+    case 50: p = "ge" + RemplaceSuite(r, "i", "u") + "en"; break;
     case 51:
-        p = RemplaceDerniereSuite(r, "h", "gang") + "en";
-        if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceDerniereSuite(p, "gega", "ga");
+        p = RemplaceSuite(r, "h", "gang") + "en";
+        if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceSuite(p, "gega", "ga");
         break;
     case 52: p = "ge" + r + (VerbeFinit("alzen") || VerbeFinit("mahlen") ? "en" : "t"); break;
     case 62: p = "ge" + r + "et"; break;
     default:
         p = "ge" + r + "t";
-        if (VerbeFinit("ssen")) p = RemplaceDerniereSuite(p, "ss", "ß");
+        if (VerbeFinit("ssen")) p = RemplaceSuite(p, "ss", "ß");
         break;
     }
-    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceDerniereSuite(p, "gee", "e");
+    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceSuite(p, "gee", "e");
     if (m_bPrefixeInseparable && Commence(p, "ge")) p = p.Mid(2);
     if (VerbeEst("überlaufen")) p = "übergelaufen";
     if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
     if (VerbeEst("gestikulieren")) p = "ge" + p;
-    if (VerbeEst("notlanden")) p = RemplaceDerniereSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
+    if (VerbeEst("notlanden")) p = RemplaceSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
     if (classe == 25 &&
         (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))))
         p = SansFin(p, 2) + "t";
@@ -736,13 +763,13 @@ CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
     if (!simple) {
         if (drapeau) return CString();
         CString participe = "ge" + r + "t";
-        if (VerbeFinit("ssen")) participe = RemplaceDerniereSuite(participe, "ss", "ß");
-        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceDerniereSuite(participe, "gee", "e");
+        if (VerbeFinit("ssen")) participe = RemplaceSuite(participe, "ss", "ß");
+        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceSuite(participe, "gee", "e");
         if (m_bPrefixeInseparable && Commence(participe, "ge")) participe = participe.Mid(2);
         if (VerbeEst("wiederholen")) participe = SansDebut(participe, 2);
         if (VerbeEst("gestikulieren")) participe = "ge" + participe;
         if (VerbeEst("notlanden"))
-            participe = RemplaceDerniereSuite(SansFin(SansDebut(participe, 2), 1), "not", "notge") + "t";
+            participe = RemplaceSuite(SansFin(SansDebut(participe, 2), 1), "not", "notge") + "t";
         return participe;
     }
     const int indexTemps = m_nIndexTemps;
@@ -786,7 +813,9 @@ CString CConjugueurAllemand::TerminaisonReguliere(int groupe, int indexTemps, in
 void CConjugueurAllemand::PrepareForme(int personne)
 {
     m_strRadical = m_strRadicalInfinitif;
-    m_strTerminaison = TerminaisonReguliere(m_nGroupe, m_nIndexTemps, personne);
+    const int ligne = LigneSimple(m_nIndexTemps);
+    if ((m_nGroupe != 1 && m_nGroupe != 2) || ligne < 0 || personne < 0 || personne > 5) m_strTerminaison.Empty();
+    else m_strTerminaison = kTerminaisons[ligne][personne];
 }
 
 void CConjugueurAllemand::FormeAbsente()
@@ -805,13 +834,13 @@ void CConjugueurAllemand::AppliqueClasse(int personne, int variante)
     }
 }
 
-void CConjugueurAllemand::RadicalFort(int personne, const CString& x, const CString& y, const CString& z)
+void CConjugueurAllemand::RadicalFort(int personne, const char* x, const char* y, const char* z)
 {
     if (m_nIndexTemps == 1) {
-        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, y);
+        m_strRadical = RemplaceSuite(m_strRadical, x, y);
         TerminaisonMoins(personne == 3 || personne == 5 ? 1 : 2);
     } else if (m_nIndexTemps == 7) {
-        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, z);
+        m_strRadical = RemplaceSuite(m_strRadical, x, z);
         TerminaisonMoins(1);
     }
 }
@@ -903,7 +932,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (im && p == 4) m_strRadical = SansFin(m_strRadical, 2) + "ß";
         break;
     case 19:
-        if (pt || k2) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+        if (pt || k2) m_strRadical = RemplaceSuite(m_strRadical, "ei", "ie");
         if (pt) {
             TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
             if (p == 1 && VerbeFinit("sen")) TerminaisonMoins(1);
@@ -922,7 +951,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
                     : RadicalFinit("t")   ? 5
                                           : 0;
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "ei", "i");
             if ((k == 1 || k == 5) && !m_strRadical.IsEmpty()) m_strRadical += m_strRadical[m_strRadical.GetLength() - 1];
             if (k == 2) m_strRadical = SansFin(m_strRadical, 1) + "tt";
             if (k == 3 && ((pt && p != 0 && p != 2) || k2)) {
@@ -942,11 +971,11 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 21: {
         const CString v = DepuisFin(m_strRadical, 2) == 'ä' ? "ä" : "e";
         if (pt) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "o");
+            m_strRadical = RemplaceSuite(m_strRadical, v, "o");
             TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
         }
         if (k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, v, "ö");
             TerminaisonMoins(1);
         }
         break;
@@ -954,7 +983,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 22:
         RadicalFort(p, "ie", "o", "ö");
         if (VerbeFinit("bieten") && ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
-        if (VerbeFinit("ziehen") && (pt || k2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "h", "g");
+        if (VerbeFinit("ziehen") && (pt || k2)) m_strRadical = RemplaceSuite(m_strRadical, "h", "g");
         break;
     case 23: RadicalFort(p, "ö", "o", "ü"); break;
     case 24: RadicalFort(p, "ü", "o", "ö"); break;
@@ -962,7 +991,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))) break;
         if (VerbeFinit("saufen")) {
             RadicalFort(p, "auf", "off", "öff");
-            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (pt && (p == 1 || p == 4)) EPlus();
         } else {
             RadicalFort(p, "au", "o", "ö");
@@ -974,15 +1003,15 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             break;
         }
         if (pt) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "o");
+            m_strRadical = RemplaceSuite(m_strRadical, "ie", "o");
             const bool impair = p == 1 || p == 3 || p == 5;
             TerminaisonMoins(impair ? 1 : 2);
-            if (impair) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+            if (impair) m_strRadical = RemplaceSuite(m_strRadical, "ß", "ss");
         }
         if (k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, "ie", "ö");
             TerminaisonMoins(1);
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+            m_strRadical = RemplaceSuite(m_strRadical, "ß", "ss");
         }
         if (pr && p == 1) TerminaisonMoins(1);
         break;
@@ -994,9 +1023,9 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         const CString voyelle = v[0] ? v : CString();
         RadicalFort(p, voyelle, "o", "ö");
         if (!VerbeFinit("schallen") && pr && (p == 1 || p == 2))
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+            m_strRadical = RemplaceSuite(m_strRadical, voyelle, "i");
         if (FinitParmi(m_strVerbe, {"erlöschen", "echten", "schmelzen", "ellen"}) && im && p == 1) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+            m_strRadical = RemplaceSuite(m_strRadical, voyelle, "i");
             m_strTerminaison.Empty();
         }
         if (VerbeFinit("echten")) {
@@ -1034,7 +1063,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         else r = "i";
         RadicalFort(p, "e", "a", "ä");
         if ((pr && (p == 1 || p == 2)) || (im && p == 1)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", r);
+            m_strRadical = RemplaceSuite(m_strRadical, "e", r);
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
             if (p == 2 && RadicalFinit("tt") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
         }
@@ -1053,8 +1082,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 31:
         RadicalFort(p, "ess", "aß", "äß");
         if ((pr && p124) || (im && p == 1)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ss", "ß");
-            if (p != 4) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "ss", "ß");
+            if (p != 4) m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             if (p == 1) TerminaisonMoins(1);
         }
         if (pt && p == 1) EPlus();
@@ -1062,14 +1091,14 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 32: RadicalFort(p, "omm", "am", "äm"); break;
     case 33:
         RadicalFort(p, "a", "u", "ü");
-        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         if (RadicalFinit("d") && (pr || pt || im) && p == 4) EPlus();
         break;
     case 34: {
         if (VerbeFinit("backen") && pt) break;
         RadicalFort(p, VerbeFinit("backen") ? "ac" : "a", "u", "ü");
         if (pr && (p == 1 || p == 2) && !VerbeFinit("schaffen")) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
         }
         if (VerbeFinit("wachsen") && pt && p == 1) TerminaisonMoins(1);
@@ -1079,7 +1108,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 35:
         RadicalFort(p, "a", "ie", "ie");
         if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
             if (p == 2 && RadicalFinit("t") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
         }
@@ -1095,12 +1124,12 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (VerbeFinit("hauen")) {
             if (k2) m_strRadical += "b";
         } else if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         }
         break;
     case 37:
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, "ei", "ie");
             TerminaisonMoins(1);
         }
         if (pt) {
@@ -1111,7 +1140,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         break;
     case 38:
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, "o", "ie");
             TerminaisonMoins(1);
         }
         if (pt) {
@@ -1120,7 +1149,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (p == 4) TerminaisonMoins(1);
         }
         if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, "o", "ö");
             if (p == 1) TerminaisonMoins(1);
         }
         break;
@@ -1142,7 +1171,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         } else if (RadicalFinit("all")) {
             RadicalFort(p, "all", "iel", "iel");
         }
-        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         break;
     case 41:
         if (RadicalFinit("äng")) {
@@ -1150,7 +1179,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (pt && p == 4) m_strTerminaison = "t";
         } else if (RadicalFinit("ang")) {
             RadicalFort(p, "a", "i", "i");
-            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         }
         break;
     case 42: RadicalFort(p, "ie", "a", "ä"); break;
@@ -1173,13 +1202,13 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             break;
         }
         if ((im && p == 1) || (pr && (p == 1 || p == 2)))
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, ar ? "ä" : "e", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, ar ? "ä" : "e", "ie");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     }
     case 46:
         RadicalFort(p, "e", "a", "ä");
-        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "eh", "im");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceSuite(m_strRadical, "eh", "im");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     case 47:
@@ -1187,7 +1216,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         else if (RadicalFinit("ech")) RadicalFort(p, "e", "a", "ä");
         else if (RadicalFinit("treff")) RadicalFort(p, "eff", "af", "äf");
         else break;
-        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     case 48: {
@@ -1206,7 +1235,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (k == 5) {
                 if (pr) EPlus();
             } else {
-                m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+                m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             }
         }
         if ((im && p == 1) || (k == 6 && pr && p == 2)) m_strTerminaison.Empty();
@@ -1409,7 +1438,7 @@ void CConjugueurAllemand::ClasseVariante1(int p)
         break;
     case 48:
         if (ConjuEgalSansCasse(m_strRadical, "berst") && pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             m_strTerminaison.Empty();
             return;
         }
@@ -1573,116 +1602,104 @@ void CConjugueurAllemand::OrthographeSZ(int personne)
     }
 }
 
+// The elements of a compound tense, or an Infinitiv or Partizip, in their
+// order: subject, auxiliary, reflexive pronoun, principal, the auxiliary's
+// infinitive of the perfect tenses, and the empty inflected element.
 void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& principal)
 {
     m_strRadical.Empty();
     m_strTerminaison.Empty();
-    const char* a = m_bAuxiliaireEtre ? "sein" : "haben";
-    const auto& aux = m_bAuxiliaireEtre ? kSein : kHaben;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
+    const char* auxiliaire;  // before the principal (null for none)
+    bool infinitifAuxiliaire = false;  // "sein" or "haben" after it
     switch (f) {
     case 2:
     case 3:
     case 8:
-    case 9:
-        AjouteElementDebut(aux[LigneSimple(f - 2)][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        break;
+    case 9: auxiliaire = (m_bAuxiliaireEtre ? kSein : kHaben)[LigneSimple(f - 2)][j]; break;
     case 4:
-        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        break;
-    case 5:
-        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
+    case 5: auxiliaire = kWerden[0][j]; break;
     case 10:
-        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        break;
-    case 11:
-        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
+    case 11: auxiliaire = kWerden[2][j]; break;
     case 12:
-        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        break;
-    case 13:
-        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
-    case 15: AjouteElementFin(principal, teFormeFlechie, personne, forme, 1); break;
+    case 13: auxiliaire = kWerden[3][j]; break;
+    case 15:
     case 16:
-        AjouteElementDebut(principal, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
     case 17:
-    case 18: AjouteElementFin(principal, teFormeFlechie, personne, forme, 1); break;
-    default: break;
+    case 18: auxiliaire = nullptr; break;
+    default: return;
     }
+    infinitifAuxiliaire = f == 5 || f == 11 || f == 13 || f == 16;
+    const bool compose = auxiliaire != nullptr;
+    const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
+
+    const char* pronom = nullptr;
+    if (m_bReflechi) {
+        if (VerbeEst("reuen")) {
+            pronom = "mich";
+        } else if (m_bReflechiDatif) {
+            pronom = kReflechisDatif[j];
+        } else if (m_bReciproque) {
+            if (personne < 3 && f < 15) {
+                // No such person: "..." before the elements of the tense.
+                AjouteElementFin("...", teNonConjugable, personne, forme, 1);
+                AjouteElementFin(auxiliaire, teAuxiliaire, personne, forme, 1);
+                AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
+                if (infinitifAuxiliaire)
+                    AjouteElementFin(m_bAuxiliaireEtre ? "sein" : "haben", teAuxiliaire, personne, forme, 1);
+                return;
+            }
+            pronom = kReciproques[j];
+        } else {
+            pronom = kReflechis[j];
+        }
+    }
+
+    if (compose) {
+        AjouteElementFin(sujet, tePronomPersonnel, personne, forme, 1);
+        AjouteElementFin(auxiliaire, teAuxiliaire, personne, forme, 1);
+        if (pronom) AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+    } else if (pronom && f <= 17) {
+        AjouteElementFin("sich", tePronomReflechi, personne, forme, 1);
+    }
+    AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
+    if (infinitifAuxiliaire) AjouteElementFin(m_bAuxiliaireEtre ? "sein" : "haben", teAuxiliaire, personne, forme, 1);
+    if (!pronom) AjouteElementFin("", teFormeFlechie, personne, forme, 0);
+    else if (!compose && f <= 17) AjouteElementFin("", teFormeFlechie, personne, forme, 1);
 }
 
+// The elements of a form of a simple tense or the Imperativ around the stem
+// and ending.
 void CConjugueurAllemand::AssembleForme(int personne, int forme)
 {
-    const int f = m_nIndexTemps;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
-    const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
-    const bool simple = f == 0 || f == 1 || f == 6 || f == 7;
-    const bool compose = (f >= 2 && f <= 5) || (f >= 8 && f <= 13);
-    // The inflected word of the simple tenses and the Imperativ.
-    auto mot = [this] { return m_strRadical + m_strTerminaison; };
-    if (!m_bReflechi) {
-        if (simple) {
-            AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-            AjouteElementFin(mot(), teFormeFlechie, personne, forme, 1);
-            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-        } else if (f == 14) {
-            AjouteElementDebut(mot(), teFormeFlechie, personne, forme, 1);
-            AjouteElementFin(kPronomsImperatifs[j], tePronomImperatif, personne, forme, 1);
-            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-            AjouteElementFin("!", tePonctuation, personne, forme, 1);
+    const char* pronom = nullptr;
+    if (m_bReflechi) {
+        if (VerbeEst("reuen")) {
+            pronom = "mich";
+        } else if (m_bReflechiDatif) {
+            pronom = kReflechisDatif[j];
+        } else if (m_bReciproque) {
+            if (personne < 3) {
+                AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+                return;
+            }
+            pronom = kReciproques[j];
         } else {
-            if (compose) AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-            AjouteElementFin("", teFormeFlechie, personne, forme, 0);
+            pronom = kReflechis[j];
         }
-        return;
     }
-    const char* pronom;
-    if (VerbeEst("reuen")) {
-        pronom = "mich";
-    } else if (m_bReflechiDatif) {
-        pronom = kReflechisDatif[j];
-    } else if (m_bReciproque) {
-        if (personne < 3 && f < 15) {
-            AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
-            return;
-        }
-        pronom = kReciproques[j];
-    } else {
-        pronom = kReflechis[j];
-    }
-    if (simple) {
-        AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-        AjouteElementFin(mot(), teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
-        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-    } else if (f == 14) {
+    if (m_nIndexTemps == 14) {
         const char* imperatif = kPronomsImperatifs[j];
-        AjouteElementDebut(mot(), teFormeFlechie, personne, forme, pronom[0] != 0 || imperatif[0] != 0);
+        AjouteElementDebut(m_strRadical + m_strTerminaison, teFormeFlechie, personne, forme,
+                           !pronom || pronom[0] != 0 || imperatif[0] != 0);
         AjouteElementFin(imperatif, tePronomImperatif, personne, forme, 1);
-        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
-        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-        AjouteElementFin("!", tePonctuation, personne, forme, 1);
-    } else if (compose) {
+    } else {
+        const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
         AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-        const int e = ChercheTypeElement(teFormeFlechie, personne, forme);
-        AjouteElement(pronom, tePronomReflechi, personne, forme, e, 1);
-    } else if (f <= 17) {
-        AjouteElementDebut("sich", tePronomReflechi, personne, forme, 1);
-        AjouteElementFin("", teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(m_strRadical + m_strTerminaison, teFormeFlechie, personne, forme, 1);
     }
+    if (pronom) AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+    AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+    if (m_nIndexTemps == 14) AjouteElementFin("!", tePonctuation, personne, forme, 1);
 }

@@ -4,6 +4,8 @@
 // 62 and assembled form by form.
 #pragma once
 
+#include <string>
+
 #include "CConjugueurTables.h"
 
 class CConjugueurAllemand : public CConjugueurTables {
@@ -68,12 +70,11 @@ public:
     void PrepareForme(int personne);
     void AppliqueClasse(int personne, int variante);
     void FormeAbsente();
-    void RadicalFort(int personne, const CString& x, const CString& y, const CString& z);
+    void RadicalFort(int personne, const char* x, const char* y, const char* z);
 
     // Assembly. A simple tense's form of a person and variant (its stem
-    // and ending already built when construite); the elements of a
-    // compound tense around principal (MotPrincipal), and those every tense
-    // adds.
+    // and ending already built when construite) and its elements; the
+    // elements of the other tenses around principal (MotPrincipal).
     void ConstruitForme(int personne, int variante, int forme, bool construite);
     bool FormeDefective(int personne, int forme);
     void ElementsComposes(int indexTemps, int personne, int forme, const CString& principal);
@@ -89,6 +90,9 @@ private:
     BYTE m_bTroisiemesSeules = 0;
     BYTE m_bTroisiemesSeulesD = 0;
     int m_nVerbeSpecial = 0;
+    // m_strVerbe and m_strEntier of the pass under the fold, for the lists.
+    std::string m_cleVerbe;
+    std::string m_cleEntier;
     // A reading split off a particle of the pairs (kPairesParticules).
     BYTE m_bPaire = 0;
 
@@ -130,6 +134,6 @@ private:
     bool VerbeEst(const char* x) const;
     bool EntierEst(const char* x) const;
     bool RadicalFinit(const char* x) const;
-    void EPlus() { m_strTerminaison = "e" + m_strTerminaison; }
-    void TerminaisonMoins(int n) { m_strTerminaison = SansDebut(m_strTerminaison, n); }
+    void EPlus() { m_strTerminaison.Insert(0, 'e'); }
+    void TerminaisonMoins(int n) { m_strTerminaison.Delete(0, n); }
 };
