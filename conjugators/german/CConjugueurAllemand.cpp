@@ -224,10 +224,9 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     m_strParticule.Empty();
 
     // The analysis depends on the verb, the two choices and whether the
-    // tense is simple (the particle pairs): a conjugation of the same verb in
-    // another tense takes it from the last one.
-    // The other kind of tense has the same analysis but for a particle pair
-    // (written as two words in the simple tenses only).
+    // tense is simple: a conjugation of the same verb in another tense takes
+    // it from the last one. The simple and the other tenses differ only by
+    // a particle of the pairs, two words in the simple tenses.
     auto memeVerbe = [&](const Analyse& x) {
         return x.valide && x.verbe == verbe && x.choixAuxiliaire == choixAuxiliaire &&
                x.choixVariantes == choixVariantes;

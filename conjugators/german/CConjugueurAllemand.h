@@ -121,6 +121,7 @@ private:
     void ConstruitFormes(int j, int decalage);
     CString MotPrincipal(int f, const CString& participe) const;
     void ConstruitCompose(int j, const CString& principal);
+    // MotPrincipal of the pass for each participle.
     CString m_strPrincipal;
     CString m_strPrincipal2;
     bool VarianteAbsente(int personne, int variante);
