@@ -1,18 +1,24 @@
 #include "AllemandListes.h"
 
+#include <array>
+
 #include "ConjuTexte.h"
+
+const unsigned char* AllemandPli()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<size_t>(c)] = static_cast<unsigned char>(ConjuMinuscule(static_cast<char>(c)));
+        return t;
+    }();
+    return table.data();
+}
 
 ListeMots::ListeMots(std::span<const char* const> mots) : m_mots(mots) {}
 
 bool ListeMots::Contient(const CString& mot) const
 {
-    std::call_once(m_construit, [this] {
-        for (const char* entree : m_mots) {
-            std::string cle(entree);
-            for (char& ch : cle) ch = ConjuMinuscule(ch);
-            m_cles.insert(std::move(cle));
-        }
-    });
     char court[64];
     std::string long_;
     const int n = mot.GetLength();
@@ -21,8 +27,30 @@ bool ListeMots::Contient(const CString& mot) const
         long_.resize(static_cast<size_t>(n));
         cle = long_.data();
     }
-    for (int i = 0; i < n; ++i) cle[i] = ConjuMinuscule(mot[i]);
-    return m_cles.find(std::string_view(cle, static_cast<size_t>(n))) != m_cles.end();
+    const unsigned char* pli = AllemandPli();
+    const char* texte = mot.c_str();
+    for (int i = 0; i < n; ++i) cle[i] = static_cast<char>(pli[static_cast<unsigned char>(texte[i])]);
+    return ContientCle(std::string_view(cle, static_cast<size_t>(n)));
+}
+
+bool ListeMots::ContientCle(std::string_view cle) const
+{
+    std::call_once(m_construit, [this] {
+        for (const char* entree : m_mots) {
+            std::string c(entree);
+            for (char& ch : c) ch = ConjuMinuscule(ch);
+            m_cles.insert(std::move(c));
+        }
+    });
+    return m_cles.find(cle) != m_cles.end();
+}
+
+void ListeMots::Cle(const CString& mot, std::string* cle)
+{
+    const unsigned char* pli = AllemandPli();
+    const char* texte = mot.c_str();
+    cle->resize(static_cast<size_t>(mot.GetLength()));
+    for (size_t i = 0; i < cle->size(); ++i) (*cle)[i] = static_cast<char>(pli[static_cast<unsigned char>(texte[i])]);
 }
 
 namespace {

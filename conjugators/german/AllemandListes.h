@@ -11,12 +11,19 @@
 
 #include "CString.h"
 
+// The case fold of ConjuMinuscule as a table of 256 small letters.
+const unsigned char* AllemandPli();
+
 // A fixed word list and its look-up under the case fold (ConjuTexte.h).
 class ListeMots {
 public:
     explicit ListeMots(std::span<const char* const> mots);
     // The entry equal to mot under the fold exists.
     bool Contient(const CString& mot) const;
+    // The entry whose folded text is cle (Cle) exists.
+    bool ContientCle(std::string_view cle) const;
+    // mot under the fold, for ContientCle.
+    static void Cle(const CString& mot, std::string* cle);
     int Taille() const { return static_cast<int>(m_mots.size()); }
     const char* operator[](int i) const { return m_mots[static_cast<size_t>(i)]; }
     std::span<const char* const> Mots() const { return m_mots; }

@@ -1,6 +1,7 @@
 #include "CConjugueurAllemand.h"
 
 #include <cstring>
+#include <string>
 
 #include "AllemandListes.h"
 #include "ConjuFormesFlechies.h"
@@ -24,6 +25,21 @@ const ConjuLigneExterne kOrdreExterne[] = {
 };
 const char* const kVoix[] = {"?", "?", "?"};
 const char* const kAuxiliaires[] = {"haben", "sein"};
+
+// n in decimal at texte, which has room for 12 characters.
+void Nombre(char* texte, int n)
+{
+    char chiffres[12];
+    int k = 0;
+    unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    do {
+        chiffres[k++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 0) *texte++ = '-';
+    while (k) *texte++ = chiffres[--k];
+    *texte = '\0';
+}
 
 // Rows of the tables by flat tense of the simple tenses: 0, 1, 6, 7, 14.
 int LigneSimple(int f)
@@ -77,19 +93,45 @@ const char* const kReciproques[] = {"...", "...", "...", "uns", "euch", "sich"};
 // Whole verbs of class 10 whose Konjunktiv II takes "a".
 const char* const kClasse10A[] = {"senden", "absenden", "anwenden", "versenden", "wenden", "zurücksenden", "zuwenden"};
 
+// The n characters at a and b are equal under the fold.
+bool EgauxSur(const char* a, const char* b, int n, const unsigned char* pli)
+{
+    for (int i = 0; i < n; ++i)
+        if (pli[static_cast<unsigned char>(a[i])] != pli[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+}
+
+// A zero byte in s folds to none of x's characters: it ends the match as
+// it ends a C string.
 bool Finit(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + s.GetLength() - n, x);
+    return s.GetLength() >= n && EgauxSur(s.c_str() + s.GetLength() - n, x, n, AllemandPli());
 }
 
 bool Commence(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    if (s.GetLength() < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (ConjuMinuscule(s[i]) != ConjuMinuscule(x[i])) return false;
-    return true;
+    return s.GetLength() >= n && EgauxSur(s.c_str(), x, n, AllemandPli());
+}
+
+// s with the last length(x) characters that end at the last occurrence of
+// x's last character replaced by y when they equal x under the fold.
+CString RemplaceSuite(const CString& s, const char* x, const char* y)
+{
+    const int n = static_cast<int>(std::strlen(x));
+    if (n == 0) return s;
+    const int b = s.ReverseFind(x[n - 1]);
+    const int debut = b - n + 1;
+    if (b < 0 || debut < 0) return s;
+    const char* t = s.c_str();
+    if (!EgauxSur(t + debut, x, n, AllemandPli())) return s;
+    std::string r;
+    r.reserve(static_cast<size_t>(s.GetLength() - n) + std::strlen(y));
+    r.append(t, static_cast<size_t>(debut));
+    r.append(y);
+    r.append(t + b + 1, static_cast<size_t>(s.GetLength() - b - 1));
+    return CString(std::move(r));
 }
 
 bool Parmi(const CString& s, std::initializer_list<const char*> liste)
@@ -182,11 +224,23 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     m_strParticule.Empty();
 
     // The analysis depends on the verb, the two choices and whether the
-    // tense is simple (the particle pairs): a conjugation of the same verb in
-    // another tense takes it from the last one.
+    // tense is simple: a conjugation of the same verb in another tense takes
+    // it from the last one. The simple and the other tenses differ only by
+    // a particle of the pairs, two words in the simple tenses.
+    auto memeVerbe = [&](const Analyse& x) {
+        return x.valide && x.verbe == verbe && x.choixAuxiliaire == choixAuxiliaire &&
+               x.choixVariantes == choixVariantes;
+    };
     Analyse& a = m_analyses[m_bTempsSimple ? 1 : 0];
-    const bool connue = a.valide && a.verbe == verbe && a.choixAuxiliaire == choixAuxiliaire &&
-                        a.choixVariantes == choixVariantes && a.tempsSimple == m_bTempsSimple;
+    bool connue = memeVerbe(a) && a.tempsSimple == m_bTempsSimple;
+    if (!connue) {
+        const Analyse& autre = m_analyses[m_bTempsSimple ? 0 : 1];
+        if (memeVerbe(autre) && autre.tempsSimple != m_bTempsSimple && !autre.paire) {
+            a = autre;
+            a.tempsSimple = m_bTempsSimple;
+            connue = true;
+        }
+    }
     if (connue) {
         m_bReflechi = a.reflechi;
         m_bReflechiDatif = a.reflechiDatif;
@@ -194,6 +248,7 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
         m_bDeuxLectures = a.deuxLectures;
     } else {
         a.valide = 0;
+        m_bPaire = 0;
         if (m_strVerbe.GetLength() >= 5 && ConjuEgalSansCasse(m_strVerbe.Left(5), "sich ")) {
             m_bReflechi = 1;
             m_strVerbe = m_strVerbe.Mid(5);
@@ -215,14 +270,16 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
             m_bParticuleSeparee = 0;
             if ((i == 0 && choixVariantes == 2) || choixVariantes == 4) SepareParticule();
             m_strEntier = m_strParticule + m_strVerbe;
+            ListeMots::Cle(m_strVerbe, &m_cleVerbe);
+            ListeMots::Cle(m_strEntier, &m_cleEntier);
 
             TestePrefixe();
-            m_bImpersonnel = kVerbesImpersonnels.Contient(m_strVerbe);
+            m_bImpersonnel = kVerbesImpersonnels.ContientCle(m_cleVerbe);
             ChoisitAuxiliaire();
-            m_bDefectif = kVerbesDefectifs.Contient(m_strVerbe);
-            m_bImpersonnelEs = kVerbesEs.Contient(m_strVerbe) || kVerbesEsEntiers.Contient(m_strEntier);
-            m_bSujetEsSie = kVerbesEsSie.Contient(m_strVerbe);
-            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.Contient(m_strVerbe);
+            m_bDefectif = kVerbesDefectifs.ContientCle(m_cleVerbe);
+            m_bImpersonnelEs = kVerbesEs.ContientCle(m_cleVerbe) || kVerbesEsEntiers.ContientCle(m_cleEntier);
+            m_bSujetEsSie = kVerbesEsSie.ContientCle(m_cleVerbe);
+            m_bDeuxAuxiliaires = kVerbesDeuxAuxiliaires.ContientCle(m_cleVerbe);
 
             if (Finit(m_strVerbe, "en")) {
                 m_nGroupe = 1;
@@ -247,10 +304,18 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
                 a.reflechiDatif = m_bReflechiDatif;
                 a.reciproque = m_bReciproque;
                 a.deuxLectures = m_bDeuxLectures;
+                a.paire = m_bPaire;
                 a.valide = 1;
             }
         }
 
+        // What the compound tenses write for the verb, the same for every
+        // person: the participle (after the ss rule) or the infinitive,
+        // particle in front.
+        if (!m_bTempsSimple) {
+            m_strPrincipal = MotPrincipal(f, m_strParticipe);
+            if (!m_strParticipe2.IsEmpty()) m_strPrincipal2 = MotPrincipal(f, m_strParticipe2);
+        }
         const int tours = m_bDeuxAuxiliaires && m_nChoixAuxiliaire == 2 ? 2 : 1;
         for (int j = 0; j < personnes; ++j) {
             const int premiere = NombreFormes(j);
@@ -259,9 +324,14 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
                 if (SansForme(j)) {
                     AjouteElement("...", teNonConjugable, j, NombreFormes(j), 0, 1);
                     VerifiePersonne(j);
+                } else if (m_bTempsSimple) {
+                    // The participles play no part here, but a second one
+                    // still makes a second round of variants.
+                    ConstruitFormes(j, premiere * i);
+                    if (!m_strParticipe2.IsEmpty()) ConstruitFormes(j, premiere * i);
                 } else {
-                    ConstruitFormes(j, premiere * i, m_strParticipe);
-                    if (!m_strParticipe2.IsEmpty()) ConstruitFormes(j, premiere * i, m_strParticipe2);
+                    ConstruitCompose(j, m_strPrincipal);
+                    if (!m_strParticipe2.IsEmpty()) ConstruitCompose(j, m_strPrincipal2);
                 }
                 if (k == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;
             }
@@ -269,34 +339,66 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
     }
     if (choixVariantes == 1) Elague();
 
-    m_astrInformations.RemoveAll();
-    CString texte;
-    texte.Format("Groupe %d", m_nGroupe);
-    m_astrInformations.Add(texte);
-    texte.Format("Sous-Groupe %d", m_nSousGroupe);
-    m_astrInformations.Add(texte);
-    if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
-    if (!m_strParticipe2.IsEmpty()) m_astrInformations.Add("2 participes");
-    if (m_bAuxiliaireEtre) m_astrInformations.Add("Auxiliaire être");
+    // The information strings, left as they are when the last conjugation
+    // gave the same.
+    char groupe[24] = "Groupe ";
+    char sousGroupe[32] = "Sous-Groupe ";
+    Nombre(groupe + 7, m_nGroupe);
+    Nombre(sousGroupe + 12, m_nSousGroupe);
+    const char* informations[5] = {groupe, sousGroupe};
+    int n = 2;
+    if (m_bImpersonnel) informations[n++] = "Impersonnel";
+    if (!m_strParticipe2.IsEmpty()) informations[n++] = "2 participes";
+    if (m_bAuxiliaireEtre) informations[n++] = "Auxiliaire être";
+    bool memes = m_astrInformations.GetSize() == n;
+    for (int k = 0; k < n && memes; ++k) memes = m_astrInformations[k] == informations[k];
+    if (!memes) {
+        m_astrInformations.RemoveAll();
+        for (int k = 0; k < n; ++k) m_astrInformations.Add(informations[k]);
+    }
     m_nInformationSpeciale = 8;
     NettoieResultat(options);
     return true;
 }
 
-// Builds form after form of person j, variant q - decalage for form q,
-// until VerifiePersonne drops the last one (a repeat or "...").
-void CConjugueurAllemand::ConstruitFormes(int j, int decalage, const CString& participe)
+// The word of a compound tense f that carries the verb: the particle and the
+// infinitive, the present participle or the past participle p after the ss
+// rule.
+CString CConjugueurAllemand::MotPrincipal(int f, const CString& p) const
+{
+    switch (f) {
+    case 4:
+    case 10:
+    case 12:
+    case 15: return m_strParticule + m_strVerbe;
+    case 17: return m_strParticule + m_strParticipePresent;
+    default: return m_strParticule + ParticipeSZ(p);
+    }
+}
+
+// One form of person j in a compound tense (its only one: the variant
+// changes nothing there), principal the word MotPrincipal gave.
+void CConjugueurAllemand::ConstruitCompose(int j, const CString& principal)
+{
+    const int q = NombreFormes(j);
+    if (!(m_bDefectif && FormeDefective(j, q))) ElementsComposes(m_nIndexTemps, j, q, principal);
+    if (NombreFormes(j) > q) VerifiePersonne(j);
+}
+
+// Builds form after form of person j in a simple tense, variant
+// q - decalage for form q, until VerifiePersonne drops the last one (a
+// repeat or "...").
+void CConjugueurAllemand::ConstruitFormes(int j, int decalage)
 {
     for (int q = NombreFormes(j);; ++q) {
         // A variant the class does not have would give "...", which
         // VerifiePersonne drops: the loop ends there without the build.
-        if (m_bTempsSimple && q - decalage >= 1 && VarianteAbsente(j, q - decalage)) break;
-        ConstruitForme(j, q - decalage, q, participe);
+        // One it has is built by the test, and kept.
+        const bool construite = q - decalage >= 1;
+        if (construite && VarianteAbsente(j, q - decalage)) break;
+        ConstruitForme(j, q - decalage, q, construite);
         // A build that added no form would leave the loop nothing to end on.
         if (NombreFormes(j) <= q || VerifiePersonne(j)) break;
-        // Outside the simple tenses the variant changes nothing: the next
-        // build would repeat this form, and VerifiePersonne drop it.
-        if (!m_bTempsSimple) break;
     }
 }
 
@@ -362,10 +464,10 @@ void CConjugueurAllemand::MarqueSansFormes()
 {
     const CString& entier = m_strEntier;
     m_bTroisiemesSeules =
-        (kTroisiemesPersonnesA.Contient(m_strVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
-        (kTroisiemesPersonnesB.Contient(entier) && m_bReflechi) ||
-        (kTroisiemesPersonnesC.Contient(entier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
-    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.Contient(entier) ||
+        (kTroisiemesPersonnesA.ContientCle(m_cleVerbe) && !ConjuEgalSansCasse(entier, "einfrieren")) ||
+        (kTroisiemesPersonnesB.ContientCle(m_cleEntier) && m_bReflechi) ||
+        (kTroisiemesPersonnesC.ContientCle(m_cleEntier) && !(VerbeEst("verlaufen") && m_bReflechi)) || m_bSujetEsSie;
+    m_bTroisiemesSeulesD = kTroisiemesPersonnesD.ContientCle(m_cleEntier) ||
                            (ConjuEgalSansCasse(entier, "passieren") && m_nChoixAuxiliaire != 1);
     m_nVerbeSpecial = ConjuEgalSansCasse(entier, "seilspringen") ? 1
                       : ConjuEgalSansCasse(entier, "bergsteigen") ? 2
@@ -394,9 +496,10 @@ void CConjugueurAllemand::SepareParticule()
     m_strParticule.Empty();
     m_bParticuleSeparee = 0;
     if (m_strVerbe.IsEmpty()) return;
-    const char premiere = ConjuMinuscule(m_strVerbe[0]);
+    const unsigned char* pli = AllemandPli();
+    const unsigned char premiere = pli[static_cast<unsigned char>(m_strVerbe[0])];
     for (const char* p : kParticulesSeparables.Mots()) {
-        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
+        if (pli[static_cast<unsigned char>(p[0])] != premiere || !Commence(m_strVerbe, p)) continue;
         const int n = static_cast<int>(std::strlen(p));
         if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
         if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;
@@ -408,13 +511,14 @@ void CConjugueurAllemand::SepareParticule()
             m_strParticule = m_strVerbe.Left(n);
             m_strVerbe = m_strVerbe.Mid(n);
         }
-        if (m_bTempsSimple)
-            for (const PaireVerbe& paire : kPairesParticules)
-                if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
-                    const int premier = static_cast<int>(std::strlen(paire.verbe));
-                    m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
-                    break;
-                }
+        for (const PaireVerbe& paire : kPairesParticules)
+            if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
+                m_bPaire = 1;
+                if (!m_bTempsSimple) break;
+                const int premier = static_cast<int>(std::strlen(paire.verbe));
+                m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
+                break;
+            }
         return;
     }
 }
@@ -424,7 +528,7 @@ void CConjugueurAllemand::TestePrefixe()
     m_bPrefixeInseparable = 0;
     for (const char* p : kPrefixesInseparables.Mots())
         if (Commence(m_strVerbe, p)) {
-            m_bPrefixeInseparable = !kVerbesFauxPrefixes.Contient(m_strVerbe);
+            m_bPrefixeInseparable = !kVerbesFauxPrefixes.ContientCle(m_cleVerbe);
             return;
         }
 }
@@ -434,9 +538,9 @@ void CConjugueurAllemand::ChoisitAuxiliaire()
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = 1;
     else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
     else if (m_bParticuleSeparee)
-        m_bAuxiliaireEtre = kVerbesEtreSepares1.Contient(m_strEntier) || kVerbesEtreSepares2.Contient(m_strEntier);
+        m_bAuxiliaireEtre = kVerbesEtreSepares1.ContientCle(m_cleEntier) || kVerbesEtreSepares2.ContientCle(m_cleEntier);
     else
-        m_bAuxiliaireEtre = kVerbesEtre1.Contient(m_strVerbe) || kVerbesEtre2.Contient(m_strVerbe);
+        m_bAuxiliaireEtre = kVerbesEtre1.ContientCle(m_cleVerbe) || kVerbesEtre2.ContientCle(m_cleVerbe);
 }
 
 void CConjugueurAllemand::Elague()
@@ -527,11 +631,11 @@ int CConjugueurAllemand::Classe()
             return 50;
         if (VerbeFinit("gehen")) return 51;
         if (FinitParmi(v, {"ahlen", "alzen"})) return 52;
-        if (kVerbesClasse33.Contient(v)) return 33;
-        if (kVerbesClasse22.Contient(v)) return 22;
-        if (kVerbesClasse19.Contient(v)) return 19;
+        if (kVerbesClasse33.ContientCle(m_cleVerbe)) return 33;
+        if (kVerbesClasse22.ContientCle(m_cleVerbe)) return 22;
+        if (kVerbesClasse19.ContientCle(m_cleVerbe)) return 19;
     }
-    if (kVerbesClasse7.Contient(v)) return 7;
+    if (kVerbesClasse7.ContientCle(m_cleVerbe)) return 7;
     if (FinitParmi(v, {"senden", "wenden"})) return m_nChoixVariantes != 0 ? 10 : 7;
     if (VerbeFinit("ieren")) return 8;
     if (VerbeFinit("eln")) return 60;
@@ -557,14 +661,14 @@ void CConjugueurAllemand::Participes()
     case 7: p = "ge" + r + "et"; break;
     case 8: p = r + "t"; break;
     case 9:
-    case 10: p = "ge" + RemplaceDerniereSuite(r, "e", "a") + "t"; break;
+    case 10: p = "ge" + RemplaceSuite(r, "e", "a") + "t"; break;
     case 11: p = "ge" + SansFin(r, 3) + "acht"; break;
     case 12: p = "ge" + RemplaceDernier(r, 'ö', "o") + "t"; break;
     case 13: p = "ge" + RemplaceDernier(r, 'ü', "u") + "t"; break;
-    case 14: p = "ge" + RemplaceDerniereSuite(r, "üss", "uß") + "t"; break;
+    case 14: p = "ge" + RemplaceSuite(r, "üss", "uß") + "t"; break;
     case 17: p = "ge" + SansFin(r, 2) + "ocht"; break;
-    case 18: p = "ge" + RemplaceDerniereSuite(r, "iss", "uß") + "t"; break;
-    case 19: p = "ge" + RemplaceDerniereSuite(RemplaceDerniereSuite(r, "ei", "ie") + "en", "iee", "ie"); break;
+    case 18: p = "ge" + RemplaceSuite(r, "iss", "uß") + "t"; break;
+    case 19: p = "ge" + RemplaceSuite(RemplaceSuite(r, "ei", "ie") + "en", "iee", "ie"); break;
     case 20:
     case 21:
     case 22:
@@ -600,36 +704,36 @@ void CConjugueurAllemand::Participes()
     case 38:
     case 39:
     case 40: p = "ge" + r + "en"; break;
-    case 41: p = "ge" + (VerbeFinit("ängen") ? RemplaceDerniereSuite(r, "ä", "a") : r) + "en"; break;
-    case 42: p = (VerbeFinit("obliegen") ? "" : "ge") + RemplaceDerniereSuite(r, "ie", "e") + "en"; break;
-    case 43: p = "ge" + RemplaceDerniereSuite(r, "itt", "et") + "en"; break;
-    case 44: p = "ge" + RemplaceDerniereSuite(r, "itz", "ess") + "en"; break;
+    case 41: p = "ge" + (VerbeFinit("ängen") ? RemplaceSuite(r, "ä", "a") : r) + "en"; break;
+    case 42: p = (VerbeFinit("obliegen") ? "" : "ge") + RemplaceSuite(r, "ie", "e") + "en"; break;
+    case 43: p = "ge" + RemplaceSuite(r, "itt", "et") + "en"; break;
+    case 44: p = "ge" + RemplaceSuite(r, "itz", "ess") + "en"; break;
     case 45:
-        p = "ge" + (VerbeFinit("gebären") ? RemplaceDerniereSuite(r, "ä", "o") : RemplaceDerniereSuite(r, "e", "o")) +
+        p = "ge" + (VerbeFinit("gebären") ? RemplaceSuite(r, "ä", "o") : RemplaceSuite(r, "e", "o")) +
             "en";
         break;
-    case 46: p = "ge" + RemplaceDerniereSuite(r, "eh", "om") + "en"; break;
+    case 46: p = "ge" + RemplaceSuite(r, "eh", "om") + "en"; break;
     case 47:
-    case 48: p = "ge" + RemplaceDerniereSuite(r, "e", "o") + "en"; break;
-    case 49: p = "ge" + RemplaceDerniereSuite(r, "i", "o") + "en"; break;
-    case 50: p = "ge" + RemplaceDerniereSuite(r, "i", "u") + "en"; break;
+    case 48: p = "ge" + RemplaceSuite(r, "e", "o") + "en"; break;
+    case 49: p = "ge" + RemplaceSuite(r, "i", "o") + "en"; break;
+    case 50: p = "ge" + RemplaceSuite(r, "i", "u") + "en"; break;
     case 51:
-        p = RemplaceDerniereSuite(r, "h", "gang") + "en";
-        if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceDerniereSuite(p, "gega", "ga");
+        p = RemplaceSuite(r, "h", "gang") + "en";
+        if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceSuite(p, "gega", "ga");
         break;
     case 52: p = "ge" + r + (VerbeFinit("alzen") || VerbeFinit("mahlen") ? "en" : "t"); break;
     case 62: p = "ge" + r + "et"; break;
     default:
         p = "ge" + r + "t";
-        if (VerbeFinit("ssen")) p = RemplaceDerniereSuite(p, "ss", "ß");
+        if (VerbeFinit("ssen")) p = RemplaceSuite(p, "ss", "ß");
         break;
     }
-    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceDerniereSuite(p, "gee", "e");
+    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceSuite(p, "gee", "e");
     if (m_bPrefixeInseparable && Commence(p, "ge")) p = p.Mid(2);
     if (VerbeEst("überlaufen")) p = "übergelaufen";
     if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
     if (VerbeEst("gestikulieren")) p = "ge" + p;
-    if (VerbeEst("notlanden")) p = RemplaceDerniereSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
+    if (VerbeEst("notlanden")) p = RemplaceSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
     if (classe == 25 &&
         (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))))
         p = SansFin(p, 2) + "t";
@@ -658,13 +762,13 @@ CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
     if (!simple) {
         if (drapeau) return CString();
         CString participe = "ge" + r + "t";
-        if (VerbeFinit("ssen")) participe = RemplaceDerniereSuite(participe, "ss", "ß");
-        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceDerniereSuite(participe, "gee", "e");
+        if (VerbeFinit("ssen")) participe = RemplaceSuite(participe, "ss", "ß");
+        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceSuite(participe, "gee", "e");
         if (m_bPrefixeInseparable && Commence(participe, "ge")) participe = participe.Mid(2);
         if (VerbeEst("wiederholen")) participe = SansDebut(participe, 2);
         if (VerbeEst("gestikulieren")) participe = "ge" + participe;
         if (VerbeEst("notlanden"))
-            participe = RemplaceDerniereSuite(SansFin(SansDebut(participe, 2), 1), "not", "notge") + "t";
+            participe = RemplaceSuite(SansFin(SansDebut(participe, 2), 1), "not", "notge") + "t";
         return participe;
     }
     const int indexTemps = m_nIndexTemps;
@@ -708,7 +812,9 @@ CString CConjugueurAllemand::TerminaisonReguliere(int groupe, int indexTemps, in
 void CConjugueurAllemand::PrepareForme(int personne)
 {
     m_strRadical = m_strRadicalInfinitif;
-    m_strTerminaison = TerminaisonReguliere(m_nGroupe, m_nIndexTemps, personne);
+    const int ligne = LigneSimple(m_nIndexTemps);
+    if ((m_nGroupe != 1 && m_nGroupe != 2) || ligne < 0 || personne < 0 || personne > 5) m_strTerminaison.Empty();
+    else m_strTerminaison = kTerminaisons[ligne][personne];
 }
 
 void CConjugueurAllemand::FormeAbsente()
@@ -727,13 +833,13 @@ void CConjugueurAllemand::AppliqueClasse(int personne, int variante)
     }
 }
 
-void CConjugueurAllemand::RadicalFort(int personne, const CString& x, const CString& y, const CString& z)
+void CConjugueurAllemand::RadicalFort(int personne, const char* x, const char* y, const char* z)
 {
     if (m_nIndexTemps == 1) {
-        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, y);
+        m_strRadical = RemplaceSuite(m_strRadical, x, y);
         TerminaisonMoins(personne == 3 || personne == 5 ? 1 : 2);
     } else if (m_nIndexTemps == 7) {
-        m_strRadical = RemplaceDerniereSuite(m_strRadical, x, z);
+        m_strRadical = RemplaceSuite(m_strRadical, x, z);
         TerminaisonMoins(1);
     }
 }
@@ -825,7 +931,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (im && p == 4) m_strRadical = SansFin(m_strRadical, 2) + "ß";
         break;
     case 19:
-        if (pt || k2) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+        if (pt || k2) m_strRadical = RemplaceSuite(m_strRadical, "ei", "ie");
         if (pt) {
             TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
             if (p == 1 && VerbeFinit("sen")) TerminaisonMoins(1);
@@ -844,7 +950,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
                     : RadicalFinit("t")   ? 5
                                           : 0;
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "ei", "i");
             if ((k == 1 || k == 5) && !m_strRadical.IsEmpty()) m_strRadical += m_strRadical[m_strRadical.GetLength() - 1];
             if (k == 2) m_strRadical = SansFin(m_strRadical, 1) + "tt";
             if (k == 3 && ((pt && p != 0 && p != 2) || k2)) {
@@ -864,11 +970,11 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 21: {
         const CString v = DepuisFin(m_strRadical, 2) == 'ä' ? "ä" : "e";
         if (pt) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "o");
+            m_strRadical = RemplaceSuite(m_strRadical, v, "o");
             TerminaisonMoins(p == 3 || p == 5 ? 1 : 2);
         }
         if (k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, v, "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, v, "ö");
             TerminaisonMoins(1);
         }
         break;
@@ -876,7 +982,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 22:
         RadicalFort(p, "ie", "o", "ö");
         if (VerbeFinit("bieten") && ((pr && p124) || (pt && (p == 1 || p == 4)) || (im && p == 4))) EPlus();
-        if (VerbeFinit("ziehen") && (pt || k2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "h", "g");
+        if (VerbeFinit("ziehen") && (pt || k2)) m_strRadical = RemplaceSuite(m_strRadical, "h", "g");
         break;
     case 23: RadicalFort(p, "ö", "o", "ü"); break;
     case 24: RadicalFort(p, "ü", "o", "ö"); break;
@@ -884,7 +990,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))) break;
         if (VerbeFinit("saufen")) {
             RadicalFort(p, "auf", "off", "öff");
-            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (pt && (p == 1 || p == 4)) EPlus();
         } else {
             RadicalFort(p, "au", "o", "ö");
@@ -896,15 +1002,15 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             break;
         }
         if (pt) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "o");
+            m_strRadical = RemplaceSuite(m_strRadical, "ie", "o");
             const bool impair = p == 1 || p == 3 || p == 5;
             TerminaisonMoins(impair ? 1 : 2);
-            if (impair) m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+            if (impair) m_strRadical = RemplaceSuite(m_strRadical, "ß", "ss");
         }
         if (k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ie", "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, "ie", "ö");
             TerminaisonMoins(1);
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ß", "ss");
+            m_strRadical = RemplaceSuite(m_strRadical, "ß", "ss");
         }
         if (pr && p == 1) TerminaisonMoins(1);
         break;
@@ -916,9 +1022,9 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         const CString voyelle = v[0] ? v : CString();
         RadicalFort(p, voyelle, "o", "ö");
         if (!VerbeFinit("schallen") && pr && (p == 1 || p == 2))
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+            m_strRadical = RemplaceSuite(m_strRadical, voyelle, "i");
         if (FinitParmi(m_strVerbe, {"erlöschen", "echten", "schmelzen", "ellen"}) && im && p == 1) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, voyelle, "i");
+            m_strRadical = RemplaceSuite(m_strRadical, voyelle, "i");
             m_strTerminaison.Empty();
         }
         if (VerbeFinit("echten")) {
@@ -956,7 +1062,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         else r = "i";
         RadicalFort(p, "e", "a", "ä");
         if ((pr && (p == 1 || p == 2)) || (im && p == 1)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", r);
+            m_strRadical = RemplaceSuite(m_strRadical, "e", r);
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
             if (p == 2 && RadicalFinit("tt") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
         }
@@ -975,8 +1081,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 31:
         RadicalFort(p, "ess", "aß", "äß");
         if ((pr && p124) || (im && p == 1)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ss", "ß");
-            if (p != 4) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "ss", "ß");
+            if (p != 4) m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             if (p == 1) TerminaisonMoins(1);
         }
         if (pt && p == 1) EPlus();
@@ -984,14 +1090,14 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 32: RadicalFort(p, "omm", "am", "äm"); break;
     case 33:
         RadicalFort(p, "a", "u", "ü");
-        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         if (RadicalFinit("d") && (pr || pt || im) && p == 4) EPlus();
         break;
     case 34: {
         if (VerbeFinit("backen") && pt) break;
         RadicalFort(p, VerbeFinit("backen") ? "ac" : "a", "u", "ü");
         if (pr && (p == 1 || p == 2) && !VerbeFinit("schaffen")) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
         }
         if (VerbeFinit("wachsen") && pt && p == 1) TerminaisonMoins(1);
@@ -1001,7 +1107,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
     case 35:
         RadicalFort(p, "a", "ie", "ie");
         if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
             if (p == 1 && RadicalFinit("s") && Commence(m_strTerminaison, "s")) TerminaisonMoins(1);
             if (p == 2 && RadicalFinit("t") && Commence(m_strTerminaison, "t")) TerminaisonMoins(1);
         }
@@ -1017,12 +1123,12 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         if (VerbeFinit("hauen")) {
             if (k2) m_strRadical += "b";
         } else if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         }
         break;
     case 37:
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "ei", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, "ei", "ie");
             TerminaisonMoins(1);
         }
         if (pt) {
@@ -1033,7 +1139,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         break;
     case 38:
         if (pt || k2) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, "o", "ie");
             TerminaisonMoins(1);
         }
         if (pt) {
@@ -1042,7 +1148,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (p == 4) TerminaisonMoins(1);
         }
         if (pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "o", "ö");
+            m_strRadical = RemplaceSuite(m_strRadical, "o", "ö");
             if (p == 1) TerminaisonMoins(1);
         }
         break;
@@ -1064,7 +1170,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         } else if (RadicalFinit("all")) {
             RadicalFort(p, "all", "iel", "iel");
         }
-        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+        if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         break;
     case 41:
         if (RadicalFinit("äng")) {
@@ -1072,7 +1178,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (pt && p == 4) m_strTerminaison = "t";
         } else if (RadicalFinit("ang")) {
             RadicalFort(p, "a", "i", "i");
-            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceDerniereSuite(m_strRadical, "a", "ä");
+            if (pr && (p == 1 || p == 2)) m_strRadical = RemplaceSuite(m_strRadical, "a", "ä");
         }
         break;
     case 42: RadicalFort(p, "ie", "a", "ä"); break;
@@ -1095,13 +1201,13 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             break;
         }
         if ((im && p == 1) || (pr && (p == 1 || p == 2)))
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, ar ? "ä" : "e", "ie");
+            m_strRadical = RemplaceSuite(m_strRadical, ar ? "ä" : "e", "ie");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     }
     case 46:
         RadicalFort(p, "e", "a", "ä");
-        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "eh", "im");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceSuite(m_strRadical, "eh", "im");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     case 47:
@@ -1109,7 +1215,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         else if (RadicalFinit("ech")) RadicalFort(p, "e", "a", "ä");
         else if (RadicalFinit("treff")) RadicalFort(p, "eff", "af", "äf");
         else break;
-        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+        if ((im && p == 1) || (pr && (p == 1 || p == 2))) m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
         if (im && p == 1) m_strTerminaison.Empty();
         break;
     case 48: {
@@ -1128,7 +1234,7 @@ void CConjugueurAllemand::ClassePrincipale(int p)
             if (k == 5) {
                 if (pr) EPlus();
             } else {
-                m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+                m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             }
         }
         if ((im && p == 1) || (k == 6 && pr && p == 2)) m_strTerminaison.Empty();
@@ -1331,7 +1437,7 @@ void CConjugueurAllemand::ClasseVariante1(int p)
         break;
     case 48:
         if (ConjuEgalSansCasse(m_strRadical, "berst") && pr && (p == 1 || p == 2)) {
-            m_strRadical = RemplaceDerniereSuite(m_strRadical, "e", "i");
+            m_strRadical = RemplaceSuite(m_strRadical, "e", "i");
             m_strTerminaison.Empty();
             return;
         }
@@ -1396,30 +1502,28 @@ void CConjugueurAllemand::ClasseVariante2(int p)
 // ---------------------------------------------------------------------------
 // Assembly.
 
-void CConjugueurAllemand::ConstruitForme(int personne, int variante, int forme, CString participe)
+void CConjugueurAllemand::ConstruitForme(int personne, int variante, int forme, bool construite)
 {
     const int f = m_nIndexTemps;
     if (f == 14 && (personne == 0 || personne == 2 || personne == 3)) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return;
     }
-    PrepareForme(personne);
     if (m_bDefectif && FormeDefective(personne, forme)) return;
-    if (m_bTempsSimple) {
+    if (!construite) {
+        PrepareForme(personne);
         AppliqueClasse(personne, variante);
-        OrthographeSZ(participe, personne);
-    } else {
-        OrthographeSZ(participe, personne);
-        ElementsComposes(f, personne, forme, participe);
     }
-    AssembleForme(personne, forme, participe);
+    OrthographeSZ(personne);
+    AssembleForme(personne, forme);
 }
 
 bool CConjugueurAllemand::FormeDefective(int personne, int forme)
 {
     const int f = m_nIndexTemps;
-    if ((RadicalFinit("sonnenbad") && f != 15 && f != 17) || (RadicalFinit("stamm") && (f == 2 || f == 8)) ||
-        (f == 14 && (RadicalFinit("fließ") || EntierEst("bedeuten")))) {
+    const CString& r = m_strRadicalInfinitif;
+    if ((Finit(r, "sonnenbad") && f != 15 && f != 17) || (Finit(r, "stamm") && (f == 2 || f == 8)) ||
+        (f == 14 && (Finit(r, "fließ") || EntierEst("bedeuten")))) {
         FormeAbsente();
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return true;
@@ -1432,9 +1536,35 @@ void CConjugueurAllemand::SZVersSS(int position)
     m_strRadical = m_strRadical.Left(position) + "ss" + m_strRadical.Mid(position + 1);
 }
 
-void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
+// The past participle p of a compound tense after the ss rule.
+CString CConjugueurAllemand::ParticipeSZ(const CString& p) const
 {
     const int classe = m_nSousGroupe;
+    if (classe == 6 || classe == 14) {
+        if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return p;
+        if (VerbeEst("verrußen") || VerbeEst("begrüßen")) return p;
+    } else if (classe != 18) {
+        return p;
+    }
+    const int z = p.Find('ß');
+    if (z < 0) return p;
+    return p.Left(z) + "ss" + p.Mid(z + 1);
+}
+
+// The ss rule on the stem and ending of a simple tense.
+void CConjugueurAllemand::OrthographeSZ(int personne)
+{
+    const int classe = m_nSousGroupe;
+    switch (classe) {
+    case 6:
+    case 14:
+    case 18:
+    case 20:
+    case 26:
+    case 31:
+    case 40: break;
+    default: return;
+    }
     const int q = m_strRadical.Find('ß');
     auto avant = [this, q](int n) { return q >= n ? m_strRadical[q - n] : '\0'; };
     switch (classe) {
@@ -1442,22 +1572,14 @@ void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
     case 14: {
         if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return;
         const bool exclu = VerbeEst("verrußen") || VerbeEst("begrüßen");
-        if (m_bTempsSimple) {
-            if (!exclu && q >= 0) SZVersSS(q);
-        } else if (!exclu) {
-            const int z = participe.Find('ß');
-            if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
-        }
+        if (!exclu && q >= 0) SZVersSS(q);
         break;
     }
-    case 18: {
-        if (q >= 0 && !ConjuEgalSansCasse(m_strRadical + m_strTerminaison, "weiß") && !m_strTerminaison.IsEmpty() &&
-            (m_nIndexTemps != 0 || personne == 4))
+    case 18:
+        if (q >= 0 && !m_strTerminaison.IsEmpty() && (m_nIndexTemps != 0 || personne == 4) &&
+            !ConjuEgalSansCasse(m_strRadical + m_strTerminaison, "weiß"))
             SZVersSS(q);
-        const int z = participe.Find('ß');
-        if (z >= 0) participe = participe.Left(z) + "ss" + participe.Mid(z + 1);
         break;
-    }
     case 20:
         if (q >= 2 && avant(1) == 'i' && avant(2) != 'e') SZVersSS(q);
         break;
@@ -1479,117 +1601,104 @@ void CConjugueurAllemand::OrthographeSZ(CString& participe, int personne)
     }
 }
 
-void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& participe)
+// The elements of a compound tense, or an Infinitiv or Partizip, in their
+// order: subject, auxiliary, reflexive pronoun, principal, the auxiliary's
+// infinitive of the perfect tenses, and the empty inflected element.
+void CConjugueurAllemand::ElementsComposes(int f, int personne, int forme, const CString& principal)
 {
     m_strRadical.Empty();
     m_strTerminaison.Empty();
-    const CString p = m_strParticule + participe;
-    const CString infinitif = m_strParticule + m_strVerbe;
-    const CString a = m_bAuxiliaireEtre ? "sein" : "haben";
-    const auto& aux = m_bAuxiliaireEtre ? kSein : kHaben;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
+    const char* auxiliaire;  // before the principal (null for none)
+    bool infinitifAuxiliaire = false;  // "sein" or "haben" after it
     switch (f) {
     case 2:
     case 3:
     case 8:
-    case 9:
-        AjouteElementDebut(aux[LigneSimple(f - 2)][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
-        break;
+    case 9: auxiliaire = (m_bAuxiliaireEtre ? kSein : kHaben)[LigneSimple(f - 2)][j]; break;
     case 4:
-        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
-        break;
-    case 5:
-        AjouteElementDebut(kWerden[0][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
+    case 5: auxiliaire = kWerden[0][j]; break;
     case 10:
-        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
-        break;
-    case 11:
-        AjouteElementDebut(kWerden[2][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
+    case 11: auxiliaire = kWerden[2][j]; break;
     case 12:
-        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1);
-        break;
-    case 13:
-        AjouteElementDebut(kWerden[3][j], teAuxiliaire, personne, forme, 1);
-        AjouteElementFin(p, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
-    case 15: AjouteElementFin(infinitif, teFormeFlechie, personne, forme, 1); break;
+    case 13: auxiliaire = kWerden[3][j]; break;
+    case 15:
     case 16:
-        AjouteElementDebut(p, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(a, teAuxiliaire, personne, forme, 1);
-        break;
-    case 17: AjouteElementFin(m_strParticule + m_strParticipePresent, teFormeFlechie, personne, forme, 1); break;
-    case 18: AjouteElementFin(p, teFormeFlechie, personne, forme, 1); break;
-    default: break;
+    case 17:
+    case 18: auxiliaire = nullptr; break;
+    default: return;
     }
+    infinitifAuxiliaire = f == 5 || f == 11 || f == 13 || f == 16;
+    const bool compose = auxiliaire != nullptr;
+    const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
+
+    const char* pronom = nullptr;
+    if (m_bReflechi) {
+        if (VerbeEst("reuen")) {
+            pronom = "mich";
+        } else if (m_bReflechiDatif) {
+            pronom = kReflechisDatif[j];
+        } else if (m_bReciproque) {
+            if (personne < 3 && f < 15) {
+                // No such person: "..." before the elements of the tense.
+                AjouteElementFin("...", teNonConjugable, personne, forme, 1);
+                AjouteElementFin(auxiliaire, teAuxiliaire, personne, forme, 1);
+                AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
+                if (infinitifAuxiliaire)
+                    AjouteElementFin(m_bAuxiliaireEtre ? "sein" : "haben", teAuxiliaire, personne, forme, 1);
+                return;
+            }
+            pronom = kReciproques[j];
+        } else {
+            pronom = kReflechis[j];
+        }
+    }
+
+    if (compose) {
+        AjouteElementFin(sujet, tePronomPersonnel, personne, forme, 1);
+        AjouteElementFin(auxiliaire, teAuxiliaire, personne, forme, 1);
+        if (pronom) AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+    } else if (pronom && f <= 17) {
+        AjouteElementFin("sich", tePronomReflechi, personne, forme, 1);
+    }
+    AjouteElementFin(principal, teFormeFlechie, personne, forme, 1);
+    if (infinitifAuxiliaire) AjouteElementFin(m_bAuxiliaireEtre ? "sein" : "haben", teAuxiliaire, personne, forme, 1);
+    if (!pronom) AjouteElementFin("", teFormeFlechie, personne, forme, 0);
+    else if (!compose && f <= 17) AjouteElementFin("", teFormeFlechie, personne, forme, 1);
 }
 
-void CConjugueurAllemand::AssembleForme(int personne, int forme, const CString&)
+// The elements of a form of a simple tense or the Imperativ around the stem
+// and ending.
+void CConjugueurAllemand::AssembleForme(int personne, int forme)
 {
-    const int f = m_nIndexTemps;
     const int j = personne >= 0 && personne <= 5 ? personne : 0;
-    const CString sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
-    const CString mot = m_strRadical + m_strTerminaison;
-    const bool simple = f == 0 || f == 1 || f == 6 || f == 7;
-    const bool compose = (f >= 2 && f <= 5) || (f >= 8 && f <= 13);
-    if (!m_bReflechi) {
-        if (simple) {
-            AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-            AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
-            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-        } else if (f == 14) {
-            AjouteElementDebut(mot, teFormeFlechie, personne, forme, 1);
-            AjouteElementFin(kPronomsImperatifs[j], tePronomImperatif, personne, forme, 1);
-            AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-            AjouteElementFin("!", tePonctuation, personne, forme, 1);
+    const char* pronom = nullptr;
+    if (m_bReflechi) {
+        if (VerbeEst("reuen")) {
+            pronom = "mich";
+        } else if (m_bReflechiDatif) {
+            pronom = kReflechisDatif[j];
+        } else if (m_bReciproque) {
+            if (personne < 3) {
+                AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
+                return;
+            }
+            pronom = kReciproques[j];
         } else {
-            if (compose) AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-            AjouteElementFin("", teFormeFlechie, personne, forme, 0);
+            pronom = kReflechis[j];
         }
-        return;
     }
-    CString pronom;
-    if (VerbeEst("reuen")) {
-        pronom = "mich";
-    } else if (m_bReflechiDatif) {
-        pronom = kReflechisDatif[j];
-    } else if (m_bReciproque) {
-        if (personne < 3 && f < 15) {
-            AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
-            return;
-        }
-        pronom = kReciproques[j];
-    } else {
-        pronom = kReflechis[j];
-    }
-    if (simple) {
-        AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-        AjouteElementFin(mot, teFormeFlechie, personne, forme, 1);
-        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
-        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-    } else if (f == 14) {
-        const CString imperatif = kPronomsImperatifs[j];
-        AjouteElementDebut(mot, teFormeFlechie, personne, forme, !pronom.IsEmpty() || !imperatif.IsEmpty());
+    if (m_nIndexTemps == 14) {
+        const char* imperatif = kPronomsImperatifs[j];
+        AjouteElementDebut(m_strRadical + m_strTerminaison, teFormeFlechie, personne, forme,
+                           !pronom || pronom[0] != 0 || imperatif[0] != 0);
         AjouteElementFin(imperatif, tePronomImperatif, personne, forme, 1);
-        AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
-        AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
-        AjouteElementFin("!", tePonctuation, personne, forme, 1);
-    } else if (compose) {
+    } else {
+        const char* sujet = m_bImpersonnelEs ? "es" : m_bSujetEsSie ? kSujetsEsSie[j] : kPronoms[j];
         AjouteElementDebut(sujet, tePronomPersonnel, personne, forme, 1);
-        const int e = ChercheTypeElement(teFormeFlechie, personne, forme);
-        AjouteElement(pronom, tePronomReflechi, personne, forme, e, 1);
-    } else if (f <= 17) {
-        AjouteElementDebut("sich", tePronomReflechi, personne, forme, 1);
-        AjouteElementFin("", teFormeFlechie, personne, forme, 1);
+        AjouteElementFin(m_strRadical + m_strTerminaison, teFormeFlechie, personne, forme, 1);
     }
+    if (pronom) AjouteElementFin(pronom, tePronomReflechi, personne, forme, 1);
+    AjouteElementFin(m_strParticule, teParticuleSeparee, personne, forme, 0);
+    if (m_nIndexTemps == 14) AjouteElementFin("!", tePonctuation, personne, forme, 1);
 }

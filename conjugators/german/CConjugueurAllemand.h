@@ -4,6 +4,8 @@
 // 62 and assembled form by form.
 #pragma once
 
+#include <string>
+
 #include "CConjugueurTables.h"
 
 class CConjugueurAllemand : public CConjugueurTables {
@@ -68,14 +70,17 @@ public:
     void PrepareForme(int personne);
     void AppliqueClasse(int personne, int variante);
     void FormeAbsente();
-    void RadicalFort(int personne, const CString& x, const CString& y, const CString& z);
+    void RadicalFort(int personne, const char* x, const char* y, const char* z);
 
-    // Assembly.
-    void ConstruitForme(int personne, int variante, int forme, CString participe);
+    // Assembly. A simple tense's form of a person and variant (its stem
+    // and ending already built when construite) and its elements; the
+    // elements of the other tenses around principal (MotPrincipal).
+    void ConstruitForme(int personne, int variante, int forme, bool construite);
     bool FormeDefective(int personne, int forme);
-    void ElementsComposes(int indexTemps, int personne, int forme, const CString& participe);
-    void AssembleForme(int personne, int forme, const CString& participe);
-    void OrthographeSZ(CString& participe, int personne);
+    void ElementsComposes(int indexTemps, int personne, int forme, const CString& principal);
+    void AssembleForme(int personne, int forme);
+    void OrthographeSZ(int personne);
+    CString ParticipeSZ(const CString& participe) const;
     void SZVersSS(int position);
 
 private:
@@ -85,6 +90,11 @@ private:
     BYTE m_bTroisiemesSeules = 0;
     BYTE m_bTroisiemesSeulesD = 0;
     int m_nVerbeSpecial = 0;
+    // m_strVerbe and m_strEntier of the pass under the fold, for the lists.
+    std::string m_cleVerbe;
+    std::string m_cleEntier;
+    // A reading split off a particle of the pairs (kPairesParticules).
+    BYTE m_bPaire = 0;
 
     // What the analysis of one pass leaves, kept for the next conjugation of
     // the same verb with the same choices.
@@ -98,7 +108,7 @@ private:
         BYTE valide = 0;
         CString verbe;
         int choixAuxiliaire = 0, choixVariantes = 0;
-        BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0;
+        BYTE tempsSimple = 0, reflechi = 0, reflechiDatif = 0, reciproque = 0, deuxLectures = 0, paire = 0;
         Lecture lectures[2];
     };
     Analyse m_analyses[2];  // for the other tenses, for the simple ones
@@ -108,7 +118,12 @@ private:
     void ClassePrincipale(int p);
     void ClasseVariante1(int p);
     void ClasseVariante2(int p);
-    void ConstruitFormes(int j, int decalage, const CString& participe);
+    void ConstruitFormes(int j, int decalage);
+    CString MotPrincipal(int f, const CString& participe) const;
+    void ConstruitCompose(int j, const CString& principal);
+    // MotPrincipal of the pass for each participle.
+    CString m_strPrincipal;
+    CString m_strPrincipal2;
     bool VarianteAbsente(int personne, int variante);
     void MarqueSansFormes();
     bool SansForme(int j) const;
@@ -120,6 +135,6 @@ private:
     bool VerbeEst(const char* x) const;
     bool EntierEst(const char* x) const;
     bool RadicalFinit(const char* x) const;
-    void EPlus() { m_strTerminaison = "e" + m_strTerminaison; }
-    void TerminaisonMoins(int n) { m_strTerminaison = SansDebut(m_strTerminaison, n); }
+    void EPlus() { m_strTerminaison.Insert(0, 'e'); }
+    void TerminaisonMoins(int n) { m_strTerminaison.Delete(0, n); }
 };

@@ -569,3 +569,26 @@ TEST(Allemand, OneObjectConjugatesAsFreshObjectsDo)
                 }
     EXPECT_EQ(essais, 12 * 3 * 4 * 19);
 }
+
+TEST(Allemand, OneObjectConjugatesAsFreshObjectsDoBackwards)
+{
+    // The tenses from the last to the first: the other tenses analyse a verb
+    // before the simple ones, which write a particle of the pairs as two
+    // words.
+    CConjugueurAllemand reutilise;
+    const char* verbes[] = {"wiederaufbauen", "wiederherstellen", "aufstehen", "sich waschen", "umfahren",
+                            "wiederaufbauen"};
+    for (const char* verbe : verbes)
+        for (int variantes : {2, 4})
+            for (int flat = 18; flat >= 0; --flat) {
+                CConjugueurAllemand neuf;
+                ASSERT_TRUE(Conjugue(reutilise, verbe, flat, 2, variantes, 8)) << verbe << " " << flat;
+                ASSERT_TRUE(Conjugue(neuf, verbe, flat, 2, variantes, 8)) << verbe << " " << flat;
+                ASSERT_EQ(reutilise.NombrePersonnes(), neuf.NombrePersonnes()) << verbe << " " << flat;
+                for (int p = 0; p < neuf.NombrePersonnes(); ++p)
+                    ASSERT_EQ(Elements(reutilise, p), Elements(neuf, p))
+                        << verbe << " flat " << flat << " variants " << variantes;
+            }
+    ASSERT_TRUE(Conjugue(reutilise, "wiederaufbauen", 0));
+    EXPECT_EQ(Elements(reutilise, 0), "ich:1+|baue:0+|wieder auf:4");
+}
