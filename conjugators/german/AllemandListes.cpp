@@ -1,19 +1,6 @@
 #include "AllemandListes.h"
 
-#include <array>
-
 #include "ConjuTexte.h"
-
-const unsigned char* AllemandPli()
-{
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<size_t>(c)] = static_cast<unsigned char>(ConjuMinuscule(static_cast<char>(c)));
-        return t;
-    }();
-    return table.data();
-}
 
 ListeMots::ListeMots(std::span<const char* const> mots) : m_mots(mots) {}
 
@@ -27,9 +14,8 @@ bool ListeMots::Contient(const CString& mot) const
         long_.resize(static_cast<size_t>(n));
         cle = long_.data();
     }
-    const unsigned char* pli = AllemandPli();
     const char* texte = mot.c_str();
-    for (int i = 0; i < n; ++i) cle[i] = static_cast<char>(pli[static_cast<unsigned char>(texte[i])]);
+    for (int i = 0; i < n; ++i) cle[i] = ConjuMinuscule(texte[i]);
     return ContientCle(std::string_view(cle, static_cast<size_t>(n)));
 }
 
@@ -47,10 +33,9 @@ bool ListeMots::ContientCle(std::string_view cle) const
 
 void ListeMots::Cle(const CString& mot, std::string* cle)
 {
-    const unsigned char* pli = AllemandPli();
     const char* texte = mot.c_str();
     cle->resize(static_cast<size_t>(mot.GetLength()));
-    for (size_t i = 0; i < cle->size(); ++i) (*cle)[i] = static_cast<char>(pli[static_cast<unsigned char>(texte[i])]);
+    for (size_t i = 0; i < cle->size(); ++i) (*cle)[i] = ConjuMinuscule(texte[i]);
 }
 
 namespace {

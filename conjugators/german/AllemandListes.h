@@ -11,9 +11,6 @@
 
 #include "CString.h"
 
-// The case fold of ConjuMinuscule as a table of 256 small letters.
-const unsigned char* AllemandPli();
-
 // A fixed word list and its look-up under the case fold (ConjuTexte.h).
 class ListeMots {
 public:

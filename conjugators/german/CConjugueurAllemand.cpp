@@ -94,10 +94,10 @@ const char* const kReciproques[] = {"...", "...", "...", "uns", "euch", "sich"};
 const char* const kClasse10A[] = {"senden", "absenden", "anwenden", "versenden", "wenden", "zurücksenden", "zuwenden"};
 
 // The n characters at a and b are equal under the fold.
-bool EgauxSur(const char* a, const char* b, int n, const unsigned char* pli)
+bool EgauxSur(const char* a, const char* b, int n)
 {
     for (int i = 0; i < n; ++i)
-        if (pli[static_cast<unsigned char>(a[i])] != pli[static_cast<unsigned char>(b[i])]) return false;
+        if (ConjuMinuscule(a[i]) != ConjuMinuscule(b[i])) return false;
     return true;
 }
 
@@ -106,13 +106,13 @@ bool EgauxSur(const char* a, const char* b, int n, const unsigned char* pli)
 bool Finit(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    return s.GetLength() >= n && EgauxSur(s.c_str() + s.GetLength() - n, x, n, AllemandPli());
+    return s.GetLength() >= n && EgauxSur(s.c_str() + s.GetLength() - n, x, n);
 }
 
 bool Commence(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    return s.GetLength() >= n && EgauxSur(s.c_str(), x, n, AllemandPli());
+    return s.GetLength() >= n && EgauxSur(s.c_str(), x, n);
 }
 
 // s with the last length(x) characters that end at the last occurrence of
@@ -125,7 +125,7 @@ CString RemplaceSuite(const CString& s, const char* x, const char* y)
     const int debut = b - n + 1;
     if (b < 0 || debut < 0) return s;
     const char* t = s.c_str();
-    if (!EgauxSur(t + debut, x, n, AllemandPli())) return s;
+    if (!EgauxSur(t + debut, x, n)) return s;
     std::string r;
     r.reserve(static_cast<size_t>(s.GetLength() - n) + std::strlen(y));
     r.append(t, static_cast<size_t>(debut));
@@ -496,10 +496,9 @@ void CConjugueurAllemand::SepareParticule()
     m_strParticule.Empty();
     m_bParticuleSeparee = 0;
     if (m_strVerbe.IsEmpty()) return;
-    const unsigned char* pli = AllemandPli();
-    const unsigned char premiere = pli[static_cast<unsigned char>(m_strVerbe[0])];
+    const char premiere = ConjuMinuscule(m_strVerbe[0]);
     for (const char* p : kParticulesSeparables.Mots()) {
-        if (pli[static_cast<unsigned char>(p[0])] != premiere || !Commence(m_strVerbe, p)) continue;
+        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
         const int n = static_cast<int>(std::strlen(p));
         if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
         if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;

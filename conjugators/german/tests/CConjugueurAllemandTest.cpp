@@ -194,6 +194,9 @@ TEST(Allemand, WordListsHoldTheirEntries)
     int dringen = 0;
     for (const char* mot : kVerbesEtre2.Mots()) dringen += CString(mot) == "dringen";
     EXPECT_EQ(dringen, 2);
+    // Capitals with umlauts fold as A to Z do.
+    EXPECT_TRUE(kVerbesClasse7.Contient("LÄUTEN"));
+    EXPECT_TRUE(kVerbesEtre1.Contient("ENTSCHÜPFEN"));
     EXPECT_TRUE(kVerbesEs.Contient("Regnen"));
     EXPECT_FALSE(kVerbesEs.Contient("regne"));
 }
