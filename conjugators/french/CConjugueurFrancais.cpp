@@ -1,6 +1,7 @@
 #include "CConjugueurFrancais.h"
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "CompareSansAccent.h"
@@ -195,16 +196,11 @@ bool EstEAigu(char c)
     return c == '\xE9' || c == '\xC9';
 }
 
-bool Egal(const char* a, const char* b)
-{
-    return CompareSansAccent(a, b) == 0;
-}
-
 // s ends in x, accents and case ignored.
 bool Fin(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
-    return s.GetLength() >= n && Egal(s.c_str() + s.GetLength() - n, x);
+    return s.GetLength() >= n && EgalSansAccent(s.c_str() + s.GetLength() - n, x);
 }
 
 // The C locale's case-blind comparison: a to z only, accents exact.
@@ -224,26 +220,6 @@ bool FinC(const CString& s, const char* x)
 {
     const int n = static_cast<int>(std::strlen(x));
     return s.GetLength() >= n && EgalC(s.c_str() + s.GetLength() - n, x);
-}
-
-// s without its last n characters.
-CString Moins(const CString& s, int n)
-{
-    return n >= s.GetLength() ? CString() : s.Left(s.GetLength() - n);
-}
-
-template <std::size_t N>
-int Cherche(const CString& mot, const char* const (&liste)[N])
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (Egal(mot, liste[i])) return static_cast<int>(i);
-    return -1;
-}
-
-template <std::size_t N>
-bool Dans(const CString& mot, const char* const (&liste)[N])
-{
-    return Cherche(mot, liste) >= 0;
 }
 
 // A, E, I, O or U with any accent, in either case.
@@ -288,7 +264,7 @@ void CConjugueurFrancais::EnumereFormesFlechies(CString verbe, CStringArray* for
 
 bool CConjugueurFrancais::EgalSansCasse(CString a, CString b)
 {
-    return Egal(a, b);
+    return EgalSansAccent(a, b);
 }
 
 bool CConjugueurFrancais::Conjugable(CString verbe)
@@ -317,8 +293,8 @@ bool CConjugueurFrancais::Conjugue(CString verbe, int voix, int mode, int temps,
         m_strVerbe = SansDebut(verbe, m_nLongueurPronominal);
     } else {
         m_bAnalyseValide = false;
-        m_bImpersonnel = Dans(verbe, kImpersonnels);
-        m_nLongueurPronominal = Egal(verbe.Left(3), "se ") ? 3 : Egal(verbe.Left(2), "s'") ? 2 : 0;
+        m_bImpersonnel = EstDansListe(kImpersonnels);  // still the verb as passed
+        m_nLongueurPronominal = EgalSansAccent(verbe.Left(3), "se ") ? 3 : EgalSansAccent(verbe.Left(2), "s'") ? 2 : 0;
         m_strVerbe = SansDebut(verbe, m_nLongueurPronominal);
         m_strRadical = SansFin(m_strVerbe, 2);
 
@@ -335,13 +311,13 @@ bool CConjugueurFrancais::Conjugue(CString verbe, int voix, int mode, int temps,
             SignaleGroupeNonDefini(m_strVerbe, options);
             return false;
         }
-        m_nIndexDefectif = Cherche(m_strVerbe, kDefectifs);
+        m_nIndexDefectif = ChercheDansListe(m_strVerbe, kDefectifs, static_cast<int>(std::size(kDefectifs)));
         m_bDefectif = m_nIndexDefectif >= 0;
         if (!m_bDefectif) m_nIndexDefectif = 0;
-        m_bParticipeInvariable = Pronominal() && Dans(m_strVerbe, kParticipeInvariable);
+        m_bParticipeInvariable = Pronominal() && EstDansListe(kParticipeInvariable);
         ChoisitAuxiliaire();
-        m_bEtreOuAvoir = m_nChoixAuxiliaire != 0 && m_nChoixAuxiliaire != 1 && Dans(m_strVerbe, kEtreOuAvoir);
-        m_bElisionH = Egal(m_strVerbe.Left(2), "HY") || Dans(m_strVerbe, kElisionH);
+        m_bEtreOuAvoir = m_nChoixAuxiliaire != 0 && m_nChoixAuxiliaire != 1 && EstDansListe(kEtreOuAvoir);
+        m_bElisionH = EgalSansAccent(m_strVerbe.Left(2), "HY") || EstDansListe(kElisionH);
 
         CalculeParticipes();
         m_astrInformations.RemoveAll();
@@ -352,8 +328,8 @@ bool CConjugueurFrancais::Conjugue(CString verbe, int voix, int mode, int temps,
         if (m_bDefectif) m_astrInformations.Add("Défectif");
         if (m_bImpersonnel) m_astrInformations.Add("Impersonnel");
         if (m_bElisionH) m_astrInformations.Add("H aspiré");
-        if (Egal(m_strVerbe, "ALLER")) m_nInformationSpeciale = 3;
-        else if (Egal(m_strVerbe, "AVOIR") || Egal(m_strVerbe, "ETRE")) m_nInformationSpeciale = 0;
+        if (EgalSansAccent(m_strVerbe, "ALLER")) m_nInformationSpeciale = 3;
+        else if (EgalSansAccent(m_strVerbe, "AVOIR") || EgalSansAccent(m_strVerbe, "ETRE")) m_nInformationSpeciale = 0;
         else m_nInformationSpeciale = m_nGroupe == 1 ? 1 : m_nClasse == 0 ? 2 : 3;
         m_bAnalyseValide = true;
         m_strVerbeAnalyse = verbe;
@@ -408,7 +384,7 @@ void CConjugueurFrancais::ChoisitAuxiliaire()
 {
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = true;
     else if (m_nChoixAuxiliaire == 1) m_bAuxiliaireEtre = false;
-    else m_bAuxiliaireEtre = Pronominal() || Dans(m_strVerbe, kAvecEtre);
+    else m_bAuxiliaireEtre = Pronominal() || EstDansListe(kAvecEtre);
 }
 
 // ---------------------------------------------------------------------------
@@ -474,7 +450,7 @@ void CConjugueurFrancais::ConstruitTempsCompose(int temps, int personne, int for
 void CConjugueurFrancais::AssembleForme(int personne, int forme, const CString& participe)
 {
     CString texte = m_strRadicalForme + m_strTerminaison;
-    if (texte.Find("...") >= 0 || (m_bTempsCompose && Egal(participe, "..."))) {
+    if (texte.Find("...") >= 0 || (m_bTempsCompose && EgalSansAccent(participe, "..."))) {
         AjouteNonConjugable(personne, forme);
         return;
     }
@@ -573,19 +549,19 @@ void CConjugueurFrancais::ConstruitFormeNominale(int personne, int forme, const 
         if (f == 21) AjouteElementDebut("en", teAutre, personne, forme, 1);
         return;
     }
-    if (m_bTempsCompose && Egal(participe, "...")) {
+    if (m_bTempsCompose && EgalSansAccent(participe, "...")) {
         AjouteNonConjugable(personne, forme);
         return;
     }
     const int c = m_nClasse;
     if ((f == 15 || f == 16) &&
-        (c == 8 || c == 22 || c == 24 || c == 25 || m_bImpersonnel || Egal(m_strVerbe, "résulter") ||
-         Egal(m_strVerbe, "ensuivre") || (pronominal && c == 21))) {
+        (c == 8 || c == 22 || c == 24 || c == 25 || m_bImpersonnel || EgalSansAccent(m_strVerbe, "résulter") ||
+         EgalSansAccent(m_strVerbe, "ensuivre") || (pronominal && c == 21))) {
         AjouteNonConjugable(personne, forme);
         return;
     }
-    if (((f == 18 || f == 20 || f == 22) && Egal(m_strVerbe, "ensuivre")) ||
-        ((f == 21 || f == 22) && (c == 24 || c == 25 || Egal(m_strVerbe, "advenir")))) {
+    if (((f == 18 || f == 20 || f == 22) && EgalSansAccent(m_strVerbe, "ensuivre")) ||
+        ((f == 21 || f == 22) && (c == 24 || c == 25 || EgalSansAccent(m_strVerbe, "advenir")))) {
         AjouteNonConjugable(personne, forme);
         return;
     }
@@ -656,11 +632,11 @@ void CConjugueurFrancais::ConstruitImperatif(int personne, int forme)
         AjouteNonConjugable(personne, forme);
         return;
     }
-    if (Egal(m_strVerbe, "SAVOIR")) {
+    if (EgalSansAccent(m_strVerbe, "SAVOIR")) {
         AjouteElementFin(kSache[personne], teFormeFlechie, personne, forme, 1);
         return;
     }
-    if (Egal(m_strVerbe, "ALLER")) {
+    if (EgalSansAccent(m_strVerbe, "ALLER")) {
         AjouteElementFin(kVa[personne], teFormeFlechie, personne, forme, 1);
         return;
     }
@@ -699,23 +675,24 @@ void CConjugueurFrancais::ReglesPremierGroupe(int personne)
     const bool futur = t == 3 || t == 12;
     const int debut = e.IsEmpty() ? 0 : MajusculeSansAccent(e[0]);
     const bool aO = debut == 'A' || debut == 'O';
-    if (Fin(s, "C") && aO) s = Moins(s, 1) + "ç";
+    if (Fin(s, "C") && aO) s = SansFin(s, 1) + "ç";
     if (Fin(s, "G") && aO) s += "e";
     const CString d = s.Right(2);
-    if (s.GetLength() >= 2 && (Egal(d, "UY") || Egal(d, "OY"))) {
+    if (s.GetLength() >= 2 && (EgalSansAccent(d, "UY") || EgalSansAccent(d, "OY"))) {
         if (Fin(s, "ENVOY") && futur) {
-            s = Moins(s, 2) + "er";
+            s = SansFin(s, 2) + "er";
             e = Terminaison(3, t, personne);
             return;
         }
-        if (muette) s = Moins(s, 1) + "i";
+        if (muette) s = SansFin(s, 1) + "i";
     }
     if (s.GetLength() >= 2 && (EgalC(d, "el") || EgalC(d, "et"))) {
         static const char* const kAccentGrave[] = {"C", "DEC", "REC", "CIS", "DEMANT", "ECART", "MART", "MOD",
                                                    "P", "FUR", "FIL", "ACH", "RACH", "CORS", "CROCH", "HAL"};
-        const CString r = Moins(s, 2);
+        const CString r = SansFin(s, 2);
         if (muette) {
-            if (Dans(r, kAccentGrave) || Fin(r, "G")) s = r + "è" + s.Right(1);
+            const bool grave = ChercheDansListe(r, kAccentGrave, static_cast<int>(std::size(kAccentGrave))) >= 0;
+            if (grave || Fin(r, "G")) s = r + "è" + s.Right(1);
             else s += s.Right(1);
         }
         return;
@@ -725,7 +702,7 @@ void CConjugueurFrancais::ReglesPremierGroupe(int personne)
     if (n >= 2 && EstEAigu(s[n - 2]) && muette && !futur) s.SetAt(n - 2, kEGrave);
     if (n >= 3 && EstEAigu(s[n - 3]) && !FinC(s, "i") && !FinC(s, "nu") && muette && !futur)
         s.SetAt(n - 3, kEGrave);
-    if (Egal(s, "ALL")) {
+    if (EgalSansAccent(s, "ALL")) {
         if (futur) {
             s = "i";
             e = Terminaison(3, t, personne);
@@ -759,7 +736,7 @@ void CConjugueurFrancais::FormeVariante(int personne)
     if (m_nClasse == 28 && (t == 0 || t == 1 || t == 3 || t == 8 || t == 12 || t == 15 || t == 19 || t == 21)) {
         const bool nousVous = (t == 0 || t == 8) && (personne == 3 || personne == 4);
         const bool oy = t == 1 || t == 19 || t == 21 || nousVous || (t == 15 && (personne == 1 || personne == 2));
-        s = Moins(s, 2) + (oy ? "oy" : "oi");
+        s = SansFin(s, 2) + (oy ? "oy" : "oi");
         if (t == 15 && personne == 0) e = "s";
         return;
     }
@@ -777,8 +754,8 @@ void CConjugueurFrancais::FormeVariante(int personne)
     }
     if (m_nClasse == 27 && t == 15) {
         e.Empty();
-        if (personne == 0) s = Moins(m_strVerbe, 6) + "euille";
-        else if (personne == 2) s = Moins(m_strVerbe, 6) + "euillez";
+        if (personne == 0) s = SansFin(m_strVerbe, 6) + "euille";
+        else if (personne == 2) s = SansFin(m_strVerbe, 6) + "euillez";
         else SansForme();
         return;
     }
@@ -806,34 +783,34 @@ int CConjugueurFrancais::ClasseVerbeIr()
     if (Fin(r, "DORM")) return 10;
     if (Fin(r, "COUR")) return 11;
     if (Fin(r, "MOUR")) return 12;
-    if (Fin(r, "SERV") && !Egal(r, "ASSERV")) return 13;
+    if (Fin(r, "SERV") && !EgalSansAccent(r, "ASSERV")) return 13;
     if (Fin(r, "FU")) return 14;
-    if (Egal(r, "GES")) return 15;
-    if (Egal(r, "OU")) return 16;
+    if (EgalSansAccent(r, "GES")) return 15;
+    if (EgalSansAccent(r, "OU")) return 16;
     return 0;
 }
 
 int CConjugueurFrancais::ClasseVerbeOir()
 {
-    const CString v = Moins(m_strRadical, 1);
+    const CString v = SansFin(m_strRadical, 1);
     if (Fin(v, "V")) {
-        const CString w = Moins(v, 1);
-        if (Egal(w, "") || Egal(w, "ENTRE") || Egal(w, "PRE") || Egal(w, "RE")) return 18;
-        if (Egal(w, "POUR") || Egal(w, "DEPOUR")) return 19;
-        if (Egal(w, "SA") || Egal(w, "RESA")) return 20;
-        if (Egal(w, "DE") || Egal(w, "REDE")) return 21;
-        if (Egal(w, "POU")) return 22;
-        if (Egal(w, "MOU") || Egal(w, "EMOU") || Egal(w, "PROMOU")) return 23;
-        if (Egal(w, "PLEU") || Egal(w, "REPLEU")) return 24;
-        if (Egal(w, "A")) return 32;
+        const CString w = SansFin(v, 1);
+        if (EgalSansAccent(w, "") || EgalSansAccent(w, "ENTRE") || EgalSansAccent(w, "PRE") || EgalSansAccent(w, "RE")) return 18;
+        if (EgalSansAccent(w, "POUR") || EgalSansAccent(w, "DEPOUR")) return 19;
+        if (EgalSansAccent(w, "SA") || EgalSansAccent(w, "RESA")) return 20;
+        if (EgalSansAccent(w, "DE") || EgalSansAccent(w, "REDE")) return 21;
+        if (EgalSansAccent(w, "POU")) return 22;
+        if (EgalSansAccent(w, "MOU") || EgalSansAccent(w, "EMOU") || EgalSansAccent(w, "PROMOU")) return 23;
+        if (EgalSansAccent(w, "PLEU") || EgalSansAccent(w, "REPLEU")) return 24;
+        if (EgalSansAccent(w, "A")) return 32;
         return Fin(w, "CE") ? 17 : 0;
     }
-    if (Egal(v, "FALL")) return 25;
-    if (Egal(v, "VAL") || Egal(v, "REVAL") || Egal(v, "EQUIVAL") || Egal(v, "PREVAL")) return 26;
-    if (Egal(v, "VOUL") || Egal(v, "REVOUL")) return 27;
-    if (Egal(v, "ASSE") || Egal(v, "RASSE")) return 28;
-    if (Egal(v, "SE") || Egal(v, "MESSE")) return 29;
-    if (Egal(v, "SURSE")) return 30;
+    if (EgalSansAccent(v, "FALL")) return 25;
+    if (EgalSansAccent(v, "VAL") || EgalSansAccent(v, "REVAL") || EgalSansAccent(v, "EQUIVAL") || EgalSansAccent(v, "PREVAL")) return 26;
+    if (EgalSansAccent(v, "VOUL") || EgalSansAccent(v, "REVOUL")) return 27;
+    if (EgalSansAccent(v, "ASSE") || EgalSansAccent(v, "RASSE")) return 28;
+    if (EgalSansAccent(v, "SE") || EgalSansAccent(v, "MESSE")) return 29;
+    if (EgalSansAccent(v, "SURSE")) return 30;
     if (Fin(v, "CH")) return 31;
     return 0;
 }
@@ -877,7 +854,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     const bool t29 = t == 2 || t == 9;
     const bool t312 = t == 3 || t == 12;
     const bool t2_3_9_12 = t29 || t312;
-    auto moins = [&s](int n) { s = Moins(s, n); };
+    auto moins = [this, &s](int n) { s = SansFin(s, n); };
     auto sans = [this] { SansForme(); };
     // The ending "u" and the group-3 ending.
     auto finU = [&] { e = CString("u") + Terminaison(3, t, p); };
@@ -898,11 +875,11 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         break;
     case 2:
         if (t312) {
-            s = Moins(s, 2) + "er";
+            s = SansFin(s, 2) + "er";
             break;
         }
         if (t == 1 || nv) break;
-        s = Moins(s, 2) + "i";
+        s = SansFin(s, 2) + "i";
         if (t8) s += "\xE8r";
         else if (t0) s += ils ? "\xE8r" : "er";
         break;
@@ -924,7 +901,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 7:
         if (t0 || t == 1) e = Terminaison(1, t, p);
         else if (t == 2) e = Terminaison(2, t, p);
-        else if (t312 || t == 9) s += Egal(m_strVerbe, "SAILLIR") && t != 9 ? "e" : "i";
+        else if (t312 || t == 9) s += EgalSansAccent(m_strVerbe, "SAILLIR") && t != 9 ? "e" : "i";
         break;
     case 8:
         if (t == 2) s += "i";
@@ -950,15 +927,15 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 18:
     case 19:
         if (t2_3_9_12) s += "i";
-        else if ((t0 || t8) && jeIl) s = Moins(m_strVerbe, 1);
+        else if ((t0 || t8) && jeIl) s = SansFin(m_strVerbe, 1);
         else if ((t0 || t8) && ils) s += "i";
         else if (t == 1 || nv) s += "y";
         if (c == 18 && t2_3_9_12) {
             moins(2);
             if (t29) s += "i";
-            else s += Egal(s, "PREV") ? "oi" : "er";
+            else s += EgalSansAccent(s, "PREV") ? "oi" : "er";
         }
-        if (c == 19 && t29) s = Moins(s, 2) + "u";
+        if (c == 19 && t29) s = SansFin(s, 2) + "u";
         break;
     case 15:
         if (t >= 2) sans();
@@ -975,10 +952,10 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         break;
     case 17:
         if ((t0 || t8) && !nv) {
-            s = Moins(s, 4) + "\xE7oi";
+            s = SansFin(s, 4) + "\xE7oi";
             if ((t0 && ils) || t8) s += "v";
         } else if (t29) {
-            s = Moins(s, 4) + "\xE7u";
+            s = SansFin(s, 4) + "\xE7u";
         } else {
             moins(1);
         }
@@ -992,20 +969,20 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         if (t0) s += "i";
         else if (t312) s += "u";
         else if (t8) s += "ch";
-        else if (t29) s = Moins(s, 1) + "u";
+        else if (t29) s = SansFin(s, 1) + "u";
         break;
     case 21:
         moins(1);
         if (t == 1 || t312 || nv) break;
-        if (t29) s = Moins(s, 2) + "u";
+        if (t29) s = SansFin(s, 2) + "u";
         else if (t0 || t8) {
-            s = Moins(s, 2) + "oi";
+            s = SansFin(s, 2) + "oi";
             if ((t0 && ils) || t8) s += "v";
         }
         break;
     case 22:
     case 23:
-        if (c == 23 && Egal(s, "PROMOUVO")) {
+        if (c == 23 && EgalSansAccent(s, "PROMOUVO")) {
             sans();
             break;
         }
@@ -1020,7 +997,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         }
         if (c == 22) {
             if (t0 && p <= 1) e = "x";
-            if (t312) s = Moins(s, 1) + "r";
+            if (t312) s = SansFin(s, 1) + "r";
             if (t8) s = "puiss";
         }
         break;
@@ -1028,7 +1005,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         moins(1);
         if (t == 1 || t312 || t8) break;
         moins(1);
-        if (t29) s = Moins(s, 2) + "u";
+        if (t29) s = SansFin(s, 2) + "u";
         break;
     case 25:
         moins(1);
@@ -1040,20 +1017,20 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 26:
         moins(1);
         if (t29) s += "u";
-        else if (t312) s = Moins(s, 1) + "ud";
+        else if (t312) s = SansFin(s, 1) + "ud";
         else if (t8 && !nv) {
-            if (!Egal(s, "PREVAL")) s = Moins(s, 1) + "ill";
+            if (!EgalSansAccent(s, "PREVAL")) s = SansFin(s, 1) + "ill";
         } else if (t0 && jeIl) {
-            s = Moins(s, 1) + "u";
+            s = SansFin(s, 1) + "u";
             if (p <= 1) e = "x";
         }
         break;
     case 27:
         moins(1);
         if (t29) s += "u";
-        else if (t312) s = Moins(s, 1) + "d";
+        else if (t312) s = SansFin(s, 1) + "d";
         else if ((t0 || t8) && !nv) {
-            s = Moins(s, 4) + "veu";
+            s = SansFin(s, 4) + "veu";
             if (t8) s += "ill";
             else {
                 if (ils) s += "l";
@@ -1078,7 +1055,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         if (c == 29) {
             if (t0 && p == 2) break;
             if (t29 || (p != 2 && p != 5)) sans();
-            else s = Moins(s, 2) + (t == 1 ? "ey" : "i\xE9");
+            else s = SansFin(s, 2) + (t == 1 ? "ey" : "i\xE9");
         }
         break;
     case 30:
@@ -1092,10 +1069,10 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         else if (t0 || t8) s += nv ? "oy" : "oi";
         break;
     case 31:
-        if (Egal(m_strVerbe, "ECHOIR")) sans();
+        if (EgalSansAccent(m_strVerbe, "ECHOIR")) sans();
         else if (t312) s += "i";
-        else if (t0 && (jeIl || ils || Egal(m_strVerbe, "DECHOIR"))) s += "i";
-        else if (t29) s = Moins(s, 1) + "u";
+        else if (t0 && (jeIl || ils || EgalSansAccent(m_strVerbe, "DECHOIR"))) s += "i";
+        else if (t29) s = SansFin(s, 1) + "u";
         else if (t8) {
             s += nv ? "y" : "i";
             e = Terminaison(1, t, p);
@@ -1112,8 +1089,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
             else if (p == 2 && !Fin(s, "MP")) e.Empty();
             break;
         }
-        if (Fin(s, "IND")) s = Moins(s, 2) + "gn";
-        else if (Fin(s, "INC")) s = Moins(s, 1) + "qu";
+        if (Fin(s, "IND")) s = SansFin(s, 2) + "gn";
+        else if (Fin(s, "INC")) s = SansFin(s, 1) + "qu";
         else if (Fin(s, "PREND")) {
             if (t29) moins(3);
             else if (t0 || t == 1 || t8) {
@@ -1131,8 +1108,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         }
         break;
     case 35:
-        if ((t0 && p != 2) || t == 1 || t8) s = Moins(s, 2) + "it";
-        if (Egal(s, "PAIT") && t29) {
+        if ((t0 && p != 2) || t == 1 || t8) s = SansFin(s, 2) + "it";
+        if (EgalSansAccent(s, "PAIT") && t29) {
             sans();
             break;
         }
@@ -1141,8 +1118,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         if (t0 && jeIl) break;
         if (t0 || t == 1 || t8) s += "ss";
         else if (t29) {
-            if (Egal(s, "NAI") || Fin(s, "RENAI")) {
-                s = Moins(s, 1) + "qu";
+            if (EgalSansAccent(s, "NAI") || Fin(s, "RENAI")) {
+                s = SansFin(s, 1) + "qu";
             } else {
                 moins(2);
                 finU();
@@ -1152,13 +1129,13 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 36:
         if (t29) sans();
         else if (t312 || ((t0 || t8) && (jeIl || ils))) break;
-        else s = Moins(s, 1) + "y";
+        else s = SansFin(s, 1) + "y";
         break;
     case 37:
         if (Fin(s, "FAI")) {
-            if (t312) s = Moins(s, 2) + "e";
+            if (t312) s = SansFin(s, 2) + "e";
             else if (t29) moins(2);
-            else if (t8) s = Moins(s, 1) + "ss";
+            else if (t8) s = SansFin(s, 1) + "ss";
             else if (t0) {
                 if (p == 3) s += "s";
                 else if (p == 4) {
@@ -1172,7 +1149,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         } else {
             if (t0 && p <= 1) break;
             if (t0 && p == 2) {
-                if (!Fin(s, "TAI")) s = Moins(s, 1) + "\xEE";
+                if (!Fin(s, "TAI")) s = SansFin(s, 1) + "\xEE";
             } else if (t0 || t == 1) s += "s";
             else if (t8) {
                 if (Fin(s, "PLAI") || Fin(s, "TAI")) s += "s";
@@ -1185,10 +1162,10 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 38:
         if (t312) break;
         if (Fin(s, "SOUD")) {
-            if (t29 && !Egal(s, "RESOUD")) sans();
+            if (t29 && !EgalSansAccent(s, "RESOUD")) sans();
             else if (t0 && jeIl) moins(1);
             else {
-                s = Moins(s, 2) + "l";
+                s = SansFin(s, 2) + "l";
                 if (t29) finU();
                 else s += "v";
             }
@@ -1207,16 +1184,16 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         }
         break;
     case 39: {
-        const bool croire = Egal(s, "CROI");
-        if (!croire && (t == 1 || t8 || (t0 && !jeIl))) s = Moins(s, 2) + "it";
+        const bool croire = EgalSansAccent(s, "CROI");
+        if (!croire && (t == 1 || t8 || (t0 && !jeIl))) s = SansFin(s, 2) + "it";
         if (t312) break;
         if (!croire) moins(1);
         if (t0 && jeIl) break;
         if (croire && ((t0 && ils) || (t8 && !nv))) break;
         if (t0 || t == 1 || t8) {
-            s = croire ? Moins(s, 1) + "y" : s + "ss";
+            s = croire ? SansFin(s, 1) + "y" : s + "ss";
         } else if (t29) {
-            s = Moins(s, 2) + (croire ? "u" : "\xFB");
+            s = SansFin(s, 2) + (croire ? "u" : "\xFB");
             e = Terminaison(3, t, p);
         }
         break;
@@ -1233,7 +1210,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         break;
     case 41:
         if (t == 1 || t29 || (t0 && nv)) sans();
-        else if (t0 && p == 2) s = Moins(s, 1) + "\xF4";
+        else if (t0 && p == 2) s = SansFin(s, 1) + "\xF4";
         else if (t8 || (t0 && ils)) s += "s";
         break;
     case 42:
@@ -1247,7 +1224,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         break;
     case 44:
         if (t29) {
-            s = Moins(s, 2) + "\xE9" "c";
+            s = SansFin(s, 2) + "\xE9" "c";
             finU();
         } else if (t0 && jeIl) {
             moins(1);
@@ -1270,7 +1247,7 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
             moins(1);
         } else if (t == 2) {
             e = Terminaison(3, t, p);
-        } else if (t0 && p == 4 && (Egal(s, "DI") || Egal(s, "REDI"))) {
+        } else if (t0 && p == 4 && (EgalSansAccent(s, "DI") || EgalSansAccent(s, "REDI"))) {
             s += "t";
             e = "es";
         } else {
@@ -1348,99 +1325,99 @@ void CConjugueurFrancais::CalculeParticipes()
         // would be no French word.
         case kSourdre: break;
         case kFaillir:
-        case kDefaillir: passe = Moins(v, 1); break;
+        case kDefaillir: passe = SansFin(v, 1); break;
         case kTistre: passe = "tissu"; break;
         default: break;
         }
     } else if (m_nGroupe == 1) {
-        passe = Moins(v, 2) + "\xE9";
-        if (Fin(r, "C")) present = Moins(v, 3) + "\xE7" "ant";
-        else if (Fin(r, "G")) present = Moins(v, 3) + "geant";
-        else present = Moins(v, 2) + "ant";
+        passe = SansFin(v, 2) + "\xE9";
+        if (Fin(r, "C")) present = SansFin(v, 3) + "\xE7" "ant";
+        else if (Fin(r, "G")) present = SansFin(v, 3) + "geant";
+        else present = SansFin(v, 2) + "ant";
     } else if (m_nGroupe == 2) {
-        passe = Moins(v, 1);
-        present = Moins(v, 1) + "ssant";
+        passe = SansFin(v, 1);
+        present = SansFin(v, 1) + "ssant";
     } else {
         switch (m_nClasse) {
         case 1:
         case 4:
         case 11:
-        case 52: passe = Moins(v, 2) + "u"; break;
+        case 52: passe = SansFin(v, 2) + "u"; break;
         case 2:
         case 28:
-        case 30: passe = Moins(v, 4) + "is"; break;
+        case 30: passe = SansFin(v, 4) + "is"; break;
         case 3:
         case 6:
         case 7:
         case 8:
         case 10:
         case 13:
-        case 14: passe = Moins(v, 1); break;
-        case 5: passe = Moins(v, 3) + "ert"; break;
+        case 14: passe = SansFin(v, 1); break;
+        case 5: passe = SansFin(v, 3) + "ert"; break;
         case 9:
-        case 43: passe = Moins(v, 2) + "i"; break;
-        case 12: passe = Moins(v, 4) + "rt"; break;
+        case 43: passe = SansFin(v, 2) + "i"; break;
+        case 12: passe = SansFin(v, 4) + "rt"; break;
         case 15:
         case 29: passe = "..."; break;
-        case 16: passe = Moins(v, 2) + "\xEF"; break;
-        case 17: passe = Moins(v, 6) + "\xE7u"; break;
+        case 16: passe = SansFin(v, 2) + "\xEF"; break;
+        case 17: passe = SansFin(v, 6) + "\xE7u"; break;
         case 18:
         case 19:
         case 25:
         case 26:
         case 27:
-        case 31: passe = Moins(v, 3) + "u"; break;
-        case 20: passe = Moins(v, 5) + "u"; break;
-        case 21: passe = Moins(v, 5) + "\xFB"; break;
+        case 31: passe = SansFin(v, 3) + "u"; break;
+        case 20: passe = SansFin(v, 5) + "u"; break;
+        case 21: passe = SansFin(v, 5) + "\xFB"; break;
         case 22:
-        case 24: passe = Moins(v, 6) + "u"; break;
-        case 23: passe = Moins(v, 6) + (Egal(v, "EMOUVOIR") || Egal(v, "PROMOUVOIR") ? "u" : "\xFB"); break;
+        case 24: passe = SansFin(v, 6) + "u"; break;
+        case 23: passe = SansFin(v, 6) + (EgalSansAccent(v, "EMOUVOIR") || EgalSansAccent(v, "PROMOUVOIR") ? "u" : "\xFB"); break;
         case 32: passe = "eu"; break;
         case 33:
-            if (Fin(v, "PRENDRE")) passe = Moins(v, 5) + "is";
-            else if (Fin(v, "INDRE")) passe = Moins(v, 3) + "t";
-            else passe = Moins(v, 2) + "u";
+            if (Fin(v, "PRENDRE")) passe = SansFin(v, 5) + "is";
+            else if (Fin(v, "INDRE")) passe = SansFin(v, 3) + "t";
+            else passe = SansFin(v, 2) + "u";
             break;
-        case 34: passe = Fin(v, "BATTRE") ? Moins(v, 2) + "u" : Moins(v, 5) + "is"; break;
-        case 35: passe = Moins(v, 5) + (Egal(v, "NAITRE") || Egal(v, "RENAITRE") ? "\xE9" : "u"); break;
-        case 36: passe = Moins(v, 2) + "t"; break;
-        case 37: passe = Fin(v, "FAIRE") ? Moins(v, 2) + "t" : Moins(v, 4) + "u"; break;
+        case 34: passe = Fin(v, "BATTRE") ? SansFin(v, 2) + "u" : SansFin(v, 5) + "is"; break;
+        case 35: passe = SansFin(v, 5) + (EgalSansAccent(v, "NAITRE") || EgalSansAccent(v, "RENAITRE") ? "\xE9" : "u"); break;
+        case 36: passe = SansFin(v, 2) + "t"; break;
+        case 37: passe = Fin(v, "FAIRE") ? SansFin(v, 2) + "t" : SansFin(v, 4) + "u"; break;
         case 38:
-            if (Fin(v, "RESOUDRE")) passe = Moins(v, 4) + "lu";
-            else if (Fin(v, "SOUDRE")) passe = Moins(v, 3) + "s";
-            else if (Fin(v, "COUDRE")) passe = Moins(v, 3) + "su";
-            else passe = Moins(v, 3) + "lu";
+            if (Fin(v, "RESOUDRE")) passe = SansFin(v, 4) + "lu";
+            else if (Fin(v, "SOUDRE")) passe = SansFin(v, 3) + "s";
+            else if (Fin(v, "COUDRE")) passe = SansFin(v, 3) + "su";
+            else passe = SansFin(v, 3) + "lu";
             break;
         case 39:
-        case 40: passe = Fin(v, "OITRE") ? Moins(v, 5) + "\xFB" : Moins(v, 4) + "u"; break;
-        case 41: passe = Moins(v, 2) + "s"; break;
-        case 42: passe = Egal(v, "INCLURE") || Egal(v, "OCCLURE") ? Moins(v, 2) + "s" : Moins(v, 2); break;
-        case 44: passe = Moins(v, 4) + "\xE9" "cu"; break;
-        case 45: passe = Moins(v, 3) + "u"; break;
+        case 40: passe = Fin(v, "OITRE") ? SansFin(v, 5) + "\xFB" : SansFin(v, 4) + "u"; break;
+        case 41: passe = SansFin(v, 2) + "s"; break;
+        case 42: passe = EgalSansAccent(v, "INCLURE") || EgalSansAccent(v, "OCCLURE") ? SansFin(v, 2) + "s" : SansFin(v, 2); break;
+        case 44: passe = SansFin(v, 4) + "\xE9" "cu"; break;
+        case 45: passe = SansFin(v, 3) + "u"; break;
         case 46:
-        case 47: passe = Moins(v, 2) + "t"; break;
-        case 48: passe = Moins(v, 2); break;
-        case 49: passe = Fin(v, "LUIRE") || Fin(v, "NUIRE") ? Moins(v, 2) : Moins(v, 2) + "t"; break;
+        case 47: passe = SansFin(v, 2) + "t"; break;
+        case 48: passe = SansFin(v, 2); break;
+        case 49: passe = Fin(v, "LUIRE") || Fin(v, "NUIRE") ? SansFin(v, 2) : SansFin(v, 2) + "t"; break;
         case 50:
-            if (Fin(v, "CONFIRE")) passe = Moins(v, 2) + "t";
-            else if (Fin(v, "CIRE")) passe = Moins(v, 2) + "s";
-            else passe = Moins(v, 2);
+            if (Fin(v, "CONFIRE")) passe = SansFin(v, 2) + "t";
+            else if (Fin(v, "CIRE")) passe = SansFin(v, 2) + "s";
+            else passe = SansFin(v, 2);
             break;
         case 51: passe = "\xE9t\xE9"; break;
-        default: passe = Egal(v, "TISTRE") ? CString("tissu") : Moins(v, 2) + "i"; break;
+        default: passe = EgalSansAccent(v, "TISTRE") ? CString("tissu") : SansFin(v, 2) + "i"; break;
         }
         bool trouve = true;
-        if (m_bImpersonnel && Fin(v, "OIR")) present = Egal(v, "FALLOIR") ? CString("...") : Moins(v, 3) + "ant";
-        else if (m_bImpersonnel && Egal(v, "ADVENIR")) present = "advenant";
-        else if (m_bImpersonnel && Egal(v, "BRUIRE")) present = "bruissant";
-        else if (Egal(v, "AVOIR")) present = "ayant";
-        else if (Egal(v, "ETRE")) present = "\xE9tant";
-        else if (Fin(v, "CHOIR")) present = Egal(v, "ECHOIR") ? Moins(v, 3) + "\xE9" "ant" : CString("...");
-        else if (Fin(v, "SSEOIR") && !Fin(v, "ESSEOIR")) present = Moins(v, 3) + "yant";
-        else if (Fin(v, "RSEOIR")) present = Moins(v, 4) + "oyant";
-        else if (Fin(v, "SEOIR")) present = Moins(v, 4) + "\xE9" "ant";
-        else if (Fin(v, "POUVOIR")) present = Moins(v, 3) + "ant";
-        else if (Fin(v, "FAIRE")) present = Moins(v, 2) + "sant";
+        if (m_bImpersonnel && Fin(v, "OIR")) present = EgalSansAccent(v, "FALLOIR") ? CString("...") : SansFin(v, 3) + "ant";
+        else if (m_bImpersonnel && EgalSansAccent(v, "ADVENIR")) present = "advenant";
+        else if (m_bImpersonnel && EgalSansAccent(v, "BRUIRE")) present = "bruissant";
+        else if (EgalSansAccent(v, "AVOIR")) present = "ayant";
+        else if (EgalSansAccent(v, "ETRE")) present = "\xE9tant";
+        else if (Fin(v, "CHOIR")) present = EgalSansAccent(v, "ECHOIR") ? SansFin(v, 3) + "\xE9" "ant" : CString("...");
+        else if (Fin(v, "SSEOIR") && !Fin(v, "ESSEOIR")) present = SansFin(v, 3) + "yant";
+        else if (Fin(v, "RSEOIR")) present = SansFin(v, 4) + "oyant";
+        else if (Fin(v, "SEOIR")) present = SansFin(v, 4) + "\xE9" "ant";
+        else if (Fin(v, "POUVOIR")) present = SansFin(v, 3) + "ant";
+        else if (Fin(v, "FAIRE")) present = SansFin(v, 2) + "sant";
         else if (Fin(v, "GESIR")) present = "gisant";
         else trouve = false;
         if (!trouve) {
@@ -1448,12 +1425,12 @@ void CConjugueurFrancais::CalculeParticipes()
             m_nIndexTemps = 8;
             PrepareForme(3);
             ReglesTroisiemeGroupe(3);
-            present = Moins(m_strRadicalForme + m_strTerminaison, 4) + "ant";
+            present = SansFin(m_strRadicalForme + m_strTerminaison, 4) + "ant";
             m_nIndexTemps = sauve;
         }
     }
-    if (!m_bDefectif && Egal(present, "ANT")) present = "...";
+    if (!m_bDefectif && EgalSansAccent(present, "ANT")) present = "...";
     m_strParticipePasseBis.Empty();
     for (const auto& paire : kParticipesBis)
-        if (Egal(v, paire[0])) m_strParticipePasseBis = paire[1];
+        if (EgalSansAccent(v, paire[0])) m_strParticipePasseBis = paire[1];
 }
