@@ -320,8 +320,8 @@ bool CConjugueurEspagnol::Conjugue(CString verbe, int voix, int mode, int temps,
 bool CConjugueurEspagnol::AnalyseVerbe()
 {
     m_bImpersonnel = EstDansListe(kImpersonnels);
-    m_bTroisiemeSingulier = DansListe(kTroisiemeSingulier, NombreEntrees(kTroisiemeSingulier));
-    m_bTroisiemesPersonnes = DansListe(kTroisiemesPersonnes, NombreEntrees(kTroisiemesPersonnes));
+    m_bTroisiemeSingulier = DansListe(kTroisiemeSingulier);
+    m_bTroisiemesPersonnes = DansListe(kTroisiemesPersonnes);
     m_bDefectif = EstDansListe(kDefectifs);
 
     m_strRadical = SansFin(m_strVerbe, 2);
@@ -519,7 +519,7 @@ void CConjugueurEspagnol::ImperatifPronominal(int personne, int forme)
         if (!riVi) ++k;
     }
     if (personne == 4 && m_nGroupe == 3 &&
-        (DansListe(kImperatifVosotros, NombreEntrees(kImperatifVosotros)) || EgalSansCasse(m_strVerbe, "evadir")))
+        (DansListe(kImperatifVosotros) || EgalSansCasse(m_strVerbe, "evadir")))
         --k;
     if ((personne == 2 || personne == 5) && m_nGroupe == 2 &&
         (EgalSansCasse(m_strRadical, "ca") || EgalSansCasse(m_strRadical, "tra") ||

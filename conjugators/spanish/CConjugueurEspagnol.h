@@ -46,6 +46,11 @@ public:
 
     // The folded look-up of m_strVerbe in the first nombre entries of liste.
     bool DansListe(const char* const* liste, int nombre);
+    template <std::size_t N>
+    bool DansListe(const char* const (&liste)[N])
+    {
+        return DansListe(liste, static_cast<int>(N));
+    }
     int SousGroupeAR();
     int SousGroupeER();
     int SousGroupeIR();

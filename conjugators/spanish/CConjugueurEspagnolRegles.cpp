@@ -86,13 +86,11 @@ CString FormeTener(int indexTemps, int personne) { return Cherche(kTener, indexT
 
 // Sub-group chains.
 
-#define DANS(liste) DansListe(liste, NombreEntrees(liste))
-
 int CConjugueurEspagnol::SousGroupeAR()
 {
     const CString& v = m_strVerbe;
-    if (DANS(kListeB)) return 30;
-    if (DANS(kListeC)) return 45;
+    if (DansListe(kListeB)) return 30;
+    if (DansListe(kListeC)) return 45;
     if (Est(v, "estar")) return 2;
     if (FinitPar(v, "agorar")) return 10;
     if (Est(v, "andar") || FinitPar(v, "desandar")) return 11;
@@ -100,16 +98,16 @@ int CConjugueurEspagnol::SousGroupeAR()
     if (Est(v, "alongar") || FinitPar(v, "olgar") || Est(v, "rogar")) return 18;
     if (Est(v, "dar") || FinitPar(v, "sobredar")) return 21;
     if (Est(v, "desosar")) return 24;
-    if (DANS(kListeN)) return 29;
+    if (DansListe(kListeN)) return 29;
     if (FinitPar(v, "errar")) return 32;
     if (FinitPar(v, "orzar")) return 33;
     if (Est(v, "jugar")) return 37;
-    if (DANS(kListeF)) return 54;
-    if (DANS(kListeL)) return 66;
-    if (DANS(kListeG)) return 72;
-    if (DANS(kListeH)) return 74;
-    if (DANS(kListeI)) return 75;
-    if (DANS(kListeJ)) return 84;
+    if (DansListe(kListeF)) return 54;
+    if (DansListe(kListeL)) return 66;
+    if (DansListe(kListeG)) return 72;
+    if (DansListe(kListeH)) return 74;
+    if (DansListe(kListeI)) return 75;
+    if (DansListe(kListeJ)) return 84;
     if (FinitPar(v, "ahincar")) return 73;
     if (FinitPar(v, "cabrahigar")) return 77;
     if (FinitPar(v, "aizar") || FinitPar(v, "eizar")) return 83;
@@ -119,8 +117,8 @@ int CConjugueurEspagnol::SousGroupeAR()
 int CConjugueurEspagnol::SousGroupeER()
 {
     const CString& v = m_strVerbe;
-    if (DANS(kListeM)) return 23;
-    if (DANS(kListeK)) return 85;
+    if (DansListe(kListeM)) return 23;
+    if (DansListe(kListeK)) return 85;
     if (Est(v, "ser")) return 1;
     if (Est(v, "haber")) return 3;
     if (FinitPar(v, "tener")) return 4;
@@ -147,7 +145,7 @@ int CConjugueurEspagnol::SousGroupeER()
     if (FinitPar(v, "ller") || FinitExactementPar(v, "ñer")) return 64;
     if (FinitPar(v, "valer") || FinitPar(v, "caler")) return 67;
     if (FinitPar(v, "olver")) return 70;
-    if (DANS(kListeO)) return 69;
+    if (DansListe(kListeO)) return 69;
     if (FinitPar(v, "ecer") || FinitPar(v, "ercer")) return 43;
     return 0;
 }
@@ -155,9 +153,9 @@ int CConjugueurEspagnol::SousGroupeER()
 int CConjugueurEspagnol::SousGroupeIR()
 {
     const CString& v = m_strVerbe;
-    if (DANS(kListeA)) return 8;
-    if (DANS(kListeD)) return 44;
-    if (DANS(kListeE)) return 62;
+    if (DansListe(kListeA)) return 8;
+    if (DansListe(kListeD)) return 44;
+    if (DansListe(kListeE)) return 62;
     if (FinitPar(v, "quirir")) return 9;
     if (FinitPar(v, "asir")) return 12;
     if (FinitExactementPar(v, "eñir")) return 56;
@@ -183,8 +181,6 @@ int CConjugueurEspagnol::SousGroupeIR()
     if (FinitPar(v, "reunir")) return 88;
     return 0;
 }
-
-#undef DANS
 
 // Rules. S is m_strRadicalTravail, T m_strTerminaison, t the flat tense, p
 // the person.
