@@ -45,7 +45,23 @@ void PrintHelp()
         "  --help          show this help\n");
 }
 
-std::string ToTerminal(const CString& ansi);
+std::string Convert(UINT from, UINT to, const std::string& text)
+{
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return {};
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+
+// The terminal's UTF-8 and the libraries' ANSI code page.
+std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
+std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
 // One line for a choice: the destination's text, its numbers, then each
 // setting the engine set ("name=value").
@@ -92,9 +108,10 @@ struct Handle {
     CDiagnosisInt* h;
 };
 
-int DemoFail(const char* what)
+// A command's failure: the message on standard error, exit code 1.
+int Fail(const std::string& what)
 {
-    std::fprintf(stderr, "coursehost: %s\n", what);
+    std::fprintf(stderr, "coursehost: %s\n", what.c_str());
     return 1;
 }
 
@@ -104,10 +121,10 @@ int Demo(const char* folder)
 {
     const std::string root = folder ? folder : "examples";
     if (!PathFileExists((root + "/course/Content.ini").c_str()) || !PathFileExists((root + "/learner/Diag").c_str()))
-        return DemoFail(("the sample course is not complete in " + root).c_str());
+        return Fail("the sample course is not complete in " + root);
     Scratch scratch;
     if (!scratch.made || !CopyFolderTree(root.c_str(), scratch.path.c_str()))
-        return DemoFail("cannot copy the sample course to a scratch folder");
+        return Fail("cannot copy the sample course to a scratch folder");
     const CString course = scratch.path + "course\\";
     const CString learner = scratch.path + "learner\\";
     constexpr BYTE language = 14;  // EnglishUK ("ANG"), the sample lesson ANG10001
@@ -115,12 +132,12 @@ int Demo(const char* folder)
     CGramV6Impl grammar;
     CLessonsData lessons;
     CTestableData testable;
-    if (!glossary.Load(course) || !grammar.Load(course)) return DemoFail("cannot load the glossary and grammar");
+    if (!glossary.Load(course) || !grammar.Load(course)) return Fail("cannot load the glossary and grammar");
     if (!lessons.Load(language, course, 0, &glossary, &grammar) || !testable.Load(course, &glossary, &grammar))
-        return DemoFail("cannot load the lesson and testable data");
+        return Fail("cannot load the lesson and testable data");
     Handle handle;
     if (!handle.h->Load(learner, language, language, 2, &testable, &lessons, nullptr))
-        return DemoFail("cannot load the learner");
+        return Fail("cannot load the learner");
     // The goal is set here, not stored with the sample: a stored goal is
     // dropped when its lesson set file's time differs, as after a checkout.
     handle.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
@@ -134,10 +151,10 @@ int Demo(const char* folder)
     bool chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
                                             &settings, &reached);
     PrintChoice("first choice", chosen, reached, destination, settings);
-    if (!chosen) return DemoFail("no first activity");
+    if (!chosen) return Fail("no first activity");
 
     CFile file;
-    if (!file.Open(learner + "Activity.evt", CFile::modeRead)) return DemoFail("no recorded activity");
+    if (!file.Open(learner + "Activity.evt", CFile::modeRead)) return Fail("no recorded activity");
     std::string text(static_cast<size_t>(file.GetLength()), '\0');
     text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
     file.Close();
@@ -152,7 +169,7 @@ int Demo(const char* folder)
     handle.h->AnalyzeActivityEvents(events);
     for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
     const CDoneActivity* done = handle.h->GetEngine()->GetActReport().GetLastDone();
-    if (!done) return DemoFail("the activity left no done record");
+    if (!done) return Fail("the activity left no done record");
     std::printf("done: %s\n", ToTerminal(done->ToString()).c_str());
 
     CVelmoraParms next;
@@ -162,31 +179,13 @@ int Demo(const char* folder)
     chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination, &next,
                                        &reached);
     PrintChoice("second choice", chosen, reached, destination, next);
-    if (!chosen) return DemoFail("no second activity");
+    if (!chosen) return Fail("no second activity");
     if (destination.Format() == first.Format() && destination.m_Lieu == first.m_Lieu)
-        return DemoFail("the second choice repeats the first");
+        return Fail("the second choice repeats the first");
     std::printf("Not built yet: the content gateway (the course is loaded directly); the pronunciation\n"
                 "exercise (course-page control and speech recognition).\n");
     return 0;
 }
-
-std::string Convert(UINT from, UINT to, const std::string& text)
-{
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    if (m <= 0) return {};
-    std::string out(static_cast<size_t>(m), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
-    return out;
-}
-
-// The terminal's UTF-8 and the libraries' ANSI code page.
-std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
-std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
 // A dictionary argument: an .index file, or an installed FreeDict name
 // ("fra-eng", "fd-fra-eng", "freedict-fra-eng").
@@ -215,16 +214,10 @@ int Dict(int argc, char** argv)
         return 2;
     }
     const std::string index = FindDictionary(args[0]);
-    if (index.empty()) {
-        std::fprintf(stderr, "coursehost: no dictionary '%s' (give an .index file or an installed name such as fra-eng)\n",
-                     args[0].c_str());
-        return 1;
-    }
+    if (index.empty())
+        return Fail("no dictionary '" + args[0] + "' (give an .index file or an installed name such as fra-eng)");
     HMODULE library = LoadLibrary(GetPluginPath("Dictbridge"));
-    if (!library) {
-        std::fprintf(stderr, "coursehost: cannot load %s\n", GetPluginPath("Dictbridge").c_str());
-        return 1;
-    }
+    if (!library) return Fail("cannot load " + GetPluginPath("Dictbridge").str());
     namespace E = DictbridgeExports;
     auto chargerDico = GetProcAddressAs<decltype(&ChargerDico)>(library, E::ChargerDico);
     auto typeDeMot = GetProcAddressAs<decltype(&TypeDeMotEnContexte)>(library, E::TypeDeMotEnContexte);
@@ -233,21 +226,13 @@ int Dict(int argc, char** argv)
     auto preparerPolice = GetProcAddressAs<decltype(&PreparerPolice)>(library, E::PreparerPolice);
     auto traduire = GetProcAddressAs<decltype(&Traduire)>(library, E::Traduire);
     auto info = GetProcAddressAs<decltype(&GetInfoMetafile)>(library, E::GetInfoMetafile);
-    if (!chargerDico || !typeDeMot || !estUnVerbe || !html || !preparerPolice || !traduire || !info) {
-        std::fprintf(stderr, "coursehost: Dictbridge lacks an export\n");
-        return 1;
-    }
-    if (!chargerDico(index.c_str())) {
-        std::fprintf(stderr, "coursehost: cannot read the dictionary %s\n", index.c_str());
-        return 1;
-    }
+    if (!chargerDico || !typeDeMot || !estUnVerbe || !html || !preparerPolice || !traduire || !info)
+        return Fail("Dictbridge lacks an export");
+    if (!chargerDico(index.c_str())) return Fail("cannot read the dictionary " + index);
     const CString word = ToAnsi(args[1]).c_str();
     CStringArray* forms = nullptr;
     CStringArray* types = nullptr;
-    if (!typeDeMot(word, forms, types)) {
-        std::fprintf(stderr, "coursehost: the look-up failed\n");
-        return 1;
-    }
+    if (!typeDeMot(word, forms, types)) return Fail("the look-up failed");
     std::printf("dictionary: %s\n", index.c_str());
     std::printf("word: %s\n", args[1].c_str());
     if (forms->GetSize() == 0) std::printf("no entry\n");
@@ -266,18 +251,12 @@ int Dict(int argc, char** argv)
         preparerPolice(font);
         CCairoDC measure(1, 1);
         HMETAFILE drawing = traduire(word, measure, 480);
-        if (!drawing) {
-            std::fprintf(stderr, "coursehost: nothing to draw for '%s'\n", args[1].c_str());
-            return 1;
-        }
+        if (!drawing) return Fail("nothing to draw for '" + args[1] + "'");
         int widest = 0, height = 0;
         info(&widest, &height, nullptr, nullptr);
         {
             CCairoDC picture(svg, widest + 8, height + 8);
-            if (!picture.IsValid()) {
-                std::fprintf(stderr, "coursehost: cannot write %s\n", svg);
-                return 1;
-            }
+            if (!picture.IsValid()) return Fail(std::string("cannot write ") + svg);
             picture.SetViewportOrg(4, 4);
             PlayMetaFile(&picture, drawing);
         }

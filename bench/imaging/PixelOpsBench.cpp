@@ -97,31 +97,6 @@ void RefNearest(Img& src, Img& dst)
     }
 }
 
-void OursNearest(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH), ref = MakeDestination(24, kDstW, kDstH);
-    dst->Scale(kDstRect, *src, kSrcRect, Scale::NEAREST);
-    RefNearest(*src, *ref);
-    BENCH_EXPECT(SameRows(*dst, *ref), "nearest neighbour differs from the plain loop");
-    for (auto _ : state) {
-        dst->Scale(kDstRect, *src, kSrcRect, Scale::NEAREST);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
-}
-
-void RefNearestBench(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH);
-    for (auto _ : state) {
-        RefNearest(*src, *dst);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
-}
-
 // LogicalCopyBits SRCAND --------------------------------------------------------
 
 void RefAnd(Img& src, Img& dst)
@@ -131,31 +106,6 @@ void RefAnd(Img& src, Img& dst)
         unsigned char* d = Row(dst, y);
         for (int i = 0; i < 3 * kSrcW; ++i) d[i] = static_cast<unsigned char>(d[i] & s[i]);
     }
-}
-
-void OursAnd(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH), ref = MakeDestination(24, kDstW, kDstH);
-    dst->LogicalCopyBits(*src, SRCAND);
-    RefAnd(*src, *ref);
-    BENCH_EXPECT(SameRows(*dst, *ref), "LogicalCopyBits SRCAND differs from the plain loop");
-    for (auto _ : state) {
-        dst->LogicalCopyBits(*src, SRCAND);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kSrcW) * kSrcH);
-}
-
-void RefAndBench(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH);
-    for (auto _ : state) {
-        RefAnd(*src, *dst);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kSrcW) * kSrcH);
 }
 
 // Scale_BM against cairo's bilinear filter ---------------------------------------
@@ -300,31 +250,6 @@ void RefCubic(Img& src, Img& dst)
     }
 }
 
-void OursCubic(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH), ref = MakeDestination(24, kDstW, kDstH);
-    dst->Scale(kDstRect, *src, kSrcRect, Scale::BICUBIC);
-    RefCubic(*src, *ref);
-    BENCH_EXPECT(SameRows(*dst, *ref), "area averaging (cubic) differs from the plain transcription");
-    for (auto _ : state) {
-        dst->Scale(kDstRect, *src, kSrcRect, Scale::BICUBIC);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
-}
-
-void RefCubicBench(benchmark::State& state)
-{
-    auto src = MakeSource(24);
-    auto dst = MakeDestination(24, kDstW, kDstH);
-    for (auto _ : state) {
-        RefCubic(*src, *dst);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
-}
-
 // ImgImpl24::CopyBits32 with alpha -----------------------------------------------
 
 void RefAlpha(Img& src, Img& dst)
@@ -339,41 +264,65 @@ void RefAlpha(Img& src, Img& dst)
     }
 }
 
-void OursAlpha(benchmark::State& state)
+// The four operations above beside their plain loops -----------------------------
+
+// An operation of Rasterly and its plain loop on a source of bpp bits into a
+// 24-bit destination; pixels is what the rate counts.
+struct PlainCase {
+    int bpp;
+    bool alpha;  // our source uses its alpha
+    double pixels;
+    void (*ours)(Img& src, Img& dst);
+    void (*ref)(Img& src, Img& dst);
+    const char* differs;
+};
+
+const PlainCase kNearest{24, false, double(kDstW) * kDstH,
+                         [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::NEAREST); }, RefNearest,
+                         "nearest neighbour differs from the plain loop"};
+const PlainCase kAnd{24, false, double(kSrcW) * kSrcH, [](Img& src, Img& dst) { dst.LogicalCopyBits(src, SRCAND); },
+                     RefAnd, "LogicalCopyBits SRCAND differs from the plain loop"};
+const PlainCase kCubic{24, false, double(kDstW) * kDstH,
+                       [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::BICUBIC); }, RefCubic,
+                       "area averaging (cubic) differs from the plain transcription"};
+const PlainCase kAlpha{32, true, double(kSrcW) * kSrcH, [](Img& src, Img& dst) { dst.CopyBits(src, nullptr); },
+                       RefAlpha, "CopyBits32 with alpha into 24 bits differs from the plain loop"};
+
+void OursPlain(benchmark::State& state, const PlainCase& c)
 {
-    auto src = MakeSource(32);
-    src->HandleAlpha(true);
+    auto src = MakeSource(c.bpp);
+    if (c.alpha) src->HandleAlpha(true);
     auto dst = MakeDestination(24, kDstW, kDstH), ref = MakeDestination(24, kDstW, kDstH);
-    dst->CopyBits(*src, nullptr);
-    RefAlpha(*src, *ref);
-    BENCH_EXPECT(SameRows(*dst, *ref), "CopyBits32 with alpha into 24 bits differs from the plain loop");
+    c.ours(*src, *dst);
+    c.ref(*src, *ref);
+    BENCH_EXPECT(SameRows(*dst, *ref), c.differs);
     for (auto _ : state) {
-        dst->CopyBits(*src, nullptr);
+        c.ours(*src, *dst);
         benchmark::ClobberMemory();
     }
-    Rate(state, double(kSrcW) * kSrcH);
+    Rate(state, c.pixels);
 }
 
-void RefAlphaBench(benchmark::State& state)
+void RefPlain(benchmark::State& state, const PlainCase& c)
 {
-    auto src = MakeSource(32);
+    auto src = MakeSource(c.bpp);
     auto dst = MakeDestination(24, kDstW, kDstH);
     for (auto _ : state) {
-        RefAlpha(*src, *dst);
+        c.ref(*src, *dst);
         benchmark::ClobberMemory();
     }
-    Rate(state, double(kSrcW) * kSrcH);
+    Rate(state, c.pixels);
 }
 
 }  // namespace
 
-BENCHMARK(OursNearest)->Name("ours/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefNearestBench)->Name("ref/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursAnd)->Name("ours/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefAndBench)->Name("ref/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPlain, nearest, kNearest)->Name("ours/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefPlain, nearest, kNearest)->Name("ref/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPlain, srcand, kAnd)->Name("ours/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefPlain, srcand, kAnd)->Name("ref/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursBilinear)->Name("ours/Scale_BM 32 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefBilinear)->Name("ref/Scale_BM 32 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursCubic)->Name("ours/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefCubicBench)->Name("ref/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursAlpha)->Name("ours/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefAlphaBench)->Name("ref/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPlain, cubic, kCubic)->Name("ours/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefPlain, cubic, kCubic)->Name("ref/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursPlain, alpha, kAlpha)->Name("ours/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RefPlain, alpha, kAlpha)->Name("ref/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);

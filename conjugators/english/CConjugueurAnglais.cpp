@@ -93,8 +93,9 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_strInfinitif = m_strVerbe;
         m_bFormeInfinitif = false;
         CalculeFormes();
-        m_strParticipePasseBis = ChercheParticipePasseBis();
-        m_strPreteritBis = CherchePreteritBis();
+        const AnglaisIndex& index = m_langue.index();
+        m_strParticipePasseBis = ChercheBis(index.participesPassesBis, m_langue.participesPassesBis);
+        m_strPreteritBis = ChercheBis(index.preteritsBis, m_langue.preteritsBis);
         m_bInfinitifBe = ConjuEgalSansCasse(m_strInfinitif, "be");
         m_bInfinitifDare = ConjuEgalSansCasse(m_strInfinitif, "dare");
         m_bInfinitifNeed = ConjuEgalSansCasse(m_strInfinitif, "need");
@@ -283,26 +284,16 @@ void CConjugueurAnglais::CalculeFormes()
     m_strParticipePresent = FormeEnIng(m_strInfinitif, m_bRedoublement);
     if (DansListe(m_langue.gerondifsRedoubles))
         m_strParticipePresent = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
-    if (m_nChoixVariantes != 1) {
-        const int ligne = index.participesPresentsBis.Cherche(m_strVerbe);
-        if (ligne >= 0) m_strParticipePresentBis = m_langue.participesPresentsBis[static_cast<size_t>(ligne)].forme;
-    }
+    m_strParticipePresentBis = ChercheBis(index.participesPresentsBis, m_langue.participesPresentsBis);
     if (DansListe(m_langue.gerondifsBisRedoubles))
         m_strParticipePresentBis = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
 }
 
-CString CConjugueurAnglais::CherchePreteritBis()
+CString CConjugueurAnglais::ChercheBis(const AnglaisCles& cles, std::span<const AnglaisVariante> lignes) const
 {
     if (m_nChoixVariantes == 1) return CString();
-    const int ligne = m_langue.index().preteritsBis.Cherche(m_strVerbe);
-    return ligne < 0 ? CString() : CString(m_langue.preteritsBis[static_cast<size_t>(ligne)].forme);
-}
-
-CString CConjugueurAnglais::ChercheParticipePasseBis()
-{
-    if (m_nChoixVariantes == 1) return CString();
-    const int ligne = m_langue.index().participesPassesBis.Cherche(m_strVerbe);
-    return ligne < 0 ? CString() : CString(m_langue.participesPassesBis[static_cast<size_t>(ligne)].forme);
+    const int ligne = cles.Cherche(m_strVerbe);
+    return ligne < 0 ? CString() : CString(lignes[static_cast<size_t>(ligne)].forme);
 }
 
 void CConjugueurAnglais::ConstruitForme(FormeLocale& f, int personne, std::string_view participe,

@@ -12,6 +12,8 @@
 #include "AnglaisLangue.h"
 #include "CConjugueurTables.h"
 
+class AnglaisCles;
+
 class CConjugueurAnglais : public CConjugueurTables {
 public:
     CConjugueurAnglais();
@@ -92,10 +94,9 @@ private:
 
     void CalculeIndexTemps();
     void CalculeFormes();
-    // The alternative of the verb in one of the alternative lists; "" when
-    // variants 1 is chosen or the verb has no row.
-    CString CherchePreteritBis();
-    CString ChercheParticipePasseBis();
+    // The alternative of the verb in one of the alternative lists (cles is
+    // its index); "" when variants 1 is chosen or the verb has no row.
+    CString ChercheBis(const AnglaisCles& cles, std::span<const AnglaisVariante> lignes) const;
     // preterit is taken as far as its first null, as a C string.
     void ConstruitForme(FormeLocale& f, int personne, std::string_view participe, const char* preterit,
                         std::string_view participePresent);

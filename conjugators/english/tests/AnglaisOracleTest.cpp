@@ -11,10 +11,7 @@ namespace {
 TEST(AnglaisOracle, PreteritesAndParticiplesAgainstVerbExc)
 {
     CConjugueurAnglais langue;
-    const auto refuses = RefusesParVerbExc(langue);
-    const auto liste = LitListeRaisonnee(ANGLAIS_TESTS_DIR "/verb-exc-exceptions.txt", 2);
-    for (const std::string& r : refuses) EXPECT_EQ(liste.count(r), 1u) << r << ": refused by verb.exc, not reviewed";
-    for (const auto& [r, raison] : liste) EXPECT_EQ(refuses.count(r), 1u) << r << ": listed but not refused";
+    ExpectRefusesParVerbExcRevises(langue);
 }
 
 TEST(AnglaisOracle, EveryFormAgainstHunspell)

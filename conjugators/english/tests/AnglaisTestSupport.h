@@ -215,6 +215,16 @@ inline std::set<std::string> RefusesParVerbExc(CConjugueurAnglais& langue)
     return refuses;
 }
 
+// What verb.exc refuses of the tables of langue is exactly the committed
+// list of reviewed exceptions.
+inline void ExpectRefusesParVerbExcRevises(CConjugueurAnglais& langue)
+{
+    const auto refuses = RefusesParVerbExc(langue);
+    const auto liste = LitListeRaisonnee(ANGLAIS_TESTS_DIR "/verb-exc-exceptions.txt", 2);
+    for (const std::string& r : refuses) EXPECT_EQ(liste.count(r), 1u) << r << ": refused by verb.exc, not reviewed";
+    for (const auto& [r, raison] : liste) EXPECT_EQ(refuses.count(r), 1u) << r << ": listed but not refused";
+}
+
 // The words of mots that hunspell -l refuses with dictionary dico; fails
 // the test when hunspell or the dictionary cannot run.
 inline std::set<std::string> RefusesParHunspell(const char* dico, const std::set<std::string>& mots)
