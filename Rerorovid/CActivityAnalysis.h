@@ -114,6 +114,8 @@ protected:
     const CActItem* GetItem(DWORD lesson, CDiagActTypes::ID type, WORD number) const;
     // A boolean settings key; false without settings.
     static bool GetBoolKey(const CVelmoraParms* settings, int key);
+    // An integer settings key; 0 without settings.
+    static int GetIntKey(const CVelmoraParms* settings, int key);
 
     CDiagnosisParms* m_pParms = nullptr;
     CActReport* m_pReport = nullptr;
