@@ -1,6 +1,7 @@
 // The engine's relevance of links and its destinations.
 #include <map>
 #include <set>
+#include <vector>
 
 #include "CActItem.h"
 #include "CDestination.h"
@@ -235,8 +236,12 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
     // The walk ends back at the own lesson; the bound keeps a set that never
     // leads back from turning for ever.
     size_t bound = 1;
-    if (m_pTestable)
+    // The set's order, worked out once for the walk.
+    std::vector<DWORD> order;
+    if (m_pTestable) {
         if (const CTTBLessonSetData* set = m_pTestable->GetLessonSetData(m_LessonSetID)) bound += set->m_LessonNums.size();
+        m_pTestable->GetLessonOrder(m_LessonSetID, &order);
+    }
     DWORD lesson = own;
     for (size_t step = 0; step < bound && m_CrossWordList.size() < target; ++step) {
         if (m_Report.IsLessonScanned(lesson)) {
@@ -275,7 +280,7 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
             }
         }
         if (!m_pTestable) break;
-        lesson = m_pTestable->WrapAroundLessonNumSet(m_LessonSetID, lesson);
+        lesson = CTestableData::WrapAround(order, lesson);
         if (lesson == own || lesson == 0xFFFFFFFF) break;
     }
     if (relevant < 3) {
