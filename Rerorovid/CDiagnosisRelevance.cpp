@@ -17,13 +17,6 @@
 
 namespace {
 
-bool GetBoolKey(const CVelmoraParms* settings, int key)
-{
-    bool value = false;
-    if (settings) settings->GetBool(key, &value, nullptr);
-    return value;
-}
-
 // The need of a competence record under the mode still needed (levels) and
 // the activity's mode: 2 a test, 1 an exposure.
 int Need(int levelsMode, int mode, const CCompetence& record, CTime now)
@@ -41,7 +34,7 @@ int CDiagnosis::GetRelevantLinkCount(const CActItem* item, const CVelmoraParms* 
     if (!item) return 0;
     if ((item->m_Type == CDiagActTypes::WordOrder || item->m_Type == CDiagActTypes::RightWord ||
          item->m_Type == CDiagActTypes::PictureAndWord) &&
-        !item->SpeechRecoSupported() && settings && GetBoolKey(settings, KEYb_WithReco))
+        !item->SpeechRecoSupported() && settings && CActivityAnalysis::GetBoolKey(settings, KEYb_WithReco))
         return 0;
     int count = 0;
     for (const CActItem::CLexLink& link : item->m_LexLinks)
@@ -156,7 +149,7 @@ bool CDiagnosis::SetDialogueDestination(const CActItem* item, CDestination* dest
     m_DialogueWorkList.clear();
     if (!item || !destination) return true;
     destination->m_Number = static_cast<LONG>(CLessonsData::GetExerciseIdV6(item));
-    if (!GetBoolKey(settings, KEYb_ComprehensiveMode)) return true;
+    if (!CActivityAnalysis::GetBoolKey(settings, KEYb_ComprehensiveMode)) return true;
     BYTE first = 0, last = 0;
     item->GetFirstAndLastQuestion(&first, &last);
     // Relevant links per (question index << 8 | answer).
@@ -215,9 +208,8 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
     const DWORD started = GetTickCount();
     const size_t target = m_Parms.GetVal(CDiagnosisParms::ListSizeMinForCrossWord);
     int relevant = 0;
-    int grid = 0;
-    if (settings) settings->GetInt(KEYi_CrossWordDim, &grid);
-    const bool audio = GetBoolKey(settings, KEYb_CrossWordAudio);
+    const int grid = CActivityAnalysis::GetIntKey(settings, KEYi_CrossWordDim);
+    const bool audio = CActivityAnalysis::GetBoolKey(settings, KEYb_CrossWordAudio);
     auto find = [this](const CDoneActivity& record) {
         const CActItem* found = nullptr;
         WORD next = 0;
