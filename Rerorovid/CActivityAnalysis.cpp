@@ -224,6 +224,13 @@ bool CActivityAnalysis::GetBoolKey(const CVelmoraParms* settings, int key)
     return value;
 }
 
+int CActivityAnalysis::GetIntKey(const CVelmoraParms* settings, int key)
+{
+    int value = 0;
+    if (settings) settings->GetInt(key, &value);
+    return value;
+}
+
 void CActivityAnalysis::SetLexLinksTest(const CActItem* item, DWORD code, CCompetence::TYPE type, CTime date,
                                         bool failed)
 {

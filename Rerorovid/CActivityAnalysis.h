@@ -98,6 +98,10 @@ public:
     // keywords (keys point * 1000 + 1, 2, ...; + 1000000 for a conjugation).
     // Only for a grammatical type.
     void SetGramPointExposure(WORD point, CCompetence::TYPE type, CTime date, bool conjugation);
+    // A boolean settings key; false without settings.
+    static bool GetBoolKey(const CVelmoraParms* settings, int key);
+    // An integer settings key; 0 without settings.
+    static int GetIntKey(const CVelmoraParms* settings, int key);
     // Set the key, traced at trace level 3 when a harness is bound.
     void SetBoolOption(CVelmoraParms* settings, int key, bool value);
     void SetIntOption(CVelmoraParms* settings, int key, int value);
@@ -112,8 +116,6 @@ protected:
     unsigned Parm(CDiagnosisParms::PARM_ID id) const;
     // The item (lesson, type, number) of the lesson data; null when missing.
     const CActItem* GetItem(DWORD lesson, CDiagActTypes::ID type, WORD number) const;
-    // A boolean settings key; false without settings.
-    static bool GetBoolKey(const CVelmoraParms* settings, int key);
 
     CDiagnosisParms* m_pParms = nullptr;
     CActReport* m_pReport = nullptr;

@@ -1,6 +1,7 @@
 // The engine's relevance of links and its destinations.
 #include <map>
 #include <set>
+#include <vector>
 
 #include "CActItem.h"
 #include "CDestination.h"
@@ -15,13 +16,6 @@
 #include "VelmoraKeys.h"
 
 namespace {
-
-bool GetBoolKey(const CVelmoraParms* settings, int key)
-{
-    bool value = false;
-    if (settings) settings->GetBool(key, &value, nullptr);
-    return value;
-}
 
 // The need of a competence record under the mode still needed (levels) and
 // the activity's mode: 2 a test, 1 an exposure.
@@ -40,7 +34,7 @@ int CDiagnosis::GetRelevantLinkCount(const CActItem* item, const CVelmoraParms* 
     if (!item) return 0;
     if ((item->m_Type == CDiagActTypes::WordOrder || item->m_Type == CDiagActTypes::RightWord ||
          item->m_Type == CDiagActTypes::PictureAndWord) &&
-        !item->SpeechRecoSupported() && settings && GetBoolKey(settings, KEYb_WithReco))
+        !item->SpeechRecoSupported() && settings && CActivityAnalysis::GetBoolKey(settings, KEYb_WithReco))
         return 0;
     int count = 0;
     for (const CActItem::CLexLink& link : item->m_LexLinks)
@@ -155,7 +149,7 @@ bool CDiagnosis::SetDialogueDestination(const CActItem* item, CDestination* dest
     m_DialogueWorkList.clear();
     if (!item || !destination) return true;
     destination->m_Number = static_cast<LONG>(CLessonsData::GetExerciseIdV6(item));
-    if (!GetBoolKey(settings, KEYb_ComprehensiveMode)) return true;
+    if (!CActivityAnalysis::GetBoolKey(settings, KEYb_ComprehensiveMode)) return true;
     BYTE first = 0, last = 0;
     item->GetFirstAndLastQuestion(&first, &last);
     // Relevant links per (question index << 8 | answer).
@@ -214,9 +208,8 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
     const DWORD started = GetTickCount();
     const size_t target = m_Parms.GetVal(CDiagnosisParms::ListSizeMinForCrossWord);
     int relevant = 0;
-    int grid = 0;
-    if (settings) settings->GetInt(KEYi_CrossWordDim, &grid);
-    const bool audio = GetBoolKey(settings, KEYb_CrossWordAudio);
+    const int grid = CActivityAnalysis::GetIntKey(settings, KEYi_CrossWordDim);
+    const bool audio = CActivityAnalysis::GetBoolKey(settings, KEYb_CrossWordAudio);
     auto find = [this](const CDoneActivity& record) {
         const CActItem* found = nullptr;
         WORD next = 0;
@@ -235,8 +228,12 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
     // The walk ends back at the own lesson; the bound keeps a set that never
     // leads back from turning for ever.
     size_t bound = 1;
-    if (m_pTestable)
+    // The set's order, worked out once for the walk.
+    std::vector<DWORD> order;
+    if (m_pTestable) {
         if (const CTTBLessonSetData* set = m_pTestable->GetLessonSetData(m_LessonSetID)) bound += set->m_LessonNums.size();
+        m_pTestable->GetLessonOrder(m_LessonSetID, &order);
+    }
     DWORD lesson = own;
     for (size_t step = 0; step < bound && m_CrossWordList.size() < target; ++step) {
         if (m_Report.IsLessonScanned(lesson)) {
@@ -275,7 +272,7 @@ bool CDiagnosis::BuildCrossWordList(const CActItem* item, int stateBound, BYTE m
             }
         }
         if (!m_pTestable) break;
-        lesson = m_pTestable->WrapAroundLessonNumSet(m_LessonSetID, lesson);
+        lesson = CTestableData::WrapAround(order, lesson);
         if (lesson == own || lesson == 0xFFFFFFFF) break;
     }
     if (relevant < 3) {

@@ -226,14 +226,18 @@ DWORD CSGBD_Root::GetHeaderDword(int offset) const
 void CSGBD_Root::SetHeaderDword(int offset, DWORD value) { Put32(m_Header + offset, value); }
 
 namespace {
-// The whole file, when it opens, is no larger than the format allows and reads whole.
-bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
+// The first wanted bytes of the file, or with wanted 0 the whole file when it
+// is no larger than the format allows; false unless it opens and they all read.
+bool ReadFileBytes(const CString& path, size_t wanted, std::vector<BYTE>& bytes)
 {
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-        const ULONGLONG length = file.GetLength();
-        if (length > kMaxFileSize) return false;
-        bytes.resize(static_cast<size_t>(length));
+        if (wanted == 0) {
+            const ULONGLONG length = file.GetLength();
+            if (length > kMaxFileSize) return false;
+            wanted = static_cast<size_t>(length);
+        }
+        bytes.resize(wanted);
         size_t done = 0;
         while (done < bytes.size()) {
             const UINT n = file.Read(bytes.data() + done, static_cast<UINT>(bytes.size() - done));
@@ -264,20 +268,7 @@ int CSGBD_Root::ReadHeader()
 {
     Reset();
     std::vector<BYTE> bytes;
-    try {
-        CFile file(m_Path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-        bytes.resize(HEADER_SIZE);
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const UINT n = file.Read(bytes.data() + done, static_cast<UINT>(bytes.size() - done));
-            if (n == 0) break;
-            done += n;
-        }
-        file.Close();
-        if (done < bytes.size()) return 0;
-    } catch (const CException&) {
-        return 0;
-    }
+    if (!ReadFileBytes(m_Path, HEADER_SIZE, bytes)) return 0;
     const BYTE* h = bytes.data();
     const bool current = Get16(h + 10) >= 6;
     if (current ? std::memcmp(h, "BDLA", 4) != 0 : Get32(h) != kMagicOld) return 0;
@@ -297,7 +288,7 @@ int CSGBD_Root::Load()
 {
     Reset();
     std::vector<BYTE> bytes;
-    if (!ReadWholeFile(m_Path, bytes) || !Parse(bytes)) {
+    if (!ReadFileBytes(m_Path, 0, bytes) || !Parse(bytes)) {
         Reset();
         return 0;
     }

@@ -20,15 +20,6 @@ namespace {
 
 using LM = CActCompetences;
 
-// The last event of class E in the array; null when none.
-template <class E>
-const E* Last(const CActivityAnalysis::Events& events)
-{
-    for (INT_PTR i = events.GetUpperBound(); i >= 0; --i)
-        if (const auto* e = dynamic_cast<const E*>(events[i])) return e;
-    return nullptr;
-}
-
 CDoneActivity Record(DWORD lesson, CDiagActTypes::ID type, const CActItem* item, CTime date)
 {
     return CDoneActivity(lesson, type, item->m_ItemNum, CDoneActivity::VIEWED, date);
@@ -36,16 +27,20 @@ CDoneActivity Record(DWORD lesson, CDiagActTypes::ID type, const CActItem* item,
 
 bool Valid(WORD id) { return id != 0 && id != 0xFFFF; }
 
-// The code of the lexical link, else of the grammar link; 0 without either.
-DWORD LinkCode(const CActItem::CLexLink* lexLink, const CActItem::CGramLink* gramLink)
+}  // namespace
+
+// ---- shared ----
+
+DWORD CExerciseAnalyze::LinkCode(const CActItem::CLexLink* lexLink, const CActItem::CGramLink* gramLink)
 {
     if (lexLink) return lexLink->m_Code;
     return gramLink ? gramLink->m_Code : 0;
 }
 
-}  // namespace
-
-// ---- shared ----
+bool CExerciseAnalyze::IsValidLink(const CActItem::CLexLink& link)
+{
+    return Valid(link.m_FN) && Valid(link.m_Writing) && Valid(link.m_Sound);
+}
 
 int CExerciseAnalyze::BySolution(bool solution) { return solution ? CDoneActivity::LOST : CDoneActivity::ABORTED; }
 
@@ -87,7 +82,7 @@ std::string CExerciseAnalyze::LinkWriting(const CActItem::CLexLink& link) const
 
 void CExerciseAnalyze::TestLink(const CActItem::CLexLink& link, CCompetence::TYPE type, CTime date, bool good)
 {
-    if (!m_pProfile || !Valid(link.m_FN) || !Valid(link.m_Writing) || !Valid(link.m_Sound)) return;
+    if (!m_pProfile || !IsValidLink(link)) return;
     m_pProfile->SetCompetenceTest(link.m_FN, link.m_Writing, link.m_Sound, type, date,
                                   good ? CCompetence::GOOD : CCompetence::BAD);
 }

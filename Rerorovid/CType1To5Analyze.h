@@ -26,6 +26,18 @@ public:
     bool TranslationAvailable() const;
 
 protected:
+    // The last event of class E in the array; null when none.
+    template <class E>
+    static const E* Last(const Events& events)
+    {
+        for (INT_PTR i = events.GetUpperBound(); i >= 0; --i)
+            if (const auto* e = dynamic_cast<const E*>(events[i])) return e;
+        return nullptr;
+    }
+    // The code of the lexical link, else of the grammar link; 0 without either.
+    static DWORD LinkCode(const CActItem::CLexLink* lexLink, const CActItem::CGramLink* gramLink);
+    // FN, writing and sound all valid (neither 0 nor 0xFFFF).
+    static bool IsValidLink(const CActItem::CLexLink& link);
     // 3 when the solution was shown, else 2.
     static int BySolution(bool solution);
     // The item of a start event's item id; null when missing.

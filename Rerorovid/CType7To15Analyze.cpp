@@ -20,27 +20,6 @@ namespace {
 
 using LM = CActCompetences;
 
-template <class E>
-const E* Last(const CActivityAnalysis::Events& events)
-{
-    for (INT_PTR i = events.GetUpperBound(); i >= 0; --i)
-        if (const auto* e = dynamic_cast<const E*>(events[i])) return e;
-    return nullptr;
-}
-
-DWORD LinkCode(const CActItem::CLexLink* lexLink, const CActItem::CGramLink* gramLink)
-{
-    if (lexLink) return lexLink->m_Code;
-    return gramLink ? gramLink->m_Code : 0;
-}
-
-int GetIntKey(const CVelmoraParms* settings, int key)
-{
-    int value = 0;
-    if (settings) settings->GetInt(key, &value);
-    return value;
-}
-
 }  // namespace
 
 // ---- exercise 7 ----
@@ -307,9 +286,7 @@ void CType1213Analyze::TestPracticeSentence(const CActItem* item, DWORD code, bo
     item->GetLexLinks(code, links, false);
     for (const CActItem::CLexLink* l : links) {
         const bool found = right || words.count(LinkWriting(*l)) != 0;
-        if (l->m_FN == 0 || l->m_FN == 0xFFFF || l->m_Writing == 0 || l->m_Writing == 0xFFFF || l->m_Sound == 0 ||
-            l->m_Sound == 0xFFFF)
-            continue;
+        if (!IsValidLink(*l)) continue;
         TestLink(*l, CCompetence::EE_LEX_ORTHO, date, found);
         if (item->SameWritingAsInQuestion(l->m_Code)) continue;
         TestLink(*l, CCompetence::EE_LEX_SEMAN, date, found);

@@ -280,6 +280,13 @@ TEST(CLexProfile, StoresTheRecordsAsTheyStandAfterEachChange)
              p.Serialize(ar);
          }},
         {"a loaded FN changed", [](CLexProfile& p) { p.SetCompetenceExposure(7, 6, 0, T::CE_LEX, kDate); }},
+        {"a damaged load", [](CLexProfile& p) {
+             CMemFile file(Bytes{0x01, 0, 0, 0, 0x05, 0x00, 0x01, 0, 0, 0, 0x07, 0x00});
+             CArchive ar(&file, CArchive::load);
+             EXPECT_ANY_THROW(p.Serialize(ar));
+         }},
+        {"one again after the damaged load", [](CLexProfile& p) { p.SetCompetenceTest(3, 6, 0, T::CE_LEX, kDate, T::GOOD); }},
+        {"another after it", [](CLexProfile& p) { p.SetCompetenceTest(8, 6, 0, T::CE_LEX, kDate, T::GOOD); }},
     };
     for (const Step& step : steps) {
         step.change(f.lex);

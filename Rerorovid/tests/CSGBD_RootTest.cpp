@@ -349,6 +349,36 @@ TEST(CSGBD_Root, FreshHeaderAndReadHeader)
     EXPECT_EQ(header.GetHeaderDword(20) & 0x3F, 0u);
 }
 
+// The header reads from the file's first 256 bytes alone; a shorter or
+// missing file gives 0.
+TEST(CSGBD_Root, ReadHeaderNeedsTheWholeHeader)
+{
+    const std::string whole = Write(Sample(5));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool put;
+        int result;
+    };
+    const Case cases[] = {
+        {"the whole file", whole, true, 1},
+        {"the header alone", whole.substr(0, 256), true, 1},
+        {"one byte short", whole.substr(0, 255), true, 0},
+        {"empty", "", true, 0},
+        {"missing", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        TestFolder folder;
+        if (c.put) folder.Put("cours.al", c.bytes);
+        CSGBD_Root header;
+        header.SetPath(folder.Win("cours.al"));
+        EXPECT_EQ(header.ReadHeader(), c.result) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(std::string(header.GetName()), "Lesson 23") << c.name;
+        }
+    }
+}
+
 TEST(CSGBD_Root, SetPathKeepsDriveAndFolder)
 {
     CSGBD_Root d;

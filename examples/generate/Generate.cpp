@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "CContexte.h"
-#include "CFile.h"
 #include "CGloFN.h"
 #include "CGloLink.h"
 #include "CGloV6Impl.h"
@@ -25,6 +24,7 @@
 #include "DialogueFileWriter.h"
 #include "Evt.h"
 #include "FileAndSystemUtilities.h"
+#include "FileContentAndFolderTrees.h"
 #include "FolderTree.h"
 #include "LanguageTable.h"
 
@@ -41,15 +41,6 @@ bool Fail(const char* what)
     return false;
 }
 
-bool WriteFile(const CString& path, const std::string& bytes)
-{
-    CFile out;
-    if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
-    out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    out.Close();
-    return true;
-}
-
 // Part 1 of the dialogue: question 1's first answer and question 2's first
 // answer are the good ones; question 2 leads out of the part.
 bool WriteLesson(const CString& lesson)
@@ -64,8 +55,8 @@ bool WriteLesson(const CString& lesson)
         {"Hello! Where is the station?", 1, 0, {}, {{"The station is there.", 2}, {"I have a ticket.", 2}}},
         {"Do you have a ticket?", 1, 0, {}, {{"Yes, I have a ticket.", 3}, {"The train is there.", 3}}},
     };
-    if (!WriteFile(lesson + "cours.al", Write(dialogue)) ||
-        !WriteFile(lesson + CLessonsData::FICH_INFO_COMPRE, GoodAnswers({{}, {1}, {1}})))
+    if (!WriteBinaryFile(lesson + "cours.al", CString(Write(dialogue)), true) ||
+        !WriteBinaryFile(lesson + CLessonsData::FICH_INFO_COMPRE, CString(GoodAnswers({{}, {1}, {1}})), true))
         return Fail("the lesson's dialogue is not written");
     CINIFile ini;
     ini.SetText("[general]\nlevel=2\n");
@@ -196,7 +187,7 @@ bool WriteActivity(const CString& course, const CString& file)
         if (!event) return Fail("the activity's records do not read back");
         delete event;
     }
-    return WriteFile(file, text) || Fail("the activity file cannot be made");
+    return WriteBinaryFile(file, CString(text), true) || Fail("the activity file cannot be made");
 }
 
 }  // namespace
