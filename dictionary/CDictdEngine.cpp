@@ -39,13 +39,13 @@ bool Remove(std::vector<std::unique_ptr<T>>& list, B* block)
     return true;
 }
 
-std::u16string Utf8ToWide(std::string_view utf8)
+std::u16string ToWide(UINT codePage, std::string_view text)
 {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (n <= 0) return {};
     std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
     return wide;
 }
 
@@ -60,16 +60,7 @@ std::string WideToCodePage(UINT codePage, const std::u16string& wide, const char
     return out;
 }
 
-std::string AnsiToUtf8(const char* text)
-{
-    const std::string_view ansi(text);
-    if (ansi.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
-    return WideToCodePage(CP_UTF8, wide, nullptr);
-}
+std::string AnsiToUtf8(const char* text) { return WideToCodePage(CP_UTF8, ToWide(CP_ACP, text), nullptr); }
 
 std::string_view Trim(std::string_view s)
 {
@@ -139,7 +130,7 @@ CDictdEngine::~CDictdEngine() = default;
 
 std::string CDictdEngine::ToAnsi(std::string_view utf8)
 {
-    const std::u16string wide = Utf8ToWide(utf8);
+    const std::u16string wide = ToWide(CP_UTF8, utf8);
     std::string out;
     size_t from = 0;
     while (from <= wide.size()) {
@@ -340,7 +331,7 @@ int CDictdEngine::LookUp(LookupBlock* block, int request, int action)
     l->forms.reserve(l->lines.size());
     for (std::uint32_t line : l->lines) {
         const CDictdIndex::Line& entry = d->index.GetLine(line);
-        l->forms.push_back(WideToCodePage(CP_ACP, Utf8ToWide(d->index.Word(entry)), "?"));
+        l->forms.push_back(WideToCodePage(CP_ACP, ToWide(CP_UTF8, d->index.Word(entry)), "?"));
     }
     for (size_t i = 0; i < l->lines.size(); ++i)
         l->results.push_back(Result{static_cast<DWORD>(d->index.GetLine(l->lines[i]).entry), l->forms[i].c_str()});

@@ -114,18 +114,24 @@ struct CCairoDC::Impl {
         cairo_move_to(cr, x, y + ascent - baseline);
         pango_cairo_show_layout(cr, layout);
     }
+
+    // Draws on s: its Cairo context and a Pango layout of one paragraph at 96 dpi.
+    void Start(cairo_surface_t* s)
+    {
+        surface = s;
+        cr = cairo_create(surface);
+        context = pango_cairo_create_context(cr);
+        pango_cairo_context_set_resolution(context, 96.0);
+        layout = pango_layout_new(context);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+    }
 };
 
 CCairoDC::CCairoDC(int width, int height) : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
 {
-    m_impl->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_size.cx, m_size.cy);
-    m_impl->cr = cairo_create(m_impl->surface);
+    m_impl->Start(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_size.cx, m_size.cy));
     cairo_set_source_rgb(m_impl->cr, 1, 1, 1);
     cairo_paint(m_impl->cr);
-    m_impl->context = pango_cairo_create_context(m_impl->cr);
-    pango_cairo_context_set_resolution(m_impl->context, 96.0);
-    m_impl->layout = pango_layout_new(m_impl->context);
-    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
 }
 
 CCairoDC::~CCairoDC() = default;
@@ -301,22 +307,12 @@ void CCairoDC::UnlockRaster(bool changed)
 CCairoDC::CCairoDC(const char* svgPath, int width, int height)
     : m_impl(std::make_unique<Impl>()), m_size{std::max(width, 1), std::max(height, 1)}
 {
-    m_impl->surface = cairo_svg_surface_create(svgPath ? svgPath : "", m_size.cx, m_size.cy);
-    m_impl->cr = cairo_create(m_impl->surface);
-    m_impl->context = pango_cairo_create_context(m_impl->cr);
-    pango_cairo_context_set_resolution(m_impl->context, 96.0);
-    m_impl->layout = pango_layout_new(m_impl->context);
-    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+    m_impl->Start(cairo_svg_surface_create(svgPath ? svgPath : "", m_size.cx, m_size.cy));
 }
 
 CCairoDC::CCairoDC(Recording) : m_impl(std::make_unique<Impl>()), m_size{1, 1}
 {
-    m_impl->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-    m_impl->cr = cairo_create(m_impl->surface);
-    m_impl->context = pango_cairo_create_context(m_impl->cr);
-    pango_cairo_context_set_resolution(m_impl->context, 96.0);
-    m_impl->layout = pango_layout_new(m_impl->context);
-    pango_layout_set_single_paragraph_mode(m_impl->layout, TRUE);
+    m_impl->Start(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
 }
 
 bool CCairoDC::IsValid() const

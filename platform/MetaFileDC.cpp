@@ -8,6 +8,19 @@ struct MetaFile {
     std::vector<std::unique_ptr<CFont>> fonts;  // selected into the recording surface
 };
 
+namespace {
+
+// The record of a state setter.
+MetaRecord ValueRecord(MetaRecord::Kind kind, LONG value)
+{
+    MetaRecord r;
+    r.kind = kind;
+    r.value = value;
+    return r;
+}
+
+}  // namespace
+
 CMetaFileDC::CMetaFileDC() = default;
 
 CMetaFileDC::~CMetaFileDC() = default;
@@ -154,10 +167,7 @@ BOOL CMetaFileDC::TextOutW(int x, int y, LPCWSTR text, int count)
 int CMetaFileDC::SetTextCharacterExtra(int extra)
 {
     if (m_open) m_file->recording->SetTextCharacterExtra(extra);
-    MetaRecord r;
-    r.kind = MetaRecord::SetTextCharacterExtra;
-    r.value = extra;
-    Keep(std::move(r));
+    Keep(ValueRecord(MetaRecord::SetTextCharacterExtra, extra));
     return CDC::SetTextCharacterExtra(extra);
 }
 
@@ -166,30 +176,21 @@ int CMetaFileDC::SetBkMode(int mode)
     int previous = CDC::SetBkMode(mode);
     if (previous == 0) return 0;
     if (m_open) m_file->recording->SetBkMode(mode);
-    MetaRecord r;
-    r.kind = MetaRecord::SetBkMode;
-    r.value = mode;
-    Keep(std::move(r));
+    Keep(ValueRecord(MetaRecord::SetBkMode, mode));
     return previous;
 }
 
 COLORREF CMetaFileDC::SetBkColor(COLORREF color)
 {
     if (m_open) m_file->recording->SetBkColor(color);
-    MetaRecord r;
-    r.kind = MetaRecord::SetBkColor;
-    r.value = static_cast<LONG>(color);
-    Keep(std::move(r));
+    Keep(ValueRecord(MetaRecord::SetBkColor, static_cast<LONG>(color)));
     return CDC::SetBkColor(color);
 }
 
 COLORREF CMetaFileDC::SetTextColor(COLORREF color)
 {
     if (m_open) m_file->recording->SetTextColor(color);
-    MetaRecord r;
-    r.kind = MetaRecord::SetTextColor;
-    r.value = static_cast<LONG>(color);
-    Keep(std::move(r));
+    Keep(ValueRecord(MetaRecord::SetTextColor, static_cast<LONG>(color)));
     return CDC::SetTextColor(color);
 }
 

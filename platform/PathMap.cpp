@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "UnicodeChar.h"
 
 namespace {
 
@@ -24,24 +25,10 @@ namespace {
 // for itself in 0xDC80-0xDCFF, so that invalid names still compare.
 char32_t DecodeUtf8(std::string_view s, size_t& i)
 {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    auto invalid = [&]() { ++i; return static_cast<char32_t>(0xDC00 + b); };
-    if (b < 0x80) { ++i; return b; }
-    int extra;
-    char32_t c;
-    if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; }
-    else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; }
-    else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; }
-    else return invalid();
-    if (i + static_cast<size_t>(extra) >= s.size()) return invalid();
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((t & 0xC0) != 0x80) return invalid();
-        c = (c << 6) | (t & 0x3F);
-    }
-    if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
-        return invalid();
-    i += static_cast<size_t>(extra) + 1;
+    const size_t at = i;
+    const char32_t c = NextUtf8CodePoint(s.data(), s.size(), i);
+    // U+FFFD from one byte is an invalid one (its own encoding takes three).
+    if (c == 0xFFFD && i == at + 1) return 0xDC00 + static_cast<unsigned char>(s[at]);
     return c;
 }
 
