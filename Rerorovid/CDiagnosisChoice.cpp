@@ -91,6 +91,9 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
     unsigned maxDone = std::min(255u, m_Parms.GetVal(CDiagnosisParms::MaxDoneCountForOneExo));
     DWORD lesson = m_CurrentLesson;
     const DWORD start = GetTickCount();
+    // A pass returns to the current lesson after as many steps as the order
+    // holds; a set whose lesson 0 leads back to its front never would.
+    size_t steps = 0;
     for (;;) {
         CDoneActivity record;
         if (FindActivityInLesson(lesson, request, type, CDoneActivity::WON, static_cast<BYTE>(maxDone), destination,
@@ -103,8 +106,9 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
         if (request == CDiagnosisInt::DIALOGUE_1 || request == CDiagnosisInt::DIALOGUE_2) return fail();
         lesson = CTestableData::WrapAround(order, lesson);
         m_Report.ClearRecentList();
-        if (lesson == kNoLesson) return fail();
+        if (lesson == kNoLesson || ++steps > order.size()) return fail();
         if (lesson != m_CurrentLesson) continue;
+        steps = 0;
         if (maxDone >= 255) return fail();
         ++maxDone;
         if (request == CDiagnosisInt::OTHER_ACT_TYPE) request = CDiagnosisInt::NEXT_ACTIVITY_1;

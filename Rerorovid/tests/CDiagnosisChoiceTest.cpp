@@ -151,6 +151,28 @@ TEST(CDiagnosisChoice, Requests)
     // A default dialogue count of 3 is still proposed (limit 4); an exercise of count 3 is not until a fruitless pass.
 }
 
+// A damaged set holding lesson 0: lesson 0's successor is the front, so the
+// walk from a later lesson never comes back to it. It ends, false.
+TEST(CDiagnosisChoice, SetWithLessonZeroEnds)
+{
+    Chooser c;
+    c.Done(kL2a, CDiagActTypes::Dialogue, 1);
+    c.Done(kL2b, CDiagActTypes::Dialogue, 1);
+    ASSERT_TRUE(c.Next(CDiagnosisInt::NEXT_LESSON));
+    ASSERT_EQ(c.engine().GetCurrentLesson(), kL2b);
+    const CTTBLessonSetData* set = c.course.testable.GetLessonSetData(c.engine().GetLessonSetID());
+    ASSERT_NE(set, nullptr);
+    const_cast<CTTBLessonSetData*>(set)->m_LessonNums = {0, kL2b, 210005000};
+    // Nothing left in kL2b at the first pass's limits.
+    for (int k = 0; k < 4; ++k) {
+        c.Done(kL2b, CDiagActTypes::Hangman, 1, CDoneActivity::LOST);
+        c.Done(kL2b, CDiagActTypes::Dialogue, 1);
+    }
+    EXPECT_FALSE(c.Next(CDiagnosisInt::PRECISE_ACT_TYPE, CDiagActTypes::Video));
+    EXPECT_EQ(c.destination.m_Lieu, CDestination::LIEU_NONE);
+    EXPECT_EQ(c.engine().GetCurrentLesson(), kL2b);
+}
+
 // With the default limit of 3, an exercise done three times is proposed only
 // once a fruitless pass raised the limit to 4.
 TEST(CDiagnosisChoice, DoneLimits)
