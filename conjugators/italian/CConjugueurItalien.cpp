@@ -1,7 +1,5 @@
 #include "CConjugueurItalien.h"
 
-#include <cstring>
-
 #include "CConjugueurItalienListes.h"
 #include "ConjuTexte.h"
 
@@ -190,17 +188,6 @@ const char* Cellule(Table& table, int indexTemps, int personne)
     return cellule ? cellule : "";
 }
 
-// The last n letters of mot equal fin, letter case ignored.
-bool FinitPar(const CString& mot, const char* fin)
-{
-    const int n = static_cast<int>(std::strlen(fin));
-    if (mot.GetLength() < n) return false;
-    const char* debut = mot.c_str() + (mot.GetLength() - n);
-    for (int i = 0; i < n; ++i)
-        if (ConjuMinuscule(debut[i]) != ConjuMinuscule(fin[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 const ConjuTables CConjugueurItalien::kTables = {
@@ -241,12 +228,12 @@ const char* CConjugueurItalien::FormeAuxiliaire(bool etre, int indexTemps, int p
 
 bool CConjugueurItalien::VerbeFinitPar(const char* fin) const
 {
-    return FinitPar(m_strVerbe, fin);
+    return ConjuFinitPar(m_strVerbe, fin);
 }
 
 bool CConjugueurItalien::RadicalFinitPar(const char* fin) const
 {
-    return FinitPar(m_strRadicalInfinitif, fin);
+    return ConjuFinitPar(m_strRadicalInfinitif, fin);
 }
 
 bool CConjugueurItalien::RadicalEst(const char* radical) const
@@ -258,7 +245,7 @@ bool CConjugueurItalien::Conjugable(CString verbe)
 {
     CString fin;
     bool reflechi = false;
-    if (FinitPar(verbe, "rsi")) {
+    if (ConjuFinitPar(verbe, "rsi")) {
         // The two letters before "si", and "e": lavarsi -> "are", porsi -> "ore".
         fin = SansFin(verbe, 2).Right(2) + "e";
         reflechi = true;
@@ -290,11 +277,11 @@ void CConjugueurItalien::ChoisitAuxiliaire()
 bool CConjugueurItalien::LitVerbe(int options)
 {
     using namespace ListesItaliennes;
-    m_bReflechi = FinitPar(m_strVerbe, "rsi");
+    m_bReflechi = ConjuFinitPar(m_strVerbe, "rsi");
     if (m_bReflechi) {
         m_strVerbe = SansFin(m_strVerbe, 2) + "e";
-        if (FinitPar(m_strVerbe, "ore")) m_strVerbe = SansFin(m_strVerbe, 3) + "orre";
-        if (FinitPar(m_strVerbe, "distrare")) m_strVerbe = SansFin(m_strVerbe, 8) + "distrarre";
+        if (ConjuFinitPar(m_strVerbe, "ore")) m_strVerbe = SansFin(m_strVerbe, 3) + "orre";
+        if (ConjuFinitPar(m_strVerbe, "distrare")) m_strVerbe = SansFin(m_strVerbe, 8) + "distrarre";
     }
     ChoisitAuxiliaire();
 
