@@ -1,7 +1,10 @@
 #include "CConjugueurItalien.h"
 
 #include "CConjugueurItalienListes.h"
+#include "CConjugueurItalienRegles.h"
 #include "ConjuTexte.h"
+
+using namespace ReglesItaliennes;
 
 namespace {
 
@@ -26,14 +29,6 @@ const ConjuLigneExterne kOrdreExterne[] = {
 };
 const char* const kVoix[] = {"Active", "Passive"};
 const char* const kAuxiliaires[] = {"avere", "essere"};
-
-constexpr int kTempsImperatif = 14;
-constexpr int kGerundioPresente = 15;
-constexpr int kGerundioPassato = 16;
-constexpr int kInfinitoPresente = 17;
-constexpr int kInfinitoPassato = 18;
-constexpr int kParticipioPresente = 19;
-constexpr int kParticipioPassato = 20;
 
 bool EstTempsSimple(int f)
 {
@@ -370,7 +365,7 @@ bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_lecture.valide = true;
     }
 
-    const bool fini = m_nIndexTemps < kGerundioPresente;
+    const bool fini = m_nIndexTemps < kGerundio;
     const int personnes = fini ? 6 : 1;
     const bool participe2 = !m_strParticipe2.IsEmpty() &&
                             !(m_lecture.participe2Restreint && m_nIndexTemps != kParticipioPassato);
@@ -402,7 +397,7 @@ bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, 
 
 bool CConjugueurItalien::GenereForme(int personne, int forme, const CString& participe)
 {
-    if (m_nIndexTemps == kTempsImperatif && personne % 3 != 1) {
+    if (m_nIndexTemps == kImperativo && personne % 3 != 1) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return true;
     }
@@ -486,18 +481,18 @@ void CConjugueurItalien::AssembleForme(int personne, int forme, const CString& p
         AjouteElementFin(")", tePonctuation, personne, forme, 1);
     };
     if (!m_bReflechi) {
-        if (m_nIndexTemps < kTempsImperatif) pronoms(false);
-        else if (m_nIndexTemps == kTempsImperatif) imperatif(w);
+        if (m_nIndexTemps < kImperativo) pronoms(false);
+        else if (m_nIndexTemps == kImperativo) imperatif(w);
         else if (m_nIndexTemps == kParticipioPassato) AjouteElementFin(participe, teFormeFlechie, personne, forme, 1);
         else AjouteElementFin(w, teFormeFlechie, personne, forme, 1);
         return;
     }
     if (m_bTempsSimple) {
         switch (m_nIndexTemps) {
-        case kTempsImperatif: imperatif(w + kPronomsReflechis[p]); break;
-        case kGerundioPresente:
+        case kImperativo: imperatif(w + kPronomsReflechis[p]); break;
+        case kGerundio:
         case kParticipioPresente: AjouteElementFin(w + "si", teFormeFlechie, personne, forme, 1); break;
-        case kInfinitoPresente:
+        case kInfinito:
             AjouteElementFin(SansFin(w, ConjuEgalSansCasse(m_strTerminaison, "rre") ? 2 : 1) + "si", teFormeFlechie,
                              personne, forme, 1);
             break;
