@@ -1,6 +1,7 @@
 #include "ConjuTexte.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,31 @@ int ConjuCompareSansCasse(const char* a, const char* b)
         if (cx != cy) return cx < cy ? -1 : 1;
         if (cx == 0) return 0;
     }
+}
+
+namespace {
+
+bool EgauxSur(const char* a, const char* b, std::size_t n)
+{
+    const auto& minuscules = Minuscules();
+    for (std::size_t i = 0; i < n; ++i)
+        if (minuscules[static_cast<unsigned char>(a[i])] != minuscules[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ConjuCommencePar(const CString& s, const char* debut)
+{
+    const std::size_t n = std::strlen(debut);
+    return static_cast<std::size_t>(s.GetLength()) >= n && EgauxSur(s.c_str(), debut, n);
+}
+
+bool ConjuFinitPar(const CString& s, const char* fin)
+{
+    const std::size_t n = std::strlen(fin);
+    const std::size_t l = static_cast<std::size_t>(s.GetLength());
+    return l >= n && EgauxSur(s.c_str() + (l - n), fin, n);
 }
 
 int ConjuChercheDansListe(const char* mot, const char* const* liste, int n)

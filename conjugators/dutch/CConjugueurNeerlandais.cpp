@@ -1,6 +1,5 @@
 #include "CConjugueurNeerlandais.h"
 
-#include <array>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -44,26 +43,11 @@ bool EstVoyelle(char c)
     return false;
 }
 
-// The list look-ups and comparisons below use the case fold of
-// EgalSansCasse (ConjuTexte.h) on the texts in place.
-// The fold of ConjuMinuscule as a table, made on first use.
-const unsigned char* Minuscules()
-{
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(ConjuMinuscule(static_cast<char>(c)));
-        return t;
-    }();
-    return table.data();
-}
-
-// s folded to small letters.
+// s folded to small letters (ConjuTexte.h).
 std::string EnMinuscules(const CString& s)
 {
-    const unsigned char* m = Minuscules();
     std::string r(s.str());
-    for (char& c : r) c = static_cast<char>(m[static_cast<unsigned char>(c)]);
+    for (char& c : r) c = ConjuMinuscule(c);
     return r;
 }
 
@@ -81,27 +65,6 @@ template <std::size_t N>
 bool Dans(const CString& mot, const char* const (&liste)[N])
 {
     return Cherche(mot, liste, static_cast<int>(N)) >= 0;
-}
-
-bool CommencePar(const CString& s, const char* debut)
-{
-    const unsigned char* m = Minuscules();
-    const int n = static_cast<int>(std::char_traits<char>::length(debut));
-    if (s.GetLength() < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (m[static_cast<unsigned char>(s[i])] != m[static_cast<unsigned char>(debut[i])]) return false;
-    return true;
-}
-
-bool FinitParTexte(const CString& s, const char* fin)
-{
-    const unsigned char* m = Minuscules();
-    const int n = static_cast<int>(std::char_traits<char>::length(fin));
-    const int l = s.GetLength();
-    if (l < n) return false;
-    for (int i = 1; i <= n; ++i)
-        if (m[static_cast<unsigned char>(s[l - i])] != m[static_cast<unsigned char>(fin[n - i])]) return false;
-    return true;
 }
 
 bool DerniereLettre(const CString& s, char c)
@@ -123,8 +86,8 @@ void CConjugueurNeerlandais::EnumereFormesFlechies(CString verbe, CStringArray* 
 
 bool CConjugueurNeerlandais::Conjugable(CString verbe)
 {
-    return FinitParTexte(verbe, "aan") || FinitParTexte(verbe, "en") || FinitParTexte(verbe, "ën") ||
-           FinitParTexte(verbe, "ijn");
+    return ConjuFinitPar(verbe, "aan") || ConjuFinitPar(verbe, "en") || ConjuFinitPar(verbe, "ën") ||
+           ConjuFinitPar(verbe, "ijn");
 }
 
 // ---------------------------------------------------------------------------
@@ -137,7 +100,7 @@ bool CConjugueurNeerlandais::Conjugue(CString verbe, int voix, int mode, int tem
     m_nIndexTemps = IndexTemps(m_nMode, m_nTemps);
     m_bPresentOuImperatif = m_nIndexTemps == 0 || m_nIndexTemps == 8;
     m_strParticule = "";
-    m_bReflechi = CommencePar(m_strVerbe, "zich ");
+    m_bReflechi = ConjuCommencePar(m_strVerbe, "zich ");
     if (m_bReflechi) m_strVerbe = m_strVerbe.Mid(5);
     m_bDeuxLectures = Dans(m_strVerbe, kDeuxLectures);
     const int lectures = m_bDeuxLectures && choixVariantes != 3 && choixVariantes != 4 ? 2 : 1;
@@ -332,7 +295,7 @@ CString CConjugueurNeerlandais::FormeFaible(int personne)
 
 bool CConjugueurNeerlandais::FinitPar(const char* fin)
 {
-    return FinitParTexte(m_strVerbe, fin);
+    return ConjuFinitPar(m_strVerbe, fin);
 }
 
 bool CConjugueurNeerlandais::FinitParListe(const char* const* liste, int n)
@@ -365,7 +328,7 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_bComposeInseparable = false;
     const char* particule = nullptr;
     for (const char* p : kParticules)
-        if (CommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) {
+        if (ConjuCommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) {
             particule = p;
             break;
         }
@@ -392,7 +355,7 @@ void CConjugueurNeerlandais::PrefixeInseparable()
     m_strPrefixeInseparable = "";
     m_bPrefixeInseparable = false;
     for (const char* p : kPrefixesInseparables)
-        if (CommencePar(m_strVerbe, p)) {
+        if (ConjuCommencePar(m_strVerbe, p)) {
             if (EstFauxPrefixe()) return;
             m_bPrefixeInseparable = true;
             m_strPrefixeInseparable = p;
@@ -546,7 +509,7 @@ CString CConjugueurNeerlandais::RemplaceDernierGroupe(CString s, CString ancien,
     if (n == 0) return s;
     const int fin = s.ReverseFind(ancien[n - 1]);
     if (fin < 0 || fin + 1 < n) return s;
-    if (!CommencePar(s.Mid(fin + 1 - n, n), ancien)) return s;
+    if (!ConjuCommencePar(s.Mid(fin + 1 - n, n), ancien)) return s;
     return s.Left(fin + 1 - n) + nouveau + s.Mid(fin + 1);
 }
 
@@ -563,8 +526,8 @@ CString CConjugueurNeerlandais::GroupeVoyelles(CString s)
 CString CConjugueurNeerlandais::PrefixeGe(CString participe)
 {
     if (m_bPrefixeInseparable || m_bComposeInseparable) return participe;
-    if (CommencePar(participe, "e")) return "geë" + participe.Mid(1);
-    if (CommencePar(participe, "i") && !CommencePar(participe, "ij")) return "geï" + participe.Mid(1);
+    if (ConjuCommencePar(participe, "e")) return "geë" + participe.Mid(1);
+    if (ConjuCommencePar(participe, "i") && !ConjuCommencePar(participe, "ij")) return "geï" + participe.Mid(1);
     return "ge" + participe;
 }
 
@@ -572,8 +535,8 @@ void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe,
                                          CString* passePluriel, CString* participe)
 {
     const char c = radical.IsEmpty() ? '\0' : ConjuMinuscule(radical[radical.GetLength() - 1]);
-    const bool sourde = (c != '\0' && CString("fkpst").Find(c) >= 0) || FinitParTexte(radical, "ch") ||
-                        FinitParTexte(radical, "sh");
+    const bool sourde = (c != '\0' && CString("fkpst").Find(c) >= 0) || ConjuFinitPar(radical, "ch") ||
+                        ConjuFinitPar(radical, "sh");
     const char consonne = sourde ? 't' : 'd';
     CString psg = radical + consonne + "e";
     CString ppl = radical + consonne + "en";
@@ -665,11 +628,11 @@ void CConjugueurNeerlandais::FormesPassees()
     case 160: {
         const CString v = GroupeVoyelles(m_strRadical);
         CString w = "ie";
-        if (FinitParTexte(m_strRadical, "houd")) w += "l";
-        if (FinitParTexte(m_strRadical, "houw")) w += "u";
+        if (ConjuFinitPar(m_strRadical, "houd")) w += "l";
+        if (ConjuFinitPar(m_strRadical, "houw")) w += "u";
         PasseFort(base1, base2, v, w, v, &psg, &ppl, &part);
         // heffen: hieven and geheven, the plural's "v" in the participle too.
-        if (FinitParTexte(m_strRadical, "heff")) {
+        if (ConjuFinitPar(m_strRadical, "heff")) {
             ppl = RemplaceDernier(ppl, 'f', "v");
             part = RemplaceDernier(part, 'f', "v");
         }
@@ -686,7 +649,7 @@ void CConjugueurNeerlandais::FormesPassees()
         break;
     }
     case 340:
-        if (FinitParTexte(m_strRadical, "jag")) {
+        if (ConjuFinitPar(m_strRadical, "jag")) {
             faible();
             psg = RemplaceDernierGroupe(base1, "aa", "oe");
             ppl = psg + "en";
@@ -720,9 +683,9 @@ void CConjugueurNeerlandais::FormesPassees()
         psg2 = RemplaceDernierGroupe(base1, "il", "ou");
         break;
     case 500:
-        if (FinitParTexte(m_strRadical, "ski")) base1 += "e";
+        if (ConjuFinitPar(m_strRadical, "ski")) base1 += "e";
         PasseFaible(base1, base1, &psg, &ppl, &part);
-        if (FinitParTexte(m_strRadical, "kano")) {
+        if (ConjuFinitPar(m_strRadical, "kano")) {
             psg = RemplaceDernierGroupe(psg, "oo", "o");
             ppl = RemplaceDernierGroupe(ppl, "oo", "o");
         }

@@ -1,9 +1,10 @@
 #include "CConjugueurItalien.h"
 
-#include <cstring>
-
 #include "CConjugueurItalienListes.h"
+#include "CConjugueurItalienRegles.h"
 #include "ConjuTexte.h"
+
+using namespace ReglesItaliennes;
 
 namespace {
 
@@ -28,14 +29,6 @@ const ConjuLigneExterne kOrdreExterne[] = {
 };
 const char* const kVoix[] = {"Active", "Passive"};
 const char* const kAuxiliaires[] = {"avere", "essere"};
-
-constexpr int kTempsImperatif = 14;
-constexpr int kGerundioPresente = 15;
-constexpr int kGerundioPassato = 16;
-constexpr int kInfinitoPresente = 17;
-constexpr int kInfinitoPassato = 18;
-constexpr int kParticipioPresente = 19;
-constexpr int kParticipioPassato = 20;
 
 bool EstTempsSimple(int f)
 {
@@ -190,17 +183,6 @@ const char* Cellule(Table& table, int indexTemps, int personne)
     return cellule ? cellule : "";
 }
 
-// The last n letters of mot equal fin, letter case ignored.
-bool FinitPar(const CString& mot, const char* fin)
-{
-    const int n = static_cast<int>(std::strlen(fin));
-    if (mot.GetLength() < n) return false;
-    const char* debut = mot.c_str() + (mot.GetLength() - n);
-    for (int i = 0; i < n; ++i)
-        if (ConjuMinuscule(debut[i]) != ConjuMinuscule(fin[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 const ConjuTables CConjugueurItalien::kTables = {
@@ -241,12 +223,12 @@ const char* CConjugueurItalien::FormeAuxiliaire(bool etre, int indexTemps, int p
 
 bool CConjugueurItalien::VerbeFinitPar(const char* fin) const
 {
-    return FinitPar(m_strVerbe, fin);
+    return ConjuFinitPar(m_strVerbe, fin);
 }
 
 bool CConjugueurItalien::RadicalFinitPar(const char* fin) const
 {
-    return FinitPar(m_strRadicalInfinitif, fin);
+    return ConjuFinitPar(m_strRadicalInfinitif, fin);
 }
 
 bool CConjugueurItalien::RadicalEst(const char* radical) const
@@ -258,7 +240,7 @@ bool CConjugueurItalien::Conjugable(CString verbe)
 {
     CString fin;
     bool reflechi = false;
-    if (FinitPar(verbe, "rsi")) {
+    if (ConjuFinitPar(verbe, "rsi")) {
         // The two letters before "si", and "e": lavarsi -> "are", porsi -> "ore".
         fin = SansFin(verbe, 2).Right(2) + "e";
         reflechi = true;
@@ -290,11 +272,11 @@ void CConjugueurItalien::ChoisitAuxiliaire()
 bool CConjugueurItalien::LitVerbe(int options)
 {
     using namespace ListesItaliennes;
-    m_bReflechi = FinitPar(m_strVerbe, "rsi");
+    m_bReflechi = ConjuFinitPar(m_strVerbe, "rsi");
     if (m_bReflechi) {
         m_strVerbe = SansFin(m_strVerbe, 2) + "e";
-        if (FinitPar(m_strVerbe, "ore")) m_strVerbe = SansFin(m_strVerbe, 3) + "orre";
-        if (FinitPar(m_strVerbe, "distrare")) m_strVerbe = SansFin(m_strVerbe, 8) + "distrarre";
+        if (ConjuFinitPar(m_strVerbe, "ore")) m_strVerbe = SansFin(m_strVerbe, 3) + "orre";
+        if (ConjuFinitPar(m_strVerbe, "distrare")) m_strVerbe = SansFin(m_strVerbe, 8) + "distrarre";
     }
     ChoisitAuxiliaire();
 
@@ -383,7 +365,7 @@ bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_lecture.valide = true;
     }
 
-    const bool fini = m_nIndexTemps < kGerundioPresente;
+    const bool fini = m_nIndexTemps < kGerundio;
     const int personnes = fini ? 6 : 1;
     const bool participe2 = !m_strParticipe2.IsEmpty() &&
                             !(m_lecture.participe2Restreint && m_nIndexTemps != kParticipioPassato);
@@ -415,7 +397,7 @@ bool CConjugueurItalien::Conjugue(CString verbe, int voix, int mode, int temps, 
 
 bool CConjugueurItalien::GenereForme(int personne, int forme, const CString& participe)
 {
-    if (m_nIndexTemps == kTempsImperatif && personne % 3 != 1) {
+    if (m_nIndexTemps == kImperativo && personne % 3 != 1) {
         AjouteElement("...", teNonConjugable, personne, forme, 0, 1);
         return true;
     }
@@ -499,18 +481,18 @@ void CConjugueurItalien::AssembleForme(int personne, int forme, const CString& p
         AjouteElementFin(")", tePonctuation, personne, forme, 1);
     };
     if (!m_bReflechi) {
-        if (m_nIndexTemps < kTempsImperatif) pronoms(false);
-        else if (m_nIndexTemps == kTempsImperatif) imperatif(w);
+        if (m_nIndexTemps < kImperativo) pronoms(false);
+        else if (m_nIndexTemps == kImperativo) imperatif(w);
         else if (m_nIndexTemps == kParticipioPassato) AjouteElementFin(participe, teFormeFlechie, personne, forme, 1);
         else AjouteElementFin(w, teFormeFlechie, personne, forme, 1);
         return;
     }
     if (m_bTempsSimple) {
         switch (m_nIndexTemps) {
-        case kTempsImperatif: imperatif(w + kPronomsReflechis[p]); break;
-        case kGerundioPresente:
+        case kImperativo: imperatif(w + kPronomsReflechis[p]); break;
+        case kGerundio:
         case kParticipioPresente: AjouteElementFin(w + "si", teFormeFlechie, personne, forme, 1); break;
-        case kInfinitoPresente:
+        case kInfinito:
             AjouteElementFin(SansFin(w, ConjuEgalSansCasse(m_strTerminaison, "rre") ? 2 : 1) + "si", teFormeFlechie,
                              personne, forme, 1);
             break;

@@ -1,5 +1,5 @@
-// What the form rules of the three groups name: the simple tenses by their
-// flat index, and the persons that take an inserted consonant (tengo,
+// What the form rules of the three groups name: the simple tenses (and the
+// past Gerundio and Infinito) by their flat index, and the persons that take an inserted consonant (tengo,
 // valgo, pongo: io and essi of the Indicativo presente, io, tu, egli and
 // essi of the Congiuntivo presente).
 #pragma once
@@ -18,7 +18,9 @@ constexpr int kCongiuntivoImperfetto = 9;
 constexpr int kCondizionale = 12;
 constexpr int kImperativo = 14;
 constexpr int kGerundio = 15;
+constexpr int kGerundioPassato = 16;
 constexpr int kInfinito = 17;
+constexpr int kInfinitoPassato = 18;
 constexpr int kParticipioPresente = 19;
 constexpr int kParticipioPassato = 20;
 

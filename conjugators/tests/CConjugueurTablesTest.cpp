@@ -161,4 +161,37 @@ TEST(CConjugueurTables, VerifieTheTables)
     }
 }
 
+TEST(ConjuTexte, BeginsAndEndsWithUnderTheFold)
+{
+    struct Case {
+        const char* s;
+        const char* x;
+        bool commence;
+        bool finit;
+    } cases[] = {
+        {"zich wassen", "ZICH ", true, false},
+        {"Créer", "cré", true, false},
+        {"CRÉER", "éer", false, true},
+        {"skiën", "ËN", false, true},
+        {"aan", "aan", true, true},
+        {"en", "ben", false, false},
+        {"", "", true, true},
+        {"parler", "", true, true},
+        {"", "a", false, false},
+        {"parlare", "are", false, true},
+        {"parlare", "arE", false, true},
+        {"parlare", "ere", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.s) + " / " + k.x);
+        EXPECT_EQ(ConjuCommencePar(k.s, k.x), k.commence);
+        EXPECT_EQ(ConjuFinitPar(k.s, k.x), k.finit);
+    }
+    // A zero byte in the text matches none of the letters sought.
+    const CString nul("ab\0re", 5);
+    EXPECT_TRUE(ConjuFinitPar(nul, "re"));
+    EXPECT_FALSE(ConjuFinitPar(nul, "bre"));
+    EXPECT_TRUE(ConjuCommencePar(nul, "AB"));
+}
+
 }  // namespace

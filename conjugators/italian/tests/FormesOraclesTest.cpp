@@ -18,21 +18,10 @@
 #include "CConjuBibliotheque.h"
 #include "CConjugueurItalien.h"
 #include "CConjugueurItalienListes.h"
+#include "ItalienVerbiste.h"
 #include "TestFolder.h"
 
 namespace {
-
-std::vector<std::string> Lignes(const std::string& texte)
-{
-    std::vector<std::string> out;
-    std::istringstream in(texte);
-    std::string ligne;
-    while (std::getline(in, ligne)) {
-        while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == ' ')) ligne.pop_back();
-        out.push_back(ligne);
-    }
-    return out;
-}
 
 std::vector<std::string> Coupe(const std::string& texte, const std::string& separateur)
 {
@@ -106,19 +95,11 @@ const TempsVerbiste kTempsVerbiste[] = {
 
 TEST(ItalienOracles, SimpleTensesAgainstVerbiste)
 {
-    TestFolder dossier;
-    const std::string liste = dossier.Linux("verbes.txt");
-    const std::string sortie = dossier.Linux("conjugaisons.txt");
-    ASSERT_EQ(std::system(("french-conjugator --lang=it --all-infinitives > '" + liste + "' 2>/dev/null").c_str()), 0)
-        << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
-    std::vector<std::string> verbes;
-    for (const std::string& v : Lignes(dossier.Get("verbes.txt")))
-        if (!v.empty()) verbes.push_back(v);
+    const SortieVerbiste& sortie = Verbiste();
+    ASSERT_EQ(sortie.statutListe, 0) << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
+    const std::vector<std::string>& verbes = sortie.verbes;
     ASSERT_EQ(verbes.size(), 252u);
-    ASSERT_EQ(std::system(("while IFS= read -r v; do printf '=== %s\\n' \"$v\"; printf '%s\\n' \"$v\" | "
-                           "french-conjugator --lang=it || exit 1; done < '" + liste + "' > '" + sortie + "' 2>/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(sortie.statutConjugaisons, 0);
     // verbiste's forms: verb -> tense -> person -> forms (a verb may have
     // several conjugations: their forms add up).
     std::map<std::string, std::map<int, std::vector<std::set<std::string>>>> siennes;
@@ -126,7 +107,7 @@ TEST(ItalienOracles, SimpleTensesAgainstVerbiste)
         std::string verbe;
         int temps = -1;
         int rang = 0;
-        for (const std::string& l : Lignes(dossier.Get("conjugaisons.txt"))) {
+        for (const std::string& l : sortie.lignes) {
             if (l.rfind("=== ", 0) == 0) {
                 verbe = l.substr(4);
                 temps = -1;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,21 +14,9 @@
 
 #include "CConjuBibliotheque.h"
 #include "CConjugueurItalien.h"
-#include "TestFolder.h"
+#include "ItalienVerbiste.h"
 
 namespace {
-
-std::vector<std::string> Lignes(const std::string& texte)
-{
-    std::vector<std::string> out;
-    std::istringstream in(texte);
-    std::string ligne;
-    while (std::getline(in, ligne)) {
-        while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == ' ')) ligne.pop_back();
-        out.push_back(ligne);
-    }
-    return out;
-}
 
 struct CasDocumente {
     std::string notre;
@@ -61,26 +48,15 @@ std::map<std::string, CasDocumente> LitCasDocumentes(const std::string& chemin)
 
 TEST(ItalienVerbiste, ParticiplesOfEveryVerbisteVerb)
 {
-    TestFolder dossier;
-    const std::string liste = dossier.Linux("verbes.txt");
-    const std::string sortie = dossier.Linux("conjugaisons.txt");
-    ASSERT_EQ(std::system(("french-conjugator --lang=it --all-infinitives > '" + liste + "' 2>/dev/null").c_str()), 0)
-        << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
-    std::vector<std::string> verbes;
-    for (const std::string& v : Lignes(dossier.Get("verbes.txt")))
-        if (!v.empty()) verbes.push_back(v);
+    const SortieVerbiste& sortie = Verbiste();
+    ASSERT_EQ(sortie.statutListe, 0) << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
+    const std::vector<std::string>& verbes = sortie.verbes;
     ASSERT_EQ(verbes.size(), 252u);
-    // One run per verb, each headed by "=== verb": a verb may have several
-    // conjugations (coprire: coperto, coprito), and the infinitive verbiste
-    // writes may differ from the one given (bevere: bere).
-    ASSERT_EQ(std::system(("while IFS= read -r v; do printf '=== %s\\n' \"$v\"; printf '%s\\n' \"$v\" | "
-                           "french-conjugator --lang=it || exit 1; done < '" + liste + "' > '" + sortie + "' 2>/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(sortie.statutConjugaisons, 0);
     // The first line after each "- participle past:" holds masculine
     // singulars, separated by ", ".
     std::vector<std::vector<std::string>> participes;
-    const std::vector<std::string> lignes = Lignes(dossier.Get("conjugaisons.txt"));
+    const std::vector<std::string>& lignes = sortie.lignes;
     for (size_t i = 0; i < lignes.size(); ++i) {
         if (lignes[i].rfind("=== ", 0) == 0) participes.emplace_back();
         else if (lignes[i] == "- participle past:" && !participes.empty() && i + 1 < lignes.size())
