@@ -1,6 +1,7 @@
 #include "CConjugueur.h"
 
 #include "CNotifier.h"
+#include "ConjuVerifiePersonne.h"
 
 CConjugueur::CConjugueur()
 {
@@ -147,33 +148,44 @@ int CConjugueur::SpecialInformation()
     return m_nInformationSpeciale;
 }
 
+namespace {
+
+// A stored person as ConjuVerifiePersonne reads it.
+struct PersonneStockee {
+    CConjuPersonne& p;
+    int NombreFormes() const { return p.NombreFormes(); }
+    int NombreElements(int f) const { return p.Forme(f)->NombreElements(); }
+    std::string_view Texte(int f, int e) const { return p.Forme(f)->Element(e)->texte.str(); }
+    int Type(int f, int e) const { return p.Forme(f)->Element(e)->type; }
+    void SupprimeDerniere() { p.SupprimeForme(p.NombreFormes() - 1); }
+    void Manque(int f)
+    {
+        CConjuForme* forme = p.Forme(f);
+        forme->Vide();
+        CConjuElement* e = forme->AjouteElement();
+        e->type = teNonConjugable;
+        e->texte = "...";
+        e->espaceApres = 1;
+    }
+    void AjouteManque()
+    {
+        p.AjouteForme();
+        Manque(0);
+    }
+};
+
+}  // namespace
+
 bool CConjugueur::VerifiePersonne(int personne)
 {
     if (m_Resultat.NombrePersonnes() == 0) return true;
-    bool supprimee = false;
     CConjuPersonne* p = m_Resultat.Personne(personne);
-    const int n = p ? p->NombreFormes() : 0;
-    if (n > 0) {
-        const int last = n - 1;
-        bool repetee = false;
-        for (int i = 0; i < last && !repetee; ++i) repetee = CompareFormes(personne, i, last);
-        CConjuForme* f = p->Forme(last);
-        for (int i = 0; i < f->NombreElements() && !repetee; ++i) repetee = f->Element(i)->texte.str().find("...") != std::string::npos;
-        if (repetee) {
-            p->SupprimeForme(last);
-            supprimee = true;
-        }
-        if (p->NombreFormes() == 1 && ChercheTypeElement(teNonConjugable, personne, 0) >= 0) {
-            CConjuForme* seule = p->Forme(0);
-            seule->Vide();
-            CConjuElement* e = seule->AjouteElement();
-            e->type = teNonConjugable;
-            e->texte = "...";
-            e->espaceApres = 1;
-        }
+    if (!p) {
+        AjouteElement("...", teNonConjugable, personne, 0, 0, 1);
+        return false;
     }
-    if (NombreFormes(personne) == 0) AjouteElement("...", teNonConjugable, personne, 0, 0, 1);
-    return supprimee;
+    PersonneStockee stockee{*p};
+    return ConjuVerifiePersonne(stockee);
 }
 
 void CConjugueur::NettoieResultat(int options)

@@ -3,6 +3,7 @@
 #include "AnglaisIndex.h"
 #include "ConjuFormesFlechies.h"
 #include "ConjuTexte.h"
+#include "ConjuVerifiePersonne.h"
 
 namespace {
 
@@ -27,18 +28,11 @@ bool Voyelle(char c)
     return m == 'a' || m == 'e' || m == 'i' || m == 'o' || m == 'u';
 }
 
-// s ends with fin, ignoring case.
-bool FinitPar(const CString& s, const char* fin)
-{
-    const int n = static_cast<int>(std::char_traits<char>::length(fin));
-    return s.GetLength() >= n && ConjuEgalSansCasse(s.c_str() + (s.GetLength() - n), fin);
-}
-
 // Ends in y after a letter that is not a vowel (or after nothing).
 bool FinitParYConsonne(const CString& s)
 {
     const int n = s.GetLength();
-    return FinitPar(s, "y") && (n < 2 || !Voyelle(s[n - 2]));
+    return ConjuFinitPar(s, "y") && (n < 2 || !Voyelle(s[n - 2]));
 }
 
 CString DerniereLettre(const CString& s)
@@ -81,7 +75,7 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_strVerbe = SansDebut(m_strVerbe, 3);
     m_strParticule = "";
     CalculeIndexTemps();
-    m_bReflechi = FinitPar(m_strVerbe, " oneself");
+    m_bReflechi = ConjuFinitPar(m_strVerbe, " oneself");
     if (m_bReflechi) m_strVerbe = SansFin(m_strVerbe, 8);
     // What follows depends on the verb and the choice of variants only: a
     // host conjugating one verb in every tense looks it up once.
@@ -148,50 +142,9 @@ void CConjugueurAnglais::ConstruitPersonne(int personne, int& o, std::string_vie
     if (!VerifiePersonneLocale()) ++o;
 }
 
-namespace {
-
-bool ContientPoints(std::string_view texte)
-{
-    return texte.find("...") != std::string_view::npos;
-}
-
-}  // namespace
-
 bool CConjugueurAnglais::VerifiePersonneLocale()
 {
-    // As CConjugueur::VerifiePersonne on the result: the person always
-    // exists here.
-    PersonneLocale& p = m_personne;
-    bool supprimee = false;
-    if (p.n > 0) {
-        const FormeLocale& derniere = p.formes[p.n - 1];
-        bool repetee = false;
-        for (int i = 0; i < p.n - 1 && !repetee; ++i) {
-            const FormeLocale& autre = p.formes[i];
-            if (autre.Nombre() != derniere.Nombre()) continue;
-            repetee = true;
-            for (int e = 0; e < autre.Nombre() && repetee; ++e)
-                repetee = autre.Element(e).texte == derniere.Element(e).texte;
-        }
-        for (int e = 0; e < derniere.Nombre() && !repetee; ++e) repetee = ContientPoints(derniere.Element(e).texte);
-        if (repetee) {
-            --p.n;
-            supprimee = true;
-        }
-        if (p.n == 1) {
-            FormeLocale& seule = p.formes[0];
-            for (int e = 0; e < seule.Nombre(); ++e) {
-                if (seule.Element(e).type != teNonConjugable) continue;
-                seule.Manque();
-                break;
-            }
-        }
-    }
-    if (p.n == 0) {
-        p.formes[0].Manque();
-        p.n = 1;
-    }
-    return supprimee;
+    return ConjuVerifiePersonne(m_personne);
 }
 
 void CConjugueurAnglais::EcritPersonne()
@@ -229,20 +182,20 @@ CString CConjugueurAnglais::FormeEnIng(const CString& verbe)
 CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
 {
     if (FinitParYConsonne(verbe)) return SansFin(verbe, 1) + "ied";
-    if (FinitPar(verbe, "e")) return verbe + "d";
+    if (ConjuFinitPar(verbe, "e")) return verbe + "d";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ed";
-    if (FinitPar(verbe, "ic")) return verbe + "ked";
+    if (ConjuFinitPar(verbe, "ic")) return verbe + "ked";
     return verbe + "ed";
 }
 
 CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
 {
-    if (FinitPar(verbe, "ie")) return SansFin(verbe, 2) + "ying";
-    if (FinitPar(verbe, "e") && !FinitPar(verbe, "ee") && !FinitPar(verbe, "oe") && !FinitPar(verbe, "eue") &&
+    if (ConjuFinitPar(verbe, "ie")) return SansFin(verbe, 2) + "ying";
+    if (ConjuFinitPar(verbe, "e") && !ConjuFinitPar(verbe, "ee") && !ConjuFinitPar(verbe, "oe") && !ConjuFinitPar(verbe, "eue") &&
         !ConjuEgalSansCasse(verbe, "be"))
         return SansFin(verbe, 1) + "ing";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
-    if (FinitPar(verbe, "ic")) return verbe + "king";
+    if (ConjuFinitPar(verbe, "ic")) return verbe + "king";
     return verbe + "ing";
 }
 
@@ -329,8 +282,8 @@ void CConjugueurAnglais::TroisiemePersonne(int personne)
     if (ConjuEgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
     else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
     else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
-    else if (FinitPar(m_strForme, "s") || FinitPar(m_strForme, "ch") || FinitPar(m_strForme, "sh") ||
-             FinitPar(m_strForme, "z") || FinitPar(m_strForme, "x") || FinitPar(m_strForme, "o"))
+    else if (ConjuFinitPar(m_strForme, "s") || ConjuFinitPar(m_strForme, "ch") || ConjuFinitPar(m_strForme, "sh") ||
+             ConjuFinitPar(m_strForme, "z") || ConjuFinitPar(m_strForme, "x") || ConjuFinitPar(m_strForme, "o"))
         m_strForme += "es";
     else m_strForme += "s";
 }

@@ -87,9 +87,17 @@ private:
             Fin("...", teNonConjugable);
         }
     };
+    // As ConjuVerifiePersonne reads a person.
     struct PersonneLocale {
         FormeLocale formes[3];
         int n = 0;
+        int NombreFormes() const { return n; }
+        int NombreElements(int f) const { return formes[f].Nombre(); }
+        std::string_view Texte(int f, int e) const { return formes[f].Element(e).texte; }
+        int Type(int f, int e) const { return formes[f].Element(e).type; }
+        void SupprimeDerniere() { --n; }
+        void Manque(int f) { formes[f].Manque(); }
+        void AjouteManque() { formes[n++].Manque(); }
     };
 
     void CalculeIndexTemps();
