@@ -7,7 +7,6 @@
 // counters give our time per verb against the goal of 50 us per verb (all
 // its tenses) and per list against 5 s.
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -142,10 +141,10 @@ const bool registered = [] {
              source + "/conjugators/tests/TestVerbs.txt");
     for (const char* code : {"ALL", "ITA", "FRA", "DUT", "ESP", "ANG", "AME"}) {
         const std::string library = std::string(CONJU_PLUGIN_DIR) + "/" + ConjuNomBibliotheque(code) + ".so";
-        if (!std::filesystem::exists(library)) continue;
+        // Every language library is built beside the course host.
         const std::string verbs = source + "/bench/verbs/" + code + ".txt";
         if (!std::filesystem::exists(verbs)) {
-            std::fprintf(stderr, "%s: no verb list %s\n", code, verbs.c_str());
+            BenchMismatch(std::string(code) + ": no verb list " + verbs);
             continue;
         }
         Register(code, library, code, verbs);

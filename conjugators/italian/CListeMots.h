@@ -1,8 +1,7 @@
 // A word list of the Italian conjugator, looked up without letter case
 // (the fold of ConjuTexte.h) through an index sorted on the first look-up
-// (once, whatever the thread: the fold's own table is not ready while the
-// library's static objects are built). A list of pairs is read with a step of 2: its first column is
-// looked up, Mot(i, 1) gives the second.
+// (once, whatever the thread). A list of pairs is read with a step of 2: its
+// first column is looked up, Mot(i, 1) gives the second.
 #pragma once
 
 #include <mutex>
