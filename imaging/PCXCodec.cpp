@@ -277,6 +277,7 @@ void PCXEncoder::WriteLine(ImgDataSink& sink, unsigned char* line, unsigned char
     sink.Write(buffer, static_cast<unsigned int>(out));
 }
 
+// Each row's first bytesPerLine bytes as they are.
 void PCXEncoder::Save_1(ImgDataSink& sink, Img& img, PCXHeader& header)
 {
     const int n = header.bytesPerLine;
@@ -303,14 +304,10 @@ void PCXEncoder::Save_4(ImgDataSink& sink, Img& img, PCXHeader& header)
     }
 }
 
+// The rows' bytes as at 1 bit, then the marker and the 256-entry palette.
 void PCXEncoder::Save_8(ImgDataSink& sink, Img& img, PCXHeader& header)
 {
-    const int n = header.bytesPerLine;
-    std::vector<unsigned char> line(static_cast<size_t>(n)), buffer(2 * static_cast<size_t>(n));
-    for (int y = 0; y < img.GetHeight(); ++y) {
-        std::memcpy(line.data(), RowOf(img, y), size_t(n));
-        WriteLine(sink, line.data(), buffer.data(), n, int(buffer.size()));
-    }
+    Save_1(sink, img, header);
     unsigned char palette[1 + 768];
     palette[0] = 0x0C;
     const RGBQUAD* colors = img.GetPalette();
