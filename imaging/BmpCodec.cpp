@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BmpCodec.h"
-#include "ImgIterator.h"
+#include "CodecRows.h"
 #include "ImgSrcBuffer.h"
 
 namespace {
@@ -22,14 +22,6 @@ void Put32(BYTE* p, DWORD v)
 }
 
 constexpr unsigned kBM = 0x4D42;
-
-// The first byte of the store's row y (rows top first, contiguous).
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
-}
 
 // The compressed pixel data of the RLE decoders, read past the end as an error.
 class RleInput {

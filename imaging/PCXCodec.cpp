@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "PCXCodec.h"
-#include "ImgIterator.h"
+#include "CodecRows.h"
 
 static_assert(sizeof(PCXHeader) == 128, "the PCX header is 128 bytes");
 
@@ -57,13 +57,6 @@ void Serialize(const PCXHeader& h, BYTE* b)
     Put16(b + 66, h.bytesPerLine);
     Put16(b + 68, h.paletteInfo);
     std::memcpy(b + 70, h.filler, 58);
-}
-
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
 }
 
 }  // namespace
