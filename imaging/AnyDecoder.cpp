@@ -12,23 +12,6 @@
 const char* const AnyDecoder::_extensions[8] = {".png", ".bmp", ".dib", ".jpg", ".jpeg", ".pcx", ".gif", nullptr};
 const AnyDecoder::A_DECODER AnyDecoder::_decoder[8] = {PNG, BMP, BMP, JPEG, JPEG, PCX, GIF, ANY};
 
-namespace {
-
-bool EndsWithNoCase(const char* name, size_t length, const char* tail)
-{
-    const size_t n = std::strlen(tail);
-    if (n > length) return false;
-    const char* from = name + length - n;
-    for (size_t i = 0; i < n; ++i) {
-        char c = from[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != tail[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 CString AnyDecoder::LookForFile(const char* name)
 {
     for (int i = 0; _extensions[i]; ++i) {
@@ -41,10 +24,10 @@ CString AnyDecoder::LookForFile(const char* name)
 
 AnyDecoder::A_DECODER AnyDecoder::ChooseBestDecoder(const char* name)
 {
-    const size_t length = name ? std::strlen(name) : 0;
-    if (length <= 3) return ANY;
+    const CString path(name ? name : "");
+    if (path.GetLength() <= 3) return ANY;
     for (int i = 0; _extensions[i]; ++i)
-        if (EndsWithNoCase(name, length, _extensions[i])) return _decoder[i];
+        if (path.Right(static_cast<int>(std::strlen(_extensions[i]))).CompareNoCase(_extensions[i]) == 0) return _decoder[i];
     return ANY;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "BmpCodec.h"
-#include "ImgIterator.h"
+#include "CodecRows.h"
 #include "ImgSrcBuffer.h"
 
 namespace {
@@ -22,14 +22,6 @@ void Put32(BYTE* p, DWORD v)
 }
 
 constexpr unsigned kBM = 0x4D42;
-
-// The first byte of the store's row y (rows top first, contiguous).
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
-}
 
 // The compressed pixel data of the RLE decoders, read past the end as an error.
 class RleInput {
@@ -203,9 +195,12 @@ void BmpDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
     }
 }
 
-// Rows are taken in file order from the store's first; runs, literals and
-// deltas are clipped at the row's end.
-void BmpDecoder::DecodeRLE8(Img& img, ImgDataSrc& src)
+namespace {
+
+// RLE8 or RLE4 pixel data. Rows are taken in file order from the store's
+// first; runs, literals and deltas are clipped at the row's end.
+template <int Bits>
+void DecodeRle(Img& img, ImgDataSrc& src)
 {
     RleInput in(src);
     const int width = img.GetWidth(), height = img.GetHeight();
@@ -213,45 +208,7 @@ void BmpDecoder::DecodeRLE8(Img& img, ImgDataSrc& src)
     int x = 0, y = 0;
     unsigned char* row = RowOf(img, 0);
     const int bytesPerLine = img.GetBytesPerLine();
-    while (y < height) {
-        const unsigned count = in.Next();
-        const unsigned value = in.Next();
-        if (count) {
-            if (x < width) std::memset(row + x, int(value), std::min<size_t>(count, size_t(width - x)));
-            x = std::min(x + int(count), width);
-            continue;
-        }
-        if (value == 0) {
-            x = 0;
-            ++y;
-            row += bytesPerLine;
-        } else if (value == 1) {
-            break;
-        } else if (value == 2) {
-            const int dx = in.Next();
-            const int dy = in.Next();
-            if (y + dy >= height) throw Img::Exception(6);
-            y += dy;
-            row += static_cast<std::ptrdiff_t>(dy) * bytesPerLine;
-            x = std::min(x + dx, width);
-        } else {
-            in.Take(literal, value + (value & 1));
-            if (x < width) std::memcpy(row + x, literal, std::min<size_t>(value, size_t(width - x)));
-            x = std::min(x + int(value), width);
-        }
-    }
-    in.Release();
-}
-
-void BmpDecoder::DecodeRLE4(Img& img, ImgDataSrc& src)
-{
-    RleInput in(src);
-    const int width = img.GetWidth(), height = img.GetHeight();
-    unsigned char literal[128];
-    int x = 0, y = 0;
-    unsigned char* row = RowOf(img, 0);
-    const int bytesPerLine = img.GetBytesPerLine();
-    auto put = [&](int at, unsigned pixel) {
+    auto put4 = [&](int at, unsigned pixel) {
         unsigned char& b = row[at >> 1];
         b = (at & 1) ? BYTE((b & 0xF0) | pixel) : BYTE((b & 0x0F) | pixel << 4);
     };
@@ -259,9 +216,14 @@ void BmpDecoder::DecodeRLE4(Img& img, ImgDataSrc& src)
         const unsigned count = in.Next();
         const unsigned value = in.Next();
         if (count) {
-            const unsigned pixels[2] = {value >> 4, value & 15};
-            for (unsigned i = 0; i < count && x + int(i) < width; ++i) put(x + int(i), pixels[i & 1]);
-            x = std::min(x + int(count), width);
+            const int n = std::min(int(count), width - x);
+            if constexpr (Bits == 8) {
+                std::memset(row + x, int(value), size_t(n));
+            } else {
+                const unsigned pixels[2] = {value >> 4, value & 15};
+                for (int i = 0; i < n; ++i) put4(x + i, pixels[i & 1]);
+            }
+            x += n;
             continue;
         }
         if (value == 0) {
@@ -278,15 +240,26 @@ void BmpDecoder::DecodeRLE4(Img& img, ImgDataSrc& src)
             row += static_cast<std::ptrdiff_t>(dy) * bytesPerLine;
             x = std::min(x + dx, width);
         } else {
-            const unsigned bytes = (value + 1) / 2;
+            // A literal of value pixels, padded to a whole number of words.
+            const unsigned bytes = Bits == 8 ? value : (value + 1) / 2;
             in.Take(literal, bytes + (bytes & 1));
-            for (unsigned i = 0; i < value && x + int(i) < width; ++i)
-                put(x + int(i), (i & 1) ? literal[i / 2] & 15 : literal[i / 2] >> 4);
-            x = std::min(x + int(value), width);
+            const int n = std::min(int(value), width - x);
+            if constexpr (Bits == 8) {
+                std::memcpy(row + x, literal, size_t(n));
+            } else {
+                for (int i = 0; i < n; ++i) put4(x + i, (i & 1) ? literal[i / 2] & 15 : literal[i / 2] >> 4);
+            }
+            x += n;
         }
     }
     in.Release();
 }
+
+}  // namespace
+
+void BmpDecoder::DecodeRLE8(Img& img, ImgDataSrc& src) { DecodeRle<8>(img, src); }
+
+void BmpDecoder::DecodeRLE4(Img& img, ImgDataSrc& src) { DecodeRle<4>(img, src); }
 
 // --- Writing ----------------------------------------------------------------
 

@@ -139,6 +139,18 @@ void Put(unsigned char* row, int x, unsigned index)
     }
 }
 
+// Every pixel of S to the pixel at the same offset of D: pixel(source row,
+// source x, destination row, destination x).
+template <class Pixel>
+void EachPixel(const Frame& f, Pixel pixel)
+{
+    for (int y = 0; y < f.h; ++y) {
+        const unsigned char* s = f.SrcRow(y);
+        unsigned char* d = f.DstRow(y);
+        for (int x = 0; x < f.w; ++x) pixel(s, f.sx + x, d, f.dx + x);
+    }
+}
+
 }  // namespace ImgFrame
 
 // The frame of a member of a depth class: f clipped, or return.

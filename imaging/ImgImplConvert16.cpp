@@ -54,18 +54,6 @@ void PutColour(unsigned char* row, int x, const unsigned char* bgr)
     }
 }
 
-// Every pixel of S to the pixel at the same offset of D: pixel(source row,
-// source x, destination row, destination x).
-template <class Pixel>
-void EachPixel(const Frame& f, Pixel pixel)
-{
-    for (int y = 0; y < f.h; ++y) {
-        const unsigned char* s = f.SrcRow(y);
-        unsigned char* d = f.DstRow(y);
-        for (int x = 0; x < f.w; ++x) pixel(s, f.sx + x, d, f.dx + x);
-    }
-}
-
 // Each row of S copied as a block.
 void CopyRows(const Frame& f, int bytesPerPixel)
 {

@@ -202,6 +202,31 @@ unsigned char ImgImpl::GetCIndex(unsigned char index, ImgImpl& src, ColorsOption
 #define RASTERLY_CONVERT_DIRECT(SrcBits, DstBits)                                                                      \
     Convert<SrcBits, DstBits>(f, nullptr, transparent, *options, NoCIndex{})
 
+// The members of a 4- or 8-bit destination for the direct-colour sources:
+// options required.
+#define RASTERLY_DIRECT_INTO(Class, DstBits)                                                                          \
+    void Class::CopyBits16(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,             \
+                           ColorsOptions* options)                                                                     \
+    {                                                                                                                  \
+        Require(options);                                                                                              \
+        RASTERLY_FRAME(f);                                                                                             \
+        RASTERLY_CONVERT_DIRECT(16, DstBits);                                                                          \
+    }                                                                                                                  \
+    void Class::CopyBits24(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,             \
+                           ColorsOptions* options)                                                                     \
+    {                                                                                                                  \
+        Require(options);                                                                                              \
+        RASTERLY_FRAME(f);                                                                                             \
+        RASTERLY_CONVERT_DIRECT(24, DstBits);                                                                          \
+    }                                                                                                                  \
+    void Class::CopyBits32(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,             \
+                           ColorsOptions* options)                                                                     \
+    {                                                                                                                  \
+        Require(options);                                                                                              \
+        RASTERLY_FRAME(f);                                                                                             \
+        RASTERLY_CONVERT_DIRECT(32, DstBits);                                                                          \
+    }
+
 // Into 1 bit: without options a mask of the source.
 
 void ImgImpl1::CopyBits1(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD, ColorsOptions*)
@@ -275,29 +300,7 @@ void ImgImpl4::CopyBits8(const CPoint& dstOrigin, ImgImpl* src, const CRect& src
     RASTERLY_CONVERT_INDEXED(8, 4);
 }
 
-void ImgImpl4::CopyBits16(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(16, 4);
-}
-
-void ImgImpl4::CopyBits24(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(24, 4);
-}
-
-void ImgImpl4::CopyBits32(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(32, 4);
-}
+RASTERLY_DIRECT_INTO(ImgImpl4, 4)
 
 // Into 8 bits: likewise, with 8-bit sources copied without options.
 
@@ -323,29 +326,8 @@ void ImgImpl8::CopyBits8(const CPoint& dstOrigin, ImgImpl* src, const CRect& src
     RASTERLY_CONVERT_INDEXED(8, 8);
 }
 
-void ImgImpl8::CopyBits16(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(16, 8);
-}
+RASTERLY_DIRECT_INTO(ImgImpl8, 8)
 
-void ImgImpl8::CopyBits24(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(24, 8);
-}
-
-void ImgImpl8::CopyBits32(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
-                          ColorsOptions* options)
-{
-    Require(options);
-    RASTERLY_FRAME(f);
-    RASTERLY_CONVERT_DIRECT(32, 8);
-}
-
+#undef RASTERLY_DIRECT_INTO
 #undef RASTERLY_CONVERT_DIRECT
 #undef RASTERLY_CONVERT_INDEXED

@@ -43,17 +43,6 @@ void Bytes(const Frame& f, int bytesPerPixel, Op op)
     }
 }
 
-// Pixel by pixel: pixel(source row, source x, destination row, destination x).
-template <class Pixel>
-void EachPixel(const Frame& f, Pixel pixel)
-{
-    for (int y = 0; y < f.h; ++y) {
-        const unsigned char* s = f.SrcRow(y);
-        unsigned char* d = f.DstRow(y);
-        for (int x = 0; x < f.w; ++x) pixel(s, f.sx + x, d, f.dx + x);
-    }
-}
-
 // Indices of 1 and 4 bits, unit by unit.
 template <int Bits, class Op>
 void Indices(const Frame& f, bool keyed, DWORD t, Op op)

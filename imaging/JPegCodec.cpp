@@ -7,7 +7,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "ImgIterator.h"
+#include "CodecRows.h"
 
 static_assert(JMSG_LENGTH_MAX == 200, "the message buffer of JPegError");
 
@@ -175,13 +175,6 @@ void InstallDestination(j_compress_ptr cinfo, ImgDataSink& sink)
     d->pub.empty_output_buffer = EmptyOutputBuffer;
     d->pub.term_destination = TermDestination;
     d->sink = &sink;
-}
-
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
 }
 
 // The library objects of one call, destroyed on every path.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "PCXCodec.h"
-#include "ImgIterator.h"
+#include "CodecRows.h"
 
 static_assert(sizeof(PCXHeader) == 128, "the PCX header is 128 bytes");
 
@@ -57,13 +57,6 @@ void Serialize(const PCXHeader& h, BYTE* b)
     Put16(b + 66, h.bytesPerLine);
     Put16(b + 68, h.paletteInfo);
     std::memcpy(b + 70, h.filler, 58);
-}
-
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
 }
 
 }  // namespace
@@ -277,6 +270,7 @@ void PCXEncoder::WriteLine(ImgDataSink& sink, unsigned char* line, unsigned char
     sink.Write(buffer, static_cast<unsigned int>(out));
 }
 
+// Each row's first bytesPerLine bytes as they are.
 void PCXEncoder::Save_1(ImgDataSink& sink, Img& img, PCXHeader& header)
 {
     const int n = header.bytesPerLine;
@@ -303,14 +297,10 @@ void PCXEncoder::Save_4(ImgDataSink& sink, Img& img, PCXHeader& header)
     }
 }
 
+// The rows' bytes as at 1 bit, then the marker and the 256-entry palette.
 void PCXEncoder::Save_8(ImgDataSink& sink, Img& img, PCXHeader& header)
 {
-    const int n = header.bytesPerLine;
-    std::vector<unsigned char> line(static_cast<size_t>(n)), buffer(2 * static_cast<size_t>(n));
-    for (int y = 0; y < img.GetHeight(); ++y) {
-        std::memcpy(line.data(), RowOf(img, y), size_t(n));
-        WriteLine(sink, line.data(), buffer.data(), n, int(buffer.size()));
-    }
+    Save_1(sink, img, header);
     unsigned char palette[1 + 768];
     palette[0] = 0x0C;
     const RGBQUAD* colors = img.GetPalette();

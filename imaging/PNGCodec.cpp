@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "ImgIterator.h"
+#include "CodecRows.h"
 
 bool PNGDecoder::_init = PNGDecoder::Init();
 RGBQUAD PNGDecoder::_palette[256];
@@ -100,13 +100,6 @@ struct WriteState {
         if (png) png_destroy_write_struct(&png, &info);
     }
 };
-
-unsigned char* RowOf(Img& img, int y)
-{
-    ImgIterator it(img);
-    it.SetY(y);
-    return it.GetRow();
-}
 
 void AppendAlpha(EncodingOptions& options, const BYTE* alpha, int count) { options.pngAlpha.insert(options.pngAlpha.end(), alpha, alpha + count); }
 void AppendTransparent(EncodingOptions& options, COLORREF colour) { options.pngTransparent.push_back(colour); }

@@ -76,18 +76,6 @@ Bytes FileRows(const std::vector<Bytes>& topFirst, bool topDown)
     return out;
 }
 
-std::string Hex(const Bytes& b)
-{
-    std::string s;
-    char t[4];
-    for (unsigned char c : b) {
-        std::snprintf(t, sizeof t, "%02X ", c);
-        s += t;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
 std::uint32_t U32At(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24; }
 
 }  // namespace
@@ -276,6 +264,11 @@ TEST(BmpDecoder, RunLength)
         {"RLE4 literal of 5 with padding", 4, 6, 1, 2, {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x77, 0, 1}, -1,
          {{0x12, 0x34, 0x57}}},
         {"RLE4 run past the row", 4, 3, 1, 2, {9, 0xAB, 0, 1}, -1, {{0xAB, 0xA0}}},
+        {"RLE4 delta", 4, 4, 2, 2, {1, 0x90, 0, 2, 2, 1, 1, 0x80, 0, 1}, -1, {{0x00, 0x08}, {0x90, 0x00}}},
+        {"RLE4 literal past the row is clipped", 4, 3, 1, 2, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}, -1, {{0x12, 0x30}}},
+        {"RLE4 delta past the row's end", 4, 2, 2, 2, {0, 2, 200, 0, 3, 0x33, 0, 0, 1, 0x40, 0, 1}, -1, {{0x40}, {0x00}}},
+        {"RLE4 delta below the image", 4, 4, 2, 2, {0, 2, 0, 2, 0, 1}, 6, {}},
+        {"RLE4 data ending early", 4, 4, 2, 2, {4, 0x77}, 6, {}},
         {"RLE4 at 8 bits", 8, 4, 1, 2, {0, 1}, 6, {}},
         {"compression 4", 8, 4, 1, 4, {0, 1}, 6, {}},
     };

@@ -38,6 +38,27 @@ inline void AddAll(Bytes& b, std::initializer_list<unsigned> values)
     for (unsigned v : values) Add8(b, v);
 }
 
+// The parts one after another.
+inline Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The bytes as "0A FF ...", for failure messages.
+inline std::string Hex(const Bytes& b)
+{
+    std::string s;
+    char t[4];
+    for (unsigned char c : b) {
+        std::snprintf(t, sizeof t, "%02X ", c);
+        s += t;
+    }
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
 // A sink of the caller's kind: a growing vector.
 class VectorSink : public ImgDataSink {
 public:
@@ -56,6 +77,20 @@ public:
         return position;
     }
     unsigned int position = 0;
+};
+
+// A growing vector that fails (disk full) once a write would pass a number of bytes.
+class FailingSink : public VectorSink {
+public:
+    explicit FailingSink(size_t limit) : _limit(limit) {}
+    void Write(const void* buffer, unsigned int count) override
+    {
+        if (bytes.size() + count > _limit) throw CFileException(CFileException::diskFull);
+        VectorSink::Write(buffer, count);
+    }
+
+private:
+    size_t _limit;
 };
 
 // The Img::Exception code of body, -1 when it throws nothing.

@@ -69,25 +69,6 @@ Bytes Descriptor(int width, int height, unsigned flags)
     return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::string Hex(const Bytes& b)
-{
-    std::string s;
-    char t[4];
-    for (unsigned char c : b) {
-        std::snprintf(t, sizeof t, "%02X ", c);
-        s += t;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
 }  // namespace
 
 TEST(GIFDecoder, Streams)

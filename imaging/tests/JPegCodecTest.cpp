@@ -49,19 +49,6 @@ void ImageOf(Img& img, const Bytes& rgb, int width, int height, int bpp)
     }
 }
 
-class FailingSink : public VectorSink {
-public:
-    explicit FailingSink(size_t limit) : _limit(limit) {}
-    void Write(const void* buffer, unsigned int count) override
-    {
-        if (bytes.size() + count > _limit) throw CFileException(CFileException::diskFull);
-        VectorSink::Write(buffer, count);
-    }
-
-private:
-    size_t _limit;
-};
-
 }  // namespace
 
 TEST(JPegDecoder, ReadsTheBareLibrarysPixels)

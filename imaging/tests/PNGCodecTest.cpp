@@ -265,24 +265,6 @@ TEST(PNGEncoder, BareLibraryReadsWhatWeWrite)
     }
 }
 
-namespace {
-
-// A sink that fails after a number of bytes.
-class FailingSink : public VectorSink {
-public:
-    explicit FailingSink(size_t limit) : _limit(limit) {}
-    void Write(const void* buffer, unsigned int count) override
-    {
-        if (bytes.size() + count > _limit) throw CFileException(CFileException::diskFull);
-        VectorSink::Write(buffer, count);
-    }
-
-private:
-    size_t _limit;
-};
-
-}  // namespace
-
 TEST(PNGEncoder, Refusals)
 {
     Img sixteen;
