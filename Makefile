@@ -19,8 +19,10 @@ build-test: deps
 	@cmake -S . -B build-test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
 	@cmake --build build-test -j $(JOBS)
 
+# Every test under detect_odr_violation=2: a global defined in two images of one
+# process is reported.
 test: build-test
-	cd build-test && ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
+	cd build-test && ASAN_OPTIONS=detect_odr_violation=2$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
 # Every benchmark program (bench/*_bench) from the release tree; each prints
 # our time over its reference's and fails when the outputs differ.

@@ -2,6 +2,8 @@
 // points, and the extra data of its activity type (the add-info).
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,7 +12,7 @@
 #include "CDiagActTypes.h"
 #include "Types.h"
 
-class CActItem {
+class VELMORA_EXPORT CActItem {
 public:
     struct CLexLink {
         DWORD m_Code = 0;

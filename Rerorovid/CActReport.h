@@ -4,6 +4,8 @@
 // the done count per lesson and type and the lessons already scanned.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -22,7 +24,7 @@ class CDiagnosisParms;
 
 // One activity type's score in a lesson. Order: higher score first, then the
 // lower type.
-class CActTypeScore {
+class VELMORA_EXPORT CActTypeScore {
 public:
     bool operator<(const CActTypeScore& other) const
     {
@@ -36,7 +38,7 @@ public:
     float m_Score = 0;
 };
 
-class CActReport {
+class VELMORA_EXPORT CActReport {
 public:
     using Group = std::multiset<CDoneActivity>;
     using TypeMap = std::map<CDiagActTypes::ID, Group>;

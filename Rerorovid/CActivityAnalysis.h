@@ -10,6 +10,8 @@
 // item's type, SetActivityOptions nothing.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,7 @@ class CProbebenchInt;
 class CProfile;
 class CVelmoraParms;
 
-class CActivityAnalysis {
+class VELMORA_EXPORT CActivityAnalysis {
 public:
     // Owns one analyser and destroys it as its own type.
     using AnalyzerPtr = std::unique_ptr<CActivityAnalysis, void (*)(CActivityAnalysis*)>;

@@ -2,6 +2,8 @@
 // seventeen competence types with their groupings.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CArchive.h"
@@ -9,7 +11,7 @@
 #include "CTime.h"
 #include "Types.h"
 
-class CCompetence {
+class VELMORA_EXPORT CCompetence {
 public:
     enum TYPE : int {
         EE_LEX_ORTHO = 0,

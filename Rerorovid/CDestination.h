@@ -4,12 +4,14 @@
 // numbers are shared with it.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdint>
 
 #include "CString.h"
 #include "Types.h"
 
-class CDestination {
+class VELMORA_EXPORT CDestination {
 public:
     enum LIEU : std::int32_t {
         LIEU_NONE = 0,

@@ -2,10 +2,12 @@
 // the place of each type, its name and whether it tests the learner.
 #pragma once
 
+#include "Export.h"
+
 #include "CDestination.h"
 #include "Types.h"
 
-struct CDiagActTypes {
+struct VELMORA_EXPORT CDiagActTypes {
     enum ID : BYTE {
         Dialogue = 0,
         Video = 1,

@@ -8,6 +8,8 @@
 // nothing and writes no file.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CActReport.h"
@@ -30,7 +32,7 @@ class CProbebenchInt;
 class CTestableData;
 class CVelmoraParms;
 
-class CDiagnosis {
+class VELMORA_EXPORT CDiagnosis {
 public:
     using Events = CActivityAnalysis::Events;
 

@@ -5,6 +5,8 @@
 // engine and stays valid until DeleteDiagnosis.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CArray.h"
@@ -30,7 +32,7 @@ class CSyntheticProfile;
 class CTestableData;
 class CVelmoraParms;
 
-class CDiagnosisInt {
+class VELMORA_EXPORT CDiagnosisInt {
 public:
     // What GetNextActivity is asked for.
     enum NEXT_ACT_PARAM : int {

@@ -4,10 +4,12 @@
 // parameter and gives its bounds, default and kind.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
-class CDiagnosisParms {
+class VELMORA_EXPORT CDiagnosisParms {
 public:
     enum PARM_ID : int {
         GoodOnAvailablePct = 0,

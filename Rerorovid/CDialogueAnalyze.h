@@ -3,6 +3,8 @@
 // the mode in which the next dialogue runs.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 
 #include "CActivityAnalysis.h"
@@ -11,7 +13,7 @@ namespace Evt {
 class DebutDialogue;
 }
 
-class CDialogueAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CDialogueAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

@@ -2,6 +2,8 @@
 // when, how often, and how many of its links still matter.
 #pragma once
 
+#include "Export.h"
+
 #include "CDiagActTypes.h"
 #include "CString.h"
 #include "CTime.h"
@@ -9,7 +11,7 @@
 
 class CArchive;
 
-class CDoneActivity {
+class VELMORA_EXPORT CDoneActivity {
 public:
     enum STATE : int { NOT_VIEWED = 0, VIEWED = 1, ABORTED = 2, LOST = 3, WON = 4 };
 

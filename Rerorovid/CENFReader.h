@@ -3,9 +3,11 @@
 // number with at least three digits ("{007}").
 #pragma once
 
+#include "Export.h"
+
 #include "CExtendedINIFile.h"
 
-class CENFReader : public CExtendedINIFile {
+class VELMORA_EXPORT CENFReader : public CExtendedINIFile {
 public:
     // Loads the file; throws CFileException when it cannot be read.
     explicit CENFReader(CString path);
@@ -33,6 +35,6 @@ public:
 
 // The value of key in the section of item's block of the file; empty when the
 // file cannot be read.
-CString GetENFString(CString path, int item, CString section, CString key);
+VELMORA_EXPORT CString GetENFString(CString path, int item, CString section, CString key);
 // The same read as a number (as atoi); 0 when empty.
-int GetENFInt(CString path, int item, CString section, CString key);
+VELMORA_EXPORT int GetENFInt(CString path, int item, CString section, CString key);

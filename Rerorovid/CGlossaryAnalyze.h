@@ -2,9 +2,11 @@
 // each look-up exposes the word; it never tests.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
-class CGlossaryAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CGlossaryAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
 };

@@ -3,6 +3,8 @@
 // "Goal.dgn" for one state of one lesson set.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 class CDiagnosis;
 
-class CGoal {
+class VELMORA_EXPORT CGoal {
 public:
     // Chosen by the host; 0 after a reset, 1 to 5 take part in the level rule.
     using TYPE = int;

@@ -2,9 +2,11 @@
 // and 8): each point read exposes its subpoints; it never tests.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
-class CGrammarAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CGrammarAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
 };

@@ -3,6 +3,8 @@
 // tie diag lesson and item numbers to the numbers of the course content.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 #include <vector>
 
@@ -16,7 +18,7 @@ class CProbebenchInt;
 class CSGBD_Root;
 class CTestableData;
 
-class CLessonsData {
+class VELMORA_EXPORT CLessonsData {
 public:
     static constexpr const char* DISCIPLINE_DIAG_FOLDER = "Diag\\";
     static constexpr const char* LESSON_ACTITEMS_FILE_FORMAT = "AI%d.dgn";

@@ -1,13 +1,15 @@
 // The engine's levels still to work, per competence type.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 
 #include "CActCompetences.h"
 #include "CCompetence.h"
 #include "Types.h"
 
-class CLevelsToWork {
+class VELMORA_EXPORT CLevelsToWork {
 public:
     struct CLevels {
         int m_Mode = CActCompetences::NONE;  // LEARNING_MODE still needed

@@ -2,6 +2,8 @@
 // grammatical (sub-point, keyword, type), with the rating of a whole item.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <vector>
 
@@ -17,7 +19,7 @@ class CTTBDetailedData;
 
 using CTypeCompetences = CMapSer<CCompetence::TYPE, CCompetence>;
 
-class CLexProfile {
+class VELMORA_EXPORT CLexProfile {
 public:
     enum FN_STATUS : int { FN_UNDECIDED = 0, FN_BAD = 1, FN_GOOD = 2 };
     static constexpr WORD kNoFN = 0xFFFF;
@@ -68,7 +70,7 @@ private:
     CSyntheticProfile* m_pSynthetic = nullptr;
 };
 
-class CGramProfile {
+class VELMORA_EXPORT CGramProfile {
 public:
     enum SP_STATUS : int { SP_UNDECIDED = 0, SP_BAD = 1, SP_GOOD = 2 };
 

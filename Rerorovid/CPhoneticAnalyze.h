@@ -3,9 +3,11 @@
 // counts as pronounced well.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
-class CPhoneticAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CPhoneticAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

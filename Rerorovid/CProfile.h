@@ -3,6 +3,8 @@
 // older "profiles\*.pfl" layout when that file is missing.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CCompetence.h"
 #include "CLexProfile.h"
@@ -15,7 +17,7 @@ class CProbebenchInt;
 class CSyntheticProfile;
 class CTTBDetailedData;
 
-class CProfile {
+class VELMORA_EXPORT CProfile {
 public:
     static const char* const FILE_NAME;  // "Profile.dgn"
     static constexpr LONG VERSION = 4;

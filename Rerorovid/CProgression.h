@@ -3,6 +3,8 @@
 // was rebuilt; kept in "Progress.dgn" in the learner's diagnosis folder.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CString.h"
@@ -12,7 +14,7 @@
 class CGoal;
 class CSyntheticProfile;
 
-class CProgression {
+class VELMORA_EXPORT CProgression {
 public:
     static const char* const FILE_NAME;  // "Progress.dgn"
     static constexpr LONG VERSION = 1;

@@ -3,6 +3,8 @@
 // timings, and the media that the lesson folder holds for it.
 #pragma once
 
+#include "Export.h"
+
 #include <array>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 // The record of the good answers of one question in "QcmAnswe.lst" (38 bytes,
 // read raw): the second to seventh 16-bit fields are good answer numbers.
-struct CCompreInfo {
+struct VELMORA_EXPORT CCompreInfo {
     BYTE m_Bytes[38] = {};
     // Good answer i (0 to 5), little-endian and signed; 0 or less: none.
     short GetGoodAnswer(int i) const
@@ -22,7 +24,7 @@ struct CCompreInfo {
     }
 };
 
-class CSGBD_Root {
+class VELMORA_EXPORT CSGBD_Root {
 public:
     static constexpr WORD VERSION = 12;
     static constexpr int HEADER_SIZE = 256;

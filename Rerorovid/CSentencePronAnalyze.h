@@ -1,6 +1,8 @@
 // The analyser of sentence pronunciation (activity type 5).
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
 namespace Evt {
@@ -8,7 +10,7 @@ class DebutPrononc;
 class PrononcPhrase;
 }
 
-class CSentencePronAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CSentencePronAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

@@ -3,6 +3,8 @@
 // and their file "SyntProf.dgn" in the learner's diagnosis folder.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CArchive.h"
@@ -18,7 +20,7 @@ class CProbebenchInt;
 class CProfile;
 class CTTBMatchingGoalData;
 
-class CSyntheticProfile {
+class VELMORA_EXPORT CSyntheticProfile {
 public:
     // The items (FN or sub-point) of one type and level, by rating.
     class CItemCounts {

@@ -2,6 +2,8 @@
 // grammar records (keyword id, competence type), each a sorted set.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <tuple>
 
@@ -9,7 +11,7 @@
 #include "CTTBSerializedData.h"
 #include "Types.h"
 
-class CTTBDetailedData : public CTTBSerializedData {
+class VELMORA_EXPORT CTTBDetailedData : public CTTBSerializedData {
 public:
     struct CLexRecord {
         WORD m_FN = 0;

@@ -2,12 +2,14 @@
 // semantic family or grammar category.
 #pragma once
 
+#include "Export.h"
+
 #include "CCompetence.h"
 #include "CMapSer.h"
 #include "CTTBSerializedData.h"
 #include "Types.h"
 
-class CTTBElementCounts : public CTTBSerializedData {
+class VELMORA_EXPORT CTTBElementCounts : public CTTBSerializedData {
 public:
     using LevelCounts = CMapSer<BYTE, WORD>;
     using TypeCounts = CMapSer<CCompetence::TYPE, LevelCounts>;

@@ -2,6 +2,8 @@
 // detailed tables and the counts of testable elements.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 
 #include "CTTBDetailedData.h"
@@ -9,7 +11,7 @@
 #include "CTTBSerializedData.h"
 #include "Types.h"
 
-class CTTBLessonSetData : public CTTBSerializedData {
+class VELMORA_EXPORT CTTBLessonSetData : public CTTBSerializedData {
 public:
     void Serialize(CArchive& ar) override;
     void Reset() override;

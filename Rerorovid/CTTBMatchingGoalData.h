@@ -2,6 +2,8 @@
 // kept in "MatchingG.ttb" for one state of one lesson set.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <vector>
 
@@ -11,7 +13,7 @@
 #include "CTime.h"
 #include "Types.h"
 
-class CTTBMatchingGoalData {
+class VELMORA_EXPORT CTTBMatchingGoalData {
 public:
     static const char* const FILE_NAME;  // "MatchingG.ttb"
     static constexpr LONG VERSION = 5;

@@ -2,11 +2,13 @@
 // 2 and 3 read) followed by the table's content.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CString.h"
 #include "Types.h"
 
-class CTTBSerializedData {
+class VELMORA_EXPORT CTTBSerializedData {
 public:
     static constexpr LONG VERSION = 3;
 

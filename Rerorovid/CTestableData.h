@@ -2,6 +2,8 @@
 // ("LDD%d.ttb") and a lesson-set table per set of lessons ("LSD%d.ttb").
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 #include <vector>
 
@@ -16,7 +18,7 @@ class CGloV6;
 class CGramV6;
 class CLessonsData;
 
-class CTestableData {
+class VELMORA_EXPORT CTestableData {
 public:
     static constexpr const char* LESSON_DETAILED_DATA_FILE_FORMAT = "LDD%d.ttb";
     static constexpr const char* LESSON_SET_DATA_FILE_FORMAT = "LSD%d.ttb";

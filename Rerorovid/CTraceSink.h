@@ -2,6 +2,8 @@
 // installs a sink; without one, tracing does nothing.
 #pragma once
 
+#include "Export.h"
+
 #include "CActCompetences.h"
 #include "CCompetence.h"
 #include "CTime.h"
@@ -11,7 +13,7 @@
 // tracing is wanted.
 class CProbebenchInt;
 
-class CTraceSink {
+class VELMORA_EXPORT CTraceSink {
 public:
     virtual ~CTraceSink() = default;
     // One line of trace.
@@ -36,21 +38,21 @@ public:
 
 // Installs the sink (null removes it); the harness calls it once before any
 // trace is sent. Returns the sink that was installed before.
-CTraceSink* SetTraceSink(CTraceSink* sink);
-CTraceSink* GetTraceSink();
+VELMORA_EXPORT CTraceSink* SetTraceSink(CTraceSink* sink);
+VELMORA_EXPORT CTraceSink* GetTraceSink();
 
 // The trace calls of the learner model and the lesson data: each reaches the
 // sink only when harness is not null and a sink is installed.
 namespace RerorovidTrace {
-void Trace(const CProbebenchInt* harness, const char* text);
+VELMORA_EXPORT void Trace(const CProbebenchInt* harness, const char* text);
 // Formats with the system's formatter (%ld takes 32 bits).
-void TraceFormat(const CProbebenchInt* harness, const char* format, ...);
-void TraceWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type,
+VELMORA_EXPORT void TraceFormat(const CProbebenchInt* harness, const char* format, ...);
+VELMORA_EXPORT void TraceWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type,
                CTime exposure, CTime test, CCompetence::TST_RESULT result);
 // The engine's calls on the work lists.
-void TraceExpectedWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2,
+VELMORA_EXPORT void TraceExpectedWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2,
                        CActCompetences::LEARNING_MODE mode, WORD level, DWORD code, CCompetence::TYPE type);
-void ResetTraceList(const CProbebenchInt* harness);
-void ResetWorkTraces(const CProbebenchInt* harness);
-void ResetExpectedWorkTraces(const CProbebenchInt* harness);
+VELMORA_EXPORT void ResetTraceList(const CProbebenchInt* harness);
+VELMORA_EXPORT void ResetWorkTraces(const CProbebenchInt* harness);
+VELMORA_EXPORT void ResetExpectedWorkTraces(const CProbebenchInt* harness);
 }  // namespace RerorovidTrace

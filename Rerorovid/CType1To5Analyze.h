@@ -3,6 +3,8 @@
 // one done record.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <string>
 
@@ -12,7 +14,7 @@
 class CDoneActivity;
 
 // What the exercise analysers share.
-class CExerciseAnalyze : public CActivityAnalysis {
+class VELMORA_EXPORT CExerciseAnalyze : public CActivityAnalysis {
 public:
     // The words of a typed text, cut as the course language cuts them (exact,
     // case-sensitive strings).
@@ -48,7 +50,7 @@ protected:
     static bool ItemReco(const CActItem* item);
 };
 
-class CType1Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType1Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -59,7 +61,7 @@ public:
     void TestWrongPair(const CActItem* item, BYTE itemNumber, BYTE pair, CTime date);
 };
 
-class CType2Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType2Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -73,7 +75,7 @@ public:
                                const CDoneActivity* last, CVelmoraParms* settings, int* relevant);
 };
 
-class CType3Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType3Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -85,7 +87,7 @@ public:
     static BYTE SentenceOfHole(const CActItem* item, size_t j);
 };
 
-class CType4Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType4Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -94,7 +96,7 @@ public:
                                                    CCompetence::TYPE type) override;
 };
 
-class CType5Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType5Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

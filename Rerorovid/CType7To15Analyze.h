@@ -2,9 +2,11 @@
 // and 21).
 #pragma once
 
+#include "Export.h"
+
 #include "CType1To5Analyze.h"
 
-class CType7Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType7Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -15,7 +17,7 @@ public:
                             CVelmoraParms* settings, int* relevant) override;
 };
 
-class CType9Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType9Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,
@@ -26,7 +28,7 @@ public:
                             CVelmoraParms* settings, int* relevant) override;
 };
 
-class CType11Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType11Analyze final : public CExerciseAnalyze {
 public:
     // The modes flag of a cross-word solved with audio.
     static constexpr BYTE AUDIO_SOLVED = 8;
@@ -40,7 +42,7 @@ public:
                             CVelmoraParms* settings, int* relevant) override;
 };
 
-class CType1213Analyze final : public CExerciseAnalyze {
+class VELMORA_EXPORT CType1213Analyze final : public CExerciseAnalyze {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

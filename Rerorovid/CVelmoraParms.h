@@ -8,6 +8,8 @@
 // and the behaviour are shared by both builds.
 #pragma once
 
+#include "Export.h"
+
 #include "CMapStringToString.h"
 #include "CObject.h"
 #include "CString.h"
@@ -17,7 +19,7 @@
 
 class CArchive;
 
-class CVelmoraParms : public CObject {
+class VELMORA_EXPORT CVelmoraParms : public CObject {
     DECLARE_SERIAL(CVelmoraParms)
 public:
     CVelmoraParms();

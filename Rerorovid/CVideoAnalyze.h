@@ -2,9 +2,11 @@
 // each paragraph exposes the learner to its words.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
-class CVideoAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CVideoAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

@@ -3,13 +3,15 @@
 // question and its answers.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
 namespace Evt {
 class QuestionVideoQCM;
 }
 
-class CVideoQCMAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CVideoQCMAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

@@ -4,6 +4,8 @@
 // learning modes.
 #pragma once
 
+#include "Export.h"
+
 #include "CActivityAnalysis.h"
 
 namespace Evt {
@@ -11,7 +13,7 @@ class DebutPrononc;
 class PrononcMot;
 }
 
-class CWordPronAnalyze final : public CActivityAnalysis {
+class VELMORA_EXPORT CWordPronAnalyze final : public CActivityAnalysis {
 public:
     bool AnalyzeEvents(DWORD lesson, const Events& events, std::vector<CDoneActivity>& done) override;
     CActCompetences::LEARNING_MODE GetLearningMode(const CActItem* item, const CVelmoraParms* settings,

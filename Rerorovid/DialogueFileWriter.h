@@ -5,6 +5,8 @@
 // the library only reads them (CSGBD_Root, CLessonsData::CreateLessonData).
 #pragma once
 
+#include "Export.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace dialoguefile {
 
-struct Line {
+struct VELMORA_EXPORT Line {
     Line(std::string t, BYTE n = 0, bool m = false, BYTE b = 0, WORD dv = 0,
          std::vector<std::pair<WORD, BYTE>> times = {})
         : text(std::move(t)), next(n), message(m), valueB(b), valueD(dv), timings(std::move(times))
@@ -30,7 +32,7 @@ struct Line {
     std::vector<std::pair<WORD, BYTE>> timings;
 };
 
-struct Question {
+struct VELMORA_EXPORT Question {
     std::string text;
     BYTE part = 1;
     BYTE valueA = 0;
@@ -38,7 +40,7 @@ struct Question {
     std::vector<Line> lines;
 };
 
-struct Dialogue {
+struct VELMORA_EXPORT Dialogue {
     WORD version = 12;
     BYTE language = 0;
     BYTE firstDigit = 0;    // bits 12-15 of offset 16
@@ -52,7 +54,7 @@ struct Dialogue {
 };
 
 // The checksum constants: shifts i mod bound1 and (i mod bound2) + offset.
-struct Checksum {
+struct VELMORA_EXPORT Checksum {
     DWORD initial = 0, bound1 = 8, bound2 = 16, offset = 8;
 };
 // The setting text of the default constants.

@@ -7,6 +7,8 @@
 // "type;timestamp;" then each field's text form, then 0x7F.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdint>
 
 #include "CArchive.h"
@@ -24,12 +26,12 @@ class Base;
 
 // One entry of a class's field table: the field of an event of that class, and
 // its name (printed by the dump). An entry without field ends the table.
-struct FieldDesc {
+struct VELMORA_EXPORT FieldDesc {
     EvtVarBase& (*field)(Base& event);
     const char* name;
 };
 
-class Base {
+class VELMORA_EXPORT Base {
 public:
     using Factory = Base* (*)();
 

@@ -1,11 +1,13 @@
 // Dialogue, pronunciation, video and video-question events.
 #pragma once
 
+#include "Export.h"
+
 #include "EvtItems.h"
 
 namespace Evt {
 
-class DebutDialogue : public Derived<DebutDialogue, DebutItem> {
+class VELMORA_EXPORT DebutDialogue : public Derived<DebutDialogue, DebutItem> {
 public:
     static constexpr WORD kType = 40;
     static constexpr const char* kClassName = "Evt::DebutDialogue";
@@ -18,7 +20,7 @@ public:
     EvtVarSimple<BYTE> _nbMauvRep;
 };
 
-class QuestionDialogue : public Derived<QuestionDialogue, Base> {
+class VELMORA_EXPORT QuestionDialogue : public Derived<QuestionDialogue, Base> {
 public:
     static constexpr WORD kType = 41;
     static constexpr const char* kClassName = "Evt::QuestionDialogue";
@@ -29,7 +31,7 @@ public:
     EvtVarSimple<BYTE> _idxBonneRep;
 };
 
-class ReponseDialogue : public Derived<ReponseDialogue, Base> {
+class VELMORA_EXPORT ReponseDialogue : public Derived<ReponseDialogue, Base> {
 public:
     static constexpr WORD kType = 42;
     static constexpr const char* kClassName = "Evt::ReponseDialogue";
@@ -40,7 +42,7 @@ public:
     EvtVarSimple<BYTE> _noteReco;
 };
 
-class DebutPrononc : public Derived<DebutPrononc, DebutItem> {
+class VELMORA_EXPORT DebutPrononc : public Derived<DebutPrononc, DebutItem> {
 public:
     static constexpr WORD kType = 50;
     static constexpr const char* kClassName = "Evt::DebutPrononc";
@@ -49,7 +51,7 @@ public:
     EvtVarSimple<BYTE> _voiceDisplayMode;
 };
 
-class PrononcMot : public Derived<PrononcMot, Base> {
+class VELMORA_EXPORT PrononcMot : public Derived<PrononcMot, Base> {
 public:
     static constexpr WORD kType = 51;
     static constexpr const char* kClassName = "Evt::PrononcMot";
@@ -62,7 +64,7 @@ public:
     EvtVarSimple<BYTE> _noteReco;
 };
 
-class PrononcPhrase : public Derived<PrononcPhrase, Base> {
+class VELMORA_EXPORT PrononcPhrase : public Derived<PrononcPhrase, Base> {
 public:
     static constexpr WORD kType = 52;
     static constexpr const char* kClassName = "Evt::PrononcPhrase";
@@ -72,7 +74,7 @@ public:
     EvtVarSimple<BYTE> _noteReco;
 };
 
-class DebutVideo : public Derived<DebutVideo, DebutItem> {
+class VELMORA_EXPORT DebutVideo : public Derived<DebutVideo, DebutItem> {
 public:
     static constexpr WORD kType = 60;
     static constexpr const char* kClassName = "Evt::DebutVideo";
@@ -81,7 +83,7 @@ public:
     EvtVarSimple<BYTE> _bAffSousTitres;
 };
 
-class ParagrapheVideo : public Derived<ParagrapheVideo, Base> {
+class VELMORA_EXPORT ParagrapheVideo : public Derived<ParagrapheVideo, Base> {
 public:
     static constexpr WORD kType = 61;
     static constexpr const char* kClassName = "Evt::ParagrapheVideo";
@@ -90,14 +92,14 @@ public:
     EvtVarSimple<BYTE> _no;
 };
 
-class DebutVideoQCM : public Derived<DebutVideoQCM, DebutItem> {
+class VELMORA_EXPORT DebutVideoQCM : public Derived<DebutVideoQCM, DebutItem> {
 public:
     static constexpr WORD kType = 70;
     static constexpr const char* kClassName = "Evt::DebutVideoQCM";
     static const FieldDesc s_fields[];
 };
 
-class QuestionVideoQCM : public Derived<QuestionVideoQCM, Base> {
+class VELMORA_EXPORT QuestionVideoQCM : public Derived<QuestionVideoQCM, Base> {
 public:
     static constexpr WORD kType = 71;
     static constexpr const char* kClassName = "Evt::QuestionVideoQCM";
@@ -108,7 +110,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _reponses;
 };
 
-class ValidVideoQCM : public Derived<ValidVideoQCM, ValidItem> {
+class VELMORA_EXPORT ValidVideoQCM : public Derived<ValidVideoQCM, ValidItem> {
 public:
     static constexpr WORD kType = 72;
     static constexpr const char* kClassName = "Evt::ValidVideoQCM";

@@ -2,11 +2,13 @@
 // grammar exercise, word box, composition, from one text to another and the others.
 #pragma once
 
+#include "Export.h"
+
 #include "EvtItems.h"
 
 namespace Evt {
 
-class DebutExo11 : public Derived<DebutExo11, DebutItem> {
+class VELMORA_EXPORT DebutExo11 : public Derived<DebutExo11, DebutItem> {
 public:
     static constexpr WORD kType = 150;
     static constexpr const char* kClassName = "Evt::DebutExo11";
@@ -21,7 +23,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _vHorizontal;
 };
 
-class ValidExo11 : public Derived<ValidExo11, ValidItem> {
+class VELMORA_EXPORT ValidExo11 : public Derived<ValidExo11, ValidItem> {
 public:
     static constexpr WORD kType = 151;
     static constexpr const char* kClassName = "Evt::ValidExo11";
@@ -30,14 +32,14 @@ public:
     EvtVarVecteur<EvtVarString> _vChaine;
 };
 
-class DebutExo121315 : public Derived<DebutExo121315, DebutItem> {
+class VELMORA_EXPORT DebutExo121315 : public Derived<DebutExo121315, DebutItem> {
 public:
     static constexpr WORD kType = 160;
     static constexpr const char* kClassName = "Evt::DebutExo121315";
     static const FieldDesc s_fields[];
 };
 
-class ValidExo121315 : public Derived<ValidExo121315, ValidItem> {
+class VELMORA_EXPORT ValidExo121315 : public Derived<ValidExo121315, ValidItem> {
 public:
     static constexpr WORD kType = 161;
     static constexpr const char* kClassName = "Evt::ValidExo121315";
@@ -50,14 +52,14 @@ public:
     EvtVarSimple<BYTE> _noVariante;
 };
 
-class DebutExo14 : public Derived<DebutExo14, DebutItem> {
+class VELMORA_EXPORT DebutExo14 : public Derived<DebutExo14, DebutItem> {
 public:
     static constexpr WORD kType = 170;
     static constexpr const char* kClassName = "Evt::DebutExo14";
     static const FieldDesc s_fields[];
 };
 
-class ValidExo14 : public Derived<ValidExo14, ValidItem> {
+class VELMORA_EXPORT ValidExo14 : public Derived<ValidExo14, ValidItem> {
 public:
     static constexpr WORD kType = 171;
     static constexpr const char* kClassName = "Evt::ValidExo14";
@@ -66,56 +68,56 @@ public:
     EvtVarString _Texte;
 };
 
-class DebutExo16 : public Derived<DebutExo16, DebutItem> {
+class VELMORA_EXPORT DebutExo16 : public Derived<DebutExo16, DebutItem> {
 public:
     static constexpr WORD kType = 180;
     static constexpr const char* kClassName = "Evt::DebutExo16";
     static const FieldDesc s_fields[];
 };
 
-class DebutExo17 : public Derived<DebutExo17, DebutItem> {
+class VELMORA_EXPORT DebutExo17 : public Derived<DebutExo17, DebutItem> {
 public:
     static constexpr WORD kType = 190;
     static constexpr const char* kClassName = "Evt::DebutExo17";
     static const FieldDesc s_fields[];
 };
 
-class DebutExo18 : public Derived<DebutExo18, DebutItem> {
+class VELMORA_EXPORT DebutExo18 : public Derived<DebutExo18, DebutItem> {
 public:
     static constexpr WORD kType = 200;
     static constexpr const char* kClassName = "Evt::DebutExo18";
     static const FieldDesc s_fields[];
 };
 
-class DebutExo19 : public Derived<DebutExo19, DebutItem> {
+class VELMORA_EXPORT DebutExo19 : public Derived<DebutExo19, DebutItem> {
 public:
     static constexpr WORD kType = 210;
     static constexpr const char* kClassName = "Evt::DebutExo19";
     static const FieldDesc s_fields[];
 };
 
-class DebutExo20 : public Derived<DebutExo20, DebutItem> {
+class VELMORA_EXPORT DebutExo20 : public Derived<DebutExo20, DebutItem> {
 public:
     static constexpr WORD kType = 220;
     static constexpr const char* kClassName = "Evt::DebutExo20";
     static const FieldDesc s_fields[];
 };
 
-class DebutCarte : public Derived<DebutCarte, DebutItem> {
+class VELMORA_EXPORT DebutCarte : public Derived<DebutCarte, DebutItem> {
 public:
     static constexpr WORD kType = 230;
     static constexpr const char* kClassName = "Evt::DebutCarte";
     static const FieldDesc s_fields[];
 };
 
-class DebutCult : public Derived<DebutCult, DebutItem> {
+class VELMORA_EXPORT DebutCult : public Derived<DebutCult, DebutItem> {
 public:
     static constexpr WORD kType = 240;
     static constexpr const char* kClassName = "Evt::DebutCult";
     static const FieldDesc s_fields[];
 };
 
-class DebutExo21 : public Derived<DebutExo21, DebutItem> {
+class VELMORA_EXPORT DebutExo21 : public Derived<DebutExo21, DebutItem> {
 public:
     static constexpr WORD kType = 250;
     static constexpr const char* kClassName = "Evt::DebutExo21";

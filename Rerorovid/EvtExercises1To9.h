@@ -2,11 +2,13 @@
 // fill-in text, hangman, dictation, right word, picture/word association.
 #pragma once
 
+#include "Export.h"
+
 #include "EvtItems.h"
 
 namespace Evt {
 
-class DebutExo1 : public Derived<DebutExo1, DebutItem> {
+class VELMORA_EXPORT DebutExo1 : public Derived<DebutExo1, DebutItem> {
 public:
     static constexpr WORD kType = 80;
     static constexpr const char* kClassName = "Evt::DebutExo1";
@@ -17,7 +19,7 @@ public:
     EvtVarSimple<BYTE> _mode;
 };
 
-class ValidExo1 : public Derived<ValidExo1, ValidItem> {
+class VELMORA_EXPORT ValidExo1 : public Derived<ValidExo1, ValidItem> {
 public:
     static constexpr WORD kType = 81;
     static constexpr const char* kClassName = "Evt::ValidExo1";
@@ -26,7 +28,7 @@ public:
     EvtVarVecteur<EvtVarSimple<char>> _reponse;
 };
 
-class DebutExo2 : public Derived<DebutExo2, DebutItem> {
+class VELMORA_EXPORT DebutExo2 : public Derived<DebutExo2, DebutItem> {
 public:
     static constexpr WORD kType = 90;
     static constexpr const char* kClassName = "Evt::DebutExo2";
@@ -35,7 +37,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _empl;
 };
 
-class ValidExo2 : public Derived<ValidExo2, ValidItem> {
+class VELMORA_EXPORT ValidExo2 : public Derived<ValidExo2, ValidItem> {
 public:
     static constexpr WORD kType = 91;
     static constexpr const char* kClassName = "Evt::ValidExo2";
@@ -44,7 +46,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _empl;
 };
 
-class DebutExo3 : public Derived<DebutExo3, DebutItem> {
+class VELMORA_EXPORT DebutExo3 : public Derived<DebutExo3, DebutItem> {
 public:
     static constexpr WORD kType = 100;
     static constexpr const char* kClassName = "Evt::DebutExo3";
@@ -53,7 +55,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _empl;
 };
 
-class ValidExo3 : public Derived<ValidExo3, ValidItem> {
+class VELMORA_EXPORT ValidExo3 : public Derived<ValidExo3, ValidItem> {
 public:
     static constexpr WORD kType = 101;
     static constexpr const char* kClassName = "Evt::ValidExo3";
@@ -62,7 +64,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _empl;
 };
 
-class DebutExo4 : public Derived<DebutExo4, DebutItem> {
+class VELMORA_EXPORT DebutExo4 : public Derived<DebutExo4, DebutItem> {
 public:
     static constexpr WORD kType = 110;
     static constexpr const char* kClassName = "Evt::DebutExo4";
@@ -71,7 +73,7 @@ public:
     EvtVarSimple<BYTE> _nbLettre;
 };
 
-class ValidExo4 : public Derived<ValidExo4, ValidItem> {
+class VELMORA_EXPORT ValidExo4 : public Derived<ValidExo4, ValidItem> {
 public:
     static constexpr WORD kType = 111;
     static constexpr const char* kClassName = "Evt::ValidExo4";
@@ -81,7 +83,7 @@ public:
     EvtVarSimple<BYTE> _bLettreCorrecte;
 };
 
-class DebutExo5 : public Derived<DebutExo5, DebutItem> {
+class VELMORA_EXPORT DebutExo5 : public Derived<DebutExo5, DebutItem> {
 public:
     static constexpr WORD kType = 120;
     static constexpr const char* kClassName = "Evt::DebutExo5";
@@ -91,7 +93,7 @@ public:
     EvtVarSimple<BYTE> _nbPhrase;
 };
 
-class ValidExo5 : public Derived<ValidExo5, ValidItem> {
+class VELMORA_EXPORT ValidExo5 : public Derived<ValidExo5, ValidItem> {
 public:
     static constexpr WORD kType = 121;
     static constexpr const char* kClassName = "Evt::ValidExo5";
@@ -105,7 +107,7 @@ public:
     EvtVarSimple<short> _positionErreur;
 };
 
-class DebutExo7 : public Derived<DebutExo7, DebutItem> {
+class VELMORA_EXPORT DebutExo7 : public Derived<DebutExo7, DebutItem> {
 public:
     static constexpr WORD kType = 130;
     static constexpr const char* kClassName = "Evt::DebutExo7";
@@ -114,7 +116,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _ordre;
 };
 
-class ValidExo7 : public Derived<ValidExo7, ValidItem> {
+class VELMORA_EXPORT ValidExo7 : public Derived<ValidExo7, ValidItem> {
 public:
     static constexpr WORD kType = 131;
     static constexpr const char* kClassName = "Evt::ValidExo7";
@@ -124,7 +126,7 @@ public:
     EvtVarSimple<char> _selection;
 };
 
-class DebutExo9 : public Derived<DebutExo9, DebutItem> {
+class VELMORA_EXPORT DebutExo9 : public Derived<DebutExo9, DebutItem> {
 public:
     static constexpr WORD kType = 140;
     static constexpr const char* kClassName = "Evt::DebutExo9";
@@ -135,7 +137,7 @@ public:
     EvtVarSimple<BYTE> _nbDistracteurs;
 };
 
-class ValidExo9 : public Derived<ValidExo9, ValidItem> {
+class VELMORA_EXPORT ValidExo9 : public Derived<ValidExo9, ValidItem> {
 public:
     static constexpr WORD kType = 141;
     static constexpr const char* kClassName = "Evt::ValidExo9";

@@ -2,11 +2,13 @@
 // item, position in the learning path, glossary and grammar consultations.
 #pragma once
 
+#include "Export.h"
+
 #include "EvtItems.h"
 
 namespace Evt {
 
-class ReportInfo : public Derived<ReportInfo, Base> {
+class VELMORA_EXPORT ReportInfo : public Derived<ReportInfo, Base> {
 public:
     static constexpr WORD kType = 1;
     static constexpr const char* kClassName = "Evt::ReportInfo";
@@ -17,7 +19,7 @@ public:
     EvtVarVecteur<EvtVarSimple<BYTE>> _nbCorrectionsVect;
 };
 
-class Chrono : public Derived<Chrono, Base> {
+class VELMORA_EXPORT Chrono : public Derived<Chrono, Base> {
 public:
     static constexpr WORD kType = 2;
     static constexpr const char* kClassName = "Evt::Chrono";
@@ -29,7 +31,7 @@ public:
     EvtVarSimple<DWORD> _tempsEcoule;
 };
 
-class RecoErreur : public Derived<RecoErreur, Base> {
+class VELMORA_EXPORT RecoErreur : public Derived<RecoErreur, Base> {
 public:
     static constexpr WORD kType = 3;
     static constexpr const char* kClassName = "Evt::RecoErreur";
@@ -38,14 +40,14 @@ public:
     EvtVarSimple<DWORD> _codeErr;
 };
 
-class FinItem : public Derived<FinItem, Base> {
+class VELMORA_EXPORT FinItem : public Derived<FinItem, Base> {
 public:
     static constexpr WORD kType = 10;
     static constexpr const char* kClassName = "Evt::FinItem";
     static const FieldDesc s_fields[];
 };
 
-class CellPosition : public Derived<CellPosition, Base> {
+class VELMORA_EXPORT CellPosition : public Derived<CellPosition, Base> {
 public:
     static constexpr WORD kType = 15;
     static constexpr const char* kClassName = "Evt::CellPosition";
@@ -56,14 +58,14 @@ public:
     EvtVarSimple<WORD> m_IndexCell;
 };
 
-class DebutGlossaire : public Derived<DebutGlossaire, DebutItem> {
+class VELMORA_EXPORT DebutGlossaire : public Derived<DebutGlossaire, DebutItem> {
 public:
     static constexpr WORD kType = 20;
     static constexpr const char* kClassName = "Evt::DebutGlossaire";
     static const FieldDesc s_fields[];
 };
 
-class Glossaire : public Derived<Glossaire, Base> {
+class VELMORA_EXPORT Glossaire : public Derived<Glossaire, Base> {
 public:
     static constexpr WORD kType = 21;
     static constexpr const char* kClassName = "Evt::Glossaire";
@@ -72,14 +74,14 @@ public:
     EvtVarSimple<WORD> _indexFN;
 };
 
-class DebutGramConjPoint : public Derived<DebutGramConjPoint, DebutItem> {
+class VELMORA_EXPORT DebutGramConjPoint : public Derived<DebutGramConjPoint, DebutItem> {
 public:
     static constexpr WORD kType = 30;
     static constexpr const char* kClassName = "Evt::DebutGramConjPoint";
     static const FieldDesc s_fields[];
 };
 
-class GramConjPoint : public Derived<GramConjPoint, Base> {
+class VELMORA_EXPORT GramConjPoint : public Derived<GramConjPoint, Base> {
 public:
     static constexpr WORD kType = 31;
     static constexpr const char* kClassName = "Evt::GramConjPoint";

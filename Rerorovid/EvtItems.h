@@ -3,11 +3,13 @@
 // filed in the factory map, so a record of type 0 is never rebuilt.
 #pragma once
 
+#include "Export.h"
+
 #include "EvtBase.h"
 
 namespace Evt {
 
-class DebutItem : public Derived<DebutItem, Base> {
+class VELMORA_EXPORT DebutItem : public Derived<DebutItem, Base> {
 public:
     static constexpr WORD kType = 0;
     static constexpr const char* kClassName = "Evt::DebutItem";
@@ -23,7 +25,7 @@ public:
     EvtVarSimple<BYTE> _seuilReco;
 };
 
-class ValidItem : public Derived<ValidItem, Base> {
+class VELMORA_EXPORT ValidItem : public Derived<ValidItem, Base> {
 public:
     static constexpr WORD kType = 0;
     static constexpr const char* kClassName = "Evt::ValidItem";

@@ -3,13 +3,15 @@
 // ended by ";") and its dump text.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "CArchive.h"
 #include "CString.h"
 
-class EvtVarBase {
+class VELMORA_EXPORT EvtVarBase {
 public:
     virtual ~EvtVarBase() = default;
     // Bytes that Store writes.

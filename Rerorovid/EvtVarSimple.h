@@ -2,6 +2,8 @@
 // signed, the 8-bit unsigned and signed kinds and the single-precision float.
 #pragma once
 
+#include "Export.h"
+
 #include <type_traits>
 
 #include "EvtVarBase.h"
@@ -37,9 +39,9 @@ private:
     T m_value{};
 };
 
-extern template class EvtVarSimple<DWORD>;
-extern template class EvtVarSimple<WORD>;
-extern template class EvtVarSimple<short>;
-extern template class EvtVarSimple<BYTE>;
-extern template class EvtVarSimple<char>;
-extern template class EvtVarSimple<float>;
+extern template class VELMORA_EXPORT EvtVarSimple<DWORD>;
+extern template class VELMORA_EXPORT EvtVarSimple<WORD>;
+extern template class VELMORA_EXPORT EvtVarSimple<short>;
+extern template class VELMORA_EXPORT EvtVarSimple<BYTE>;
+extern template class VELMORA_EXPORT EvtVarSimple<char>;
+extern template class VELMORA_EXPORT EvtVarSimple<float>;

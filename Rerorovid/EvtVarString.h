@@ -3,9 +3,11 @@
 // character (the ";" after them).
 #pragma once
 
+#include "Export.h"
+
 #include "EvtVarBase.h"
 
-class EvtVarString : public EvtVarBase {
+class VELMORA_EXPORT EvtVarString : public EvtVarBase {
 public:
     static constexpr int kMinStoredSize = 2;
     // The longest text the stored form holds; a longer text is stored cut.

@@ -3,6 +3,8 @@
 // count, ";" and each element's text form.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -97,9 +99,9 @@ private:
     std::vector<E> m_vect;
 };
 
-extern template class EvtVarVecteur<EvtVarSimple<float>>;
-extern template class EvtVarVecteur<EvtVarSimple<BYTE>>;
-extern template class EvtVarVecteur<EvtVarSimple<DWORD>>;
-extern template class EvtVarVecteur<EvtVarSimple<char>>;
-extern template class EvtVarVecteur<EvtVarSimple<WORD>>;
-extern template class EvtVarVecteur<EvtVarString>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarSimple<float>>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarSimple<BYTE>>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarSimple<DWORD>>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarSimple<char>>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarSimple<WORD>>;
+extern template class VELMORA_EXPORT EvtVarVecteur<EvtVarString>;

@@ -2,9 +2,11 @@
 // shared by the library, the host and the tests (CVelmoraParms::Init).
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
-struct KeyInfo {
+struct VELMORA_EXPORT KeyInfo {
     enum : LONG { typeBool = 0, typeInt = 1, typeText = 2 };
 
     LONG id;                  // fixed key id; 0 only in the end row
@@ -113,4 +115,4 @@ enum VelmoraKeyId : LONG {
 constexpr int kVelmoraKeyCount = 89;
 
 // The key table in its fixed order, ended by {0, "KEY_NULL", 0, 0, 0, 0, null}.
-extern const KeyInfo VelmoraKeys[kVelmoraKeyCount + 1];
+extern VELMORA_EXPORT const KeyInfo VelmoraKeys[kVelmoraKeyCount + 1];

@@ -5,6 +5,8 @@
 
 #include "CConjugueur.h"
 
+// The version script names these; they must be visible to it.
+#pragma GCC visibility push(default)
 extern "C" {
 
 int ConjuGetVersionNumber()
@@ -80,3 +82,4 @@ int ConjuSpecialInformation()
 }
 
 }  // extern "C"
+#pragma GCC visibility pop

@@ -2,12 +2,14 @@
 // extension or by trying each reader in turn.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
 
-class AnyDecoder {
+class VELMORA_EXPORT AnyDecoder {
 public:
     enum A_DECODER { ANY = 0, PNG = 1, BMP = 2, JPEG = 3, PCX = 4, GIF = 5 };
 

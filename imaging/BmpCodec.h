@@ -3,11 +3,13 @@
 // failed, 3 or 4 from Img::Create.
 #pragma once
 
+#include "Export.h"
+
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
 
-class BmpDecoder {
+class VELMORA_EXPORT BmpDecoder {
 public:
     // A BMP file, or a bare DIB when the record's bmpFlags bit 1 is set.
     // Leaves the source's throw flag set.
@@ -19,7 +21,7 @@ protected:
     void DecodeRLE4(Img& img, ImgDataSrc& src);
 };
 
-class BmpEncoder {
+class VELMORA_EXPORT BmpEncoder {
 public:
     // bmpCompression 0 plain, 1 run-length (kept at 4 and 8 bits only), 2 the
     // 12-byte header (not at 16 or 32 bits, nor top-down); what is dropped

@@ -3,9 +3,11 @@
 // Quantize (more than 512 KiB: keep the options on the heap).
 #pragma once
 
+#include "Export.h"
+
 #include "Quantize.h"
 
-class ColorsOptions {
+class VELMORA_EXPORT ColorsOptions {
 public:
     // Any other value makes the conversions write nothing.
     enum Method : int { CLOSEST = 0, FLOYD_STEINBERG = 1 };

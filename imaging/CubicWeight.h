@@ -2,11 +2,13 @@
 // and c (at 1), with a at -1 and d at 2, clamped to 0..255 and not rounded.
 #pragma once
 
-float CubicWeight(float t, int a, int b, int c, int d);
+#include "Export.h"
+
+VELMORA_EXPORT float CubicWeight(float t, int a, int b, int c, int d);
 
 // The kernel's weights of a, b, c and d at t, for a caller that applies one t
 // to many samples: CubicApply(w, a, b, c, d) equals CubicWeight(t, a, b, c, d).
-void CubicWeights(float t, double w[4]);
+VELMORA_EXPORT void CubicWeights(float t, double w[4]);
 
 template <class Sample>
 float CubicApply(const double w[4], Sample a, Sample b, Sample c, Sample d)

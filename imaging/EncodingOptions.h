@@ -3,11 +3,13 @@
 // own group of fields.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "Types.h"
 
-struct EncodingOptions {
+struct VELMORA_EXPORT EncodingOptions {
     int format = 0;  // 0 BMP, 1 PNG, 2 JPEG, 3 GIF, 4 PCX
 
     int bmpCompression = 0;  // 0 none, 1 run-length (RLE8 / RLE4), 2 the 12-byte header

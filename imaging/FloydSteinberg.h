@@ -7,7 +7,9 @@
 //   _errorLimit[255 + a]   the accumulated error a in -255..255, limited to +-32
 #pragma once
 
-struct FloydSteinberg {
+#include "Export.h"
+
+struct VELMORA_EXPORT FloydSteinberg {
     static const short _rangeArray[1025];
     static const short _error1[1025];
     static const short _error2[1025];

@@ -3,11 +3,13 @@
 // Img::Create.
 #pragma once
 
+#include "Export.h"
+
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
 
-class GIFDecoder {
+class VELMORA_EXPORT GIFDecoder {
 public:
     // The first image of a GIF87a or GIF89a stream, as an 8-bit image. A
     // stream that ends (its trailer) before any image leaves img as it was.
@@ -19,7 +21,7 @@ protected:
     void Decode(Img& img, ImgDataSrc& src, bool interlaced);
 };
 
-class GIFEncoder {
+class VELMORA_EXPORT GIFEncoder {
 public:
     // An 8-bit image (others throw 6 before anything is written) as GIF87a
     // (gifVersion 0, or any value but 1) or GIF89a with its transparent index.

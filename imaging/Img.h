@@ -5,6 +5,8 @@
 // 0 or null; drawing it or copying from it does nothing.
 #pragma once
 
+#include "Export.h"
+
 #include "CBitmap.h"
 #include "CDC.h"
 #include "CPalette.h"
@@ -17,11 +19,11 @@ class ImgIteratorN;
 class ColorsOptions;
 
 // The scaling filters.
-struct Scale {
+struct VELMORA_EXPORT Scale {
     enum Type : int { NEAREST = 0, BILINEAR = 1, BICUBIC = 2 };
 };
 
-class Img {
+class VELMORA_EXPORT Img {
 public:
     // The library's exception: one byte, the code. 1 reading a bitmap's pixels
     // failed; 3 a size or depth refused; 4 no memory (or a store too large) or

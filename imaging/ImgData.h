@@ -14,13 +14,15 @@
 // the copied position.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 
 #include "CFile.h"
 #include "Img.h"
 #include "Resource.h"
 
-class ImgData {
+class VELMORA_EXPORT ImgData {
 public:
     virtual void Flush() = 0;
 
@@ -31,7 +33,7 @@ protected:
     ~ImgData() = default;
 };
 
-class ImgDataSrc : public ImgData {
+class VELMORA_EXPORT ImgDataSrc : public ImgData {
 public:
     ImgDataSrc(const ImgDataSrc&) = default;
     ImgDataSrc& operator=(const ImgDataSrc&) = default;
@@ -67,7 +69,7 @@ private:
     bool _throwError = false;
 };
 
-class ImgFileDataSrc : public ImgDataSrc {
+class VELMORA_EXPORT ImgFileDataSrc : public ImgDataSrc {
 public:
     // Reads through the caller's open file, which stays open.
     explicit ImgFileDataSrc(CFile& file);
@@ -89,7 +91,7 @@ private:
     std::shared_ptr<CFile> _owned;  // the file this stream opened, shared by its copies
 };
 
-class ImgMemoryDataSrc : public ImgDataSrc {
+class VELMORA_EXPORT ImgMemoryDataSrc : public ImgDataSrc {
 public:
     // Reads the caller's block (not copied, not freed) from position 0.
     ImgMemoryDataSrc(unsigned char* data, unsigned int size) : _data(data), _size(size) {}
@@ -111,7 +113,7 @@ protected:
     long long _position = 0;
 };
 
-class ImgRsrcDataSrc : public ImgMemoryDataSrc {
+class VELMORA_EXPORT ImgRsrcDataSrc : public ImgMemoryDataSrc {
 public:
     // The resource of that name (or low 16 bits of id) and type (null:
     // RT_RCDATA) in module (null: the program); `fileNotFound` when missing.
@@ -128,7 +130,7 @@ private:
     HGLOBAL _loaded = nullptr;
 };
 
-class ImgDataSink : public ImgData {
+class VELMORA_EXPORT ImgDataSink : public ImgData {
 public:
     ImgDataSink(const ImgDataSink&) = default;
     ImgDataSink& operator=(const ImgDataSink&) = default;
@@ -159,7 +161,7 @@ private:
     bool _throwError = false;
 };
 
-class ImgFileDataSink : public ImgDataSink {
+class VELMORA_EXPORT ImgFileDataSink : public ImgDataSink {
 public:
     // Writes through the caller's open file, which stays open.
     explicit ImgFileDataSink(CFile& file);
@@ -180,7 +182,7 @@ private:
     std::shared_ptr<CFile> _owned;
 };
 
-class ImgMemoryDataSink : public ImgDataSink {
+class VELMORA_EXPORT ImgMemoryDataSink : public ImgDataSink {
 public:
     // Writes into the caller's block from position 0.
     ImgMemoryDataSink(unsigned char* data, unsigned int size) : _data(data), _size(size) {}

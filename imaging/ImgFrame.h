@@ -3,6 +3,8 @@
 // the destination origin, and access to a pixel of each depth in a row.
 #pragma once
 
+#include "Export.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -12,7 +14,7 @@ namespace ImgFrame {
 
 // Where a call reads and writes: S (sx, sy, w, h) in the source, D (dx, dy,
 // w, h) in the destination, both clipped.
-struct Frame {
+struct VELMORA_EXPORT Frame {
     const unsigned char* srcBits;
     int srcBytes;
     unsigned char* dstBits;

@@ -9,10 +9,12 @@
 // bits, bytes 4x .. 4x + 3 blue, green, red, alpha.
 #pragma once
 
+#include "Export.h"
+
 #include "CMemoryDC.h"
 #include "Img.h"
 
-class ImgImpl {
+class VELMORA_EXPORT ImgImpl {
 public:
     virtual ~ImgImpl();
     // Conversions from a store of the named depth into this store's depth.
@@ -131,31 +133,31 @@ public:                                                                         
         override;                                                                                                      \
     void Scale(const CRect& dst, ImgImpl* src, const CRect& srcRect, Scale::Type type) override;
 
-class ImgImpl1 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl1 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl1)
     // The bit of pixel x in its byte (x % 8), and its complement.
     static const unsigned char _mask[8];
     static const unsigned char _maskI[8];
 };
 
-class ImgImpl4 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl4 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl4)
 };
 
-class ImgImpl8 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl8 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl8)
 };
 
-class ImgImpl16 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl16 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl16)
 };
 
-class ImgImpl24 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl24 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl24)
     virtual void Scale_BM(const CRect& dst, ImgImpl* src, const CRect& srcRect);
 };
 
-class ImgImpl32 : public ImgImpl {
+class VELMORA_EXPORT ImgImpl32 : public ImgImpl {
     RASTERLY_STORE_MEMBERS(ImgImpl32)
     virtual void Scale_BM(const CRect& dst, ImgImpl* src, const CRect& srcRect);
 };

@@ -9,13 +9,15 @@
 // red | green << 8 | blue << 16; 32 bits the same with alpha in bits 24-31.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <cstring>
 
 #include "Img.h"
 #include "ImgImpl.h"
 
-class ImgIterator {
+class VELMORA_EXPORT ImgIterator {
 public:
     explicit ImgIterator(Img& img) : ImgIterator(img._impl) {}
     explicit ImgIterator(ImgImpl& impl) : ImgIterator(&impl) {}
@@ -137,7 +139,7 @@ private:
     }
 };
 
-class ImgIteratorN : public ImgIterator {
+class VELMORA_EXPORT ImgIteratorN : public ImgIterator {
 public:
     explicit ImgIteratorN(Img& img) : ImgIterator(img) {}
     explicit ImgIteratorN(ImgImpl& impl) : ImgIterator(impl) {}
@@ -152,7 +154,7 @@ public:
     virtual ~ImgIteratorN() = default;
 };
 
-class ImgIterator1 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator1 : public ImgIteratorN {
 public:
     explicit ImgIterator1(Img& img) : ImgIteratorN(img) {}
     explicit ImgIterator1(ImgImpl& impl) : ImgIteratorN(impl) {}
@@ -174,7 +176,7 @@ private:
     static const unsigned char _maskI[8];
 };
 
-class ImgIterator4 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator4 : public ImgIteratorN {
 public:
     explicit ImgIterator4(Img& img) : ImgIteratorN(img) {}
     explicit ImgIterator4(ImgImpl& impl) : ImgIteratorN(impl) {}
@@ -193,7 +195,7 @@ public:
     DWORD GetPixelColor() const override { return ColorOf(Colors()[GetPixel()]); }
 };
 
-class ImgIterator8 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator8 : public ImgIteratorN {
 public:
     explicit ImgIterator8(Img& img) : ImgIteratorN(img) {}
     explicit ImgIterator8(ImgImpl& impl) : ImgIteratorN(impl) {}
@@ -205,7 +207,7 @@ public:
     DWORD GetPixelColor() const override { return ColorOf(Colors()[GetPixel()]); }
 };
 
-class ImgIterator16 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator16 : public ImgIteratorN {
 public:
     explicit ImgIterator16(Img& img) : ImgIteratorN(img) {}
     ImgIterator16(const ImgIterator16&) = default;
@@ -225,7 +227,7 @@ public:
     DWORD GetPixelColor() const override { return GetPixel(); }
 };
 
-class ImgIterator24 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator24 : public ImgIteratorN {
 public:
     explicit ImgIterator24(Img& img) : ImgIteratorN(img) {}
     explicit ImgIterator24(ImgImpl& impl) : ImgIteratorN(impl) {}
@@ -247,7 +249,7 @@ public:
     DWORD GetPixelColor() const override { return GetPixel(); }
 };
 
-class ImgIterator32 : public ImgIteratorN {
+class VELMORA_EXPORT ImgIterator32 : public ImgIteratorN {
 public:
     explicit ImgIterator32(Img& img) : ImgIteratorN(img) {}
     explicit ImgIterator32(ImgImpl& impl) : ImgIteratorN(impl) {}

@@ -4,12 +4,14 @@
 // out. Not exported.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <vector>
 
 #include "ImgData.h"
 
-class ImgSrcBuffer {
+class VELMORA_EXPORT ImgSrcBuffer {
 public:
     explicit ImgSrcBuffer(ImgDataSrc& src, size_t block = 1 << 16) : _src(src), _buffer(block) {}
     ImgSrcBuffer(const ImgSrcBuffer&) = delete;

@@ -7,12 +7,14 @@
 // (a file that ends early) do not stop a read.
 #pragma once
 
+#include "Export.h"
+
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
 
 // A fatal libjpeg error: the library's own message text.
-class JPegError {
+class VELMORA_EXPORT JPegError {
 public:
     explicit JPegError(const char* message);
     const char* Message() const { return _message; }
@@ -21,14 +23,14 @@ private:
     char _message[200];
 };
 
-class JPegDecoder {
+class VELMORA_EXPORT JPegDecoder {
 public:
     // Any JPEG the library reads as RGB, at 24 bits or at 32 (alpha 255) as
     // `jpegBitsPerPixel` asks (24 without options).
     void Read(Img& img, ImgDataSrc& src, EncodingOptions* options);
 };
 
-class JPegEncoder {
+class VELMORA_EXPORT JPegEncoder {
 public:
     // A baseline JPEG of a 24 or 32-bit image at quality 100 minus
     // `jpegCompression` (above 100 it becomes 10).

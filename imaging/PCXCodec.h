@@ -3,11 +3,13 @@
 // write that failed, 3 or 4 from Img::Create.
 #pragma once
 
+#include "Export.h"
+
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
 
-struct PCXHeader {
+struct VELMORA_EXPORT PCXHeader {
     BYTE manufacturer;
     BYTE version;
     BYTE encoding;
@@ -22,7 +24,7 @@ struct PCXHeader {
     BYTE filler[58];
 };
 
-class PCXDecoder {
+class VELMORA_EXPORT PCXDecoder {
 public:
     // 1, 4 (four planes of 1 bit), 8 and 24 (three planes of 8 bits) bits per pixel.
     void Read(Img& img, ImgDataSrc& src, EncodingOptions* options);
@@ -45,7 +47,7 @@ private:
     void LoadLines(Img& img, ImgDataSrc& src, const PCXHeader& header, Store store);
 };
 
-class PCXEncoder {
+class VELMORA_EXPORT PCXEncoder {
 public:
     // Depths 1, 4, 8 and 24 as a version-5 PCX (16 and 32 throw 6).
     void Write(Img& img, ImgDataSink& sink, EncodingOptions& options);

@@ -5,6 +5,8 @@
 // the adapter, which throws only after the library has returned.
 #pragma once
 
+#include "Export.h"
+
 #include "EncodingOptions.h"
 #include "Img.h"
 #include "ImgData.h"
@@ -12,7 +14,7 @@
 // What the adapter throws (and turns into Img::Exception 6) after a libpng error.
 struct PNGException {};
 
-class PNGDecoder {
+class VELMORA_EXPORT PNGDecoder {
 public:
     // Grey, palette and true colour of 1 to 16 bits per sample, interlaced or
     // not. True colour becomes 24 bits, or 32 when options ask
@@ -31,7 +33,7 @@ private:
     static RGBQUAD _palette[256];
 };
 
-class PNGEncoder {
+class VELMORA_EXPORT PNGEncoder {
 public:
     // Depths 1, 4 and 8 as palette files (with `pngAlpha` as their tRNS), 24
     // as RGB and 32 as RGB with alpha, 8 bits per sample; 16 throws 6.

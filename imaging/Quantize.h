@@ -8,12 +8,14 @@
 // cache, so one object serves one thread at a time.
 #pragma once
 
+#include "Export.h"
+
 #include "Dib.h"
 
 class Img;
 
 // One box of the median cut, bounds inclusive, in cells.
-struct MCBox {
+struct VELMORA_EXPORT MCBox {
     int rMin, rMax;
     int gMin, gMax;
     int bMin, bMax;
@@ -21,7 +23,7 @@ struct MCBox {
     int colorCount;  // non-empty cells inside
 };
 
-class Quantize {
+class VELMORA_EXPORT Quantize {
 public:
     // MEDIAN_CUT builds the map from the images; any other value keeps it.
     enum Method : int { MEDIAN_CUT = 0, KEEP_CMAP = 1 };

@@ -6,11 +6,13 @@
 // reused; each call starts a fresh stream.
 #pragma once
 
+#include "Export.h"
+
 #include <zlib.h>
 
 #include "ImgData.h"
 
-class ZData {
+class VELMORA_EXPORT ZData {
 public:
     ZData();
     ZData(const ZData& other);

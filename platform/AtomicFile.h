@@ -10,12 +10,14 @@
 // it through that folder alone.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <string>
 
 #include "Types.h"
 
-class AtomicFile {
+class VELMORA_EXPORT AtomicFile {
 public:
     AtomicFile() = default;
     // Discards a save that was not committed.

@@ -2,6 +2,8 @@
 // integers, the string and count forms, and tagged run-time-class objects.
 #pragma once
 
+#include "Export.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +41,7 @@ void HostToLittleEndian(T* values, size_t count)
 }
 }  // namespace ArchiveOrder
 
-class CArchive {
+class VELMORA_EXPORT CArchive {
 public:
     enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
 

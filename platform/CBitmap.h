@@ -1,10 +1,12 @@
 // A bitmap object owning its HBITMAP (deleted with it).
 #pragma once
 
+#include "Export.h"
+
 #include "Dib.h"
 #include "GdiHandle.h"
 
-class CBitmap : public CGdiHandle<HBITMAP> {
+class VELMORA_EXPORT CBitmap : public CGdiHandle<HBITMAP> {
 public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
     {

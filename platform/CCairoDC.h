@@ -3,11 +3,13 @@
 // not installed (or none) is DejaVu Sans.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 
 #include "CDC.h"
 
-class CCairoDC : public CDC {
+class VELMORA_EXPORT CCairoDC : public CDC {
 public:
     // An image of width x height pixels (at least 1 x 1).
     CCairoDC(int width, int height);

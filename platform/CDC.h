@@ -9,6 +9,8 @@
 // (the ANSI code page for the character sets without one).
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 
 #include "CFont.h"
@@ -22,7 +24,7 @@ struct DibView;
 using HBITMAP = BitmapObject*;
 using HPALETTE = PaletteObject*;
 
-class CDC {
+class VELMORA_EXPORT CDC {
 public:
     CDC();
     virtual ~CDC();

@@ -1,22 +1,24 @@
 // Exceptions of the platform's files and archives, thrown by value.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
-class CException {
+class VELMORA_EXPORT CException {
 public:
     virtual ~CException() = default;
     // The text of the failure, as a message box would show it.
     virtual CString GetErrorMessage() const = 0;
 };
 
-class CMemoryException : public CException {
+class VELMORA_EXPORT CMemoryException : public CException {
 public:
     CString GetErrorMessage() const override { return "Out of memory."; }
 };
 
-class CFileException : public CException {
+class VELMORA_EXPORT CFileException : public CException {
 public:
     enum {
         none = 0,
@@ -49,7 +51,7 @@ public:
     CString m_strFileName;
 };
 
-class CArchiveException : public CException {
+class VELMORA_EXPORT CArchiveException : public CException {
 public:
     enum {
         none = 0,

@@ -2,11 +2,13 @@
 // Windows-style texts, mapped by the path layer (PathMap.h).
 #pragma once
 
+#include "Export.h"
+
 #include "CException.h"
 #include "CObject.h"
 #include "CString.h"
 
-class CFile : public CObject {
+class VELMORA_EXPORT CFile : public CObject {
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,

@@ -2,9 +2,11 @@
 // realise it when it is selected.
 #pragma once
 
+#include "Export.h"
+
 #include "GdiTypes.h"
 
-class CFont {
+class VELMORA_EXPORT CFont {
 public:
     CFont() = default;
     CFont(const CFont&) = delete;
@@ -26,4 +28,4 @@ private:
 
 // Two logical fonts that realise the same font: every field equal, the face
 // names compared up to their terminating zero.
-bool SameLogFont(const LOGFONT& a, const LOGFONT& b);
+VELMORA_EXPORT bool SameLogFont(const LOGFONT& a, const LOGFONT& b);

@@ -1,12 +1,14 @@
 // Map from pointer to pointer. Owns nothing.
 #pragma once
 
+#include "Export.h"
+
 #include <unordered_map>
 
 #include "CArrayBase.h"
 #include "CMapStringToString.h"
 
-class CMapPtrToPtr : public CObject {
+class VELMORA_EXPORT CMapPtrToPtr : public CObject {
     DECLARE_DYNAMIC(CMapPtrToPtr)
 public:
     INT_PTR GetCount() const { return static_cast<INT_PTR>(m_map.size()); }

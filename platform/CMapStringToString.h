@@ -3,6 +3,8 @@
 // given leaves the position (the next entry) valid, so a walk may remove as it goes.
 #pragma once
 
+#include "Export.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -11,7 +13,7 @@
 
 using POSITION = void*;
 
-class CMapStringToString : public CObject {
+class VELMORA_EXPORT CMapStringToString : public CObject {
     DECLARE_SERIAL(CMapStringToString)
 public:
     CMapStringToString() = default;

@@ -1,11 +1,13 @@
 // File held in memory: archives to and from byte buffers.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CFile.h"
 
-class CMemFile : public CFile {
+class VELMORA_EXPORT CMemFile : public CFile {
 public:
     CMemFile() { m_fd = kMemoryDescriptor; }
     explicit CMemFile(std::vector<BYTE> bytes) : m_data(std::move(bytes)) { m_fd = kMemoryDescriptor; }

@@ -3,12 +3,14 @@
 // is measured as on the screen DC and not drawn.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 
 #include "CDC.h"
 #include "CFont.h"
 
-class CMemoryDC : public CDC {
+class VELMORA_EXPORT CMemoryDC : public CDC {
 public:
     CMemoryDC();  // holds no device until CreateCompatibleDC
     ~CMemoryDC() override;

@@ -3,6 +3,8 @@
 // with the default button; the host or a test installs its own.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
@@ -34,7 +36,7 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // An open or save dialog: what the caller offers and, on success, what the user chose.
-struct CFileDialogRequest {
+struct VELMORA_EXPORT CFileDialogRequest {
     bool open = true;
     CString title;
     CString filter;       // "Text (*.txt)|*.txt||"
@@ -44,7 +46,7 @@ struct CFileDialogRequest {
     CString fileTitle;    // out: the chosen name without its folder
 };
 
-class CNotifier {
+class VELMORA_EXPORT CNotifier {
 public:
     virtual ~CNotifier() = default;
     virtual int MessageBox(const char* text, const char* caption, UINT type);
@@ -63,7 +65,7 @@ public:
 // One call on the installed notifier: while it lives, SetNotifier cannot
 // take that notifier away, so GetNotifier().MessageBox(...) never runs on a
 // notifier that another thread has destroyed. Keep it for one call only.
-class CNotifierCall {
+class VELMORA_EXPORT CNotifierCall {
 public:
     ~CNotifierCall();
     CNotifierCall(const CNotifierCall&) = delete;
@@ -76,7 +78,7 @@ public:
     bool OpenDocument(const char* path) { return m_notifier.OpenDocument(path); }
 
 private:
-    friend CNotifierCall GetNotifier();
+    friend VELMORA_EXPORT CNotifierCall GetNotifier();
     explicit CNotifierCall(CNotifier& held) : m_notifier(held) {}
 
     CNotifier& m_notifier;
@@ -84,10 +86,10 @@ private:
 
 // The installed notifier (the default one when none is), held for the life
 // of the result.
-CNotifierCall GetNotifier();
+VELMORA_EXPORT CNotifierCall GetNotifier();
 // Installs a notifier (not owned); null puts the default back. Returns once
 // no call on the notifier it replaces is in flight (calls of this thread
 // aside), so that the caller may then destroy that one.
-void SetNotifier(CNotifier* notifier);
+VELMORA_EXPORT void SetNotifier(CNotifier* notifier);
 
-int AfxMessageBox(const char* text, UINT type = MB_OK);
+VELMORA_EXPORT int AfxMessageBox(const char* text, UINT type = MB_OK);

@@ -1,6 +1,8 @@
 // Base object with run-time class information, as the archive needs it.
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
 class CArchive;
@@ -10,7 +12,7 @@ class CObject;
 // Serialize asks the archive which one it meets (CArchive::GetObjectSchema).
 constexpr UINT VERSIONABLE_SCHEMA = 0x80000000;
 
-struct CRuntimeClass {
+struct VELMORA_EXPORT CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
     UINT m_wSchema;  // 0xFFFF: not archivable by class
@@ -24,11 +26,11 @@ struct CRuntimeClass {
 };
 
 // Registers a class for loading by name; made by the IMPLEMENT_SERIAL macro.
-struct CClassRegistration {
+struct VELMORA_EXPORT CClassRegistration {
     explicit CClassRegistration(CRuntimeClass* cls);
 };
 
-class CObject {
+class VELMORA_EXPORT CObject {
 public:
     virtual ~CObject() = default;
     virtual CRuntimeClass* GetRuntimeClass() const;
@@ -54,7 +56,7 @@ public:                                                  \
 #define DECLARE_SERIAL(name)                             \
     DECLARE_DYNAMIC(name)                                \
     static CObject* CreateObject();                      \
-    friend CArchive& operator>>(CArchive& ar, name*& p);
+    friend VELMORA_EXPORT CArchive& operator>>(CArchive& ar, name*& p);
 
 #define IMPLEMENT_DYNAMIC(name, base)                                                       \
     CRuntimeClass name::class##name = {#name, sizeof(name), 0xFFFF, nullptr,               \

@@ -1,8 +1,10 @@
 // Array of untyped pointers; not archivable. Owns nothing.
 #pragma once
 
+#include "Export.h"
+
 #include "CArrayBase.h"
 
-class CPtrArray : public CArrayBase<void*> {
+class VELMORA_EXPORT CPtrArray : public CArrayBase<void*> {
     DECLARE_DYNAMIC(CPtrArray)
 };

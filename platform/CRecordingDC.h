@@ -5,12 +5,14 @@
 // wide; a full-width one (CJK ideographs, kana, Hangul, full-width forms) H.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 #include <vector>
 
 #include "CDC.h"
 
-class CRecordingDC : public CDC {
+class VELMORA_EXPORT CRecordingDC : public CDC {
 public:
     struct Call {
         std::string name;        // "TextOutW", "SetBkColor"...

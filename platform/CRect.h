@@ -3,11 +3,13 @@
 // edges.
 #pragma once
 
+#include "Export.h"
+
 #include <algorithm>
 
 #include "GdiTypes.h"
 
-class CSize : public SIZE {
+class VELMORA_EXPORT CSize : public SIZE {
 public:
     constexpr CSize() : SIZE{0, 0} {}
     constexpr CSize(int cx, int cy) : SIZE{cx, cy} {}
@@ -18,7 +20,7 @@ public:
     constexpr CSize operator-(const CSize& o) const { return CSize(cx - o.cx, cy - o.cy); }
 };
 
-class CPoint : public POINT {
+class VELMORA_EXPORT CPoint : public POINT {
 public:
     constexpr CPoint() : POINT{0, 0} {}
     constexpr CPoint(int x, int y) : POINT{x, y} {}
@@ -35,7 +37,7 @@ public:
     constexpr CPoint& operator+=(const CPoint& p) { x += p.x; y += p.y; return *this; }
 };
 
-class CRect : public RECT {
+class VELMORA_EXPORT CRect : public RECT {
 public:
     constexpr CRect() : RECT{0, 0, 0, 0} {}
     constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}

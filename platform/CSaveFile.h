@@ -5,12 +5,14 @@
 // While saving, the target is held with an exclusive share mode.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 
 #include "AtomicFile.h"
 #include "CFile.h"
 
-class CSaveFile : public CFile {
+class VELMORA_EXPORT CSaveFile : public CFile {
 public:
     CSaveFile();
     // Opens or throws CFileException.
@@ -44,4 +46,4 @@ private:
 };
 
 // Saves a whole buffer as path atomically; false (last error set) on failure.
-bool SaveFileWhole(const char* path, const void* data, size_t size);
+VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t size);

@@ -2,11 +2,13 @@
 // written as CR LF and a Ctrl-Z ends the data; typeBinary leaves bytes alone.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 
 #include "CFile.h"
 
-class CStdioFile : public CFile {
+class VELMORA_EXPORT CStdioFile : public CFile {
 public:
     CStdioFile();
     // Opens or throws CFileException.

@@ -1,13 +1,15 @@
 // Byte string in the ANSI code page, with the members the system uses.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdarg>
 #include <string>
 #include <string_view>
 
 #include "Types.h"
 
-class CString {
+class VELMORA_EXPORT CString {
 public:
     CString() = default;
     CString(const CString&) = default;
@@ -111,9 +113,9 @@ private:
 
 // The 8-bit case mapping of the ANSI code page used by CString (ASCII, and the
 // Latin letters of 1252 when it is the ANSI code page).
-char AnsiToUpper(char c);
-char AnsiToLower(char c);
+VELMORA_EXPORT char AnsiToUpper(char c);
+VELMORA_EXPORT char AnsiToLower(char c);
 // The case mapping of code page 1252 itself, whatever the ANSI code page: for
 // texts that are 1252 by their format.
-char ToUpper1252(char c);
-char ToLower1252(char c);
+VELMORA_EXPORT char ToUpper1252(char c);
+VELMORA_EXPORT char ToLower1252(char c);

@@ -1,10 +1,12 @@
 // Array of CString, archived as a count and the strings.
 #pragma once
 
+#include "Export.h"
+
 #include "CArrayBase.h"
 #include "CString.h"
 
-class CStringArray : public CArrayBase<CString> {
+class VELMORA_EXPORT CStringArray : public CArrayBase<CString> {
     DECLARE_SERIAL(CStringArray)
 public:
     void Serialize(CArchive& ar) override;

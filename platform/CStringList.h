@@ -2,12 +2,14 @@
 // and the strings.
 #pragma once
 
+#include "Export.h"
+
 #include "CArrayBase.h"
 #include "CString.h"
 
 using POSITION = void*;
 
-class CStringList : public CObject {
+class VELMORA_EXPORT CStringList : public CObject {
     DECLARE_SERIAL(CStringList)
 public:
     CStringList() = default;

@@ -1,12 +1,14 @@
 // Calendar time over 64-bit seconds, in local time (TZ); spans of seconds.
 #pragma once
 
+#include "Export.h"
+
 #include <ctime>
 
 #include "CString.h"
 #include "Types.h"
 
-class CTimeSpan {
+class VELMORA_EXPORT CTimeSpan {
 public:
     CTimeSpan() = default;
     CTimeSpan(std::int64_t seconds) : m_span(seconds) {}
@@ -33,7 +35,7 @@ private:
     std::int64_t m_span = 0;
 };
 
-class CTime {
+class VELMORA_EXPORT CTime {
 public:
     CTime() = default;
     CTime(std::int64_t t) : m_time(t) {}

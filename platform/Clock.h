@@ -1,17 +1,19 @@
 // Millisecond tick counter and sleeping, with a test clock that replaces both.
 #pragma once
 
+#include "Export.h"
+
 #include <functional>
 
 #include "Types.h"
 
 // Milliseconds since an arbitrary start; wraps after 49.7 days.
-DWORD GetTickCount();
-void Sleep(DWORD milliseconds);
+VELMORA_EXPORT DWORD GetTickCount();
+VELMORA_EXPORT void Sleep(DWORD milliseconds);
 
 // Test clock: while installed, GetTickCount answers from it and Sleep advances it
 // without waiting. Uninstalled by ClearTestClock.
-void SetTestClock(DWORD startTicks);
-void ClearTestClock();
+VELMORA_EXPORT void SetTestClock(DWORD startTicks);
+VELMORA_EXPORT void ClearTestClock();
 // Called with each Sleep's duration while the test clock is installed.
-void SetSleepObserver(std::function<void(DWORD)> observer);
+VELMORA_EXPORT void SetSleepObserver(std::function<void(DWORD)> observer);

@@ -1,6 +1,8 @@
 // Code-page conversions and character-set look-ups, as Windows gives them.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 
 #include <string>
@@ -46,12 +48,12 @@ constexpr BYTE OEM_CHARSET = 255;
 constexpr DWORD TCI_SRCCHARSET = 1;
 constexpr DWORD TCI_SRCCODEPAGE = 2;
 
-struct FONTSIGNATURE {
+struct VELMORA_EXPORT FONTSIGNATURE {
     DWORD fsUsb[4];  // Unicode subsets: left 0 by TranslateCharsetInfo
     DWORD fsCsb[2];  // code-page bits: fsCsb[0] holds the bit of the character set
 };
 
-struct CHARSETINFO {
+struct VELMORA_EXPORT CHARSETINFO {
     UINT ciCharset;
     UINT ciACP;
     FONTSIGNATURE fs;
@@ -59,8 +61,8 @@ struct CHARSETINFO {
 using LPCHARSETINFO = CHARSETINFO*;
 
 // The ANSI code page (code page 0): 1252 unless set.
-UINT GetACP();
-void SetACP(UINT codePage);
+VELMORA_EXPORT UINT GetACP();
+VELMORA_EXPORT void SetACP(UINT codePage);
 
 // Code pages: 0 (the ANSI code page), 874, 932, 936, 949, 950, 1250 to 1258,
 // 1361 and 65001; any other gives 0 with ERROR_INVALID_PARAMETER.
@@ -69,37 +71,37 @@ void SetACP(UINT codePage);
 // A buffer too small gives 0 with ERROR_INSUFFICIENT_BUFFER.
 // Invalid input: with MB_ERR_INVALID_CHARS 0 and ERROR_NO_UNICODE_TRANSLATION;
 // without, U+FFFD for UTF-8 and the page's default character otherwise.
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen);
+VELMORA_EXPORT int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen);
 
 // A character the page lacks becomes defaultChar (its first character, or a
 // lead byte with its trail; null: '?') and sets *usedDefaultChar; nothing is
 // replaced by a look-alike. For UTF-8,
 // defaultChar and usedDefaultChar must be null, and a lone surrogate becomes
 // U+FFFD (with WC_ERR_INVALID_CHARS: 0 and ERROR_NO_UNICODE_TRANSLATION).
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst, int dstLen,
+VELMORA_EXPORT int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen, char* dst, int dstLen,
                         const char* defaultChar, BOOL* usedDefaultChar);
 
-BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+VELMORA_EXPORT BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 
 // Character set <-> ANSI code page. The Windows form carries the value in the
 // pointer; the second form takes it as a value.
-BOOL TranslateCharsetInfo(DWORD* src, CHARSETINFO* cs, DWORD flags);
-BOOL TranslateCharsetInfo(DWORD src, CHARSETINFO* cs, DWORD flags);
+VELMORA_EXPORT BOOL TranslateCharsetInfo(DWORD* src, CHARSETINFO* cs, DWORD flags);
+VELMORA_EXPORT BOOL TranslateCharsetInfo(DWORD src, CHARSETINFO* cs, DWORD flags);
 
 // The user's language from LC_ALL, LC_MESSAGES or LANG (first set and not
 // empty); "C", "POSIX", none or an unknown language give 0x0409.
-LANGID GetUserDefaultLangID();
+VELMORA_EXPORT LANGID GetUserDefaultLangID();
 
 // Wide character functions of the C runtime in its default locale: only A-Z
 // and a-z change case. A null string compares as empty.
-WCHAR towlower(WCHAR c);
-WCHAR towupper(WCHAR c);
-int _wcsicmp(const WCHAR* a, const WCHAR* b);
-int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count);
-std::size_t wcslen(const WCHAR* s);
+VELMORA_EXPORT WCHAR towlower(WCHAR c);
+VELMORA_EXPORT WCHAR towupper(WCHAR c);
+VELMORA_EXPORT int _wcsicmp(const WCHAR* a, const WCHAR* b);
+VELMORA_EXPORT int _wcsnicmp(const WCHAR* a, const WCHAR* b, std::size_t count);
+VELMORA_EXPORT std::size_t wcslen(const WCHAR* s);
 
 // The code point at text[i] (a surrogate pair, or U+FFFD for a lone surrogate);
 // i moves past it.
-char32_t NextCodePoint(const WCHAR* text, std::size_t length, std::size_t& i);
+VELMORA_EXPORT char32_t NextCodePoint(const WCHAR* text, std::size_t length, std::size_t& i);
 // Appends the UTF-8 bytes of a code point.
-void AppendUtf8(std::string& out, char32_t c);
+VELMORA_EXPORT void AppendUtf8(std::string& out, char32_t c);

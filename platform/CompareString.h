@@ -2,6 +2,8 @@
 // collators: the locale comes from the Windows language id of the LCID.
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
 using LCID = DWORD;
@@ -17,4 +19,4 @@ constexpr int CSTR_GREATER_THAN = 3;
 
 // Lengths of -1: the text ends at its zero unit. 0 with ERROR_INVALID_PARAMETER
 // for a null text, an unknown flag or a locale that has no collator.
-int CompareStringW(LCID locale, DWORD flags, const WCHAR* text1, int length1, const WCHAR* text2, int length2);
+VELMORA_EXPORT int CompareStringW(LCID locale, DWORD flags, const WCHAR* text1, int length1, const WCHAR* text2, int length2);

@@ -10,6 +10,8 @@
 // combined with the source's, the top byte stays 0.
 #pragma once
 
+#include "Export.h"
+
 #include <climits>
 #include <cstddef>
 #include <vector>
@@ -19,14 +21,14 @@
 class CDC;
 using HDC = CDC*;
 
-struct RGBQUAD {
+struct VELMORA_EXPORT RGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;
     BYTE rgbRed;
     BYTE rgbReserved;
 };
 
-struct BITMAPINFOHEADER {
+struct VELMORA_EXPORT BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
     LONG biHeight;
@@ -41,26 +43,26 @@ struct BITMAPINFOHEADER {
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is 40 bytes");
 
-struct BITMAPINFO {
+struct VELMORA_EXPORT BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
 
-struct PALETTEENTRY {
+struct VELMORA_EXPORT PALETTEENTRY {
     BYTE peRed;
     BYTE peGreen;
     BYTE peBlue;
     BYTE peFlags;
 };
 
-struct LOGPALETTE {
+struct VELMORA_EXPORT LOGPALETTE {
     WORD palVersion;
     WORD palNumEntries;
     PALETTEENTRY palPalEntry[1];
 };
 
 // What GetObject tells of a bitmap.
-struct BITMAP {
+struct VELMORA_EXPORT BITMAP {
     LONG bmType;
     LONG bmWidth;
     LONG bmHeight;
@@ -92,13 +94,13 @@ constexpr DWORD BLACKNESS = 0x00000042;    // 0
 constexpr DWORD WHITENESS = 0x00FF0062;    // 1
 
 // Objects behind the handles; a handle is the caller's until DeleteObject.
-struct GdiObject {
+struct VELMORA_EXPORT GdiObject {
     virtual ~GdiObject() = default;
     bool stock = false;  // never deleted
 };
 using HGDIOBJ = GdiObject*;
 
-struct BitmapObject : GdiObject {
+struct VELMORA_EXPORT BitmapObject : GdiObject {
     ~BitmapObject() override;
     int width = 0;
     int height = 0;
@@ -112,7 +114,7 @@ struct BitmapObject : GdiObject {
 };
 using HBITMAP = BitmapObject*;
 
-struct PaletteObject : GdiObject {
+struct VELMORA_EXPORT PaletteObject : GdiObject {
     std::vector<PALETTEENTRY> entries;
 };
 using HPALETTE = PaletteObject*;
@@ -120,7 +122,7 @@ using HPALETTE = PaletteObject*;
 // Pixel rows of a DIB or a bitmap, read and written by the raster code. Rows
 // are numbered from the top of the picture; bits holds the scan lines
 // scanStart .. scanStart + scanCount - 1 (counted in memory order).
-struct DibView {
+struct VELMORA_EXPORT DibView {
     BYTE* bits = nullptr;
     int width = 0;
     int height = 0;
@@ -144,55 +146,55 @@ struct DibView {
 
 // Bytes per row of a DIB (32-bit padding) and of a device bitmap (16-bit
 // padding); -1 beyond the largest block we make (1 GiB) together with height.
-long long DibStride(long long width, long long bitCount);
-long long DibImageSize(long long width, long long height, long long bitCount);
+VELMORA_EXPORT long long DibStride(long long width, long long bitCount);
+VELMORA_EXPORT long long DibImageSize(long long width, long long height, long long bitCount);
 constexpr long long kMaxRasterBytes = 1LL << 30;
 
 // The view of a DIB given by a header and its pixels: false for a compression
 // other than BI_RGB, a depth other than 1, 4, 8, 16, 24, 32, a size of 0 or
 // beyond kMaxRasterBytes, or no pixels. The colour table follows the header
 // (biClrUsed entries, or 2^bpp when 0, at most 256).
-bool DibViewOf(const BITMAPINFO* bmi, const void* bits, DibView& view);
+VELMORA_EXPORT bool DibViewOf(const BITMAPINFO* bmi, const void* bits, DibView& view);
 // The view of a bitmap's pixels.
-DibView BitmapView(const BitmapObject& bitmap);
+VELMORA_EXPORT DibView BitmapView(const BitmapObject& bitmap);
 
 // Draws the source rectangle (sx, sy, sw, sh) of src, stretched to
 // (dx, dy, dw, dh) on the 32-bit view dst by nearest sampling at pixel
 // centres, combined by rop. Pixels outside either view are left alone.
 // False for a rop we do not have or a destination that is not 32 bits.
-bool StretchRaster(const DibView& dst, int dx, int dy, int dw, int dh, const DibView& src, int sx, int sy, int sw,
+VELMORA_EXPORT bool StretchRaster(const DibView& dst, int dx, int dy, int dw, int dh, const DibView& src, int sx, int sy, int sw,
                    int sh, DWORD rop);
 // Whether StretchRaster knows the rop.
-bool IsKnownRop(DWORD rop);
+VELMORA_EXPORT bool IsKnownRop(DWORD rop);
 
-HGDIOBJ GetStockObject(int index);  // DEFAULT_PALETTE: the 20 static colours; else null
-BOOL DeleteObject(HGDIOBJ object);
+VELMORA_EXPORT HGDIOBJ GetStockObject(int index);  // DEFAULT_PALETTE: the 20 static colours; else null
+VELMORA_EXPORT BOOL DeleteObject(HGDIOBJ object);
 // A bitmap's BITMAP record, or a palette's entry count (a WORD); the bytes written, 0 on failure.
-int GetObject(HGDIOBJ object, int size, LPVOID out);
+VELMORA_EXPORT int GetObject(HGDIOBJ object, int size, LPVOID out);
 
 // A device bitmap of the given depth (planes x bits per pixel at most 32),
 // rows padded to 16 bits, set from bits when given, else 0.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
+VELMORA_EXPORT HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 // A 32-bit bitmap, black.
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+VELMORA_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A DIB section of the header's size, depth and colour table, pixels 0; *bits
 // receives its pixels. Null on a header DibViewOf refuses, or DIB_PAL_COLORS.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, void* section, DWORD offset);
+VELMORA_EXPORT HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* bmi, UINT usage, void** bits, void* section, DWORD offset);
 // Sets entries of the colour table of the DIB section selected in dc; the
 // number set (only the section's own entries exist).
-UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
-UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+VELMORA_EXPORT UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+VELMORA_EXPORT UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 // Copies scan lines of the bitmap into bits in the layout of bmi, which must
 // have the bitmap's width and depth; fills the colour table up to 8 bits (a
 // DIB section's own, else black and white for 1 bit and the palette selected
 // in dc for 4 and 8). The number of lines copied, 0 on failure.
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage);
+VELMORA_EXPORT int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage);
 // A 32-bit bitmap of the header's size holding the DIB (any depth) when init
 // is CBM_INIT.
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
+VELMORA_EXPORT HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
                        UINT usage);
 
 // A palette of 1 .. 256 entries (palVersion 0x300), else null.
-HPALETTE CreatePalette(const LOGPALETTE* logPalette);
+VELMORA_EXPORT HPALETTE CreatePalette(const LOGPALETTE* logPalette);
 // Copies entries from start on; the number copied. With no buffer: the entry count.
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+VELMORA_EXPORT UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);

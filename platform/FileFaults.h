@@ -3,9 +3,11 @@
 // at once as in a crash.
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
-class FileFaults {
+class VELMORA_EXPORT FileFaults {
 public:
     // The exit status of a process ended by EndProcessAfter.
     static constexpr int kEndedStatus = 86;

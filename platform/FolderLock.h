@@ -6,11 +6,13 @@
 // exclude each other alike.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 
 #include "Types.h"
 
-class FolderLock {
+class VELMORA_EXPORT FolderLock {
 public:
     enum Mode { shared, exclusive };
     static constexpr DWORD kDefaultTimeout = 10000;  // ms

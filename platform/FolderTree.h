@@ -6,6 +6,8 @@
 // spells them (a copy also matches them ignoring case, see CopyFolderTree). Results answer as Win32 calls do: FALSE with the last error set.
 #pragma once
 
+#include "Export.h"
+
 #include <functional>
 #include <string>
 
@@ -17,10 +19,10 @@
 // (ERROR_SHARING_VIOLATION). Stops at the first entry that stays, unless
 // continueOnError: then it goes on and answers TRUE. FALSE when the folder
 // cannot be opened.
-BOOL DeleteFolderContent(const char* folder, bool continueOnError);
+VELMORA_EXPORT BOOL DeleteFolderContent(const char* folder, bool continueOnError);
 // Deletes folder with everything in it, as DeleteFolderContent; a link in
 // place of the folder goes itself. TRUE when nothing has the name.
-BOOL DeleteFolderTree(const char* folder, bool continueOnError);
+VELMORA_EXPORT BOOL DeleteFolderTree(const char* folder, bool continueOnError);
 // Copies everything in the folder source into the existing folder target:
 // sub-folders are made (or entered when they exist), each file is copied
 // whole or not at all with its permission bits and modification time,
@@ -32,12 +34,12 @@ BOOL DeleteFolderTree(const char* folder, bool continueOnError);
 // crash of the process leaves each file old or whole).
 // Links, and anything that is neither a file nor a folder, are passed over.
 // FALSE (ERROR_INVALID_PARAMETER) when target is source or lies inside it.
-BOOL CopyFolderTree(const char* source, const char* target);
+VELMORA_EXPORT BOOL CopyFolderTree(const char* source, const char* target);
 
 // Tests only (the class FolderTreeTest is defined by the tests alone): the
 // walks call the hook after listing a folder and before opening each
 // sub-folder of it, with the sub-folder's path from the root ("sub/deep").
-class FolderTreeTestHook {
+class VELMORA_EXPORT FolderTreeTestHook {
 public:
     using Hook = std::function<void(const std::string& relativePath)>;
     // For the walks.

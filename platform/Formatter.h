@@ -15,6 +15,8 @@
 //   left. A precision limits a text, counted in its own units.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -22,7 +24,7 @@
 #include "Types.h"
 
 // Appends the formatted text to out (bytes in the ANSI code page).
-void FormatInto(std::string& out, const char* format, va_list args);
+VELMORA_EXPORT void FormatInto(std::string& out, const char* format, va_list args);
 
 // Appends the formatted text to out, stopping when out holds maxUnits units.
-void FormatInto(std::u16string& out, const WCHAR* format, va_list args, std::size_t maxUnits);
+VELMORA_EXPORT void FormatInto(std::u16string& out, const WCHAR* format, va_list args, std::size_t maxUnits);

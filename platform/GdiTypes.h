@@ -2,20 +2,22 @@
 // constants. Coordinates are 32-bit logical units.
 #pragma once
 
+#include "Export.h"
+
 #include "CodePage.h"
 #include "Types.h"
 
-struct POINT {
+struct VELMORA_EXPORT POINT {
     LONG x;
     LONG y;
 };
 
-struct SIZE {
+struct VELMORA_EXPORT SIZE {
     LONG cx;
     LONG cy;
 };
 
-struct RECT {
+struct VELMORA_EXPORT RECT {
     LONG left;
     LONG top;
     LONG right;
@@ -49,7 +51,7 @@ constexpr LONG FW_HEAVY = 900;
 
 // A logical font. lfHeight < 0: the character height; > 0: the cell height
 // (character height + internal leading); 0: a default size.
-struct LOGFONT {
+struct VELMORA_EXPORT LOGFONT {
     LONG lfHeight;
     LONG lfWidth;
     LONG lfEscapement;
@@ -68,7 +70,7 @@ struct LOGFONT {
 using LOGFONTA = LOGFONT;
 
 // Metrics of the font selected in a device context, in logical units.
-struct TEXTMETRIC {
+struct VELMORA_EXPORT TEXTMETRIC {
     LONG tmHeight;
     LONG tmAscent;
     LONG tmDescent;

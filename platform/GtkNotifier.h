@@ -6,11 +6,13 @@
 // only by the programs that show windows.
 #pragma once
 
+#include "Export.h"
+
 #include "CNotifier.h"
 
 typedef struct _GtkWindow GtkWindow;
 
-class CGtkNotifier : public CNotifier {
+class VELMORA_EXPORT CGtkNotifier : public CNotifier {
 public:
     // On GTK's thread, after gtk_init: that thread owns GTK's main context
     // while the notifier lives.

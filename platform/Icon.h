@@ -2,10 +2,12 @@
 // size; no image is extracted. Handles are freed with DestroyIcon.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
-struct HICON__ {
+struct VELMORA_EXPORT HICON__ {
     CString m_File;
     LONG m_Index;
     BOOL m_Large;

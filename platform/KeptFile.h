@@ -3,11 +3,13 @@
 // links) so that it can be put back whole after the path was replaced.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 
 #include "Types.h"
 
-class KeptFile {
+class VELMORA_EXPORT KeptFile {
 public:
     KeptFile() = default;
     // Forgets.

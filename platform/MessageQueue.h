@@ -3,6 +3,8 @@
 // order they were posted. It stands for the window messages that workers post.
 #pragma once
 
+#include "Export.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,7 +13,7 @@
 #include "ThreadSafety.h"
 #include "Types.h"
 
-class CMessageQueue {
+class VELMORA_EXPORT CMessageQueue {
 public:
     using Message = std::function<void()>;
 

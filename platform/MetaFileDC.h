@@ -4,6 +4,8 @@
 // context when one is given (the device the picture is meant for).
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 
 // One kept call: a font selection (its logical font), a state setter or a
 // drawing call with its arguments in logical units.
-struct MetaRecord {
+struct VELMORA_EXPORT MetaRecord {
     enum Kind { SelectFont, SetTextColor, SetBkColor, SetBkMode, SetTextCharacterExtra, TextOut, FillRect };
     Kind kind = TextOut;
     LOGFONT lf{};       // SelectFont
@@ -25,7 +27,7 @@ struct MetaRecord {
 struct MetaFile;
 using HMETAFILE = MetaFile*;
 
-class CMetaFileDC : public CDC {
+class VELMORA_EXPORT CMetaFileDC : public CDC {
 public:
     CMetaFileDC();
     ~CMetaFileDC() override;
@@ -72,11 +74,11 @@ private:
 };
 
 // Ends the metafile of dc: CMetaFileDC::Close.
-HMETAFILE CloseMetaFile(CMetaFileDC* dc);
+VELMORA_EXPORT HMETAFILE CloseMetaFile(CMetaFileDC* dc);
 // Frees a metafile; FALSE for a null handle.
-BOOL DeleteMetaFile(HMETAFILE metaFile);
+VELMORA_EXPORT BOOL DeleteMetaFile(HMETAFILE metaFile);
 // Plays the kept calls into dc, which keeps its own state afterwards (its font,
 // colours and modes are put back). FALSE for a null DC or handle.
-BOOL PlayMetaFile(CDC* dc, HMETAFILE metaFile);
+VELMORA_EXPORT BOOL PlayMetaFile(CDC* dc, HMETAFILE metaFile);
 // The kept calls of a metafile (empty for a null handle).
-const std::vector<MetaRecord>& GetMetaFileRecords(HMETAFILE metaFile);
+VELMORA_EXPORT const std::vector<MetaRecord>& GetMetaFileRecords(HMETAFILE metaFile);

@@ -2,6 +2,8 @@
 // full path, and looking up their exports.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
@@ -19,12 +21,12 @@ constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 // with ERROR_MOD_NOT_FOUND when no file is there, ERROR_BAD_EXE_FORMAT when
 // the file is not a loadable library. Loading the same file twice gives the
 // same handle, counted.
-HMODULE LoadLibrary(LPCSTR path);
+VELMORA_EXPORT HMODULE LoadLibrary(LPCSTR path);
 // The export of that name; null with ERROR_PROC_NOT_FOUND.
-FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+VELMORA_EXPORT FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Drops one load of the module; the last one unloads it. FALSE for a null
 // handle.
-BOOL FreeLibrary(HMODULE module);
+VELMORA_EXPORT BOOL FreeLibrary(HMODULE module);
 
 // The export cast to its function type.
 template <typename Function>
@@ -36,6 +38,6 @@ Function GetProcAddressAs(HMODULE module, LPCSTR name)
 // The folder of the system's loadable libraries, Windows-style with a
 // trailing backslash: VELMORA_PLUGIN_DIR (an absolute Linux path) when set,
 // else the running program's folder, where the build puts them.
-CString GetPluginFolder();
+VELMORA_EXPORT CString GetPluginFolder();
 // The file of the library named name ("VerbsItalian") in that folder.
-CString GetPluginPath(LPCSTR name);
+VELMORA_EXPORT CString GetPluginPath(LPCSTR name);

@@ -4,6 +4,8 @@
 // the folders of the system in SystemFolders.h.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 #include <string_view>
 
@@ -28,13 +30,13 @@ constexpr UINT DRIVE_RAMDISK = 6;
 
 // Maps drive (A-Z, either case) to the Linux folder linuxRoot (absolute);
 // DRIVE_UNKNOWN leaves the kind to the file system.
-void SetDriveMapping(char drive, const std::string& linuxRoot, UINT kind = DRIVE_UNKNOWN);
-void RemoveDriveMapping(char drive);
+VELMORA_EXPORT void SetDriveMapping(char drive, const std::string& linuxRoot, UINT kind = DRIVE_UNKNOWN);
+VELMORA_EXPORT void RemoveDriveMapping(char drive);
 // Back to the setting and the default.
-void ResetDriveMap();
+VELMORA_EXPORT void ResetDriveMap();
 // False when the drive is not mapped; *kind is the stated kind, else the
 // file system's (fixed when the root cannot be read).
-bool GetDriveMapping(char drive, std::string* linuxRoot = nullptr, UINT* kind = nullptr);
+VELMORA_EXPORT bool GetDriveMapping(char drive, std::string* linuxRoot = nullptr, UINT* kind = nullptr);
 
 // --- Mapping ---------------------------------------------------------------
 // The Linux path (UTF-8) of a Windows-style path in the ANSI code page. Each
@@ -44,29 +46,29 @@ bool GetDriveMapping(char drive, std::string* linuxRoot = nullptr, UINT* kind = 
 // spaces of a name are dropped. Relative paths stay relative to the current
 // folder; "\x" is on the drive of the current folder. Empty result, with
 // *refused set, for UNC and device paths, unmapped drives and empty paths.
-std::string MapPath(const char* winPath, bool* refused = nullptr);
+VELMORA_EXPORT std::string MapPath(const char* winPath, bool* refused = nullptr);
 // The same for a UTF-16 path.
-std::string MapPathW(const WCHAR* winPath, bool* refused = nullptr);
+VELMORA_EXPORT std::string MapPathW(const WCHAR* winPath, bool* refused = nullptr);
 // The Windows-style text of a Linux path through the drive whose root is its
 // longest prefix ("/srv/course/Diag" -> "C:\srv\course\Diag"); a relative
 // path is taken from the current folder. Empty when no drive holds it.
-CString UnmapPath(const std::string& linuxPath);
+VELMORA_EXPORT CString UnmapPath(const std::string& linuxPath);
 
 // --- For the platform layer ------------------------------------------------
 // Path text in the ANSI code page as UTF-8, and back ('?' for what the code
 // page lacks).
-std::string PathTextToUtf8(std::string_view ansi);
-std::string Utf8ToPathText(std::string_view utf8);
+VELMORA_EXPORT std::string PathTextToUtf8(std::string_view ansi);
+VELMORA_EXPORT std::string Utf8ToPathText(std::string_view utf8);
 // A UTF-8 name folded for comparing ignoring case.
-std::u32string FoldName(std::string_view utf8);
+VELMORA_EXPORT std::u32string FoldName(std::string_view utf8);
 // '*' and '?' over folded names; a final ".*" also matches no extension.
-bool WildcardMatch(const std::u32string& pattern, const std::u32string& name);
+VELMORA_EXPORT bool WildcardMatch(const std::u32string& pattern, const std::u32string& name);
 // The current folder as a Linux path.
-std::string CurrentLinuxFolder();
+VELMORA_EXPORT std::string CurrentLinuxFolder();
 // The drive (0 for A:) whose root holds the current folder; -1 when none.
-int CurrentDrive();
+VELMORA_EXPORT int CurrentDrive();
 // Linux path text: dir/name; the folder of a path ("." when it has none, "/"
 // for the root's entries); its last name.
-std::string JoinLinuxPath(const std::string& dir, const std::string& name);
-std::string LinuxParentOf(const std::string& path);
-std::string LinuxNameOf(const std::string& path);
+VELMORA_EXPORT std::string JoinLinuxPath(const std::string& dir, const std::string& name);
+VELMORA_EXPORT std::string LinuxParentOf(const std::string& path);
+VELMORA_EXPORT std::string LinuxNameOf(const std::string& path);

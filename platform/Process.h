@@ -1,7 +1,9 @@
 // Identifiers of the running process and thread.
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
-DWORD GetCurrentProcessId();
-DWORD GetCurrentThreadId();
+VELMORA_EXPORT DWORD GetCurrentProcessId();
+VELMORA_EXPORT DWORD GetCurrentThreadId();

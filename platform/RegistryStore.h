@@ -15,6 +15,8 @@
 // the same name is made again.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -65,7 +67,7 @@ constexpr DWORD REG_OPTION_VOLATILE = 1;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-struct FILETIME {
+struct VELMORA_EXPORT FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
@@ -75,34 +77,34 @@ struct FILETIME {
 // components joined by backslashes, each at most 255 bytes, 512 deep.
 
 // An empty or null subKey opens a new handle on key itself.
-LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result);
+VELMORA_EXPORT LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result);
 // Creates the missing keys along subKey (options are taken as non-volatile);
 // disposition (may be null) tells whether the last one was created.
-LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
+VELMORA_EXPORT LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
                        REGSAM access, const void* securityAttributes, PHKEY result, DWORD* disposition);
 // The predefined roots close successfully and stay usable.
-LSTATUS RegCloseKey(HKEY key);
+VELMORA_EXPORT LSTATUS RegCloseKey(HKEY key);
 // data null: the size only. A buffer too small gives ERROR_MORE_DATA with the
 // size needed in *size; type is given in both cases.
-LSTATUS RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
-LSTATUS RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
-LSTATUS RegDeleteValue(HKEY key, const char* name);
+VELMORA_EXPORT LSTATUS RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+VELMORA_EXPORT LSTATUS RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+VELMORA_EXPORT LSTATUS RegDeleteValue(HKEY key, const char* name);
 // Deletes a sub-key that has no sub-keys of its own (ERROR_ACCESS_DENIED
 // otherwise); key needs write rights.
-LSTATUS RegDeleteKey(HKEY key, const char* subKey);
+VELMORA_EXPORT LSTATUS RegDeleteKey(HKEY key, const char* subKey);
 // *nameLength: the buffer's size in characters with the zero on entry, the
 // name's length without it on success. ERROR_NO_MORE_ITEMS past the last.
-LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved, char* className,
+VELMORA_EXPORT LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved, char* className,
                      DWORD* classLength, FILETIME* lastWriteTime);
-LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved, DWORD* type,
+VELMORA_EXPORT LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved, DWORD* type,
                      BYTE* data, DWORD* size);
 // Counts and longest lengths (names without their zero); any pointer may be null.
-LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
+VELMORA_EXPORT LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD* reserved, DWORD* subKeys,
                         DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
                         DWORD* maxValueLength, DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
 
 // The folder of the store files (Linux path), as set when first needed.
-std::string GetRegistryStoreFolder();
+VELMORA_EXPORT std::string GetRegistryStoreFolder();
 // Reads the folder setting again and forgets what is cached; open handles
 // other than the roots become invalid. For tests.
-void ResetRegistryStore();
+VELMORA_EXPORT void ResetRegistryStore();

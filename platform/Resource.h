@@ -4,6 +4,8 @@
 // them: ids by value, texts ignoring case. A null module is the program.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdint>
 
 #include "ModuleLoader.h"
@@ -30,25 +32,25 @@ inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_
 // registered; not copied) under type and name for module. A later
 // registration of the same type and name replaces the earlier one. FALSE
 // (ERROR_INVALID_PARAMETER) for a null type or name, or null data with a size.
-BOOL RegisterResource(HMODULE module, LPCSTR type, LPCSTR name, const void* data, DWORD size);
+VELMORA_EXPORT BOOL RegisterResource(HMODULE module, LPCSTR type, LPCSTR name, const void* data, DWORD size);
 // Drops every resource of the module (it unloads).
-void UnregisterResources(HMODULE module);
+VELMORA_EXPORT void UnregisterResources(HMODULE module);
 
 // The resource, or null (ERROR_RESOURCE_TYPE_NOT_FOUND or
 // ERROR_RESOURCE_NAME_NOT_FOUND). A handle stays valid while the module keeps
 // its resources.
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+VELMORA_EXPORT HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 #define FindResource FindResourceA
 // The data's handle (null for a null resource); nothing to free.
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+VELMORA_EXPORT HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // The data's first byte.
-LPVOID LockResource(HGLOBAL loaded);
+VELMORA_EXPORT LPVOID LockResource(HGLOBAL loaded);
 // Its size in bytes, 0 for a null resource.
-DWORD SizeofResource(HMODULE module, HRSRC resource);
+VELMORA_EXPORT DWORD SizeofResource(HMODULE module, HRSRC resource);
 
 // Registers a block while a static object of the module lives:
 //   static const ResourceRegistration logo(nullptr, RT_RCDATA, "LOGO", bytes, sizeof bytes);
-class ResourceRegistration {
+class VELMORA_EXPORT ResourceRegistration {
 public:
     ResourceRegistration(HMODULE module, LPCSTR type, LPCSTR name, const void* data, DWORD size);
     ~ResourceRegistration();

@@ -2,6 +2,8 @@
 // Cairo context on a 1 x 1 image; tests install a factory of their own.
 #pragma once
 
+#include "Export.h"
+
 #include <functional>
 #include <memory>
 
@@ -9,6 +11,6 @@
 
 using ScreenDCFactory = std::function<std::unique_ptr<CDC>()>;
 
-std::unique_ptr<CDC> CreateScreenDC();
+VELMORA_EXPORT std::unique_ptr<CDC> CreateScreenDC();
 // Installs a factory (an empty one restores the default) and returns the one before.
-ScreenDCFactory SetScreenDCFactory(ScreenDCFactory factory);
+VELMORA_EXPORT ScreenDCFactory SetScreenDCFactory(ScreenDCFactory factory);

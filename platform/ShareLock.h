@@ -2,6 +2,8 @@
 // processes with open-file-description locks far beyond any data.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 
 #include "Types.h"
@@ -10,7 +12,7 @@
 // denies others reading and/or writing; ERROR_SUCCESS, or
 // ERROR_SHARING_VIOLATION (no lock kept) when another open conflicts. Where
 // the file system has no locks there is nothing to enforce: ERROR_SUCCESS.
-DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite);
+VELMORA_EXPORT DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite);
 
 // True when an open of any process holds share-mode locks on the Linux file.
-bool IsFileHeldOpen(const std::string& linuxPath);
+VELMORA_EXPORT bool IsFileHeldOpen(const std::string& linuxPath);

@@ -1,6 +1,8 @@
 // The folders of the system and of the user, as Windows-style texts.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
@@ -9,15 +11,15 @@
 // folder; no trailing backslash unless the Linux path ends with a slash.
 
 // The current folder.
-CString GetCurrentFolder();
+VELMORA_EXPORT CString GetCurrentFolder();
 // The user's private folder for temporary files, with a trailing backslash:
 // VELMORA_TEMP when set (an absolute Linux path), else "velmora-<uid>" in
 // TMPDIR or /tmp. Created when missing, owned by the user, mode 0700.
-CString GetTempFolder();
+VELMORA_EXPORT CString GetTempFolder();
 // The Windows and system folders: VELMORA_WINDOWS_DIR and VELMORA_SYSTEM_DIR
 // (absolute Linux paths) when set, else "velmora/windows" in the XDG data
 // folder and "system32" in it. Not created.
-CString GetWindowsFolder();
-CString GetSystemFolder();
+VELMORA_EXPORT CString GetWindowsFolder();
+VELMORA_EXPORT CString GetSystemFolder();
 // The file of the loaded module that holds address; null: the program.
-CString GetModuleFilePath(const void* address);
+VELMORA_EXPORT CString GetModuleFilePath(const void* address);

@@ -2,9 +2,11 @@
 // the system message table.
 #pragma once
 
+#include "Export.h"
+
 #include "CString.h"
 #include "Types.h"
 
 // The text of a Win32 error code, ending with CR LF as the system's texts do;
 // empty when the code has no text.
-CString FormatSystemMessage(DWORD code);
+VELMORA_EXPORT CString FormatSystemMessage(DWORD code);

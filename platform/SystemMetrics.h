@@ -2,10 +2,12 @@
 // is described by settings.
 #pragma once
 
+#include "Export.h"
+
 #include "Types.h"
 
 constexpr int SM_CXSCREEN = 0;
 
 // SM_CXSCREEN: the setting VELMORA_SCREEN_WIDTH (a positive whole number of
 // pixels), else 1024. Any other index answers 0.
-int GetSystemMetrics(int index);
+VELMORA_EXPORT int GetSystemMetrics(int index);

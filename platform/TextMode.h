@@ -3,7 +3,9 @@
 // files and the CRC-guarded files all write through it.
 #pragma once
 
+#include "Export.h"
+
 #include <string>
 #include <string_view>
 
-std::string TextModeBytes(std::string_view text);
+VELMORA_EXPORT std::string TextModeBytes(std::string_view text);

@@ -1,6 +1,8 @@
 // Integer, character and result types of the system, with their exact sizes.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -97,5 +99,5 @@ constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 constexpr DWORD ERROR_FILE_CORRUPT = 1392;
 
 // Last error of the calling thread, as the Win32 calls of this layer set it.
-DWORD GetLastError();
-void SetLastError(DWORD code);
+VELMORA_EXPORT DWORD GetLastError();
+VELMORA_EXPORT void SetLastError(DWORD code);

@@ -4,11 +4,13 @@
 // are a byte's value, or lead byte x 256 + trail byte.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "Types.h"
 
-class CBreakChars {
+class VELMORA_EXPORT CBreakChars {
 public:
     // A set of 16-bit character codes.
     class CSet {

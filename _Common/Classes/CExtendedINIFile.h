@@ -4,9 +4,11 @@
 // the block selected last, and a section also ends at a block line.
 #pragma once
 
+#include "Export.h"
+
 #include "CINIFile.h"
 
-class CExtendedINIFile : public CINIFile {
+class VELMORA_EXPORT CExtendedINIFile : public CINIFile {
 public:
     CExtendedINIFile();
     // Loads the file; throws CFileException when it cannot be read.

@@ -9,13 +9,15 @@
 // members (Load, SetText, SetLines and the edits).
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 
 #include "CString.h"
 #include "CStringArray.h"
 #include "Types.h"
 
-class CINIFile {
+class VELMORA_EXPORT CINIFile {
 public:
     CINIFile();
     // Loads the file; throws CFileException when it cannot be read.

@@ -4,6 +4,8 @@
 // value concerned; none throws.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 
 #include "CByteArray.h"
@@ -19,7 +21,7 @@
 
 class CFile;
 
-class CRegistry {
+class VELMORA_EXPORT CRegistry {
 public:
     // Value types of this class beside the registry's own.
     enum { typeBool = 11, typeRect = 12, typePoint = 13 };
@@ -112,15 +114,15 @@ private:
 };
 
 // The empty trace hook of the listing failures.
-void RegistryTrace(DWORD error, const char* call, const char* source, int line);
+VELMORA_EXPORT void RegistryTrace(DWORD error, const char* call, const char* source, int line);
 
 // File types, in HKEY_CLASSES_ROOT.
-bool RegisterFileType(const char* extension, const char* programPath, const char* documentType, bool force,
+VELMORA_EXPORT bool RegisterFileType(const char* extension, const char* programPath, const char* documentType, bool force,
                       LONG iconIndex);
-bool IsFileTypeRegistered(const char* extension);
+VELMORA_EXPORT bool IsFileTypeRegistered(const char* extension);
 // A handle naming the type's icon file, index and size, or null; free it
 // with DestroyIcon.
-HICON GetFileTypeIcon(const char* extension, bool large);
+VELMORA_EXPORT HICON GetFileTypeIcon(const char* extension, bool large);
 // Paths of the keys of the subtree whose text value name equals text ignoring case.
-void FindKeysWithValue(HKEY root, const char* path, const char* valueName, const char* text, CStringArray& found);
-CString FindKeyWithValue(HKEY root, const char* path, const char* valueName, const char* text);
+VELMORA_EXPORT void FindKeysWithValue(HKEY root, const char* path, const char* valueName, const char* text, CStringArray& found);
+VELMORA_EXPORT CString FindKeyWithValue(HKEY root, const char* path, const char* valueName, const char* text);

@@ -3,13 +3,15 @@
 // before it fails. Readers deny writers; writers deny everybody.
 #pragma once
 
+#include "Export.h"
+
 #include <functional>
 
 #include "CStdioFile.h"
 #include "CString.h"
 #include "Types.h"
 
-class CShareFile : public CStdioFile {
+class VELMORA_EXPORT CShareFile : public CStdioFile {
 public:
     explicit CShareFile(BYTE bCreateFlag = 0);
     // Opens at once or throws the CFileException of the failure.
@@ -42,4 +44,4 @@ protected:
 
 // The system's text for a file whose content does not match its CRC (error
 // 1392, ending with CR LF); empty when the system has none.
-CString GetFileCorruptText();
+VELMORA_EXPORT CString GetFileCorruptText();

@@ -5,6 +5,8 @@
 // and draws with a selected word and highlighted ranges.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,7 +19,7 @@
 #include "GdiTypes.h"
 #include "Types.h"
 
-class CTexte {
+class VELMORA_EXPORT CTexte {
 public:
     // The font of a layout and its metrics.
     class CPolice {
@@ -152,9 +154,9 @@ private:
 };
 
 // A blank at p: a space (1 byte), or with a Shift-JIS font the ideographic space 81 40 (2 bytes).
-bool IsBlankAt(LPCSTR p, const CTexte::CPolice& font, int* length);
+VELMORA_EXPORT bool IsBlankAt(LPCSTR p, const CTexte::CPolice& font, int* length);
 
 // Draw or measure 8-bit text in the code page of the character set of the
 // font selected in dc. Drawing "" is true; otherwise false when nothing converts.
-BOOL DrawTextInDCCharset(CDC* dc, int x, int y, LPCSTR text);
-SIZE GetTextExtentInDCCharset(CDC* dc, LPCSTR text);
+VELMORA_EXPORT BOOL DrawTextInDCCharset(CDC* dc, int x, int y, LPCSTR text);
+VELMORA_EXPORT SIZE GetTextExtentInDCCharset(CDC* dc, LPCSTR text);

@@ -2,6 +2,8 @@
 // grow-by (32-bit each) followed by the raw element block.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -170,7 +172,7 @@ private:
 };
 
 // Byte array with a search.
-class CxByteArray : public CxArray<unsigned char> {
+class VELMORA_EXPORT CxByteArray : public CxArray<unsigned char> {
 public:
     // The first position not below start that holds value.
     bool Find(unsigned char value, unsigned* index, unsigned start) const

@@ -16,6 +16,8 @@
 // forms LoadSetTable/SaveSetTable.
 #pragma once
 
+#include "Export.h"
+
 #include <functional>
 
 #include "CArchive.h"
@@ -27,7 +29,7 @@
 #include "FolderLock.h"
 #include "Types.h"
 
-class CxCRCFile2 : public CShareFile {
+class VELMORA_EXPORT CxCRCFile2 : public CShareFile {
 public:
     explicit CxCRCFile2(BYTE bCheck = 1, BYTE bIniMode = 1);
     // Closes, with the verification of a write.
@@ -114,12 +116,12 @@ private:
 // the records). False when the file cannot be opened, the version is refused
 // (readBody not called), the data ends early or is damaged (what readBody
 // read stays), or the CRC does not match (likewise).
-bool LoadSetFile(const char* path, const std::function<bool(DWORD version)>& acceptVersion,
+VELMORA_EXPORT bool LoadSetFile(const char* path, const std::function<bool(DWORD version)>& acceptVersion,
                  const std::function<void(CArchive& ar)>& readBody);
 // Saving protocol of a .set file: writes the version and lets writeBody
 // write the rest, retrying within the window of IsRetryTimeLeft; true once
 // the file was verified and its CRC recorded. Shows the wait cursor.
-bool SaveSetFile(const char* path, DWORD version, const std::function<void(CArchive& ar)>& writeBody);
+VELMORA_EXPORT bool SaveSetFile(const char* path, DWORD version, const std::function<void(CArchive& ar)>& writeBody);
 
 // The table forms: a map from key to record, records read and written with
 // their Serialize; on load the map is emptied, and a record whose key is

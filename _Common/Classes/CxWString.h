@@ -2,6 +2,8 @@
 // a folding for tolerant comparison, and archive and plain-file forms.
 #pragma once
 
+#include "Export.h"
+
 #include <cstdarg>
 
 #include "CArchive.h"
@@ -11,7 +13,7 @@
 
 class CxWStringArray;
 
-class CxWString {
+class VELMORA_EXPORT CxWString {
 public:
     // Capacity of the shared empty string.
     static constexpr DWORD SHARED_EMPTY = 0xFFFFFFFF;
@@ -102,13 +104,13 @@ public:
     // False, leaving the string empty, on a short or damaged form.
     bool Read(CFile& file);
 
-    friend CxWString operator+(const CxWString& a, const CxWString& b);
+    friend VELMORA_EXPORT CxWString operator+(const CxWString& a, const CxWString& b);
     friend bool operator==(const CxWString& a, const CxWString& b) { return a.Compare(b.m_pData) == 0; }
     friend bool operator==(const CxWString& a, const WCHAR* b) { return a.Compare(b) == 0; }
     friend bool operator==(const WCHAR* a, const CxWString& b) { return b.Compare(a) == 0; }
 
-    friend CArchive& operator<<(CArchive& ar, const CxWString& s);
-    friend CArchive& operator>>(CArchive& ar, CxWString& s);
+    friend VELMORA_EXPORT CArchive& operator<<(CArchive& ar, const CxWString& s);
+    friend VELMORA_EXPORT CArchive& operator>>(CArchive& ar, CxWString& s);
 
 private:
     // Gives the string room for n units (see the storage rule); content is not carried over.
@@ -122,12 +124,12 @@ private:
 };
 
 // The UTF-16 little-endian byte-order mark FF FE; false on a file error.
-bool WriteUTF16BOM(CFile& file);
+VELMORA_EXPORT bool WriteUTF16BOM(CFile& file);
 
-CxWString CxWStringFormat(const WCHAR* format, ...);
-CxWString CxWStringFromLong(LONG n);
-CxWString CxWStringBlanks(WORD n);
+VELMORA_EXPORT CxWString CxWStringFormat(const WCHAR* format, ...);
+VELMORA_EXPORT CxWString CxWStringFromLong(LONG n);
+VELMORA_EXPORT CxWString CxWStringBlanks(WORD n);
 // a, a blank, b (b first when bFirst), blanks trimmed at both ends.
-CxWString CxWStringJoinWithBlank(const CxWString& a, const CxWString& b, bool bFirst);
+VELMORA_EXPORT CxWString CxWStringJoinWithBlank(const CxWString& a, const CxWString& b, bool bFirst);
 // The special letters of a course language; empty for a language without any.
-CxWString GetLanguageSpecialChars(BYTE language);
+VELMORA_EXPORT CxWString GetLanguageSpecialChars(BYTE language);

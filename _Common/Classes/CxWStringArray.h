@@ -1,12 +1,14 @@
 // Array that owns its wide strings, with an archive form of its own.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxArray.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CxWStringArray {
+class VELMORA_EXPORT CxWStringArray {
 public:
     CxWStringArray() = default;
     virtual ~CxWStringArray();

@@ -1,13 +1,15 @@
 // A wide text with the Windows code page it is shown, stored and converted in.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CObject.h"
 #include "CString.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CxWcpString : public CObject {
+class VELMORA_EXPORT CxWcpString : public CObject {
 public:
     CxWcpString() = default;
     CxWcpString(const char* text, int codePage);

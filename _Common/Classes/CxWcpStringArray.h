@@ -2,13 +2,15 @@
 // cutting a range out of the texts of another array taken as one text.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CObject.h"
 #include "CxArray.h"
 #include "CxWcpString.h"
 #include "Types.h"
 
-class CxWcpStringArray : public CObject {
+class VELMORA_EXPORT CxWcpStringArray : public CObject {
 public:
     CxWcpStringArray() = default;
     ~CxWcpStringArray() override;
@@ -40,9 +42,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     // Count (4 bytes), then each element's code page and text.
-    friend CArchive& operator<<(CArchive& ar, const CxWcpStringArray& a);
+    friend VELMORA_EXPORT CArchive& operator<<(CArchive& ar, const CxWcpStringArray& a);
     // Loading appends one element at a time and keeps what was read when the archive ends early.
-    friend CArchive& operator>>(CArchive& ar, CxWcpStringArray& a);
+    friend VELMORA_EXPORT CArchive& operator>>(CArchive& ar, CxWcpStringArray& a);
 
     // The elements; the array owns what they point to.
     CxArray<CxWcpString*> m_Array;

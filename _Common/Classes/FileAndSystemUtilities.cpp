@@ -500,3 +500,9 @@ DWORD GetDiskSpaceKB(const CString& path, DWORD* freeKB)
     if (freeKB) *freeKB = Kilobytes(free);
     return Kilobytes(total);
 }
+
+void AttachClassesLog(CxThreadObjects* table)
+{
+    if (table) CxThreadObjects::Attach(table);
+    else CxThreadObjects::Detach();
+}

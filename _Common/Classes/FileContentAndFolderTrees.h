@@ -9,6 +9,8 @@
 // cannot lead them outside the tree.
 #pragma once
 
+#include "Export.h"
+
 #include "CFile.h"
 #include "CObject.h"
 #include "CString.h"
@@ -18,71 +20,71 @@
 // --- Folders and trees ----------------------------------------------------------
 // True unless folder + "*.*" lists an entry other than "." and ".." (also
 // true when the folder is missing).
-bool IsDirEmpty(const char* folder);
+VELMORA_EXPORT bool IsDirEmpty(const char* folder);
 // Entries of AddBackslash(folder) + pattern whose attributes share a bit with
 // include and none with exclude, sorted by name.
-int CountFiles(const char* folder, const char* pattern, DWORD include, DWORD exclude);
-void ListFiles(const char* folder, CStringArray& out, const char* pattern, DWORD include, DWORD exclude);
+VELMORA_EXPORT int CountFiles(const char* folder, const char* pattern, DWORD include, DWORD exclude);
+VELMORA_EXPORT void ListFiles(const char* folder, CStringArray& out, const char* pattern, DWORD include, DWORD exclude);
 // Files matching pattern in folder, then those of its sub-folders, depth first.
-void ListFilesRecursive(const char* folder, const char* pattern, CStringArray& out);
+VELMORA_EXPORT void ListFilesRecursive(const char* folder, const char* pattern, CStringArray& out);
 // Removes every entry matching pattern ("." and ".." aside), making it
 // writable when needed; false at the first that stays (folders always do).
-bool DeleteFiles(CString pattern);
+VELMORA_EXPORT bool DeleteFiles(CString pattern);
 // Deletes the files of folder that are at least days whole days old; false
 // when the folder lists nothing.
-bool DeleteOldFiles(CString folder, int days);
+VELMORA_EXPORT bool DeleteOldFiles(CString folder, int days);
 // Deletes everything in folder (with a trailing backslash); false at the
 // first failure unless continueOnError, and when the folder lists nothing.
-bool DeleteDirContent(const char* folder, bool continueOnError);
+VELMORA_EXPORT bool DeleteDirContent(const char* folder, bool continueOnError);
 // Deletes the folder path and everything in it; true when it is missing.
-bool DeleteTree(const char* path, bool continueOnError);
+VELMORA_EXPORT bool DeleteTree(const char* path, bool continueOnError);
 // Removes folder (with a trailing backslash) when it holds no file; true
 // when it is missing or holds a file.
-bool RemoveEmptyDir(CString folder);
+VELMORA_EXPORT bool RemoveEmptyDir(CString folder);
 // Copies the folder source with everything in it to target (made when
 // missing); false when target is source or lies inside it, also through a link.
-bool CopyTree(const CString& source, const CString& target);
+VELMORA_EXPORT bool CopyTree(const CString& source, const CString& target);
 // Copies the files matching pattern into the folder target (made when missing).
-bool CopyFiles(const CString& pattern, const CString& target);
+VELMORA_EXPORT bool CopyFiles(const CString& pattern, const CString& target);
 
 // --- File content ------------------------------------------------------------------
 // Opens file with flags until it succeeds or timeoutMs has passed, pausing
 // timeoutMs / tries between attempts; a time-out of 0 makes no attempt.
-bool OpenWithRetry(CFile& file, const char* path, UINT openFlags, DWORD timeoutMs, DWORD tries);
+VELMORA_EXPORT bool OpenWithRetry(CFile& file, const char* path, UINT openFlags, DWORD timeoutMs, DWORD tries);
 // text, then CR LF unless it ends with a line feed. File exceptions pass.
-void WriteLine(CFile& file, CString text);
-void WriteText(CFile& file, const CString& text);
+VELMORA_EXPORT void WriteLine(CFile& file, CString text);
+VELMORA_EXPORT void WriteText(CFile& file, const CString& text);
 // Up to the file's length from the current position, up to the first zero
 // byte; false, out unchanged, when nothing was read. File exceptions pass.
-bool ReadFileText(CFile& file, CString& out);
+VELMORA_EXPORT bool ReadFileText(CFile& file, CString& out);
 // The file in text mode (CR LF read as LF); false when it cannot be opened.
-bool LoadTextFile(const CString& path, CString& out);
+VELMORA_EXPORT bool LoadTextFile(const CString& path, CString& out);
 // Every byte of the file; true for an empty file.
-bool ReadBinaryFile(const char* path, CString& out);
+VELMORA_EXPORT bool ReadBinaryFile(const char* path, CString& out);
 // Saves data as the file, whole or not at all; without overwrite an existing
 // file is refused.
-bool WriteBinaryFile(const char* path, const CString& data, bool overwrite);
+VELMORA_EXPORT bool WriteBinaryFile(const char* path, const CString& data, bool overwrite);
 // size bytes at offset; false when the file is shorter.
-bool ReadFileBlock(const char* path, DWORD offset, DWORD size, void* buffer);
+VELMORA_EXPORT bool ReadFileBlock(const char* path, DWORD offset, DWORD size, void* buffer);
 // Writes size bytes at offset of an existing file; false (nothing written)
 // when the file is shorter: it never grows.
-bool WriteFileBlock(const char* path, DWORD offset, DWORD size, const void* data);
+VELMORA_EXPORT bool WriteFileBlock(const char* path, DWORD offset, DWORD size, const void* data);
 // Copies bytes first to last (0xFFFFFFFF: the last byte) of source into
 // target, which gets that length; source keeps its position. False when the
 // range is not at least two bytes inside source.
-bool CopyFileRange(CFile& source, CFile& target, DWORD first, DWORD last);
+VELMORA_EXPORT bool CopyFileRange(CFile& source, CFile& target, DWORD first, DWORD last);
 // Finds pattern in the file from start to its end; *offset gets where (0
 // when not found).
-bool FindBytesInFile(const char* path, DWORD patternLength, const void* pattern, DWORD* offset, DWORD start);
+VELMORA_EXPORT bool FindBytesInFile(const char* path, DWORD patternLength, const void* pattern, DWORD* offset, DWORD start);
 // Stores object into the file (saved whole) or loads it from the file
 // through an archive; false on any failure.
-bool SerializeFile(const char* path, bool store, CObject& object);
-bool SerializeFile(const char* path, bool store, CObject* object);
+VELMORA_EXPORT bool SerializeFile(const char* path, bool store, CObject& object);
+VELMORA_EXPORT bool SerializeFile(const char* path, bool store, CObject* object);
 
 // --- Dialogs -------------------------------------------------------------------------
 // The open and save dialogs of the notifier. filter is "Text|*.txt||"; on
 // success path and title get the chosen file and its title.
-bool BrowseOpenFile(CString& path, CString& title, const char* defaultExt, const char* initialFile, DWORD flags,
+VELMORA_EXPORT bool BrowseOpenFile(CString& path, CString& title, const char* defaultExt, const char* initialFile, DWORD flags,
                     CString filter, const void* owner = nullptr);
-bool BrowseSaveFile(CString& path, CString& title, const char* defaultExt, const char* initialFile, DWORD flags,
+VELMORA_EXPORT bool BrowseSaveFile(CString& path, CString& title, const char* defaultExt, const char* initialFile, DWORD flags,
                     CString filter, const void* owner = nullptr);

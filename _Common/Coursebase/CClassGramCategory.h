@@ -2,11 +2,13 @@
 // name, value and its names in the course languages.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CClassGramCategory {
+class VELMORA_EXPORT CClassGramCategory {
 public:
     // Positions of m_strNames: 0 is not read by any operation; then the
     // course codes "ANG", "FRA", "ALL", "ESP", "ITA", "DUT", "AME", "CHS", "JPN".

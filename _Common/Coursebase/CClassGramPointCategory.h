@@ -1,11 +1,13 @@
 // A grammar-point category of the classification (table t_GrammarPoint_Category): its code, name and value.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CClassGramPointCategory {
+class VELMORA_EXPORT CClassGramPointCategory {
 public:
     CClassGramPointCategory();
     explicit CClassGramPointCategory(DWORD id);

@@ -1,11 +1,13 @@
 // A semantic family of the classification (table t_FamSem): its code, name and value.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CClassSemFamily {
+class VELMORA_EXPORT CClassSemFamily {
 public:
     CClassSemFamily();
     explicit CClassSemFamily(DWORD id);

@@ -1,11 +1,13 @@
 // A syntactic function of the classification (table t_Expression_SyntacticFunction): its 16-bit id, name and value.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CClassSyntacticFunction {
+class VELMORA_EXPORT CClassSyntacticFunction {
 public:
     CClassSyntacticFunction();
     explicit CClassSyntacticFunction(WORD id);

@@ -4,6 +4,8 @@
 // that passes the classification around.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 
 #include "CClassGramCategory.h"
@@ -17,11 +19,11 @@
 #include "Types.h"
 
 // Exact order of wide texts, for maps keyed by them.
-struct CxWStringLess {
+struct VELMORA_EXPORT CxWStringLess {
     bool operator()(const CxWString& a, const CxWString& b) const { return a.Compare(b) < 0; }
 };
 
-class CClassV6 {
+class VELMORA_EXPORT CClassV6 {
 public:
     // Code -> name (8-bit, code page 1252), in ascending code order.
     using CodeNameMap = std::map<DWORD, CString>;

@@ -4,6 +4,8 @@
 // every operation takes m_lock, which guards the folder and the tables.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 #include <vector>
 
@@ -12,7 +14,7 @@
 #include "ThreadSafety.h"
 #include "Types.h"
 
-class CClassV6Impl : public CClassV6 {
+class VELMORA_EXPORT CClassV6Impl : public CClassV6 {
 public:
     CClassV6Impl();
     ~CClassV6Impl() override;
@@ -80,4 +82,4 @@ private:
 
 // Coursebase's one classification object, made at the first call (once,
 // whatever the threads) and alive while the library is loaded.
-CClassV6Impl& GetClassificationObject();
+VELMORA_EXPORT CClassV6Impl& GetClassificationObject();

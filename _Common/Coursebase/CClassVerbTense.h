@@ -1,11 +1,13 @@
 // A verb tense of the classification (table t_Verb_Tense): its code, name and value.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CClassVerbTense {
+class VELMORA_EXPORT CClassVerbTense {
 public:
     CClassVerbTense();
     explicit CClassVerbTense(DWORD id);

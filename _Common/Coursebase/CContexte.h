@@ -5,12 +5,14 @@
 // the code the object carries a glossary word index and a text.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CObject.h"
 #include "CString.h"
 #include "Types.h"
 
-class CContexte : public CObject {
+class VELMORA_EXPORT CContexte : public CObject {
 public:
     CContexte();
     explicit CContexte(DWORD code);
@@ -113,8 +115,8 @@ public:
     static CString GetLabel(DWORD code);
 
     // The code, the glossary index, the text in the archive string form.
-    friend CArchive& operator<<(CArchive& ar, const CContexte& c);
-    friend CArchive& operator>>(CArchive& ar, CContexte& c);
+    friend VELMORA_EXPORT CArchive& operator<<(CArchive& ar, const CContexte& c);
+    friend VELMORA_EXPORT CArchive& operator>>(CArchive& ar, CContexte& c);
 
     DWORD m_Code;
     LONG m_GlossaryIndex;

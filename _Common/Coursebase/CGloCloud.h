@@ -1,11 +1,13 @@
 // A cloud text of the glossary, record of t_Glo_Cloud1600.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloCloud {
+class VELMORA_EXPORT CGloCloud {
 public:
     CGloCloud();
     explicit CGloCloud(WORD id);

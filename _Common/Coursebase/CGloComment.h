@@ -1,11 +1,13 @@
 // A comment of an entry, record of t_Glo_Comments; at most one of each kind per entry.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloComment {
+class VELMORA_EXPORT CGloComment {
 public:
     CGloComment();
     // Sets the FN id only.

@@ -1,12 +1,14 @@
 // One glossary entry (FN), record of t_Glo_FNs.
 #pragma once
 
+#include "Export.h"
+
 #include <vector>
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloFN {
+class VELMORA_EXPORT CGloFN {
 public:
     CGloFN();
     explicit CGloFN(WORD id);
@@ -31,4 +33,4 @@ public:
 };
 
 // A list of codes: DWORD count, then the DWORDs.
-void SerializeCodes(CArchive& ar, std::vector<DWORD>& codes);
+VELMORA_EXPORT void SerializeCodes(CArchive& ar, std::vector<DWORD>& codes);

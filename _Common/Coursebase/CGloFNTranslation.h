@@ -1,11 +1,13 @@
 // The translation of an entry into a language, record of t_Glo_FNTranslations.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloFNTranslation {
+class VELMORA_EXPORT CGloFNTranslation {
 public:
     CGloFNTranslation();
     CGloFNTranslation(BYTE language, WORD fnId);

@@ -1,11 +1,13 @@
 // One letter of the word list with its range of places, record of t_Glo_FNLetter.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloLetter {
+class VELMORA_EXPORT CGloLetter {
 public:
     CGloLetter();
     explicit CGloLetter(WORD index);

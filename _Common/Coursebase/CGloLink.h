@@ -1,11 +1,13 @@
 // A lexical link from a lesson-side id to a glossary entry, record of t_Glo_Links.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloLink {
+class VELMORA_EXPORT CGloLink {
 public:
     CGloLink();
     CGloLink(DWORD fromId, DWORD toId);

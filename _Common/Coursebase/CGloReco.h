@@ -1,11 +1,13 @@
 // Speech-recognition data of a sound, record of t_Glo_Reco1600.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloReco {
+class VELMORA_EXPORT CGloReco {
 public:
     static constexpr WORD RESET_VALUE = 11111;
 

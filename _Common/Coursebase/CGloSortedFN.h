@@ -1,11 +1,13 @@
 // One place of the word list in writing order, record of t_Glo_FNSorted.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloSortedFN {
+class VELMORA_EXPORT CGloSortedFN {
 public:
     CGloSortedFN();
     explicit CGloSortedFN(WORD position);

@@ -1,12 +1,14 @@
 // A sound of the glossary, record of t_Glo_Sounds.
 #pragma once
 
+#include "Export.h"
+
 #include "CxArray.h"
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloSound {
+class VELMORA_EXPORT CGloSound {
 public:
     CGloSound();
     explicit CGloSound(WORD id);
@@ -32,4 +34,4 @@ public:
 };
 
 // Copies count, bytes and grow-by.
-void CopyByteArray(CxByteArray& to, const CxByteArray& from);
+VELMORA_EXPORT void CopyByteArray(CxByteArray& to, const CxByteArray& from);

@@ -4,6 +4,8 @@
 // writing, letters, rebuild of the sorted list through the editing slots).
 #pragma once
 
+#include "Export.h"
+
 #include <atomic>
 #include <map>
 #include <set>
@@ -26,11 +28,11 @@
 #include "Types.h"
 
 // FNs ordered by their writing (CGloV6::CompareWritings).
-struct CGloFNByWriting {
+struct VELMORA_EXPORT CGloFNByWriting {
     bool operator()(const CGloFN& a, const CGloFN& b) const;
 };
 
-class CGloV6 {
+class VELMORA_EXPORT CGloV6 {
 public:
     using FNSet = std::set<CGloFN>;                   // keyed by FN id
     using SortedFNSet = std::set<CGloFN, CGloFNByWriting>;
@@ -237,4 +239,4 @@ protected:
 
 // The code page and Windows language id of a language number; false for a
 // number outside the language table.
-bool GetGlossaryLanguageInfo(BYTE language, UINT& codePage, WORD& langId);
+VELMORA_EXPORT bool GetGlossaryLanguageInfo(BYTE language, UINT& codePage, WORD& langId);

@@ -5,6 +5,8 @@
 // One object is used on one thread at a time.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <vector>
 
@@ -13,7 +15,7 @@
 #include "CxArray.h"
 #include "Types.h"
 
-class CGloV6Impl : public CGloV6 {
+class VELMORA_EXPORT CGloV6Impl : public CGloV6 {
 public:
     CGloV6Impl();
     ~CGloV6Impl() override;

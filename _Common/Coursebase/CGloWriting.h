@@ -1,11 +1,13 @@
 // A writing (spelled form) of the glossary, record of t_Glo_Writings.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGloWriting {
+class VELMORA_EXPORT CGloWriting {
 public:
     CGloWriting();
     explicit CGloWriting(WORD id);

@@ -1,11 +1,13 @@
 // A bubble text of a grammar point (table t_Gr_Bubbles), by language, group and index.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramBubble {
+class VELMORA_EXPORT CGramBubble {
 public:
     CGramBubble();
     CGramBubble(BYTE language, WORD pointId, BYTE group, BYTE index);

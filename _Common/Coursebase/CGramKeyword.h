@@ -1,11 +1,13 @@
 // A keyword of a grammar subpoint (table t_Gr_keywords): id = subpoint id x 100 + n.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramKeyword {
+class VELMORA_EXPORT CGramKeyword {
 public:
     CGramKeyword();
     explicit CGramKeyword(DWORD id);

@@ -2,11 +2,13 @@
 // item's context code, the target part key (100000000 added for the second kind), a value and a type.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramLink {
+class VELMORA_EXPORT CGramLink {
 public:
     CGramLink();
     CGramLink(DWORD sourceId, DWORD item, DWORD target);

@@ -1,11 +1,13 @@
 // A part of a grammar subpoint (table t_Gr_Parts): number, kind and five stored values.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramPart {
+class VELMORA_EXPORT CGramPart {
 public:
     CGramPart();
     CGramPart(DWORD subpointId, BYTE number, BYTE kind);

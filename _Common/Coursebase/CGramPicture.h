@@ -1,11 +1,13 @@
 // A picture of a grammar point (table t_Gr_Pictures): its index and value.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramPicture {
+class VELMORA_EXPORT CGramPicture {
 public:
     CGramPicture();
     CGramPicture(WORD pointId, BYTE index);

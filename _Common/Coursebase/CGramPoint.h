@@ -1,11 +1,13 @@
 // A grammar point (table t_Gr_Points): its id, info byte, flag and text.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramPoint {
+class VELMORA_EXPORT CGramPoint {
 public:
     CGramPoint();
     explicit CGramPoint(WORD id);

@@ -1,11 +1,13 @@
 // A grammar subpoint (table t_Gr_Subpoints): id = point id x 1000 + n, level and category code.
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramSubpoint {
+class VELMORA_EXPORT CGramSubpoint {
 public:
     CGramSubpoint();
     explicit CGramSubpoint(DWORD id);

@@ -1,11 +1,13 @@
 // The title of a grammar subpoint in one language (table t_Gr_SubpointTitles).
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramSubpointTitle {
+class VELMORA_EXPORT CGramSubpointTitle {
 public:
     CGramSubpointTitle();
     CGramSubpointTitle(DWORD subpointId, BYTE language);

@@ -1,11 +1,13 @@
 // The title of a grammar point in one language (table t_Gr_Titles).
 #pragma once
 
+#include "Export.h"
+
 #include "CArchive.h"
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramTitle {
+class VELMORA_EXPORT CGramTitle {
 public:
     CGramTitle();
     CGramTitle(WORD pointId, BYTE language);

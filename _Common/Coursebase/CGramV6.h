@@ -8,6 +8,8 @@
 // target; a keyword id is subpoint id x 100 + n. Unsigned 32-bit arithmetic.
 #pragma once
 
+#include "Export.h"
+
 #include <map>
 #include <set>
 #include <vector>
@@ -26,7 +28,7 @@
 #include "CxWString.h"
 #include "Types.h"
 
-class CGramV6 {
+class VELMORA_EXPORT CGramV6 {
 public:
     using SubpointMap = std::map<DWORD, CGramSubpoint>;
     using LinkSet = std::set<CGramLink>;  // the type of the links table

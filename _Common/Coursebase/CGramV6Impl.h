@@ -3,6 +3,8 @@
 // over them. One object per discipline, used on the caller's thread.
 #pragma once
 
+#include "Export.h"
+
 #include <set>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "CString.h"
 #include "Types.h"
 
-class CGramV6Impl : public CGramV6 {
+class VELMORA_EXPORT CGramV6Impl : public CGramV6 {
 public:
     CGramV6Impl();
     ~CGramV6Impl() override;

@@ -3,10 +3,12 @@
 // CRC-32 of the tree, on the platform's kernels (Crc32Kernel.h).
 #pragma once
 
+#include "Export.h"
+
 #include "CFile.h"
 #include "Types.h"
 
-class CxCRC32 {
+class VELMORA_EXPORT CxCRC32 {
 public:
     CxCRC32();
     ~CxCRC32();

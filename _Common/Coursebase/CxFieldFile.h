@@ -4,6 +4,8 @@
 // back when a store opened for writing is closed.
 #pragma once
 
+#include "Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,13 +19,13 @@
 #include "Types.h"
 
 // One entry: 12 bytes, in memory as in the file.
-struct CxFieldEntry {
+struct VELMORA_EXPORT CxFieldEntry {
     DWORD key;
     DWORD type;
     DWORD value;  // the value, a section index, or a record's offset
 };
 
-struct CxFieldFileHeader {
+struct VELMORA_EXPORT CxFieldFileHeader {
     DWORD fileKind = 0;
     DWORD version = 1;
     DWORD headerSize = 24;
@@ -34,7 +36,7 @@ struct CxFieldFileHeader {
 
 template <> inline constexpr const char* CxArrayClassName<CxFieldEntry> = "CxArray<CxFieldEntry>";
 
-class CxFieldFile {
+class VELMORA_EXPORT CxFieldFile {
 public:
     enum TYPE : DWORD {
         TYPE_DWORD = 1,

@@ -284,6 +284,11 @@ void CxThreadObjects::Attach(CxThreadObjects* table)
     record->m_dwEntryNumber = first->m_dwEntryNumber;
 }
 
+void CxThreadObjects::Detach()
+{
+    s_table.store(nullptr);
+}
+
 void CxThreadObjects::Unregister()
 {
     CxThreadObjects* table = s_table.load();

@@ -86,6 +86,8 @@ public:
     // The module's table, or none.
     static CxThreadObjects* GetTable();
     static void Unregister();
+    // The module has no table again; the table, another module's, is not deleted.
+    static void Detach();
     static void DestroyAll();
 
     // The calling thread's record, created with the defaults when absent;

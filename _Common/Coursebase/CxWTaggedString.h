@@ -4,6 +4,8 @@
 // files, kept in CxArrays.
 #pragma once
 
+#include "Export.h"
+
 #include <cstddef>
 
 #include "CArchive.h"
@@ -17,7 +19,7 @@
 // 16 bytes: id, 6 reserved bytes, signed 64-bit value. Seen as a tag record
 // of the resources: kind = id, first value = the low 32 bits of the value,
 // second value = its high 32 bits.
-struct CxWTag {
+struct VELMORA_EXPORT CxWTag {
     CxWTag() = default;
     CxWTag(WORD id, LONGLONG value) : m_wId(id), m_llValue(value) {}
     CxWTag(const CxWTag&) = default;
@@ -40,7 +42,7 @@ struct CxWTag {
 static_assert(sizeof(CxWTag) == 16 && offsetof(CxWTag, m_llValue) == 8);
 
 // 24 bytes: the tag, then the first and the last character of the range.
-struct CxWTaggedPart {
+struct VELMORA_EXPORT CxWTaggedPart {
     CxWTag m_Tag;
     DWORD m_dwStart = 0;
     DWORD m_dwEnd = 0;  // inclusive
@@ -49,7 +51,7 @@ static_assert(sizeof(CxWTaggedPart) == 24 && offsetof(CxWTaggedPart, m_dwStart) 
 
 class CxWTaggedStringArray;
 
-class CxWTaggedString : public CxWcpString {
+class VELMORA_EXPORT CxWTaggedString : public CxWcpString {
 public:
     CxWTaggedString() = default;
     // Text, code page, parts and tags, reserved bytes included.
@@ -81,7 +83,7 @@ public:
 };
 
 // Owns its tagged strings.
-class CxWTaggedStringArray : public CObject {
+class VELMORA_EXPORT CxWTaggedStringArray : public CObject {
 public:
     CxWTaggedStringArray() = default;
     ~CxWTaggedStringArray() override;

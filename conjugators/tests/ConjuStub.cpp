@@ -3,6 +3,7 @@
 // the loader must refuse both.
 #include "ConjuExports.h"
 
+#pragma GCC visibility push(default)
 extern "C" {
 
 int ConjuGetVersionNumber() { return STUB_VERSION; }
@@ -19,3 +20,4 @@ int ConjuAccesElementType(int, int, int) { return -1; }
 bool ConjuAccesElementEspaceApres(int, int, int) { return false; }
 int ConjuSpecialInformation() { return 0; }
 }
+#pragma GCC visibility pop

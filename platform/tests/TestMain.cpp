@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_suppressions()
+// Visible: the sanitizer runtime looks it up in the program.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
     // Fontconfig keeps its cached patterns behind encoded offsets that the leak
     // checker cannot follow; the caches live until the process ends.

@@ -395,6 +395,9 @@ TEST(FileAndSystemUtilities, Drives)
     EXPECT_EQ(GetDiskSpaceKB("relative.txt"), GetDiskSpaceKB("C:\\")) << "no drive: the current one";
 }
 
+// A function of the test program itself, for GetModulePath.
+void ProgramFunction() {}
+
 TEST(FileAndSystemUtilities, SystemFolders)
 {
     TestFolder t;
@@ -403,7 +406,9 @@ TEST(FileAndSystemUtilities, SystemFolders)
     struct Case { const char* name; CString got; CString want; };
     const Case modules[] = {
         {"program", GetModulePath(), program},
-        {"a function of the program", GetModulePath(reinterpret_cast<const void*>(&GetFileDir)), program},
+        {"a function of the program", GetModulePath(reinterpret_cast<const void*>(&ProgramFunction)), program},
+        {"a function of the class library", GetFileName(GetModulePath(reinterpret_cast<const void*>(&GetFileDir))),
+         "libClasses.so"},
         {"program folder", GetModuleDir(), GetFileDir(program)},
     };
     for (const Case& c : modules) EXPECT_EQ(S(c.got), S(c.want)) << c.name;

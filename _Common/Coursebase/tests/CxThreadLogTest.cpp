@@ -30,6 +30,7 @@ public:
     }
     ~LogScope()
     {
+        AttachClassesLog(nullptr);
         CxThreadObjects::DestroyAll();
         CxThreadLog::SetTestTime(0);
         ClearTestClock();
@@ -258,19 +259,35 @@ TEST(CxThreadLog, FileUtilitiesLogTheirFailures)
     LogScope scope;
     TestFolder t;
     CxThreadObjects::Register(t.Win("logs"), "~", 1);
+    // The utilities are the class library's: they log into the table attached there.
+    AttachClassesLog(CxThreadObjects::GetTable());
     const std::string missing = t.Win("missing.txt");
 
+    // The class library's log has its own clock: the day's file is today's,
+    // and each line begins with the seconds of now.
+    const auto logLines = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(t.Linux("logs")))
+            files.push_back(e.path().filename().string());
+        EXPECT_EQ(files.size(), 1u);
+        std::vector<std::string> lines;
+        if (files.size() != 1) return lines;
+        lines = Lines(t.Get("logs/" + files[0]));
+        for (auto& line : lines) line = line.substr(line.find(' ') + 1);
+        return lines;
+    };
+
     EXPECT_FALSE(DeleteFileForce(missing.c_str()));
-    auto lines = Lines(t.Get("logs/~240131.log"));
+    auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("1706662800 0 200004  8=" + missing + " 2=881 3=", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("0 200004  8=" + missing + " 2=881 3=", 0), 0u) << lines[0];
 
     t.Put("source", "0123456789");
     CFile source(t.Win("source"), CFile::modeRead);
     t.Put("target", "");
     CFile target(t.Win("target"), CFile::modeRead);  // refuses the copy's writes
     EXPECT_FALSE(CopyFileRange(source, target, 0, 5));
-    lines = Lines(t.Get("logs/~240131.log"));
+    lines = logLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].rfind("1706662800 0 200004  2=495 3=", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].rfind("0 200004  2=495 3=", 0), 0u) << lines[1];
 }
