@@ -305,8 +305,8 @@ CString CListcheckDlg::PathOf(DWORD index) const
 {
     const CString& stored = m_list.m_paths[index];
     if (!m_list.m_relative) return stored;
-    // Refused: an entry whose ".." climb above the drive, or behind a name
-    // above the folder its leading "..\" reached.
+    // Refused (empty): leading "..\" that climb above the drive, or a ".."
+    // behind a name that climbs above where the leading ones led.
     CString resolved;
     if (!ResolveRelativePath(m_folder, stored, resolved)) return CString();
     return resolved;
