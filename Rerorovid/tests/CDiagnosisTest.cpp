@@ -320,34 +320,37 @@ TEST(CDiagnosis, FailedLoadWritesNothing)
 // layout, the synthetic profile dropped without matching-goal data.
 TEST(CDiagnosis, LoadWritesTheLearnerFiles)
 {
-    auto keys = [](const std::vector<std::string>& lines) {
-        std::string text = "[Keys]\r\n";
-        for (const std::string& line : lines) text += line + "\r\n";
+    // Paramtrs.dgn holding keys, one a line.
+    auto file = [](const std::vector<std::string>& keys, const std::string& eol = "\r\n") {
+        std::string text = "[Keys]" + eol;
+        for (const std::string& key : keys) text += key + eol;
         return text;
     };
-    // The stored keys in id order at their defaults, but for 33 and 34.
-    std::vector<std::string> rest;
+    auto with = [](std::vector<std::string> keys, size_t at, const std::string& key) {
+        keys[at] = key;
+        return keys;
+    };
+    // The stored keys in id order at their defaults; 33 and 34 on the set's first lesson and language 5.
+    std::vector<std::string> stored;
     for (int id = 0; id < CDiagnosisParms::kCount; ++id) {
         const auto p = CDiagnosisParms::PARM_ID(id);
-        if (CDiagnosisParms::GetType(p) == CDiagnosisParms::PARM_INTERNAL || id == 33 || id == 34) continue;
-        rest.push_back(std::string(CDiagnosisParms::GetStr(p).c_str()) + "=" +
-                       std::to_string(CDiagnosisParms::m_InfoTab[id].def));
+        if (CDiagnosisParms::GetType(p) == CDiagnosisParms::PARM_INTERNAL) continue;
+        stored.push_back(std::string(CDiagnosisParms::GetStr(p).c_str()) + "=" +
+                         std::to_string(CDiagnosisParms::m_InfoTab[id].def));
     }
-    auto with = [&](std::vector<std::string> first, const std::vector<std::string>& also) {
-        first.insert(first.end(), also.begin(), also.end());
-        return first;
-    };
-    std::vector<std::string> all = rest;
-    all.insert(all.begin() + 28, {"LastLessonNum=" + std::to_string(kL2a), "LastLessonLanguage=5"});
-    std::vector<std::string> clamped = all;
-    clamped[0] = "GoodOnAvailablePct=100";
-    std::vector<std::string> kept = all;
-    kept[29] = "LastLessonLanguage=5";
-    kept[28] = "LastLessonNum=" + std::to_string(kL2b);
-    std::string lf = "[Keys]\n";
-    for (const std::string& line : kept) lf += line + "\n";
-    std::vector<std::string> over = kept;
-    over[0] = "GoodOnAvailablePct=150";
+    const size_t good = 0, lesson = 28, language = 29;
+    ASSERT_EQ(stored[lesson], "LastLessonNum=0");
+    const auto first = with(with(stored, lesson, "LastLessonNum=" + std::to_string(kL2a)), language,
+                            "LastLessonLanguage=5");
+    // Another lesson of the set: kept.
+    const auto second = with(first, lesson, "LastLessonNum=" + std::to_string(kL2b));
+    const auto over = with(second, good, "GoodOnAvailablePct=150");
+    // The keys a file of 33 and 34 alone gets: the missing ones follow them.
+    std::vector<std::string> appended = {first[lesson], first[language]};
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (i != lesson && i != language) appended.push_back(first[i]);
+    }
+    const std::string lf = file(second, "\n");
 
     Course course;
     const std::string profile = SavedProfile(course.folder);
@@ -357,24 +360,15 @@ TEST(CDiagnosis, LoadWritesTheLearnerFiles)
         Files after;  // "" : removed
     };
     const Case cases[] = {
-        {"a new learner", {}, {{"Paramtrs.dgn", keys(all)}}},
-        {"lesson 0 of language 3",
-         {{"Paramtrs.dgn", "[Keys]\r\nLastLessonNum=0\r\nLastLessonLanguage=3\r\n"}},
-         {{"Paramtrs.dgn",
-           keys(with({"LastLessonNum=" + std::to_string(kL2a), "LastLessonLanguage=5"}, rest))}}},
+        {"a new learner", {}, {{"Paramtrs.dgn", file(first)}}},
+        {"lesson 0 of language 3", {{"Paramtrs.dgn", "[Keys]\r\nLastLessonNum=0\r\nLastLessonLanguage=3\r\n"}},
+         {{"Paramtrs.dgn", file(appended)}}},
         {"every key, lines ended by LF: not written", {{"Paramtrs.dgn", lf}}, {{"Paramtrs.dgn", lf}}},
-        {"a value above its bound", {{"Paramtrs.dgn", keys(over)}}, {{"Paramtrs.dgn", [&] {
-             std::vector<std::string> v = kept;
-             v[0] = "GoodOnAvailablePct=100";
-             return keys(v);
-         }()}}},
+        {"a value above its bound", {{"Paramtrs.dgn", file(over)}},
+         {{"Paramtrs.dgn", file(with(second, good, "GoodOnAvailablePct=100"))}}},
         {"a value above its bound, another language",
-         {{"Paramtrs.dgn", [&] {
-             std::vector<std::string> v = over;
-             v[29] = "LastLessonLanguage=3";
-             return keys(v);
-         }()}},
-         {{"Paramtrs.dgn", keys(clamped)}}},
+         {{"Paramtrs.dgn", file(with(over, language, "LastLessonLanguage=3"))}},
+         {{"Paramtrs.dgn", file(with(first, good, "GoodOnAvailablePct=100"))}}},
         {"an older profile taken over",
          {{"Paramtrs.dgn", lf}, {"profiles/profiles.map", "map"}, {"profiles/a.pfl", profile}},
          {{"Paramtrs.dgn", lf}, {"Profile.dgn", profile}, {"profiles/a.pfl", profile}}},
