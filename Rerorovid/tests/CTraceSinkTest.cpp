@@ -207,7 +207,10 @@ TEST(CTraceSink, CallsNeverOutliveTheirSink)
             });
         }
         long reached = 0;
-        for (int i = 0; i < 1000; ++i) {
+        // At least 1000 rounds, and on until the tracers have run and (when
+        // removing) reached a sink: a loaded machine may start them late.
+        auto enough = [&](int i) { return i >= 1000 && traces.load() > 0 && (c.replaced || reached > 0); };
+        for (int i = 0; !enough(i) && i < 10000000; ++i) {
             auto* sink = new BusySink;
             delete SetTraceSink(sink);
             std::this_thread::yield();
