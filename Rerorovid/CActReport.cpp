@@ -12,9 +12,9 @@
 #include "TTBArchive.h"
 #include "TextMode.h"
 
-namespace {
+const char* const CActReport::FILE_NAME = "ActReprt.dgn";
 
-const char kFileName[] = "ActReprt.dgn";
+namespace {
 
 // The smallest size of what a count of the file counts.
 constexpr ULONGLONG kLessonHead = 4 + 4;  // lesson number, type count
@@ -84,7 +84,7 @@ void CActReport::Read(CArchive& ar, LONG version, RecordMap& records, SpanMap& s
 bool CActReport::Load(CString folder)
 {
     // No folder, no file: a bare name would land wherever the process runs.
-    m_Path = folder.IsEmpty() ? CString() : AddBackslash(folder) + kFileName;
+    m_Path = folder.IsEmpty() ? CString() : AddBackslash(folder) + FILE_NAME;
     if (m_Path.IsEmpty()) return true;
     RecordMap records;
     SpanMap spans;
@@ -93,7 +93,8 @@ bool CActReport::Load(CString folder)
         CFile file;
         CFileException error;
         if (!file.Open(m_Path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
-            return error.m_cause == CFileException::fileNotFound;
+            // A file or folder that does not exist yet: a report not made yet.
+            return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath;
         CArchive ar(&file, CArchive::load);
         ar >> version;
         // A version this reader does not know, or a damaged one: nothing is
@@ -132,8 +133,14 @@ void CActReport::Write(CArchive& ar) const
 
 bool CActReport::Save()
 {
+    CSaveFile save;
+    return WriteSave(save) && ttb::CommitSave(save);
+}
+
+bool CActReport::WriteSave(CSaveFile& save) const
+{
     if (m_Path.IsEmpty()) return false;
-    return ttb::SaveFile(m_Path, [&](CArchive& ar) { Write(ar); });
+    return ttb::WriteSave(save, m_Path, [&](CArchive& ar) { Write(ar); });
 }
 
 void CActReport::ResetAndRemoveFile()

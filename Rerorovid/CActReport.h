@@ -21,6 +21,7 @@
 
 class CArchive;
 class CDiagnosisParms;
+class CSaveFile;
 
 // One activity type's score in a lesson. Order: higher score first, then the
 // lower type.
@@ -47,6 +48,7 @@ public:
     // A record's place in its group; valid until that record is removed or updated.
     using Position = Group::const_iterator;
 
+    static const char* const FILE_NAME;  // "ActReprt.dgn"
     static constexpr size_t kRecentMax = 1000;
     static constexpr LONG kVersion = 5;
 
@@ -54,14 +56,17 @@ public:
 
     void SetParms(const CDiagnosisParms* parms) { m_pParms = parms; }
 
-    // Reads folder\"ActReprt.dgn" and keeps its path. A missing file leaves the
-    // report as it is (true); versions 0 to 2 read nothing (true); a version
+    // Reads folder\"ActReprt.dgn" and keeps its path. A missing file (or
+    // folder) leaves the report as it is (true); versions 0 to 2 read nothing (true); a version
     // above 99 or negative, a short or damaged file: false, the report and
     // the file unchanged.
     bool Load(CString folder);
     // Writes the file whole (version 5); false with no path or on a file error,
-    // the old file then unchanged.
-    bool Save();
+    // the old file then unchanged (the last error set).
+    [[nodiscard]] bool Save();
+    // Writes what Save writes into save, left open for the caller to commit
+    // with the other files of one step (CommitTogether); false as Save.
+    [[nodiscard]] bool WriteSave(CSaveFile& save) const;
     // Empties the report and removes its file.
     void ResetAndRemoveFile();
 

@@ -1,13 +1,53 @@
 #include "CDiagnosis.h"
 
+#include <vector>
+
 #include "CActItem.h"
 #include "CDestination.h"
 #include "CGloV6.h"
 #include "CLessonsData.h"
+#include "CSaveFile.h"
 #include "CTestableData.h"
 #include "CTraceSink.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+#include "SystemMessages.h"
+
+namespace {
+
+// The cause of the last error as the system words it, without its line end.
+CString LastErrorText()
+{
+    const DWORD code = GetLastError();
+    CString text = FormatSystemMessage(code);
+    text.TrimRight();
+    if (text.IsEmpty()) text.Format("error %d", static_cast<int>(code));
+    SetLastError(code);
+    return text;
+}
+
+// Creates every missing folder of folder (ending with a backslash). When one
+// cannot be made, those made here are removed again: false, nothing left.
+bool MakeFolderPath(const CString& folder)
+{
+    std::vector<CString> missing;  // the deepest first
+    for (CString f = folder.Left(folder.GetLength() - 1); !f.IsEmpty() && !DirectoryExists(f);) {
+        missing.push_back(f);
+        const int cut = f.ReverseFind('\\');
+        if (cut <= 0) break;
+        f = f.Left(cut);
+    }
+    if (CreateDirectoryPath(folder)) return true;
+    const DWORD code = GetLastError();
+    for (const CString& f : missing) {
+        if (DirectoryExists(f)) RemoveDirectory(f);
+    }
+    SetLastError(code);
+    return false;
+}
+
+}  // namespace
 
 CDiagnosis::CDiagnosis(BYTE lessonsLevel) : m_LessonsLevel(lessonsLevel) { BindMembers(); }
 
@@ -98,32 +138,74 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     }
 
     m_DiagFolder = AddBackslash(userFolder) + "Diag\\";
-    CreateDirectoryPath(m_DiagFolder);
-    m_Parms.Load(m_DiagFolder);
+    // Every file is read before any is written: a Load that fails writes,
+    // creates and removes nothing. The parameters keep what Load writes
+    // into Paramtrs.dgn until the end.
+    m_Parms.LoadHeld(m_DiagFolder);
 
     const DWORD lastLesson = m_Parms.GetVal(CDiagnosisParms::LastLessonNum);
     if (m_Parms.GetVal(CDiagnosisParms::LastLessonLanguage) == courseLanguage &&
         testable->LessonIsInSet(lastLesson, m_LessonSetID)) {
         m_CurrentLesson = lastLesson;
     } else {
-        SetCurrentLesson(testable->WrapAroundLessonNumSet(m_LessonSetID, 0));
+        if (!SetCurrentLesson(testable->WrapAroundLessonNumSet(m_LessonSetID, 0))) return false;
         m_Parms.SetVal(CDiagnosisParms::LastLessonLanguage, courseLanguage, true);
     }
 
     const CTime setDate = testable->GetLessonSetDataDate(m_LessonSetID);
-    if (!m_Profile.Load(m_DiagFolder)) return false;
+    bool takenOver = false;
+    if (!m_Profile.Load(m_DiagFolder, &takenOver)) return false;
     if (!m_Progression.Load(m_DiagFolder, m_Parms.GetVal(CDiagnosisParms::FileStorageFrequency))) return false;
     if (!m_Goal.Load(m_DiagFolder, setDate, lessonNums)) return false;
     if (!m_MatchingGoal.Load(m_DiagFolder, setDate, &lessonNums)) return false;
+    // Without matching-goal data the synthetic profile starts empty, its file
+    // removed below.
     const bool noMatching = m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty();
-    if (!m_SyntheticProfile.Load(m_DiagFolder, noMatching)) return false;
-    return m_Report.Load(m_DiagFolder);
+    if (!noMatching && !m_SyntheticProfile.Load(m_DiagFolder, false)) return false;
+    if (!m_Report.Load(m_DiagFolder)) return false;
+
+    // Everything is read: the folder, the parameters, a profile taken over
+    // from the older layout, and a synthetic profile dropped.
+    if (!MakeFolderPath(m_DiagFolder)) {
+        RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot create %s (%s)", m_DiagFolder.c_str(),
+                                    LastErrorText().c_str());
+        return false;
+    }
+    // What follows may fail without failing Load, as before: the values are
+    // held in memory and the older profile stays to be taken over again.
+    if (!m_Parms.CommitHeld()) SaveFailed(CDiagnosisParms::FILE_NAME);
+    if (takenOver && !m_Profile.Save()) SaveFailed(CProfile::FILE_NAME);
+    return !noMatching || m_SyntheticProfile.Load(m_DiagFolder, true);
 }
 
-void CDiagnosis::SetCurrentLesson(DWORD lesson)
+bool CDiagnosis::SetCurrentLesson(DWORD lesson)
 {
+    const DWORD stored = m_Parms.GetVal(CDiagnosisParms::LastLessonNum);
+    if (!m_Parms.SetAndSaveVal(CDiagnosisParms::LastLessonNum, lesson)) {
+        m_Parms.SetVal(CDiagnosisParms::LastLessonNum, stored);
+        return SaveFailed(CDiagnosisParms::FILE_NAME);
+    }
     m_CurrentLesson = lesson;
-    m_Parms.SetVal(CDiagnosisParms::LastLessonNum, lesson, true);
+    return true;
+}
+
+bool CDiagnosis::SaveFailed(const char* file) const
+{
+    RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot save %s (%s)", file, LastErrorText().c_str());
+    return false;
+}
+
+bool CDiagnosis::SaveLearnerFiles(bool report)
+{
+    CSaveFile profile, synthetic, actReport;
+    if (!m_Profile.WriteSave(profile)) return SaveFailed(CProfile::FILE_NAME);
+    if (!m_SyntheticProfile.WriteSave(synthetic)) return SaveFailed(CSyntheticProfile::FILE_NAME);
+    if (report && !m_Report.WriteSave(actReport)) return SaveFailed(CActReport::FILE_NAME);
+    CSaveFile* const saves[] = {&profile, &synthetic, &actReport};
+    const char* const names[] = {CProfile::FILE_NAME, CSyntheticProfile::FILE_NAME, CActReport::FILE_NAME};
+    size_t failed = 0;
+    if (!CommitTogether(saves, report ? 3 : 2, &failed)) return SaveFailed(names[failed]);
+    return true;
 }
 
 void CDiagnosis::ResetProfileAndProgression()
@@ -136,29 +218,32 @@ void CDiagnosis::ResetProfileAndProgression()
     m_LevelsToWork.RemoveAll();
 }
 
-void CDiagnosis::SetLessonsLevel(BYTE level)
+bool CDiagnosis::SetLessonsLevel(BYTE level)
 {
     // Before a Load there is no lesson data to look the level up in.
-    if (!m_Loaded || level == m_LessonsLevel) return;
+    if (!m_Loaded) return false;
+    if (level == m_LessonsLevel) return true;
     std::vector<DWORD> lessonNums;
     m_pLessons->GetLessonNumVect(level, &lessonNums);
     if (lessonNums.empty()) {
         RerorovidTrace::Trace(m_pProbebench, "Error : No lesson available.");
-        return;
+        return false;
     }
     const DWORD setID = m_pTestable->GetLessonSetID(lessonNums);
     if (setID == 0xFFFFFFFF) {
         // Level, current lesson and set stay: the choice needs a set to end its walk.
         RerorovidTrace::Trace(m_pProbebench, "Error : Cannot get lessonSetID.");
-        return;
+        return false;
     }
+    // The new lesson first: when it cannot be saved, the engine stays on its level.
+    if (!SetCurrentLesson(m_pTestable->WrapAroundLessonNumSet(setID, 0))) return false;
     m_LessonSetID = setID;
     m_LessonsLevel = level;
-    SetCurrentLesson(m_pTestable->WrapAroundLessonNumSet(setID, 0));
     m_Goal.Reset();
     m_MatchingGoal.ResetAndRemoveFile(m_DiagFolder);
     m_SyntheticProfile.ResetAndRemoveFile();
     m_Report.ClearScannedLessons();
+    return true;
 }
 
 bool CDiagnosis::RunAnalysis(const Events& events, std::vector<CDoneActivity>& done)
@@ -166,18 +251,17 @@ bool CDiagnosis::RunAnalysis(const Events& events, std::vector<CDoneActivity>& d
     return m_Analysis.AnalyzeEvents(m_CurrentLesson, events, done);
 }
 
-void CDiagnosis::AnalyzeActivityEvents(const Events& events)
+bool CDiagnosis::AnalyzeActivityEvents(const Events& events)
 {
-    if (events.IsEmpty() || !m_Loaded) return;
+    if (!m_Loaded) return false;
+    if (events.IsEmpty()) return true;
     const DWORD start = GetTickCount();
     if (m_pProbebench && m_Parms.GetVal(CDiagnosisParms::LastWorkListAutoReset) != 0)
         RerorovidTrace::ResetWorkTraces(m_pProbebench);
 
     std::vector<CDoneActivity> done;
-    if (!RunAnalysis(events, done)) return;
+    if (!RunAnalysis(events, done)) return true;
 
-    m_Profile.Save();
-    m_SyntheticProfile.Save();
     m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, false);
 
     bool added = false;
@@ -194,7 +278,10 @@ void CDiagnosis::AnalyzeActivityEvents(const Events& events)
         RerorovidTrace::TraceFormat(m_pProbebench, "Activity done:\t%s\tin %dms", record.ToString().c_str(),
                                     static_cast<int>(GetTickCount() - start));
     }
-    if (added) m_Report.Save();
+    // The profile, its counts and the report go together: a report that
+    // holds an activity whose work the profile lacks, or the reverse, would
+    // mislead the next choice.
+    return SaveLearnerFiles(added);
 }
 
 void CDiagnosis::UpdateMatchingGoalData()
@@ -261,21 +348,24 @@ void CDiagnosis::GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LE
     if (max) *max = high;
 }
 
-void CDiagnosis::UpdateGoal()
+bool CDiagnosis::UpdateGoal()
 {
-    if (!m_Loaded) return;
+    if (!m_Loaded) return false;
     std::vector<DWORD> lessonNums;
     if (const CTTBLessonSetData* setData = m_pTestable->GetLessonSetData(m_LessonSetID))
         lessonNums.assign(setData->m_LessonNums.begin(), setData->m_LessonNums.end());
-    m_Goal.Save(m_DiagFolder, m_pTestable->GetLessonSetDataDate(m_LessonSetID), lessonNums);
+    if (!m_Goal.Save(m_DiagFolder, m_pTestable->GetLessonSetDataDate(m_LessonSetID), lessonNums))
+        return SaveFailed(CGoal::FILE_NAME);
     m_MatchingGoal.ResetAndRemoveFile(m_DiagFolder);
     m_SyntheticProfile.ResetAndRemoveFile();
     m_Report.ClearScannedLessons();
+    return true;
 }
 
-void CDiagnosis::UpdateDiagParameters()
+bool CDiagnosis::UpdateDiagParameters()
 {
-    if (m_Loaded) m_Parms.Save();
+    if (!m_Loaded) return false;
+    return m_Parms.Save() || SaveFailed(CDiagnosisParms::FILE_NAME);
 }
 
 CTimeSpan CDiagnosis::GetActivityTimeSpan(DWORD lesson, CDiagActTypes::ID type) const

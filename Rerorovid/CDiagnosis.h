@@ -4,8 +4,10 @@
 // learner's "Diag\" folder and kept consistent with each other.
 //
 // The engine counts as loaded only after a Load that succeeded; a Load that
-// fails leaves it not loaded. While not loaded it analyses nothing, chooses
-// nothing and writes no file.
+// fails leaves it not loaded, and writes, creates and removes nothing. While
+// not loaded it analyses nothing, chooses nothing and writes no file. An
+// operation whose save fails answers false and traces the file and the
+// cause, which stays in the last error.
 #pragma once
 
 #include "Export.h"
@@ -43,8 +45,8 @@ public:
     ~CDiagnosis() = default;
 
     // Loads the learner of userFolder (its "Diag\" folder, made when missing)
-    // for the level's lesson set. True and loaded on success; on any failure
-    // false and not loaded.
+    // for the level's lesson set. Every file is read before any is written.
+    // True and loaded on success; on any failure false and not loaded.
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     bool IsLoaded() const { return m_Loaded != 0; }
@@ -55,13 +57,18 @@ public:
 
     // Empties profile, progression, synthetic profile and report with their files.
     void ResetProfileAndProgression();
-    // Moves to the lesson set of another level, dropping what depends on the goal.
-    void SetLessonsLevel(BYTE level);
-    // The choice of the next activity. It clears the destination first.
+    // Moves to the lesson set of another level, dropping what depends on the
+    // goal. True on the level; false, nothing changed, before a Load, for a
+    // level without lessons or lesson set, or when the new lesson cannot be saved.
+    [[nodiscard]] bool SetLessonsLevel(BYTE level);
+    // The choice of the next activity. It clears the destination first. False
+    // when nothing is chosen, also when a save that the choice makes fails.
     bool GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type, CDestination* destination,
                          CVelmoraParms* settings, bool* goalReached);
-    // Takes in the events of one finished activity.
-    void AnalyzeActivityEvents(const Events& events);
+    // Takes in the events of one finished activity. Profile.dgn, SyntProf.dgn
+    // and ActReprt.dgn are saved together: all of them or, when one save
+    // fails, none (false). False also before a Load.
+    [[nodiscard]] bool AnalyzeActivityEvents(const Events& events);
 
     // Rebuilt first when empty (once loaded).
     const CSyntheticProfile* GetSyntheticProfile();
@@ -72,10 +79,12 @@ public:
     void GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LEVEL_GROUP* min,
                                 CGoal::LEVEL_GROUP* max) const;
     CGoal* GetGoal() { return &m_Goal; }
-    // Saves the edited goal and drops the data made from the old one.
-    void UpdateGoal();
+    // Saves the edited goal and drops the data made from the old one; false,
+    // nothing dropped, before a Load or when the goal cannot be saved.
+    [[nodiscard]] bool UpdateGoal();
     CDiagnosisParms* GetDiagParameters() { return &m_Parms; }
-    void UpdateDiagParameters();
+    // Saves the parameters; false before a Load or when they cannot be saved.
+    [[nodiscard]] bool UpdateDiagParameters();
     // Rebuilds the matching-goal data from the goal, then the progression.
     void UpdateMatchingGoalData();
     // Rebuilds the synthetic profile (and the matching-goal data when empty).
@@ -112,9 +121,12 @@ public:
     // The choice's steps (CDiagnosisChoice.cpp). The levels to work from the
     // goal and the synthetic profile; allReached when none is short.
     void UpdateLevelsToWork(bool* allReached);
-    // Enters every item of the lesson into the report with its link counts.
-    bool UpdateRelevantExoList(DWORD lesson);
-    // Orders the candidate types of one lesson and tries them.
+    // Enters every item of the lesson into the report with its link counts
+    // and saves it; false when the report cannot be saved (the lesson then
+    // counts as not scanned).
+    [[nodiscard]] bool UpdateRelevantExoList(DWORD lesson);
+    // Orders the candidate types of one lesson and tries them (scanning the
+    // lesson first when it is not scanned yet).
     bool FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
                               int stateBound, BYTE maxDone, CDestination* destination, CVelmoraParms* settings,
                               CDoneActivity& out);
@@ -156,11 +168,17 @@ private:
     // Load's steps after the trace; false at the first failure.
     bool LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
                      CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
+    // Saves Profile.dgn and SyntProf.dgn, with ActReprt.dgn when report, as one step.
+    [[nodiscard]] bool SaveLearnerFiles(bool report);
+    // Traces the save of file that failed with its cause, which stays in the
+    // last error; false.
+    bool SaveFailed(const char* file) const;
     // Empties the learner data held in memory (parameters and folder included).
     void ResetLearnerData();
     void BindMembers();
-    // The current lesson changes; parameter 33 follows it.
-    void SetCurrentLesson(DWORD lesson);
+    // The current lesson changes; parameter 33 follows it, saved. False,
+    // nothing changed, when it cannot be saved.
+    [[nodiscard]] bool SetCurrentLesson(DWORD lesson);
 
     int m_Loaded = 0;
     DWORD m_CurrentLesson = 0;

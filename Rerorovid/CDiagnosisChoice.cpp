@@ -84,8 +84,7 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
     m_pTestable->GetLessonOrder(m_LessonSetID, &order);
     if (request == CDiagnosisInt::NEXT_LESSON) {
         const DWORD next = CTestableData::WrapAround(order, m_CurrentLesson);
-        if (next == kNoLesson) return fail();
-        SetCurrentLesson(next);
+        if (next == kNoLesson || !SetCurrentLesson(next)) return fail();
         m_Report.ClearRecentList();
     }
     unsigned maxDone = std::min(255u, m_Parms.GetVal(CDiagnosisParms::MaxDoneCountForOneExo));
@@ -95,10 +94,12 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
     // holds; a set whose lesson 0 leads back to its front never would.
     size_t steps = 0;
     for (;;) {
+        // A scan whose report cannot be saved ends the choice.
+        if (!m_Report.IsLessonScanned(lesson) && !UpdateRelevantExoList(lesson)) return fail();
         CDoneActivity record;
         if (FindActivityInLesson(lesson, request, type, CDoneActivity::WON, static_cast<BYTE>(maxDone), destination,
                                  settings, record)) {
-            if (lesson != m_CurrentLesson) SetCurrentLesson(lesson);
+            if (lesson != m_CurrentLesson && !SetCurrentLesson(lesson)) return fail();
             RerorovidTrace::TraceFormat(m_pProbebench, "Activity found:\t%s\tin %dms", record.ToString().c_str(),
                                         int(GetTickCount() - start));
             return true;
@@ -161,7 +162,7 @@ bool CDiagnosis::UpdateRelevantExoList(DWORD lesson)
             if (number == 0xFFFF) break;
         }
     }
-    m_Report.Save();
+    if (!m_Report.Save()) return SaveFailed(CActReport::FILE_NAME);
     m_Report.AddScannedLesson(lesson);
     RerorovidTrace::TraceFormat(m_pProbebench, "UpdateRelevantExoList duration : %dms", int(GetTickCount() - start));
     return true;
@@ -171,7 +172,7 @@ bool CDiagnosis::FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARA
                                       int stateBound, BYTE maxDone, CDestination* destination,
                                       CVelmoraParms* settings, CDoneActivity& out)
 {
-    if (!m_Report.IsLessonScanned(lesson)) UpdateRelevantExoList(lesson);
+    if (!m_Report.IsLessonScanned(lesson) && !UpdateRelevantExoList(lesson)) return false;
     if (request == CDiagnosisInt::DIALOGUE_1 || request == CDiagnosisInt::DIALOGUE_2) {
         const WORD n = static_cast<WORD>(request - 5);
         const CActItem* item = nullptr;

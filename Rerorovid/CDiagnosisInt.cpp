@@ -76,7 +76,7 @@ void CDiagnosisInt::SetProbebenchInt(CProbebenchInt* harness) { m_pDiagnosis->Se
 
 void CDiagnosisInt::ResetProfileAndProgression() { m_pDiagnosis->ResetProfileAndProgression(); }
 
-void CDiagnosisInt::SetLessonsLevel(BYTE level) { m_pDiagnosis->SetLessonsLevel(level); }
+bool CDiagnosisInt::SetLessonsLevel(BYTE level) { return m_pDiagnosis->SetLessonsLevel(level); }
 
 bool CDiagnosisInt::GetNextActivity(NEXT_ACT_PARAM request, CDestination::LIEU lieu, CDestination* destination,
                                     CVelmoraParms* settings, bool* goalReached)
@@ -85,9 +85,9 @@ bool CDiagnosisInt::GetNextActivity(NEXT_ACT_PARAM request, CDestination::LIEU l
                                          goalReached);
 }
 
-void CDiagnosisInt::AnalyzeActivityEvents(const CArray<Evt::Base*, Evt::Base*>& events)
+bool CDiagnosisInt::AnalyzeActivityEvents(const CArray<Evt::Base*, Evt::Base*>& events)
 {
-    if (m_pDiagnosis) m_pDiagnosis->AnalyzeActivityEvents(events);
+    return m_pDiagnosis && m_pDiagnosis->AnalyzeActivityEvents(events);
 }
 
 const CSyntheticProfile* CDiagnosisInt::GetSyntheticProfile() { return m_pDiagnosis->GetSyntheticProfile(); }
@@ -102,11 +102,11 @@ void CDiagnosisInt::GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal:
 
 CGoal* CDiagnosisInt::GetGoal() { return m_pDiagnosis->GetGoal(); }
 
-void CDiagnosisInt::UpdateGoal() { m_pDiagnosis->UpdateGoal(); }
+bool CDiagnosisInt::UpdateGoal() { return m_pDiagnosis->UpdateGoal(); }
 
 CDiagnosisParms* CDiagnosisInt::GetDiagParameters() { return m_pDiagnosis->GetDiagParameters(); }
 
-void CDiagnosisInt::UpdateDiagParameters() { m_pDiagnosis->UpdateDiagParameters(); }
+bool CDiagnosisInt::UpdateDiagParameters() { return m_pDiagnosis->UpdateDiagParameters(); }
 
 CTimeSpan CDiagnosisInt::GetActivityTimeSpan(DWORD lesson, CDestination::LIEU lieu) const
 {

@@ -74,21 +74,28 @@ public:
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     void SetProbebenchInt(CProbebenchInt* harness);
     void ResetProfileAndProgression();
-    void SetLessonsLevel(BYTE level);
+    // False, nothing changed, before a Load, for a level without lessons or
+    // lesson set, or when the new current lesson cannot be saved.
+    [[nodiscard]] bool SetLessonsLevel(BYTE level);
     // Clears the destination, then writes the chosen activity into it; false
-    // when none was chosen.
+    // when none was chosen, also when a save of the choice failed (traced,
+    // the cause in the last error).
     bool GetNextActivity(NEXT_ACT_PARAM request, CDestination::LIEU lieu, CDestination* destination,
                          CVelmoraParms* settings, bool* goalReached);
-    // The events of one finished activity; they stay the caller's.
-    void AnalyzeActivityEvents(const CArray<Evt::Base*, Evt::Base*>& events);
+    // The events of one finished activity; they stay the caller's. False
+    // when the handle has no engine, before a Load, or when the learner's
+    // files could not be saved (traced, the cause in the last error; the
+    // files then hold what they held before).
+    [[nodiscard]] bool AnalyzeActivityEvents(const CArray<Evt::Base*, Evt::Base*>& events);
     const CSyntheticProfile* GetSyntheticProfile();
     const CProgression* GetProgressions();
     void GetTestableLevelGroups(CCompetence::SUB_CPTC_SET set, CGoal::LEVEL_GROUP* min,
                                 CGoal::LEVEL_GROUP* max) const;
     CGoal* GetGoal();
-    void UpdateGoal();
+    // False before a Load or when the goal or the parameters cannot be saved.
+    [[nodiscard]] bool UpdateGoal();
     CDiagnosisParms* GetDiagParameters();
-    void UpdateDiagParameters();
+    [[nodiscard]] bool UpdateDiagParameters();
     // Lesson 0: every lesson; a place without activity type: every type.
     CTimeSpan GetActivityTimeSpan(DWORD lesson, CDestination::LIEU lieu) const;
     void GetRelevantActReport(CStringArray* out) const;

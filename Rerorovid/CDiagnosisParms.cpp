@@ -10,7 +10,6 @@ constexpr auto E = CDiagnosisParms::PARM_ENGINE;
 constexpr auto M = CDiagnosisParms::PARM_MODEL;
 constexpr auto I = CDiagnosisParms::PARM_INTERNAL;
 
-const char kFileName[] = "Paramtrs.dgn";
 const char kSection[] = "Keys";
 // The value that a missing key reads as: no key value can hold a line break.
 const char kMissing[] = "\n";
@@ -51,6 +50,8 @@ bool ReadFile(CINIFile& ini, const CString& path)
 }
 
 }  // namespace
+
+const char* const CDiagnosisParms::FILE_NAME = "Paramtrs.dgn";
 
 const CDiagnosisParms::CParm CDiagnosisParms::m_InfoTab[kCount] = {
     {"GoodOnAvailablePct", 1, 100, 75, M},
@@ -101,13 +102,23 @@ CDiagnosisParms::CDiagnosisParms()
     for (int i = 0; i < kCount; ++i) m_Values[i] = m_InfoTab[i].def;
 }
 
-CString CDiagnosisParms::FilePath() const { return m_Folder + kFileName; }
+CString CDiagnosisParms::FilePath() const { return m_Folder + FILE_NAME; }
 
 bool CDiagnosisParms::Load(CString folder)
 {
+    LoadHeld(folder);
+    // Always true, as the Part has it; a failed write keeps its cause in the last error.
+    static_cast<void>(CommitHeld());
+    return true;
+}
+
+bool CDiagnosisParms::LoadHeld(CString folder)
+{
+    m_Held.reset();
+    m_HeldChanged = m_Holding = false;
     // No folder, no file: a relative name would land wherever the process runs.
     if (folder.IsEmpty()) return true;
-    const CString path = folder + kFileName;
+    const CString path = folder + FILE_NAME;
     CINIFile ini;
     const bool readable = ReadFile(ini, path);
     ini.m_Default = kMissing;
@@ -132,24 +143,42 @@ bool CDiagnosisParms::Load(CString folder)
         }
     }
     m_Folder = folder;
+    m_Holding = true;
+    // A file that cannot be read is left alone.
     if (!readable) return true;
-    if (rewrite)
-        Save();
-    else if (added)
-        ini.Save(path);
+    // A rewrite sets every stored key, as Save does.
+    m_HeldChanged = rewrite ? SetStoredKeys(ini) : added;
+    m_Held = std::move(ini);
+    return true;
+}
+
+bool CDiagnosisParms::CommitHeld()
+{
+    const bool write = m_Holding && m_Held && m_HeldChanged;
+    std::optional<CINIFile> held = std::move(m_Held);
+    m_Held.reset();
+    m_HeldChanged = m_Holding = false;
+    return !write || held->Save(FilePath());
+}
+
+bool CDiagnosisParms::SetStoredKeys(CINIFile& ini) const
+{
+    for (int i = 0; i < kCount; ++i) {
+        if (m_InfoTab[i].type == PARM_INTERNAL) continue;
+        if (!SetKey(ini, m_InfoTab[i].name, m_Values[i])) return false;
+    }
     return true;
 }
 
 bool CDiagnosisParms::Save()
 {
-    if (m_Folder.IsEmpty()) return false;
+    if (m_Folder.IsEmpty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     const CString path = FilePath();
     CINIFile ini;
-    if (!ReadFile(ini, path)) return false;
-    for (int i = 0; i < kCount; ++i) {
-        if (m_InfoTab[i].type == PARM_INTERNAL) continue;
-        if (!SetKey(ini, m_InfoTab[i].name, m_Values[i])) return false;
-    }
+    if (!ReadFile(ini, path) || !SetStoredKeys(ini)) return false;
     return ini.Save(path);
 }
 
@@ -157,10 +186,33 @@ void CDiagnosisParms::SetVal(PARM_ID id, unsigned value, bool save)
 {
     if (!InTable(id)) return;
     m_Values[id] = value;
-    if (!save || m_Folder.IsEmpty()) return;
+    // SetVal has no result: the cause of a failed write stays in the last error.
+    if (save) static_cast<void>(SetAndSaveVal(id, value));
+}
+
+bool CDiagnosisParms::SetAndSaveVal(PARM_ID id, unsigned value)
+{
+    if (!InTable(id)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    m_Values[id] = value;
+    if (m_Folder.IsEmpty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (m_Holding) {
+        if (m_Held && SetKey(*m_Held, m_InfoTab[id].name, value)) m_HeldChanged = true;
+        return true;
+    }
     const CString path = FilePath();
     CINIFile ini;
-    if (ReadFile(ini, path) && SetKey(ini, m_InfoTab[id].name, value)) ini.Save(path);
+    if (!ReadFile(ini, path)) return true;
+    if (!SetKey(ini, m_InfoTab[id].name, value)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
+    return ini.Save(path);
 }
 
 unsigned CDiagnosisParms::GetVal(PARM_ID id) const { return InTable(id) ? m_Values[id] : kNone; }

@@ -6,6 +6,9 @@
 
 #include "Export.h"
 
+#include <optional>
+
+#include "CINIFile.h"
 #include "CString.h"
 #include "Types.h"
 
@@ -55,6 +58,7 @@ public:
         ExerciceCountForRichAct = 40,
     };
     static constexpr int kCount = 41;
+    static const char* const FILE_NAME;  // "Paramtrs.dgn"
 
     // The kind of a parameter: the engine's switches and limits, the learner
     // model's thresholds and weights (both stored alike; the harness shows the
@@ -80,15 +84,29 @@ public:
 
     // Reads folder + "Paramtrs.dgn" (folder ends with a backslash): a missing
     // key is written at its default, a value out of bounds is clamped and the
-    // whole file rewritten. Keeps the folder. Always true.
+    // whole file rewritten. Keeps the folder. Always true (a failed write
+    // leaves its cause in the last error).
     bool Load(CString folder);
+    // Load in two steps, for a caller that reads all its files before it
+    // writes any: LoadHeld takes the values and keeps the file as Load would
+    // leave it in memory, where SetVal with save changes it too; nothing is
+    // written until CommitHeld. Always true.
+    bool LoadHeld(CString folder);
+    // Writes the file that LoadHeld keeps when it differs from the disk's,
+    // and keeps it no more. False (last error set) when the write failed.
+    [[nodiscard]] bool CommitHeld();
     // Writes every parameter but the internal ones; false with no folder or
     // when the file cannot be written.
-    bool Save();
+    [[nodiscard]] bool Save();
     // Stores the value as given (no clamping); with save, writes that one key
     // at once, whatever its kind (nothing while no folder is known). Nothing
     // for an id outside the table.
     void SetVal(PARM_ID id, unsigned value, bool save = false);
+    // SetVal with save, telling whether the key is stored: false (the value
+    // kept in memory, the last error set) when no folder is known or the
+    // write failed. A file that exists but cannot be read is left alone, as
+    // Load leaves it: true.
+    [[nodiscard]] bool SetAndSaveVal(PARM_ID id, unsigned value);
     // The value; all ones for an id outside the table.
     unsigned GetVal(PARM_ID id) const;
 
@@ -104,7 +122,15 @@ public:
 private:
     static bool InTable(PARM_ID id) { return id >= 0 && id < kCount; }
     CString FilePath() const;
+    // Every parameter but the internal ones as its key; false at the first
+    // that cannot be set.
+    bool SetStoredKeys(CINIFile& ini) const;
 
     DWORD m_Values[kCount];
     CString m_Folder;
+    // The file as LoadHeld leaves it, until CommitHeld; changed: it differs
+    // from the disk's. None when the file could not be read.
+    std::optional<CINIFile> m_Held;
+    bool m_HeldChanged = false;
+    bool m_Holding = false;
 };

@@ -69,7 +69,7 @@ public:
     bool Load(CString folder, CTime date, const std::vector<DWORD>& lessons);
     // Saves folder + "Goal.dgn" whole; false for an empty folder or on any failure,
     // the old file then unchanged.
-    bool Save(CString folder, CTime date, const std::vector<DWORD>& lessons) const;
+    [[nodiscard]] bool Save(CString folder, CTime date, const std::vector<DWORD>& lessons) const;
 
     bool GetAllSemFams() const { return m_AllSemFams; }
     bool GetAllGramCats() const { return m_AllGramCats; }

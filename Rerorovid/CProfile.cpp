@@ -47,16 +47,17 @@ CString CProfile::FindOldProfile(const CString& folder)
     return newest;
 }
 
-bool CProfile::Load(CString folder)
+bool CProfile::Load(CString folder, bool* takenOver)
 {
+    if (takenOver) *takenOver = false;
     m_Folder = AddBackslash(folder);
     if (m_Folder.IsEmpty()) return true;
     CString path = m_Folder + FILE_NAME;
-    bool takenOver = false;
+    bool older = false;
     if (!FileExists(path) && FileExists(m_Folder + kOldMap)) {
         path = FindOldProfile(m_Folder);
         if (path.IsEmpty()) return true;
-        takenOver = true;
+        older = true;
     }
     LONG version = 0;
     try {
@@ -76,14 +77,28 @@ bool CProfile::Load(CString folder)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (takenOver && version > 2) Save();
+    if (!older || version <= 2) return true;
+    if (takenOver) {
+        *takenOver = true;
+        return true;
+    }
+    // Load answers true whether or not the copy is written (the cause stays
+    // in the last error): the older layout stays and is taken over again at
+    // the next Load.
+    static_cast<void>(Save());
     return true;
 }
 
 bool CProfile::Save()
 {
+    CSaveFile save;
+    return WriteSave(save) && ttb::CommitSave(save);
+}
+
+bool CProfile::WriteSave(CSaveFile& save)
+{
     if (m_Folder.IsEmpty()) return false;
-    return ttb::SaveFile(m_Folder + FILE_NAME, [&](CArchive& ar) {
+    return ttb::WriteSave(save, m_Folder + FILE_NAME, [&](CArchive& ar) {
         ar << VERSION;
         m_Lex.Serialize(ar);
         m_Gram.Serialize(ar);

@@ -14,6 +14,7 @@
 
 class CDiagnosisParms;
 class CProbebenchInt;
+class CSaveFile;
 class CSyntheticProfile;
 class CTTBDetailedData;
 
@@ -34,11 +35,16 @@ public:
 
     // Reads folder + "Profile.dgn", or once the newest older-layout profile.
     // A missing file is true with the profile as it was; a damaged or
-    // unreadable one false (the parts read before the damage stay).
-    bool Load(CString folder);
+    // unreadable one false (the parts read before the damage stay). A profile
+    // taken over is saved as Profile.dgn at once; with takenOver, Load writes
+    // nothing and sets *takenOver instead, for the caller to Save.
+    bool Load(CString folder, bool* takenOver = nullptr);
     // Writes folder + "Profile.dgn" whole in version 4; false on any failure
-    // (the old file then unchanged) and when no folder is set.
-    bool Save();
+    // (the old file then unchanged, the last error set) and when no folder is set.
+    [[nodiscard]] bool Save();
+    // Writes what Save writes into save, left open for the caller to commit
+    // with the other files of one step (CommitTogether); false as Save.
+    [[nodiscard]] bool WriteSave(CSaveFile& save);
     // Empties both parts and deletes the file; the folder stays.
     void ResetAndRemoveFile();
     bool IsEmpty() const;

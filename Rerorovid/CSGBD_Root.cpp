@@ -14,6 +14,7 @@
 #include "FileAndSystemUtilities.h"
 #include "LanguageTable.h"
 #include "SystemMetrics.h"
+#include "ThreadSafety.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr uint64_t kMaxFileSize = CSGBD_Root::HEADER_SIZE + 65535ull + kMaxTextA
 
 // The process-wide busy flag of the media scan.
 std::atomic<bool> g_ScanBusy{false};
+
+Mutex g_HookLock;
+MediaScanTestHook::Hook g_Hook GUARDED_BY(g_HookLock);
 
 DWORD Get32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
 WORD Get16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
@@ -791,6 +795,10 @@ bool CSGBD_Root::ScanMedia(bool force)
     if (g_ScanBusy.load() || (ran() && !force)) return ran();
     if (GetQuestionCount() == 0) return false;
     if (g_ScanBusy.exchange(true)) return ran();
+    // Cleared however the scan ends, an exception included.
+    struct Busy {
+        ~Busy() { g_ScanBusy.store(false); }
+    } busy;
     SetHeaderDword(64, GetHeaderDword(64) & ~1u);
     auto found = [this] { SetHeaderDword(64, GetHeaderDword(64) | 1u); };
 
@@ -835,6 +843,7 @@ bool CSGBD_Root::ScanMedia(bool force)
     static const char* const kSuffixes[3] = {"_320", "", "_512"};
     for (auto& sizes : m_HasImage) sizes.assign(questions + 1, 0);
     for (int q = 1; q <= questions; ++q) {
+        MediaScanTestHook::Call(q);
         CString video;
         video.Format("%s%s%03d.MPG", m_Folder.c_str(), "VIDEO\\", q);
         bool has = FileExists(video);
@@ -853,8 +862,23 @@ bool CSGBD_Root::ScanMedia(bool force)
         }
     }
     if (GetHeaderDword(64) & 1u) SetHeaderDword(60, GetHeaderDword(60) | 0x40000000u);
-    g_ScanBusy.store(false);
     return ran();
+}
+
+void MediaScanTestHook::Set(Hook hook)
+{
+    MutexLock lock(g_HookLock);
+    g_Hook = std::move(hook);
+}
+
+void MediaScanTestHook::Call(int question)
+{
+    Hook hook;
+    {
+        MutexLock lock(g_HookLock);
+        hook = g_Hook;
+    }
+    if (hook) hook(question);
 }
 
 bool CSGBD_Root::HasImage(WORD q)

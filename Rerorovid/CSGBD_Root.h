@@ -6,6 +6,7 @@
 #include "Export.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "CString.h"
@@ -169,4 +170,18 @@ private:
     BYTE m_DisplayClass = 3;
     std::vector<BYTE> m_HasVideo;                 // by question, from 1
     std::array<std::vector<BYTE>, 3> m_HasImage;  // sizes 1 to 3, by question
+};
+
+// Tests only (the class MediaScanTest is defined by the tests alone): the
+// media scan calls the hook before it probes each question's video and
+// images, with the question number.
+class VELMORA_EXPORT MediaScanTestHook {
+public:
+    using Hook = std::function<void(int question)>;
+    // For the scan.
+    static void Call(int question);
+
+private:
+    friend class MediaScanTest;
+    static void Set(Hook hook);
 };

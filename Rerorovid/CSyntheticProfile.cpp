@@ -131,8 +131,14 @@ bool CSyntheticProfile::Load(CString folder, bool reset)
 
 bool CSyntheticProfile::Save() const
 {
+    CSaveFile save;
+    return WriteSave(save) && ttb::CommitSave(save);
+}
+
+bool CSyntheticProfile::WriteSave(CSaveFile& save) const
+{
     if (m_Folder.IsEmpty()) return false;
-    return ttb::SaveFile(m_Folder + FILE_NAME, [this](CArchive& ar) {
+    return ttb::WriteSave(save, m_Folder + FILE_NAME, [this](CArchive& ar) {
         ar << VERSION;
         const_cast<TypeCounts&>(m_ComptcCounts).Serialize(ar);
         const_cast<CodeCounts&>(m_SemFamCounts).Serialize(ar);
@@ -272,7 +278,8 @@ bool CSyntheticProfile::RebuildAll()
 {
     const DWORD start = GetTickCount();
     Rebuild();
-    if (!m_Folder.IsEmpty()) Save();
+    // Always true; a failed save keeps the old file, with its cause in the last error.
+    if (!m_Folder.IsEmpty()) static_cast<void>(Save());
     if (m_pProbebench) {
         RerorovidTrace::TraceFormat(m_pProbebench, "UpdateSyntheticProfile duration : %dms",
                                     int(GetTickCount() - start));

@@ -18,6 +18,7 @@ class CGoal;
 class CLessonsData;
 class CProbebenchInt;
 class CProfile;
+class CSaveFile;
 class CTTBMatchingGoalData;
 
 class VELMORA_EXPORT CSyntheticProfile {
@@ -62,8 +63,11 @@ public:
     // gives true; a damaged file gives false with the counts unchanged.
     bool Load(CString folder, bool reset);
     // Saves the counts whole; false for an empty folder or on any failure,
-    // the old file then unchanged.
-    bool Save() const;
+    // the old file then unchanged (the last error set).
+    [[nodiscard]] bool Save() const;
+    // Writes what Save writes into save, left open for the caller to commit
+    // with the other files of one step (CommitTogether); false as Save.
+    [[nodiscard]] bool WriteSave(CSaveFile& save) const;
     void ResetAndRemoveFile();
     // True when no type is counted.
     bool IsEmpty() const { return m_ComptcCounts.empty(); }

@@ -1,31 +1,40 @@
 #include "CTraceSink.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <string>
 
+#include "CallSlot.h"
 #include "Formatter.h"
 
 namespace {
-std::atomic<CTraceSink*> g_Sink{nullptr};
+// Never destroyed: traces may come from static objects' destructors.
+CallSlot& Slot()
+{
+    static CallSlot* slot = new CallSlot;
+    return *slot;
 }
+}  // namespace
 
-CTraceSink* SetTraceSink(CTraceSink* sink) { return g_Sink.exchange(sink); }
+CTraceSink* SetTraceSink(CTraceSink* sink) { return static_cast<CTraceSink*>(Slot().Install(sink)); }
 
-CTraceSink* GetTraceSink() { return g_Sink.load(); }
+CTraceSinkCall::~CTraceSinkCall() { Slot().Release(m_Sink); }
+
+CTraceSinkCall GetTraceSink() { return CTraceSinkCall(static_cast<CTraceSink*>(Slot().Hold())); }
 
 namespace RerorovidTrace {
 
 void Trace(const CProbebenchInt* harness, const char* text)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->Trace(text);
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->Trace(text);
 }
 
 void TraceFormat(const CProbebenchInt* harness, const char* format, ...)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (!harness || !sink) return;
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (!sink) return;
     std::string text;
     va_list args;
     va_start(args, format);
@@ -37,33 +46,38 @@ void TraceFormat(const CProbebenchInt* harness, const char* format, ...)
 void TraceWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2, CCompetence::TYPE type,
                CTime exposure, CTime test, CCompetence::TST_RESULT result)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->TraceWork(item, form1, form2, type, exposure, test, result);
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->TraceWork(item, form1, form2, type, exposure, test, result);
 }
 
 void TraceExpectedWork(const CProbebenchInt* harness, DWORD item, DWORD form1, DWORD form2,
                        CActCompetences::LEARNING_MODE mode, WORD level, DWORD code, CCompetence::TYPE type)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->TraceExpectedWork(item, form1, form2, mode, level, code, type);
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->TraceExpectedWork(item, form1, form2, mode, level, code, type);
 }
 
 void ResetTraceList(const CProbebenchInt* harness)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->ResetTraceList();
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->ResetTraceList();
 }
 
 void ResetWorkTraces(const CProbebenchInt* harness)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->ResetWorkTraces();
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->ResetWorkTraces();
 }
 
 void ResetExpectedWorkTraces(const CProbebenchInt* harness)
 {
-    CTraceSink* sink = g_Sink.load();
-    if (harness && sink) sink->ResetExpectedWorkTraces();
+    if (!harness) return;
+    const CTraceSinkCall sink = GetTraceSink();
+    if (sink) sink->ResetExpectedWorkTraces();
 }
 
 }  // namespace RerorovidTrace

@@ -36,10 +36,32 @@ public:
     virtual void ResetExpectedWorkTraces() {}
 };
 
-// Installs the sink (null removes it); the harness calls it once before any
-// trace is sent. Returns the sink that was installed before.
+// Installs the sink (not owned; null removes it); the harness calls it once
+// before any trace is sent. Returns the sink that was installed before, once
+// no call on it is in flight (calls of this thread aside), so that the caller
+// may then destroy it.
 VELMORA_EXPORT CTraceSink* SetTraceSink(CTraceSink* sink);
-VELMORA_EXPORT CTraceSink* GetTraceSink();
+
+// The installed sink held for one call: while it lives, SetTraceSink cannot
+// take that sink away. Keep it for one call only.
+class VELMORA_EXPORT CTraceSinkCall {
+public:
+    ~CTraceSinkCall();
+    CTraceSinkCall(const CTraceSinkCall&) = delete;
+    CTraceSinkCall& operator=(const CTraceSinkCall&) = delete;
+
+    // False when no sink is installed.
+    explicit operator bool() const { return m_Sink != nullptr; }
+    CTraceSink* operator->() const { return m_Sink; }
+
+private:
+    friend VELMORA_EXPORT CTraceSinkCall GetTraceSink();
+    explicit CTraceSinkCall(CTraceSink* held) : m_Sink(held) {}
+
+    CTraceSink* m_Sink;
+};
+
+VELMORA_EXPORT CTraceSinkCall GetTraceSink();
 
 // The trace calls of the learner model and the lesson data: each reaches the
 // sink only when harness is not null and a sink is installed.

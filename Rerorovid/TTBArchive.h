@@ -72,21 +72,58 @@ bool LoadFile(const CString& path, Read read, Reset reset)
 // rewritten whole after each activity, so they go out in few writes.
 inline constexpr UINT kSaveBufferSize = 64 * 1024;
 
-// Saves the file at path whole through write(ar); false on any failure, the
-// old file then unchanged.
+// The Win32 code of a failed file operation.
+inline DWORD ErrorOf(const CFileException& e)
+{
+    return e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
+}
+
+// Writes the file at path whole through write(ar) into save, which is left
+// open for the caller to commit, alone (CommitSave) or with the other files
+// of one step (CommitTogether). False on any failure, the save then
+// discarded and the last error set.
 template <typename Write>
-bool SaveFile(const CString& path, Write write)
+bool WriteSave(CSaveFile& save, const CString& path, Write write)
 {
     try {
-        CSaveFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
-        CArchive ar(&file, CArchive::store, kSaveBufferSize);
+        CFileException error;
+        if (!save.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary,
+                       &error))
+            throw error;
+        CArchive ar(&save, CArchive::store, kSaveBufferSize);
         write(ar);
         ar.Close();
-        file.Commit();
+    } catch (const CFileException& e) {
+        save.Abort();
+        SetLastError(ErrorOf(e));
+        return false;
     } catch (const CException&) {
+        save.Abort();
+        SetLastError(ERROR_WRITE_FAULT);
         return false;
     }
     return true;
+}
+
+// Puts a save that WriteSave wrote in place; false (last error set) on failure.
+inline bool CommitSave(CSaveFile& save)
+{
+    try {
+        save.Commit();
+    } catch (const CFileException& e) {
+        SetLastError(ErrorOf(e));
+        return false;
+    }
+    return true;
+}
+
+// Saves the file at path whole through write(ar); false (last error set) on
+// any failure, the old file then unchanged.
+template <typename Write>
+bool SaveFile(const CString& path, Write write)
+{
+    CSaveFile save;
+    return WriteSave(save, path, write) && CommitSave(save);
 }
 
 // The head of a goal file: version, the 32-bit date, then the lesson list as

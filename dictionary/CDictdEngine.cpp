@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BindTrace.h"
 #include "CodePage.h"
+#include "FileSystem.h"
+#include "Types.h"
 
 using namespace Dico;
 
@@ -269,19 +272,42 @@ int CDictdEngine::ControlDictionary(DictionaryBlock* block, int request, int act
     std::string path(d->path->directory, dirLength);
     path += d->path->fileName;
     d->open = false;
-    if (!d->index.Load(path.c_str())) return FAILED;
+    if (!d->index.Load(path.c_str())) return Fail(d->index.Error(), __LINE__);
     // The data beside the index: its base name with ".dict.dz", else ".dict".
     std::string base = path;
     const size_t dot = base.rfind('.');
     const size_t slash = base.find_last_of("/\\");
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-    if (!d->data.Open((base + ".dict.dz").c_str()) && !d->data.Open((base + ".dict").c_str())) return FAILED;
+    const std::string zipped = base + ".dict.dz";
+    if (!d->data.Open(zipped.c_str())) {
+        // A damaged .dict.dz tells more than a missing .dict.
+        const bool zippedExists = PathFileExists(zipped.c_str());
+        const std::string zippedCause = d->data.Error();
+        const DWORD zippedCode = GetLastError();
+        if (!d->data.Open((base + ".dict").c_str())) {
+            if (!zippedExists) return Fail(d->data.Error(), __LINE__);
+            SetLastError(zippedCode);
+            return Fail(zippedCause, __LINE__);
+        }
+    }
     if (!d->index.FitsData(d->data.Size())) {
+        const std::string cause =
+            path + ": entries run past the end of the data (" + std::to_string(d->data.Size()) + " bytes)";
         d->data.Close();
-        return FAILED;
+        SetLastError(ERROR_FILE_CORRUPT);
+        return Fail(cause, __LINE__);
     }
     d->open = true;
     return OK;
+}
+
+int CDictdEngine::Fail(std::string cause, int line)
+{
+    const DWORD code = GetLastError();
+    m_failure = std::move(cause);
+    if (TraceMessageProc message = GetTraceMessage()) message(2, "CDictdEngine.cpp", line, m_failure.c_str());
+    SetLastError(code);
+    return FAILED;
 }
 
 const void* CDictdEngine::CharacterTable(BYTE)
@@ -358,7 +384,12 @@ bool CDictdEngine::ReadEntryText(DictionaryBlock* block, DWORD entry, std::strin
     Dictionary* d = Find(block);
     if (!d || !d->open) return false;
     const CDictdIndex::Line* line = d->index.EntryLine(entry);
-    return line && d->data.Read(line->offset, line->length, utf8);
+    if (!line) return false;
+    if (!d->data.Read(line->offset, line->length, utf8)) {
+        Fail(d->data.Error(), __LINE__);
+        return false;
+    }
+    return true;
 }
 
 int CDictdEngine::Retrieve(RetrievalBlock* block, int request, int action)

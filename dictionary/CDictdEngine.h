@@ -35,7 +35,10 @@ public:
     int Retrieve(Dico::RetrievalBlock* block, int request, int action) override;
 
     // The UTF-8 text of an entry of an open dictionary, as stored.
-    bool ReadEntryText(Dico::DictionaryBlock* block, DWORD entry, std::string& utf8);
+    [[nodiscard]] bool ReadEntryText(Dico::DictionaryBlock* block, DWORD entry, std::string& utf8);
+    // "file: cause" of the last dictionary that failed to open or read; it is
+    // also traced as an error, and the last error is set.
+    const std::string& LastFailure() const { return m_failure; }
 
     // A segment as offsets into the text that Segment makes.
     struct Piece {
@@ -58,6 +61,8 @@ private:
     struct Lookup;
     struct Retrieval;
     Dictionary* Find(Dico::DictionaryBlock* block) const;
+    // Keeps and traces the cause of a failure, keeping the last error code; FAILED.
+    int Fail(std::string cause, int line);
 
     std::unique_ptr<Dico::SessionBlock> m_session;
     bool m_started = false;
@@ -65,4 +70,5 @@ private:
     std::vector<std::unique_ptr<Lookup>> m_lookups;
     std::vector<std::unique_ptr<Retrieval>> m_retrievals;
     WORD m_nextId = 1;
+    std::string m_failure;
 };

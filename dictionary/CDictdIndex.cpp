@@ -6,6 +6,8 @@
 #include "CException.h"
 #include "CFile.h"
 #include "CodePage.h"
+#include "SystemMessages.h"
+#include "Types.h"
 #include "UnicodeChar.h"
 
 namespace {
@@ -49,12 +51,23 @@ bool CDictdIndex::DecodeNumber(std::string_view digits, std::uint64_t& value)
 
 bool CDictdIndex::Load(const CString& path)
 {
+    const std::string name = path.c_str();
+    auto refuse = [&](DWORD code, const std::string& cause) {
+        m_error = name + ": " + cause;
+        if (code != ERROR_SUCCESS && code != ERROR_FILE_CORRUPT) {
+            CString text = FormatSystemMessage(code);
+            text.TrimRight();
+            if (!text.IsEmpty()) m_error += std::string(" (") + text.c_str() + ")";
+        }
+        SetLastError(code);
+        return false;
+    };
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return refuse(GetLastError(), "cannot open");
     std::string text;
     try {
         const ULONGLONG size = file.GetLength();
-        if (size > MAX_INDEX_SIZE) return false;
+        if (size > MAX_INDEX_SIZE) return refuse(ERROR_FILE_CORRUPT, "index larger than 4 GiB");
         text.resize(static_cast<size_t>(size));
         size_t done = 0;
         while (done < text.size()) {
@@ -65,9 +78,10 @@ bool CDictdIndex::Load(const CString& path)
         }
         text.resize(done);
     } catch (const CException&) {
-        return false;
+        return refuse(GetLastError(), "cannot read");
     }
-    return Parse(std::move(text));
+    if (!Parse(std::move(text))) return refuse(ERROR_FILE_CORRUPT, m_error);
+    return true;
 }
 
 bool CDictdIndex::Parse(std::string text)
@@ -77,7 +91,11 @@ bool CDictdIndex::Parse(std::string text)
     m_entries.clear();
     m_end = 0;
     m_allChars = false;
-    if (text.size() > MAX_INDEX_SIZE) return false;
+    m_error.clear();
+    if (text.size() > MAX_INDEX_SIZE) {
+        m_error = "index larger than 4 GiB";
+        return false;
+    }
     std::vector<Line> lines;
     std::vector<std::uint32_t> entries;
     size_t count = 1;
@@ -92,20 +110,26 @@ bool CDictdIndex::Parse(std::string text)
     const char* base = text.data();
     const char* const last = base + text.size();
     const char* start = base;
+    auto malformed = [&](const char* cause) {
+        m_error = "line " + std::to_string(lines.size() + 1) + ": " + cause;
+        return false;
+    };
     while (start < last) {
         const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(last - start)));
         const char* stop = newline ? newline : last;
         const size_t length = static_cast<size_t>(stop - start);
         const char* tab1 = static_cast<const char*>(std::memchr(start, '\t', length));
-        if (!tab1) return false;
+        if (!tab1) return malformed("fewer than three fields");
         const char* tab2 = static_cast<const char*>(std::memchr(tab1 + 1, '\t', static_cast<size_t>(stop - tab1 - 1)));
-        if (!tab2) return false;
+        if (!tab2) return malformed("fewer than three fields");
         const char* tab3 = static_cast<const char*>(std::memchr(tab2 + 1, '\t', static_cast<size_t>(stop - tab2 - 1)));
         if (!tab3) tab3 = stop;
         Line l;
-        if (!DecodeNumber(std::string_view(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1)), l.offset)) return false;
-        if (!DecodeNumber(std::string_view(tab2 + 1, static_cast<size_t>(tab3 - tab2 - 1)), l.length)) return false;
-        if (l.offset > UINT64_MAX - l.length) return false;
+        if (!DecodeNumber(std::string_view(tab1 + 1, static_cast<size_t>(tab2 - tab1 - 1)), l.offset))
+            return malformed("offset not in base-64 digits");
+        if (!DecodeNumber(std::string_view(tab2 + 1, static_cast<size_t>(tab3 - tab2 - 1)), l.length))
+            return malformed("length not in base-64 digits");
+        if (l.offset > UINT64_MAX - l.length) return malformed("offset and length too large");
         end = std::max(end, l.offset + l.length);
         l.wordStart = static_cast<std::uint32_t>(start - base);
         l.wordLength = static_cast<std::uint32_t>(tab1 - start);

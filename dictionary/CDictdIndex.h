@@ -21,11 +21,15 @@ public:
         std::int32_t entry = -1;  // -1 for a database line
     };
 
-    // Reads the index file; false when it cannot be read or is malformed.
-    bool Load(const CString& path);
+    // Reads the index file; false when it cannot be read or is malformed:
+    // the last error is then set (ERROR_FILE_CORRUPT when malformed) and
+    // Error() tells the file and the cause.
+    [[nodiscard]] bool Load(const CString& path);
     // Takes the index text; false when a line is malformed (fewer than three
     // fields, digits that are not base-64 or too many of them).
-    bool Parse(std::string text);
+    [[nodiscard]] bool Parse(std::string text);
+    // The cause of the last refused Load ("file: cause") or Parse ("line n: cause").
+    const std::string& Error() const { return m_error; }
     // True when every entry lies inside data of that size.
     bool FitsData(std::uint64_t dataSize) const { return m_end <= dataSize; }
 
@@ -60,4 +64,5 @@ private:
     std::vector<std::uint32_t> m_entries;  // entry number -> line
     std::uint64_t m_end = 0;               // largest offset + length
     bool m_allChars = false;
+    std::string m_error;
 };

@@ -142,7 +142,7 @@ int Demo(const char* folder)
     // dropped when its lesson set file's time differs, as after a checkout.
     handle.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
     handle.h->GetGoal()->AddSemFam(10000);
-    handle.h->UpdateGoal();
+    if (!handle.h->UpdateGoal()) return Fail("cannot save the learner's goal");
 
     CVelmoraParms settings;
     settings.Init(VelmoraKeys, false, "");
@@ -166,8 +166,9 @@ int Demo(const char* folder)
         events.Add(event);
     }
     std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
-    handle.h->AnalyzeActivityEvents(events);
+    const bool saved = handle.h->AnalyzeActivityEvents(events);
     for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
+    if (!saved) return Fail("cannot save the learner after the activity");
     const CDoneActivity* done = handle.h->GetEngine()->GetActReport().GetLastDone();
     if (!done) return Fail("the activity left no done record");
     std::printf("done: %s\n", ToTerminal(done->ToString()).c_str());

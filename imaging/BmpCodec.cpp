@@ -5,6 +5,7 @@
 
 #include "BmpCodec.h"
 #include "CodecRows.h"
+#include "ImgSinkGuard.h"
 #include "ImgSrcBuffer.h"
 
 namespace {
@@ -265,6 +266,7 @@ void BmpDecoder::DecodeRLE4(Img& img, ImgDataSrc& src) { DecodeRle<4>(img, src);
 
 void BmpEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
 {
+    const ImgSinkGuard guard(sink);
     try {
         options.format = 0;
         if (!img.IsOK()) throw Img::Exception(7);

@@ -4,6 +4,7 @@
 
 #include "GIFCodec.h"
 #include "ImgIterator.h"
+#include "ImgSinkGuard.h"
 #include "ImgSrcBuffer.h"
 
 namespace {
@@ -329,6 +330,7 @@ private:
 
 void GIFEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
 {
+    const ImgSinkGuard guard(sink);
     options.format = 3;
     if (options.gifVersion != 0 && options.gifVersion != 1) options.gifVersion = 0;
     if (!img.IsOK() || img.GetBitsPerPixel() != 8) throw Img::Exception(6);

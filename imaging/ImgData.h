@@ -12,6 +12,13 @@
 // A copy of a stream is shallow: a copied owning file stream shares the file,
 // which the last copy closes; a copied memory stream reads the same block from
 // the copied position.
+//
+// A file opened by name is read ahead in blocks, so that small reads and
+// seeks near the position cost no call to the file. A file created by name
+// is written aside and replaces the old one whole only when the last copy of
+// its sink goes, unless a writer failed on it (Discard) or the sink goes while
+// an exception unwinds: a failed write leaves the old file as it was and
+// makes no new one.
 #pragma once
 
 #include "Export.h"
@@ -71,9 +78,11 @@ private:
 
 class VELMORA_EXPORT ImgFileDataSrc : public ImgDataSrc {
 public:
-    // Reads through the caller's open file, which stays open.
+    // Reads through the caller's open file, which stays open; the file's
+    // position is the stream's (nothing is read ahead).
     explicit ImgFileDataSrc(CFile& file);
-    // Opens the file for reading (others may read it too); Img::Exception 8 when it does not open.
+    // Opens the file for reading (others may read it too) and reads it in
+    // blocks; Img::Exception 8 when it does not open.
     explicit ImgFileDataSrc(const char* path);
     ImgFileDataSrc(const ImgFileDataSrc&) = default;
     ImgFileDataSrc& operator=(const ImgFileDataSrc&) = default;
@@ -87,8 +96,9 @@ protected:
     unsigned int ReadB(void* buffer, unsigned int count) override;
 
 private:
+    struct ReadAhead;
     CFile* _file;
-    std::shared_ptr<CFile> _owned;  // the file this stream opened, shared by its copies
+    std::shared_ptr<ReadAhead> _owned;  // the file this stream opened, shared by its copies
 };
 
 class VELMORA_EXPORT ImgMemoryDataSrc : public ImgDataSrc {
@@ -153,6 +163,10 @@ public:
 
     virtual unsigned int GetPosition() = 0;
     virtual unsigned int Seek(unsigned int offset, unsigned int origin) = 0;
+    // A writer that fails calls it (ImgSinkGuard): a file created by name
+    // then drops what it was given and keeps the old file; other sinks keep
+    // what they took.
+    virtual void Discard() noexcept {}
 
 protected:
     ImgDataSink() = default;
@@ -165,7 +179,10 @@ class VELMORA_EXPORT ImgFileDataSink : public ImgDataSink {
 public:
     // Writes through the caller's open file, which stays open.
     explicit ImgFileDataSink(CFile& file);
-    // Creates (or truncates) the file; Img::Exception 8 when it cannot.
+    // Starts a new file for path through the atomic writer (CSaveFile): it
+    // replaces an existing file when the last copy of the sink goes, as the
+    // header says; a failed replacement keeps the old file and sets the last
+    // error. Img::Exception 8 when the file cannot be made.
     explicit ImgFileDataSink(const char* path);
     ImgFileDataSink(const ImgFileDataSink&) = default;
     ImgFileDataSink& operator=(const ImgFileDataSink&) = default;
@@ -176,6 +193,9 @@ public:
     void Write(const void* buffer, unsigned int count) override;
     unsigned int GetPosition() override;
     unsigned int Seek(unsigned int offset, unsigned int origin) override;
+    // Drops the new file of a sink made by name (later writes fail); nothing
+    // for the caller's file.
+    void Discard() noexcept override;
 
 private:
     CFile* _file;

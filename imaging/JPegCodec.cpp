@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "CodecRows.h"
+#include "ImgSinkGuard.h"
 
 static_assert(JMSG_LENGTH_MAX == 200, "the message buffer of JPegError");
 
@@ -307,6 +308,7 @@ void JPegDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
 
 void JPegEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
 {
+    const ImgSinkGuard guard(sink);
     const int bpp = img.GetBitsPerPixel();
     if (bpp != 24 && bpp != 32) throw Img::Exception(6);
     if (options.jpegCompression > 100) options.jpegCompression = 10;

@@ -4,6 +4,7 @@
 
 #include "PCXCodec.h"
 #include "CodecRows.h"
+#include "ImgSinkGuard.h"
 
 static_assert(sizeof(PCXHeader) == 128, "the PCX header is 128 bytes");
 
@@ -216,6 +217,7 @@ void PCXDecoder::Load_24(Img& img, ImgDataSrc& src, const PCXHeader& header)
 
 void PCXEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
 {
+    const ImgSinkGuard guard(sink);
     options.format = 4;
     const int bpp = img.GetBitsPerPixel();
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) throw Img::Exception(6);

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "CodecRows.h"
+#include "ImgSinkGuard.h"
 
 bool PNGDecoder::_init = PNGDecoder::Init();
 RGBQUAD PNGDecoder::_palette[256];
@@ -299,6 +300,7 @@ void PNGDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
 
 void PNGEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
 {
+    const ImgSinkGuard guard(sink);
     options.format = 1;
     try {
         WriteState s;

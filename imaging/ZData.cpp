@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ImgSinkGuard.h"
+
 ZData::ZData() : _src(nullptr), _sink(nullptr), _total(0), _remaining(0), _result(0), _abort(0)
 {
     // The whole stream starts cleared: zlib's default allocator, no state.
@@ -82,6 +84,7 @@ int ZData::Decompress(ImgDataSink& out, ImgDataSrc& in, int length) { return Run
 
 int ZData::Run(ImgDataSink& out, ImgDataSrc& in, int length, bool compress, int level)
 {
+    const ImgSinkGuard guard(out);
     _stream.next_out = _out;
     _stream.avail_out = kBufferSize;
     _stream.next_in = _in;

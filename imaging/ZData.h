@@ -22,8 +22,9 @@ public:
     // 0 done, -7 stopped by the abort flag (what was written stays written).
     // A zlib error (an invalid level, data that is not zlib data) or a failed
     // write calls Status("Zlib Error") and throws CFileException `generic`; a
-    // failure to read the input passes through. length may exceed the data:
-    // the input ends where the source ends.
+    // failure to read the input passes through; a call that throws discards
+    // the sink's new bytes (ImgDataSink::Discard). length may exceed the
+    // data: the input ends where the source ends.
     int Compress(ImgDataSink& out, ImgDataSrc& in, int length, int level);
     int Decompress(ImgDataSink& out, ImgDataSrc& in, int length);
     void SetAbortFlag(int abort) { _abort = abort; }

@@ -31,6 +31,19 @@ CString Number(DWORD n)
     return s;
 }
 
+// The CRC of a listed file; false when it was not read whole. An empty path
+// (an entry refused by PathOf) is not read at all.
+bool CrcOfListedFile(const CString& path, DWORD& crc)
+{
+    crc = 0;
+    if (path.IsEmpty()) return false;
+    CxCRC32 reg;
+    reg.m_dwCrc = 0;
+    const bool read = ComputeFileCrc(reg, path, 0);
+    crc = reg.m_dwCrc;
+    return read;
+}
+
 // The CRCs of a list's files computed by several threads at once; the
 // results are taken in list order as they arrive.
 class ParallelCrcs {
@@ -70,11 +83,10 @@ private:
         for (;;) {
             const size_t i = m_next++;
             if (i >= m_paths.size()) return;
-            CxCRC32 crc;
-            crc.m_dwCrc = 0;
-            const bool read = ComputeFileCrc(crc, m_paths[i], 0);
+            DWORD crc = 0;
+            const bool read = CrcOfListedFile(m_paths[i], crc);
             MutexLock lock(m_lock);
-            m_results[i] = {crc.m_dwCrc, read};
+            m_results[i] = {crc, read};
             m_done[i] = true;
             m_arrived.notify_all();
         }
@@ -293,6 +305,8 @@ CString CListcheckDlg::PathOf(DWORD index) const
 {
     const CString& stored = m_list.m_paths[index];
     if (!m_list.m_relative) return stored;
+    // Refused (empty): leading "..\" that climb above the drive, or a ".."
+    // behind a name that climbs above where the leading ones led.
     CString resolved;
     if (!ResolveRelativePath(m_folder, stored, resolved)) return CString();
     return resolved;
@@ -396,7 +410,7 @@ void CListcheckDlg::VerifyWorker()
             const bool ok = r.read && r.crc == expected;
             if (!ok) {
                 CString line;
-                // A relative path that leads above the root is logged as stored.
+                // A relative path that leaves its root is not read, and is logged as stored.
                 const CString& shown = paths[i].IsEmpty() ? m_list.m_paths[i] : paths[i];
                 if (!r.read) line.Format("%s: Cannot read the file\n", shown.c_str());
                 else line.Format("%s: Crc=%8X instead of %8X\n", shown.c_str(), r.crc, expected);
@@ -481,10 +495,9 @@ void CListcheckDlg::VerifySelectionWorker(const std::vector<int>& items)
     for (const int item : items) {
         if (item < 0 || static_cast<DWORD>(item) >= m_list.GetCount()) continue;
         Post([this, item] { SetItemText(item, 3, "In progress..."); });
-        CxCRC32 crc;
-        crc.m_dwCrc = 0;
-        const bool ok = ComputeFileCrc(crc, PathOf(static_cast<DWORD>(item)), 0) &&
-                        crc.m_dwCrc == m_list.m_crcs[static_cast<DWORD>(item)];
+        DWORD crc = 0;
+        const bool ok = CrcOfListedFile(PathOf(static_cast<DWORD>(item)), crc) &&
+                        crc == m_list.m_crcs[static_cast<DWORD>(item)];
         Post([this, item, ok] {
             SetItemText(item, 3, ok ? "OK" : "Error");
             if (!ok) EnsureVisible(item);
@@ -502,15 +515,14 @@ void CListcheckDlg::CorrectWorker(const std::vector<int>& errors)
             SetItemText(item, 3, "In progress...");
             EnsureVisible(item);
         });
-        CxCRC32 crc;
-        crc.m_dwCrc = 0;
+        DWORD crc = 0;
         // A file that cannot be read whole is never corrected.
-        if (!ComputeFileCrc(crc, PathOf(i), 0) || crc.m_dwCrc == m_list.m_crcs[i]) {
+        if (!CrcOfListedFile(PathOf(i), crc) || crc == m_list.m_crcs[i]) {
             Post([this, item] { SetItemText(item, 3, "Not corrected"); });
             continue;
         }
-        m_list.m_crcs[i] = crc.m_dwCrc;
-        const CString text = Hex(crc.m_dwCrc);
+        m_list.m_crcs[i] = crc;
+        const CString text = Hex(crc);
         Post([this, item, text] {
             SetItemText(item, 0, text);
             SetItemText(item, 3, "Corrected");

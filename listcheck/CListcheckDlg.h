@@ -131,7 +131,8 @@ private:
     void VerifyWorker() REQUIRES(m_work);
     void VerifySelectionWorker(const std::vector<int>& items) REQUIRES(m_work);
     void CorrectWorker(const std::vector<int>& errors) REQUIRES(m_work);
-    // The file's path as the list names it, resolved against the list's folder.
+    // The file's path as the list names it, resolved against the list's
+    // folder; empty when the entry leaves its root (it is then not read).
     CString PathOf(DWORD index) const REQUIRES(m_work);
     // Writes the log as a new file in the temporary folder; "" when none could be made.
     static CString WriteLog(const CString& text);

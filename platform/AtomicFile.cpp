@@ -378,6 +378,10 @@ DWORD AtomicFile::Publish(bool failIfExists)
 DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
 {
     if (m_fd < 0) return ERROR_INVALID_HANDLE;
+    if (!FileFaults::AllowCommit()) {
+        Discard();
+        return ERROR_DISK_FULL;
+    }
     if (flush == Flush::now && ::fsync(m_fd) != 0) {
         const DWORD code = FlushError(errno);
         Discard();

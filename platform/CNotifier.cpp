@@ -1,70 +1,15 @@
 #include "CNotifier.h"
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstdio>
-#include <map>
 
-#include "ThreadSafety.h"
+#include "CallSlot.h"
 
 namespace {
 
-// The notifiers this thread is calling (innermost last), so that a notifier
-// may be replaced from inside one of its own calls. Plain data, so that it
-// serves static destructors at exit too; calls nested deeper are not noted.
-struct OwnCalls {
-    static constexpr int kMost = 32;
-    CNotifier* held[kMost];
-    int count;
-};
-thread_local OwnCalls t_calls;
-
-// The installed notifier and the calls in flight on each notifier.
-class NotifierSlot {
-public:
-    // The notifier for one more call.
-    CNotifier& Hold() EXCLUDES(m_lock)
-    {
-        MutexLock lock(m_lock);
-        CNotifier& held = m_current ? *m_current : m_default;
-        ++m_calls[&held];
-        return held;
-    }
-
-    void Release(CNotifier& held) EXCLUDES(m_lock)
-    {
-        MutexLock lock(m_lock);
-        const auto it = m_calls.find(&held);
-        if (it == m_calls.end() || --it->second > 0) return;
-        m_calls.erase(it);
-        m_idle.notify_all();
-    }
-
-    // Installs notifier, then waits until the one it replaces has no call
-    // in flight but the ownCalls of the calling thread.
-    void Install(CNotifier* notifier, const OwnCalls& ownCalls) EXCLUDES(m_lock)
-    {
-        MutexLock lock(m_lock);
-        CNotifier* old = m_current;
-        m_current = notifier;
-        if (!old || old == notifier) return;
-        const int noted = std::min(ownCalls.count, OwnCalls::kMost);
-        const long own = std::count(ownCalls.held, ownCalls.held + noted, old);
-        while (CallsOn(old) > own) m_lock.Wait(m_idle);
-    }
-
-private:
-    long CallsOn(CNotifier* notifier) REQUIRES(m_lock)
-    {
-        const auto it = m_calls.find(notifier);
-        return it == m_calls.end() ? 0 : it->second;
-    }
-
-    Mutex m_lock;
-    std::condition_variable m_idle;  // a notifier's last call ended
-    CNotifier m_default;
-    CNotifier* m_current GUARDED_BY(m_lock) = nullptr;
-    std::map<CNotifier*, long> m_calls GUARDED_BY(m_lock);
+// The installed notifier and the default one that serves when none is.
+struct NotifierSlot {
+    CallSlot slot;
+    CNotifier fallback;
 };
 
 // Never destroyed: calls may come from other static objects' destructors.
@@ -108,20 +53,14 @@ bool CNotifier::OpenDocument(const char* path)
     return false;
 }
 
-CNotifierCall::~CNotifierCall()
-{
-    --t_calls.count;
-    Slot().Release(m_notifier);
-}
+CNotifierCall::~CNotifierCall() { Slot().slot.Release(&m_notifier); }
 
 CNotifierCall GetNotifier()
 {
-    CNotifier& held = Slot().Hold();
-    if (t_calls.count < OwnCalls::kMost) t_calls.held[t_calls.count] = &held;
-    ++t_calls.count;
-    return CNotifierCall(held);
+    NotifierSlot& s = Slot();
+    return CNotifierCall(*static_cast<CNotifier*>(s.slot.Hold(&s.fallback)));
 }
 
-void SetNotifier(CNotifier* notifier) { Slot().Install(notifier, t_calls); }
+void SetNotifier(CNotifier* notifier) { Slot().slot.Install(notifier); }
 
 int AfxMessageBox(const char* text, UINT type) { return GetNotifier().MessageBox(text, "", type); }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
+#include "KeptFile.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
@@ -133,4 +135,33 @@ bool SaveFileWhole(const char* path, const void* data, size_t size)
         SetLastError(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
         return false;
     }
+}
+
+bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
+{
+    auto fail = [&](size_t at, DWORD code) {
+        for (size_t i = 0; i < count; ++i) saves[i]->Abort();
+        if (failed) *failed = at;
+        SetLastError(code);
+        return false;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (!saves[i]->IsOpen()) return fail(i, ERROR_INVALID_HANDLE);
+    }
+    // The last save needs no kept file: when it fails, its target is as it was.
+    std::vector<std::unique_ptr<KeptFile>> kept;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        kept.push_back(std::make_unique<KeptFile>());
+        if (!kept.back()->Keep(saves[i]->GetFilePath())) return fail(i, GetLastError());
+    }
+    for (size_t i = 0; i < count; ++i) {
+        try {
+            saves[i]->Commit();
+        } catch (const CFileException& e) {
+            const DWORD code = e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
+            for (size_t j = i; j-- > 0;) kept[j]->Restore();
+            return fail(i, code);
+        }
+    }
+    return true;
 }

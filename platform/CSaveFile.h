@@ -47,3 +47,10 @@ private:
 
 // Saves a whole buffer as path atomically; false (last error set) on failure.
 VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t size);
+
+// Commits open saves of files that belong together as one step: the old
+// file of each target is kept (KeptFile) until every save is in place; when
+// one cannot be kept or committed, the targets committed before get their
+// old files back and the other saves are discarded. False, with the last
+// error set and *failed (when given) the index of the save that failed.
+VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed = nullptr);

@@ -9,6 +9,8 @@ namespace {
 // Bytes left before writes fail; negative when off.
 std::atomic<std::int64_t> g_left{-1};
 std::atomic<bool> g_endProcess{false};
+// Commits left before commits fail; negative when off.
+std::atomic<std::int64_t> g_commitsLeft{-1};
 
 void Arm(ULONGLONG bytes, bool endProcess)
 {
@@ -22,13 +24,20 @@ void FileFaults::FailWritesAfter(ULONGLONG bytes) { Arm(bytes, false); }
 
 void FileFaults::EndProcessAfter(ULONGLONG bytes) { Arm(bytes, true); }
 
+void FileFaults::FailCommitsAfter(ULONGLONG commits)
+{
+    const ULONGLONG cap = static_cast<ULONGLONG>(INT64_MAX);
+    g_commitsLeft.store(static_cast<std::int64_t>(commits < cap ? commits : cap));
+}
+
 void FileFaults::Off()
 {
     g_left.store(-1);
     g_endProcess.store(false);
+    g_commitsLeft.store(-1);
 }
 
-bool FileFaults::IsOn() { return g_left.load() >= 0; }
+bool FileFaults::IsOn() { return g_left.load() >= 0 || g_commitsLeft.load() >= 0; }
 
 ULONGLONG FileFaults::Allow(ULONGLONG count)
 {
@@ -43,4 +52,14 @@ ULONGLONG FileFaults::Allow(ULONGLONG count)
 void FileFaults::Refused()
 {
     if (g_endProcess.load()) ::_exit(kEndedStatus);
+}
+
+bool FileFaults::AllowCommit()
+{
+    std::int64_t left = g_commitsLeft.load();
+    for (;;) {
+        if (left < 0) return true;
+        if (left == 0) return false;
+        if (g_commitsLeft.compare_exchange_weak(left, left - 1)) return true;
+    }
 }

@@ -1,6 +1,7 @@
 // Injected write failures for tests: after a set number of further bytes,
 // every write of the file layer fails as on a full disk, or the process ends
-// at once as in a crash.
+// at once as in a crash; after a set number of further commits, every commit
+// of the atomic writer fails.
 #pragma once
 
 #include "Export.h"
@@ -17,7 +18,10 @@ public:
     // The write that reaches bytes more bytes writes what fits, then ends the
     // process with kEndedStatus: no destructor runs and nothing is cleaned up.
     static void EndProcessAfter(ULONGLONG bytes);
-    // Writes succeed again.
+    // Commits of the atomic writer fail with diskFull, the target left as it
+    // was, once commits more commits have succeeded.
+    static void FailCommitsAfter(ULONGLONG commits);
+    // Writes and commits succeed again.
     static void Off();
     static bool IsOn();
 
@@ -27,4 +31,6 @@ public:
     // For the file layer: a write was granted less than it asked for and has
     // written that much; ends the process when so armed.
     static void Refused();
+    // For the atomic writer: false when this commit is to fail.
+    static bool AllowCommit();
 };

@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto& goal = const_cast<CTTBMatchingGoalData&>(engine->GetMatchingGoalData());
     for (WORD fn = 0; fn < 700; ++fn) goal.m_FNs.insert(fn);
-    handle->AnalyzeActivityEvents(events);
+    Check(handle->AnalyzeActivityEvents(events));
 
     CVelmoraParms settings;
     settings.Init(VelmoraKeys, true, "");

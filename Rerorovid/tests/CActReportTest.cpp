@@ -377,6 +377,14 @@ TEST(CActReport, LoadVersions)
         EXPECT_LT(largest, 64u * 1024) << c.name;
         EXPECT_EQ(dir.Get("ActReprt.dgn"), c.file) << c.name;  // never written by a load
     }
+    // A folder not made yet holds no report either: nothing read, nothing made.
+    TestFolder dir;
+    CActReport report;
+    report.AddRecord(Rec(1, T::WordAssociation, 1), false, false);
+    report.AddActivityTime(1, T::WordAssociation, 7);
+    EXPECT_TRUE(report.Load(dir.Win("Diag")));
+    EXPECT_EQ(Dump(report), before);
+    EXPECT_TRUE(dir.List().empty());
 }
 
 TEST(CActReport, TextForms)

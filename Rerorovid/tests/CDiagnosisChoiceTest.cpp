@@ -5,6 +5,7 @@
 #include "AnalysisBench.h"
 #include "CDestination.h"
 #include "CGloFN.h"
+#include "FileFaults.h"
 
 namespace {
 
@@ -121,6 +122,41 @@ TEST(CDiagnosisChoice, DialogueFirst)
                              [](const std::string& l) { return l.find("UpdateRelevantExoList for") != std::string::npos; });
     };
     EXPECT_EQ(scans(), 0);
+}
+
+// A lesson scan whose report cannot be saved, or a new current lesson that
+// cannot be, ends the choice: false, traced, nothing written. The same choice
+// goes through once the disk has room.
+TEST(CDiagnosisChoice, FailedSaveEndsTheChoice)
+{
+    struct Case {
+        const char* name;
+        CDiagnosisInt::NEXT_ACT_PARAM request;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"the lesson scan", CDiagnosisInt::NEXT_ACTIVITY, "ActReprt.dgn"},
+        {"the next lesson", CDiagnosisInt::NEXT_LESSON, "Paramtrs.dgn"},
+    };
+    for (const Case& c : cases) {
+        Chooser chooser;
+        const auto before = Snapshot(chooser.course.folder, "user");
+        FileFaults::FailWritesAfter(0);
+        EXPECT_FALSE(chooser.Next(c.request)) << c.name;
+        FileFaults::Off();
+        EXPECT_EQ(Snapshot(chooser.course.folder, "user"), before) << c.name;
+        EXPECT_EQ(chooser.destination.m_Lieu, CDestination::LIEU_NONE) << c.name;
+        EXPECT_FALSE(chooser.reached) << c.name;
+        EXPECT_TRUE(chooser.Traced("F:Error : Cannot save " + std::string(c.file) +
+                                   " (There is not enough space on the disk.)"))
+            << c.name;
+        EXPECT_EQ(chooser.engine().GetCurrentLesson(), kL2a) << c.name;
+        EXPECT_EQ(chooser.engine().GetDiagParameters()->GetVal(CDiagnosisParms::LastLessonNum), kL2a) << c.name;
+        EXPECT_FALSE(chooser.engine().GetActReport().IsLessonScanned(kL2a)) << c.name;
+
+        EXPECT_TRUE(chooser.Next(c.request)) << c.name;
+        EXPECT_NE(Snapshot(chooser.course.folder, "user"), before) << c.name;
+    }
 }
 
 TEST(CDiagnosisChoice, Requests)

@@ -1,7 +1,8 @@
 // Fuzz target of the engine's Load over a learner folder: the first byte picks
 // the learner file that the rest becomes (the others are absent). A Load that
-// fails leaves the engine not loaded and empty, and nothing it is then asked
-// writes a file; a Load that succeeds survives an analysis and the rebuilds.
+// fails leaves the engine not loaded and empty and the folder as it was, and
+// nothing it is then asked writes a file; a Load that succeeds survives an
+// analysis, which saves, and the rebuilds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -99,22 +100,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDiagnosisInt* handle = CDiagnosisInt::NewDiagnosis();
     Check(handle != nullptr);
     CDiagnosis* engine = handle->GetEngine();
+    const auto before = Snapshot(diag);
     const bool loaded = handle->Load(UnmapPath(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr);
     Check(engine->IsLoaded() == loaded);
     if (!loaded) {
         Check(engine->IsEmpty());
         Check(std::string(handle->GetDiagFolder()).empty());
-        const auto before = Snapshot(diag);
-        handle->AnalyzeActivityEvents(events);
-        handle->UpdateGoal();
-        handle->UpdateDiagParameters();
+        Check(Snapshot(diag) == before);
+        Check(!handle->AnalyzeActivityEvents(events));
+        Check(!handle->UpdateGoal());
+        Check(!handle->UpdateDiagParameters());
         handle->GetProgressions();
         handle->GetSyntheticProfile();
         handle->ResetProfileAndProgression();
         Check(Snapshot(diag) == before);
     } else {
         Check(engine->GetCurrentLesson() == kLesson);
-        handle->AnalyzeActivityEvents(events);
+        Check(handle->AnalyzeActivityEvents(events));
         handle->GetSyntheticProfile();
         handle->GetProgressions();
         CGoal::LEVEL_GROUP min, max;

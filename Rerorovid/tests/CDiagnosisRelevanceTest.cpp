@@ -362,7 +362,7 @@ TEST(CDiagnosisInt, AnalyzeActivityEventsSavesTheLearner)
         events.Add<Evt::DebutGlossaire>(1000000000);
         events.Add<Evt::Glossaire>(1000000010)._indexFN.Set(c.fn);
         events.Add<Evt::FinItem>(1000000020);
-        l.h.h->AnalyzeActivityEvents(events.list);
+        EXPECT_TRUE(l.h.h->AnalyzeActivityEvents(events.list));
         EXPECT_TRUE(l.course.folder.Has("user/Diag/Profile.dgn")) << c.name;
         EXPECT_TRUE(l.course.folder.Has("user/Diag/SyntProf.dgn")) << c.name;
         EXPECT_EQ(l.course.folder.Has("user/Diag/ActReprt.dgn"), c.report) << c.name;
@@ -401,7 +401,7 @@ TEST(CDiagnosisInt, BadActivityData)
     question._noQuestion.Set(1);
     Fill(question._vIdReponse, std::vector<DWORD>{37, 41, 45});
     for (BYTE answer : {0, 9}) dialogue.Add<Evt::ReponseDialogue>(1000000002)._reponse.Set(answer);
-    l.h.h->AnalyzeActivityEvents(dialogue.list);
+    EXPECT_TRUE(l.h.h->AnalyzeActivityEvents(dialogue.list));
 
     EventList qcm;
     qcm.Add<Evt::DebutVideoQCM>(1000000000);
@@ -410,14 +410,14 @@ TEST(CDiagnosisInt, BadActivityData)
     q._nbBonnesReponses.Set(1);
     Fill(q._reponses, std::vector<BYTE>{0, 1, 2, 3});
     Fill(qcm.Add<Evt::ValidVideoQCM>(1000000002)._reponses, std::vector<BYTE>{7});
-    l.h.h->AnalyzeActivityEvents(qcm.list);
+    EXPECT_TRUE(l.h.h->AnalyzeActivityEvents(qcm.list));
 
     EventList sentence;
     sentence.Add<Evt::DebutPrononc>(1000000000)._typeResource.Set(28);
     auto& s = sentence.Add<Evt::PrononcPhrase>(1000000001);
     s._idLocution.Set(37);
     s._noteReco.Set(4);
-    l.h.h->AnalyzeActivityEvents(sentence.list);
+    EXPECT_TRUE(l.h.h->AnalyzeActivityEvents(sentence.list));
 
     const CActReport& report = l.engine().GetActReport();
     const CDoneActivity* dialogueRecord = report.FindRecord(kL2a, CDiagActTypes::Dialogue, 1);

@@ -17,6 +17,7 @@
 #include "Clock.h"
 #include "Evt.h"
 #include "DiagnosisTestSupport.h"
+#include "FileFaults.h"
 #include "TestFolder.h"
 
 namespace {
@@ -39,6 +40,23 @@ public:
 CActivityAnalysis::AnalyzerPtr StandInFactory(CDiagActTypes::ID)
 {
     return CActivityAnalysis::MakeAnalyzer<StandInAnalysis>();
+}
+
+// The stand-in that also exposes FN 7 at the activity's start, so that the
+// profile changes with the report.
+class ExposingAnalysis final : public CActivityAnalysis {
+public:
+    bool AnalyzeEvents(DWORD, const Events& events, std::vector<CDoneActivity>& done) override
+    {
+        m_pProfile->SetCompetenceExposure(7, 1, 0, CCompetence::CE_LEX, events[0]->_timestamp);
+        done = g_Done;
+        return true;
+    }
+};
+
+CActivityAnalysis::AnalyzerPtr ExposingFactory(CDiagActTypes::ID)
+{
+    return CActivityAnalysis::MakeAnalyzer<ExposingAnalysis>();
 }
 
 // No analyser for any type.
@@ -139,7 +157,7 @@ TEST(CDiagnosis, FailedLoadLeavesTheEngineNotLoaded)
         HandleScope h;
         ASSERT_TRUE(h.h->Load(course.User(a), kLang, kLang, 2, &course.testable, &course.lessons, nullptr)) << c.name;
         Activity dialogue(new Evt::DebutDialogue, 1000000000, 30);
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        ASSERT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
         ASSERT_TRUE(course.folder.Has(a + "/Diag/ActReprt.dgn")) << c.name;
         ASSERT_TRUE(course.folder.Has(a + "/Diag/Profile.dgn")) << c.name;
         if (c.truncatedProfile) {
@@ -154,12 +172,12 @@ TEST(CDiagnosis, FailedLoadLeavesTheEngineNotLoaded)
         EXPECT_FALSE(h.engine()->IsLoaded()) << c.name;
         EXPECT_EQ(std::string(h.h->GetDiagFolder()), "") << c.name;
         EXPECT_TRUE(h.engine()->IsEmpty()) << c.name;
-        const auto afterLoadB = Snapshot(course.folder, b);
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_EQ(Snapshot(course.folder, b), beforeB) << c.name;
+        EXPECT_FALSE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
         h.h->GetDiagParameters()->SetVal(CDiagnosisParms::LastLessonNum, kL2b, true);
-        h.h->SetLessonsLevel(3);
-        h.h->UpdateGoal();
-        h.h->UpdateDiagParameters();
+        EXPECT_FALSE(h.h->SetLessonsLevel(3)) << c.name;
+        EXPECT_FALSE(h.h->UpdateGoal()) << c.name;
+        EXPECT_FALSE(h.h->UpdateDiagParameters()) << c.name;
         h.h->GetProgressions();
         h.h->GetSyntheticProfile();
         h.h->ResetProfileAndProgression();
@@ -174,7 +192,7 @@ TEST(CDiagnosis, FailedLoadLeavesTheEngineNotLoaded)
         EXPECT_EQ(destination.m_Number, -1) << c.name;
         EXPECT_FALSE(reached) << c.name;
         EXPECT_EQ(Snapshot(course.folder, a), beforeA) << c.name;
-        EXPECT_EQ(Snapshot(course.folder, b), afterLoadB) << c.name;
+        EXPECT_EQ(Snapshot(course.folder, b), beforeB) << c.name;
         if (c.truncatedProfile) {
             EXPECT_EQ(course.folder.Get(b + "/Diag/Profile.dgn"), beforeB.at(b + "/Diag/Profile.dgn")) << c.name;
         }
@@ -186,8 +204,189 @@ TEST(CDiagnosis, FailedLoadLeavesTheEngineNotLoaded)
         const CDoneActivity* record = h.engine()->GetActReport().FindRecord(kL2a, CDiagActTypes::Dialogue, 1);
         ASSERT_NE(record, nullptr) << c.name;
         EXPECT_EQ(record->m_State, CDoneActivity::WON) << c.name;
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
         EXPECT_NE(Snapshot(course.folder, a), beforeA) << c.name;
+    }
+}
+
+// The learner files of one folder that a test builds, under Diag\.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+void PutLearner(const TestFolder& folder, const std::string& user, const Files& files)
+{
+    folder.MakeFolder(user + "/Diag");
+    for (const auto& [name, bytes] : files) {
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos) folder.MakeFolder(user + "/Diag/" + name.substr(0, slash));
+        folder.Put(user + "/Diag/" + name, bytes);
+    }
+}
+
+// A Profile.dgn of one record, as CProfile saves it.
+std::string SavedProfile(const TestFolder& folder)
+{
+    CProfile profile;
+    CTTBDetailedData detailed;
+    CSyntheticProfile synthetic;
+    profile.Init(nullptr, &detailed, &synthetic);
+    folder.MakeFolder("scratch");
+    EXPECT_TRUE(profile.Load(folder.Win("scratch")));
+    profile.SetCompetenceExposure(7, 1, 0, CCompetence::CE_LEX, CTime(1000000000));
+    EXPECT_TRUE(profile.Save());
+    return folder.Get("scratch/Profile.dgn");
+}
+
+// A MatchingG.ttb of one FN for the lesson set of level 2: the synthetic profile is then read.
+std::string SavedMatchingGoal(Course& course)
+{
+    std::vector<DWORD> lessons;
+    course.lessons.GetLessonNumVect(2, &lessons);
+    const DWORD set = course.testable.GetLessonSetID(lessons);
+    CTTBMatchingGoalData matching;
+    matching.m_FNs.insert(7);
+    course.folder.MakeFolder("scratch");
+    EXPECT_TRUE(matching.Save(course.folder.Win("scratch"), course.testable.GetLessonSetDataDate(set), &lessons));
+    return course.folder.Get("scratch/MatchingG.ttb");
+}
+
+// A Load that fails on a damaged learner file writes, creates and removes
+// nothing, whatever it would have written had it succeeded: the parameters
+// completed and moved to the first lesson, a profile taken over from the older
+// layout, a synthetic profile dropped, the Diag folder made.
+TEST(CDiagnosis, FailedLoadWritesNothing)
+{
+    // Lesson 0 of language 3: a Load for language 5 moves both.
+    const std::string params = "[Keys]\r\nLastLessonNum=0\r\nLastLessonLanguage=3\r\n";
+    ASSERT_EQ(params.size(), 47u);
+    const std::string cut("\x04\x00", 2);               // ends inside the version
+    const std::string unknown("\x64\x00\x00\x00", 4);   // report version 100
+    Course course;
+    const std::string profile = SavedProfile(course.folder), matching = SavedMatchingGoal(course);
+    struct Case {
+        const char* name;
+        Files files;
+    };
+    const Case cases[] = {
+        {"a damaged Profile.dgn", {{"Paramtrs.dgn", params}, {"Profile.dgn", cut}}},
+        {"a damaged Progress.dgn", {{"Paramtrs.dgn", params}, {"Progress.dgn", cut}}},
+        {"a damaged Goal.dgn", {{"Paramtrs.dgn", params}, {"Goal.dgn", cut}}},
+        {"a damaged MatchingG.ttb", {{"Paramtrs.dgn", params}, {"MatchingG.ttb", cut}}},
+        {"a damaged SyntProf.dgn", {{"Paramtrs.dgn", params}, {"MatchingG.ttb", matching}, {"SyntProf.dgn", cut}}},
+        {"a damaged ActReprt.dgn", {{"Paramtrs.dgn", params}, {"Profile.dgn", profile}, {"ActReprt.dgn", cut}}},
+        {"an unknown report version, a synthetic profile to drop",
+         {{"Paramtrs.dgn", params}, {"SyntProf.dgn", "x"}, {"ActReprt.dgn", unknown}}},
+        {"an older profile to take over",
+         {{"Paramtrs.dgn", params},
+          {"profiles/profiles.map", "map"},
+          {"profiles/a.pfl", profile},
+          {"ActReprt.dgn", cut}}},
+        {"no Paramtrs.dgn", {{"Profile.dgn", cut}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        PutLearner(course.folder, user, c.files);
+        const auto before = Snapshot(course.folder, user);
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        EXPECT_FALSE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, Harness()))
+            << c.name;
+        EXPECT_FALSE(h.engine()->IsLoaded()) << c.name;
+        EXPECT_EQ(Snapshot(course.folder, user), before) << c.name;
+        EXPECT_EQ(sink.lines, std::vector<std::string>{"T:Loading user data."}) << c.name;
+    }
+    // A Diag folder that cannot be made (its path runs through a file) fails the
+    // Load after every read, and nothing is made; a Load that succeeds makes
+    // the missing folders.
+    course.folder.Put("blocked", "a file");
+    const auto before = Snapshot(course.folder, "");
+    RecordingSink sink;
+    SinkScope scope(&sink);
+    HandleScope h;
+    EXPECT_FALSE(h.h->Load(course.User("blocked\\user"), kLang, kLang, 2, &course.testable, &course.lessons,
+                           Harness()));
+    EXPECT_EQ(Snapshot(course.folder, ""), before);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_EQ(sink.lines[1].rfind("F:Error : Cannot create " + course.User("blocked\\user").str() + "\\Diag\\ (", 0),
+              0u)
+        << sink.lines[1];
+    ASSERT_TRUE(h.h->Load(course.User("new\\user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
+    EXPECT_TRUE(course.folder.Has("new/user/Diag/Paramtrs.dgn"));
+}
+
+// What a Load that succeeds writes: Paramtrs.dgn completed and moved to the
+// set's first lesson in one write, the profile taken over from the older
+// layout, the synthetic profile dropped without matching-goal data.
+TEST(CDiagnosis, LoadWritesTheLearnerFiles)
+{
+    // Paramtrs.dgn holding keys, one a line.
+    auto file = [](const std::vector<std::string>& keys, const std::string& eol = "\r\n") {
+        std::string text = "[Keys]" + eol;
+        for (const std::string& key : keys) text += key + eol;
+        return text;
+    };
+    auto with = [](std::vector<std::string> keys, size_t at, const std::string& key) {
+        keys[at] = key;
+        return keys;
+    };
+    // The stored keys in id order at their defaults; 33 and 34 on the set's first lesson and language 5.
+    std::vector<std::string> stored;
+    for (int id = 0; id < CDiagnosisParms::kCount; ++id) {
+        const auto p = CDiagnosisParms::PARM_ID(id);
+        if (CDiagnosisParms::GetType(p) == CDiagnosisParms::PARM_INTERNAL) continue;
+        stored.push_back(std::string(CDiagnosisParms::GetStr(p).c_str()) + "=" +
+                         std::to_string(CDiagnosisParms::m_InfoTab[id].def));
+    }
+    const size_t good = 0, lesson = 28, language = 29;
+    ASSERT_EQ(stored[lesson], "LastLessonNum=0");
+    const auto first = with(with(stored, lesson, "LastLessonNum=" + std::to_string(kL2a)), language,
+                            "LastLessonLanguage=5");
+    // Another lesson of the set: kept.
+    const auto second = with(first, lesson, "LastLessonNum=" + std::to_string(kL2b));
+    const auto over = with(second, good, "GoodOnAvailablePct=150");
+    // The keys a file of 33 and 34 alone gets: the missing ones follow them.
+    std::vector<std::string> appended = {first[lesson], first[language]};
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (i != lesson && i != language) appended.push_back(first[i]);
+    }
+    const std::string lf = file(second, "\n");
+
+    Course course;
+    const std::string profile = SavedProfile(course.folder);
+    struct Case {
+        const char* name;
+        Files files;
+        Files after;  // "" : removed
+    };
+    const Case cases[] = {
+        {"a new learner", {}, {{"Paramtrs.dgn", file(first)}}},
+        {"lesson 0 of language 3", {{"Paramtrs.dgn", "[Keys]\r\nLastLessonNum=0\r\nLastLessonLanguage=3\r\n"}},
+         {{"Paramtrs.dgn", file(appended)}}},
+        {"every key, lines ended by LF: not written", {{"Paramtrs.dgn", lf}}, {{"Paramtrs.dgn", lf}}},
+        {"a value above its bound", {{"Paramtrs.dgn", file(over)}},
+         {{"Paramtrs.dgn", file(with(second, good, "GoodOnAvailablePct=100"))}}},
+        {"a value above its bound, another language",
+         {{"Paramtrs.dgn", file(with(over, language, "LastLessonLanguage=3"))}},
+         {{"Paramtrs.dgn", file(with(first, good, "GoodOnAvailablePct=100"))}}},
+        {"an older profile taken over",
+         {{"Paramtrs.dgn", lf}, {"profiles/profiles.map", "map"}, {"profiles/a.pfl", profile}},
+         {{"Paramtrs.dgn", lf}, {"Profile.dgn", profile}, {"profiles/a.pfl", profile}}},
+        {"a synthetic profile without matching-goal data", {{"Paramtrs.dgn", lf}, {"SyntProf.dgn", "x"}},
+         {{"Paramtrs.dgn", lf}, {"SyntProf.dgn", ""}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        if (!c.files.empty()) PutLearner(course.folder, user, c.files);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << c.name;
+        for (const auto& [name, bytes] : c.after) {
+            const std::string path = user + "/Diag/" + name;
+            EXPECT_EQ(course.folder.Has(path), !bytes.empty()) << c.name << ": " << name;
+            EXPECT_EQ(course.folder.Get(path), bytes) << c.name << ": " << name;
+        }
     }
 }
 
@@ -234,7 +433,7 @@ TEST(CDiagnosis, AnalyzeActivityEvents)
         const auto before = Snapshot(course.folder, user);
         Activity dialogue(new Evt::DebutDialogue, 1000000000, 40);
         if (!c.events) dialogue.events.RemoveAll();
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_EQ(h.h->AnalyzeActivityEvents(dialogue.events), c.load) << c.name;
         EXPECT_EQ(Snapshot(course.folder, user) != before, c.written) << c.name;
         EXPECT_EQ(sink.lines, c.traces) << c.name;
         EXPECT_EQ(h.h->GetActivityTimeSpan(kL2a, CDestination::LIEU_DIALOGUE).GetTotalSeconds(), c.seconds) << c.name;
@@ -254,6 +453,139 @@ TEST(CDiagnosis, AnalyzeActivityEvents)
         EXPECT_EQ(stored.GetTimeSpan(kL2a, CDiagActTypes::Dialogue).GetTotalSeconds(), 40) << c.name;
         EXPECT_TRUE(course.folder.Has(user + "/Diag/Profile.dgn")) << c.name;
         EXPECT_EQ(h.engine()->GetLastDoneType(), CDiagActTypes::Dialogue) << c.name;
+    }
+}
+
+// An analysis whose save fails at any write or commit answers false, traces
+// the file, and leaves the learner's files as they were, names and bytes:
+// the profile, its counts and the report are never out of step.
+TEST(CDiagnosis, FailedAnalysisSaveKeepsTheLearnerFilesTogether)
+{
+    ClockScope clock;
+    FactoryScope factory(ExposingFactory);
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    Course course;
+    RecordingSink sink;
+    SinkScope scope(&sink);
+    // A learner after one activity; the progression is not saved while the tests run.
+    auto learner = [&](const std::string& user, HandleScope& h) {
+        PutLearner(course.folder, user, {{"Paramtrs.dgn", "[Keys]\r\nFileStorageFrequency=60\r\n"}});
+        EXPECT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, Harness()));
+        Activity first(new Evt::DebutDialogue, 1000000000, 30);
+        EXPECT_TRUE(h.h->AnalyzeActivityEvents(first.events));
+    };
+    const std::string files[] = {"Profile.dgn", "SyntProf.dgn", "ActReprt.dgn"};
+    // What the second activity saves when nothing fails.
+    std::map<std::string, std::string> saved;
+    ULONGLONG total = 0;
+    {
+        HandleScope h;
+        learner("reference", h);
+        const auto before = Snapshot(course.folder, "reference");
+        Activity second(new Evt::DebutDialogue, 1000000100, 30);
+        ASSERT_TRUE(h.h->AnalyzeActivityEvents(second.events));
+        saved = Snapshot(course.folder, "reference");
+        for (const std::string& f : files) total += saved.at("reference/Diag/" + f).size();
+        for (const char* f : {"Profile.dgn", "ActReprt.dgn"})
+            EXPECT_NE(saved.at("reference/Diag/" + std::string(f)), before.at("reference/Diag/" + std::string(f))) << f;
+    }
+    // Each write point: the first byte, the last one and the one after of each file, in the order saved.
+    struct Case {
+        std::string name;
+        ULONGLONG bytes;    // writes fail after these
+        ULONGLONG commits;  // commits fail after these
+        std::string failed;  // the file traced; "" : no failure
+    };
+    std::vector<Case> cases;
+    ULONGLONG at = 0;
+    for (const std::string& f : files) {
+        const ULONGLONG size = saved.at("reference/Diag/" + f).size();
+        for (ULONGLONG b : {at, at + 1, at + size - 1})
+            cases.push_back({"a write of " + f + " after " + std::to_string(b) + " bytes", b, ~0ull, f});
+        at += size;
+    }
+    cases.push_back({"every byte written", total, ~0ull, ""});
+    for (ULONGLONG k = 0; k < 3; ++k)
+        cases.push_back({"the commit of " + files[k], ~0ull, k, files[k]});
+    cases.push_back({"every commit", ~0ull, 3, ""});
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        HandleScope h;
+        learner(user, h);
+        const auto before = Snapshot(course.folder, user);
+        Activity second(new Evt::DebutDialogue, 1000000100, 30);
+        sink.lines.clear();
+        if (c.bytes != ~0ull) FileFaults::FailWritesAfter(c.bytes);
+        if (c.commits != ~0ull) FileFaults::FailCommitsAfter(c.commits);
+        const bool result = h.h->AnalyzeActivityEvents(second.events);
+        FileFaults::Off();
+        EXPECT_EQ(result, c.failed.empty()) << c.name;
+        const auto after = Snapshot(course.folder, user);
+        if (c.failed.empty()) {
+            for (const std::string& f : files)
+                EXPECT_EQ(after.at(user + "/Diag/" + f), saved.at("reference/Diag/" + f)) << c.name << ": " << f;
+            EXPECT_EQ(after.size(), before.size()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(after, before) << c.name;
+        ASSERT_FALSE(sink.lines.empty()) << c.name;
+        EXPECT_EQ(sink.lines.back(), "F:Error : Cannot save " + c.failed + " (There is not enough space on the disk.)")
+            << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << c.name;
+    }
+}
+
+// The other operations whose save fails: false, traced, nothing written or removed.
+TEST(CDiagnosis, FailedSaveFailsTheOperation)
+{
+    ClockScope clock;
+    FactoryScope factory(StandInFactory);
+    g_Changed = true;
+    g_Done = {CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000))};
+    struct Case {
+        const char* name;
+        std::function<bool(CDiagnosisInt&)> op;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"UpdateGoal", [](CDiagnosisInt& h) { return h.UpdateGoal(); }, "Goal.dgn"},
+        {"UpdateDiagParameters", [](CDiagnosisInt& h) { return h.UpdateDiagParameters(); }, "Paramtrs.dgn"},
+        {"SetLessonsLevel", [](CDiagnosisInt& h) { return h.SetLessonsLevel(3); }, "Paramtrs.dgn"},
+    };
+    Course course;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string user = "user" + std::to_string(n++);
+        RecordingSink sink;
+        SinkScope scope(&sink);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, Harness()))
+            << c.name;
+        h.h->GetGoal()->SetGoalType(1);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+        ASSERT_TRUE(h.h->UpdateGoal()) << c.name;
+        Activity dialogue(new Evt::DebutDialogue, 1000000000, 20);
+        ASSERT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
+        h.h->GetSyntheticProfile();
+        // The goal-made files that a goal or level change drops.
+        ASSERT_TRUE(course.folder.Has(user + "/Diag/MatchingG.ttb")) << c.name;
+        ASSERT_TRUE(course.folder.Has(user + "/Diag/SyntProf.dgn")) << c.name;
+        h.h->GetGoal()->SetGoalType(2);
+        h.h->GetDiagParameters()->SetVal(CDiagnosisParms::Coef_CE, 7);
+        const auto before = Snapshot(course.folder, user);
+        sink.lines.clear();
+        FileFaults::FailWritesAfter(0);
+        EXPECT_FALSE(c.op(*h.h)) << c.name;
+        FileFaults::Off();
+        EXPECT_EQ(Snapshot(course.folder, user), before) << c.name;
+        EXPECT_EQ(sink.lines, std::vector<std::string>{"F:Error : Cannot save " + std::string(c.file) +
+                                                       " (There is not enough space on the disk.)"})
+            << c.name;
+        EXPECT_EQ(h.engine()->GetLessonsLevel(), 2) << c.name;
+        // With room on the disk again, the operation goes through.
+        EXPECT_TRUE(c.op(*h.h)) << c.name;
+        EXPECT_NE(Snapshot(course.folder, user), before) << c.name;
     }
 }
 
@@ -282,8 +614,8 @@ TEST(CDiagnosis, AnalysisWithoutHarnessOrSink)
             << c.name;
         Activity dialogue(new Evt::DebutDialogue, 1000000000, 12);
         // A new item enters the report as the analyser made it; the next time it counts.
-        h.h->AnalyzeActivityEvents(dialogue.events);
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        EXPECT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
+        EXPECT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
         EXPECT_EQ(sink.lines.size(), c.traces) << c.name;
         const CDoneActivity* record = h.engine()->GetActReport().FindRecord(kL2a, CDiagActTypes::Dialogue, 1);
         ASSERT_NE(record, nullptr) << c.name;
@@ -299,14 +631,18 @@ TEST(CDiagnosis, SetLessonsLevel)
         const char* name;
         bool load;
         BYTE level;
+        bool diskFull;  // while it runs
+        bool result;
         std::vector<std::string> traces;
         bool moved;  // to the first lesson of level 3, the goal-made files removed
     };
+    const std::string full = "F:Error : Cannot save Paramtrs.dgn (There is not enough space on the disk.)";
     const Case cases[] = {
-        {"the same level", true, 2, {}, false},
-        {"a level without lessons", true, 4, {"T:Error : No lesson available."}, false},
-        {"another level", true, 3, {}, true},
-        {"before Load", false, 3, {}, false},
+        {"the same level", true, 2, false, true, {}, false},
+        {"a level without lessons", true, 4, false, false, {"T:Error : No lesson available."}, false},
+        {"another level", true, 3, false, true, {}, true},
+        {"another level, its lesson not saved", true, 3, true, false, {full}, false},
+        {"before Load", false, 3, false, false, {}, false},
     };
     Course course;
     int n = 0;
@@ -328,13 +664,16 @@ TEST(CDiagnosis, SetLessonsLevel)
         const DWORD set = h.engine()->GetLessonSetID(), lesson = h.engine()->GetCurrentLesson();
         const BYTE level = h.engine()->GetLessonsLevel();
         sink.lines.clear();
-        h.h->SetLessonsLevel(c.level);
+        if (c.diskFull) FileFaults::FailWritesAfter(0);
+        EXPECT_EQ(h.h->SetLessonsLevel(c.level), c.result) << c.name;
+        FileFaults::Off();
         EXPECT_EQ(sink.lines, c.traces) << c.name;
         if (!c.moved) {
             EXPECT_EQ(Snapshot(course.folder, user), before) << c.name;
             EXPECT_EQ(h.engine()->GetLessonSetID(), set) << c.name;
             EXPECT_EQ(h.engine()->GetCurrentLesson(), lesson) << c.name;
             EXPECT_EQ(h.engine()->GetLessonsLevel(), level) << c.name;
+            EXPECT_EQ(h.engine()->GetDiagParameters()->GetVal(CDiagnosisParms::LastLessonNum), lesson) << c.name;
             if (c.load) {
                 EXPECT_FALSE(h.h->GetGoal()->IsEmpty()) << c.name;
             }
@@ -365,7 +704,7 @@ TEST(CDiagnosis, BeforeLoad)
         CDiagnosisInt& h = c.engine ? *scoped.h : empty;
         EXPECT_FALSE(h.Load(folder.Win("user"), kLang, kLang, 2, nullptr, nullptr, nullptr)) << c.name;
         Activity dialogue(new Evt::DebutDialogue, 1000000000, 12);
-        h.AnalyzeActivityEvents(dialogue.events);
+        EXPECT_FALSE(h.AnalyzeActivityEvents(dialogue.events)) << c.name;
         EXPECT_TRUE(h.GetDialogueWorkList().empty()) << c.name;
         EXPECT_TRUE(h.GetCrossWordList().empty()) << c.name;
         if (!c.engine) continue;
@@ -391,9 +730,9 @@ TEST(CDiagnosis, BeforeLoad)
         EXPECT_TRUE(h.GetProgressions()->IsEmpty()) << c.name;
         h.GetDiagParameters()->SetVal(CDiagnosisParms::LastLessonNum, 7, true);
         EXPECT_EQ(h.GetDiagParameters()->GetVal(CDiagnosisParms::LastLessonNum), 7u) << c.name;
-        h.UpdateDiagParameters();
-        h.SetLessonsLevel(3);
-        h.UpdateGoal();
+        EXPECT_FALSE(h.UpdateDiagParameters()) << c.name;
+        EXPECT_FALSE(h.SetLessonsLevel(3)) << c.name;
+        EXPECT_FALSE(h.UpdateGoal()) << c.name;
         h.ResetProfileAndProgression();
         EXPECT_EQ(std::string(h.GetDiagFolder()), "") << c.name;
         EXPECT_TRUE(scoped.engine()->IsEmpty()) << c.name;
@@ -437,7 +776,7 @@ TEST(CDiagnosis, TimeSpansByPlace)
     other->_typeResource.Set(27);
     Activity unknown(other, 1000000400, 100);
     for (Activity* a : {&dialogue, &questions, &glossary, &pronunciation, &unknown})
-        h.h->AnalyzeActivityEvents(a->events);
+        ASSERT_TRUE(h.h->AnalyzeActivityEvents(a->events));
     // No event starts a conjugation of its own; its time as an analyser would add it.
     h.engine()->GetActReport().AddActivityTime(kL2b, CDiagActTypes::Conjugation, 3);
     struct Case {
@@ -511,7 +850,7 @@ TEST(CDiagnosis, LearnerDataOperations)
     const Case cases[] = {
         {"ResetProfileAndProgression", {"MatchingG.ttb"}, {}, [](CDiagnosisInt& h) { h.ResetProfileAndProgression(); },
          {"Paramtrs.dgn", "MatchingG.ttb"}, {"Profile.dgn", "Progress.dgn", "SyntProf.dgn", "ActReprt.dgn"}, {}},
-        {"UpdateGoal", {"MatchingG.ttb", "SyntProf.dgn"}, {}, [](CDiagnosisInt& h) { h.UpdateGoal(); },
+        {"UpdateGoal", {"MatchingG.ttb", "SyntProf.dgn"}, {}, [](CDiagnosisInt& h) { EXPECT_TRUE(h.UpdateGoal()); },
          {"Paramtrs.dgn", "Profile.dgn", "ActReprt.dgn", "Goal.dgn"}, {"MatchingG.ttb", "SyntProf.dgn"}, {}},
         {"GetSyntheticProfile rebuilds", {}, {"Progress.dgn"}, [](CDiagnosisInt& h) { h.GetSyntheticProfile(); },
          {"Profile.dgn", "ActReprt.dgn", "MatchingG.ttb", "Progress.dgn"}, {}, rebuilt},
@@ -531,7 +870,7 @@ TEST(CDiagnosis, LearnerDataOperations)
         h.h->GetGoal()->SetGoalType(1);
         h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
         Activity dialogue(new Evt::DebutDialogue, 1000000000, 20);
-        h.h->AnalyzeActivityEvents(dialogue.events);
+        ASSERT_TRUE(h.h->AnalyzeActivityEvents(dialogue.events)) << c.name;
         for (const std::string& f : c.put) course.folder.Put(diag + f, "x");
         for (const std::string& f : c.removed) std::filesystem::remove(course.folder.Linux(diag + f));
         sink.lines.clear();
@@ -551,7 +890,7 @@ TEST(CDiagnosis, UpdatedGoalIsLoadedAgain)
         ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
         h.h->GetGoal()->SetGoalType(2);
         h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
-        h.h->UpdateGoal();
+        ASSERT_TRUE(h.h->UpdateGoal());
     }
     HandleScope h;
     ASSERT_TRUE(h.h->Load(course.User("user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));

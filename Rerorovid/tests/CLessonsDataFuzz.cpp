@@ -1,7 +1,8 @@
 // Fuzz target of the activity item record and the "AI%d.dgn" item file. The
-// first byte picks the reader (even: one item record from memory, odd: an item
-// file through CLessonsData::Load); the rest is the input. What loads saves and
-// loads back to the same bytes; a failed item read leaves a fresh item.
+// first byte picks the reader (even: one item record, from memory and from a
+// file, with the same item; odd: an item file through CLessonsData::Load); the
+// rest is the input. What loads saves and loads back to the same bytes; a
+// failed item read leaves a fresh item.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "CActItem.h"
+#include "CFile.h"
 #include "CLessonsData.h"
 #include "CMemFile.h"
 #include "FuzzFolder.h"
@@ -32,9 +34,8 @@ std::vector<BYTE> StoreItem(CActItem& item)
     return file.GetData();
 }
 
-bool LoadItem(const std::vector<BYTE>& bytes, CActItem& item)
+bool LoadItem(CFile& file, CActItem& item)
 {
-    CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
     try {
         item.Serialize(ar);
@@ -42,6 +43,17 @@ bool LoadItem(const std::vector<BYTE>& bytes, CActItem& item)
         return false;
     }
     return true;
+}
+
+bool LoadItem(const std::vector<BYTE>& bytes, CActItem& item)
+{
+    CMemFile file(bytes);
+    return LoadItem(file, item);
+}
+
+bool Fresh(const CActItem& item)
+{
+    return item.m_Type == CDiagActTypes::NoType && item.GetAddInfo() == nullptr && item.m_LexLinks.empty();
 }
 
 std::string Read(const std::string& path)
@@ -58,8 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     if ((data[0] & 1) == 0) {
         CActItem item;
-        if (!LoadItem(std::vector<BYTE>(data + 1, data + size), item)) {
-            Check(item.m_Type == CDiagActTypes::NoType && item.GetAddInfo() == nullptr && item.m_LexLinks.empty());
+        const bool loaded = LoadItem(std::vector<BYTE>(data + 1, data + size), item);
+        {
+            // Read from a file, the record gives the same item.
+            FuzzPut(folder + "/item", data + 1, size - 1);
+            CFile file(UnmapPath(folder + "/item"), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
+            CActItem fromFile;
+            Check(LoadItem(file, fromFile) == loaded);
+            Check(loaded ? StoreItem(fromFile) == StoreItem(item) : Fresh(fromFile));
+        }
+        if (!loaded) {
+            Check(Fresh(item));
             return 0;
         }
         const std::vector<BYTE> stored = StoreItem(item);

@@ -1,8 +1,8 @@
 // Fuzz target of the learner profile readers. The first byte picks the
 // reader: 0 the lexical map, 1 the grammar map (the rest is their archive),
 // 2 "Profile.dgn", 3 an older-layout ".pfl" file (the rest is the file).
-// A map that loads stores and loads back equal; a failed load leaves it
-// empty. A profile file that loads saves and loads back equal; a taken-over
+// A map reads the same from memory and from a file; one that loads stores
+// and loads back equal; a failed load leaves it empty. A profile file that loads saves and loads back equal; a taken-over
 // file of a version above 2 is written as "Profile.dgn".
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CFile.h"
 #include "CLexProfile.h"
 #include "CMemFile.h"
 #include "CProfile.h"
@@ -26,16 +27,31 @@ void Check(bool ok)
 }
 
 template <typename P>
-void RoundTrip(const std::uint8_t* data, std::size_t size)
+bool LoadMap(CFile& file, P& profile)
 {
-    P profile;
-    bool loaded = true;
     try {
-        CMemFile file(data, size);
         CArchive ar(&file, CArchive::load);
         profile.Serialize(ar);
     } catch (...) {
-        loaded = false;
+        return false;
+    }
+    return true;
+}
+
+template <typename P>
+void RoundTrip(const std::uint8_t* data, std::size_t size)
+{
+    P profile;
+    CMemFile memory(data, size);
+    const bool loaded = LoadMap(memory, profile);
+    // Read from a file, the map is the same.
+    static const std::string path = FuzzFolder("profilefuzz") + "/map";
+    FuzzPut(path, data, size);
+    {
+        P fromFile;
+        CFile file(UnmapPath(path), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
+        Check(LoadMap(file, fromFile) == loaded);
+        Check(fromFile.GetRecords() == profile.GetRecords());
     }
     if (!loaded) {
         Check(profile.GetRecords().empty());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -669,6 +670,57 @@ TEST(CSGBD_Root, MediaPaths)
     EXPECT_EQ(std::string(CSGBD_Root::GetSoundTypeName(0)), "???");
     EXPECT_EQ(std::string(CSGBD_Root::GetSoundTypeName(4)), "???");
     EXPECT_EQ(r.GetHeaderDword(60) >> 30, 3u);
+}
+
+}  // namespace
+
+// Sets the scan's hook for one scope.
+class MediaScanTest {
+public:
+    explicit MediaScanTest(MediaScanTestHook::Hook hook) { MediaScanTestHook::Set(std::move(hook)); }
+    ~MediaScanTest() { MediaScanTestHook::Set(nullptr); }
+    MediaScanTest(const MediaScanTest&) = delete;
+    MediaScanTest& operator=(const MediaScanTest&) = delete;
+};
+
+namespace {
+
+// A scan that ends in an exception (memory running out while it probes)
+// leaves the process-wide busy flag clear: the next scan, of this dialogue or
+// another, reports the media.
+TEST(CSGBD_Root, ScanAfterAFailedScanReportsTheMedia)
+{
+    struct Case {
+        const char* name;
+        int failingQuestion;
+        bool sameDialogue;  // the next scan on the dialogue whose scan failed
+    } cases[] = {
+        {"failed at question 1, next scan on another dialogue", 1, false},
+        {"failed at question 3, next scan on another dialogue", 3, false},
+        {"failed at question 5, next scan on the same dialogue", 5, true},
+    };
+    for (const Case& c : cases) {
+        Loaded l(Write(Sample()), "ANG10023/cours.al");
+        ASSERT_EQ(l.result, 1) << c.name;
+        l.folder.MakeFolder("ANG10023/image");
+        l.folder.Put("ANG10023/image/001.pcx", "x");
+        {
+            MediaScanTest failing([&](int question) {
+                if (question == c.failingQuestion) throw std::bad_alloc();
+            });
+            EXPECT_THROW(l.dialogue.ScanMedia(true), std::bad_alloc) << c.name;
+        }
+        CSGBD_Root other;
+        CSGBD_Root& next = c.sameDialogue ? l.dialogue : other;
+        if (!c.sameDialogue) {
+            other.SetPath(l.folder.Win("ANG10023\\cours.al"));
+            ASSERT_EQ(other.Load(), 1) << c.name;
+        }
+        EXPECT_TRUE(next.ScanMedia(true)) << c.name;
+        EXPECT_TRUE(next.HasImage(1)) << c.name;
+        EXPECT_EQ(std::string(next.GetImagePath(1, 2)), std::string(l.folder.Win("ANG10023")) + "\\IMAGE\\001.PCX")
+            << c.name;
+    }
 }
 
 }  // namespace

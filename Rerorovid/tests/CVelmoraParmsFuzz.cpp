@@ -1,6 +1,6 @@
 // Fuzz target of the readers of outside bytes of the settings table: the
-// archive form, the settings file and the name=value texts. The first byte
-// picks the reader. A reader never changes the values when it fails on a
+// archive form (from memory and from a file, with the same values), the
+// settings file and the name=value texts. The first byte picks the reader. A reader never changes the values when it fails on a
 // damaged archive, and no stored value holds a line break.
 #include <cctype>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CArchive.h"
+#include "CFile.h"
 #include "CMemFile.h"
 #include "CVelmoraParms.h"
 #include "FuzzFolder.h"
@@ -70,14 +71,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (mode == 0) {
         const CString before = p.ToText();
-        CMemFile file(reinterpret_cast<const BYTE*>(rest.data()), rest.size());
-        CArchive ar(&file, CArchive::load);
-        try {
-            p.Serialize(ar);
-        } catch (CArchiveException&) {
-            Check(p.ToText() == before);
+        CVelmoraParms fromFile(p);
+        {
+            CMemFile file(reinterpret_cast<const BYTE*>(rest.data()), rest.size());
+            CArchive ar(&file, CArchive::load);
+            try {
+                p.Serialize(ar);
+            } catch (CArchiveException&) {
+                Check(p.ToText() == before);
+            }
+            ar.Abort();
         }
-        ar.Abort();
+        // Read from a file, the archive gives the same values.
+        FuzzPut(folder + "/parms.bin", rest.data(), rest.size());
+        {
+            CFile file(UnmapPath(folder + "/parms.bin"), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
+            CArchive ar(&file, CArchive::load);
+            try {
+                fromFile.Serialize(ar);
+            } catch (CArchiveException&) {
+                Check(fromFile.ToText() == before);
+            }
+            ar.Abort();
+        }
+        Check(fromFile.ToText() == p.ToText());
         CString s;
         for (int id = 0; id <= 91; ++id) p.GetString(id, &s, true);
         p.SaveToFile(UnmapPath(folder + "/saved.ini"));

@@ -74,7 +74,8 @@ struct ClockScope {
     ~ClockScope() { ClearTestClock(); }
 };
 
-// Every file under rel with its bytes.
+// Every file under rel with its bytes, and every folder (its name ending
+// with a slash, no bytes).
 inline std::map<std::string, std::string> Snapshot(const TestFolder& folder, const std::string& rel)
 {
     namespace fs = std::filesystem;
@@ -82,9 +83,9 @@ inline std::map<std::string, std::string> Snapshot(const TestFolder& folder, con
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder.Linux(rel), ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
         const std::string name = fs::relative(it->path(), folder.Linux()).string();
-        files[name] = folder.Get(name);
+        if (it->is_directory()) files[name + "/"];
+        else files[name] = folder.Get(name);
     }
     return files;
 }

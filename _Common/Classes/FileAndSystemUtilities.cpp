@@ -236,15 +236,45 @@ CString GetRelativePath(const char* folder, const char* path)
 
 bool ResolveRelativePath(const CString& base, const CString& rel, CString& out)
 {
-    int k = 0;
-    while (rel.Mid(3 * k, 3) == "..\\") ++k;
-    const CString rest = rel.Mid(3 * k);
+    // Pieces of rel between separators (either kind). The leading ".." go up
+    // from base; behind the first name a ".." takes back a name of rel, and
+    // one with no name left to take back would leave the folder the leading
+    // ones reached: refused.
+    std::vector<CString> names;
+    int ups = 0;
+    bool leading = true;
+    bool folder = false;  // rel names a folder: it ends with a separator, "." or ".."
+    std::vector<int> ends = Separators(rel, true);
+    ends.push_back(rel.GetLength());
+    int start = 0;
+    for (const int end : ends) {
+        const CString piece = rel.Mid(start, end - start);
+        start = end + 1;
+        folder = true;
+        if (piece.IsEmpty() || piece == ".") continue;
+        if (piece == "..") {
+            if (!names.empty()) names.pop_back();
+            else if (leading) ++ups;
+            else return false;
+            continue;
+        }
+        leading = false;
+        folder = false;
+        names.push_back(piece);
+    }
+
     CString b = AddBackslash(base);
-    for (int i = 0; i <= k; ++i) {
+    for (int i = 0; i <= ups; ++i) {
         const int sep = LastSeparator(b);
         if (sep < 0) return false;
         b = b.Left(sep);
     }
+    CString rest;
+    for (const CString& name : names) {
+        if (!rest.IsEmpty()) rest += '\\';
+        rest += name;
+    }
+    if (folder && !rest.IsEmpty()) rest += '\\';
     out = AddBackslash(b) + rest;
     return true;
 }

@@ -64,8 +64,10 @@ VELMORA_EXPORT CString GetParentDir(const char* path);
 // The rest of path behind AddBackslash(folder), compared ignoring case;
 // empty when path is not inside folder.
 VELMORA_EXPORT CString GetRelativePath(const char* folder, const char* path);
-// out = base, one folder up for each leading "..\" of rel, + the rest of rel;
-// false, out unchanged, when base has too few folders.
+// out = base, one folder up for each leading "..\" of rel, + the rest of rel
+// with "." and "name\.." resolved and separators as backslashes; false, out
+// unchanged, when base has too few folders or a ".." behind a name of rel
+// climbs above the folder the leading ones reached.
 VELMORA_EXPORT bool ResolveRelativePath(const CString& base, const CString& rel, CString& out);
 // Slashes to backslashes, ".\" dropped and "name\..\" resolved on the text;
 // a drive or UNC root stays (a "..\" behind it is dropped), a relative

@@ -54,6 +54,46 @@ bool ReadDWord(CFile& file, DWORD& value)
     return true;
 }
 
+// Reads a file forward from its position in blocks, so that a table of many
+// small entries costs a read per block, not per entry.
+class BlockReader {
+public:
+    explicit BlockReader(CFile& file) : m_File(file) {}
+
+    // Exactly count bytes, or false at the end of the file.
+    bool Read(void* out, UINT count)
+    {
+        BYTE* p = static_cast<BYTE*>(out);
+        while (count > 0) {
+            if (m_Pos == m_Block.size()) {
+                m_Block.resize(kBlock);
+                m_Block.resize(m_File.Read(m_Block.data(), kBlock));
+                m_Pos = 0;
+                if (m_Block.empty()) return false;
+            }
+            const UINT n = std::min<UINT>(count, static_cast<UINT>(m_Block.size() - m_Pos));
+            std::memcpy(p, &m_Block[m_Pos], n);
+            m_Pos += n;
+            p += n;
+            count -= n;
+        }
+        return true;
+    }
+    bool ReadDWord(DWORD& value)
+    {
+        BYTE b[4];
+        if (!Read(b, 4)) return false;
+        value = GetDWordAt(b);
+        return true;
+    }
+
+private:
+    static constexpr UINT kBlock = 65536;
+    CFile& m_File;
+    std::vector<BYTE> m_Block;
+    size_t m_Pos = 0;
+};
+
 void WriteDWord(CFile& file, DWORD value)
 {
     BYTE b[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
@@ -114,26 +154,27 @@ bool CxFieldFile::Open(const char* path, BYTE readOnly, bool create, DWORD fileK
             Reset();
             return false;
         };
-        DWORD values[6];
+        BYTE head[kHeaderSize];
         try {
-            for (DWORD& v : values)
-                if (!ReadDWord(m_File, v)) return fail();
+            if (!ReadExact(m_File, head, kHeaderSize)) return fail();
         } catch (const CException& e) {
             LogException(423, e);
             return fail();
         }
-        m_Header = {values[0], values[1], values[2], values[3], values[4], values[5]};
+        m_Header = {GetDWordAt(head),      GetDWordAt(head + 4),  GetDWordAt(head + 8),
+                    GetDWordAt(head + 12), GetDWordAt(head + 16), GetDWordAt(head + 20)};
         if (m_Header.fileKind != fileKind) return fail();
         m_dwDataEnd = m_Header.tableOffset;
         if (CrcFrom24(m_File) != m_Header.crc) return fail();
 
         ULONGLONG length = 0;
         DWORD sectionCount = 0;
+        BlockReader tables(m_File);
         try {
             length = m_File.GetLength();
             if (m_Header.tableOffset < kHeaderSize || m_Header.tableOffset > length) return fail();
             m_File.Seek(m_Header.tableOffset, CFile::begin);
-            if (!ReadDWord(m_File, sectionCount) || sectionCount == 0) return fail();
+            if (!tables.ReadDWord(sectionCount) || sectionCount == 0) return fail();
         } catch (const CException& e) {
             LogException(429, e);
             return fail();
@@ -146,7 +187,7 @@ bool CxFieldFile::Open(const char* path, BYTE readOnly, bool create, DWORD fileK
             Section* section = NewSection();
             DWORD count = 0;
             try {
-                if (!ReadDWord(m_File, count)) return fail();
+                if (!tables.ReadDWord(count)) return fail();
             } catch (const CException& e) {
                 LogException(430, e);
                 return fail();
@@ -158,7 +199,7 @@ bool CxFieldFile::Open(const char* path, BYTE readOnly, bool create, DWORD fileK
                 section->SetSize(count);
                 for (DWORD i = 0; i < count; ++i) {
                     BYTE b[12];
-                    if (!ReadExact(m_File, b, 12)) return fail();
+                    if (!tables.Read(b, 12)) return fail();
                     section->SetAt(i, {GetDWordAt(b), GetDWordAt(b + 4), GetDWordAt(b + 8)});
                 }
             } catch (const CException& e) {

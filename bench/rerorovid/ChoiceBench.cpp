@@ -98,13 +98,14 @@ void Ours(benchmark::State& state)
     Recorded activity;
     CDestination destination;
     bool reached = false;
-    int proposed = 0;
+    int proposed = 0, saved = 0;
     for (auto _ : state) {
-        handle->AnalyzeActivityEvents(activity.events);
+        if (handle->AnalyzeActivityEvents(activity.events)) ++saved;
         if (handle->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination, &settings,
                                     &reached))
             ++proposed;
     }
+    BENCH_EXPECT(saved == int(state.iterations()), "the learner saved after every activity");
     BENCH_EXPECT(proposed == int(state.iterations()), "an activity proposed every time");
     BENCH_EXPECT(destination.m_Lieu != CDestination::LIEU_NONE && !reached, "a destination, goal not reached");
     CDiagnosisInt::DeleteDiagnosis(handle);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CActReport.h"
 #include "CDiagnosisParms.h"
 #include "CGoal.h"
@@ -111,12 +112,12 @@ private:
         parms.Load(diag);
         parms.SetVal(CDiagnosisParms::LastLessonNum, lastLesson);
         parms.SetVal(CDiagnosisParms::LastLessonLanguage, kLanguage);
-        parms.Save();
+        BENCH_EXPECT(parms.Save(), "the learner's parameters are saved");
 
         CGoal goal;
         goal.SetGoalType(1);
         goal.SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_3);
-        goal.Save(diag, setDate, m_LessonNums);
+        BENCH_EXPECT(goal.Save(diag, setDate, m_LessonNums), "the learner's goal is saved");
 
         CTTBMatchingGoalData matching;
         for (int fn = 1; fn <= kFNs; ++fn) matching.m_FNs.insert(WORD(fn));
@@ -158,7 +159,7 @@ private:
                 }
             }
         }
-        profile.Save();
+        BENCH_EXPECT(profile.Save(), "the learner's profile is saved");
     }
 
     static void MakeProgression(const CString& diag)
@@ -208,7 +209,7 @@ private:
                 report.AddActivityTime(lesson, type, 60 + n % 240);
             }
         }
-        report.Save();
+        BENCH_EXPECT(report.Save(), "the learner's report is saved");
     }
 
     std::string m_Root;

@@ -7,6 +7,8 @@
 #include "CRecordingDC.h"
 #include "Dictbridge.h"
 #include "ModuleLoader.h"
+#include "TestFolder.h"
+#include "Types.h"
 
 namespace {
 
@@ -45,9 +47,10 @@ TEST(Dictbridge, LoadedByPathWithItsExportsAndTrace)
     HMODULE trace = LoadLibrary(GetPluginPath("Trace"));
     ASSERT_NE(trace, nullptr) << "the test trace library is built beside the host";
     auto messages = GetProcAddressAs<const char* (*)()>(trace, "TraceSampleMessages");
+    auto errors = GetProcAddressAs<const char* (*)()>(trace, "TraceSampleErrors");
     auto clear = GetProcAddressAs<void (*)()>(trace, "TraceSampleClear");
     auto inits = GetProcAddressAs<int (*)()>(trace, "TraceSampleInits");
-    ASSERT_TRUE(messages && clear && inits);
+    ASSERT_TRUE(messages && errors && clear && inits);
     EXPECT_EQ(inits(), 0);
 
     HMODULE module = LoadLibrary(GetPluginPath("Dictbridge"));
@@ -103,6 +106,24 @@ TEST(Dictbridge, LoadedByPathWithItsExportsAndTrace)
     close.Add("</b>");
     EXPECT_TRUE(x.SetBalises(open, close));
     EXPECT_EQ(std::string(x.GetHTMLDefinition("manger").c_str()), "<b>manger</b><BR> /m??" "?e/ v.<BR>eat");
+    EXPECT_STREQ(errors(), "");
+
+    // A damaged dictionary is refused, its file and cause traced as an error
+    // (the session stays refused afterwards).
+    {
+        TestFolder folder;
+        folder.Put("d.index", "chat\tA\tB\n");
+        // Flags: extra field and file name; one chunk; a name that never ends.
+        const std::string head("\x1f\x8b\x08\x0c\0\0\0\0\0\0\x0c\0RA\x08\0\x01\0\x08\0\x01\0\x05\0", 24);
+        folder.Put("d.dict.dz", head + std::string(1u << 20, 'n'));
+        clear();
+        SetLastError(0);
+        EXPECT_FALSE(x.ChargerDico(folder.Win("d.index")));
+        EXPECT_EQ(GetLastError(), ERROR_FILE_CORRUPT);
+        EXPECT_EQ(std::string(errors()), "CDictdEngine.cpp: " + folder.Win("d.dict.dz").str() +
+                                             ": gzip file name field longer than 64 KiB\n");
+        EXPECT_STREQ(messages(), "");
+    }
 
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_TRUE(FreeLibrary(trace));

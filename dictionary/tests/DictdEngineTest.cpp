@@ -11,6 +11,7 @@
 #include "CodePage.h"
 #include "DictTestSupport.h"
 #include "TestFolder.h"
+#include "Types.h"
 
 using namespace DictTest;
 
@@ -164,22 +165,38 @@ TEST(DictdEngine, RefusesBadFiles)
     const auto [data, index] = MakeDictionary({{"chat", "chat <n>\ncat\n"}, {"go", "go <v>\nandare\n"}});
     std::string lying = MakeDictzip(data, 8);
     PutLe16(lying, 22, 200);
+    // A dictzip header whose file name field never ends.
+    std::string endlessName = MakeDictzip(data, 8);
+    endlessName[3] = static_cast<char>(endlessName[3] | 0x08);
+    endlessName.insert(12 + static_cast<unsigned char>(endlessName[10]), std::string(20u << 20, 'n'));
     struct Row {
         const char* name;
         std::string index;
         std::string dict;      // "" none
         std::string dictDz;    // "" none
         bool loads;
+        const char* cause;     // the end of the failure text, after the file name
+        DWORD code;            // the last error
     } rows[] = {
-        {"plain", index, data, "", true},
-        {"dictzip", index, "", MakeDictzip(data, 8), true},
-        {"no data file", index, "", "", false},
-        {"bad digits", "chat\tA?\tB\n", data, "", false},
-        {"offset past the data", index + "x\t" + Base64(data.size()) + "\tB\n", data, "", false},
-        {"length past the data", "chat\tA\t" + Base64(data.size() + 1) + "\n", data, "", false},
-        {"lying chunk table", index, "", lying, false},
-        {"cut dictzip", index, "", MakeDictzip(data, 8).substr(0, 30), false},
-        {"10 MB line", std::string(10 << 20, 'a') + "\n", data, "", false},
+        {"plain", index, data, "", true, "", 0},
+        {"dictzip", index, "", MakeDictzip(data, 8), true, "", 0},
+        {"no data file", index, "", "", false, "d.dict: cannot open (The system cannot find the file specified.)",
+         ERROR_FILE_NOT_FOUND},
+        {"bad digits", "chat\tA?\tB\n", data, "", false, "d.index: line 1: offset not in base-64 digits",
+         ERROR_FILE_CORRUPT},
+        {"offset past the data", index + "x\t" + Base64(data.size()) + "\tB\n", data, "", false,
+         "d.index: entries run past the end of the data (27 bytes)", ERROR_FILE_CORRUPT},
+        {"length past the data", "chat\tA\t" + Base64(data.size() + 1) + "\n", data, "", false,
+         "d.index: entries run past the end of the data (27 bytes)", ERROR_FILE_CORRUPT},
+        {"lying chunk table", index, "", lying, false, "d.dict.dz: dictzip chunks run past the end of the file",
+         ERROR_FILE_CORRUPT},
+        {"cut dictzip", index, "", MakeDictzip(data, 8).substr(0, 30), false,
+         "d.dict.dz: dictzip chunks run past the end of the file", ERROR_FILE_CORRUPT},
+        {"10 MB line", std::string(10 << 20, 'a') + "\n", data, "", false, "d.index: line 1: fewer than three fields",
+         ERROR_FILE_CORRUPT},
+        {"20 MB name field", index, "", endlessName, false, "d.dict.dz: gzip file name field longer than 64 KiB",
+         ERROR_FILE_CORRUPT},
+        {"damaged dictzip beside the plain text", index, data, endlessName, true, "", 0},
     };
     for (const Row& r : rows) {
         TestFolder folder;
@@ -187,9 +204,18 @@ TEST(DictdEngine, RefusesBadFiles)
         if (!r.dict.empty()) folder.Put("d.dict", r.dict);
         if (!r.dictDz.empty()) folder.Put("d.dict.dz", r.dictDz);
         RealSession s;
+        SetLastError(0);
         EXPECT_EQ(s.session.ChargerDico(folder.Win("d.index")), r.loads) << r.name;
         EXPECT_EQ(s.session.GetStatus(), r.loads ? 1 : 5) << r.name;
-        if (!r.loads) continue;
+        if (!r.loads) {
+            // The cause, with the file's full name, is kept for the caller.
+            const std::string failure = s.Engine().LastFailure();
+            const std::string cause = folder.WinFolder().c_str() + std::string(r.cause);
+            EXPECT_EQ(failure, cause) << r.name;
+            EXPECT_EQ(GetLastError(), r.code) << r.name;
+            continue;
+        }
+        EXPECT_EQ(s.Engine().LastFailure(), "") << r.name;
         CStringArray* forms = nullptr;
         ASSERT_TRUE(s.session.ContexteVersNeutre("GO", forms)) << r.name;
         ASSERT_EQ(forms->GetSize(), 1) << r.name;

@@ -7,6 +7,8 @@
 #include "CDictdEngine.h"
 #include "CDictdIndex.h"
 #include "DictTestSupport.h"
+#include "TestFolder.h"
+#include "Types.h"
 
 using namespace DictTest;
 
@@ -188,6 +190,134 @@ TEST(DictData, RefusesLyingOrCutChunkTables)
                 EXPECT_EQ(out, text.substr(at, out.size())) << r.name;
             }
         ADD_FAILURE() << r.name << " opened";
+    }
+}
+
+// dictzip bytes with gzip header fields after the extra field: flags added
+// to the header's flag byte, fields the bytes of those fields as given.
+std::string WithHeaderFields(const std::string& dz, unsigned char flags, const std::string& fields)
+{
+    const size_t extraEnd = 12 + (static_cast<unsigned char>(dz[10]) | (static_cast<unsigned char>(dz[11]) << 8));
+    std::string out = dz.substr(0, extraEnd) + fields + dz.substr(extraEnd);
+    out[3] = static_cast<char>(out[3] | flags);
+    return out;
+}
+
+TEST(DictData, RefusesEndlessHeaderFieldsOnTheBound)
+{
+    constexpr unsigned char FHCRC = 0x02, FNAME = 0x08, FCOMMENT = 0x10;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "entry " + std::to_string(i * 13) + "\n";
+    const std::string good = MakeDictzip(text, 512);
+    const size_t extraEnd = 12 + (static_cast<unsigned char>(good[10]) | (static_cast<unsigned char>(good[11]) << 8));
+    const std::string head = good.substr(0, extraEnd);  // up to the end of the extra field
+    const std::string endless(20u << 20, 'n');           // 20 MB without a zero
+    const std::string field64k(CDictData::MAX_HEADER_FIELD - 1, 'f');  // with its zero, 64 KiB
+    auto withFlags = [](std::string s, unsigned char flags) {
+        s[3] = static_cast<char>(s[3] | flags);
+        return s;
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* cause;  // nullptr: opens and reads the text
+    } rows[] = {
+        {"20 MB name without an end", withFlags(head, FNAME) + endless, "gzip file name field longer than 64 KiB"},
+        {"20 MB comment without an end", withFlags(head, FNAME | FCOMMENT) + std::string("d.dict\0", 7) + endless,
+         "gzip comment field longer than 64 KiB"},
+        {"20 MB comment, no name", withFlags(head, FCOMMENT) + endless, "gzip comment field longer than 64 KiB"},
+        {"name one byte past 64 KiB", WithHeaderFields(good, FNAME, field64k + "f" + std::string(1, '\0')),
+         "gzip file name field longer than 64 KiB"},
+        {"name ending with the file", withFlags(head, FNAME) + std::string(3000, 'n'),
+         "file ends in the gzip file name field"},
+        {"comment ending with the file", withFlags(head, FCOMMENT) + std::string(3000, 'c'),
+         "file ends in the gzip comment field"},
+        {"extra field past the end of the file", [&] {
+             std::string s = good.substr(0, 100);
+             PutLe16(s, 10, 0xFFFF);
+             return s;
+         }(),
+         "gzip extra field runs past the end of the file"},
+        {"20 MB of extra subfields without a chunk table", [&] {
+             std::string s = good.substr(0, 12) + endless;
+             PutLe16(s, 10, 0xFFFF);
+             return s;
+         }(),
+         "gzip extra subfield runs past the extra field"},
+        {"RA subfield past the extra field", [&] {
+             std::string s = good;
+             PutLe16(s, 14, 0xFFF0);
+             return s;
+         }(),
+         "gzip extra subfield runs past the extra field"},
+        {"name of 64 KiB with its end", WithHeaderFields(good, FNAME, field64k + std::string(1, '\0')), nullptr},
+        {"name, comment and header CRC",
+         WithHeaderFields(good, FNAME | FCOMMENT | FHCRC, std::string("d.dict\0a comment\0\x12\x34", 19)), nullptr},
+        {"empty name and comment", WithHeaderFields(good, FNAME | FCOMMENT, std::string("\0\0", 2)), nullptr},
+    };
+    TestFolder folder;
+    for (const Row& r : rows) {
+        folder.Put("d.dict.dz", r.bytes);
+        const std::string path = folder.Linux("d.dict.dz");
+        CDictData data;
+        SetLastError(0);
+        const bool opened = data.Open(path.c_str());
+        if (r.cause) {
+            // Refused on the bound: the magic and the header block, each read once.
+            EXPECT_EQ(data.ReadCalls(), 2u) << r.name;
+            EXPECT_LE(data.BytesRead(), CDictData::MAX_HEADER + 2) << r.name;
+            EXPECT_FALSE(opened) << r.name;
+            EXPECT_EQ(data.Error(), path + ": " + r.cause) << r.name;
+            EXPECT_EQ(GetLastError(), ERROR_FILE_CORRUPT) << r.name;
+            EXPECT_EQ(data.Size(), 0u) << r.name;
+            continue;
+        }
+        ASSERT_TRUE(opened) << r.name << ": " << data.Error();
+        EXPECT_TRUE(data.Error().empty()) << r.name;
+        std::string out;
+        ASSERT_TRUE(data.Read(0, text.size(), out)) << r.name;
+        EXPECT_EQ(out, text) << r.name;
+    }
+}
+
+TEST(DictData, ReadsDictzipFilesInBlocks)
+{
+    // Made by the real dictfmt and dictzip (which writes the file name field),
+    // and read beside the plain text it was made from.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 16000; ++i)
+        entries.emplace_back("word" + std::to_string(i), "word" + std::to_string(i) + " <n>\n" + std::to_string(i * 7) + " text\n");
+    TestFolder folder;
+    ASSERT_TRUE(MakeDictfmtDatabase(folder.Linux("real"), entries, true)) << "dictfmt and dictzip are needed";
+    const std::string plainText = folder.Get("real.dict");
+    const std::string zippedBytes = folder.Get("real.dict.dz");
+    ASSERT_GT(zippedBytes.size(), 4u);
+    ASSERT_TRUE(static_cast<unsigned char>(zippedBytes[3]) & 0x08) << "dictzip writes the file name field";
+    CDictData plain, zipped;
+    ASSERT_TRUE(plain.Open(folder.Linux("real.dict").c_str())) << plain.Error();
+    ASSERT_TRUE(zipped.Open(folder.Linux("real.dict.dz").c_str())) << zipped.Error();
+    ASSERT_TRUE(zipped.IsCompressed());
+    ASSERT_GT(zipped.Size(), std::uint64_t(zipped.ChunkLength()) * 5) << "six chunks at least";
+    // Opening reads the magic, the header block, the last chunk and the trailer.
+    EXPECT_EQ(zipped.ReadCalls(), 4u);
+    EXPECT_LE(zipped.BytesRead(), std::min<std::uint64_t>(zippedBytes.size(), CDictData::MAX_HEADER) + 2 + 65535 + 4);
+    EXPECT_EQ(plain.ReadCalls(), 1u);
+    EXPECT_EQ(zipped.Size(), plainText.size());
+    const std::uint64_t chunk = zipped.ChunkLength();
+    struct Row {
+        std::uint64_t offset, length;
+        std::uint64_t zippedReads;  // chunk reads it takes, the last chunk used kept
+    } rows[] = {{0, 100, 1}, {50, 60, 0}, {chunk - 10, 20, 1}, {chunk * 2 + 5, chunk, 2}, {plainText.size() - 7, 7, 1}};
+    for (const Row& r : rows) {
+        const std::uint64_t before = zipped.ReadCalls();
+        const std::uint64_t plainBefore = plain.ReadCalls();
+        std::string a, b;
+        ASSERT_TRUE(plain.Read(r.offset, r.length, a)) << r.offset << ": " << plain.Error();
+        ASSERT_TRUE(zipped.Read(r.offset, r.length, b)) << r.offset << ": " << zipped.Error();
+        EXPECT_EQ(a, plainText.substr(r.offset, r.length)) << r.offset;
+        EXPECT_EQ(b, a) << r.offset;
+        EXPECT_EQ(plain.ReadCalls() - plainBefore, 1u) << r.offset;
+        EXPECT_EQ(zipped.ReadCalls() - before, r.zippedReads) << r.offset;
     }
 }
 

@@ -270,6 +270,78 @@ TEST(CListcheckDlg, Verify)
     }
 }
 
+// A relative entry that leaves its root is never read: not by Verify, the
+// double-click or Correct. Each names a file that exists outside (other\c.txt,
+// or the system's passwd file) and expects its CRC, so a read would show "Ok";
+// it is "Error", logged as stored, and never corrected.
+TEST(CListcheckDlg, EntriesLeavingTheirRootAreNotRead)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    DWORD passwd = 0;
+    {
+        CxCRC32 crc;
+        crc.m_dwCrc = 0;
+        ASSERT_TRUE(ComputeFileCrc(crc, "/etc/passwd", 0));
+        passwd = crc.m_dwCrc;
+    }
+    struct Case {
+        const char* name;
+        std::string stored;  // "@" stands for the name of the test folder
+        bool outsidePasswd;  // expects the passwd file's CRC, else other\c.txt's
+    };
+    const Case cases[] = {
+        {"a name, then two folders up", "a\\..\\..\\other\\c.txt", false},
+        {"with slashes", "a/../../other/c.txt", false},
+        {"two names, then three folders up", "a\\b\\..\\..\\..\\other\\c.txt", false},
+        {"mixed separators", "a\\../..\\other/c.txt", false},
+        {"leading up, then a climb behind a name", "..\\data\\..\\..\\@\\other\\c.txt", false},
+        {"to the system's files", "a\\..\\..\\..\\..\\etc\\passwd", true},
+        {"far above", "a\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        std::string stored = c.stored;
+        const size_t at = stored.find('@');
+        if (at != std::string::npos) {
+            const std::string root = t.folder.Linux();
+            stored.replace(at, 1, root.substr(root.rfind('/') + 1));
+        }
+        const DWORD outside = c.outsidePasswd ? passwd : CrcOfFile(t.folder, "other/c.txt");
+        const TestPath list =
+            t.List("l.xfl", {{stored, 3, "", outside}, {"..\\data\\a.txt", 9, "data/a.txt"}}, true);
+        CMessageQueue queue;
+        CListcheckDlg dlg(queue);
+        dlg.SetClock([] { return kNow; });
+        dlg.OnInitDialog(list);
+        dlg.RunUntilIdle();
+        ASSERT_EQ(dlg.GetItemCount(), 2);
+
+        dlg.OnVerify();
+        dlg.RunUntilIdle();
+        EXPECT_EQ(Column(dlg, 3), (std::vector<std::string>{"Error", "Ok"}));
+        EXPECT_EQ(dlg.GetErrorList(), std::vector<int>{0});
+        EXPECT_EQ(dlg.GetResultText().str(), "1 error found");
+        const std::string log = t.folder.Get("temp/~AT0.txt");
+        EXPECT_NE(log.find("\r\n2 Files\r\n" + stored + ": Cannot read the file\r\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Crc="), std::string::npos) << log;
+
+        dlg.SelectItem(0, true);
+        dlg.OnDblClkFileList();
+        dlg.RunUntilIdle();
+        EXPECT_EQ(dlg.GetItemText(0, 3).str(), "Error");
+
+        dlg.OnCorrect();
+        dlg.RunUntilIdle();
+        EXPECT_EQ(dlg.GetItemText(0, 3).str(), "Not corrected");
+        EXPECT_EQ(dlg.GetErrorList(), std::vector<int>{0});
+        CXflList saved;
+        ASSERT_TRUE(saved.Load(list));
+        EXPECT_EQ(saved.m_crcs[0], outside);
+        EXPECT_EQ(saved.m_paths[0].str(), stored);
+    }
+}
+
 // The log takes the next free number when its name is taken, also by a folder.
 TEST(CListcheckDlg, LogTakesTheNextFreeName)
 {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,6 +151,63 @@ TEST(CSaveFile, FailedSaveKeepsTheOldFile)
     FileFaults::Off();
     EXPECT_EQ(t.Get("Profile.dgn"), fresh);
     EXPECT_EQ(t.List(), std::vector<std::string>{"Profile.dgn"});
+}
+
+// Saves committed together: a commit that fails, at any of them, leaves every
+// target as it was (a missing one missing) and no other name behind.
+TEST(CSaveFile, CommitTogetherKeepsTheOldFilesOrTheNew)
+{
+    FaultsOff faults;
+    TestFolder t;
+    const std::vector<std::string> names = {"Profile.dgn", "SyntProf.dgn", "ActReprt.dgn"};
+    const std::vector<std::string> old = {Pattern(3000, 'A'), Pattern(10, 'K'), ""};  // "" : missing
+    const std::vector<std::string> fresh = {Pattern(70000, 'a'), Pattern(20, 'k'), Pattern(5, 'u')};
+    struct Case {
+        const char* name;
+        ULONGLONG commits;  // commits that succeed before they fail; all ones: none fail
+        bool closed;        // the second save is not open
+        bool result;
+        size_t failed;
+    };
+    const Case cases[] = {
+        {"the first commit fails", 0, false, false, 0},
+        {"the second commit fails", 1, false, false, 1},
+        {"the last commit fails", 2, false, false, 2},
+        {"a save that is not open", ~0ull, true, false, 1},
+        {"every commit", 3, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (old[i].empty()) std::remove(t.Linux(names[i]).c_str());
+            else t.Put(names[i], old[i]);
+        }
+        const std::vector<std::string> before = t.List();
+        std::vector<std::unique_ptr<CSaveFile>> saves;
+        for (size_t i = 0; i < names.size(); ++i) {
+            saves.push_back(std::make_unique<CSaveFile>(t.Win(names[i]).c_str(), kSave));
+            saves.back()->Write(fresh[i].data(), static_cast<UINT>(fresh[i].size()));
+        }
+        if (c.closed) saves[1]->Abort();
+        CSaveFile* const list[] = {saves[0].get(), saves[1].get(), saves[2].get()};
+        if (c.commits != ~0ull) FileFaults::FailCommitsAfter(c.commits);
+        size_t failed = 99;
+        SetLastError(0);
+        EXPECT_EQ(CommitTogether(list, 3, &failed), c.result) << c.name;
+        FileFaults::Off();
+        const std::vector<std::string>& want = c.result ? fresh : old;
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(t.Has(names[i]), !want[i].empty()) << c.name << ": " << names[i];
+            EXPECT_EQ(t.Get(names[i]), want[i]) << c.name << ": " << names[i];
+        }
+        if (c.result) {
+            EXPECT_EQ(t.List(), (std::vector<std::string>{"ActReprt.dgn", "Profile.dgn", "SyntProf.dgn"})) << c.name;
+            continue;
+        }
+        EXPECT_EQ(t.List(), before) << c.name;
+        EXPECT_EQ(failed, c.failed) << c.name;
+        EXPECT_EQ(GetLastError(), c.closed ? ERROR_INVALID_HANDLE : ERROR_DISK_FULL) << c.name;
+        for (const auto& save : saves) EXPECT_FALSE(save->IsOpen()) << c.name;
+    }
 }
 
 TEST(CSaveFile, HoldsTheTargetExclusively)

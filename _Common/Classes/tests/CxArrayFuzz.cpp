@@ -1,10 +1,13 @@
 // Feeds bytes to the loaders of the common arrays and wide strings: CxArray
 // blocks, CxWString in its archive and plain-file forms, CxWcpString and the
 // two string arrays. The first byte picks what is read (low bits) and whether
-// the file claims 3 GB it does not hold (0x80). Archive exceptions are caught;
-// the plain-file form reports failure by its result.
+// the file claims 3 GB it does not hold (0x80) or is a file on disk (0x40).
+// Archive exceptions are caught; the plain-file form reports failure by its
+// result.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "CArchive.h"
@@ -14,7 +17,9 @@
 #include "CxWStringArray.h"
 #include "CxWcpString.h"
 #include "CxWcpStringArray.h"
+#include "FuzzFolder.h"
 #include "LyingFile.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -44,7 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<BYTE> bytes(data + 1, data + size);
     CMemFile memory(bytes);
     LyingFile liar(bytes);
-    CFile& file = lying ? static_cast<CFile&>(liar) : memory;
+    // 0x40: the bytes as a file on disk.
+    static const std::string path = FuzzFolder("cxarrayfuzz") + "/in.bin";
+    CFile onDisk;
+    if (!lying && (data[0] & 0x40)) {
+        FuzzPut(path, bytes.data(), bytes.size());
+        if (!onDisk.Open(UnmapPath(path), CFile::modeRead | CFile::typeBinary)) std::abort();
+    }
+    CFile& file = lying ? static_cast<CFile&>(liar) : onDisk.IsOpen() ? static_cast<CFile&>(onDisk) : memory;
     if (what >= 8) {
         // The plain-file form, read until it fails.
         for (int round = 0; round < 8; ++round) {

@@ -9,6 +9,7 @@
 #include "CxWString.h"
 #include "CxWStringArray.h"
 #include "LyingFile.h"
+#include "TestFolder.h"
 #include "TextTestUtil.h"
 
 using namespace texttest;
@@ -548,11 +549,20 @@ TEST(CxWString, PlainFileForm)
         {"huge count", "FF FF FF 7F 61 00", false, u""},
         {"nothing", "", false, u""},
     };
+    TestFolder t;
     for (const Case& c : cases) {
         CMemFile in(FromHex(c.bytes));
         CxWString s(u"previous");
         EXPECT_EQ(s.Read(in), c.ok) << c.name;
         EXPECT_EQ(U(s), c.text) << c.name;
+        // The same bytes from a file on disk.
+        const auto bytes = FromHex(c.bytes);
+        t.Put("plain.bin", std::string(bytes.begin(), bytes.end()));
+        CFile onDisk;
+        ASSERT_TRUE(onDisk.Open(t.Win("plain.bin"), CFile::modeRead | CFile::typeBinary)) << c.name;
+        CxWString fromFile(u"previous");
+        EXPECT_EQ(fromFile.Read(onDisk), c.ok) << c.name << ", from a file";
+        EXPECT_EQ(U(fromFile), c.text) << c.name << ", from a file";
     }
 
     FullFile full;

@@ -98,10 +98,45 @@ TEST(FileAndSystemUtilities, ResolveRelativePath)
         {"C:\\a\\b\\", "..\\..\\x.txt", true, "C:\\x.txt"},
         {"C:\\a\\b", "..\\x.txt", true, "C:\\a\\x.txt"},
         {"C:\\a\\b", "x\\y.txt", true, "C:\\a\\b\\x\\y.txt"},
+        {"C:\\a\\b", "", true, "C:\\a\\b\\"},
         {"C:\\", "..\\..\\x", false, "unchanged"},
+        {"C:\\", "..\\x", false, "unchanged"},
         {"C:\\a", "..\\..\\x", false, "unchanged"},
         {"", "x", false, "unchanged"},
-        {"C:\\a\\b\\", "x\\..\\y", true, "C:\\a\\b\\x\\..\\y"},  // only leading "..\" count
+        {"a\\b", "..\\x", true, "a\\x"},
+        {"a\\b", "..\\..\\x", false, "unchanged"},
+        // ".." in the middle takes back a name of rel.
+        {"C:\\a\\b\\", "x\\..\\y", true, "C:\\a\\b\\y"},
+        {"C:\\a\\b\\", "x\\y\\..\\z.txt", true, "C:\\a\\b\\x\\z.txt"},
+        {"C:\\a\\b\\", "..\\x\\..\\y", true, "C:\\a\\y"},
+        // ".." at the end: a folder, with its backslash.
+        {"C:\\a\\b\\", "x\\y\\..", true, "C:\\a\\b\\x\\"},
+        {"C:\\a\\b\\", "x\\..", true, "C:\\a\\b\\"},
+        {"C:\\a\\b\\", "..", true, "C:\\a\\"},
+        {"C:\\a\\b\\", "x\\", true, "C:\\a\\b\\x\\"},
+        // Too many: above the folder the leading "..\" reached, or above the drive.
+        {"C:\\a\\b\\", "x\\..\\..\\y", false, "unchanged"},
+        {"C:\\a\\b\\", "x\\..\\..", false, "unchanged"},
+        {"C:\\a\\b\\", "a\\..\\..\\..\\..\\etc\\passwd", false, "unchanged"},
+        {"C:\\a\\b\\", "..\\x\\..\\..\\y", false, "unchanged"},
+        {"C:\\a\\b\\", "..\\..\\..\\x", false, "unchanged"},
+        // "." pieces are dropped; names made of dots are names.
+        {"C:\\a\\b\\", ".\\x.txt", true, "C:\\a\\b\\x.txt"},
+        {"C:\\a\\b\\", "x\\.\\y", true, "C:\\a\\b\\x\\y"},
+        {"C:\\a\\b\\", ".\\..\\x", true, "C:\\a\\x"},
+        {"C:\\a\\b\\", ".", true, "C:\\a\\b\\"},
+        {"C:\\a\\b\\", "...\\x", true, "C:\\a\\b\\...\\x"},
+        {"C:\\a\\b\\", ".. \\x", true, "C:\\a\\b\\.. \\x"},
+        // Slashes separate too.
+        {"C:\\a\\b\\", "../x/y.txt", true, "C:\\a\\x\\y.txt"},
+        {"C:\\a\\b\\", "x/../../y", false, "unchanged"},
+        {"C:\\a\\b\\", "..\\/..\\x", true, "C:\\x"},
+        {"C:\\a\\b\\", "x//y", true, "C:\\a\\b\\x\\y"},
+        // Absolute texts stay below the base.
+        {"C:\\a\\b\\", "\\x\\y", true, "C:\\a\\b\\x\\y"},
+        {"C:\\a\\b\\", "/etc/passwd", true, "C:\\a\\b\\etc\\passwd"},
+        {"C:\\a\\b\\", "D:\\x", true, "C:\\a\\b\\D:\\x"},
+        {"C:\\a\\b\\", "\\\\srv\\share\\x", true, "C:\\a\\b\\srv\\share\\x"},
     };
     for (const Case& c : cases) {
         CString out("unchanged");
@@ -122,6 +157,11 @@ TEST(FileAndSystemUtilities, DoubleByteCodePage)
     EXPECT_EQ(S(GetParentDir(("C:\\" + table).c_str())), "C:\\");
     EXPECT_EQ(S(AddBackslash(("C:\\" + table).c_str())), "C:\\" + table + "\\");
     EXPECT_EQ(S(ConvertSlashes(path.c_str(), false)), "C:/" + table + "/x.txt");
+    CString out;
+    EXPECT_TRUE(ResolveRelativePath("C:\\a\\", (table + "\\..\\x").c_str(), out));
+    EXPECT_EQ(S(out), "C:\\a\\x");
+    EXPECT_TRUE(ResolveRelativePath("C:\\a\\", (table + "\\x").c_str(), out));
+    EXPECT_EQ(S(out), "C:\\a\\" + table + "\\x");
     SetACP(saved);
 }
 

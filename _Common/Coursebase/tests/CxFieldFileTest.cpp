@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -520,6 +521,63 @@ TEST(CxFieldFile, DamagedStoresFailCleanly)
         if (c.probe) {
             EXPECT_FALSE(c.probe(store)) << c.name;
         }
+        store.Close();
+    }
+}
+
+namespace {
+
+// Read calls this process has made so far (from /proc/self/io).
+unsigned long long ReadCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:") return value;
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
+
+}  // namespace
+
+// Opening reads the header and the tables in blocks: the read calls do not
+// grow with the entries and sections (one read per entry or section count
+// took over 20,000 calls here).
+TEST(CxFieldFile, OpenReadsTablesInBlocks)
+{
+    std::vector<CxFieldEntry> many;
+    for (DWORD i = 0; i < 20000; ++i) many.push_back({i + 1, 1, i});
+    const std::vector<std::vector<CxFieldEntry>> empties(20000);
+    struct Case {
+        const char* name;
+        std::string file;
+        DWORD sections;
+        DWORD entries;  // in the first section
+    };
+    const std::vector<Case> cases = {
+        {"one section of 20,000 entries", MakeStore("", {many}), 1, 20000},
+        {"20,000 empty sections", MakeStore("", empties), 20000, 0},
+        {"both", MakeStore(std::string(100000, 'x'), [&] {
+             auto s = empties;
+             s[0] = many;
+             return s;
+         }()),
+         20000, 20000},
+    };
+    for (const Case& c : cases) {
+        TestFolder t;
+        t.Put("big.fld", c.file);
+        CxFieldFile store;
+        const unsigned long long before = ReadCalls();
+        ASSERT_TRUE(store.Open(t.Win("big.fld"), 1, false, kKind)) << c.name;
+        const unsigned long long calls = ReadCalls() - before;
+        EXPECT_LT(calls, 100u) << c.name;
+        EXPECT_EQ(store.GetSectionCount(), c.sections) << c.name;
+        CxArray<DWORD> keys;
+        store.Enumerate(&keys, nullptr);
+        ASSERT_EQ(keys.GetSize(), c.entries) << c.name;
+        if (c.entries) EXPECT_EQ(keys[c.entries - 1], c.entries) << c.name;
         store.Close();
     }
 }
