@@ -5,24 +5,24 @@
 #pragma once
 
 #include "CDC.h"
+#include "Export.h"
 #include "CFont.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "MetaFileDC.h"
 
-#define DICTBRIDGE_EXPORT __attribute__((visibility("default")))
 
-DICTBRIDGE_EXPORT bool ChargerDico(const CString& path);
-DICTBRIDGE_EXPORT bool ContexteVersNeutre(const CString& word, CStringArray*& forms);
-DICTBRIDGE_EXPORT bool TypeDeMotEnContexte(const CString& word, CStringArray*& forms, CStringArray*& types);
-DICTBRIDGE_EXPORT bool EstUnVerbe(const CString& word);
-DICTBRIDGE_EXPORT void InitEnum();
-DICTBRIDGE_EXPORT bool GetWordFromIndex(int index, char* buffer, int length);
-DICTBRIDGE_EXPORT void PreparerPolice(const CFont& font);
-DICTBRIDGE_EXPORT HMETAFILE Traduire(const CString& word, const CDC& dc, int width);
-DICTBRIDGE_EXPORT void GetInfoMetafile(int* widest, int* height, int* lines, int* lineHeight);
-DICTBRIDGE_EXPORT bool SetBalises(const CStringArray& open, const CStringArray& close);
-DICTBRIDGE_EXPORT CString GetHTMLDefinition(const CString& word);
+VELMORA_EXPORT bool ChargerDico(const CString& path);
+VELMORA_EXPORT bool ContexteVersNeutre(const CString& word, CStringArray*& forms);
+VELMORA_EXPORT bool TypeDeMotEnContexte(const CString& word, CStringArray*& forms, CStringArray*& types);
+VELMORA_EXPORT bool EstUnVerbe(const CString& word);
+VELMORA_EXPORT void InitEnum();
+VELMORA_EXPORT bool GetWordFromIndex(int index, char* buffer, int length);
+VELMORA_EXPORT void PreparerPolice(const CFont& font);
+VELMORA_EXPORT HMETAFILE Traduire(const CString& word, const CDC& dc, int width);
+VELMORA_EXPORT void GetInfoMetafile(int* widest, int* height, int* lines, int* lineHeight);
+VELMORA_EXPORT bool SetBalises(const CStringArray& open, const CStringArray& close);
+VELMORA_EXPORT CString GetHTMLDefinition(const CString& word);
 
 // The exported (decorated) names.
 namespace DictbridgeExports {
