@@ -150,9 +150,9 @@ public:
         }
         // Room for the first records (the growth step); the others are appended.
         const DWORD first = n < DWORD(GROW_BY) ? n : DWORD(GROW_BY);
-        m_Records.SetSize(first);
         DWORD made = 0;
         try {
+            m_Records.SetSize(first);
             for (; made < n; ++made) {
                 R* record = CollectionArchive::ReadRecord<R>(ar);
                 if (made < first) m_Records.SetAt(made, record);
