@@ -1,0 +1,5 @@
+#include "CMediaRefList.h"
+
+CMediaRefList::CMediaRefList() = default;
+
+CMediaRefList::~CMediaRefList() = default;

@@ -1,0 +1,51 @@
+// The abstract resource: what every resource type shares. Its file (".ars")
+// is an archive that starts with the head written here: DWORD magic
+// 0x00535241 ("ARS" and a zero byte), DWORD version, the tag list in
+// CxArray form; each type's Serialize writes this head first, then its own
+// part. The slot order (CObject's, then ResolveMediaPaths, GetTypeId, a
+// reserved slot, CopyMediaFiles, CheckContent) is shared with the host,
+// which builds its own resource objects from these headers.
+#pragma once
+
+#include "Export.h"
+
+#include "CArchive.h"
+#include "CDisciplineKey.h"
+#include "CObject.h"
+#include "CString.h"
+#include "CxArray.h"
+#include "CxWTaggedString.h"
+#include "Types.h"
+
+class VELMORA_EXPORT CResource : public CObject {
+    DECLARE_DYNAMIC(CResource)
+public:
+    static constexpr DWORD MAGIC = 0x00535241;
+
+    CResource();
+    ~CResource() override;
+    CResource(const CResource&) = delete;
+    CResource& operator=(const CResource&) = delete;
+
+    // The head. A wrong magic throws CFileException invalidFile (OS error -1, no file name).
+    void Serialize(CArchive& ar) override;
+
+    // Gives every media reference its path for the root the key chooses;
+    // folder is the discipline's Local root. Default: nothing.
+    virtual void ResolveMediaPaths(const CDisciplineKey* key, const CString& folder, const CString& root);
+    // The type id, also the number of the type's folder.
+    virtual DWORD GetTypeId() const = 0;
+    // Reserved; nothing calls it.
+    virtual bool Reserved(const void* argument);
+    // Copies the media files (and those of resources it names) from the source
+    // discipline folder into destination, trying each quality. Default: true.
+    [[nodiscard]] virtual bool CopyMediaFiles(const char* destination, DWORD resourceId,
+                                              const CxArray<BYTE>& qualities, const char* source);
+    // Checks that the media and the resources it names exist under folder,
+    // writing a report (CCheckReport). Default: the report emptied, true.
+    [[nodiscard]] virtual bool CheckContent(const CString& folder, const CxArray<BYTE>& qualities,
+                                            CString* report, DWORD resourceId);
+
+    CxArray<CxWTag> m_Tags;
+    DWORD m_dwVersion = 0;
+};
