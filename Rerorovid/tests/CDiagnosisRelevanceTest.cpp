@@ -21,9 +21,9 @@ CActivityAnalysis::AnalyzerPtr PlainFactory(CDiagActTypes::ID type)
     return CActivityAnalysis::MakeAnalyzer<Plain>();
 }
 
-struct FactoryScope {
-    explicit FactoryScope(CActivityAnalysis::Factory f) : m_Previous(CActivityAnalysis::SetFactory(f)) {}
-    ~FactoryScope() { CActivityAnalysis::SetFactory(m_Previous); }
+struct RelevanceFactoryScope {
+    explicit RelevanceFactoryScope(CActivityAnalysis::Factory f) : m_Previous(CActivityAnalysis::SetFactory(f)) {}
+    ~RelevanceFactoryScope() { CActivityAnalysis::SetFactory(m_Previous); }
     CActivityAnalysis::Factory m_Previous;
 };
 
@@ -64,7 +64,7 @@ CActItem Item(CDiagActTypes::ID type, std::vector<CActItem::CLexLink> links, boo
 
 TEST(CDiagnosis, LinkRelevance)
 {
-    FactoryScope factory(PlainFactory);
+    RelevanceFactoryScope factory(PlainFactory);
     const CActItem::CLexLink one = Link(0xA0020001, 1);
     struct Case {
         const char* name;
@@ -146,7 +146,7 @@ TEST(CDiagnosis, LinkRelevance)
 
 TEST(CDiagnosis, GrammarLinkRelevance)
 {
-    FactoryScope factory(PlainFactory);
+    RelevanceFactoryScope factory(PlainFactory);
     struct Case {
         const char* name;
         bool inGoal, record;
@@ -166,7 +166,7 @@ TEST(CDiagnosis, GrammarLinkRelevance)
 
 TEST(CDiagnosis, RelevanceTraces)
 {
-    FactoryScope factory(PlainFactory);
+    RelevanceFactoryScope factory(PlainFactory);
     struct Case {
         const char* name;
         bool trace;
@@ -247,7 +247,7 @@ TEST(CDiagnosis, DialogueDestination)
 
 TEST(CDiagnosis, Destinations)
 {
-    FactoryScope factory(PlainFactory);
+    RelevanceFactoryScope factory(PlainFactory);
     struct Case {
         const char* name;
         CDiagActTypes::ID type;
@@ -300,7 +300,7 @@ void AddCrossWords(CLessonsData::LessonMap& map)
 
 TEST(CDiagnosis, CrossWordList)
 {
-    FactoryScope factory(PlainFactory);
+    RelevanceFactoryScope factory(PlainFactory);
     struct Case {
         const char* name;
         int relevant;  // items 1 to relevant have relevant links

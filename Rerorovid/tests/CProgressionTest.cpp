@@ -32,15 +32,15 @@ Totals Make(BYTE total, BYTE EE, BYTE CE, BYTE EO, BYTE CO, BYTE lexical, BYTE g
 
 Totals All(BYTE v) { return Make(v, v, v, v, v, v, v); }
 
-std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string ProgText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-Bytes FileBytes(const TestFolder& f, const std::string& rel)
+Bytes ProgFileBytes(const TestFolder& f, const std::string& rel)
 {
     const std::string s = f.Get(rel);
     return Bytes(s.begin(), s.end());
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
+Bytes ProgCat(std::initializer_list<Bytes> parts)
 {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -97,7 +97,7 @@ TEST(CProgression, SavesTwoDaysInTheFileLayout)
         EXPECT_FALSE(p.IsModified());
     }
     const Bytes day1 = Dword(kDay1.ToStored32()), day2 = Dword(kDay2.ToStored32());
-    const Bytes expected = Cat({
+    const Bytes expected = ProgCat({
         {1, 0, 0, 0},
         {2, 0, 0, 0}, day1, day2,
         {2, 0, 0, 0, 10, 20},  // total
@@ -109,7 +109,7 @@ TEST(CProgression, SavesTwoDaysInTheFileLayout)
         {2, 0, 0, 0, 16, 26},  // grammatical
         {1, 0, 0, 0}, day1,    // goal dates
     });
-    EXPECT_EQ(FileBytes(f, "Progress.dgn"), expected);
+    EXPECT_EQ(ProgFileBytes(f, "Progress.dgn"), expected);
     EXPECT_EQ(Bytes(day1.begin(), day1.end()), (Bytes{0x00, 0x38, 0xe7, 0x67}));
 
     // And back.
@@ -201,11 +201,11 @@ TEST(CProgression, SavesOncePerPeriodOfTheTestTick)
         for (const auto& [sleep, saves] : c.steps) {
             Sleep(sleep);
             const bool existed = f.Has("Progress.dgn");
-            const Bytes before = FileBytes(f, "Progress.dgn");
+            const Bytes before = ProgFileBytes(f, "Progress.dgn");
             p.Update(kDay1 + CTimeSpan(n * 86400), All(BYTE(n)), false);
             EXPECT_EQ(!p.IsModified(), saves) << c.name << " step " << n;
             if (!saves) {
-                EXPECT_EQ(existed ? FileBytes(f, "Progress.dgn") : Bytes(), before) << c.name << " " << n;
+                EXPECT_EQ(existed ? ProgFileBytes(f, "Progress.dgn") : Bytes(), before) << c.name << " " << n;
             }
             ++n;
         }
@@ -303,7 +303,7 @@ TEST(CProgression, OtherVersionsLoadEmpty)
 {
     for (LONG version : {0, 2, -1}) {
         TestFolder f;
-        f.Put("Progress.dgn", Text(Cat({Dword(DWORD(version)), Dword(1), Dword(kDay1.ToStored32()), {1, 0, 0, 0, 9},
+        f.Put("Progress.dgn", ProgText(ProgCat({Dword(DWORD(version)), Dword(1), Dword(kDay1.ToStored32()), {1, 0, 0, 0, 9},
                                         Bytes(40, 0)})));
         {
             CProgression p;
@@ -312,7 +312,7 @@ TEST(CProgression, OtherVersionsLoadEmpty)
             EXPECT_FALSE(p.IsModified()) << version;
             p.Update(kDay2, All(3), false);
         }
-        const Bytes saved = FileBytes(f, "Progress.dgn");
+        const Bytes saved = ProgFileBytes(f, "Progress.dgn");
         ASSERT_GE(saved.size(), 4u) << version;
         EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 4), (Bytes{1, 0, 0, 0})) << version;
         CProgression again;
@@ -331,21 +331,21 @@ TEST(CProgression, BadFilesAreRefused)
 {
     const Bytes day = Dword(kDay1.ToStored32());
     const Bytes one{1, 0, 0, 0, 5};
-    const Bytes whole = Cat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, one, one, one, one, one, one, {1, 0, 0, 0}, day});
+    const Bytes whole = ProgCat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, one, one, one, one, one, one, {1, 0, 0, 0}, day});
     struct Case {
         const char* name;
         Bytes bytes;
     };
     std::vector<Case> cases = {
-        {"date count past the bytes left", Cat({{1, 0, 0, 0}, {0xff, 0xff, 0xff, 0x0f}, day})},
-        {"huge date count", Cat({{1, 0, 0, 0}, {0xff, 0xff, 0xff, 0xff}})},
-        {"series count past the bytes left", Cat({{1, 0, 0, 0}, {0, 0, 0, 0}, {0xff, 0xff, 0xff, 0x7f}, {1}})},
-        {"a series longer than the dates", Cat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, {2, 0, 0, 0, 5, 6}, one, one,
+        {"date count past the bytes left", ProgCat({{1, 0, 0, 0}, {0xff, 0xff, 0xff, 0x0f}, day})},
+        {"huge date count", ProgCat({{1, 0, 0, 0}, {0xff, 0xff, 0xff, 0xff}})},
+        {"series count past the bytes left", ProgCat({{1, 0, 0, 0}, {0, 0, 0, 0}, {0xff, 0xff, 0xff, 0x7f}, {1}})},
+        {"a series longer than the dates", ProgCat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, {2, 0, 0, 0, 5, 6}, one, one,
                                                 one, one, one, {0, 0, 0, 0}})},
-        {"a series shorter than the dates", Cat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, one, one, {0, 0, 0, 0},
+        {"a series shorter than the dates", ProgCat({{1, 0, 0, 0}, {1, 0, 0, 0}, day, one, one, one, {0, 0, 0, 0},
                                                  one, one, one, {0, 0, 0, 0}})},
         {"goal date count past the bytes left",
-         Cat({{1, 0, 0, 0}, {0, 0, 0, 0}, Bytes(28, 0), {0xff, 0xff, 0xff, 0x0f}, day})},
+         ProgCat({{1, 0, 0, 0}, {0, 0, 0, 0}, Bytes(28, 0), {0xff, 0xff, 0xff, 0x0f}, day})},
     };
     for (size_t cut = 1; cut < whole.size(); cut += 3)
         cases.push_back({"truncated", Bytes(whole.begin(), whole.begin() + long(cut))});
@@ -353,7 +353,7 @@ TEST(CProgression, BadFilesAreRefused)
     TestClock clock(1);
     for (const Case& c : cases) {
         TestFolder f;
-        f.Put("Progress.dgn", Text(c.bytes));
+        f.Put("Progress.dgn", ProgText(c.bytes));
         CProgression p;
         p.Update(kDay2, All(7), true);
         bool loaded = true;
@@ -366,11 +366,11 @@ TEST(CProgression, BadFilesAreRefused)
         EXPECT_EQ(p.GetGoalDates(), std::vector<CTime>{kDay2}) << at;
         p.Update(kDay2, All(8), false);
         EXPECT_EQ(ValuesOf(p).series[6], Series{8}) << at;
-        EXPECT_EQ(FileBytes(f, "Progress.dgn"), c.bytes) << at;
+        EXPECT_EQ(ProgFileBytes(f, "Progress.dgn"), c.bytes) << at;
     }
     // The whole file loads.
     TestFolder f;
-    f.Put("Progress.dgn", Text(whole));
+    f.Put("Progress.dgn", ProgText(whole));
     CProgression p;
     ASSERT_TRUE(p.Load(f.Win(), 3));
     EXPECT_EQ(ValuesOf(p).series[0], Series{5});
@@ -384,7 +384,7 @@ TEST(CProgression, FailedSaveKeepsTheOldFileAndRetries)
         CProgression first;
         ASSERT_TRUE(first.Load(f.Win(), 0));
         first.Update(kDay1, All(10), false);
-        old = FileBytes(f, "Progress.dgn");
+        old = ProgFileBytes(f, "Progress.dgn");
         ASSERT_FALSE(old.empty());
 
         for (ULONGLONG after : {0ull, 10ull, 30ull}) {
@@ -392,7 +392,7 @@ TEST(CProgression, FailedSaveKeepsTheOldFileAndRetries)
             EXPECT_TRUE(first.Update(kDay2, All(20), false)) << after;
             FileFaults::Off();
             EXPECT_TRUE(first.IsModified()) << after;
-            EXPECT_EQ(FileBytes(f, "Progress.dgn"), old) << after;
+            EXPECT_EQ(ProgFileBytes(f, "Progress.dgn"), old) << after;
             EXPECT_EQ(f.List(), std::vector<std::string>{"Progress.dgn"}) << after;
         }
         // The destructor also fails quietly while the disk is full.
@@ -401,7 +401,7 @@ TEST(CProgression, FailedSaveKeepsTheOldFileAndRetries)
             FileFaults::FailWritesAfter(0);
         }
         FileFaults::Off();
-        EXPECT_EQ(FileBytes(f, "Progress.dgn"), old);
+        EXPECT_EQ(ProgFileBytes(f, "Progress.dgn"), old);
     }
     // The destructor of the first saved what the failed saves left.
     CProgression again;

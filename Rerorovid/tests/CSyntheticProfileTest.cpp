@@ -97,7 +97,7 @@ public:
     }
 };
 
-struct RecordingSink : CTraceSink {
+struct SynthRecordingSink : CTraceSink {
     std::vector<std::string> lines;
     void Trace(const char* text) override { lines.push_back(std::string("T:") + text); }
     void TraceFormat(const char* text) override { lines.push_back(std::string("F:") + text); }
@@ -119,7 +119,7 @@ struct ClockScope {
 };
 
 // A non-null harness says that tracing is wanted; it is never dereferenced.
-CProbebenchInt* Harness() { return reinterpret_cast<CProbebenchInt*>(&Harness); }
+CProbebenchInt* SynthHarness() { return reinterpret_cast<CProbebenchInt*>(&SynthHarness); }
 
 // The learner model around one synthetic profile: content, goal, matching
 // data, and a learner profile that reports to it.
@@ -181,7 +181,7 @@ void Put(const TestFolder& folder, const Bytes& bytes)
     folder.Put(CSyntheticProfile::FILE_NAME, std::string(bytes.begin(), bytes.end()));
 }
 
-const CTime kDate(1000000000);
+const CTime kSynthDate(1000000000);
 
 }  // namespace
 
@@ -597,9 +597,9 @@ TEST(CSyntheticProfile, RebuildAll)
         w.matching.m_ElementCounts.m_LexSemFamCounts[120000][T::CE_LEX][1] = 4;
         for (WORD fn = 1; fn <= 3; ++fn) {
             const char r = c.records[fn - 1];
-            if (r == 'g') w.profile.SetCompetenceTest(fn, 1, 0, T::CE_LEX, kDate, T::GOOD);
-            if (r == 'b') w.profile.SetCompetenceTest(fn, 1, 0, T::CE_LEX, kDate, T::BAD);
-            if (r == 'e') w.profile.SetCompetenceExposure(fn, 1, 0, T::CE_LEX, kDate);
+            if (r == 'g') w.profile.SetCompetenceTest(fn, 1, 0, T::CE_LEX, kSynthDate, T::GOOD);
+            if (r == 'b') w.profile.SetCompetenceTest(fn, 1, 0, T::CE_LEX, kSynthDate, T::BAD);
+            if (r == 'e') w.profile.SetCompetenceExposure(fn, 1, 0, T::CE_LEX, kSynthDate);
         }
         // Counts kept by the updates, with their totals still 0.
         const TypeCounts updated = w.synthetic.GetComptcCounts();
@@ -631,8 +631,8 @@ TEST(CSyntheticProfile, RebuildAllOfSubPoints)
     w.AddSP(7003, 2, 13000000, T::EE_GRAM);
     w.matching.m_ElementCounts.m_GramCounts[T::CE_GRAM][2] = 6;
     w.matching.m_ElementCounts.m_GramCatCounts[12000000][T::CE_GRAM][2] = 5;
-    w.profile.SetCompetenceTestG(7001, 1, T::CE_GRAM, kDate, T::GOOD);
-    w.profile.SetCompetenceTestG(7001, 2, T::CE_GRAM, kDate, T::GOOD);
+    w.profile.SetCompetenceTestG(7001, 1, T::CE_GRAM, kSynthDate, T::GOOD);
+    w.profile.SetCompetenceTestG(7001, 2, T::CE_GRAM, kSynthDate, T::GOOD);
     const TypeCounts updated = w.synthetic.GetComptcCounts();
     EXPECT_TRUE(w.synthetic.RebuildAll());
     EXPECT_EQ(Text(w.synthetic.GetComptcLevelCounts(T::CE_GRAM, 2)), Text(C(1, 0, 1, 1, 6)));
@@ -662,10 +662,10 @@ TEST(CSyntheticProfile, RebuildSavesTracesAndVerifyChangesNothing)
         {"verify without harness", true, false, true, false, {}},
     };
     for (const Case& c : cases) {
-        RecordingSink sink;
+        SynthRecordingSink sink;
         SinkScope sinkScope(&sink);
         ClockScope clock(0xFFFFFFF0);
-        World w(c.harness ? Harness() : nullptr);
+        World w(c.harness ? SynthHarness() : nullptr);
         w.AddFN(1, 1, {}, T::CE_LEX);
         TestFolder folder;
         const PlainTypes held = {{T::CO_LEX, {{3, C(1, 2, 3, 4, 5)}}}};
@@ -697,10 +697,10 @@ TEST(CSyntheticProfile, RebuildTracesTheElapsedTime)
             return Glossary::GetFN(id, fn);
         }
     };
-    RecordingSink sink;
+    SynthRecordingSink sink;
     SinkScope sinkScope(&sink);
     ClockScope clock(0xFFFFFFF0);
-    World w(Harness());
+    World w(SynthHarness());
     TickingGlossary glossary;
     w.lessons.Load(0, "", 0, &glossary, &w.grammar);
     w.AddFN(1, 1, {}, T::CE_LEX);
@@ -714,11 +714,11 @@ TEST(CSyntheticProfile, ProfileUpdatesReachTheCounts)
     World w;
     w.AddFN(5, 1, {120034}, T::CE_LEX, 2);
     w.matching.m_ElementCounts.m_LexSemFamCounts[120000][T::CE_LEX][1] = 3;
-    w.profile.SetCompetenceExposure(5, 1, 0, T::CE_LEX, kDate);
-    w.profile.SetCompetenceExposure(5, 2, 0, T::CE_LEX, kDate);
+    w.profile.SetCompetenceExposure(5, 1, 0, T::CE_LEX, kSynthDate);
+    w.profile.SetCompetenceExposure(5, 2, 0, T::CE_LEX, kSynthDate);
     EXPECT_EQ(Text(w.synthetic.GetComptcLevelCounts(T::CE_LEX, 1)), Text(C(0, 0, 0, 0, 0)));
-    w.profile.SetCompetenceTest(5, 1, 0, T::CE_LEX, kDate, T::GOOD);
-    w.profile.SetCompetenceTest(5, 2, 0, T::CE_LEX, kDate, T::GOOD);
+    w.profile.SetCompetenceTest(5, 1, 0, T::CE_LEX, kSynthDate, T::GOOD);
+    w.profile.SetCompetenceTest(5, 2, 0, T::CE_LEX, kSynthDate, T::GOOD);
     EXPECT_EQ(Text(w.synthetic.GetComptcLevelCounts(T::CE_LEX, 1)), Text(C(1, 0, 0, 0, 0)));
     EXPECT_EQ(Text(Find(w.synthetic.GetSemFamCounts(), 120000, T::CE_LEX, 1)), Text(C(1, 0, 0, 0, 0)));
 }

@@ -17,12 +17,12 @@ namespace {
 using T = CCompetence::TYPE;
 using Lessons = std::vector<DWORD>;
 
-std::string Text(const Bytes& bytes)
+std::string TtbText(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
 
-Bytes Concat(Bytes a, const Bytes& b)
+Bytes TtbConcat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -74,7 +74,7 @@ CTTBMatchingGoalData SmallMatching()
     return data;
 }
 
-const CTime kDate(0x40000001);
+const CTime kTtbDate(0x40000001);
 
 }  // namespace
 
@@ -83,20 +83,20 @@ TEST(CTTBDetailedData, FileBytesAndVersions)
     TestFolder folder;
     CTTBDetailedData table = SmallTable();
     ASSERT_TRUE(table.Save(folder.Win("LDD1.ttb")));
-    const Bytes file = Concat({0x03, 0, 0, 0}, kSmallTable);
-    EXPECT_EQ(folder.Get("LDD1.ttb"), Text(file));
+    const Bytes file = TtbConcat({0x03, 0, 0, 0}, kSmallTable);
+    EXPECT_EQ(folder.Get("LDD1.ttb"), TtbText(file));
 
     struct Case { const char* name; std::string bytes; bool result; bool loaded; };
     const Case cases[] = {
-        {"version 3", Text(file), true, true},
-        {"version 2", "\x02" + Text(file).substr(1), true, true},
-        {"version 1", "\x01" + Text(file).substr(1), true, false},
-        {"version 4", "\x04" + Text(file).substr(1), true, false},
+        {"version 3", TtbText(file), true, true},
+        {"version 2", "\x02" + TtbText(file).substr(1), true, true},
+        {"version 1", "\x01" + TtbText(file).substr(1), true, false},
+        {"version 4", "\x04" + TtbText(file).substr(1), true, false},
         {"missing", "", false, false},
-        {"version only", Text({3, 0, 0, 0}), false, false},
-        {"cut in a record", Text(file).substr(0, 12), false, false},
-        {"cut before the grammar records", Text(file).substr(0, 18), false, false},
-        {"one byte short", Text(file).substr(0, file.size() - 1), false, false},
+        {"version only", TtbText({3, 0, 0, 0}), false, false},
+        {"cut in a record", TtbText(file).substr(0, 12), false, false},
+        {"cut before the grammar records", TtbText(file).substr(0, 18), false, false},
+        {"one byte short", TtbText(file).substr(0, file.size() - 1), false, false},
     };
     for (const Case& c : cases) {
         TestFolder f;
@@ -210,11 +210,11 @@ TEST(CTTBLessonSetData, RoundTrip)
     set.m_DetailedData = SmallTable();
     set.m_ElementCounts = SmallCounts();
     ASSERT_TRUE(set.Save(folder.Win("LSD0.ttb")));
-    const Bytes want = Concat(Concat(Concat({0x03, 0, 0, 0, 0x03, 0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 0x2C, 0x01, 0, 0},
+    const Bytes want = TtbConcat(TtbConcat(TtbConcat({0x03, 0, 0, 0, 0x03, 0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 0x2C, 0x01, 0, 0},
                                             kSmallTable),
                                      kSmallCounts),
                               {});
-    EXPECT_EQ(folder.Get("LSD0.ttb"), Text(want));
+    EXPECT_EQ(folder.Get("LSD0.ttb"), TtbText(want));
     CTTBLessonSetData loaded;
     ASSERT_TRUE(loaded.Load(folder.Win("LSD0.ttb")));
     EXPECT_EQ(loaded, set);
@@ -224,7 +224,7 @@ TEST(CTTBLessonSetData, RoundTrip)
     // Damaged: each cut of the file fails and leaves the set empty.
     for (size_t cut = 4; cut < want.size(); cut += 3) {
         TestFolder f;
-        f.Put("LSD.ttb", Text(want).substr(0, cut));
+        f.Put("LSD.ttb", TtbText(want).substr(0, cut));
         CTTBLessonSetData damaged = set;
         EXPECT_FALSE(damaged.Load(f.Win("LSD.ttb"))) << cut;
         EXPECT_EQ(damaged, CTTBLessonSetData()) << cut;
@@ -241,7 +241,7 @@ TEST(CTTBSerializedData, DamagedCountsAllocateNothing)
     };
     for (const Case& c : cases) {
         TestFolder f;
-        f.Put("LDD.ttb", Text(c.bytes));
+        f.Put("LDD.ttb", TtbText(c.bytes));
         CTTBDetailedData table;
         bool loaded = true;
         const size_t largest = LargestAllocationDuring([&] { loaded = table.Load(f.Win("LDD.ttb")); });
@@ -251,7 +251,7 @@ TEST(CTTBSerializedData, DamagedCountsAllocateNothing)
     }
     const Bytes lessons{3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     TestFolder f;
-    f.Put("LSD.ttb", Text(lessons));
+    f.Put("LSD.ttb", TtbText(lessons));
     CTTBLessonSetData set;
     bool loaded = true;
     const size_t largest = LargestAllocationDuring([&] { loaded = set.Load(f.Win("LSD.ttb")); });
@@ -276,7 +276,7 @@ TEST(CTTBSerializedData, FailedSaveKeepsTheOldFile)
     }
     // A shorter table leaves nothing of the longer one behind.
     ASSERT_TRUE(CTTBDetailedData().Save(folder.Win("LDD1.ttb")));
-    EXPECT_EQ(folder.Get("LDD1.ttb"), Text({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(folder.Get("LDD1.ttb"), TtbText({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(table.Save(folder.Win("none\\LDD1.ttb")));
 }
 
@@ -285,11 +285,11 @@ TEST(CTTBMatchingGoalData, FileAndStaleFiles)
     TestFolder folder;
     CTTBMatchingGoalData data = SmallMatching();
     const Lessons lessons{1, 2, 3};
-    ASSERT_TRUE(data.Save(folder.Win(), kDate, &lessons));
+    ASSERT_TRUE(data.Save(folder.Win(), kTtbDate, &lessons));
     const Bytes head{0x05, 0, 0, 0, 0x01, 0, 0, 0x40, 0x03, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
     const Bytes sets{0x02, 0, 0, 0, 0x05, 0, 0x09, 0, 0x02, 0, 0, 0, 0x4D, 0, 0, 0, 0xB3, 0x04, 0, 0};
-    const Bytes whole = Concat(Concat(Concat(head, sets), kSmallCounts), kSmallTable);
-    EXPECT_EQ(folder.Get("MatchingG.ttb"), Text(whole));
+    const Bytes whole = TtbConcat(TtbConcat(TtbConcat(head, sets), kSmallCounts), kSmallTable);
+    EXPECT_EQ(folder.Get("MatchingG.ttb"), TtbText(whole));
 
     const Lessons reordered{1, 3, 2};
     const Lessons fewer{1, 2};
@@ -302,19 +302,19 @@ TEST(CTTBMatchingGoalData, FileAndStaleFiles)
         bool loaded;
     };
     const Case cases[] = {
-        {"same date and lessons", Text(whole), kDate, &lessons, true, true},
-        {"lessons in another order", Text(whole), kDate, &reordered, true, false},
-        {"fewer lessons", Text(whole), kDate, &fewer, true, false},
-        {"no lessons given", Text(whole), kDate, nullptr, true, false},
-        {"another date", Text(whole), CTime(0x40000002), &lessons, true, false},
-        {"version 4", "\x04" + Text(whole).substr(1), kDate, &lessons, true, false},
-        {"version 6", "\x06" + Text(whole).substr(1), kDate, &lessons, true, false},
-        {"missing", "", kDate, &lessons, true, false},
-        {"truncated in the sets", Text(whole).substr(0, head.size() + 6), kDate, &lessons, false, false},
-        {"truncated in the table", Text(whole).substr(0, whole.size() - 2), kDate, &lessons, false, false},
-        {"truncated in the lessons", Text(whole).substr(0, 14), kDate, &lessons, false, false},
+        {"same date and lessons", TtbText(whole), kTtbDate, &lessons, true, true},
+        {"lessons in another order", TtbText(whole), kTtbDate, &reordered, true, false},
+        {"fewer lessons", TtbText(whole), kTtbDate, &fewer, true, false},
+        {"no lessons given", TtbText(whole), kTtbDate, nullptr, true, false},
+        {"another date", TtbText(whole), CTime(0x40000002), &lessons, true, false},
+        {"version 4", "\x04" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
+        {"version 6", "\x06" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
+        {"missing", "", kTtbDate, &lessons, true, false},
+        {"truncated in the sets", TtbText(whole).substr(0, head.size() + 6), kTtbDate, &lessons, false, false},
+        {"truncated in the table", TtbText(whole).substr(0, whole.size() - 2), kTtbDate, &lessons, false, false},
+        {"truncated in the lessons", TtbText(whole).substr(0, 14), kTtbDate, &lessons, false, false},
         // The stored lesson count is compared before any number is read.
-        {"lesson count 0xFFFFFFFF", Text({5, 0, 0, 0, 0x01, 0, 0, 0x40, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), kDate, &lessons,
+        {"lesson count 0xFFFFFFFF", TtbText({5, 0, 0, 0, 0x01, 0, 0, 0x40, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), kTtbDate, &lessons,
          true, false},
     };
     for (const Case& c : cases) {
@@ -327,11 +327,11 @@ TEST(CTTBMatchingGoalData, FileAndStaleFiles)
     }
 
     // Damaged counts fail before any allocation.
-    Bytes huge = Concat(head, {0xFF, 0xFF, 0xFF, 0xFF});
-    folder.Put("MatchingG.ttb", Text(huge));
+    Bytes huge = TtbConcat(head, {0xFF, 0xFF, 0xFF, 0xFF});
+    folder.Put("MatchingG.ttb", TtbText(huge));
     CTTBMatchingGoalData loaded;
     bool result = true;
-    const size_t largest = LargestAllocationDuring([&] { result = loaded.Load(folder.Win(), kDate, &lessons); });
+    const size_t largest = LargestAllocationDuring([&] { result = loaded.Load(folder.Win(), kTtbDate, &lessons); });
     EXPECT_FALSE(result);
     EXPECT_LT(largest, 64u * 1024);
 }
@@ -341,7 +341,7 @@ TEST(CTTBMatchingGoalData, SaveFailureAndRemoval)
     TestFolder folder;
     CTTBMatchingGoalData data = SmallMatching();
     const Lessons lessons{1, 2, 3};
-    ASSERT_TRUE(data.Save(folder.Win(), kDate, &lessons));
+    ASSERT_TRUE(data.Save(folder.Win(), kTtbDate, &lessons));
     const std::string old = folder.Get("MatchingG.ttb");
     CTTBMatchingGoalData other;
     other.m_FNs.insert(3);
@@ -349,7 +349,7 @@ TEST(CTTBMatchingGoalData, SaveFailureAndRemoval)
     EXPECT_FALSE(other.Save(folder.Win(), CTime(7), &lessons));
     FileFaults::Off();
     EXPECT_EQ(folder.Get("MatchingG.ttb"), old);
-    EXPECT_FALSE(other.Save(folder.Win("none"), kDate, &lessons));
+    EXPECT_FALSE(other.Save(folder.Win("none"), kTtbDate, &lessons));
 
     data.ResetAndRemoveFile(folder.Win());
     EXPECT_EQ(data, CTTBMatchingGoalData());

@@ -26,20 +26,20 @@ using UCharVector = EvtVarVecteur<UCharVar>;
 using FloatVector = EvtVarVecteur<FloatVar>;
 using StringVector = EvtVarVecteur<EvtVarString>;
 
-enum class Kind { ULong, UShort, Short, UChar, Char, Float, String, UCharVec, StringVec };
+enum class VarKind { ULong, UShort, Short, UChar, Char, Float, String, UCharVec, StringVec };
 
-std::unique_ptr<EvtVarBase> Make(Kind kind)
+std::unique_ptr<EvtVarBase> Make(VarKind kind)
 {
     switch (kind) {
-    case Kind::ULong: return std::make_unique<ULongVar>();
-    case Kind::UShort: return std::make_unique<UShortVar>();
-    case Kind::Short: return std::make_unique<ShortVar>();
-    case Kind::UChar: return std::make_unique<UCharVar>();
-    case Kind::Char: return std::make_unique<CharVar>();
-    case Kind::Float: return std::make_unique<FloatVar>();
-    case Kind::String: return std::make_unique<EvtVarString>();
-    case Kind::UCharVec: return std::make_unique<UCharVector>();
-    case Kind::StringVec: return std::make_unique<StringVector>();
+    case VarKind::ULong: return std::make_unique<ULongVar>();
+    case VarKind::UShort: return std::make_unique<UShortVar>();
+    case VarKind::Short: return std::make_unique<ShortVar>();
+    case VarKind::UChar: return std::make_unique<UCharVar>();
+    case VarKind::Char: return std::make_unique<CharVar>();
+    case VarKind::Float: return std::make_unique<FloatVar>();
+    case VarKind::String: return std::make_unique<EvtVarString>();
+    case VarKind::UCharVec: return std::make_unique<UCharVector>();
+    case VarKind::StringVec: return std::make_unique<StringVector>();
     }
     return nullptr;
 }
@@ -72,46 +72,46 @@ TEST(EvtVar, ValueTexts)
     struct Case {
         const char* name;
         std::string text;
-        Kind kind;
+        VarKind kind;
         bool ok;
         const char* dump;  // the field's dump after the parse (0 when refused)
         size_t cursor;     // characters passed
     };
     const std::string twenty = "00000000000000000012";
     const Case cases[] = {
-        {"trailing letters ignored", "12abc;", Kind::ULong, true, "12\n", 6},
-        {"leading blank", " 7;", Kind::UChar, true, "7\n", 3},
-        {"integer from a decimal text", "2.9;", Kind::UShort, true, "2\n", 4},
-        {"float from a decimal text", "2.9;", Kind::Float, true, "2.900000\n", 4},
-        {"twenty characters", twenty + ";", Kind::ULong, true, "12\n", 21},
-        {"twenty-one characters", "0" + twenty + ";", Kind::ULong, false, "0\n", 0},
-        {"empty value", ";", Kind::ULong, false, "0\n", 0},
-        {"record end before the separator", "12\x7f;", Kind::ULong, false, "0\n", 0},
-        {"text end before the separator", std::string("12\0;", 4), Kind::ULong, false, "0\n", 0},
-        {"no separator", "12", Kind::ULong, false, "0\n", 0},
-        {"no number", "abc;", Kind::ULong, false, "0\n", 0},
-        {"a sign alone", "-;", Kind::Short, false, "0\n", 0},
-        {"blanks alone", "   ;", Kind::Float, false, "0.000000\n", 0},
-        {"uchar keeps 8 bits", "300;", Kind::UChar, true, "44\n", 4},
-        {"ushort keeps 16 bits", "70000;", Kind::UShort, true, "4464\n", 6},
-        {"-1 in a uchar", "-1;", Kind::UChar, true, "255\n", 3},
-        {"-1 in a ushort", "-1;", Kind::UShort, true, "65535\n", 3},
-        {"-1 in a ulong prints as signed", "-1;", Kind::ULong, true, "-1\n", 3},
-        {"4294967295 in a ulong", "4294967295;", Kind::ULong, true, "-1\n", 11},
-        {"2^31 in a ulong", "2147483648;", Kind::ULong, true, "-2147483648\n", 11},
-        {"beyond 32 bits keeps the low 32", "4294967297;", Kind::ULong, true, "1\n", 11},
-        {"far beyond 32 bits", "99999999999999999999;", Kind::ULong, true, "1661992959\n", 21},
-        {"char is signed", "200;", Kind::Char, true, "-56\n", 4},
-        {"short is signed", "40000;", Kind::Short, true, "-25536\n", 6},
-        {"plus sign", "+5;", Kind::Short, true, "5\n", 3},
-        {"float exponent", "1e3;", Kind::Float, true, "1000.000000\n", 4},
-        {"integer stops at the exponent", "1e3;", Kind::ULong, true, "1\n", 4},
-        {"float with sign and blanks", " -1.5;", Kind::Float, true, "-1.500000\n", 6},
-        {"hexadecimal float", "0x1p3;", Kind::Float, true, "8.000000\n", 6},
-        {"float overflow", "1e40;", Kind::Float, true, "inf\n", 5},
-        {"float underflow", "1e-50;", Kind::Float, true, "0.000000\n", 6},
-        {"double overflow", "-1e999;", Kind::Float, true, "-inf\n", 7},
-        {"a comma is no decimal point", "2,5;", Kind::Float, true, "2.000000\n", 4},
+        {"trailing letters ignored", "12abc;", VarKind::ULong, true, "12\n", 6},
+        {"leading blank", " 7;", VarKind::UChar, true, "7\n", 3},
+        {"integer from a decimal text", "2.9;", VarKind::UShort, true, "2\n", 4},
+        {"float from a decimal text", "2.9;", VarKind::Float, true, "2.900000\n", 4},
+        {"twenty characters", twenty + ";", VarKind::ULong, true, "12\n", 21},
+        {"twenty-one characters", "0" + twenty + ";", VarKind::ULong, false, "0\n", 0},
+        {"empty value", ";", VarKind::ULong, false, "0\n", 0},
+        {"record end before the separator", "12\x7f;", VarKind::ULong, false, "0\n", 0},
+        {"text end before the separator", std::string("12\0;", 4), VarKind::ULong, false, "0\n", 0},
+        {"no separator", "12", VarKind::ULong, false, "0\n", 0},
+        {"no number", "abc;", VarKind::ULong, false, "0\n", 0},
+        {"a sign alone", "-;", VarKind::Short, false, "0\n", 0},
+        {"blanks alone", "   ;", VarKind::Float, false, "0.000000\n", 0},
+        {"uchar keeps 8 bits", "300;", VarKind::UChar, true, "44\n", 4},
+        {"ushort keeps 16 bits", "70000;", VarKind::UShort, true, "4464\n", 6},
+        {"-1 in a uchar", "-1;", VarKind::UChar, true, "255\n", 3},
+        {"-1 in a ushort", "-1;", VarKind::UShort, true, "65535\n", 3},
+        {"-1 in a ulong prints as signed", "-1;", VarKind::ULong, true, "-1\n", 3},
+        {"4294967295 in a ulong", "4294967295;", VarKind::ULong, true, "-1\n", 11},
+        {"2^31 in a ulong", "2147483648;", VarKind::ULong, true, "-2147483648\n", 11},
+        {"beyond 32 bits keeps the low 32", "4294967297;", VarKind::ULong, true, "1\n", 11},
+        {"far beyond 32 bits", "99999999999999999999;", VarKind::ULong, true, "1661992959\n", 21},
+        {"char is signed", "200;", VarKind::Char, true, "-56\n", 4},
+        {"short is signed", "40000;", VarKind::Short, true, "-25536\n", 6},
+        {"plus sign", "+5;", VarKind::Short, true, "5\n", 3},
+        {"float exponent", "1e3;", VarKind::Float, true, "1000.000000\n", 4},
+        {"integer stops at the exponent", "1e3;", VarKind::ULong, true, "1\n", 4},
+        {"float with sign and blanks", " -1.5;", VarKind::Float, true, "-1.500000\n", 6},
+        {"hexadecimal float", "0x1p3;", VarKind::Float, true, "8.000000\n", 6},
+        {"float overflow", "1e40;", VarKind::Float, true, "inf\n", 5},
+        {"float underflow", "1e-50;", VarKind::Float, true, "0.000000\n", 6},
+        {"double overflow", "-1e999;", VarKind::Float, true, "-inf\n", 7},
+        {"a comma is no decimal point", "2,5;", VarKind::Float, true, "2.000000\n", 4},
     };
     for (const Case& c : cases) {
         auto field = Make(c.kind);
@@ -187,15 +187,15 @@ TEST(EvtVar, LoadReadsBack)
 {
     struct Case {
         const char* name;
-        Kind kind;
+        VarKind kind;
         Bytes stored;
     };
     const Case cases[] = {
-        {"uchar vector", Kind::UCharVec, {3, 0, 0, 0, 1, 2, 3}},
-        {"string vector", Kind::StringVec, {2, 0, 0, 0, 1, 0, 'a', 2, 0, 'b', 'c'}},
-        {"string", Kind::String, {3, 0, 'a', 0, 'b'}},
-        {"ulong", Kind::ULong, {1, 2, 3, 4}},
-        {"float", Kind::Float, {0, 0, 0xC0, 0x3F}},
+        {"uchar vector", VarKind::UCharVec, {3, 0, 0, 0, 1, 2, 3}},
+        {"string vector", VarKind::StringVec, {2, 0, 0, 0, 1, 0, 'a', 2, 0, 'b', 'c'}},
+        {"string", VarKind::String, {3, 0, 'a', 0, 'b'}},
+        {"ulong", VarKind::ULong, {1, 2, 3, 4}},
+        {"float", VarKind::Float, {0, 0, 0xC0, 0x3F}},
     };
     for (const Case& c : cases) {
         auto field = Make(c.kind);
@@ -234,21 +234,21 @@ TEST(EvtVar, DamagedStoredForms)
 {
     struct Case {
         const char* name;
-        Kind kind;
+        VarKind kind;
         Bytes stored;
         int cause;
     };
     const Case cases[] = {
-        {"text longer than the bytes", Kind::String, {5, 0, 'a', 'b'}, CArchiveException::generic},
-        {"no length", Kind::String, {5}, CArchiveException::endOfFile},
-        {"count 0xFFFFFFFF", Kind::UCharVec, {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, CArchiveException::endOfFile},
-        {"string count 0x7FFFFFFF", Kind::StringVec, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, CArchiveException::endOfFile},
-        {"count past the bytes", Kind::UCharVec, {4, 0, 0, 0, 1, 2, 3}, CArchiveException::endOfFile},
-        {"element text past the bytes", Kind::StringVec, {1, 0, 0, 0, 9, 0, 'a'}, CArchiveException::generic},
+        {"text longer than the bytes", VarKind::String, {5, 0, 'a', 'b'}, CArchiveException::generic},
+        {"no length", VarKind::String, {5}, CArchiveException::endOfFile},
+        {"count 0xFFFFFFFF", VarKind::UCharVec, {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, CArchiveException::endOfFile},
+        {"string count 0x7FFFFFFF", VarKind::StringVec, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, CArchiveException::endOfFile},
+        {"count past the bytes", VarKind::UCharVec, {4, 0, 0, 0, 1, 2, 3}, CArchiveException::endOfFile},
+        {"element text past the bytes", VarKind::StringVec, {1, 0, 0, 0, 9, 0, 'a'}, CArchiveException::generic},
     };
     for (const Case& c : cases) {
         auto field = Make(c.kind);
-        if (c.kind == Kind::String) static_cast<EvtVarString&>(*field).GetRef() = "old";
+        if (c.kind == VarKind::String) static_cast<EvtVarString&>(*field).GetRef() = "old";
         int cause = -1;
         const size_t largest = LargestAllocationDuring([&] {
             CMemFile file(c.stored);
@@ -261,7 +261,7 @@ TEST(EvtVar, DamagedStoredForms)
         });
         EXPECT_EQ(cause, c.cause) << c.name;
         EXPECT_LT(largest, 64u * 1024) << c.name;
-        if (c.kind == Kind::String && c.cause == CArchiveException::generic) {
+        if (c.kind == VarKind::String && c.cause == CArchiveException::generic) {
             EXPECT_STREQ(field->ToString(), "\"\"\n") << c.name;
         }
     }
@@ -274,32 +274,32 @@ TEST(EvtVar, TextForms)
     struct Case {
         const char* name;
         std::string text;
-        Kind kind;
+        VarKind kind;
         bool ok;
         const char* dump;
         size_t cursor;
     };
     const Case cases[] = {
-        {"string with a separator inside", "5;ab;cd;", Kind::String, true, "\"ab;cd\"\n", 8},
-        {"string: the character after it is not checked", "2;abX3;", Kind::String, true, "\"ab\"\n", 5},
-        {"string ending at the NUL", "2;ab", Kind::String, true, "\"ab\"\n", 4},
-        {"string length past the NUL", "5;ab", Kind::String, false, "\"old\"\n", 0},
-        {"negative string length", "-1;ab;", Kind::String, false, "\"old\"\n", 0},
-        {"empty string", "0;;", Kind::String, true, "\"\"\n", 3},
-        {"three bytes", "3;1;2;3;", Kind::UCharVec, true, "{1, 2, 3}\n", 8},
-        {"no element", "0;", Kind::UCharVec, true, "{vide}\n", 2},
-        {"two strings", "2;1;a;1;b;", Kind::StringVec, true, "{\"a\", \"b\"}\n", 10},
-        {"count -1", "-1;", Kind::UCharVec, false, "{9}\n", 0},
-        {"count beyond the text", "3;1;2;", Kind::UCharVec, false, "{9}\n", 0},
-        {"huge count", "2000000000;1;", Kind::StringVec, false, "{\"old\"}\n", 0},
-        {"element that fails", "3;1;x;3;", Kind::UCharVec, false, "{1, 0, 0}\n", 4},
-        {"count that fails", "x;", Kind::UCharVec, false, "{9}\n", 0},
+        {"string with a separator inside", "5;ab;cd;", VarKind::String, true, "\"ab;cd\"\n", 8},
+        {"string: the character after it is not checked", "2;abX3;", VarKind::String, true, "\"ab\"\n", 5},
+        {"string ending at the NUL", "2;ab", VarKind::String, true, "\"ab\"\n", 4},
+        {"string length past the NUL", "5;ab", VarKind::String, false, "\"old\"\n", 0},
+        {"negative string length", "-1;ab;", VarKind::String, false, "\"old\"\n", 0},
+        {"empty string", "0;;", VarKind::String, true, "\"\"\n", 3},
+        {"three bytes", "3;1;2;3;", VarKind::UCharVec, true, "{1, 2, 3}\n", 8},
+        {"no element", "0;", VarKind::UCharVec, true, "{vide}\n", 2},
+        {"two strings", "2;1;a;1;b;", VarKind::StringVec, true, "{\"a\", \"b\"}\n", 10},
+        {"count -1", "-1;", VarKind::UCharVec, false, "{9}\n", 0},
+        {"count beyond the text", "3;1;2;", VarKind::UCharVec, false, "{9}\n", 0},
+        {"huge count", "2000000000;1;", VarKind::StringVec, false, "{\"old\"}\n", 0},
+        {"element that fails", "3;1;x;3;", VarKind::UCharVec, false, "{1, 0, 0}\n", 4},
+        {"count that fails", "x;", VarKind::UCharVec, false, "{9}\n", 0},
     };
     for (const Case& c : cases) {
         auto field = Make(c.kind);
-        if (c.kind == Kind::String) static_cast<EvtVarString&>(*field).GetRef() = "old";
-        if (c.kind == Kind::UCharVec) static_cast<UCharVector&>(*field).Add(UChar(9));
-        if (c.kind == Kind::StringVec) static_cast<StringVector&>(*field).Add(Text("old"));
+        if (c.kind == VarKind::String) static_cast<EvtVarString&>(*field).GetRef() = "old";
+        if (c.kind == VarKind::UCharVec) static_cast<UCharVector&>(*field).Add(UChar(9));
+        if (c.kind == VarKind::StringVec) static_cast<StringVector&>(*field).Add(Text("old"));
         const char* const start = c.text.c_str();
         const char* cursor = start;
         size_t largest = 0;

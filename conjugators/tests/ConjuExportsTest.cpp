@@ -34,7 +34,7 @@ std::string Written(const CConjuBibliotheque& b)
     return out;
 }
 
-std::string Join(const CStringArray& a)
+std::string JoinExports(const CStringArray& a)
 {
     std::string out;
     for (INT_PTR i = 0; i < a.GetSize(); ++i) out += (i ? "," : "") + a[i].str();
@@ -54,12 +54,12 @@ TEST(ConjuExports, DriveTheTestConjugator)
     a.Add("left over");
     b.EnumereModes(&a);
     b.EnumereModes(&a);
-    EXPECT_EQ(Join(a), "Indicatif,Participe,Infinitif");
+    EXPECT_EQ(JoinExports(a), "Indicatif,Participe,Infinitif");
     b.EnumereTemps(0, &a);
     b.EnumereTemps(0, &a);
-    EXPECT_EQ(Join(a), "Présent,Passé composé,Imparfait");
+    EXPECT_EQ(JoinExports(a), "Présent,Passé composé,Imparfait");
     b.EnumereTemps(3, &a);
-    EXPECT_EQ(Join(a), "");
+    EXPECT_EQ(JoinExports(a), "");
     b.EnumereModes(nullptr);
 
     EXPECT_TRUE(b.Conjugable("Parler"));

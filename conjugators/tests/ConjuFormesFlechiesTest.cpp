@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Join(const CStringArray& a)
+std::string JoinForms(const CStringArray& a)
 {
     std::string out;
     for (INT_PTR i = 0; i < a.GetSize(); ++i) out += (i ? "," : "") + a[i].str();
@@ -42,10 +42,10 @@ TEST(ConjuFormesFlechies, EveryFormOnceInOrder)
         CStringArray formes;
         for (const char* f : k.before) formes.Add(f);
         c.EnumereFormesFlechies(k.verbe, &formes);
-        EXPECT_EQ(Join(formes), k.expected);
+        EXPECT_EQ(JoinForms(formes), k.expected);
         // A second call adds nothing.
         c.EnumereFormesFlechies(k.verbe, &formes);
-        EXPECT_EQ(Join(formes), k.expected);
+        EXPECT_EQ(JoinForms(formes), k.expected);
         EXPECT_TRUE(log.texts.empty());
         // The object it is called on is not used.
         EXPECT_EQ(Dump(c.m_Resultat), before);

@@ -49,7 +49,7 @@ void Fill(Img& img, unsigned char byte)
     } while (it.NextRow());
 }
 
-std::vector<unsigned char> Bytes(Img& img)
+std::vector<unsigned char> PixelBytes8(Img& img)
 {
     std::vector<unsigned char> out;
     ImgIterator it(img);
@@ -76,11 +76,11 @@ int CodeOf(const std::function<void()>& body)
     return -1;
 }
 
-RGBQUAD Quad(int red, int green, int blue) { return RGBQUAD{BYTE(blue), BYTE(green), BYTE(red), 0}; }
+RGBQUAD Quad8(int red, int green, int blue) { return RGBQUAD{BYTE(blue), BYTE(green), BYTE(red), 0}; }
 
 // Colours every depth stores exactly (16 bits keeps 5 bits per channel).
 const DWORD kBlack = RGB(0, 0, 0), kWhite = RGB(248, 248, 248), kRed = RGB(248, 0, 0), kGreen = RGB(0, 248, 0);
-const RGBQUAD kMap[4] = {Quad(0, 0, 0), Quad(248, 248, 248), Quad(248, 0, 0), Quad(0, 248, 0)};
+const RGBQUAD kMap[4] = {Quad8(0, 0, 0), Quad8(248, 248, 248), Quad8(248, 0, 0), Quad8(0, 248, 0)};
 
 std::unique_ptr<ColorsOptions> Options(ColorsOptions::Method method, const RGBQUAD* map, int count)
 {
@@ -123,11 +123,11 @@ TEST(CopyBits8, EveryMemberMapsExactColours)
                 Img dst(8, 1, dstBpp, false);
                 dst.SetPalette(kMap, dstBpp == 1 ? 2 : 4, 0);
                 Fill(dst, 0xA5);
-                const std::vector<unsigned char> before = Bytes(dst);
+                const std::vector<unsigned char> before = PixelBytes8(dst);
                 auto options = Options(static_cast<ColorsOptions::Method>(method), kMap, 4);
                 dst.CopyBits(*src, options.get());
                 if (method == 2 && srcBpp != 1) {
-                    EXPECT_EQ(Bytes(dst), before);
+                    EXPECT_EQ(PixelBytes8(dst), before);
                     continue;
                 }
                 std::vector<DWORD> expected;
@@ -145,7 +145,7 @@ TEST(CopyBits8, BlackAndWhiteIntoOneBit)
 {
     std::unique_ptr<Img> src = Row(8, {0, 255, 255, 0, 255});
     Img dst(5, 1, 1, false);
-    const RGBQUAD bw[2] = {Quad(0, 0, 0), Quad(255, 255, 255)};
+    const RGBQUAD bw[2] = {Quad8(0, 0, 0), Quad8(255, 255, 255)};
     auto options = Options(ColorsOptions::CLOSEST, bw, 2);
     dst.CopyBits(*src, options.get());
     EXPECT_EQ(Text(Pixels(dst)), "0 1 1 0 1");
@@ -158,7 +158,7 @@ TEST(CopyBits8, GreyDiffusedIntoOneBit)
     const int size = 64;
     Img grey(size, size, 24, false);
     Fill(grey, 128);
-    const RGBQUAD bw[2] = {Quad(0, 0, 0), Quad(255, 255, 255)};
+    const RGBQUAD bw[2] = {Quad8(0, 0, 0), Quad8(255, 255, 255)};
     for (int top : {0, 1}) {
         SCOPED_TRACE("D.top " + std::to_string(top));
         Img dst(size, size + 1, 1, false);
@@ -302,7 +302,7 @@ TEST(CopyBits8, MaskMode)
 // mapped and spread their error, so the others come out as without a key.
 TEST(CopyBits8, TransparencyBySourceDepth)
 {
-    const RGBQUAD map[4] = {Quad(0, 0, 0), Quad(255, 255, 255), Quad(255, 0, 0), Quad(0, 0, 255)};
+    const RGBQUAD map[4] = {Quad8(0, 0, 0), Quad8(255, 255, 255), Quad8(255, 0, 0), Quad8(0, 0, 255)};
     struct Case {
         const char* name;
         int srcBpp, dstBpp;
@@ -351,8 +351,8 @@ TEST(CopyBits8, DiffusionAroundTransparentPixels)
         it.SetPixel(RGB(255, 0, 0));
     }
     std::vector<RGBQUAD> map;
-    for (int i = 0; i < 16; ++i) map.push_back(Quad(i * 17, 255 - i * 17, (i * 97) % 256));
-    map.push_back(Quad(255, 0, 0));
+    for (int i = 0; i < 16; ++i) map.push_back(Quad8(i * 17, 255 - i * 17, (i * 97) % 256));
+    map.push_back(Quad8(255, 0, 0));
     for (int dstBpp : {1, 4, 8}) {
         SCOPED_TRACE(std::to_string(dstBpp) + " bits");
         const int entries = dstBpp == 1 ? 2 : dstBpp == 4 ? 16 : 17;
@@ -388,9 +388,9 @@ TEST(CopyBits8, RequiredOptionsMissing)
         Img src(4, 2, c.srcBpp, false), dst(4, 2, c.dstBpp, false);
         Fill(src, 0x33);
         Fill(dst, 0x77);
-        const std::vector<unsigned char> before = Bytes(dst);
+        const std::vector<unsigned char> before = PixelBytes8(dst);
         EXPECT_EQ(CodeOf([&] { dst.CopyBits(src, nullptr); }), 6);
-        EXPECT_EQ(Bytes(dst), before);
+        EXPECT_EQ(PixelBytes8(dst), before);
     }
 }
 

@@ -20,7 +20,7 @@ struct HeaderProbe : ImgImpl8 {
 };
 
 // The pixel bytes of an image, row after row.
-std::vector<unsigned char> Bytes(Img& img)
+std::vector<unsigned char> ImgPixelBytes(Img& img)
 {
     std::vector<unsigned char> out;
     if (!img.IsOK()) return out;
@@ -41,7 +41,7 @@ void FillRows(Img& img)
     } while (it.NextRow());
 }
 
-int CodeOf(const std::function<void()>& body)
+int ImgCodeOf(const std::function<void()>& body)
 {
     try {
         body();
@@ -76,11 +76,11 @@ TEST(Img, CreationRefusals)
             Img img(dib);
             ASSERT_TRUE(img.IsOK());
             int code = -1;
-            const size_t largest = LargestAllocationDuring([&] { code = CodeOf([&] { img.Create(c.width, c.height, c.bpp); }); });
+            const size_t largest = LargestAllocationDuring([&] { code = ImgCodeOf([&] { img.Create(c.width, c.height, c.bpp); }); });
             EXPECT_EQ(code, c.code);
             EXPECT_FALSE(img.IsOK());
             EXPECT_LT(largest, size_t(1) << 16);
-            EXPECT_EQ(CodeOf([&] { Img other(c.width, c.height, c.bpp, dib); }), c.code);
+            EXPECT_EQ(ImgCodeOf([&] { Img other(c.width, c.height, c.bpp, dib); }), c.code);
         }
 }
 
@@ -165,23 +165,23 @@ TEST(Img, FlipAndCopies)
         SCOPED_TRACE(dib ? "DIB section" : "heap");
         Img img(3, 5, 24, dib);
         FillRows(img);
-        const std::vector<unsigned char> before = Bytes(img);
+        const std::vector<unsigned char> before = ImgPixelBytes(img);
         img.FlipHorizontal();
-        std::vector<unsigned char> flipped = Bytes(img);
+        std::vector<unsigned char> flipped = ImgPixelBytes(img);
         const size_t n = static_cast<size_t>(img.GetBytesPerLine());
         for (size_t y = 0; y < 5; ++y)
             EXPECT_TRUE(std::equal(flipped.begin() + static_cast<long>(y * n), flipped.begin() + static_cast<long>((y + 1) * n),
                                    before.begin() + static_cast<long>((4 - y) * n)))
                 << "row " << y;
         img.FlipHorizontal();
-        EXPECT_EQ(Bytes(img), before);
+        EXPECT_EQ(ImgPixelBytes(img), before);
 
         // Assigning an image to itself keeps its store.
         HBITMAP section = img.GetHBitmap();
         CDC* dc = img.GetDC();
         Img& self = img;
         img = self;
-        EXPECT_EQ(Bytes(img), before);
+        EXPECT_EQ(ImgPixelBytes(img), before);
         EXPECT_EQ(img.GetHBitmap(), section);
         EXPECT_EQ(img.GetDC(), dc);
 
@@ -191,12 +191,12 @@ TEST(Img, FlipAndCopies)
             copy.SetTransparentColor(5);
             img.SetTransparentColor(0x123456);
             copy = img;
-            EXPECT_EQ(Bytes(copy), before);
+            EXPECT_EQ(ImgPixelBytes(copy), before);
             EXPECT_EQ(copy.GetBitsPerPixel(), 24);
             EXPECT_EQ(copy.GetHBitmap() != nullptr, targetDib);
             EXPECT_EQ(copy.GetTransparentColor(), 0x123456u);
             Img constructed(img);
-            EXPECT_EQ(Bytes(constructed), before);
+            EXPECT_EQ(ImgPixelBytes(constructed), before);
             EXPECT_EQ(constructed.GetHBitmap() != nullptr, dib);
         }
     }
@@ -204,8 +204,8 @@ TEST(Img, FlipAndCopies)
     Img odd(1, 3, 8, false);
     FillRows(odd);
     odd.FlipHorizontal();
-    EXPECT_EQ(Bytes(odd)[4], 0x11);
-    EXPECT_EQ(Bytes(odd)[0], 0x12);
+    EXPECT_EQ(ImgPixelBytes(odd)[4], 0x11);
+    EXPECT_EQ(ImgPixelBytes(odd)[0], 0x12);
 }
 
 TEST(Img, PaletteCopies)
@@ -254,9 +254,9 @@ TEST(Img, Alpha)
         img.HandleAlpha(false);
         EXPECT_FALSE(img.IsHandlingAlpha());
         EXPECT_EQ(img.GetTransparentColor(), Img::COPAQUE);
-        const std::vector<unsigned char> before = Bytes(img);
+        const std::vector<unsigned char> before = ImgPixelBytes(img);
         img.SetAlpha(0x80);
-        const std::vector<unsigned char> after = Bytes(img);
+        const std::vector<unsigned char> after = ImgPixelBytes(img);
         if (c.bpp != 32) {
             EXPECT_EQ(after, before);
             continue;
@@ -287,7 +287,7 @@ TEST(Img, EmptyImage)
     Img before(target);
     target.CopyBits(img, nullptr);
     target.LogicalCopyBits(img, SRCCOPY);
-    EXPECT_EQ(Bytes(target), Bytes(before));
+    EXPECT_EQ(ImgPixelBytes(target), ImgPixelBytes(before));
     target = img;
     EXPECT_FALSE(target.IsOK());
     Img copy(img);

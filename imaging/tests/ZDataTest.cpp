@@ -72,7 +72,7 @@ int Decompress(ZData& z, const Bytes& in, Bytes& out)
 }
 
 // The CFileException cause of body, -1 when it throws none.
-int CauseOf(const std::function<void()>& body)
+int ZCauseOf(const std::function<void()>& body)
 {
     try {
         body();
@@ -212,7 +212,7 @@ TEST(ZData, EdgesAndErrors)
         SCOPED_TRACE(c.what);
         Recorder z;
         Bytes out;
-        EXPECT_EQ(CauseOf([&] { c.compress ? Compress(z, c.data, out, c.level) : Decompress(z, c.data, out); }),
+        EXPECT_EQ(ZCauseOf([&] { c.compress ? Compress(z, c.data, out, c.level) : Decompress(z, c.data, out); }),
                   CFileException::generic);
         EXPECT_EQ(z.status, std::vector<std::string>{"Zlib Error"});
         if (c.compress) {
@@ -229,7 +229,7 @@ TEST(ZData, InitFailureOnAnUnclearedObject)
     std::memset(storage, 0xA5, sizeof storage);
     auto* z = new (storage) Recorder;
     Bytes out;
-    EXPECT_EQ(CauseOf([&] { Compress(*z, Text(100), out, 12); }), CFileException::generic);
+    EXPECT_EQ(ZCauseOf([&] { Compress(*z, Text(100), out, 12); }), CFileException::generic);
     EXPECT_EQ(z->status, std::vector<std::string>{"Zlib Error"});
     EXPECT_TRUE(out.empty());
     // The object still works.

@@ -418,7 +418,7 @@ Bytes CountForm(size_t n)
     return b;
 }
 
-std::string Pattern(size_t n, unsigned seed)
+std::string ArchPattern(size_t n, unsigned seed)
 {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(' ' + (i * 7 + seed) % 90);
@@ -475,7 +475,7 @@ TEST(CArchive, StringsAcrossTheBufferAndTheFormBoundaries)
             leads.push_back(4096 - 2 - length);
         }
         for (const UINT lead : leads) {
-            const std::string text = Pattern(length, lead);
+            const std::string text = ArchPattern(length, lead);
             Bytes want(lead);
             for (UINT i = 0; i < lead; ++i) want[i] = static_cast<BYTE>(i * 13);
             const size_t leadEnd = want.size();
@@ -525,7 +525,7 @@ TEST(CArchive, ValueArraysAcrossTheBufferAndTheCountBoundaries)
                 words.Add(static_cast<WORD>(v >> 7));
                 bytes.Add(static_cast<BYTE>(v >> 13));
             }
-            const std::string tail = Pattern(300, 5);
+            const std::string tail = ArchPattern(300, 5);
 
             Bytes want(lead, 0x3C);
             const size_t leadEnd = want.size();
@@ -652,7 +652,7 @@ TEST(CArchive, ClaimsAreCheckedAgainstTheBytesAfterTheFilePosition)
 TEST(CArchive, AClaimBeyondTheLastLookAsksTheFileAgain)
 {
     TestFolder t;
-    const std::string first = Pattern(6000, 1), second = Pattern(9000, 2), third = Pattern(300, 3);
+    const std::string first = ArchPattern(6000, 1), second = ArchPattern(9000, 2), third = ArchPattern(300, 3);
     CFile writer(t.Win("grow.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone);
     auto append = [&](const Bytes& b) { writer.Write(b.data(), static_cast<UINT>(b.size())); };
     append(StringForm(first));
@@ -691,16 +691,16 @@ public:
 TEST(CArchive, ALoadAsksTheFileItsLengthOnce)
 {
     CStringArray strings;
-    for (int i = 0; i < 3000; ++i) strings.Add(CString(Pattern(size_t(i % 40) * (i % 7 == 0 ? 200 : 1), i).c_str()));
+    for (int i = 0; i < 3000; ++i) strings.Add(CString(ArchPattern(size_t(i % 40) * (i % 7 == 0 ? 200 : 1), i).c_str()));
     CDWordArray values;
     for (DWORD i = 0; i < 5000; ++i) values.Add(i * 77);
     CStringList list;
-    for (int i = 0; i < 500; ++i) list.AddTail(CString(Pattern(size_t(i), i).c_str()));
+    for (int i = 0; i < 500; ++i) list.AddTail(CString(ArchPattern(size_t(i), i).c_str()));
     const Bytes bytes = Store([&](CArchive& ar) {
         for (int round = 0; round < 3; ++round) {
             strings.Serialize(ar);
             values.Serialize(ar);
-            ar << CString(Pattern(70000, round).c_str());
+            ar << CString(ArchPattern(70000, round).c_str());
             list.Serialize(ar);
         }
     });

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
+std::string RawText(std::initializer_list<int> values)
 {
     std::string s;
     for (int v : values) s += static_cast<char>(v);
@@ -160,28 +160,28 @@ TEST(CodePage, WindowsValuesWhereLibrariesDiffer)
     enum Dir { Both, DecodeOnly, EncodeOnly };
     struct Case { UINT cp; std::string bytes; std::u16string units; Dir dir; };
     const Case cases[] = {
-        {1252, Bytes({0x81, 0x8D, 0x8F, 0x90, 0x9D}), u"\u0081\u008D\u008F\u0090\u009D", Both},
-        {1250, Bytes({0x81, 0x83, 0x88, 0x90, 0x98}), u"\u0081\u0083\u0088\u0090\u0098", Both},
-        {1251, Bytes({0x98}), u"\u0098", Both},
-        {1253, Bytes({0x81, 0xAA, 0xD2, 0xFF}), u"\u0081\uF8F9\uF8FA\uF8FB", Both},
-        {1254, Bytes({0x8E, 0x9E}), u"\u008E\u009E", Both},
-        {1255, Bytes({0x8A, 0xCA, 0xD9, 0xDF, 0xFB, 0xFC, 0xFF}), u"\u008A\uF88C\uF88D\uF893\uF894\uF895\uF896", Both},
-        {1257, Bytes({0x83, 0xA1, 0xA5}), u"\u0083\uF8FC\uF8FD", Both},
-        {1258, Bytes({0x8A, 0x9E}), u"\u008A\u009E", Both},
-        {874, Bytes({0x81, 0x9F, 0xDB, 0xDE, 0xFC, 0xFF}), u"\u0081\u009F\uF8C1\uF8C4\uF8C5\uF8C8", Both},
-        {932, Bytes({0x80, 0xA0, 0xFD, 0xFE, 0xFF}), u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", Both},
-        {932, Bytes({0xF0, 0x40, 0xF9, 0xFC}), u"\uE000\uE757", Both},
-        {932, Bytes({0xFA, 0x5C, 0x81, 0xE0, 0x81, 0xCA, 0x87, 0x54, 0xFA, 0x40}), u"\u7E8A\u2252\uFFE2\u2160\u2170", Both},
-        {932, Bytes({0xED, 0x40, 0x87, 0x90, 0xEE, 0xF9, 0xFA, 0x4A}), u"\u7E8A\u2252\uFFE2\u2160", DecodeOnly},
-        {936, Bytes({0x80, 0xFF}), u"\u20AC\uF8F5", Both},
-        {936, Bytes({0xAA, 0xA1, 0xA1, 0x40, 0xA2, 0xAB, 0xFE, 0x50, 0xFD, 0xFE}), u"\uE000\uE4C6\uE766\uE815\uE467", Both},
-        {949, Bytes({0x80, 0xFF}), u"\u0080\uF8F7", Both},
-        {949, Bytes({0xC9, 0xA1, 0xFE, 0xFE}), u"\uE000\uE0BB", Both},
-        {950, Bytes({0x80, 0xFF}), u"\u0080\uF8F8", Both},
-        {950, Bytes({0xC6, 0xA1, 0x81, 0x40, 0xFA, 0x40, 0xA0, 0xFE}), u"\uF6B1\uEEB8\uE000\uEEB7", Both},
-        {950, Bytes({0xF9, 0xF9, 0xA4, 0x51, 0xA2, 0x7E}), u"\u2550\u5341\u256D", Both},
-        {950, Bytes({0xA2, 0xA4, 0xA2, 0xCC}), u"\u2550\u5341", DecodeOnly},
-        {1361, Bytes({0x5C, 0x88, 0x61}), u"\\\uAC00", Both},
+        {1252, RawText({0x81, 0x8D, 0x8F, 0x90, 0x9D}), u"\u0081\u008D\u008F\u0090\u009D", Both},
+        {1250, RawText({0x81, 0x83, 0x88, 0x90, 0x98}), u"\u0081\u0083\u0088\u0090\u0098", Both},
+        {1251, RawText({0x98}), u"\u0098", Both},
+        {1253, RawText({0x81, 0xAA, 0xD2, 0xFF}), u"\u0081\uF8F9\uF8FA\uF8FB", Both},
+        {1254, RawText({0x8E, 0x9E}), u"\u008E\u009E", Both},
+        {1255, RawText({0x8A, 0xCA, 0xD9, 0xDF, 0xFB, 0xFC, 0xFF}), u"\u008A\uF88C\uF88D\uF893\uF894\uF895\uF896", Both},
+        {1257, RawText({0x83, 0xA1, 0xA5}), u"\u0083\uF8FC\uF8FD", Both},
+        {1258, RawText({0x8A, 0x9E}), u"\u008A\u009E", Both},
+        {874, RawText({0x81, 0x9F, 0xDB, 0xDE, 0xFC, 0xFF}), u"\u0081\u009F\uF8C1\uF8C4\uF8C5\uF8C8", Both},
+        {932, RawText({0x80, 0xA0, 0xFD, 0xFE, 0xFF}), u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3", Both},
+        {932, RawText({0xF0, 0x40, 0xF9, 0xFC}), u"\uE000\uE757", Both},
+        {932, RawText({0xFA, 0x5C, 0x81, 0xE0, 0x81, 0xCA, 0x87, 0x54, 0xFA, 0x40}), u"\u7E8A\u2252\uFFE2\u2160\u2170", Both},
+        {932, RawText({0xED, 0x40, 0x87, 0x90, 0xEE, 0xF9, 0xFA, 0x4A}), u"\u7E8A\u2252\uFFE2\u2160", DecodeOnly},
+        {936, RawText({0x80, 0xFF}), u"\u20AC\uF8F5", Both},
+        {936, RawText({0xAA, 0xA1, 0xA1, 0x40, 0xA2, 0xAB, 0xFE, 0x50, 0xFD, 0xFE}), u"\uE000\uE4C6\uE766\uE815\uE467", Both},
+        {949, RawText({0x80, 0xFF}), u"\u0080\uF8F7", Both},
+        {949, RawText({0xC9, 0xA1, 0xFE, 0xFE}), u"\uE000\uE0BB", Both},
+        {950, RawText({0x80, 0xFF}), u"\u0080\uF8F8", Both},
+        {950, RawText({0xC6, 0xA1, 0x81, 0x40, 0xFA, 0x40, 0xA0, 0xFE}), u"\uF6B1\uEEB8\uE000\uEEB7", Both},
+        {950, RawText({0xF9, 0xF9, 0xA4, 0x51, 0xA2, 0x7E}), u"\u2550\u5341\u256D", Both},
+        {950, RawText({0xA2, 0xA4, 0xA2, 0xCC}), u"\u2550\u5341", DecodeOnly},
+        {1361, RawText({0x5C, 0x88, 0x61}), u"\\\uAC00", Both},
     };
     for (const Case& c : cases) {
         std::string row = std::to_string(c.cp) + " " + Hex(c.bytes);
@@ -199,7 +199,7 @@ TEST(CodePage, WindowsValuesWhereLibrariesDiffer)
     }
 }
 
-// Bytes a page does not define: refused with MB_ERR_INVALID_CHARS, otherwise
+// RawText a page does not define: refused with MB_ERR_INVALID_CHARS, otherwise
 // the page's default character (U+30FB for 932-950, '?' for Johab, U+FFFD for
 // UTF-8). An undefined pair takes its trail byte along unless that byte cannot
 // be a trail.
@@ -207,31 +207,31 @@ TEST(CodePage, InvalidBytes)
 {
     struct Case { UINT cp; std::string bytes; std::u16string lenient; };
     const Case cases[] = {
-        {932, Bytes({0x82}), u"\u30FB"},
-        {932, Bytes({0x41, 0x82}), u"A\u30FB"},
-        {932, Bytes({0x85, 0x40}), u"\u30FB"},
-        {932, Bytes({0x82, 0x20, 0x41}), u"\u30FB A"},
-        {932, Bytes({0x82, 0x0A}), u"\u30FB\n"},
-        {936, Bytes({0xB0}), u"\u30FB"},
-        {936, Bytes({0xB0, 0x7F}), u"\u30FB\u007F"},
-        {949, Bytes({0xB0}), u"\u30FB"},
-        {949, Bytes({0xA2, 0xE8}), u"\u30FB"},
-        {950, Bytes({0xA3, 0xC0, 0x22}), u"\u30FB\""},
-        {1361, Bytes({0xD9, 0xE8}), u"?"},
-        {1361, Bytes({0xFF}), u"?"},
-        {65001, Bytes({0xC0, 0x80}), u"\uFFFD\uFFFD"},
-        {65001, Bytes({0xE0, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
-        {65001, Bytes({0xF0, 0x80, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {65001, Bytes({0xED, 0xA0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
-        {65001, Bytes({0xED, 0xB0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
-        {65001, Bytes({0xF4, 0x90, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {65001, Bytes({0xF5, 0x41}), u"\uFFFDA"},
-        {65001, Bytes({0x80, 0xBF}), u"\uFFFD\uFFFD"},
-        {65001, Bytes({0xC3}), u"\uFFFD"},
-        {65001, Bytes({0xE2, 0x82}), u"\uFFFD"},
-        {65001, Bytes({0xE2, 0x82, 0x41}), u"\uFFFDA"},
-        {65001, Bytes({0xF0, 0x9F, 0x98}), u"\uFFFD"},
-        {65001, Bytes({0x41, 0xFF, 0xFE}), u"A\uFFFD\uFFFD"},
+        {932, RawText({0x82}), u"\u30FB"},
+        {932, RawText({0x41, 0x82}), u"A\u30FB"},
+        {932, RawText({0x85, 0x40}), u"\u30FB"},
+        {932, RawText({0x82, 0x20, 0x41}), u"\u30FB A"},
+        {932, RawText({0x82, 0x0A}), u"\u30FB\n"},
+        {936, RawText({0xB0}), u"\u30FB"},
+        {936, RawText({0xB0, 0x7F}), u"\u30FB\u007F"},
+        {949, RawText({0xB0}), u"\u30FB"},
+        {949, RawText({0xA2, 0xE8}), u"\u30FB"},
+        {950, RawText({0xA3, 0xC0, 0x22}), u"\u30FB\""},
+        {1361, RawText({0xD9, 0xE8}), u"?"},
+        {1361, RawText({0xFF}), u"?"},
+        {65001, RawText({0xC0, 0x80}), u"\uFFFD\uFFFD"},
+        {65001, RawText({0xE0, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
+        {65001, RawText({0xF0, 0x80, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {65001, RawText({0xED, 0xA0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
+        {65001, RawText({0xED, 0xB0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
+        {65001, RawText({0xF4, 0x90, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {65001, RawText({0xF5, 0x41}), u"\uFFFDA"},
+        {65001, RawText({0x80, 0xBF}), u"\uFFFD\uFFFD"},
+        {65001, RawText({0xC3}), u"\uFFFD"},
+        {65001, RawText({0xE2, 0x82}), u"\uFFFD"},
+        {65001, RawText({0xE2, 0x82, 0x41}), u"\uFFFDA"},
+        {65001, RawText({0xF0, 0x9F, 0x98}), u"\uFFFD"},
+        {65001, RawText({0x41, 0xFF, 0xFE}), u"A\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) {
         std::string row = std::to_string(c.cp) + " " + Hex(c.bytes);
@@ -252,15 +252,15 @@ TEST(CodePage, Utf8ValidEdges)
 {
     struct Case { std::string bytes; std::u16string units; };
     const Case cases[] = {
-        {Bytes({0x7F}), u"\u007F"},
-        {Bytes({0xC2, 0x80}), u"\u0080"},
-        {Bytes({0xDF, 0xBF}), u"\u07FF"},
-        {Bytes({0xE0, 0xA0, 0x80}), u"\u0800"},
-        {Bytes({0xED, 0x9F, 0xBF}), u"\uD7FF"},
-        {Bytes({0xEE, 0x80, 0x80}), u"\uE000"},
-        {Bytes({0xEF, 0xBF, 0xBD}), u"\uFFFD"},
-        {Bytes({0xF0, 0x90, 0x80, 0x80}), u"\U00010000"},
-        {Bytes({0xF4, 0x8F, 0xBF, 0xBF}), u"\U0010FFFF"},
+        {RawText({0x7F}), u"\u007F"},
+        {RawText({0xC2, 0x80}), u"\u0080"},
+        {RawText({0xDF, 0xBF}), u"\u07FF"},
+        {RawText({0xE0, 0xA0, 0x80}), u"\u0800"},
+        {RawText({0xED, 0x9F, 0xBF}), u"\uD7FF"},
+        {RawText({0xEE, 0x80, 0x80}), u"\uE000"},
+        {RawText({0xEF, 0xBF, 0xBD}), u"\uFFFD"},
+        {RawText({0xF0, 0x90, 0x80, 0x80}), u"\U00010000"},
+        {RawText({0xF4, 0x8F, 0xBF, 0xBF}), u"\U0010FFFF"},
     };
     for (const Case& c : cases) {
         std::optional<std::u16string> got = Decode(CP_UTF8, MB_ERR_INVALID_CHARS, c.bytes);
@@ -274,8 +274,8 @@ TEST(CodePage, Utf8ValidEdges)
     // Lone surrogates: U+FFFD, or refused with WC_ERR_INVALID_CHARS.
     struct Lone { std::u16string units; std::string bytes; };
     const Lone lones[] = {
-        {u"a\xD800z", Bytes({0x61, 0xEF, 0xBF, 0xBD, 0x7A})},
-        {u"\xDC00\xD800", Bytes({0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD})},
+        {u"a\xD800z", RawText({0x61, 0xEF, 0xBF, 0xBD, 0x7A})},
+        {u"\xDC00\xD800", RawText({0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD})},
     };
     for (const Lone& l : lones) {
         std::optional<Encoded> got = Encode(CP_UTF8, l.units);
@@ -299,18 +299,18 @@ TEST(CodePage, UnrepresentableGivesDefaultChar)
         {1251, u"caf\u00E9", nullptr, "caf?"},
         {1250, u"\u00C5ngstr\u00F6m", nullptr, "?ngstr\xF6m"},
         {1253, u"\u00E9t\u00E9", "x", "xtx"},
-        {1252, u"\u0416\u20AC", nullptr, Bytes({'?', 0x80})},
+        {1252, u"\u0416\u20AC", nullptr, RawText({'?', 0x80})},
         {1252, u"\U0001F600", nullptr, "??"},
         {1252, u"\xD800", nullptr, "?"},
-        {1252, u"\u00A5\uFF21", nullptr, Bytes({0xA5, '?'})},
+        {1252, u"\u00A5\uFF21", nullptr, RawText({0xA5, '?'})},
         {932, u"\u00E9", nullptr, "?"},
-        {932, u"\u00E9", "\x81\x45", Bytes({0x81, 0x45})},
+        {932, u"\u00E9", "\x81\x45", RawText({0x81, 0x45})},
         {932, u"\u00A5", nullptr, "?"},
         {936, u"\uAC00", nullptr, "?"},
-        {949, u"\u4E2D\u0416\u00E9", nullptr, Bytes({0xF1, 0xE9, 0xAC, 0xA8, '?'})},
-        {950, u"\u4E2D\u3042", nullptr, Bytes({0xA4, 0xA4, '?'})},  // no kana in Windows 950
+        {949, u"\u4E2D\u0416\u00E9", nullptr, RawText({0xF1, 0xE9, 0xAC, 0xA8, '?'})},
+        {950, u"\u4E2D\u3042", nullptr, RawText({0xA4, 0xA4, '?'})},  // no kana in Windows 950
         {1361, u"\u20A9", nullptr, "?"},
-        {874, u"\u0E01\u00E9", nullptr, Bytes({0xA1, '?'})},
+        {874, u"\u0E01\u00E9", nullptr, RawText({0xA1, '?'})},
     };
     for (const Case& c : cases) {
         std::string row = std::to_string(c.cp) + " " + Hex(c.units);
@@ -544,16 +544,16 @@ TEST(CodePage, CodePointsAndUtf8)
 {
     struct Case { const char* name; std::u16string units; std::vector<char32_t> points; std::string bytes; };
     const Case cases[] = {
-        {"ASCII", u"A\x7F", {0x41, 0x7F}, Bytes({0x41, 0x7F})},
-        {"two bytes", u"\u0080\u07FF", {0x80, 0x7FF}, Bytes({0xC2, 0x80, 0xDF, 0xBF})},
-        {"three bytes", u"\u0800\uFFFF", {0x800, 0xFFFF}, Bytes({0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
-        {"pair", u"\xD83D\xDE00", {0x1F600}, Bytes({0xF0, 0x9F, 0x98, 0x80})},
-        {"highest pair", u"\xDBFF\xDFFF", {0x10FFFF}, Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
-        {"lowest pair", u"\xD800\xDC00", {0x10000}, Bytes({0xF0, 0x90, 0x80, 0x80})},
-        {"high half at the end", u"a\xD83D", {0x61, 0xFFFD}, Bytes({0x61, 0xEF, 0xBF, 0xBD})},
-        {"low half alone", u"\xDE00z", {0xFFFD, 0x7A}, Bytes({0xEF, 0xBF, 0xBD, 0x7A})},
-        {"halves reversed", u"\xDE00\xD83D", {0xFFFD, 0xFFFD}, Bytes({0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD})},
-        {"high half before a letter", u"\xD83Dx", {0xFFFD, 0x78}, Bytes({0xEF, 0xBF, 0xBD, 0x78})},
+        {"ASCII", u"A\x7F", {0x41, 0x7F}, RawText({0x41, 0x7F})},
+        {"two bytes", u"\u0080\u07FF", {0x80, 0x7FF}, RawText({0xC2, 0x80, 0xDF, 0xBF})},
+        {"three bytes", u"\u0800\uFFFF", {0x800, 0xFFFF}, RawText({0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF})},
+        {"pair", u"\xD83D\xDE00", {0x1F600}, RawText({0xF0, 0x9F, 0x98, 0x80})},
+        {"highest pair", u"\xDBFF\xDFFF", {0x10FFFF}, RawText({0xF4, 0x8F, 0xBF, 0xBF})},
+        {"lowest pair", u"\xD800\xDC00", {0x10000}, RawText({0xF0, 0x90, 0x80, 0x80})},
+        {"high half at the end", u"a\xD83D", {0x61, 0xFFFD}, RawText({0x61, 0xEF, 0xBF, 0xBD})},
+        {"low half alone", u"\xDE00z", {0xFFFD, 0x7A}, RawText({0xEF, 0xBF, 0xBD, 0x7A})},
+        {"halves reversed", u"\xDE00\xD83D", {0xFFFD, 0xFFFD}, RawText({0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD})},
+        {"high half before a letter", u"\xD83Dx", {0xFFFD, 0x78}, RawText({0xEF, 0xBF, 0xBD, 0x78})},
     };
     for (const Case& c : cases) {
         std::vector<char32_t> points;

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Join(const CStringArray& a)
+std::string IniJoin(const CStringArray& a)
 {
     std::string out;
     for (const CString& s : a) out += s.str() + "|";
@@ -21,10 +21,10 @@ std::string Join(const CStringArray& a)
 std::string Lines(const CINIFile& ini)
 {
     EXPECT_EQ(ini.m_LineCount, ini.m_Lines.GetSize());
-    return Join(ini.m_Lines);
+    return IniJoin(ini.m_Lines);
 }
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string IniBool(bool b) { return b ? "true" : "false"; }
 
 struct Case {
     const char* name;
@@ -44,13 +44,13 @@ TEST(CINIFile, EdgeCases)
         {"a header in other letter case is found", "[Sect]\nk=v",
          [](CINIFile& f) { return f.GetSectionString("SECT", "K").str(); }, "v"},
         {"a header that only begins with the name is not", "[Sect]\nk=v",
-         [](CINIFile& f) { return Bool(f.SetSection("Se")); }, "false"},
+         [](CINIFile& f) { return IniBool(f.SetSection("Se")); }, "false"},
         {"a header with a comment is found but not listed", "[S] ;c\nk=v\n[T]",
          [](CINIFile& f) {
              CStringArray names;
              f.GetSectionNames(names);
              const bool found = f.SetSection("S");
-             return Bool(found) + " " + Join(names);
+             return IniBool(found) + " " + IniJoin(names);
          },
          "true T|"},
         {"a blank before = belongs to the key", "[S]\nk =v",
@@ -59,7 +59,7 @@ TEST(CINIFile, EdgeCases)
              f.SetSection("S");
              f.GetKeys(keys);
              std::string out = f.GetString("k").str() + "/";
-             return out + f.GetString("k ").str() + "/" + Join(keys);
+             return out + f.GetString("k ").str() + "/" + IniJoin(keys);
          },
          "<none>/v/k |"},
         {"a value keeps its ; comment", "[S]\nk= v ;c ", [](CINIFile& f) { return f.GetSectionString("S", "k").str(); },
@@ -69,7 +69,7 @@ TEST(CINIFile, EdgeCases)
              CStringArray keys;
              f.GetSectionKeys("S", keys);
              const std::string value = f.GetSectionString("S", "k").str();
-             return value + " " + Join(keys);
+             return value + " " + IniJoin(keys);
          },
          "<none> a|"},
         {"the first of two lines for one key is read and replaced", "[S]\nk=1\nk=2",
@@ -100,8 +100,8 @@ TEST(CINIFile, EdgeCases)
         {"no section selected", "k=v\n[S]",
          [](CINIFile& f) {
              std::string out = f.GetString("k").str();
-             out += " " + Bool(f.SetString("k", "w"));
-             return out + " " + Bool(f.DeleteKey("k"));
+             out += " " + IniBool(f.SetString("k", "w"));
+             return out + " " + IniBool(f.DeleteKey("k"));
          },
          "<none> false false"},
         {"a key is not looked up in the next section", "[A]\na=1\n[B]\nk=2",
@@ -110,45 +110,45 @@ TEST(CINIFile, EdgeCases)
          [](CINIFile& f) {
              f.SetSection("A");
              const bool ok = f.SetString("n", "x");
-             return Bool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
+             return IniBool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
          },
          "true [A]|a=1| |n=x|[B]|b=1| cur 3"},
         {"a new key in the last section", "[A]\na=1",
          [](CINIFile& f) {
              const bool ok = f.SetSectionString("A", "n", "x");
-             return Bool(ok) + " " + Lines(f);
+             return IniBool(ok) + " " + Lines(f);
          },
          "true [A]|a=1|n=x|"},
         {"SetSectionString adds the section", "[A]\na=1",
          [](CINIFile& f) {
              const bool ok = f.SetSectionString("B", "n", "");
-             return Bool(ok) + " " + Lines(f);
+             return IniBool(ok) + " " + Lines(f);
          },
          "true [A]|a=1|[B]|n=|"},
         {"AddSection of a present section selects it", "[A]\n[B]\nb=1",
          [](CINIFile& f) {
              const bool added = f.AddSection("b");
-             return Bool(added) + " " + std::to_string(f.m_SectionLine);
+             return IniBool(added) + " " + std::to_string(f.m_SectionLine);
          },
          "false 1"},
         {"DeleteSection removes up to the next header", "[A]\na=1\n;c\n[B]\nb=1",
          [](CINIFile& f) {
              const bool ok = f.DeleteSection("A");
-             return Bool(ok) + " " + Bool(f.m_SectionFound) + " " + Lines(f);
+             return IniBool(ok) + " " + IniBool(f.m_SectionFound) + " " + Lines(f);
          },
          "true false [B]|b=1|"},
         {"DeleteSection of a missing section", "[A]",
          [](CINIFile& f) {
              const bool ok = f.DeleteSection("Z");
-             return Bool(ok) + " " + Lines(f);
+             return IniBool(ok) + " " + Lines(f);
          },
          "false [A]|"},
         {"DeleteSectionKey", "[A]\na=1\nb=2",
          [](CINIFile& f) {
              const bool ok = f.DeleteSectionKey("A", "a");
-             std::string out = Bool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
-             out += " " + Bool(f.DeleteSectionKey("A", "a"));
-             return out + " " + Bool(f.DeleteSectionKey("Z", "b"));
+             std::string out = IniBool(ok) + " " + Lines(f) + " cur " + std::to_string(f.m_CurLine);
+             out += " " + IniBool(f.DeleteSectionKey("A", "a"));
+             return out + " " + IniBool(f.DeleteSectionKey("Z", "b"));
          },
          "true [A]|b=2| cur 0 false false"},
         {"GetSectionKeys keeps the position", "[A]\na=1\n[B]\nb=1\nc",
@@ -157,9 +157,9 @@ TEST(CINIFile, EdgeCases)
              f.GetString("a");
              CStringArray keys;
              const bool found = f.GetSectionKeys("B", keys);
-             std::string out = Bool(found) + " " + Join(keys) + " " + std::to_string(f.m_CurLine) + "," +
+             std::string out = IniBool(found) + " " + IniJoin(keys) + " " + std::to_string(f.m_CurLine) + "," +
                                std::to_string(f.m_SectionLine);
-             return out + " " + Bool(f.GetSectionKeys("Z", keys));
+             return out + " " + IniBool(f.GetSectionKeys("Z", keys));
          },
          "true b| 1,0 false"},
         {"numbers as atol and atof", "[S]\ni= -12abc\nn=abc\nbig=99999999999\nd=2.5e1x\nneg=-99999999999",
@@ -183,7 +183,7 @@ TEST(CINIFile, EdgeCases)
              lines.Add("[B]");
              lines.Add("b=2");
              const LONG n = f.SetLines(lines);
-             const std::string out = std::to_string(n) + " " + Bool(f.m_SectionFound);
+             const std::string out = std::to_string(n) + " " + IniBool(f.m_SectionFound);
              return out + " " + f.GetSectionString("B", "b").str();
          },
          "2 false 2"},
@@ -248,7 +248,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              f.SetSection("s");
              const std::string got = f.GetString("[s]").str();
              const bool deleted = f.DeleteKey("[s]");
-             return got + " " + Bool(deleted) + " " + Lines(f);
+             return got + " " + IniBool(deleted) + " " + Lines(f);
          },
          "<none> false [s]=x|k=v|"},
         {"deleting it keeps the header, the next look-up and SetString work", "[s]=\nk=v",
@@ -257,7 +257,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              const bool deleted = f.DeleteKey("[s]");
              const std::string k = f.GetString("k").str();
              const bool set = f.SetString("n", "1");
-             return Bool(deleted) + " " + k + " " + Bool(set) + " " + Lines(f);
+             return IniBool(deleted) + " " + k + " " + IniBool(set) + " " + Lines(f);
          },
          "false v true [s]=|k=v|n=1|"},
         {"a key shaped like a header prefix", "[s=]\nk=v",
@@ -265,7 +265,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              f.SetSection("s=");
              const bool deleted = f.DeleteKey("[s");
              const bool set = f.SetString("n", "1");
-             return Bool(deleted) + " " + Bool(set) + " " + Lines(f);
+             return IniBool(deleted) + " " + IniBool(set) + " " + Lines(f);
          },
          "false true [s=]|k=v|n=1|"},
         {"the only line, a header, stays", "[s]=",
@@ -273,7 +273,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              f.SetSection("s");
              const bool deleted = f.DeleteKey("[s]");
              const bool set = f.SetString("n", "1");
-             return Bool(deleted) + " " + Bool(set) + " " + Lines(f);
+             return IniBool(deleted) + " " + IniBool(set) + " " + Lines(f);
          },
          "false true [s]=|n=1|"},
         // GetSectionKeys of another section leaves a selection on line 0, a key line.
@@ -283,7 +283,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              f.GetSectionKeys("t", keys);
              const bool deleted = f.DeleteKey("k");
              const bool set = f.SetString("n", "1");
-             return Bool(deleted) + " " + Bool(f.m_SectionFound) + " " + Bool(set) + " " + Lines(f);
+             return IniBool(deleted) + " " + IniBool(f.m_SectionFound) + " " + IniBool(set) + " " + Lines(f);
          },
          "true false false [t]|"},
         {"a key line removed before the header moves the selection with it", "k=v\n[t]\nx=1",
@@ -294,7 +294,7 @@ TEST(CINIFile, HostileEditsKeepTheSelectionOnItsHeader)
              const LONG header = f.m_SectionLine;
              const std::string x = f.GetString("x").str();
              const bool set = f.SetString("n", "1");
-             return Bool(deleted) + " " + std::to_string(header) + " " + x + " " + Bool(set) + " " + Lines(f);
+             return IniBool(deleted) + " " + std::to_string(header) + " " + x + " " + IniBool(set) + " " + Lines(f);
          },
          "true 0 1 true [t]|x=1|n=1|"},
     };

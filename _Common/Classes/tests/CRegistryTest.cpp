@@ -12,9 +12,9 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
+std::string RegBool(bool b) { return b ? "true" : "false"; }
 
-std::string Join(const CStringArray& a)
+std::string RegJoin(const CStringArray& a)
 {
     std::string out;
     for (const CString& s : a) out += s.str() + "|";
@@ -24,7 +24,7 @@ std::string Join(const CStringArray& a)
 // Where the cursor stands after a call.
 std::string State(const CRegistry& r, bool ok)
 {
-    return Bool(ok) + " [" + r.m_RootName.str() + r.m_Path.str() + "] " + std::to_string(r.m_LastError);
+    return RegBool(ok) + " [" + r.m_RootName.str() + r.m_Path.str() + "] " + std::to_string(r.m_LastError);
 }
 
 // Raw type and bytes of a value below HKEY_CURRENT_USER.
@@ -151,27 +151,27 @@ TEST(CRegistry, Values)
     const Case cases[] = {
         {"a text", [&](CRegistry& r) {
              const bool ok = r.SetString("s", "abc");
-             const std::string out = after(r, Bool(ok));
+             const std::string out = after(r, RegBool(ok));
              CString t;
              const bool read = r.QueryString("S", t);
-             return out + " " + Bool(read) + " " + t.str();
+             return out + " " + RegBool(read) + " " + t.str();
          }, "true / 0 1 4 true abc"},
         {"a 199-character text reads", [&](CRegistry& r) {
              r.SetString("t", std::string(199, 'x').c_str());
              CString t;
              const bool ok = r.QueryString("t", t);
-             return after(r, Bool(ok) + " " + std::to_string(t.GetLength()));
+             return after(r, RegBool(ok) + " " + std::to_string(t.GetLength()));
          }, "true 199 / 0 1 200"},
         {"a 200-character text fails with 234", [&](CRegistry& r) {
              r.SetString("t", std::string(200, 'x').c_str());
              CString t = "unchanged";
              const bool ok = r.QueryString("t", t);
-             return after(r, Bool(ok) + " " + t.str());
+             return after(r, RegBool(ok) + " " + t.str());
          }, "false unchanged / 234 1 201"},
         {"a missing text", [&](CRegistry& r) {
              CString t = "unchanged";
              const bool ok = r.QueryString("none", t);
-             return after(r, Bool(ok) + " " + t.str());
+             return after(r, RegBool(ok) + " " + t.str());
          }, "false unchanged / 2 0 200"},
         {"a signed number", [&](CRegistry& r) {
              const bool ok = r.SetDWord("n", LONG(-2));
@@ -179,24 +179,24 @@ TEST(CRegistry, Values)
              DWORD d = 0;
              r.GetDWord("n", d);
              const bool read = r.GetDWord("n", l);
-             return after(r, Bool(ok) + Bool(read) + " " + std::to_string(l) + " " + std::to_string(d)) + " " +
+             return after(r, RegBool(ok) + RegBool(read) + " " + std::to_string(l) + " " + std::to_string(d)) + " " +
                     Raw(path, "n");
          }, "truetrue -2 4294967294 / 0 4 4 4:fe ff ff ff"},
         {"SetBool gives type 11 over a number", [&](CRegistry& r) {
              const bool ok = r.SetBool("b", true);
-             std::string out = after(r, Bool(ok));
+             std::string out = after(r, RegBool(ok));
              bool b = false;
              const bool read = r.GetBool("b", b);
-             return out + " " + after(r, Bool(read) + Bool(b)) + " " + Raw(path, "b");
+             return out + " " + after(r, RegBool(read) + RegBool(b)) + " " + Raw(path, "b");
          }, "true / 0 11 4 truetrue / 0 11 4 4:01 00 00 00"},
         {"a rectangle is 22 bytes", [&](CRegistry& r) {
              const bool ok = r.SetRect("r", RECT{1, -2, 3, 4});
-             return after(r, Bool(ok)) + " " + Raw(path, "r");
+             return after(r, RegBool(ok)) + " " + Raw(path, "r");
          }, "true / 0 12 22 3:05 00 fe ff ff ff 04 00 00 00 01 00 00 00 03 00 00 00 00 00 00 00"},
         {"a rectangle read back", [&](CRegistry& r) {
              RECT rect{};
              const bool ok = r.GetRect("r", rect);
-             return after(r, Bool(ok) + " " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+             return after(r, RegBool(ok) + " " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
                                  std::to_string(rect.right) + "," + std::to_string(rect.bottom));
          }, "true 1,-2,3,4 / 0 12 16"},
         {"a point", [&](CRegistry& r) {
@@ -204,42 +204,42 @@ TEST(CRegistry, Values)
              std::string out = std::to_string(r.m_ValueType) + " " + Raw(path, "p");
              POINT p{};
              const bool ok = r.GetPoint("p", p);
-             return out + " " + after(r, Bool(ok) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+             return out + " " + after(r, RegBool(ok) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
          }, "13 3:05 00 07 00 00 00 f8 ff ff ff 00 00 00 00 00 00 00 00 00 00 00 00 true 7,-8 / 0 13 8"},
         {"a rectangle from a text", [&](CRegistry& r) {
              RECT rect{9, 9, 9, 9};
              const bool ok = r.GetRect("s", rect);
-             return after(r, Bool(ok) + " " + std::to_string(rect.left));
+             return after(r, RegBool(ok) + " " + std::to_string(rect.left));
          }, "false 9 / 13 1 4"},
         {"3 of 5 elements", [&](CRegistry& r) {
              CDWordArray a;
              a.SetSize(3);
              const bool ok = r.GetBinary("five", a);
-             return after(r, Bool(ok) + " " + std::to_string(a.GetSize()) + " " + std::to_string(a[2]));
+             return after(r, RegBool(ok) + " " + std::to_string(a.GetSize()) + " " + std::to_string(a[2]));
          }, "true 3 3 / 0 3 22"},
         {"into an empty array", [&](CRegistry& r) {
              CDWordArray a;
              const bool ok = r.GetBinary("five", a);
-             return after(r, Bool(ok) + " " + std::to_string(a.GetSize()));
+             return after(r, RegBool(ok) + " " + std::to_string(a.GetSize()));
          }, "true 0 / 0 3 22"},
         {"into a larger array", [&](CRegistry& r) {
              CDWordArray a;
              a.SetSize(7);
              a[6] = 99;
              const bool ok = r.GetBinary("five", a);
-             return after(r, Bool(ok) + " " + std::to_string(a[4]) + std::to_string(a[5]) + std::to_string(a[6]));
+             return after(r, RegBool(ok) + " " + std::to_string(a[4]) + std::to_string(a[5]) + std::to_string(a[6]));
          }, "true 500 / 0 3 22"},
         {"a value that is not binary leaves the array", [&](CRegistry& r) {
              CDWordArray a;
              a.Add(42);
              const bool ok = r.GetBinary("s", a);
-             return after(r, Bool(ok) + " " + std::to_string(a[0]));
+             return after(r, RegBool(ok) + " " + std::to_string(a[0]));
          }, "true 42 / 0 1 4"},
         {"damaged binary data", [&](CRegistry& r) {
              CStringList l;
              l.AddTail("kept");
              const bool ok = r.GetBinary("broken", l);
-             return after(r, Bool(ok) + " " + l.GetHead().str());
+             return after(r, RegBool(ok) + " " + l.GetHead().str());
          }, "false kept / 13 3 6"},
         {"a string list", [&](CRegistry& r) {
              CStringList in, out;
@@ -248,7 +248,7 @@ TEST(CRegistry, Values)
              out.AddTail("old");
              r.SetBinary("l", in);
              const bool ok = r.GetBinary("l", out);
-             return after(r, Bool(ok) + " " + std::to_string(out.GetCount()) + out.GetHead().str()) + " " +
+             return after(r, RegBool(ok) + " " + std::to_string(out.GetCount()) + out.GetHead().str()) + " " +
                     Raw(path, "l");
          }, "true 2a / 0 3 5 3:02 00 01 61 00"},
         {"byte, 16-bit and string arrays", [&](CRegistry& r) {
@@ -277,15 +277,15 @@ TEST(CRegistry, Values)
              BYTE buffer[300] = {};
              DWORD small = 2, large = 300;
              const bool tooSmall = r.GetBytes("n", buffer, small);
-             std::string out = after(r, Bool(tooSmall) + " " + std::to_string(small));
+             std::string out = after(r, RegBool(tooSmall) + " " + std::to_string(small));
              const bool ok = r.GetBytes("n", buffer, large);
-             return out + " " + after(r, Bool(ok) + " " + std::to_string(large) + " " + std::to_string(buffer[0]));
+             return out + " " + after(r, RegBool(ok) + " " + std::to_string(large) + " " + std::to_string(buffer[0]));
          }, "false 2 / 234 4 4 true 4 254 / 0 4 4"},
         {"DeleteValue", [&](CRegistry& r) {
              const bool ok = r.DeleteValue("s");
-             std::string out = after(r, Bool(ok));
+             std::string out = after(r, RegBool(ok));
              const bool again = r.DeleteValue("s");
-             return out + " " + Bool(again) + " " + std::to_string(r.m_LastError);
+             return out + " " + RegBool(again) + " " + std::to_string(r.m_LastError);
          }, "true / 0 0 0 false 2"},
         {"names of values in creation order and of sub-keys in registry order", [&](CRegistry& r) {
              r.CreateSubKey("zeta");
@@ -296,7 +296,7 @@ TEST(CRegistry, Values)
              values.Add("dropped");
              CStringList list;
              const bool ok = r.EnumValues(values) && r.EnumSubKeys(keys) && r.EnumSubKeys(list);
-             return Bool(ok) + " " + Join(values) + " " + Join(keys) + " " + std::to_string(list.GetCount());
+             return RegBool(ok) + " " + RegJoin(values) + " " + RegJoin(keys) + " " + std::to_string(list.GetCount());
          }, "true five|broken|t|n|b|r|p|l|ba|wa|sa| Alpha|zeta| 2"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.call(reg), c.want) << c.name;
@@ -645,7 +645,7 @@ TEST(CRegistry, FindKeysWithValue)
         CStringArray found;
         found.Add("C");
         FindKeysWithValue(HKEY_CURRENT_USER, c.path, c.value, c.text, found);
-        EXPECT_EQ(Join(found), "C|" + c.all) << c.name << ": appended";
+        EXPECT_EQ(RegJoin(found), "C|" + c.all) << c.name << ": appended";
         EXPECT_EQ(FindKeyWithValue(HKEY_CURRENT_USER, c.path, c.value, c.text).str(), c.first) << c.name;
     }
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr UINT kRead = CFile::modeRead | CFile::typeBinary;
+constexpr UINT kReadCrc2 = CFile::modeRead | CFile::typeBinary;
 constexpr UINT kSave = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
 const std::string kDigits = "123456789";
 constexpr DWORD kDigitsCrc = 0x89A1897F;
@@ -47,7 +47,7 @@ bool WriteChecked(const CString& path, const std::string& bytes, BYTE iniMode = 
 bool ReadChecked(const CString& path, DWORD* expected = nullptr, BYTE iniMode = 1)
 {
     CxCRCFile2 file(1, iniMode);
-    if (!file.Open(path, kRead)) return false;
+    if (!file.Open(path, kReadCrc2)) return false;
     char buffer[64];
     while (file.Read(buffer, sizeof buffer) > 0) {
     }
@@ -123,7 +123,7 @@ TEST_F(CrcFileTest, WrittenCrcIsRecordedAndChecked)
     FileInfo info;
     ASSERT_TRUE(GetFileStatus(path, info));
     CxCRCFile2 reader;
-    ASSERT_TRUE(reader.Open(path, kRead));
+    ASSERT_TRUE(reader.Open(path, kReadCrc2));
     EXPECT_EQ(reader.m_crcExpected.m_dwCrc, kDigitsCrc);
     EXPECT_EQ(reader.m_tDate.GetTime(), info.modifiedTime);
     EXPECT_EQ(reader.m_strPath, path);
@@ -192,7 +192,7 @@ TEST_F(CrcFileTest, BinaryModeRefusesLineOperations)
     TestFolder folder;
     folder.Put("x.bin", "ab\ncd");
     CxCRCFile2 file;
-    ASSERT_TRUE(file.Open(folder.Win("x.bin"), kRead));
+    ASSERT_TRUE(file.Open(folder.Win("x.bin"), kReadCrc2));
     CString s;
     char buffer[8];
     EXPECT_FALSE(file.ReadString(s));
@@ -304,7 +304,7 @@ TEST_F(CrcFileTest, ReaderMakesTheWriterWait)
     CShareFile::SetRetryParameters(300, 2);
     RecordingNotifier notifier;
     CxCRCFile2 reader;
-    ASSERT_TRUE(reader.Open(path, kRead));
+    ASSERT_TRUE(reader.Open(path, kReadCrc2));
     CxCRCFile2 writer;
     EXPECT_FALSE(writer.Open(path, kSave));
     EXPECT_TRUE(writer.m_strPath.IsEmpty());
@@ -313,7 +313,7 @@ TEST_F(CrcFileTest, ReaderMakesTheWriterWait)
     EXPECT_EQ(folder.Get("table.set"), "old content");
 
     // Released while the writer waits: the next attempt opens.
-    ASSERT_TRUE(reader.Open(path, kRead));
+    ASSERT_TRUE(reader.Open(path, kReadCrc2));
     notifier.onMessage = [&] { reader.Close(); };
     ASSERT_TRUE(writer.Open(path, kSave));
     writer.Write("new", 3);
@@ -328,7 +328,7 @@ TEST_F(CrcFileTest, MissingFileForReading)
     TestFolder folder;
     RecordingNotifier notifier;
     CxCRCFile2 file;
-    EXPECT_FALSE(file.Open(folder.Win("missing.set"), kRead));
+    EXPECT_FALSE(file.Open(folder.Win("missing.set"), kReadCrc2));
     EXPECT_TRUE(file.m_strPath.IsEmpty());
     EXPECT_EQ(file.Read(nullptr, 0), 0u);
     char c;
@@ -391,7 +391,7 @@ TEST_F(CrcFileTest, RecordedDate)
         SCOPED_TRACE(c.name);
         folder.Put("CRCFile.ini", std::string("[Main]\r\ndigits.bin=-1985902209\r\nDATE_digits.bin=") + c.date + "\r\n");
         CxCRCFile2 reader;
-        ASSERT_TRUE(reader.Open(path, kRead));
+        ASSERT_TRUE(reader.Open(path, kReadCrc2));
         EXPECT_EQ(reader.m_tDate.GetTime(), c.want.GetTime());
         EXPECT_EQ(reader.m_crcExpected.m_dwCrc, kDigitsCrc);
     }
@@ -460,7 +460,7 @@ TEST_F(CrcFileTest, LoadHoldsTheFolderLock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CxCRCFile2 reader(c.check, c.iniMode);
-        ASSERT_TRUE(reader.Open(path, kRead));
+        ASSERT_TRUE(reader.Open(path, kReadCrc2));
         FolderLock writer;
         EXPECT_EQ(writer.Lock(folder.Win(".CRCFile.lock"), FolderLock::exclusive, 50), !c.held);
         writer.Unlock();

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string S(const CString& s) { return std::string(s.c_str()); }
+std::string Str(const CString& s) { return std::string(s.c_str()); }
 
 fs::perms Mode(const std::string& linuxPath) { return fs::status(linuxPath).permissions() & fs::perms::mask; }
 
@@ -71,7 +71,7 @@ TEST(FileAndSystemUtilities, PathText)
         {"ConvertSlashes to backslashes", [] { return ConvertSlashes("a/b\\c/", true); }, "a\\b\\c\\"},
         {"ConvertSlashes to slashes", [] { return ConvertSlashes("a/b\\c\\", false); }, "a/b/c/"},
     };
-    for (const Case& c : cases) EXPECT_EQ(S(c.call()), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Str(c.call()), c.want) << c.name;
 
     struct Test { const char* name; bool got; bool want; };
     const Test tests[] = {
@@ -141,7 +141,7 @@ TEST(FileAndSystemUtilities, ResolveRelativePath)
     for (const Case& c : cases) {
         CString out("unchanged");
         EXPECT_EQ(ResolveRelativePath(c.base, c.rel, out), c.ok) << c.base << " + " << c.rel;
-        EXPECT_EQ(S(out), c.want) << c.base << " + " << c.rel;
+        EXPECT_EQ(Str(out), c.want) << c.base << " + " << c.rel;
     }
 }
 
@@ -152,16 +152,16 @@ TEST(FileAndSystemUtilities, DoubleByteCodePage)
     SetACP(932);
     const std::string table = "\x95\x5C";  // one character in Shift-JIS
     const std::string path = "C:\\" + table + "\\x.txt";
-    EXPECT_EQ(S(GetFileDir(path.c_str())), "C:\\" + table + "\\");
-    EXPECT_EQ(S(GetFileName(path.c_str())), "x.txt");
-    EXPECT_EQ(S(GetParentDir(("C:\\" + table).c_str())), "C:\\");
-    EXPECT_EQ(S(AddBackslash(("C:\\" + table).c_str())), "C:\\" + table + "\\");
-    EXPECT_EQ(S(ConvertSlashes(path.c_str(), false)), "C:/" + table + "/x.txt");
+    EXPECT_EQ(Str(GetFileDir(path.c_str())), "C:\\" + table + "\\");
+    EXPECT_EQ(Str(GetFileName(path.c_str())), "x.txt");
+    EXPECT_EQ(Str(GetParentDir(("C:\\" + table).c_str())), "C:\\");
+    EXPECT_EQ(Str(AddBackslash(("C:\\" + table).c_str())), "C:\\" + table + "\\");
+    EXPECT_EQ(Str(ConvertSlashes(path.c_str(), false)), "C:/" + table + "/x.txt");
     CString out;
     EXPECT_TRUE(ResolveRelativePath("C:\\a\\", (table + "\\..\\x").c_str(), out));
-    EXPECT_EQ(S(out), "C:\\a\\x");
+    EXPECT_EQ(Str(out), "C:\\a\\x");
     EXPECT_TRUE(ResolveRelativePath("C:\\a\\", (table + "\\x").c_str(), out));
-    EXPECT_EQ(S(out), "C:\\a\\" + table + "\\x");
+    EXPECT_EQ(Str(out), "C:\\a\\" + table + "\\x");
     SetACP(saved);
 }
 
@@ -178,7 +178,7 @@ TEST(FileAndSystemUtilities, FileTests)
     t.ReadOnly("ro.txt");
     fs::last_write_time(t.Linux("ro.txt"), fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000))));
     const auto W = [&](const std::string& rel) { return t.Win(rel); };
-    const std::string ini = S(W("EXERCICE\\EXERCICE.INI"));
+    const std::string ini = Str(W("EXERCICE\\EXERCICE.INI"));
 
     struct Test { const char* name; std::function<bool()> call; bool want; };
     const Test tests[] = {
@@ -217,14 +217,14 @@ TEST(FileAndSystemUtilities, FileTests)
         {"image: first suffix present", FindImageFile(W("IMG\\logo")), W("IMG\\logo.bmp")},
         {"image: none", FindImageFile(W("img\\none")), ""},
     };
-    for (const Text& c : texts) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
+    for (const Text& c : texts) EXPECT_EQ(Str(c.got), Str(c.want)) << c.name;
 
     CStringArray suffixes;
     for (const char* s : {".gif", ".bmp"}) suffixes.Add(s);
-    EXPECT_EQ(S(FindFileWithSuffix(W("img\\logo"), suffixes)), S(W("img\\logo.gif")));
+    EXPECT_EQ(Str(FindFileWithSuffix(W("img\\logo"), suffixes)), Str(W("img\\logo.gif")));
     suffixes.RemoveAll();
     suffixes.Add("");  // the folder itself is no file
-    EXPECT_EQ(S(FindFileWithSuffix(W("img"), suffixes)), "");
+    EXPECT_EQ(Str(FindFileWithSuffix(W("img"), suffixes)), "");
 
     EXPECT_EQ(GetFileSizeByName(W("\xE9t\xE9.txt")), 5u);
     EXPECT_EQ(GetFileSizeByName(W("img\\logo.*")), 1u);
@@ -238,25 +238,25 @@ TEST(FileAndSystemUtilities, TempFolder)
     {
         EnvGuard temp("VELMORA_TEMP", t.Linux("private"));
         const CString dir = GetTempDir();
-        EXPECT_EQ(S(dir), S(t.Win("private\\")));
+        EXPECT_EQ(Str(dir), Str(t.Win("private\\")));
         EXPECT_EQ(Mode(t.Linux("private")), fs::perms::owner_all);
         // A folder made with other bits is made private.
         t.MakeFolder("open");
         fs::permissions(t.Linux("open"), fs::perms::all);
         EnvGuard open("VELMORA_TEMP", t.Linux("open"));
-        EXPECT_EQ(S(GetTempDir()), S(t.Win("open\\")));
+        EXPECT_EQ(Str(GetTempDir()), Str(t.Win("open\\")));
         EXPECT_EQ(Mode(t.Linux("open")), fs::perms::owner_all);
         // A file in the way: no folder.
         t.Put("file", "x");
         EnvGuard file("VELMORA_TEMP", t.Linux("file"));
-        EXPECT_EQ(S(GetTempDir()), "");
+        EXPECT_EQ(Str(GetTempDir()), "");
     }
     // The default: the user's folder in TMPDIR.
     EnvGuard base("TMPDIR", t.Linux());
     const CString dir = GetTempDir();
     ASSERT_FALSE(dir.IsEmpty());
     EXPECT_EQ(dir[dir.GetLength() - 1], '\\');
-    EXPECT_EQ(S(GetParentDir(dir)), S(t.Win("")) + "\\");
+    EXPECT_EQ(Str(GetParentDir(dir)), Str(t.Win("")) + "\\");
     EXPECT_EQ(Mode(MapPath(dir)), fs::perms::owner_all);
 }
 
@@ -265,7 +265,7 @@ TEST(FileAndSystemUtilities, UniqueNames)
     TestFolder t;
     EnvGuard temp("VELMORA_TEMP", t.Linux("tmp"));
     const CString tmp = GetTempDir();
-    ASSERT_EQ(S(tmp), S(t.Win("tmp\\")));
+    ASSERT_EQ(Str(tmp), Str(t.Win("tmp\\")));
     t.Put("tmp/~AT0.tmp", "");
     t.Put("tmp/~AT1.tmp", "");
     t.MakeFolder("tmp/~AT2.tmp");  // a folder does not take the name
@@ -278,26 +278,26 @@ TEST(FileAndSystemUtilities, UniqueNames)
         {"all given", GetUniqueFileName("dgn", t.Win("") + "\\", "x"), t.Win("x2.dgn")},
         {"folder used as given", GetUniqueFileName("DGN", t.Win("") + "\\x", ""), t.Win("x2.DGN")},
     };
-    for (const Case& c : cases) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Str(c.got), Str(c.want)) << c.name;
     EXPECT_FALSE(t.Has("tmp/~AT2.tmp/x")) << "nothing created";
 
     // Folders: beside ~AT0, ~AT1 is made; a file named ~AT2 is passed over.
     t.MakeFolder("p/~AT0");
     t.Put("p/~AT2", "");
-    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("p"))), S(t.Win("p\\~AT1\\")));
-    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("p\\"))), S(t.Win("p\\~AT3\\")));
+    EXPECT_EQ(Str(CreateUniqueTempDir(t.Win("p"))), Str(t.Win("p\\~AT1\\")));
+    EXPECT_EQ(Str(CreateUniqueTempDir(t.Win("p\\"))), Str(t.Win("p\\~AT3\\")));
     EXPECT_TRUE(fs::is_directory(t.Linux("p/~AT3")));
-    EXPECT_EQ(S(CreateUniqueTempDir()), S(tmp + "~AT0\\"));
-    EXPECT_EQ(S(CreateUniqueTempDir(t.Win("new\\parent"))), S(t.Win("new\\parent\\~AT0\\")));
-    EXPECT_EQ(S(CreateUniqueTempDir("Q:\\x")), "") << "unmapped drive";
+    EXPECT_EQ(Str(CreateUniqueTempDir()), Str(tmp + "~AT0\\"));
+    EXPECT_EQ(Str(CreateUniqueTempDir(t.Win("new\\parent"))), Str(t.Win("new\\parent\\~AT0\\")));
+    EXPECT_EQ(Str(CreateUniqueTempDir("Q:\\x")), "") << "unmapped drive";
 
     // Sub-folders of the temporary folder.
     const CString sub = GetUniqueSubDir("work", true);
     CString ids;
     ids.Format("p%ldt%ld\\", static_cast<LONG>(GetCurrentProcessId()), static_cast<LONG>(GetCurrentThreadId()));
-    EXPECT_EQ(S(sub), S(tmp + "work\\" + ids));
+    EXPECT_EQ(Str(sub), Str(tmp + "work\\" + ids));
     EXPECT_TRUE(DirectoryExists(sub));
-    EXPECT_EQ(S(GetUniqueSubDir("", false)), S(tmp));
+    EXPECT_EQ(Str(GetUniqueSubDir("", false)), Str(tmp));
 }
 
 // Eight processes (TempDirProbe) make a folder each in one parent at once.
@@ -306,7 +306,7 @@ TEST(FileAndSystemUtilities, ConcurrentTempDirs)
     TestFolder t;
     std::string script;
     for (int i = 0; i < 8; ++i) {
-        script += "{ '" TEMPDIR_PROBE "' '" + S(t.Win("p")) + "' '" + t.Linux("out" + std::to_string(i)) +
+        script += "{ '" TEMPDIR_PROBE "' '" + Str(t.Win("p")) + "' '" + t.Linux("out" + std::to_string(i)) +
                   "' || echo 'probe " + std::to_string(i) + " failed' >>'" + t.Linux("failures") + "'; } & ";
     }
     script += "wait";
@@ -349,7 +349,7 @@ TEST(FileAndSystemUtilities, CreateDirectoryPath)
     // A relative path's first folder is made too.
     const fs::path saved = fs::current_path();
     fs::current_path(t.Linux());
-    EXPECT_EQ(S(GetCurrentDir()), S(t.Win("")) + "\\");
+    EXPECT_EQ(Str(GetCurrentDir()), Str(t.Win("")) + "\\");
     EXPECT_TRUE(CreateDirectoryPath("rel\\sub"));
     EXPECT_TRUE(CreateDirectoryPath("single"));
     fs::current_path(saved);
@@ -409,8 +409,8 @@ TEST(FileAndSystemUtilities, Drives)
     roots.Add("old");
     EXPECT_EQ(GetDriveRoots(roots), 2);
     ASSERT_EQ(roots.GetSize(), 2);
-    EXPECT_EQ(S(roots[0]), "D:\\");
-    EXPECT_EQ(S(roots[1]), "F:\\");
+    EXPECT_EQ(Str(roots[0]), "D:\\");
+    EXPECT_EQ(Str(roots[1]), "F:\\");
 
     // Disk space.
     constexpr ULONGLONG kTiB = 1024ull * 1024 * 1024 * 1024;
@@ -451,18 +451,18 @@ TEST(FileAndSystemUtilities, SystemFolders)
          "libClasses.so"},
         {"program folder", GetModuleDir(), GetFileDir(program)},
     };
-    for (const Case& c : modules) EXPECT_EQ(S(c.got), S(c.want)) << c.name;
-    EXPECT_EQ(S(GetModuleDir().Right(1)), "\\");
+    for (const Case& c : modules) EXPECT_EQ(Str(c.got), Str(c.want)) << c.name;
+    EXPECT_EQ(Str(GetModuleDir().Right(1)), "\\");
 
     {
         EnvGuard windows("VELMORA_WINDOWS_DIR", t.Linux("win"));
-        EXPECT_EQ(S(GetWindowsDir()), S(t.Win("win\\")));
-        EXPECT_EQ(S(GetSystemDir()), S(t.Win("win\\system32\\")));
+        EXPECT_EQ(Str(GetWindowsDir()), Str(t.Win("win\\")));
+        EXPECT_EQ(Str(GetSystemDir()), Str(t.Win("win\\system32\\")));
         EnvGuard system("VELMORA_SYSTEM_DIR", t.Linux("sys"));
-        EXPECT_EQ(S(GetSystemDir()), S(t.Win("sys\\")));
+        EXPECT_EQ(Str(GetSystemDir()), Str(t.Win("sys\\")));
     }
     EnvGuard data("XDG_DATA_HOME", t.Linux("data"));
-    EXPECT_EQ(S(GetWindowsDir()), S(t.Win("data\\velmora\\windows\\")));
+    EXPECT_EQ(Str(GetWindowsDir()), Str(t.Win("data\\velmora\\windows\\")));
 }
 
 TEST(FileAndSystemUtilities, ShellFolders)
@@ -474,7 +474,7 @@ TEST(FileAndSystemUtilities, ShellFolders)
         EnvGuard env;
     } store(t.Linux("registry"));
 
-    EXPECT_EQ(S(GetDesktopDir()), "") << "no key";
+    EXPECT_EQ(Str(GetDesktopDir()), "") << "no key";
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
                              nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -493,5 +493,5 @@ TEST(FileAndSystemUtilities, ShellFolders)
         {"start menu", GetStartMenuDir(), "C:\\Menu\\"},
         {"value too long", GetStartupDir(), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(S(c.got), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Str(c.got), c.want) << c.name;
 }

@@ -33,12 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string S(const CString& s) { return s.str(); }
+std::string Txt(const CString& s) { return s.str(); }
 
 std::vector<std::string> Strings(const CStringArray& a)
 {
     std::vector<std::string> out;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i) out.push_back(S(a[i]));
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) out.push_back(Txt(a[i]));
     return out;
 }
 
@@ -86,7 +86,7 @@ TEST(FileContentAndFolderTrees, Listing)
     TestFolder t;
     MakeTree(t, outside);
     const CString src = t.Win("src");
-    const std::string w = S(src);
+    const std::string w = Txt(src);
 
     CStringArray files;
     files.Add("kept");
@@ -307,7 +307,7 @@ TEST(FileContentAndFolderTrees, DeleteTreePathForms)
         {"link and a backslash", 1252, "l\\", "l"},
         {"link and a slash", 1252, "m/", "m"},
         {"link and two backslashes", 1252, "n\\\\", "n"},
-        {"double-byte name", 932, S(t.Win("\x95\x5C\\")), "\xE8\xA1\xA8"},
+        {"double-byte name", 932, Txt(t.Win("\x95\x5C\\")), "\xE8\xA1\xA8"},
     };
     const UINT acp = GetACP();
     for (const Case& c : cases) {
@@ -587,22 +587,22 @@ TEST(FileContentAndFolderTrees, Lines)
     CString out("unchanged");
     CMemFile empty;
     EXPECT_FALSE(ReadFileText(empty, out));
-    EXPECT_EQ(S(out), "unchanged");
+    EXPECT_EQ(Txt(out), "unchanged");
     CMemFile text(std::string("ab\0cd", 5).data(), 5);
     EXPECT_TRUE(ReadFileText(text, out));
-    EXPECT_EQ(S(out), "ab");
+    EXPECT_EQ(Txt(out), "ab");
     text.Seek(3, CFile::begin);
     EXPECT_TRUE(ReadFileText(text, out));
-    EXPECT_EQ(S(out), "cd");
+    EXPECT_EQ(Txt(out), "cd");
     EXPECT_FALSE(ReadFileText(text, out)) << "nothing left";
 
     TestFolder t;
     t.Put("crlf.txt", "a\r\nb\r\n");
     EXPECT_TRUE(LoadTextFile(t.Win("CRLF.TXT"), out));
-    EXPECT_EQ(S(out), "a\nb\n");
+    EXPECT_EQ(Txt(out), "a\nb\n");
     out = "unchanged";
     EXPECT_FALSE(LoadTextFile(t.Win("none.txt"), out));
-    EXPECT_EQ(S(out), "unchanged");
+    EXPECT_EQ(Txt(out), "unchanged");
 }
 
 TEST(FileContentAndFolderTrees, WholeBinaryFiles)
@@ -612,12 +612,12 @@ TEST(FileContentAndFolderTrees, WholeBinaryFiles)
     t.Put("empty", "");
     CString out("unchanged");
     EXPECT_TRUE(ReadBinaryFile(t.Win("bin"), out));
-    EXPECT_EQ(S(out), std::string("\0\1\0\2", 4)) << "every byte";
+    EXPECT_EQ(Txt(out), std::string("\0\1\0\2", 4)) << "every byte";
     EXPECT_TRUE(ReadBinaryFile(t.Win("empty"), out));
-    EXPECT_EQ(S(out), "");
+    EXPECT_EQ(Txt(out), "");
     out = "unchanged";
     EXPECT_FALSE(ReadBinaryFile(t.Win("none"), out));
-    EXPECT_EQ(S(out), "unchanged");
+    EXPECT_EQ(Txt(out), "unchanged");
 
     const CString data(std::string("new\0data", 8));
     struct Step { const char* name; std::function<bool()> call; bool want; std::string bytes; };
@@ -745,7 +745,7 @@ TEST(FileContentAndFolderTrees, SerializeFile)
     EXPECT_EQ(t.Get("rec.dat"), std::string("\x04text\x04\x03\x02\x01", 9));
     Record out;
     EXPECT_TRUE(SerializeFile(t.Win("REC.DAT"), false, &out));
-    EXPECT_EQ(S(out.m_Text), "text");
+    EXPECT_EQ(Txt(out.m_Text), "text");
     EXPECT_EQ(out.m_Value, 0x01020304u);
 
     t.Put("short.dat", std::string("\x04text\x04\x03", 7));
@@ -856,18 +856,18 @@ TEST(FileContentAndFolderTrees, Dialogs)
     CString title("before");
     EXPECT_FALSE(BrowseOpenFile(path, title, "txt", "start.txt", 0, "Text|*.txt||"));
     EXPECT_FALSE(BrowseSaveFile(path, title, "txt", "start.txt", 0, "Text|*.txt||"));
-    EXPECT_EQ(S(path), "C:\\before.txt");
-    EXPECT_EQ(S(title), "before");
+    EXPECT_EQ(Txt(path), "C:\\before.txt");
+    EXPECT_EQ(Txt(title), "before");
 
     TestNotifier notifier;
     SetNotifier(&notifier);
     EXPECT_TRUE(BrowseOpenFile(path, title, "txt", "start.txt", 0, "Text|*.txt||"));
-    EXPECT_EQ(S(path), "C:\\chosen\\file.txt");
-    EXPECT_EQ(S(title), "file.txt");
+    EXPECT_EQ(Txt(path), "C:\\chosen\\file.txt");
+    EXPECT_EQ(Txt(title), "file.txt");
     EXPECT_TRUE(notifier.m_Seen.open);
-    EXPECT_EQ(S(notifier.m_Seen.filter), "Text|*.txt||");
-    EXPECT_EQ(S(notifier.m_Seen.defaultExt), "txt");
-    EXPECT_EQ(S(notifier.m_Seen.path), "start.txt");
+    EXPECT_EQ(Txt(notifier.m_Seen.filter), "Text|*.txt||");
+    EXPECT_EQ(Txt(notifier.m_Seen.defaultExt), "txt");
+    EXPECT_EQ(Txt(notifier.m_Seen.path), "start.txt");
     EXPECT_TRUE(BrowseSaveFile(path, title, "dat", std::string(300, 'n').c_str(), 0, ""));
     EXPECT_FALSE(notifier.m_Seen.open);
     EXPECT_EQ(notifier.m_Seen.path.GetLength(), 260) << "the initial file is cut to the buffer";

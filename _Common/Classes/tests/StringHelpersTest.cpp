@@ -10,7 +10,7 @@
 namespace {
 
 // Elements joined with '|' (empty elements show as nothing between bars).
-std::string Join(const CStringArray& a)
+std::string JoinBars(const CStringArray& a)
 {
     std::string out;
     for (INT_PTR i = 0; i < a.GetSize(); ++i) out += (i ? "|" : "") + a[i].str();
@@ -42,7 +42,7 @@ std::function<std::string()> EditArray(std::initializer_list<const char*> items,
     held->Copy(a);
     return [held, edit] {
         std::string r = edit(*held);
-        return r + "=" + Join(*held);
+        return r + "=" + JoinBars(*held);
     };
 }
 
@@ -92,12 +92,12 @@ TEST(StringHelpers, Cases)
         {"FitToWidth exact", [] { return FitToWidth("abc", 3, '.', true).str(); }, "abc"},
 
         // Pieces.
-        {"SplitString", [] { CStringArray a; std::string n = N(SplitString("a,b,,c", a, ",")); return n + "=" + Join(a); }, "4=a|b||c"},
-        {"SplitString empty", [] { CStringArray a; std::string n = N(SplitString("", a, ",")); return n + "=" + Join(a); }, "1="},
-        {"SplitString trailing separator", [] { CStringArray a; std::string n = N(SplitString("a;", a, ";,")); return n + "=" + Join(a); }, "2=a|"},
+        {"SplitString", [] { CStringArray a; std::string n = N(SplitString("a,b,,c", a, ",")); return n + "=" + JoinBars(a); }, "4=a|b||c"},
+        {"SplitString empty", [] { CStringArray a; std::string n = N(SplitString("", a, ",")); return n + "=" + JoinBars(a); }, "1="},
+        {"SplitString trailing separator", [] { CStringArray a; std::string n = N(SplitString("a;", a, ";,")); return n + "=" + JoinBars(a); }, "2=a|"},
         {"SplitString replaces the array",
-         [] { CStringArray a = Array({"old"}); SplitString("x", a, ","); return Join(a); }, "x"},
-        {"SplitIntoArray", [] { CStringArray a; SplitIntoArray(a, "a b", " "); return Join(a); }, "a|b"},
+         [] { CStringArray a = Array({"old"}); SplitString("x", a, ","); return JoinBars(a); }, "x"},
+        {"SplitIntoArray", [] { CStringArray a; SplitIntoArray(a, "a b", " "); return JoinBars(a); }, "a|b"},
         {"ExtractToken",
          [] { CString src("name = value;rest"); CString t = ExtractToken(src, ";", " "); return t.str() + "/" + src.str(); },
          "name = value/rest"},
@@ -168,7 +168,7 @@ TEST(StringHelpers, Cases)
         {"932 CountWords", InCodePage(932, [] { return N(CountWords("\x95\x5Cx y")); }), "2"},
         {"932 CountWords1252", InCodePage(932, [] { return N(CountWords1252("\x95\x5Cx y")); }), "3"},
         {"932 SplitString",
-         InCodePage(932, [] { CStringArray a; SplitString("\x95\x5C\\b", a, "\\"); return Join(a); }), "\x95\x5C|b"},
+         InCodePage(932, [] { CStringArray a; SplitString("\x95\x5C\\b", a, "\\"); return JoinBars(a); }), "\x95\x5C|b"},
         {"932 ReplaceString", InCodePage(932, [] { CString s("\x95\x5C\\"); ReplaceString(s, "\\", "/"); return s.str(); }),
          "\x95\x5C/"},
         {"932 TrimChar", InCodePage(932, [] { CString s("\x95\x5C"); TrimChar(s, '\\'); return s.str(); }), "\x95\x5C"},
@@ -176,7 +176,7 @@ TEST(StringHelpers, Cases)
         {"932 sort by characters", InCodePage(932, [] {
              CStringArray a = Array({"\xB6", "\x81\x40"});
              SortStringArray(a, true);
-             return Join(a);
+             return JoinBars(a);
          }), "\xB6|\x81\x40"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.name;

@@ -16,7 +16,7 @@
 
 namespace {
 
-CxWString W(const char* text)
+CxWString Wc(const char* text)
 {
     CxWString s;
     s.SetMultiByte(text, 1252);
@@ -28,7 +28,7 @@ std::string Narrow(const CxWString& s) { return s.ToMultiByte(1252).c_str(); }
 CClassSemFamily Family(DWORD id, const char* name, WORD value)
 {
     CClassSemFamily r(id);
-    r.m_strName = W(name);
+    r.m_strName = Wc(name);
     r.m_wValue = value;
     return r;
 }
@@ -36,9 +36,9 @@ CClassSemFamily Family(DWORD id, const char* name, WORD value)
 CClassGramCategory Category(DWORD id, const char* name, WORD value)
 {
     CClassGramCategory r(id);
-    r.m_strName = W(name);
+    r.m_strName = Wc(name);
     r.m_wValue = value;
-    for (int i = 0; i < CClassGramCategory::NAME_COUNT; ++i) r.m_strNames[i] = W((std::string(name) + "#" + std::to_string(i)).c_str());
+    for (int i = 0; i < CClassGramCategory::NAME_COUNT; ++i) r.m_strNames[i] = Wc((std::string(name) + "#" + std::to_string(i)).c_str());
     return r;
 }
 
@@ -68,17 +68,17 @@ void Fill(CClassV6Impl& c)
     c.AddSemanticFamilies({Family(50000, "Animals", 7), Family(50300, "Pets", 8), Family(50301, "Cat\xe9", 65535)});
     c.AddGramCategories({Category(10000, "Noun", 1), Category(10100, "Proper noun", 2)});
     CClassGramPointCategory point(3);
-    point.m_strName = W("Articles");
+    point.m_strName = Wc("Articles");
     point.m_wValue = 30;
     c.AddGrammarPointCategories({point});
     CClassVerbTense tense(0xFFFFFFFF);
-    tense.m_strName = W("Present");
+    tense.m_strName = Wc("Present");
     tense.m_wValue = 4;
     c.AddVerbTenses({tense});
     CClassSyntacticFunction f1(0xFFFE), f2(2);
-    f1.m_strName = W("Subject");
+    f1.m_strName = Wc("Subject");
     f1.m_wValue = 9;
-    f2.m_strName = W("");
+    f2.m_strName = Wc("");
     c.AddSyntacticFunctions({f1, f2});
 }
 
@@ -198,8 +198,8 @@ TEST_F(ClassificationTest, AllTablesRoundTrip)
     EXPECT_TRUE(back.Load(folder.WinFolder()));
     EXPECT_EQ(Dump(back), Dump(c));
     MutexLock lock(back.m_lock);
-    EXPECT_EQ(back.m_gramCategories.at(10100).m_strNames[0], W("Proper noun#0"));
-    EXPECT_EQ(back.m_syntacticFunctions.at(0xFFFE).m_strName, W("Subject"));
+    EXPECT_EQ(back.m_gramCategories.at(10100).m_strNames[0], Wc("Proper noun#0"));
+    EXPECT_EQ(back.m_syntacticFunctions.at(0xFFFE).m_strName, Wc("Subject"));
 }
 
 TEST_F(ClassificationTest, LoadRules)
@@ -388,7 +388,7 @@ TEST_F(ClassificationTest, Queries)
         EXPECT_EQ(Narrow(c.GetGramCategoryName(n.language, n.id)), n.want);
     }
 
-    CClassV6::NameCodeMap byName{{W("x"), 1}};
+    CClassV6::NameCodeMap byName{{Wc("x"), 1}};
     EXPECT_FALSE(c.GetGramCategoriesByName(0, byName));
     EXPECT_TRUE(byName.empty());
     EXPECT_EQ(c.GetErrors(), "");

@@ -43,7 +43,7 @@ bool ReadBack(const std::string& bytes, Record& record, UINT schema = 0xFFFFFFFF
     return true;
 }
 
-std::string Hex(const std::string& bytes)
+std::string HexRec(const std::string& bytes)
 {
     std::string out;
     char b[4];
@@ -93,14 +93,14 @@ TEST(CGloRecords, ExactBytes)
     fn.m_bLevel = 2;
     fn.m_bFlag = 2;
     fn.m_wLetterIndex = 9;
-    EXPECT_EQ(Hex(Stored(fn)), "02 01 03 00 04 00 01 01 00 00 00 50 C3 00 00 00 00 00 00 02 02 09 00 ");
+    EXPECT_EQ(HexRec(Stored(fn)), "02 01 03 00 04 00 01 01 00 00 00 50 C3 00 00 00 00 00 00 02 02 09 00 ");
     CGloSound sound(5);
-    EXPECT_EQ(Hex(Stored(sound, 2).substr(18)), "01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 ");
+    EXPECT_EQ(HexRec(Stored(sound, 2).substr(18)), "01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 ");
     CGloComment comment(1);
     comment.m_nKind = 263;
     comment.m_strText = u"x";
     const std::string bytes = Stored(comment);
-    EXPECT_EQ(Hex(bytes), "01 00 07 01 00 00 00 78 00 ");
+    EXPECT_EQ(HexRec(bytes), "01 00 07 01 00 00 00 78 00 ");
     CGloComment back;
     ASSERT_TRUE(ReadBack(bytes, back));
     EXPECT_EQ(back.m_nKind, 7);
@@ -108,7 +108,7 @@ TEST(CGloRecords, ExactBytes)
     letter.m_strText = u"B";
     letter.m_wFirstPosition = 3;
     letter.m_wLastPosition = 4;
-    EXPECT_EQ(Hex(Stored(letter)), "01 00 00 00 42 00 02 00 03 00 04 00 ");
+    EXPECT_EQ(HexRec(Stored(letter)), "01 00 00 00 42 00 02 00 03 00 04 00 ");
 }
 
 TEST(CGloRecords, ResetValues)
@@ -125,7 +125,7 @@ TEST(CGloRecords, ResetValues)
     fn.m_bKind = 1;
     fn.Reset();
     CGloFN fresh;
-    EXPECT_EQ(Hex(Stored(fn)), Hex(Stored(fresh)));
+    EXPECT_EQ(HexRec(Stored(fn)), HexRec(Stored(fresh)));
     CGloSound sound(4);
     sound.m_Bytes1.Add(9);
     sound.m_strText2 = u"t";

@@ -18,7 +18,7 @@ namespace {
 
 std::string Le(DWORD v) { return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
 
-std::string Hex(const std::string& bytes)
+std::string HexImpl(const std::string& bytes)
 {
     std::string out;
     char b[4];
@@ -96,8 +96,8 @@ TEST_F(GlossaryFiles, SaveWritesTablesIndexesAndVersions)
     EXPECT_NE(ini.find("t_Glo_Sounds.idx="), ini.find("Version_t_Glo_Sounds.idx="));
     // Sounds 3 and 5: only 5 has its media in both qualities.
     const std::string none = Le(0xFFFFFFFF);
-    EXPECT_EQ(Hex(folder.Get("t_Glo_Sounds.idx")),
-              Hex(none + none + none + none + none + Le(DWORD(8 + SizeOf(Sound(3, 4, "three"))))));
+    EXPECT_EQ(HexImpl(folder.Get("t_Glo_Sounds.idx")),
+              HexImpl(none + none + none + none + none + Le(DWORD(8 + SizeOf(Sound(3, 4, "three"))))));
     EXPECT_EQ(folder.Get("t_Glo_Sounds.set").size(), 8 + SizeOf(Sound(3, 4, "three")) + SizeOf(Sound(5, 4, "five")));
     EXPECT_EQ(folder.Get("t_Glo_Reco1600.idx").size(), 24u);
 }
@@ -107,7 +107,7 @@ TEST_F(GlossaryFiles, EmptyTablesAndSavesWithoutIndex)
     CGloV6Impl g;
     g.SetFolder(folder.WinFolder());
     ASSERT_TRUE(g.Save(true, nullptr));
-    EXPECT_EQ(Hex(folder.Get("t_Glo_Sounds.set")), Hex(Le(2) + Le(0)));
+    EXPECT_EQ(HexImpl(folder.Get("t_Glo_Sounds.set")), HexImpl(Le(2) + Le(0)));
     EXPECT_TRUE(folder.Has("t_Glo_Sounds.idx"));
     EXPECT_EQ(folder.Get("t_Glo_Sounds.idx").size(), 0u);
     // Without index the older index goes: it would no longer match.

@@ -11,22 +11,22 @@
 
 namespace {
 
-CxWString W(const char* text) { return CxWString(text, 1252); }
-std::string N(const CxWString& s) { return s.ToMultiByte(1252).c_str(); }
-std::string S(const CString& s) { return s.c_str(); }
+CxWString Wg(const char* text) { return CxWString(text, 1252); }
+std::string Ng(const CxWString& s) { return s.ToMultiByte(1252).c_str(); }
+std::string Sg(const CString& s) { return s.c_str(); }
 
 CGramPoint Point(WORD id, BYTE info, const char* text)
 {
     CGramPoint r(id);
     r.m_bInfo = info;
     r.m_bFlag = 1;
-    r.m_strText = W(text);
+    r.m_strText = Wg(text);
     return r;
 }
 CGramTitle Title(WORD point, BYTE language, const char* text)
 {
     CGramTitle r(point, language);
-    r.m_strTitle = W(text);
+    r.m_strTitle = Wg(text);
     return r;
 }
 CGramPicture Picture(WORD point, BYTE index, BYTE value)
@@ -55,16 +55,16 @@ CGramPart Part(DWORD subpoint, BYTE number, BYTE kind)
 CGramSubpointTitle SubpointTitle(DWORD subpoint, BYTE language, const char* text)
 {
     CGramSubpointTitle r(subpoint, language);
-    r.m_strTitle = W(text);
+    r.m_strTitle = Wg(text);
     return r;
 }
 CGramKeyword Keyword(DWORD id, const char* text)
 {
     CGramKeyword r(id);
-    r.m_strText = W(text);
+    r.m_strText = Wg(text);
     return r;
 }
-CGramLink Link(DWORD source, DWORD item, DWORD target, BYTE type = 1)
+CGramLink GramLink(DWORD source, DWORD item, DWORD target, BYTE type = 1)
 {
     CGramLink r(source, item, target);
     r.m_wValue = 7;
@@ -74,7 +74,7 @@ CGramLink Link(DWORD source, DWORD item, DWORD target, BYTE type = 1)
 CGramBubble Bubble(BYTE language, WORD point, BYTE group, BYTE index, const char* text)
 {
     CGramBubble r(language, point, group, index);
-    r.m_strText = W(text);
+    r.m_strText = Wg(text);
     return r;
 }
 
@@ -83,18 +83,18 @@ std::string Dump(const CGramV6Impl& g)
 {
     std::string out;
     auto n = [](auto v) { return std::to_string(v) + ","; };
-    for (const auto& r : g.m_Points) out += "P" + n(r.m_wId) + n(r.m_bInfo) + n(r.m_bFlag) + N(r.m_strText) + "\n";
-    for (const auto& r : g.m_Titles) out += "T" + n(r.m_wPointId) + n(r.m_bLanguage) + N(r.m_strTitle) + "\n";
+    for (const auto& r : g.m_Points) out += "P" + n(r.m_wId) + n(r.m_bInfo) + n(r.m_bFlag) + Ng(r.m_strText) + "\n";
+    for (const auto& r : g.m_Titles) out += "T" + n(r.m_wPointId) + n(r.m_bLanguage) + Ng(r.m_strTitle) + "\n";
     for (const auto& r : g.m_Pictures) out += "I" + n(r.m_wPointId) + n(r.m_bIndex) + n(r.m_bValue) + "\n";
-    for (const auto& r : g.m_Subpoints) out += "S" + n(r.m_dwId) + n(r.m_bLevel) + n(r.m_dwCategory) + "\n";
+    for (const auto& r : g.m_Subpoints) out += "Sg" + n(r.m_dwId) + n(r.m_bLevel) + n(r.m_dwCategory) + "\n";
     for (const auto& r : g.m_Parts)
         out += "R" + n(r.m_dwSubpointId) + n(r.m_bNumber) + n(r.m_bKind) + n(r.m_bValue1) + n(r.m_dwValue2) +
                n(r.m_dwValue3) + n(r.m_bValue4) + n(r.m_bValue5) + "\n";
-    for (const auto& r : g.m_SubpointTitles) out += "U" + n(r.m_dwSubpointId) + n(r.m_bLanguage) + N(r.m_strTitle) + "\n";
-    for (const auto& r : g.m_Keywords) out += "K" + n(r.m_dwId) + N(r.m_strText) + "\n";
+    for (const auto& r : g.m_SubpointTitles) out += "U" + n(r.m_dwSubpointId) + n(r.m_bLanguage) + Ng(r.m_strTitle) + "\n";
+    for (const auto& r : g.m_Keywords) out += "K" + n(r.m_dwId) + Ng(r.m_strText) + "\n";
     for (const auto& r : g.m_Links) out += "L" + n(r.m_dwSourceId) + n(r.m_dwItem) + n(r.m_dwTarget) + n(r.m_wValue) + n(r.m_bType) + "\n";
     for (const auto& r : g.m_Bubbles)
-        out += "B" + n(r.m_bLanguage) + n(r.m_wPointId) + n(r.m_bGroup) + n(r.m_bIndex) + N(r.m_strText) + "\n";
+        out += "B" + n(r.m_bLanguage) + n(r.m_wPointId) + n(r.m_bGroup) + n(r.m_bIndex) + Ng(r.m_strText) + "\n";
     return out;
 }
 
@@ -108,8 +108,8 @@ void Fill(CGramV6Impl& g)
     g.AddParts({Part(12001, 1, 1), Part(12001, 2, 1), Part(12001, 3, 2), Part(13001, 1, 3)});
     g.AddSubpointTitles({SubpointTitle(12001, 1, "Definite"), SubpointTitle(14002, 2, "Passe")});
     g.AddKeywords({Keyword(1200101, "the"), Keyword(1200102, "a"), Keyword(1200399, "z"), Keyword(1200400, "an")});
-    g.m_Links.insert({Link(0, 1, 1200101), Link(5, 0xAA068401, 1200101), Link(5, 2, 101300101), Link(9, 3, 1400101),
-                      Link(9, 4, 1200201, 0)});
+    g.m_Links.insert({GramLink(0, 1, 1200101), GramLink(5, 0xAA068401, 1200101), GramLink(5, 2, 101300101), GramLink(9, 3, 1400101),
+                      GramLink(9, 4, 1200201, 0)});
     g.m_Bubbles.insert({Bubble(1, 12, 1, 1, "bubble one"), Bubble(1, 12, 1, 2, "two"), Bubble(1, 12, 2, 1, "other"),
                         Bubble(2, 14, 1, 1, "Verb")});
 }
@@ -156,7 +156,7 @@ TEST(CGramV6, PointFlagReadsAsOne)
     EXPECT_EQ(p.m_wId, 12);
     EXPECT_EQ(p.m_bInfo, 3);
     EXPECT_EQ(p.m_bFlag, 1);
-    EXPECT_EQ(N(p.m_strText), "x");
+    EXPECT_EQ(Ng(p.m_strText), "x");
     CMemFile out;
     CArchive ar(&out, CArchive::store);
     p.Serialize(ar);
@@ -211,27 +211,27 @@ TEST(CGramV6, ReservedSlotsAndDefaults)
     EXPECT_FALSE(i.Reserved29(1, 2, 3, 4, 5));
     EXPECT_FALSE(i.Reserved54ByKey(12, 1, 1, 0));
     EXPECT_FALSE(i.Reserved55());
-    EXPECT_FALSE(i.Reserved73({1, 2}, W("x"), 3));
+    EXPECT_FALSE(i.Reserved73({1, 2}, Wg("x"), 3));
     EXPECT_FALSE(i.Reserved82(1));
-    CxWString text = W("keep");
+    CxWString text = Wg("keep");
     EXPECT_FALSE(i.GetPointText(12, text));
     EXPECT_TRUE(text.IsEmpty());
-    EXPECT_FALSE(i.SetPointText(12, W("x")));
+    EXPECT_FALSE(i.SetPointText(12, Wg("x")));
     CGramV6::SubpointMap map{{1, CGramSubpoint(1)}};
     EXPECT_FALSE(i.GetAllSubpointsMap(map));
     EXPECT_TRUE(map.empty());
-    CGramV6::LinkSet links{Link(1, 1, 1)};
+    CGramV6::LinkSet links{GramLink(1, 1, 1)};
     EXPECT_FALSE(i.GetLinksMap(links, 0));
     EXPECT_TRUE(links.empty());
-    std::vector<CxWString> names{W("x")};
+    std::vector<CxWString> names{Wg("x")};
     EXPECT_FALSE(i.GetTableNames(names));
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(i.LoadAllTables());
     EXPECT_FALSE(i.SaveLinksTable());
-    EXPECT_EQ(S(i.GetErrors()), "");
+    EXPECT_EQ(Sg(i.GetErrors()), "");
     i.m_Errors.Add("one");
     i.m_Errors.Add("two");
-    EXPECT_EQ(S(i.GetErrors()), "one\ntwo\n");
+    EXPECT_EQ(Sg(i.GetErrors()), "one\ntwo\n");
     EXPECT_EQ(Dump(g), before);
     CGramV6::Delete(nullptr);
     CGramV6::Delete(new CGramV6Impl);
@@ -243,7 +243,7 @@ TEST_F(GrammarTest, TablesRoundTripAndBytes)
     CGramV6Impl g;
     Fill(g);
     g.SetFolder(folder.WinFolder().Left(folder.WinFolder().GetLength() - 1));
-    EXPECT_EQ(S(g.GetFolder()), folder.WinFolder().str());
+    EXPECT_EQ(Sg(g.GetFolder()), folder.WinFolder().str());
     ASSERT_TRUE(g.Save());
     for (const char* name : kFiles) EXPECT_TRUE(folder.Has(name)) << name;
     // Version, count, then the records in key order.
@@ -313,7 +313,7 @@ TEST_F(GrammarTest, Merge)
     CGramV6Impl source;
     source.AddPoints({Point(12, 9, "theirs"), Point(40, 1, "new")});
     source.AddKeywords({Keyword(4000101, "k")});
-    source.m_Links.insert(Link(3, 3, 4000101));
+    source.m_Links.insert(GramLink(3, 3, 4000101));
     source.SetFolder(sourceFolder.WinFolder());
     ASSERT_TRUE(source.Save());
 
@@ -322,8 +322,8 @@ TEST_F(GrammarTest, Merge)
     own.SetFolder(ownFolder.WinFolder());
     CString error("untouched");
     ASSERT_TRUE(own.MergeGrammar(sourceFolder.WinFolder(), &error));
-    EXPECT_EQ(S(error), "untouched");
-    EXPECT_EQ(N(own.m_Points.find(CGramPoint(12))->m_strText), "Articles");
+    EXPECT_EQ(Sg(error), "untouched");
+    EXPECT_EQ(Ng(own.m_Points.find(CGramPoint(12))->m_strText), "Articles");
     EXPECT_EQ(own.m_Points.size(), 4u);
     EXPECT_EQ(own.m_Keywords.size(), 5u);
     EXPECT_EQ(own.m_Links.size(), 6u);
@@ -355,7 +355,7 @@ TEST_F(GrammarTest, Merge)
         const std::string before = Dump(g);
         CString e;
         EXPECT_FALSE(g.MergeGrammar(f.WinFolder(), &e));
-        EXPECT_EQ(S(e), c.error);
+        EXPECT_EQ(Sg(e), c.error);
         if (std::string(c.missing) == "t_Gr_Points.set") {
             EXPECT_EQ(Dump(g), before);
         }
@@ -369,11 +369,11 @@ TEST(CGramV6, MediaPaths)
     g.m_MediaRoot = "C:\\Media";
     CString path;
     g.GetMediaPathP(path, 2, 15, 3, 7);
-    EXPECT_EQ(S(path), "C:\\Media\\Q2\\015\\p03007.swf");
+    EXPECT_EQ(Sg(path), "C:\\Media\\Q2\\015\\p03007.swf");
     g.GetMediaPathP000(path, 2, 15, 3);
-    EXPECT_EQ(S(path), "C:\\Media\\Q2\\015\\p03000.swf");
+    EXPECT_EQ(Sg(path), "C:\\Media\\Q2\\015\\p03000.swf");
     g.GetMediaPathS(path, 2, 15, 3);
-    EXPECT_EQ(S(path), "C:\\Media\\Q2\\015\\s03.swf");
+    EXPECT_EQ(Sg(path), "C:\\Media\\Q2\\015\\s03.swf");
 }
 
 TEST(CGramV6, Links)
@@ -381,7 +381,7 @@ TEST(CGramV6, Links)
     CGramV6Impl g;
     Fill(g);
     auto items = [&](DWORD mode, DWORD source, bool* ok) {
-        std::vector<CGramLink> links{Link(77, 77, 77)};
+        std::vector<CGramLink> links{GramLink(77, 77, 77)};
         *ok = g.GetLinks(links, mode, source);
         std::string out;
         for (const CGramLink& l : links) out += std::to_string(l.m_dwSourceId) + ":" + std::to_string(l.m_dwTarget) + " ";
@@ -404,7 +404,7 @@ TEST(CGramV6, Links)
         EXPECT_EQ(ok, c.ok);
     }
     CGramV6Impl empty;
-    std::vector<CGramLink> links{Link(1, 1, 1)};
+    std::vector<CGramLink> links{GramLink(1, 1, 1)};
     EXPECT_FALSE(empty.GetLinks(links, 2, 0));
     EXPECT_TRUE(links.empty());
 }
@@ -467,17 +467,17 @@ TEST(CGramV6, Lookups)
     DWORD code = 9;
     EXPECT_FALSE(g.GetSubpointCategory(1, code));
     EXPECT_EQ(code, 0u);
-    CxWString text = W("x");
+    CxWString text = Wg("x");
     EXPECT_TRUE(g.GetKeyword(1200102, text));
-    EXPECT_EQ(N(text), "a");
+    EXPECT_EQ(Ng(text), "a");
     EXPECT_FALSE(g.GetKeyword(1200103, text));
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_TRUE(g.GetPointTitle(12, 2, text));
-    EXPECT_EQ(N(text), "Les articles");
+    EXPECT_EQ(Ng(text), "Les articles");
     EXPECT_TRUE(g.GetSubpointTitle(14002, 2, text));
-    EXPECT_EQ(N(text), "Passe");
+    EXPECT_EQ(Ng(text), "Passe");
     EXPECT_TRUE(g.GetBubble(1, 12, 2, 1, text));
-    EXPECT_EQ(N(text), "other");
+    EXPECT_EQ(Ng(text), "other");
     EXPECT_FALSE(g.GetBubble(1, 12, 2, 2, text));
     EXPECT_TRUE(text.IsEmpty());
 }
@@ -549,7 +549,7 @@ TEST(CGramV6, FindSubpoints)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << "/" << int(c.language));
         std::vector<DWORD> points{5};
-        EXPECT_TRUE(g.FindSubpoints(points, W(c.text), c.language));
+        EXPECT_TRUE(g.FindSubpoints(points, Wg(c.text), c.language));
         std::string got;
         for (DWORD p : points) got += std::to_string(p) + " ";
         EXPECT_EQ(got, c.want);
@@ -557,6 +557,6 @@ TEST(CGramV6, FindSubpoints)
     CGramV6Impl empty;
     empty.AddPoints({Point(1, 0, "x")});
     std::vector<DWORD> points{5};
-    EXPECT_FALSE(empty.FindSubpoints(points, W(""), 1));
+    EXPECT_FALSE(empty.FindSubpoints(points, Wg(""), 1));
     EXPECT_TRUE(points.empty());
 }

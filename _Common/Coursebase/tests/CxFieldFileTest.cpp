@@ -15,14 +15,14 @@ namespace {
 
 constexpr DWORD kKind = 0x12345678;
 
-std::string Bytes(std::initializer_list<int> list)
+std::string FieldBytes(std::initializer_list<int> list)
 {
     std::string s;
     for (int b : list) s += static_cast<char>(b);
     return s;
 }
 
-std::string Le32(DWORD v) { return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
+std::string Le32(DWORD v) { return FieldBytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
 
 DWORD Crc(const std::string& bytes)
 {
@@ -72,9 +72,9 @@ TEST(CxFieldFile, StoreBytes)
     ASSERT_TRUE(store.Open(t.Win("s.fld"), 0, true, kKind));
     EXPECT_TRUE(store.AddDWord(7, 1));
     EXPECT_TRUE(store.Close());
-    const std::string tables = Bytes({1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    const std::string tables = FieldBytes({1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
     const std::string want =
-        Bytes({0x78, 0x56, 0x34, 0x12, 1, 0, 0, 0, 0x18, 0, 0, 0, 0x18, 0, 0, 0, 0x2C, 0, 0, 0}) + Le32(Crc(tables)) +
+        FieldBytes({0x78, 0x56, 0x34, 0x12, 1, 0, 0, 0, 0x18, 0, 0, 0, 0x18, 0, 0, 0, 0x2C, 0, 0, 0}) + Le32(Crc(tables)) +
         tables;
     EXPECT_EQ(t.Get("s.fld"), want);
 
@@ -281,13 +281,13 @@ TEST(CxFieldFile, Records)
     };
     const WCHAR cyr[] = {0x0430, 0x0431, 0x0432, 0};
     const std::vector<Case> cases = {
-        {"empty wide text", [&] { return store.AddWString(1, CxWString()); }, Bytes({4, 0, 0, 0})},
-        {"wide text", [&] { return store.AddWString(2, CxWString(u"ab")); }, Bytes({8, 0, 0, 0, 'a', 0, 'b', 0})},
+        {"empty wide text", [&] { return store.AddWString(1, CxWString()); }, FieldBytes({4, 0, 0, 0})},
+        {"wide text", [&] { return store.AddWString(2, CxWString(u"ab")); }, FieldBytes({8, 0, 0, 0, 'a', 0, 'b', 0})},
         {"empty cp-1251 text", [&] { return store.AddWcpString(3, CxWcpString(CxWString(), 1251)); },
-         Bytes({6, 0, 0, 0})},
+         FieldBytes({6, 0, 0, 0})},
         {"three cp-1251 characters", [&] { return store.AddWcpString(4, CxWcpString(CxWString(cyr), 1251)); },
-         Bytes({0x0C, 0, 0, 0, 0xE3, 0x04, 0x30, 0x04, 0x31, 0x04, 0x32, 0x04})},
-        {"binary", [&] { return store.AddBinary(5, "0123456789", 10); }, Bytes({14, 0, 0, 0}) + "0123456789"},
+         FieldBytes({0x0C, 0, 0, 0, 0xE3, 0x04, 0x30, 0x04, 0x31, 0x04, 0x32, 0x04})},
+        {"binary", [&] { return store.AddBinary(5, "0123456789", 10); }, FieldBytes({14, 0, 0, 0}) + "0123456789"},
     };
     for (const Case& c : cases) {
         const DWORD at = store.GetDataEnd();
@@ -331,7 +331,7 @@ TEST(CxFieldFile, Records)
     EXPECT_TRUE(store.GetObjectSize(6, size));
     EXPECT_EQ(size, 7u);
     EXPECT_TRUE(store.ExtractObject(6, t.Win("obj.bin")));
-    EXPECT_EQ(t.Get("obj.bin"), Bytes({3, 0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(t.Get("obj.bin"), FieldBytes({3, 0, 0, 0, 1, 2, 3}));
 
     // Files.
     t.Put("hundred", std::string(100, 'h'));
@@ -483,7 +483,7 @@ TEST(CxFieldFile, DamagedStoresFailCleanly)
                     s.ExtractObject(3, "x") || s.GetWcpString(4, c);
          },
          true},
-        {"file size below 6 + 2n", MakeStore(Le32(8) + Bytes({10, 0, 'a', 0}), {{{1, 11, 24}}}),
+        {"file size below 6 + 2n", MakeStore(Le32(8) + FieldBytes({10, 0, 'a', 0}), {{{1, 11, 24}}}),
          [](CxFieldFile& s) {
              DWORD n;
              return s.GetFileInfo(1, nullptr, &n);

@@ -9,13 +9,13 @@
 
 namespace {
 
-CxWString W(const char* text) { return CxWString(text, 1252); }
-std::string N(const CxWString& s) { return s.ToMultiByte(1252).c_str(); }
+CxWString Wt(const char* text) { return CxWString(text, 1252); }
+std::string Nt(const CxWString& s) { return s.ToMultiByte(1252).c_str(); }
 
 CxWTaggedString Text(const char* text)
 {
     CxWTaggedString s;
-    s.m_Text = W(text);
+    s.m_Text = Wt(text);
     return s;
 }
 
@@ -170,7 +170,7 @@ TEST(CxWTaggedString, Split)
         for (DWORD i = 0; i < pieces.GetSize(); ++i) {
             const CxWTaggedString& piece = *pieces.GetAt(i);
             EXPECT_EQ(piece.m_CodePage, 1250);
-            got += N(piece.m_Text) + ":" + std::to_string(kinds.GetAt(i)) + "{" + Parts(piece) + "}{" + Tags(piece) + "}|";
+            got += Nt(piece.m_Text) + ":" + std::to_string(kinds.GetAt(i)) + "{" + Parts(piece) + "}{" + Tags(piece) + "}|";
         }
         EXPECT_EQ(got, c.pieces);
     }
@@ -187,9 +187,9 @@ TEST(CxWTaggedString, GetParts)
     CxArray<LONGLONG> values;
     ASSERT_TRUE(s.GetParts(1, pieces, &values));
     ASSERT_EQ(pieces.GetSize(), 3u);
-    EXPECT_EQ(N(pieces.GetAt(0).m_Text), "ef");
-    EXPECT_EQ(N(pieces.GetAt(1).m_Text), "bc");
-    EXPECT_EQ(N(pieces.GetAt(2).m_Text), "");
+    EXPECT_EQ(Nt(pieces.GetAt(0).m_Text), "ef");
+    EXPECT_EQ(Nt(pieces.GetAt(1).m_Text), "bc");
+    EXPECT_EQ(Nt(pieces.GetAt(2).m_Text), "");
     ASSERT_EQ(values.GetSize(), 3u);
     EXPECT_EQ(values.GetAt(0), 40);
     EXPECT_EQ(values.GetAt(2), 70);
@@ -212,7 +212,7 @@ TEST(CxWTaggedString, TagRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CxWTaggedString s = Text(c.text);
-        EXPECT_EQ(s.TagRuns(4, W(c.set)), c.runs);
+        EXPECT_EQ(s.TagRuns(4, Wt(c.set)), c.runs);
         EXPECT_EQ(Parts(s), c.parts);
     }
 }
@@ -227,13 +227,13 @@ TEST(CxWTaggedString, Append)
     b.m_Tags.Add(CxWTag(6, 6));
     b.m_CodePage = 1250;
     a += b;
-    EXPECT_EQ(N(a.m_Text), "abcd");
+    EXPECT_EQ(Nt(a.m_Text), "abcd");
     EXPECT_EQ(a.m_CodePage, 1252);
     EXPECT_EQ(Parts(a), "[0,1]1=0 [2,2]2=0 ");
     EXPECT_EQ(Tags(a), "");
     a += a;
-    EXPECT_EQ(N(a.m_Text), "abcdabcd");
+    EXPECT_EQ(Nt(a.m_Text), "abcdabcd");
     EXPECT_EQ(Parts(a), "[0,1]1=0 [2,2]2=0 [4,5]1=0 [6,6]2=0 ");
     CxWcpString plain("xy", 1252);
-    EXPECT_EQ(N(plain.GetWString()), "xy");
+    EXPECT_EQ(Nt(plain.GetWString()), "xy");
 }

@@ -33,14 +33,14 @@ const char* const kIrreguliers[] = {
     "helpen",  "slaan",    "skiën",    "kanoën",   "heffen",    "opheffen", "lachen",  "werken",
 };
 
-struct Liste {
+struct ListeMots {
     const char* const* mots;
     std::size_t n;
 };
 
 std::vector<std::string> TousLesVerbes()
 {
-    const Liste listes[] = {
+    const ListeMots listes[] = {
         {kFauxPrefixes, std::size(kFauxPrefixes)},
         {kNonSeparables, std::size(kNonSeparables)},
         {kComposesInseparables, std::size(kComposesInseparables)},
@@ -63,7 +63,7 @@ std::vector<std::string> TousLesVerbes()
     };
     std::vector<std::string> verbes;
     std::set<std::string> vus;
-    for (const Liste& l : listes)
+    for (const ListeMots& l : listes)
         for (std::size_t i = 0; i < l.n; ++i)
             if (vus.insert(l.mots[i]).second) verbes.push_back(l.mots[i]);
     return verbes;
