@@ -32,13 +32,14 @@ extern "C" {
 // "Discipline" is id when id is not 0). A second cgOpen before cgClose adds the
 // sections whose ids are not yet open. False when Content.ini cannot be read
 // (nothing changed) or when no discipline is open afterwards.
-VELMORA_EXPORT bool cgOpen(const char* root, DWORD id);
+[[nodiscard]] VELMORA_EXPORT bool cgOpen(const char* root, DWORD id);
 // Closes every discipline and empties the classification object.
 VELMORA_EXPORT void cgClose();
 // Fills the caller's collection with one record per section of every Type,
 // with its group list; false when the collection is null, Content.ini cannot
 // be read or a section's r0002000.ari cannot be loaded (the records so far stay).
-VELMORA_EXPORT bool cgGetDisciplines(const char* root, CKeyedObArray<DWORD, CDisciplineInfo>* disciplines);
+[[nodiscard]] VELMORA_EXPORT bool cgGetDisciplines(const char* root,
+                                                  CKeyedObArray<DWORD, CDisciplineInfo>* disciplines);
 // The data folder of the key's discipline, or the Local course root.
 VELMORA_EXPORT CString cgGetPathInfos(const CDisciplineKey* key);
 
@@ -46,18 +47,19 @@ VELMORA_EXPORT CString cgGetPathInfos(const CDisciplineKey* key);
 // Loads the resource file of the caller's object (its type, resource id) from
 // the discipline's Local root, the .arh copy in place of the .ars when there
 // is one; with media, resolves its media paths under the root the key chooses.
-VELMORA_EXPORT bool cgGetResource(const CDisciplineKey* key, DWORD resourceId, CResource* resource, bool withMedia);
+[[nodiscard]] VELMORA_EXPORT bool cgGetResource(const CDisciplineKey* key, DWORD resourceId, CResource* resource,
+                                               bool withMedia);
 // The discipline's resource-info lists, lent; null for an unknown discipline.
 VELMORA_EXPORT CResourceInfos* cgGetResourceInfos(const CDisciplineKey* key);
 // The media file's path under the root the key chooses, into *path only on
 // success; false for root kind 0 (Local), whatever is on disk.
-VELMORA_EXPORT bool cgGetMediaPath(const CDisciplineKey* key, CMediaRef media, CString* path);
+[[nodiscard]] VELMORA_EXPORT bool cgGetMediaPath(const CDisciplineKey* key, CMediaRef media, CString* path);
 
 // --- Lesson data and content objects -----------------------------------------------
 // Loads the lesson and testable data of the discipline id (0: all); true when
 // every load asked for succeeded. With checkOnly, answers for the first
 // matching discipline whether the level has lessons for the learner.
-VELMORA_EXPORT bool cgOpenDiagData(DWORD id, BYTE level, BYTE checkOnly);
+[[nodiscard]] VELMORA_EXPORT bool cgOpenDiagData(DWORD id, BYTE level, BYTE checkOnly);
 // Empties the lesson and testable data of every discipline; true.
 VELMORA_EXPORT bool cgCloseDiagData();
 VELMORA_EXPORT CLessonsData* cgGetDiagLessonsData(const CDisciplineKey* key);

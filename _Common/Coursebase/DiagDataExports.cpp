@@ -23,8 +23,8 @@ CString SoundPathFormat(DWORD rootKind, const CString& root)
     else if (rootKind == CDisciplineKey::ROOT_UNC) separator = "\\";
     else return CString();
     CString format;
-    format.Format("%sC%04d%sr%07d%sQ%%d%s%%03d%s%%02d.swf", root.c_str(), 0, separator, static_cast<int>(kGlossaryNumber),
-                  separator, separator, separator);
+    format.Format("%sC%04d%sr%07d%sQ%%d%s%%03d%s%%02d.swf", root.c_str(), 0, separator,
+                  static_cast<int>(kGlossaryNumber), separator, separator, separator);
     return format;
 }
 

@@ -274,7 +274,8 @@ int main(int argc, char** argv)
     const CString course = root + "course\\";
     const CString lesson = root + "lessons\\" + kLessonName + "\\";
     CreateDirectoryPath(root + "learner\\Diag\\");
-    if (!WriteLesson(lesson) || !WriteCourse(course, lesson) || !WriteActivity(course + "D001\\", root + "learner\\Activity.evt"))
+    if (!WriteLesson(lesson) || !WriteCourse(course, lesson) ||
+        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt"))
         return 1;
     std::printf("examples written in %s\n", argv[1]);
     return 0;

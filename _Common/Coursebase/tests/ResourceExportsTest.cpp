@@ -171,7 +171,8 @@ TEST(cgGetMediaPath, Resolution)
         std::string path;  // "untouched" when it must stay so
     } cases[] = {
         {"root kind 0: false though the file exists", 1, 0, 1, CMediaRef(2, 5, kPicture), false, false, "untouched"},
-        {"root kind 2", 1, 2, 1, CMediaRef(2, 5, kPicture), false, true, "\\\\srv\\d1\\C0001\\r0000005\\Q2\\p0000003.swf"},
+        {"root kind 2", 1, 2, 1, CMediaRef(2, 5, kPicture), false, true,
+         "\\\\srv\\d1\\C0001\\r0000005\\Q2\\p0000003.swf"},
         {"root kind 1, quality 2 first", 1, 1, 2, CMediaRef(2, 5, kPicture), false, true,
          "http://h/d1/C0001/r0000005/Q2/p0000003.swf"},
         {"another root kind", 1, 3, 1, CMediaRef(2, 5, kPicture), false, false, "untouched"},
