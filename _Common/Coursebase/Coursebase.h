@@ -40,8 +40,6 @@ VELMORA_EXPORT void cgClose();
 // be read or a section's r0002000.ari cannot be loaded (the records so far stay).
 [[nodiscard]] VELMORA_EXPORT bool cgGetDisciplines(const char* root,
                                                   CKeyedObArray<DWORD, CDisciplineInfo>* disciplines);
-// The data folder of the key's discipline, or the Local course root.
-VELMORA_EXPORT CString cgGetPathInfos(const CDisciplineKey* key);
 
 // --- Resources -------------------------------------------------------------------
 // Loads the resource file of the caller's object (its type, resource id) from
@@ -72,3 +70,7 @@ VELMORA_EXPORT CGramV6* cgGetGrammar(const CDisciplineKey* key);
 VELMORA_EXPORT CClassV6* cgGetClassification();
 
 }  // extern "C"
+
+// The data folder of the key's discipline, or the Local course root. It
+// returns a CString, which C cannot: C++ linkage under the plain name.
+VELMORA_EXPORT CString cgGetPathInfos(const CDisciplineKey* key) __asm__("cgGetPathInfos");
