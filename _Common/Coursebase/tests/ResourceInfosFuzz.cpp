@@ -117,10 +117,13 @@ void Use(DWORD type, CResInfoList* list)
     }
     case 1005: {
         auto& infos = static_cast<CResMedia1005Infos&>(*list);
+        // A list marked sorted is searched in halves: its keys may not ascend.
         for (DWORD i = 0; i < infos.m_Infos.GetCount() && i < 64; ++i) {
             BYTE text = 9, media = 9;
-            if (!infos.HasText(infos.m_Infos.GetKeyAt(i), &text) || text > 1) std::abort();
-            if (!infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media) || media > 1) std::abort();
+            const bool withText = infos.HasText(infos.m_Infos.GetKeyAt(i), &text);
+            const bool withMedia = infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media);
+            if (withText != withMedia || (!withText && !infos.m_Infos.IsSorted())) std::abort();
+            if (withText ? text > 1 || media > 1 : text != 9 || media != 9) std::abort();
         }
         break;
     }
