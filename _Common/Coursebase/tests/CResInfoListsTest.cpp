@@ -408,7 +408,8 @@ TEST(CResPicturesInfos, SixMembers)
     const Bytes empty = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(LoadAs(1010, empty));
-    for (size_t cut = 0; cut < empty.size(); ++cut) EXPECT_FALSE(LoadAs(1010, Bytes(empty.begin(), empty.begin() + cut))) << cut;
+    for (size_t cut = 0; cut < empty.size(); ++cut)
+        EXPECT_FALSE(LoadAs(1010, Bytes(empty.begin(), empty.begin() + cut))) << cut;
 }
 
 TEST(CResVideoPictureInfos, Entries)

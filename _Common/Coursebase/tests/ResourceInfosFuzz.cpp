@@ -102,7 +102,8 @@ void Use(DWORD type, CResInfoList* list)
         CheckBytes<CResTextToTextInfos, BYTE>(list, [](bool found, BYTE v) { return found ? v : BYTE(1); });
         break;
     case 40:
-        CheckBytes<CResMediaListInfos, DWORD>(list, [](bool found, DWORD v) { return found ? BYTE(v >> 24) : BYTE(0); });
+        CheckBytes<CResMediaListInfos, DWORD>(list,
+                                              [](bool found, DWORD v) { return found ? BYTE(v >> 24) : BYTE(0); });
         break;
     case 2000: {
         auto& infos = static_cast<CResMedia2000Infos&>(*list);
