@@ -15,12 +15,14 @@
 #include "CResPicturesInfos.h"
 #include "CResPlainInfos.h"
 #include "CResRiddleInfos.h"
+#include "CResVideoPictureEntry.h"
 #include "CResVideoPictureInfos.h"
 #include "CResourceInfos.h"
 #include "CRightWordIndex.h"
 #include "CWordOrderIndex.h"
 #include "ExchangeSort.h"
 #include "InfoFileSupport.h"
+#include "AllocationWatch.h"
 #include "TestFolder.h"
 
 using namespace infofile;
@@ -336,4 +338,162 @@ TEST(CResMedia1005Infos, HasTextAndHasMedia)
         EXPECT_EQ(infos.HasText(c.id, nullptr), c.found);
     }
     EXPECT_EQ(Store(*infos.m_Infos.GetAt(3)), (Bytes{3, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3}));
+}
+
+TEST(CResRiddleInfos, TwoLevels)
+{
+    const Bytes inner3 = Plain({{1, {5}}, {2, {6, 7}}});
+    const Bytes inner4 = Plain({{0, {8}}});
+    const Bytes file = Cat({Dword(2), Bytes{0}, Store([](CArchive& ar) {
+                                CxArray<BYTE> keys;
+                                keys.SetSize(0, 20);
+                                keys.Add(3);
+                                keys.Add(4);
+                                keys.Serialize(ar);
+                            }),
+                            inner3, inner4});
+    std::unique_ptr<CResInfoList> list = LoadAs(21, file);
+    ASSERT_TRUE(list);
+    auto& riddles = dynamic_cast<CResRiddleInfos&>(*list);
+    ASSERT_EQ(riddles.m_Infos.GetCount(), 2u);
+    const auto* second = riddles.m_Infos.Find(3);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Find(2), nullptr);
+    EXPECT_EQ(Ids(*second->Find(2)), (std::vector<DWORD>{6, 7}));
+    EXPECT_EQ(Ids(*riddles.m_Infos.Find(4)->Find(0)), (std::vector<DWORD>{8}));
+    EXPECT_EQ(list->GetResourceByte(5), 1);
+    // The bytes it was read from are the bytes it stores.
+    EXPECT_EQ(Store(riddles.m_Infos), file);
+    // Cut inside the second inner list.
+    EXPECT_FALSE(LoadAs(21, Bytes(file.begin(), file.end() - 3)));
+}
+
+TEST(CResPicturesInfos, SixMembers)
+{
+    CResPicturesInfos made;
+    for (BYTE g : {3, 15, 20, 11}) made.m_GroupOrder.Add(g);
+    Fill(made.m_Infos, {{20, {1}}, {11, {2}}, {15, {3}}, {3, {4}}});
+    CResPicturesEntry* e = made.m_Entries.AddNew(1);
+    e->m_Title = CxWcpString(CxWString(u"cat"), 1252);
+    e->m_Translations.Add(2)->m_Text = u"chat";
+    made.m_Entries.AddNew(2)->m_Title.m_Text = u"dog";
+    made.m_Words.AddCopy(CxWString(u"Chat"));
+    made.m_SimplifiedWords.AddCopy(CxWString(u"chat"));
+    made.m_WordPictures.AddNew()->Add(1);
+    const Bytes file = Store([&](CArchive& ar) {
+        made.m_GroupOrder.Serialize(ar);
+        made.m_Infos.Serialize(ar);
+        made.m_Entries.Serialize(ar);
+        made.m_Words.Serialize(ar);
+        made.m_SimplifiedWords.Serialize(ar);
+        made.m_WordPictures.Serialize(ar);
+    });
+    std::unique_ptr<CResInfoList> list = LoadAs(1010, file);
+    ASSERT_TRUE(list);
+    auto& pictures = dynamic_cast<CResPicturesInfos&>(*list);
+    EXPECT_EQ(std::vector<BYTE>(pictures.m_GroupOrder.GetData(), pictures.m_GroupOrder.GetData() + 4),
+              (std::vector<BYTE>{3, 15, 20, 11}));
+    CxArray<DWORD> ids;
+    EXPECT_TRUE(pictures.GetIds(0, &ids));
+    EXPECT_EQ(Ids(ids), (std::vector<DWORD>{1, 2, 3, 4}));
+    ASSERT_EQ(pictures.m_Entries.GetCount(), 2u);
+    EXPECT_EQ(std::u16string(pictures.m_Entries.Find(1)->m_Translations.GetText(2).m_Text.GetString()), u"chat");
+    EXPECT_EQ(std::u16string(pictures.m_Words.GetAt(0).GetString()), u"Chat");
+    EXPECT_EQ(std::u16string(pictures.m_SimplifiedWords.GetAt(0).GetString()), u"chat");
+    ASSERT_EQ(pictures.m_WordPictures.GetCount(), 1u);
+    EXPECT_EQ(Ids(*pictures.m_WordPictures.GetAt(0)), (std::vector<DWORD>{1}));
+    EXPECT_EQ(list->GetResourceByte(1), 1);
+
+    // An empty collection: 12 + 5 + 5 + 4 + 4 + 4 bytes; any cut fails.
+    const Bytes empty = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(LoadAs(1010, empty));
+    for (size_t cut = 0; cut < empty.size(); ++cut)
+        EXPECT_FALSE(LoadAs(1010, Bytes(empty.begin(), empty.begin() + cut))) << cut;
+}
+
+TEST(CResVideoPictureInfos, Entries)
+{
+    CKeyedObArray<DWORD, CResVideoPictureEntry> made;
+    CResVideoPictureEntry* e = made.AddNew(12);
+    e->m_Title = CxWcpString(CxWString(u"video"), 1251);
+    e->m_Picture = CMediaRef(2, 1003, 0x00100009);
+    e->m_Languages.Add(2);
+    e->m_Languages.Add(7);
+    made.AddNew(13);
+    const Bytes file = Store(made);
+    // Title, picture and languages of the first entry.
+    const Bytes first = {0xE3, 0x04, 5, 0, 0, 0, 'v', 0, 'i', 0, 'd', 0, 'e', 0, 'o', 0,
+                         2,    0xEB, 0x03, 9, 0, 0x10, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 7};
+    EXPECT_EQ(Bytes(file.begin() + 5 + 12 + 8, file.begin() + 5 + 12 + 8 + first.size()), first);
+    std::unique_ptr<CResInfoList> list = LoadAs(1003, file);
+    ASSERT_TRUE(list);
+    auto& videos = dynamic_cast<CResVideoPictureInfos&>(*list);
+    ASSERT_EQ(videos.m_Infos.GetCount(), 2u);
+    EXPECT_EQ(Store(*videos.m_Infos.Find(12)), Store(*e));
+    EXPECT_EQ(videos.m_Infos.Find(13)->m_Languages.GetSize(), 0u);
+}
+
+TEST(CResMedia1006Infos, Numbers)
+{
+    const Bytes file = {4, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0};
+    std::unique_ptr<CResInfoList> list = LoadAs(1006, file);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(Ids(dynamic_cast<CResMedia1006Infos&>(*list).m_Infos), (std::vector<DWORD>{7, 7, 9}));
+    EXPECT_FALSE(LoadAs(1006, Bytes(file.begin(), file.end() - 1)));
+}
+
+// Counts that claim more than the file holds are refused before anything
+// is allocated for them, by every list.
+TEST(CResInfoList, HugeCountsAllocateLittle)
+{
+    const Bytes huge = Dword(0x7FFFFFF0);
+    struct Case {
+        const char* name;
+        DWORD type;  // whose form the bytes break
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"groups", 1, Cat({huge, Bytes{0}, Dword(1), huge, Dword(20), Bytes{1, 2, 3}})},
+        {"a group's numbers", 1, Cat({Dword(1), Bytes{0}, Dword(1), Dword(1), Dword(20), Bytes{7}, Dword(4), huge,
+                                   Dword(0), Bytes{1, 2, 3, 4}})},
+        {"index numbers", 8, Cat({kGroups, Dword(4), huge, Dword(0), Bytes{1, 2, 3, 4}})},
+        {"index values", 8, Cat({kGroups, Store([](CArchive& ar) {
+                                  CxArray<DWORD> ids;
+                                  ids.Add(1);
+                                  ids.Serialize(ar);
+                              }),
+                              Dword(1), huge, Dword(0), Bytes{1}})},
+        {"a bare array", 1006, Cat({Dword(4), huge, Dword(0), Bytes{1, 2, 3, 4}})},
+        {"word arrays", 1010, Cat({Bytes(12, 0), Bytes(10, 0), huge, Dword(2), Bytes{'a', 0, 'b', 0}})},
+        {"number lists", 1010, Cat({Bytes(12, 0), Bytes(10, 0), Bytes(8, 0), huge, Dword(4), Dword(1), Dword(0)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.Put("r.ari", Text(c.file));
+        for (DWORD type : CResourceInfos::TYPE_IDS) {
+            std::unique_ptr<CResInfoList> list(CResourceInfos::NewList(type));
+            bool loaded = true;
+            const size_t largest = LargestAllocationDuring([&] { loaded = list->Load(folder.Win("r.ari")); });
+            if (type == c.type) {
+                EXPECT_FALSE(loaded);
+            }
+            EXPECT_LT(largest, 64u * 1024) << "type " << type;
+        }
+    }
+}
+
+TEST(CResInfoList, UnreadableFiles)
+{
+    TestFolder folder;
+    folder.MakeFolder("r0000001.ari");
+    folder.Put("r0000004.ari", Text(kGroups));
+    folder.ReadOnly("r0000004.ari");
+    CResourceInfos infos(folder.WinFolder());
+    EXPECT_EQ(infos.Find(1), nullptr);
+    EXPECT_NE(infos.Find(4), nullptr);
+    std::unique_ptr<CResInfoList> list(CResourceInfos::NewList(8));
+    EXPECT_FALSE(list->Load(folder.Win("r0000001.ari")));
+    EXPECT_FALSE(list->Load(folder.Win("missing.ari")));
 }

@@ -2,6 +2,7 @@
 // archive, as the writers lay them out.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,6 +47,8 @@ Bytes Index(const std::vector<std::pair<DWORD, V>>& entries)
     }
     return Store(index);
 }
+
+inline Bytes Dword(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
 
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {

@@ -102,7 +102,8 @@ void Use(DWORD type, CResInfoList* list)
         CheckBytes<CResTextToTextInfos, BYTE>(list, [](bool found, BYTE v) { return found ? v : BYTE(1); });
         break;
     case 40:
-        CheckBytes<CResMediaListInfos, DWORD>(list, [](bool found, DWORD v) { return found ? BYTE(v >> 24) : BYTE(0); });
+        CheckBytes<CResMediaListInfos, DWORD>(list,
+                                              [](bool found, DWORD v) { return found ? BYTE(v >> 24) : BYTE(0); });
         break;
     case 2000: {
         auto& infos = static_cast<CResMedia2000Infos&>(*list);
@@ -117,10 +118,13 @@ void Use(DWORD type, CResInfoList* list)
     }
     case 1005: {
         auto& infos = static_cast<CResMedia1005Infos&>(*list);
+        // A list marked sorted is searched in halves: its keys may not ascend.
         for (DWORD i = 0; i < infos.m_Infos.GetCount() && i < 64; ++i) {
             BYTE text = 9, media = 9;
-            if (!infos.HasText(infos.m_Infos.GetKeyAt(i), &text) || text > 1) std::abort();
-            if (!infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media) || media > 1) std::abort();
+            const bool withText = infos.HasText(infos.m_Infos.GetKeyAt(i), &text);
+            const bool withMedia = infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media);
+            if (withText != withMedia || (!withText && !infos.m_Infos.IsSorted())) std::abort();
+            if (withText ? text > 1 || media > 1 : text != 9 || media != 9) std::abort();
         }
         break;
     }
