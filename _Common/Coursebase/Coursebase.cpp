@@ -2,9 +2,6 @@
 // cgGetDisciplines, cgGetPathInfos.
 #include "Coursebase.h"
 
-#include <memory>
-#include <new>
-
 #include "CClassV6Impl.h"
 #include "CDiagnosisInt.h"
 #include "CINIFile.h"
