@@ -14,28 +14,30 @@ bool CResMedia2000Infos::Load(const CString& file)
     return SerializeFile(file, false, m_Infos);
 }
 
-bool CResMedia2000Infos::CopyEntries(CKeyedObArray<DWORD, CResMedia2000Entry>& out, BYTE group) const
+bool CResMedia2000Infos::CopyEntries(BYTE group, CKeyedObArray<DWORD, CResMedia2000Entry>* out) const
 {
+    if (!out) return false;
     // out may be this list's own collection: only the entries there now are walked.
     const DWORD n = m_Infos.GetCount();
     for (DWORD i = 0; i < n; ++i) {
         const CResMedia2000Entry* entry = m_Infos.GetAt(i);
         if (!entry || (group != 0 && entry->m_byGroup != group)) continue;
-        out.AddNew(m_Infos.GetKeyAt(i))->CopyFrom(*entry);
+        out->AddNew(m_Infos.GetKeyAt(i))->CopyFrom(*entry);
     }
     return true;
 }
 
-bool CResMedia2000Infos::GetGroups(CxArray<BYTE>& out) const
+bool CResMedia2000Infos::GetGroups(CxArray<BYTE>* out) const
 {
-    out.RemoveAll();
+    if (!out) return false;
+    out->RemoveAll();
     bool seen[256] = {};
     for (DWORD i = 0; i < m_Infos.GetCount(); ++i) {
         const CResMedia2000Entry* entry = m_Infos.GetAt(i);
         if (!entry || seen[entry->m_byGroup]) continue;
         seen[entry->m_byGroup] = true;
-        out.Add(entry->m_byGroup);
+        out->Add(entry->m_byGroup);
     }
-    ExchangeSort(out.GetData(), out.GetSize());
+    ExchangeSort(out->GetData(), out->GetSize());
     return true;
 }

@@ -24,11 +24,11 @@ public:
     // Appends to out, in list order and under the same numbers, a copy of
     // every entry of the group (of every entry for group 0); out is not
     // emptied first and its sorted flag ends cleared when an entry was
-    // appended. Always true.
-    bool CopyEntries(CKeyedObArray<DWORD, CResMedia2000Entry>& out, BYTE group) const;
+    // appended. False only for a null out.
+    bool CopyEntries(BYTE group, CKeyedObArray<DWORD, CResMedia2000Entry>* out) const;
     // Empties out, then gives it each group byte of the entries once, in
-    // ascending order (the exchange sort). Always true.
-    bool GetGroups(CxArray<BYTE>& out) const;
+    // ascending order (the exchange sort). False only for a null out.
+    bool GetGroups(CxArray<BYTE>* out) const;
 
     CKeyedObArray<DWORD, CResMedia2000Entry> m_Infos;
 };

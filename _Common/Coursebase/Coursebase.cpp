@@ -59,8 +59,8 @@ void Fill(CDiscipline& discipline, CINIFile& ini, const CCoursebaseState& state,
 
     discipline.m_pResourceInfos = new CResourceInfos(discipline.m_strDataFolder);
     if (auto* names = static_cast<CResMedia2000Infos*>(discipline.m_pResourceInfos->Find(kNamesType))) {
-        names->GetGroups(discipline.m_Info.m_Groups);
-        names->CopyEntries(discipline.m_Names, 0);
+        names->GetGroups(&discipline.m_Info.m_Groups);
+        names->CopyEntries(0, &discipline.m_Names);
     }
 
     // Tables that fail to load leave the objects empty; their errors are theirs.
@@ -163,7 +163,7 @@ bool cgGetDisciplines(const char* folder, CKeyedObArray<DWORD, CDisciplineInfo>*
             path.Format("%s%sr%07d.ari", local.c_str(), DisciplineFolderName(id).c_str(), static_cast<int>(kNamesType));
             CResMedia2000Infos names;
             if (!names.Load(path)) return false;
-            names.GetGroups(info->m_Groups);
+            names.GetGroups(&info->m_Groups);
         }
         return true;
     } catch (...) {

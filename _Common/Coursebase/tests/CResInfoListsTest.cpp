@@ -265,7 +265,7 @@ TEST(CResMedia2000Infos, GroupsAndEntries)
 
     CxArray<BYTE> groups;
     groups.Add(77);
-    EXPECT_TRUE(infos.GetGroups(groups));
+    EXPECT_TRUE(infos.GetGroups(&groups));
     EXPECT_EQ(std::vector<BYTE>(groups.GetData(), groups.GetData() + groups.GetSize()), (std::vector<BYTE>{1, 2, 3}));
 
     struct Case {
@@ -285,7 +285,7 @@ TEST(CResMedia2000Infos, GroupsAndEntries)
         CKeyedObArray<DWORD, CResMedia2000Entry> out;
         if (c.withOne) out.AddNew(99)->m_byGroup = 8;
         out.SetSorted(true);
-        EXPECT_TRUE(infos.CopyEntries(out, c.group));
+        EXPECT_TRUE(infos.CopyEntries(c.group, &out));
         std::vector<DWORD> keys;
         for (DWORD i = 0; i < out.GetCount(); ++i) keys.push_back(out.GetKeyAt(i));
         EXPECT_EQ(keys, c.keys);
@@ -301,8 +301,11 @@ TEST(CResMedia2000Infos, GroupsAndEntries)
 
     // No entry: no group.
     CResMedia2000Infos empty;
-    EXPECT_TRUE(empty.GetGroups(groups));
+    EXPECT_TRUE(empty.GetGroups(&groups));
     EXPECT_EQ(groups.GetSize(), 0u);
+    // No collection to fill: refused.
+    EXPECT_FALSE(empty.GetGroups(nullptr));
+    EXPECT_FALSE(infos.CopyEntries(0, nullptr));
 }
 
 TEST(CResMedia1005Infos, HasTextAndHasMedia)

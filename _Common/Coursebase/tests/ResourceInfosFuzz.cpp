@@ -108,12 +108,12 @@ void Use(DWORD type, CResInfoList* list)
     case 2000: {
         auto& infos = static_cast<CResMedia2000Infos&>(*list);
         CxArray<BYTE> groups;
-        if (!infos.GetGroups(groups)) std::abort();
+        if (!infos.GetGroups(&groups)) std::abort();
         for (DWORD i = 1; i < groups.GetSize(); ++i)
             if (groups.GetAt(i - 1) >= groups.GetAt(i)) std::abort();
         CKeyedObArray<DWORD, CResMedia2000Entry> copies;
-        if (!infos.CopyEntries(copies, 0) || copies.GetCount() != infos.m_Infos.GetCount()) std::abort();
-        if (groups.GetSize() && !infos.CopyEntries(copies, groups.GetAt(0))) std::abort();
+        if (!infos.CopyEntries(0, &copies) || copies.GetCount() != infos.m_Infos.GetCount()) std::abort();
+        if (groups.GetSize() && !infos.CopyEntries(groups.GetAt(0), &copies)) std::abort();
         break;
     }
     case 1005: {
