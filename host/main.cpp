@@ -9,12 +9,12 @@
 #include "CDiagnosis.h"
 #include "CDiagnosisInt.h"
 #include "CFile.h"
-#include "CGloV6Impl.h"
-#include "CGramV6Impl.h"
 #include "CLessonsData.h"
+#include "CResourceInfos.h"
 #include "CTestableData.h"
 #include "CVelmoraParms.h"
 #include "ConjugateCommand.h"
+#include "Coursebase.h"
 #include "Evt.h"
 #include "FolderTree.h"
 #include "Process.h"
@@ -115,8 +115,28 @@ int Fail(const std::string& what)
     return 1;
 }
 
-// The learner's road on the sample course: the course is loaded as the content
-// gateway will load it, the learner works on a scratch copy of the folder.
+// The course stays open for the guard's life.
+struct CourseClose {
+    ~CourseClose() { cgClose(); }
+};
+
+// The disciplines of Content.ini, one line: id, Type, language and groups.
+void PrintDisciplines(const CKeyedObArray<DWORD, CDisciplineInfo>& disciplines)
+{
+    std::printf("disciplines:");
+    for (DWORD i = 0; i < disciplines.GetCount(); ++i) {
+        const CDisciplineInfo& info = *disciplines.GetAt(i);
+        std::printf("%s %u (type %d, language %d, groups", i ? "," : "", static_cast<unsigned>(disciplines.GetKeyAt(i)),
+                    int(info.m_byType), int(BYTE(info.m_dwParam)));
+        for (DWORD g = 0; g < info.m_Groups.GetSize(); ++g) std::printf(" %d", int(info.m_Groups[g]));
+        std::printf(")");
+    }
+    std::printf("\n");
+}
+
+// The learner's road on the sample course: the course is opened through the
+// content gateway, which lends the engine the discipline's objects; the
+// learner works on a scratch copy of the folder.
 int Demo(const char* folder)
 {
     const std::string root = folder ? folder : "examples";
@@ -127,16 +147,37 @@ int Demo(const char* folder)
         return Fail("cannot copy the sample course to a scratch folder");
     const CString course = scratch.path + "course\\";
     const CString learner = scratch.path + "learner\\";
-    constexpr BYTE language = 14;  // EnglishUK ("ANG"), the sample lesson ANG10001
-    CGloV6Impl glossary;
-    CGramV6Impl grammar;
-    CLessonsData lessons;
-    CTestableData testable;
-    if (!glossary.Load(course) || !grammar.Load(course)) return Fail("cannot load the glossary and grammar");
-    if (!lessons.Load(language, course, 0, &glossary, &grammar) || !testable.Load(course, &glossary, &grammar))
-        return Fail("cannot load the lesson and testable data");
+    constexpr DWORD kDiscipline = 1;  // the sample English discipline, lesson ANG10001
+
+    CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
+    if (!cgGetDisciplines(course, &disciplines)) return Fail("cannot list the disciplines of the sample course");
+    PrintDisciplines(disciplines);
+    const CDisciplineInfo* info = disciplines.Find(kDiscipline);
+    if (!info) return Fail("the sample course has no discipline 1");
+    const BYTE language = static_cast<BYTE>(info->m_dwParam);
+
+    CourseClose close;
+    if (!cgOpen(course, 0)) return Fail("cannot open the sample course");
+    if (!cgOpenDiagData(kDiscipline, 0, 0)) return Fail("cannot load the lesson and testable data");
+    CDisciplineKey key;
+    key.m_dwDisciplineId = kDiscipline;
+    CLessonsData* lessons = cgGetDiagLessonsData(&key);
+    CTestableData* testable = cgGetDiagTestableData(&key);
+    if (!lessons || !testable || !cgGetGlossary(&key) || !cgGetGrammar(&key))
+        return Fail("the gateway lends no objects for discipline 1");
+    std::vector<DWORD> lessonNumbers;
+    lessons->GetLessonNumVect(0, &lessonNumbers);
+    std::printf("opened: discipline %u, %d lesson(s)\n", static_cast<unsigned>(kDiscipline),
+                static_cast<int>(lessonNumbers.size()));
+    CResourceInfos* infos = cgGetResourceInfos(&key);
+    CxArray<DWORD> types;
+    if (!infos || !infos->GetTypeIds(types)) return Fail("discipline 1 has no resource-info lists");
+    std::printf("resource types:");
+    for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
+    std::printf("\n");
+
     Handle handle;
-    if (!handle.h->Load(learner, language, language, 2, &testable, &lessons, nullptr))
+    if (!handle.h->Load(learner, language, language, 2, testable, lessons, nullptr))
         return Fail("cannot load the learner");
     // The goal is set here, not stored with the sample: a stored goal is
     // dropped when its lesson set file's time differs, as after a checkout.
@@ -183,8 +224,7 @@ int Demo(const char* folder)
     if (!chosen) return Fail("no second activity");
     if (destination.Format() == first.Format() && destination.m_Lieu == first.m_Lieu)
         return Fail("the second choice repeats the first");
-    std::printf("Not built yet: the content gateway (the course is loaded directly); the pronunciation\n"
-                "exercise (course-page control and speech recognition).\n");
+    std::printf("Not built yet: the pronunciation exercise (course-page control and speech recognition).\n");
     return 0;
 }
 

@@ -78,16 +78,7 @@ struct ClockScope {
 // with a slash, no bytes).
 inline std::map<std::string, std::string> Snapshot(const TestFolder& folder, const std::string& rel)
 {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder.Linux(rel), ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        const std::string name = fs::relative(it->path(), folder.Linux()).string();
-        if (it->is_directory()) files[name + "/"];
-        else files[name] = folder.Get(name);
-    }
-    return files;
+    return folder.Snapshot(rel);
 }
 
 // A course folder whose "Diag\" holds the item files of the lessons above

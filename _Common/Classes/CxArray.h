@@ -145,8 +145,21 @@ public:
         const ULONGLONG bytes = ULONGLONG(count) * sizeof(T);
         if (bytes > kMaxBytes) ar.ThrowEndOfFile();
         ar.CheckAvailable(bytes);
-        // The block arrives first, so a count the file vouches for but does not
-        // hold allocates no more than the file gives.
+        // A block the archive takes at once is read in place.
+        if (bytes <= CArchive::kTrustedBytes) {
+            T* data = Allocate(count);
+            try {
+                ar.ReadExact(data, static_cast<UINT>(bytes));
+            } catch (...) {
+                std::free(data);
+                throw;
+            }
+            m_pData = data;
+            m_nSize = m_nMaxSize = count;
+            return;
+        }
+        // A larger block arrives first, so a count the file vouches for but
+        // does not hold allocates no more than the file gives.
         std::vector<BYTE> raw;
         ar.ReadGrowing(raw, bytes);
         m_pData = Allocate(count);

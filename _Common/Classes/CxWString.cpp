@@ -721,12 +721,23 @@ CArchive& operator>>(CArchive& ar, CxWString& s)
     // A count no string holds, or larger than the data left, fails as end of file before allocating.
     if (n > kMaxUnits) ar.ThrowEndOfFile();
     ar.CheckAvailable(ULONGLONG(n) * 2);
-    // The units arrive as bytes first, so a count the file vouches for but does not
-    // hold allocates no more than the file gives.
-    std::vector<BYTE> raw;
-    ar.ReadGrowing(raw, ULONGLONG(n) * 2);
-    s.AllocBuffer(n);
-    std::memcpy(s.m_pData, raw.data(), raw.size());
+    if (ULONGLONG(n) * 2 <= CArchive::kTrustedBytes) {
+        // Units the archive takes at once are read in place.
+        s.AllocBuffer(n);
+        try {
+            ar.ReadExact(s.m_pData, n * 2);
+        } catch (...) {
+            s.AllocBuffer(0);
+            throw;
+        }
+    } else {
+        // More units arrive as bytes first, so a count the file vouches for but
+        // does not hold allocates no more than the file gives.
+        std::vector<BYTE> raw;
+        ar.ReadGrowing(raw, ULONGLONG(n) * 2);
+        s.AllocBuffer(n);
+        std::memcpy(s.m_pData, raw.data(), raw.size());
+    }
     UnitsFromLE(s.m_pData, n);
     s.m_pData[n] = 0;
     return ar;

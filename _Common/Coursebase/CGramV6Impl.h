@@ -106,6 +106,10 @@ public:
     bool Save();
     // Empties the nine tables; the folder stays.
     void Reset();
+    // The folder under which media paths are built, set by the gateway for
+    // the root its caller chose.
+    void SetMediaRoot(const CString& folder) { m_MediaRoot = folder; }
+    const CString& GetMediaRoot() const { return m_MediaRoot; }
 
     // Load (flag set) or save one table file.
     bool SerializePoints(BYTE load);

@@ -170,3 +170,7 @@ private:
     CObArray m_Records;
     BYTE m_bSorted = 0;
 };
+
+// A keyed collection as a record stores at least its count and sorted flag.
+template <typename K, typename R>
+inline constexpr ULONGLONG kArchiveMinBytes<CKeyedObArray<K, R>> = 5;

@@ -1,17 +1,24 @@
-// Writes the sample discipline and learner into <folder>:
+// Writes the sample course and learner into <folder>:
 // - lessons/ANG10001: the authored lesson (its dialogue "cours.al" with two
 //   questions in part 1, its good answers, its level in "cours.ini");
-// - course: a glossary of four words of one semantic family, linked to the
-//   lesson's dialogue, a hangman and a word association; an empty grammar; and
+// - course: a course root. Content.ini lists discipline 1, the sample
+//   English discipline (Type 0, language 14), and discipline 2 (Type 1,
+//   listed only). D001\ holds a glossary of four words of one semantic
+//   family, linked to the lesson's dialogue, a hangman and a word
+//   association (C0000\r0001001\), an empty grammar (C0000\r0001002\),
 //   what the lesson builder makes of the lesson (its items, testable data and
-//   lesson set);
+//   lesson set, in Diag\) and two resource-info files; D002\ only its
+//   r0002000.ari; Classes\ the classification with the semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
 //   speech recognition as text event records: question 1's answer said
 //   poorly, question 2's well.
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "CClassSemFamily.h"
+#include "CClassV6Impl.h"
 #include "CContexte.h"
 #include "CGloFN.h"
 #include "CGloLink.h"
@@ -19,7 +26,9 @@
 #include "CGloWriting.h"
 #include "CGramV6Impl.h"
 #include "CINIFile.h"
+#include "CKeyedObArray.h"
 #include "CLessonsData.h"
+#include "CResMedia2000Entry.h"
 #include "CTestableData.h"
 #include "DialogueFileWriter.h"
 #include "Evt.h"
@@ -27,6 +36,7 @@
 #include "FileContentAndFolderTrees.h"
 #include "FolderTree.h"
 #include "LanguageTable.h"
+#include "ResourceId.h"
 
 namespace {
 
@@ -34,6 +44,7 @@ constexpr const char* kLessonName = "ANG10001";
 constexpr int kContentLesson = 10001;
 constexpr DWORD kLesson = 210001000;  // level 2, lesson 10001
 constexpr time_t kStart = 1700000000;  // the recorded activity's start
+constexpr DWORD kSemFamily = 10000;    // the words' semantic family
 
 bool Fail(const char* what)
 {
@@ -64,10 +75,10 @@ bool WriteLesson(const CString& lesson)
     return true;
 }
 
-bool WriteGlossary(const CString& course)
+bool WriteGlossary(const CString& folder)
 {
     CGloV6Impl glossary;
-    glossary.SetFolder(course);
+    glossary.SetFolder(folder);
     const char* words[] = {"hello", "station", "ticket", "train"};
     std::vector<CGloFN> fns;
     std::vector<CGloWriting> writings;
@@ -78,7 +89,7 @@ bool WriteGlossary(const CString& course)
         fn.m_bLevel = 1;
         fn.m_wWritingId = WORD(1000 + id);
         fn.m_wSoundId = WORD(2000 + id);
-        fn.m_SemFamilies = {10100};  // one semantic family, 10000 and its sub-family 100
+        fn.m_SemFamilies = {kSemFamily + 100};  // one semantic family and its sub-family 100
         fns.push_back(fn);
         CGloWriting writing(fn.m_wWritingId);
         writing.m_strText.SetMultiByte(words[id - 1], 1252);
@@ -107,23 +118,83 @@ bool WriteGlossary(const CString& course)
     return glossary.Save(false, nullptr) || Fail("the glossary is not written");
 }
 
+// The discipline's folders: its glossary, its grammar (resource numbers 1001
+// and 1002 of course 0) and its lesson data.
+CString GlossaryFolder(const CString& discipline) { return discipline + "C0000\\r0001001\\"; }
+CString GrammarFolder(const CString& discipline) { return discipline + "C0000\\r0001002\\"; }
+
+// An info file of the type in the folder: the list in its archive form.
+bool WriteInfoFile(const CString& folder, DWORD type, CObject& list)
+{
+    CString path;
+    path.Format("%sr%07d.ari", folder.c_str(), static_cast<int>(type));
+    return SerializeFile(path, true, list) || Fail("an info file is not written");
+}
+
+// The type-2000 entries of a discipline: (number, group, English name).
+bool WriteNames(const CString& folder, const std::vector<std::tuple<DWORD, BYTE, const char16_t*>>& entries)
+{
+    CKeyedObArray<DWORD, CResMedia2000Entry> list;
+    for (const auto& [number, group, name] : entries) {
+        CResMedia2000Entry* entry = list.AddNew(number);
+        entry->m_byGroup = group;
+        entry->m_Name.Add(GetLanguageFromCode("ANG"))->m_Text = name;
+        entry->m_Media = CMediaRef(CMediaRef::KIND_PICTURE, 2000, MakeResourceId(1, number));
+    }
+    return WriteInfoFile(folder, 2000, list);
+}
+
+bool WriteContentIni(const CString& course)
+{
+    CINIFile ini;
+    ini.SetText("[001]\nDiscipline=1\nType=0\nParam=14\n[002]\nDiscipline=2\nType=1\nParam=14");
+    return ini.Save(course + "Content.ini") || Fail("Content.ini is not written");
+}
+
+bool WriteClassification(const CString& course)
+{
+    CClassV6Impl classification;
+    classification.SetFolder(course + "Classes\\");
+    CClassSemFamily family(kSemFamily);
+    family.m_strName = u"Travel";
+    family.m_wValue = 1;
+    classification.AddSemanticFamilies({family});
+    return (CreateDirectoryPath(course + "Classes\\") && classification.Save()) ||
+           Fail("the classification is not written");
+}
+
 bool WriteCourse(const CString& course, const CString& lesson)
 {
+    const CString discipline = course + "D001\\";
     // A lesson set already there would be kept as it stands: start afresh.
-    DeleteFolderTree(course + "Diag", false);
-    CreateDirectoryPath(course + "Diag\\");
-    if (!WriteGlossary(course)) return false;
+    DeleteFolderTree(discipline + "Diag", false);
+    CreateDirectoryPath(discipline + "Diag\\");
+    CreateDirectoryPath(GlossaryFolder(discipline));
+    CreateDirectoryPath(GrammarFolder(discipline));
+    CreateDirectoryPath(course + "D002\\");
+    if (!WriteContentIni(course) || !WriteClassification(course) || !WriteGlossary(GlossaryFolder(discipline)))
+        return false;
     CGramV6Impl grammar;
-    grammar.SetFolder(course);
+    grammar.SetFolder(GrammarFolder(discipline));
     if (!grammar.Save()) return Fail("the grammar is not written");
 
+    // The info files: the discipline's two named entries (groups 1 and 2),
+    // and its word association (resource 1, group 1).
+    CKeyedObArray<BYTE, CxArray<DWORD>> associations;
+    associations.AddNew(1)->Add(1);
+    if (!WriteNames(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
+        !WriteInfoFile(discipline, 1, associations) ||
+        !WriteNames(course + "D002\\", {{1, 1, u"Business English"}}))
+        return false;
+
     CGloV6Impl glossary;
-    if (!glossary.Load(course) || !grammar.Load(course)) return Fail("the glossary and grammar do not load");
+    if (!glossary.Load(GlossaryFolder(discipline)) || !grammar.Load(GrammarFolder(discipline)))
+        return Fail("the glossary and grammar do not load");
     CLessonsData store;
-    if (!store.CreateLessonData(GetLanguageFromCode("ANG"), lesson, course, &glossary, &grammar))
+    if (!store.CreateLessonData(GetLanguageFromCode("ANG"), lesson, discipline, &glossary, &grammar))
         return Fail("the lesson's items are not made");
     CTestableData testable;
-    if (!testable.Load(course, &glossary, &grammar)) return Fail("the testable data do not load");
+    if (!testable.Load(discipline, &glossary, &grammar)) return Fail("the testable data do not load");
     if (testable.GetLessonSetID({kLesson}) == 0xFFFFFFFF) return Fail("the lesson set is not written");
     return true;
 }
@@ -142,13 +213,13 @@ std::string Record(WORD type, time_t at, const std::vector<DWORD>& fields)
 // engine gives for it (recognition on at threshold 3, questions and answers
 // shown, translation possible): question 1 said with a poor score, question 2
 // said well, which ends the part.
-bool WriteActivity(const CString& course, const CString& file)
+bool WriteActivity(const CString& discipline, const CString& file)
 {
     CGloV6Impl glossary;
     CGramV6Impl grammar;
     CLessonsData lessons;
-    if (!glossary.Load(course) || !grammar.Load(course) ||
-        !lessons.Load(GetLanguageFromCode("ANG"), course, 0, &glossary, &grammar))
+    if (!glossary.Load(GlossaryFolder(discipline)) || !grammar.Load(GrammarFolder(discipline)) ||
+        !lessons.Load(GetLanguageFromCode("ANG"), discipline, 0, &glossary, &grammar))
         return Fail("the course written does not load");
     const CActItem* item = nullptr;
     if (!lessons.GetActivityItem(kLesson, CDiagActTypes::Dialogue, 1, &item, nullptr) || !item)
@@ -203,7 +274,8 @@ int main(int argc, char** argv)
     const CString course = root + "course\\";
     const CString lesson = root + "lessons\\" + kLessonName + "\\";
     CreateDirectoryPath(root + "learner\\Diag\\");
-    if (!WriteLesson(lesson) || !WriteCourse(course, lesson) || !WriteActivity(course, root + "learner\\Activity.evt"))
+    if (!WriteLesson(lesson) || !WriteCourse(course, lesson) ||
+        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt"))
         return 1;
     std::printf("examples written in %s\n", argv[1]);
     return 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,21 @@ public:
         for (const auto& e : std::filesystem::directory_iterator(Linux(rel), ec)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Every file under rel (the whole folder when empty) with its bytes, and
+    // every folder (its name ending with a slash, no bytes); names relative to
+    // the test folder. A failed operation leaves it as it was.
+    std::map<std::string, std::string> Snapshot(const std::string& rel = "") const
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> files;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(Linux(rel), ec); !ec && it != fs::end(it); it.increment(ec)) {
+            const std::string name = fs::relative(it->path(), Linux()).string();
+            if (it->is_directory()) files[name + "/"];
+            else files[name] = Get(name);
+        }
+        return files;
     }
     // Removes every write permission bit of rel.
     void ReadOnly(const std::string& rel) const

@@ -1,0 +1,7 @@
+#include "CDisciplineInfo.h"
+
+CDisciplineInfo::CDisciplineInfo() = default;
+
+CDisciplineInfo::~CDisciplineInfo() = default;
+
+void CDisciplineInfo::Serialize(CArchive&) {}

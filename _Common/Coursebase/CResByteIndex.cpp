@@ -1,0 +1,7 @@
+#include "CResByteIndex.h"
+
+IMPLEMENT_DYNAMIC(CResByteIndex, CObject)
+
+CResByteIndex::CResByteIndex() = default;
+
+CResByteIndex::~CResByteIndex() = default;

@@ -1,0 +1,7 @@
+#include "CResCulturalCardInfos.h"
+
+IMPLEMENT_DYNAMIC(CResCulturalCardInfos, CResPlainInfos)
+
+CResCulturalCardInfos::CResCulturalCardInfos() = default;
+
+CResCulturalCardInfos::~CResCulturalCardInfos() = default;

@@ -1,0 +1,7 @@
+#include "CResGrammaticalNatureInfos.h"
+
+IMPLEMENT_DYNAMIC(CResGrammaticalNatureInfos, CResPlainInfos)
+
+CResGrammaticalNatureInfos::CResGrammaticalNatureInfos() = default;
+
+CResGrammaticalNatureInfos::~CResGrammaticalNatureInfos() = default;

@@ -1,0 +1,7 @@
+#include "CResMediaListIndex.h"
+
+IMPLEMENT_DYNAMIC(CResMediaListIndex, CObject)
+
+CResMediaListIndex::CResMediaListIndex() = default;
+
+CResMediaListIndex::~CResMediaListIndex() = default;

@@ -1,0 +1,7 @@
+#include "CResMysteriousPhraseInfos.h"
+
+IMPLEMENT_DYNAMIC(CResMysteriousPhraseInfos, CResPlainInfos)
+
+CResMysteriousPhraseInfos::CResMysteriousPhraseInfos() = default;
+
+CResMysteriousPhraseInfos::~CResMysteriousPhraseInfos() = default;

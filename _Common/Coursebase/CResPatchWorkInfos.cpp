@@ -1,0 +1,7 @@
+#include "CResPatchWorkInfos.h"
+
+IMPLEMENT_DYNAMIC(CResPatchWorkInfos, CResPlainInfos)
+
+CResPatchWorkInfos::CResPatchWorkInfos() = default;
+
+CResPatchWorkInfos::~CResPatchWorkInfos() = default;

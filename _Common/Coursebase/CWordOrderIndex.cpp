@@ -1,0 +1,7 @@
+#include "CWordOrderIndex.h"
+
+IMPLEMENT_DYNAMIC(CWordOrderIndex, CObject)
+
+CWordOrderIndex::CWordOrderIndex() = default;
+
+CWordOrderIndex::~CWordOrderIndex() = default;
