@@ -18,7 +18,7 @@ const char* const kUncRoot = "\\\\server\\share\\D001\\";
 std::string Root(DWORD rootKind) { return rootKind == 1 ? kUrlRoot : kUncRoot; }
 std::string Sep(DWORD rootKind) { return rootKind == 1 ? "/" : "\\"; }
 
-void Put(const TestFolder& folder, const std::vector<std::string>& files)
+void PutFiles(const TestFolder& folder, const std::vector<std::string>& files)
 {
     for (const std::string& f : files) {
         folder.MakeFolder(f.substr(0, f.rfind('/')));
@@ -59,7 +59,7 @@ TEST(CMediaRefList, Bytes)
 TEST(CMediaRef, ResolvePathQualities)
 {
     TestFolder folder;
-    Put(folder, {"C0001/r0000040/Q2/s0000001.swf", "C0001/r0000040/Q3/s0000001.swf",
+    PutFiles(folder, {"C0001/r0000040/Q2/s0000001.swf", "C0001/r0000040/Q3/s0000001.swf",
                  "C0001/r0000040/Q1/p0000002.swf", "C0001/r0000040/Q3/p0000002.swf",
                  "C0001/r0000040/Q1/v0000003.swf", "C0001/r0000040/Q3/v0000003.mpg",
                  "C0001/r0000040/Q3/v0000003.avi", "C0001/r0000040/Q1/s0000005.swf"});
@@ -101,7 +101,7 @@ TEST(CMediaRef, ResolvePathQualities)
 TEST(CMediaRef, ResolvePathCases)
 {
     TestFolder folder;
-    Put(folder, {"C0001/r0001003/Q2/v0000003.avi", "C0001/r0001003/Q2/v0000003.swf",
+    PutFiles(folder, {"C0001/r0001003/Q2/v0000003.avi", "C0001/r0001003/Q2/v0000003.swf",
                  "C0001/r0001003/Q3/v0000004.swf", "c0002/r0001003/q1/v0000006.mpg"});
     struct Case {
         const char* name;

@@ -42,7 +42,7 @@ std::unique_ptr<CResInfoList> LoadAs(DWORD type, const Bytes& bytes)
     return list;
 }
 
-const Bytes kGroups = Plain({{7, {7, 3}}, {9, {9, 2}}});
+const Bytes kListGroups = Plain({{7, {7, 3}}, {9, {9, 2}}});
 
 }  // namespace
 
@@ -57,27 +57,27 @@ TEST(CResInfoList, GetResourceByte)
     };
     const Bytes bytes = Index<BYTE>({{7, 4}, {3, 0}, {9, 44}});
     const Case cases[] = {
-        {"type 8: the question count", 8, Cat({kGroups, bytes}), 9, 44},
-        {"type 8: unknown", 8, Cat({kGroups, bytes}), 5, 0},
-        {"type 12: unknown", 12, Cat({kGroups, bytes}), 5, 0},
-        {"type 12: a zero count", 12, Cat({kGroups, bytes}), 3, 0},
-        {"type 13: unknown", 13, Cat({kGroups, bytes}), 5, 0},
-        {"type 28: the sentence count", 28, Cat({kGroups, bytes}), 7, 4},
-        {"type 28: unknown", 28, Cat({kGroups, bytes}), 5, 0},
-        {"type 15: the part count", 15, Cat({kGroups, bytes}), 9, 44},
-        {"type 15: unknown", 15, Cat({kGroups, bytes}), 5, 1},
-        {"type 15: no index, any number", 15, kGroups, 9, 1},
-        {"type 15: an empty index, any number", 15, Cat({kGroups, Index<BYTE>({})}), 9, 1},
-        {"type 3: the base though indexed", 3, Cat({kGroups, bytes}), 3, 1},
-        {"type 9: the base though indexed", 9, Cat({kGroups, bytes}), 5, 1},
-        {"type 2: the base", 2, Cat({kGroups, Index<CWordOrderIndexFlags>({{7, {0, 0}}})}), 7, 1},
-        {"type 7: the base", 7, Cat({kGroups, Index<CRightWordIndexFlags>({{7, {0, 0}}})}), 8, 1},
-        {"type 5: the sentence count", 5, Cat({kGroups, Index<CDictationIndexRecord>({{7, {1, 44}}})}), 7, 44},
-        {"type 5: unknown", 5, Cat({kGroups, Index<CDictationIndexRecord>({{7, {1, 44}}})}), 8, 0},
-        {"type 40: byte 3 of the value", 40, Cat({kGroups, Index<DWORD>({{7, 0x03010001}})}), 7, 3},
-        {"type 40: unknown", 40, Cat({kGroups, Index<DWORD>({{7, 0x03010001}})}), 8, 0},
-        {"the first of a number met twice", 8, Cat({kGroups, Index<BYTE>({{4, 5}, {6, 1}, {4, 6}})}), 4, 5},
-        {"type 1: the base", 1, kGroups, 77, 1},
+        {"type 8: the question count", 8, Cat({kListGroups, bytes}), 9, 44},
+        {"type 8: unknown", 8, Cat({kListGroups, bytes}), 5, 0},
+        {"type 12: unknown", 12, Cat({kListGroups, bytes}), 5, 0},
+        {"type 12: a zero count", 12, Cat({kListGroups, bytes}), 3, 0},
+        {"type 13: unknown", 13, Cat({kListGroups, bytes}), 5, 0},
+        {"type 28: the sentence count", 28, Cat({kListGroups, bytes}), 7, 4},
+        {"type 28: unknown", 28, Cat({kListGroups, bytes}), 5, 0},
+        {"type 15: the part count", 15, Cat({kListGroups, bytes}), 9, 44},
+        {"type 15: unknown", 15, Cat({kListGroups, bytes}), 5, 1},
+        {"type 15: no index, any number", 15, kListGroups, 9, 1},
+        {"type 15: an empty index, any number", 15, Cat({kListGroups, Index<BYTE>({})}), 9, 1},
+        {"type 3: the base though indexed", 3, Cat({kListGroups, bytes}), 3, 1},
+        {"type 9: the base though indexed", 9, Cat({kListGroups, bytes}), 5, 1},
+        {"type 2: the base", 2, Cat({kListGroups, Index<CWordOrderIndexFlags>({{7, {0, 0}}})}), 7, 1},
+        {"type 7: the base", 7, Cat({kListGroups, Index<CRightWordIndexFlags>({{7, {0, 0}}})}), 8, 1},
+        {"type 5: the sentence count", 5, Cat({kListGroups, Index<CDictationIndexRecord>({{7, {1, 44}}})}), 7, 44},
+        {"type 5: unknown", 5, Cat({kListGroups, Index<CDictationIndexRecord>({{7, {1, 44}}})}), 8, 0},
+        {"type 40: byte 3 of the value", 40, Cat({kListGroups, Index<DWORD>({{7, 0x03010001}})}), 7, 3},
+        {"type 40: unknown", 40, Cat({kListGroups, Index<DWORD>({{7, 0x03010001}})}), 8, 0},
+        {"the first of a number met twice", 8, Cat({kListGroups, Index<BYTE>({{4, 5}, {6, 1}, {4, 6}})}), 4, 5},
+        {"type 1: the base", 1, kListGroups, 77, 1},
         {"type 2000: the base", 2000, Plain({}), 77, 1},
     };
     for (const Case& c : cases) {
@@ -137,16 +137,16 @@ TEST(CResInfoList, DamagedIndexes)
         bool loads;
     };
     const Case cases[] = {
-        {"whole", 8, Cat({kGroups, index}), true},
-        {"fewer values than numbers", 8, Cat({kGroups, twoIds, oneValue}), false},
-        {"no values", 8, Cat({kGroups, twoIds}), false},
-        {"cut in the values", 8, Cat({kGroups, Bytes(index.begin(), index.end() - 1)}), false},
-        {"no index", 12, kGroups, false},
-        {"type 15: fewer values", 15, Cat({kGroups, twoIds, oneValue}), false},
-        {"type 15: a byte after the groups", 15, Cat({kGroups, Bytes{4}}), false},
-        {"bytes after the last member", 13, Cat({kGroups, index, Bytes{1, 2, 3}}), true},
-        {"type 7: fewer flags", 7, Cat({kGroups, twoIds, oneValue}), false},
-        {"type 40: cut value", 40, Cat({kGroups, twoIds, Bytes{4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5}}),
+        {"whole", 8, Cat({kListGroups, index}), true},
+        {"fewer values than numbers", 8, Cat({kListGroups, twoIds, oneValue}), false},
+        {"no values", 8, Cat({kListGroups, twoIds}), false},
+        {"cut in the values", 8, Cat({kListGroups, Bytes(index.begin(), index.end() - 1)}), false},
+        {"no index", 12, kListGroups, false},
+        {"type 15: fewer values", 15, Cat({kListGroups, twoIds, oneValue}), false},
+        {"type 15: a byte after the groups", 15, Cat({kListGroups, Bytes{4}}), false},
+        {"bytes after the last member", 13, Cat({kListGroups, index, Bytes{1, 2, 3}}), true},
+        {"type 7: fewer flags", 7, Cat({kListGroups, twoIds, oneValue}), false},
+        {"type 40: cut value", 40, Cat({kListGroups, twoIds, Bytes{4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5}}),
          false},
     };
     for (const Case& c : cases) {
@@ -166,9 +166,9 @@ TEST(CResPlainInfos, GetIds)
     Bytes sorted = Plain({{2, {20}}, {5, {50, 51}}, {9, {90}}});
     sorted[4] = 1;
     const Case cases[] = {
-        {"group 0: every group in list order", kGroups, 0, {7, 3, 9, 2}},
-        {"one group", kGroups, 9, {9, 2}},
-        {"an absent group", kGroups, 8, {}},
+        {"group 0: every group in list order", kListGroups, 0, {7, 3, 9, 2}},
+        {"one group", kListGroups, 9, {9, 2}},
+        {"an absent group", kListGroups, 8, {}},
         {"group 0 of an empty list", Bytes{0, 0, 0, 0, 0}, 0, {}},
         {"group 0 is an ordinary key too", Plain({{0, {4}}, {3, {5}}}), 0, {4, 5}},
         {"groups 5 then 2", Plain({{5, {1, 2}}, {2, {3}}}), 0, {1, 2, 3}},
@@ -460,8 +460,8 @@ TEST(CResInfoList, HugeCountsAllocateLittle)
         {"groups", 1, Cat({huge, Bytes{0}, Dword(1), huge, Dword(20), Bytes{1, 2, 3}})},
         {"a group's numbers", 1, Cat({Dword(1), Bytes{0}, Dword(1), Dword(1), Dword(20), Bytes{7}, Dword(4), huge,
                                    Dword(0), Bytes{1, 2, 3, 4}})},
-        {"index numbers", 8, Cat({kGroups, Dword(4), huge, Dword(0), Bytes{1, 2, 3, 4}})},
-        {"index values", 8, Cat({kGroups, Store([](CArchive& ar) {
+        {"index numbers", 8, Cat({kListGroups, Dword(4), huge, Dword(0), Bytes{1, 2, 3, 4}})},
+        {"index values", 8, Cat({kListGroups, Store([](CArchive& ar) {
                                   CxArray<DWORD> ids;
                                   ids.Add(1);
                                   ids.Serialize(ar);
@@ -491,7 +491,7 @@ TEST(CResInfoList, UnreadableFiles)
 {
     TestFolder folder;
     folder.MakeFolder("r0000001.ari");
-    folder.Put("r0000004.ari", Text(kGroups));
+    folder.Put("r0000004.ari", Text(kListGroups));
     folder.ReadOnly("r0000004.ari");
     CResourceInfos infos(folder.WinFolder());
     EXPECT_EQ(infos.Find(1), nullptr);

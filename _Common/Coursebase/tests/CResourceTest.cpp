@@ -30,7 +30,7 @@ public:
 };
 
 // Every file and folder under the test folder with its content.
-std::map<std::string, std::string> Snapshot(const TestFolder& folder)
+std::map<std::string, std::string> ResSnapshot(const TestFolder& folder)
 {
     namespace fs = std::filesystem;
     std::map<std::string, std::string> files;
@@ -41,16 +41,16 @@ std::map<std::string, std::string> Snapshot(const TestFolder& folder)
     return files;
 }
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string ResText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
+Bytes ResCat(std::initializer_list<Bytes> parts)
 {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
-Bytes Dword(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
+Bytes ResDword(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
 
 }  // namespace
 
@@ -81,16 +81,16 @@ TEST(CResource, HeadBytesAndRoundTrip)
     r.m_dwVersion = 3;
     r.m_Tags.Add(CxWTag(3, (LONGLONG(7) << 32) | 1002));
     r.m_Tags.Add(CxWTag(1, 5));
-    const Bytes want = Cat({{0x41, 0x52, 0x53, 0x00},        // "ARS" and a zero byte
-                            Dword(3),                        // version
-                            Dword(16), Dword(2), Dword(0),   // tags: element size, count, grow-by
-                            {3, 0, 0, 0, 0, 0, 0, 0}, Dword(1002), Dword(7),
-                            {1, 0, 0, 0, 0, 0, 0, 0}, Dword(5), Dword(0)});
+    const Bytes want = ResCat({{0x41, 0x52, 0x53, 0x00},        // "ARS" and a zero byte
+                            ResDword(3),                        // version
+                            ResDword(16), ResDword(2), ResDword(0),   // tags: element size, count, grow-by
+                            {3, 0, 0, 0, 0, 0, 0, 0}, ResDword(1002), ResDword(7),
+                            {1, 0, 0, 0, 0, 0, 0, 0}, ResDword(5), ResDword(0)});
     ASSERT_EQ(Store(r), want);
 
     TestFolder folder;
     const CString path = folder.Win("r0000099.ars");
-    folder.Put("r0000099.ars", Text(want));
+    folder.Put("r0000099.ars", ResText(want));
     CTestResource back;
     back.m_Tags.Add(CxWTag(8, 8));
     ASSERT_TRUE(SerializeFile(path, false, back));
@@ -102,7 +102,7 @@ TEST(CResource, HeadBytesAndRoundTrip)
     EXPECT_EQ(Store(back), want);
     // Stored whole through a file.
     ASSERT_TRUE(SerializeFile(folder.Win("copy.ars"), true, back));
-    EXPECT_EQ(folder.Get("copy.ars"), Text(want));
+    EXPECT_EQ(folder.Get("copy.ars"), ResText(want));
 }
 
 TEST(CResource, WrongMagicRefused)
@@ -119,7 +119,7 @@ TEST(CResource, WrongMagicRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = Cat({c.magic, Dword(1), Dword(16), Dword(0), Dword(0)});
+        const Bytes bytes = ResCat({c.magic, ResDword(1), ResDword(16), ResDword(0), ResDword(0)});
         CTestResource r;
         try {
             CMemFile file(bytes);
@@ -132,10 +132,10 @@ TEST(CResource, WrongMagicRefused)
             EXPECT_TRUE(e.m_strFileName.IsEmpty());
         }
         TestFolder folder;
-        folder.Put("r.ars", Text(bytes));
-        const auto before = Snapshot(folder);
+        folder.Put("r.ars", ResText(bytes));
+        const auto before = ResSnapshot(folder);
         EXPECT_FALSE(SerializeFile(folder.Win("r.ars"), false, r));
-        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(ResSnapshot(folder), before);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(CourseResources, DamagedInput)
     // Group 1, no name, a sound.
     const Bytes entry = {0x01, 0, 0, 0, 0, 0x00, 0x01, 0x28, 0x00, 0x02, 0x00, 0x10, 0x00};
     using EntryList = CKeyedObArray<DWORD, CResMedia2000Entry>;
-    Bytes manyLanguages = Cat({Dword(200000), {0}, Dword(1), Dword(200000), Dword(20)});
+    Bytes manyLanguages = ResCat({ResDword(200000), {0}, ResDword(1), ResDword(200000), ResDword(20)});
     manyLanguages.resize(manyLanguages.size() + 200000, 2);
     // One empty text, then one whose unit count passes the end; the bytes left
     // could hold every text, so only the second text's read stops the load.
@@ -185,19 +185,19 @@ TEST(CourseResources, DamagedInput)
     };
     const auto entries = [] { return new EntryList; };
     const Case cases[] = {
-        {"key count 1 with n = 2", Cat({Dword(2), {0}, Dword(4), Dword(1), Dword(20), Dword(0x11), entry, entry}), entries, 0},
+        {"key count 1 with n = 2", ResCat({ResDword(2), {0}, ResDword(4), ResDword(1), ResDword(20), ResDword(0x11), entry, entry}), entries, 0},
         {"key count 3 with n = 2",
-         Cat({Dword(2), {0}, Dword(4), Dword(3), Dword(20), Dword(0x11), Dword(0x22), Dword(0x33), entry, entry}), entries, 0},
+         ResCat({ResDword(2), {0}, ResDword(4), ResDword(3), ResDword(20), ResDword(0x11), ResDword(0x22), ResDword(0x33), entry, entry}), entries, 0},
         {"a record cut short",
-         Cat({Dword(2), {0}, Dword(4), Dword(2), Dword(20), Dword(0x11), Dword(0x22), entry,
-              {1}, Dword(1), {0}, Dword(1), Dword(1), Dword(20), {2}, {0xE4, 0x04}, Dword(256), {'a', 0}}),
+         ResCat({ResDword(2), {0}, ResDword(4), ResDword(2), ResDword(20), ResDword(0x11), ResDword(0x22), entry,
+              {1}, ResDword(1), {0}, ResDword(1), ResDword(1), ResDword(20), {2}, {0xE4, 0x04}, ResDword(256), {'a', 0}}),
          entries, 1},
-        {"n = 0xFFFFFFFF with 10 bytes left", Cat({Dword(0xFFFFFFFF), {0}, Bytes(10, 0)}), entries, 0},
-        {"n = 0x7FFFFFFF with 10 bytes left", Cat({Dword(0x7FFFFFFF), {0}, Bytes(10, 0)}), entries, 0},
-        {"key count past the file", Cat({Dword(1), {0}, Dword(4), Dword(0x10000000), Dword(20), Dword(0x11)}), entries, 0},
+        {"n = 0xFFFFFFFF with 10 bytes left", ResCat({ResDword(0xFFFFFFFF), {0}, Bytes(10, 0)}), entries, 0},
+        {"n = 0x7FFFFFFF with 10 bytes left", ResCat({ResDword(0x7FFFFFFF), {0}, Bytes(10, 0)}), entries, 0},
+        {"key count past the file", ResCat({ResDword(1), {0}, ResDword(4), ResDword(0x10000000), ResDword(20), ResDword(0x11)}), entries, 0},
         {"texts made one at a time as read", manyLanguages, [] { return new CMultiLangText; }, 0},
-        {"reference count past the file", Cat({Dword(0x40000000), Bytes(20, 1)}), [] { return new CMediaRefList; }, 0},
-        {"tag count past the file", Cat({{0x41, 0x52, 0x53, 0x00}, Dword(1), Dword(16), Dword(0x08000000), Dword(0), Bytes(16, 0)}),
+        {"reference count past the file", ResCat({ResDword(0x40000000), Bytes(20, 1)}), [] { return new CMediaRefList; }, 0},
+        {"tag count past the file", ResCat({{0x41, 0x52, 0x53, 0x00}, ResDword(1), ResDword(16), ResDword(0x08000000), ResDword(0), Bytes(16, 0)}),
          [] { return new CTestResource; }, 0},
         {"resource cut in its head", {0x41, 0x52, 0x53, 0x00, 1, 0}, [] { return new CTestResource; }, 0},
     };
@@ -205,14 +205,14 @@ TEST(CourseResources, DamagedInput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        folder.Put("damaged.bin", Text(c.bytes));
-        const auto before = Snapshot(folder);
+        folder.Put("damaged.bin", ResText(c.bytes));
+        const auto before = ResSnapshot(folder);
         std::unique_ptr<CObject> object(c.make());
         bool loaded = true;
         const size_t largest = LargestAllocationDuring([&] { loaded = SerializeFile(folder.Win("damaged.bin"), false, *object); });
         EXPECT_FALSE(loaded);
         EXPECT_LT(largest, size_t(1) << 20);
-        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(ResSnapshot(folder), before);
         if (auto* list = dynamic_cast<EntryList*>(object.get())) {
             EXPECT_EQ(list->GetCount(), c.keptRecords);
             EXPECT_EQ(list->GetKeys().GetSize(), c.keptRecords);
