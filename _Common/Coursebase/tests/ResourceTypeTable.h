@@ -1,5 +1,6 @@
 // The resource types of the tests and the fuzz target, in one table: the
-// type id and a maker of an empty resource of the type.
+// type id and a maker of an empty resource of the type. New types go at the
+// end: the first byte of the fuzz corpus's inputs is an index into it.
 #pragma once
 
 #include <memory>

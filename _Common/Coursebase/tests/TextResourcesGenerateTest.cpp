@@ -15,6 +15,7 @@
 #include "CResWordAssociationInfos.h"
 #include "CResWordBoxInfos.h"
 #include "CResWordOrderInfos.h"
+#include "CResourceInfos.h"
 #include "FileFaults.h"
 #include "ResourceFileBytes.h"
 #include "TestFolder.h"
@@ -313,5 +314,39 @@ TEST(TextResourcesGenerate, FailureWritesNothing)
             EXPECT_FALSE(result);
             EXPECT_EQ(folder.Snapshot(), before);
         }
+    }
+}
+
+// The info files of the ten types, written into one data folder, load as the
+// discipline's lists.
+TEST(TextResourcesGenerate, DisciplineLoadsTheInfoFiles)
+{
+    TestFolder folder;
+    PutAll(folder, {{At(1, "C0000", 1), Cat({Head(), Dword(1), Dword(0), Byte(3), List({}), List({})})},
+                    {At(2, "C0000", 2), File2(3, {}, {"a"})},
+                    {At(3, "C0000", 3), File3(3, {})},
+                    {At(4, "C0000", 4), File4(3)},
+                    {At(7, "C0000", 7), File7(3, {}, "s")},
+                    {At(12, "C0000", 12), File12(3, 5)},
+                    {At(13, "C0000", 13), File13(3, 6)},
+                    {At(15, "C0000", 15), File15(3, 7)},
+                    {At(16, "C0000", 16), File16(3)},
+                    {At(18, "C0000", 18), File18(3)}});
+    for (const TypeWriter& w : kWriters) EXPECT_TRUE(w.generate(folder.WinFolder(), folder.WinFolder())) << w.type;
+    const CResourceInfos infos(folder.WinFolder());
+    struct Case {
+        DWORD type;
+        BYTE resourceByte;
+    };
+    const Case cases[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {7, 1}, {12, 5}, {13, 6}, {15, 7}, {16, 1}, {18, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        CResInfoList* list = infos.Find(c.type);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetResourceByte(c.type), c.resourceByte);
+        CxArray<DWORD> ids;
+        ASSERT_TRUE(static_cast<CResPlainInfos*>(list)->GetIds(3, &ids));
+        ASSERT_EQ(ids.GetSize(), 1u);
+        EXPECT_EQ(ids[0], c.type);
     }
 }
