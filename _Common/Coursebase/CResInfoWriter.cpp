@@ -53,13 +53,13 @@ bool CResInfoWriter::Generate(const CString& scanFolder, const CString& destFold
     return result;
 }
 
-bool CResInfoWriter::Write(const CString& destFolder, DWORD typeId, Groups& groups, CObject* index)
+bool CResInfoWriter::Write(const CString& destFolder, DWORD typeId, CObject& infos, CObject* index)
 {
     try {
         CSaveFile file;
         if (!file.Open(InfoFilePath(destFolder, typeId), CFile::modeCreate | CFile::modeWrite)) return false;
         CArchive ar(&file, CArchive::store);
-        groups.Serialize(ar);
+        infos.Serialize(ar);
         if (index) index->Serialize(ar);
         ar.Close();
         file.Close();

@@ -49,9 +49,9 @@ public:
     [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder, CResource& work,
                                        const Take& take, CObject* index = nullptr);
 
-    // Saves groups, then index when given, as destFolder + "r%07d.ari" of
+    // Saves infos, then index when given, as destFolder + "r%07d.ari" of
     // typeId, whole; false (nothing written) on failure.
-    [[nodiscard]] static bool Write(const CString& destFolder, DWORD typeId, Groups& groups, CObject* index);
+    [[nodiscard]] static bool Write(const CString& destFolder, DWORD typeId, CObject& infos, CObject* index);
 
     // The path of a type's info file in folder.
     static CString InfoFilePath(const CString& folder, DWORD typeId);
