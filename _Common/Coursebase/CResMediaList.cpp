@@ -9,22 +9,25 @@ IMPLEMENT_DYNAMIC(CResMediaList, CResource)
 
 namespace {
 
+// Calls use on every part of the item, first list then second, until one
+// answers false; false then.
+template <typename F>
+bool AllParts(const CResMediaListItem& item, F use)
+{
+    for (const CResMediaListPartList* parts : {&item.m_FirstParts, &item.m_SecondParts})
+        for (DWORD p = 0; p < parts->GetCount(); ++p)
+            if (!use(*parts->GetAt(p))) return false;
+    return true;
+}
+
 // Calls use on every part of the item, first list then second.
 template <typename F>
 void ForEachPart(const CResMediaListItem& item, F use)
 {
-    for (DWORD p = 0; p < item.m_FirstParts.GetCount(); ++p) use(*item.m_FirstParts.GetAt(p));
-    for (DWORD p = 0; p < item.m_SecondParts.GetCount(); ++p) use(*item.m_SecondParts.GetAt(p));
-}
-
-template <typename F>
-bool AllParts(const CResMediaListItem& item, F use)
-{
-    for (DWORD p = 0; p < item.m_FirstParts.GetCount(); ++p)
-        if (!use(*item.m_FirstParts.GetAt(p))) return false;
-    for (DWORD p = 0; p < item.m_SecondParts.GetCount(); ++p)
-        if (!use(*item.m_SecondParts.GetAt(p))) return false;
-    return true;
+    AllParts(item, [&](CResMediaListPart& part) {
+        use(part);
+        return true;
+    });
 }
 
 }  // namespace

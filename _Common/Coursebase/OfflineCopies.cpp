@@ -63,6 +63,7 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         local = local.IsEmpty() ? root + disciplineFolder : AddBackslash(local);
         // Copies are written beside the resources: never outside the package.
         if (!IsInside(root, local)) {
+            SetLastError(ERROR_ACCESS_DENIED);
             result = false;
             continue;
         }
@@ -94,7 +95,10 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
                 resource.ResolveMediaPaths(&key, local, local);
                 if (!SerializeFile(ChangeFileExt(path, clearPaths ? "arh" : "aro"), true, resource)) result = false;
             }
-            if (!found) result = false;
+            if (!found) {
+                SetLastError(ERROR_FILE_NOT_FOUND);
+                result = false;
+            }
         }
     }
     return result;

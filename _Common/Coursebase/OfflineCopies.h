@@ -13,6 +13,6 @@
 // root ends with a backslash. A section whose Local root lies outside root is
 // skipped. False when Content.ini cannot be read, and when a section is
 // skipped, an info file does not load, a number is found nowhere or does not
-// load, or a copy cannot be saved; the rest is still done. infos and
-// resource are the type's working objects.
+// load, or a copy cannot be saved (the last error tells the last of these);
+// the rest is still done. infos and resource are the type's working objects.
 [[nodiscard]] bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource);

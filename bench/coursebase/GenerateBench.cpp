@@ -7,8 +7,10 @@
 // counters. Before timing, the info file is checked to list every file and
 // the reference to read every byte.
 //
-// The types are the rows of kTypes: the type id, its Generate, and the bytes
-// of the n-th resource file of the type.
+// The types are the rows of kTypes: the type id, its Generate, the bytes of
+// the n-th resource file of the type, the info file's bytes per file, and the
+// files the type's files name (the media items of the media lists, which
+// Generate of type 40 reads too, as does find).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +25,11 @@
 #include "BenchSupport.h"
 #include "CArchive.h"
 #include "CMemFile.h"
+#include "CResDictation.h"
+#include "CResDictationInfos.h"
+#include "CResMedia1005.h"
+#include "CResMediaList.h"
+#include "CResMediaListInfos.h"
 #include "CResWordAssociation.h"
 #include "CResWordAssociationInfos.h"
 #include "PathMap.h"
@@ -76,15 +83,73 @@ std::vector<BYTE> WordAssociationFile(DWORD n)
     return Stored(r);
 }
 
+// A dictation of a few sentences, one of them linked to a media item.
+std::vector<BYTE> DictationFile(DWORD n)
+{
+    CResDictation r;
+    r.m_dwVersion = 1;
+    r.m_byGroup = BYTE(n % 16 + 1);
+    r.m_Caption.m_Text = CxWString(u"Diktat");
+    for (DWORD i = 0; i < 3 + n % 3; ++i) {
+        CDictationSentence* sentence = r.m_Sentences.AddNew();
+        sentence->m_dwMediaResource = i == 0 ? n % 16 + 1 : 0;
+        sentence->m_Parts.Add(Text("sentence " + std::to_string(n) + "-" + std::to_string(i)));
+        sentence->m_Media = CMediaRef(CMediaRef::KIND_SOUND, 5, n * 8 + i);
+    }
+    return Stored(r);
+}
+
+// The media items 1 to 16 that the media lists' parts name, with text and media.
+constexpr DWORD kMediaItems = 16;
+
+std::vector<BYTE> MediaItemFile(DWORD n)
+{
+    CResMedia1005 item;
+    item.m_dwVersion = 1;
+    item.m_strFurtherText = "item";
+    item.m_Media = CMediaRef(CMediaRef::KIND_SOUND, 1005, n);
+    item.m_Translations.Add(2)->m_Text = CxWString(u"translation");
+    return Stored(item);
+}
+
+// A media list of two items in reference form, each with a part of two media items.
+std::vector<BYTE> MediaListFile(DWORD n)
+{
+    CResMediaList r;
+    r.m_dwVersion = 1;
+    r.m_byGroup = BYTE(n % 16 + 1);
+    for (DWORD i = 0; i < 2; ++i) {
+        CResMediaListItem* item = r.m_Items.AddNew();
+        item->m_MediaItem.m_dwReference = (n + i) % kMediaItems + 1;
+        item->m_MediaItem.m_byReference = 1;
+        item->m_MediaRefs.Add(new CMediaRef(CMediaRef::KIND_PICTURE, 40, n * 2 + i));
+        CResMediaListPart* part = (i == 0 ? item->m_FirstParts : item->m_SecondParts).AddNew();
+        for (DWORD m = 0; m < 2; ++m) {
+            CResMedia1005* element = part->m_MediaItems.AddNew();
+            element->m_dwReference = (n + m) % kMediaItems + 1;
+            element->m_byReference = 1;
+        }
+        part->m_MediaItem.m_Text.m_Text = CxWString(u"part");
+    }
+    return Stored(r);
+}
+
 struct BenchType {
     DWORD id;
     const char* name;
     bool (*generate)(const CString& scanFolder, const CString& destFolder);
     std::vector<BYTE> (*file)(DWORD n);
+    DWORD infoBytesPerFile;  // a DWORD in its group, and the index entry
+    // The files that the type's files name: type, count, the n-th file (from 1).
+    DWORD namedType = 0, namedCount = 0;
+    std::vector<BYTE> (*named)(DWORD n) = nullptr;
 };
 
 const BenchType kTypes[] = {
-    {1, "generate_type1_10000", CResWordAssociationInfos::Generate, WordAssociationFile},
+    {1, "generate_type1_10000", CResWordAssociationInfos::Generate, WordAssociationFile, 4},
+    {5, "generate_type5_10000", CResDictationInfos::Generate, DictationFile, 4 + 4 + 2},
+    {40, "generate_type40_10000", CResMediaListInfos::Generate, MediaListFile, 4 + 4 + 4, 1005, kMediaItems,
+     MediaItemFile},
 };
 
 struct Rounds {
@@ -121,6 +186,17 @@ public:
                                                                 std::streamsize(bytes.size()));
             m_bytes += bytes.size();
         }
+        if (type.named) {
+            std::snprintf(sub, sizeof sub, "C0000/r%07u", unsigned(type.namedType));
+            fs::create_directories(m_root / "D001" / sub);
+            for (DWORD n = 1; n <= type.namedCount; ++n) {
+                std::snprintf(sub, sizeof sub, "C0000/r%07u/r%07u.ars", unsigned(type.namedType), unsigned(n));
+                const std::vector<BYTE> bytes = type.named(n);
+                std::ofstream(m_root / "D001" / sub, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                m_bytes += bytes.size();
+            }
+        }
     }
     ~Discipline()
     {
@@ -144,8 +220,9 @@ public:
         char name[16];
         std::snprintf(name, sizeof name, "r%07u.ari", unsigned(m_type.id));
         const std::uintmax_t infoSize = fs::file_size(m_root / "out" / name);
-        // Each number is a DWORD of its group; the rest is small.
-        BENCH_EXPECT(infoSize >= kFiles * 4 && infoSize < kFiles * 4 + 65536,
+        // Each number is a DWORD of its group, with its index entry; the rest is small.
+        const std::uintmax_t perFile = m_type.infoBytesPerFile;
+        BENCH_EXPECT(infoSize >= kFiles * perFile && infoSize < kFiles * perFile + 65536,
                      what + ": the info file does not list every file");
         const fs::path counted = m_root / "count.txt";
         BENCH_EXPECT(Ref(("| wc -c > '" + counted.string() + "'").c_str()), what + ": cannot run find");
