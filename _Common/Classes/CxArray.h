@@ -184,9 +184,13 @@ private:
     DWORD m_nGrowBy = 0;
 };
 
-// Byte array with a search.
+// Byte array with a search and a copy.
 class VELMORA_EXPORT CxByteArray : public CxArray<unsigned char> {
 public:
+    // Becomes a copy of source: its count, capacity and grow-by, and its
+    // bytes; no element block when the source's capacity is 0.
+    void Copy(const CxArray<unsigned char>& source);
+
     // The first position not below start that holds value.
     bool Find(unsigned char value, unsigned* index, unsigned start) const
     {

@@ -38,6 +38,13 @@ public:
     // folder (ERROR_FILE_NOT_FOUND).
     [[nodiscard]] bool ResolvePath(const CString& folder, DWORD rootKind, const CString& root, BYTE preferredQuality);
 
+    // True when the reference names a file: a media id, a known kind and a type.
+    bool NamesFile() const;
+    // Where the file belongs under folder in that quality: "C%04d\r%07d\Q%d\"
+    // and the file name with the kind's first extension (video ".mpg").
+    // Empty when the reference names no file.
+    CString GetExpectedPath(const CString& folder, BYTE quality) const;
+
     BYTE m_byKind = 0;
     WORD m_wType = 0;
     DWORD m_dwMediaId = 0;

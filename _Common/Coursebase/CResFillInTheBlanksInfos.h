@@ -14,6 +14,12 @@ public:
     CResFillInTheBlanksInfos();
     ~CResFillInTheBlanksInfos() override;
 
+    // Writes r0000003.ari into destFolder from the type-3 files under
+    // scanFolder (CResInfoWriter), with the grammar flag of each
+    // in the index; false when a file did not load or the info file could
+    // not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     [[nodiscard]] bool Load(const CString& file) override;
 
     CResByteIndex m_Index;

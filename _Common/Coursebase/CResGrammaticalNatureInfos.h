@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResGrammaticalNatureInfos : public CResPlainInfos {
 public:
     CResGrammaticalNatureInfos();
     ~CResGrammaticalNatureInfos() override;
+
+    // Writes r0000016.ari into destFolder from the type-16 files under
+    // scanFolder (CResInfoWriter); false when a file did not load or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

@@ -27,6 +27,13 @@ public:
 
     DWORD GetCount() const { return m_Ids.GetSize(); }
 
+    // Appends a number with its value (the writers' side).
+    void Add(DWORD id, V value)
+    {
+        m_Ids.Add(id);
+        m_Values.Add(value);
+    }
+
     // The value at the first position of id; false when id is not there.
     bool Lookup(DWORD id, V* value) const
     {

@@ -24,7 +24,7 @@ public:
 
     BYTE m_byHasText = 0;
     BYTE m_byHasMedia = 0;
-    CxArray<BYTE> m_Languages;
+    CxByteArray m_Languages;
 };
 
 // The flag byte and the languages' CxArray head.

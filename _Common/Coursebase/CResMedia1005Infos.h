@@ -24,5 +24,14 @@ public:
     [[nodiscard]] bool HasText(DWORD id, BYTE* out) const;
     [[nodiscard]] bool HasMedia(DWORD id, BYTE* out) const;
 
+    // Writes r0001005.ari into destFolder from the type-1005 files under
+    // scanFolder (the scan of CResInfoWriter): per number whether the further
+    // text is not empty, whether the item has media, and its translation
+    // languages; a number met again overwrites its entry. Each file is read
+    // into a fresh item, so one in reference form gives flags 0 and no
+    // languages. False when a file did not load or the info file could not
+    // be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CKeyedObArray<DWORD, CResMedia1005Entry> m_Infos;
 };

@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResMysteriousPhraseInfos : public CResPlainInfos {
 public:
     CResMysteriousPhraseInfos();
     ~CResMysteriousPhraseInfos() override;
+
+    // Writes r0000004.ari into destFolder from the type-4 files under
+    // scanFolder (CResInfoWriter); false when a file did not load or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

@@ -14,6 +14,12 @@ public:
     CResRightWordInfos();
     ~CResRightWordInfos() override;
 
+    // Writes r0000007.ari into destFolder from the type-7 files under
+    // scanFolder (CResInfoWriter), with the string and grammar flags of each
+    // in the index; false when a file did not load or the info file could
+    // not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     [[nodiscard]] bool Load(const CString& file) override;
 
     CRightWordIndex m_Index;

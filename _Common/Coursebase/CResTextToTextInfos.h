@@ -15,6 +15,12 @@ public:
     CResTextToTextInfos();
     ~CResTextToTextInfos() override;
 
+    // Writes r0000015.ari into destFolder from the type-15 files under
+    // scanFolder (CResInfoWriter), with the part count (low eight bits) of each
+    // in the index; false when a file did not load or the info file could
+    // not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     [[nodiscard]] bool Load(const CString& file) override;
     // The part count of the number; 1 when it is not in the index.
     BYTE GetResourceByte(DWORD id) override;

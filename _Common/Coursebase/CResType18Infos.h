@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResType18Infos : public CResPlainInfos {
 public:
     CResType18Infos();
     ~CResType18Infos() override;
+
+    // Writes r0000018.ari into destFolder from the type-18 files under
+    // scanFolder (CResInfoWriter); false when a file did not load or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResWordAssociationInfos : public CResPlainInfos {
 public:
     CResWordAssociationInfos();
     ~CResWordAssociationInfos() override;
+
+    // Writes r0000001.ari into destFolder from the type-1 files under
+    // scanFolder (CResInfoWriter); false when a file did not load or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

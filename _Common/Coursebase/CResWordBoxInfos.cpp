@@ -1,5 +1,8 @@
 #include "CResWordBoxInfos.h"
 
+#include "CResInfoWriter.h"
+#include "CResWordBox.h"
+
 IMPLEMENT_DYNAMIC(CResWordBoxInfos, CResPlainInfos)
 
 CResWordBoxInfos::CResWordBoxInfos() = default;
@@ -15,4 +18,17 @@ BYTE CResWordBoxInfos::GetResourceByte(DWORD id)
 {
     BYTE value;
     return m_Index.Lookup(id, &value) ? value : 0;
+}
+
+bool CResWordBoxInfos::Generate(const CString& scanFolder, const CString& destFolder)
+{
+    CResWordBox work;
+    CResByteIndex index;
+    return CResInfoWriter::Generate(
+        scanFolder, destFolder, work,
+        [&](DWORD number) {
+            index.Add(number, BYTE(work.m_Items.GetCount()));
+            return work.m_byGroup;
+        },
+        &index);
 }

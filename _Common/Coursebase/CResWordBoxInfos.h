@@ -14,6 +14,12 @@ public:
     CResWordBoxInfos();
     ~CResWordBoxInfos() override;
 
+    // Writes r0000013.ari into destFolder from the type-13 files under
+    // scanFolder (CResInfoWriter), with the item count (low eight bits) of each
+    // in the index; false when a file did not load or the info file could
+    // not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     [[nodiscard]] bool Load(const CString& file) override;
     // The item count of the number; 0 when it is not in the index.
     BYTE GetResourceByte(DWORD id) override;

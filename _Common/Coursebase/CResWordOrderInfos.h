@@ -14,6 +14,12 @@ public:
     CResWordOrderInfos();
     ~CResWordOrderInfos() override;
 
+    // Writes r0000002.ari into destFolder from the type-2 files under
+    // scanFolder (CResInfoWriter), with the phrase and grammar flags of each
+    // in the index; false when a file did not load or the info file could
+    // not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     [[nodiscard]] bool Load(const CString& file) override;
 
     CWordOrderIndex m_Index;

@@ -2,6 +2,9 @@
 
 #include "CCheckReport.h"
 #include "CException.h"
+#include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+#include "ResourceId.h"
 
 IMPLEMENT_DYNAMIC(CResource, CObject)
 
@@ -31,4 +34,40 @@ bool CResource::CopyMediaFiles(const char*, DWORD, const CxArray<BYTE>&, const c
 bool CResource::CheckContent(const CString&, const CxArray<BYTE>&, CString* report, DWORD)
 {
     return CCheckReport(report).Passed();
+}
+
+bool CResource::CopyPlannedFiles(const FileCopies& copies)
+{
+    for (const auto& [from, to] : copies) {
+        const CString folder = GetFileDir(to);
+        if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) return false;
+        if (!CopyFile(from, to, FALSE)) return false;
+    }
+    return true;
+}
+
+bool CResource::PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
+                              BYTE destinationQuality, const char* source, FileCopies& copies) const
+{
+    CMediaRef located(media);
+    if (!located.ResolvePath(source, CDisciplineKey::ROOT_UNC, source, quality)) return false;
+    const CString& path = located.m_strPath;
+    CString to;
+    to.Format("%sC%04d\\r%07d\\Q%d\\%s", destination, int(GetCourseNumber(resourceId)), int(GetTypeId()),
+              int(destinationQuality), path.Mid(path.ReverseFind('\\') + 1).c_str());
+    copies.emplace_back(path, to);
+    return true;
+}
+
+bool CResource::CheckMediaFile(const CMediaRef& media, const CString& folder, BYTE quality, const char* lineFormat,
+                               CCheckReport& report)
+{
+    CMediaRef located(media);
+    if (located.ResolvePath(folder, CDisciplineKey::ROOT_UNC, folder, quality)) {
+        if (!FileExists(located.m_strPath)) report.AddFormat(lineFormat, located.m_strPath.c_str());
+        return true;
+    }
+    // Missing from every quality folder: listed under the quality asked for.
+    if (media.NamesFile()) report.AddFormat(lineFormat, media.GetExpectedPath(folder, quality).c_str());
+    return false;
 }

@@ -9,8 +9,13 @@
 
 #include "Export.h"
 
+#include <utility>
+#include <vector>
+
 #include "CArchive.h"
+#include "CCheckReport.h"
 #include "CDisciplineKey.h"
+#include "CMediaRef.h"
 #include "CObject.h"
 #include "CString.h"
 #include "CxArray.h"
@@ -46,6 +51,30 @@ public:
     [[nodiscard]] virtual bool CheckContent(const CString& folder, const CxArray<BYTE>& qualities,
                                             CString* report, DWORD resourceId);
 
+    // Files to copy, in order: source path, destination path. The copies
+    // gather them first, so that a resource or file that is missing fails
+    // the copy before anything is written.
+    using FileCopies = std::vector<std::pair<CString, CString>>;
+    // Copies each file (overwriting), making the destination's folder first
+    // when it is missing. False at the first folder or copy that fails.
+    [[nodiscard]] static bool CopyPlannedFiles(const FileCopies& copies);
+
     CxArray<CxWTag> m_Tags;
     DWORD m_dwVersion = 0;
+
+protected:
+    // One media file of the resource for one quality: when it is found under
+    // source from quality on (the nearest quality that holds it), its copy to
+    // "%sC%04d\r%07d\Q%d\" of destination (course of resourceId, the type,
+    // destinationQuality) with its file name is added. True when it was
+    // found; a file found nowhere is left out.
+    bool PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
+                       BYTE destinationQuality, const char* source, FileCopies& copies) const;
+    // One media file of the resource checked for one quality under folder:
+    // when it is found (from quality on) but its file is gone, or when a
+    // reference that names a file is found in no quality, lineFormat with the
+    // path (the quality's own path when found nowhere) is added. True when it
+    // was found.
+    static bool CheckMediaFile(const CMediaRef& media, const CString& folder, BYTE quality, const char* lineFormat,
+                               CCheckReport& report);
 };

@@ -5,6 +5,7 @@
 
 #include "Export.h"
 
+#include "CArchive.h"
 #include "CString.h"
 #include "Types.h"
 
@@ -15,3 +16,8 @@ inline constexpr DWORD MakeResourceId(DWORD course, DWORD number) { return (cour
 // folder (ending with a backslash) + "C%04d\r%07d\r%07d.ars" with the course
 // number, the type id and the resource number.
 VELMORA_EXPORT CString GetResourceFilePath(const CString& folder, DWORD typeId, DWORD resourceId);
+
+// The type id that every resource file holds after the head of CResource:
+// stores typeId, or reads the stored one, where another value throws
+// CFileException invalidFile (OS error -1, no file name) as a wrong magic does.
+VELMORA_EXPORT void SerializeTypeId(CArchive& ar, DWORD typeId);

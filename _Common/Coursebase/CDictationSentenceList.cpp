@@ -1,0 +1,5 @@
+#include "CDictationSentenceList.h"
+
+CDictationSentenceList::CDictationSentenceList() = default;
+
+CDictationSentenceList::~CDictationSentenceList() = default;

@@ -1,0 +1,7 @@
+#include "CGrammarExercisePartList.h"
+
+IMPLEMENT_DYNAMIC(CGrammarExercisePartList, CObject)
+
+CGrammarExercisePartList::CGrammarExercisePartList() = default;
+
+CGrammarExercisePartList::~CGrammarExercisePartList() = default;

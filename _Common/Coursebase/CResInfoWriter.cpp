@@ -1,0 +1,96 @@
+#include "CResInfoWriter.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "CArchive.h"
+#include "CSaveFile.h"
+#include "FileAndSystemUtilities.h"
+#include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
+
+namespace {
+
+constexpr WORD kGrammarKind = 3;
+constexpr DWORD kGrammarNumber = 1002;
+
+}  // namespace
+
+bool CResInfoWriter::Scan(const CString& scanFolder, DWORD typeId, const Visit& visit)
+{
+    bool result = true;
+    const CString folder = AddBackslash(scanFolder);
+    std::vector<FileInfo> entries;
+    if (!FindFiles(folder + "*.*", entries)) return true;
+    std::vector<FileInfo> files;
+    for (const FileInfo& entry : entries) {
+        if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) || entry.name == "." || entry.name == "..") continue;
+        CString typeFolder;
+        typeFolder.Format("%sr%07d\\", AddBackslash(folder + entry.name).c_str(), int(typeId));
+        if (!FindFiles(typeFolder + "r???????.ars", files)) continue;
+        for (const FileInfo& file : files) {
+            const CString path = typeFolder + file.name;
+            if (!visit(path, NumberOfPath(path))) result = false;
+        }
+    }
+    return result;
+}
+
+bool CResInfoWriter::Generate(const CString& scanFolder, const CString& destFolder, CResource& work, const Take& take,
+                              CObject* index)
+{
+    Groups groups;
+    groups.SetSorted(false);
+    bool result = Scan(scanFolder, work.GetTypeId(), [&](const CString& path, DWORD number) {
+        if (!SerializeFile(path, false, work)) return false;
+        const BYTE key = take(number);
+        CxArray<DWORD>* numbers = groups.Find(key);
+        if (!numbers) numbers = groups.AddNew(key);
+        numbers->Add(number);
+        return true;
+    });
+    if (!Write(destFolder, work.GetTypeId(), groups, index)) result = false;
+    return result;
+}
+
+bool CResInfoWriter::Write(const CString& destFolder, DWORD typeId, CObject& infos, CObject* index)
+{
+    try {
+        CSaveFile file;
+        if (!file.Open(InfoFilePath(destFolder, typeId), CFile::modeCreate | CFile::modeWrite)) return false;
+        CArchive ar(&file, CArchive::store);
+        infos.Serialize(ar);
+        if (index) index->Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (...) {
+        // The platform's exceptions and any other; the save is discarded.
+        return false;
+    }
+    return true;
+}
+
+CString CResInfoWriter::InfoFilePath(const CString& folder, DWORD typeId)
+{
+    CString path;
+    path.Format("%sr%07d.ari", AddBackslash(folder).c_str(), int(typeId));
+    return path;
+}
+
+DWORD CResInfoWriter::NumberOfPath(const CString& path)
+{
+    const int length = path.GetLength();
+    if (length < 11) return 0;
+    char digits[8] = {};
+    for (int i = 0; i < 7; ++i) digits[i] = path[length - 11 + i];
+    return static_cast<DWORD>(std::atoi(digits));
+}
+
+BYTE CResInfoWriter::GrammarFlag(const CResource& resource)
+{
+    for (DWORD i = 0; i < resource.m_Tags.GetSize(); ++i) {
+        const CxWTag& tag = resource.m_Tags[i];
+        if (tag.GetKind() == kGrammarKind && tag.GetFirstValue() == kGrammarNumber) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "CResMediaListItemList.h"
+
+CResMediaListItemList::CResMediaListItemList() = default;
+
+CResMediaListItemList::~CResMediaListItemList() = default;

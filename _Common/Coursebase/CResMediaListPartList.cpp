@@ -1,0 +1,5 @@
+#include "CResMediaListPartList.h"
+
+CResMediaListPartList::CResMediaListPartList() = default;
+
+CResMediaListPartList::~CResMediaListPartList() = default;

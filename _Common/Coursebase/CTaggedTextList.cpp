@@ -1,0 +1,7 @@
+#include "CTaggedTextList.h"
+
+IMPLEMENT_DYNAMIC(CTaggedTextList, CObject)
+
+CTaggedTextList::CTaggedTextList() = default;
+
+CTaggedTextList::~CTaggedTextList() = default;

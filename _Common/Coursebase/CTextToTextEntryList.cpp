@@ -1,0 +1,7 @@
+#include "CTextToTextEntryList.h"
+
+IMPLEMENT_DYNAMIC(CTextToTextEntryList, CObject)
+
+CTextToTextEntryList::CTextToTextEntryList() = default;
+
+CTextToTextEntryList::~CTextToTextEntryList() = default;

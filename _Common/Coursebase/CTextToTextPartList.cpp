@@ -1,0 +1,7 @@
+#include "CTextToTextPartList.h"
+
+IMPLEMENT_DYNAMIC(CTextToTextPartList, CObject)
+
+CTextToTextPartList::CTextToTextPartList() = default;
+
+CTextToTextPartList::~CTextToTextPartList() = default;

@@ -1,0 +1,7 @@
+#include "CWordBoxItemList.h"
+
+IMPLEMENT_DYNAMIC(CWordBoxItemList, CObject)
+
+CWordBoxItemList::CWordBoxItemList() = default;
+
+CWordBoxItemList::~CWordBoxItemList() = default;

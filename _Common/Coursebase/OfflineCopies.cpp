@@ -1,0 +1,105 @@
+#include "OfflineCopies.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "CINIFile.h"
+#include "FileAndSystemUtilities.h"
+#include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
+#include "ResourceId.h"
+
+namespace {
+
+constexpr BYTE kKeyHost = 17;
+constexpr BYTE kKeyQuality = 3;
+
+// True when folder (with a backslash) is root or lies inside it, on the
+// normalized texts.
+bool IsInside(const CString& root, const CString& folder)
+{
+    const CString r = NormalizePath(AddBackslash(root));
+    const CString f = NormalizePath(AddBackslash(folder));
+    return f.GetLength() >= r.GetLength() && f.Left(r.GetLength()).CompareNoCase(r) == 0;
+}
+
+// The course numbers of the "C%04d" folders of folder, in name order.
+std::vector<DWORD> CourseNumbers(const CString& folder)
+{
+    std::vector<DWORD> courses;
+    std::vector<FileInfo> found;
+    if (!FindFiles(folder + "C????", found)) return courses;
+    for (const FileInfo& f : found) {
+        if (!(f.attributes & FILE_ATTRIBUTE_DIRECTORY) || f.name.GetLength() != 5) continue;
+        bool digits = true;
+        for (int i = 1; i < 5; ++i) digits = digits && std::isdigit(static_cast<unsigned char>(f.name[i]));
+        const DWORD course = digits ? DWORD(std::atoi(f.name.c_str() + 1)) : 0x1000;
+        if (course < 0x1000) courses.push_back(course);
+    }
+    return courses;
+}
+
+}  // namespace
+
+bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource)
+{
+    CINIFile ini;
+    if (!ini.Load(root + "Content.ini")) return false;
+    CString common;
+    if (ini.SetSection("Common")) common = ini.GetString("Local");
+    common = common.IsEmpty() ? root : AddBackslash(common);
+
+    const DWORD type = resource.GetTypeId();
+    bool result = true;
+    for (int n = 1;; ++n) {
+        CString section;
+        section.Format("%03d", n);
+        if (!ini.SetSection(section)) break;
+        const DWORD discipline = static_cast<DWORD>(ini.GetInt("Discipline"));
+        CString disciplineFolder;
+        disciplineFolder.Format("D%03d\\", int(discipline));
+        CString local = ini.GetString("Local");
+        local = local.IsEmpty() ? root + disciplineFolder : AddBackslash(local);
+        // Copies are written beside the resources: never outside the package.
+        if (!IsInside(root, local)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            result = false;
+            continue;
+        }
+        CString infoFile;
+        infoFile.Format("%s%sr%07d.ari", common.c_str(), disciplineFolder.c_str(), int(type));
+        if (!infos.Load(infoFile)) {
+            result = false;
+            continue;
+        }
+        CxArray<DWORD> numbers;
+        static_cast<void>(infos.GetIds(0, &numbers));
+        CDisciplineKey key;
+        key.m_byHost = kKeyHost;
+        key.m_dwDisciplineId = discipline;
+        key.m_byPreferredQuality = kKeyQuality;
+        key.m_dwRootKind = CDisciplineKey::ROOT_UNC;
+        const std::vector<DWORD> courses = CourseNumbers(local);
+        for (DWORD i = 0; i < numbers.GetSize(); ++i) {
+            bool found = false;
+            for (const DWORD course : courses) {
+                const CString path = GetResourceFilePath(local, type, MakeResourceId(course, numbers[i]));
+                if (!FileExists(path)) continue;
+                found = true;
+                if (!SerializeFile(path, false, resource)) {
+                    result = false;
+                    continue;
+                }
+                // Resolved paths are not part of the file: both copies hold the same bytes.
+                resource.ResolveMediaPaths(&key, local, local);
+                if (!SerializeFile(ChangeFileExt(path, clearPaths ? "arh" : "aro"), true, resource)) result = false;
+            }
+            if (!found) {
+                SetLastError(ERROR_FILE_NOT_FOUND);
+                result = false;
+            }
+        }
+    }
+    return result;
+}

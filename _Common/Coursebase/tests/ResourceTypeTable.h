@@ -1,0 +1,81 @@
+// The resource types of the tests and the fuzz target, in one table: the
+// type id and a maker of an empty resource of the type. New types go at the
+// end: the first byte of the fuzz corpus's inputs is an index into
+// AllResourceTypes (the text-only types, then those with media).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CResDictation.h"
+#include "CResFillInTheBlanks.h"
+#include "CResGrammarExercise.h"
+#include "CResGrammaticalNature.h"
+#include "CResMedia1005.h"
+#include "CResMediaList.h"
+#include "CResMysteriousPhrase.h"
+#include "CResRightWord.h"
+#include "CResTextToText.h"
+#include "CResType18.h"
+#include "CResWordAssociation.h"
+#include "CResWordBox.h"
+#include "CResWordOrder.h"
+#include "CResource.h"
+#include "Types.h"
+
+struct ResourceType {
+    DWORD id;
+    std::unique_ptr<CResource> (*make)();
+};
+
+template <typename R>
+std::unique_ptr<CResource> MakeResource()
+{
+    return std::make_unique<R>();
+}
+
+inline const std::vector<ResourceType>& ResourceTypes()
+{
+    static const std::vector<ResourceType> types = {
+        {1, MakeResource<CResWordAssociation>},
+        {2, MakeResource<CResWordOrder>},
+        {3, MakeResource<CResFillInTheBlanks>},
+        {4, MakeResource<CResMysteriousPhrase>},
+        {7, MakeResource<CResRightWord>},
+        {12, MakeResource<CResGrammarExercise>},
+        {13, MakeResource<CResWordBox>},
+        {15, MakeResource<CResTextToText>},
+        {16, MakeResource<CResGrammaticalNature>},
+        {18, MakeResource<CResType18>},
+    };
+    return types;
+}
+
+// The types with media.
+inline const std::vector<ResourceType>& MediaResourceTypes()
+{
+    static const std::vector<ResourceType> types = {
+        {5, MakeResource<CResDictation>},
+        {40, MakeResource<CResMediaList>},
+        {1005, MakeResource<CResMedia1005>},
+    };
+    return types;
+}
+
+// Every type: the text-only ones, then those with media.
+inline const std::vector<ResourceType>& AllResourceTypes()
+{
+    static const std::vector<ResourceType> types = [] {
+        std::vector<ResourceType> all = ResourceTypes();
+        all.insert(all.end(), MediaResourceTypes().begin(), MediaResourceTypes().end());
+        return all;
+    }();
+    return types;
+}
+
+inline std::unique_ptr<CResource> MakeResourceOfType(DWORD id)
+{
+    for (const ResourceType& t : AllResourceTypes())
+        if (t.id == id) return t.make();
+    return nullptr;
+}
