@@ -20,11 +20,11 @@ using namespace media;
 namespace {
 
 using Make = std::function<std::unique_ptr<CResource>()>;
-const Make kMedia1005 = [] { return std::make_unique<CResMedia1005>(); };
-const Make kDictation = [] { return std::make_unique<CResDictation>(); };
-const Make kMediaList = [] { return std::make_unique<CResMediaList>(); };
+const Make kCopyMedia1005 = [] { return std::make_unique<CResMedia1005>(); };
+const Make kCopyDictation = [] { return std::make_unique<CResDictation>(); };
+const Make kCopyMediaList = [] { return std::make_unique<CResMediaList>(); };
 
-using Files = std::map<std::string, std::string>;
+using McFiles = std::map<std::string, std::string>;
 
 std::unique_ptr<CResource> Loaded(const Make& make, const Bytes& bytes)
 {
@@ -44,9 +44,9 @@ std::unique_ptr<CxByteArray> Qualities(const std::vector<BYTE>& list)
 }
 
 // The files (not the folders) under the folder with their bytes.
-Files FilesOf(const TestFolder& folder)
+McFiles FilesOf(const TestFolder& folder)
 {
-    Files files;
+    McFiles files;
     for (const auto& [name, bytes] : folder.Snapshot())
         if (name.back() != '/') files[name] = bytes;
     return files;
@@ -75,36 +75,36 @@ TEST(MediaCopies, QualityTrees)
     const std::string sound17 = MediaFile(0, 1005, 1, "s0000017.swf");
     struct Case {
         const char* name;
-        Files source;
+        McFiles source;
         Make make;
         Bytes resource;
         DWORD id;
         std::vector<BYTE> qualities;
         bool result;
-        Files destination;  // path -> source path of its bytes
+        McFiles destination;  // path -> source path of its bytes
     };
     const Ref videoRef{3, 40, 0x00100004}, soundRef{1, 40, 0x00100004};
     const Case cases[] = {
         {"40: a video only in Q2 lands once in Q3",
          {{video, "V"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {videoRef})}), 0x00100001, {1, 2}, true,
+         kCopyMediaList, MediaList({Entry(9, {videoRef})}), 0x00100001, {1, 2}, true,
          {{MediaFile(1, 40, 3, "v0000004.mpg"), video}, {item9, item9}}},
         {"40: a sound only in Q1 with qualities 1, 2 lands in Q1 and Q2",
          {{sound1, "S1"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {soundRef})}), 0x00100001, {1, 2}, true,
+         kCopyMediaList, MediaList({Entry(9, {soundRef})}), 0x00100001, {1, 2}, true,
          {{sound1, sound1}, {MediaFile(1, 40, 2, "s0000004.swf"), sound1}, {item9, item9}}},
         {"40: a sound in Q1 and Q2 is taken from each",
          {{sound1, "S1"}, {sound2, "S2"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {soundRef})}), 0x00100001, {2, 1}, true,
+         kCopyMediaList, MediaList({Entry(9, {soundRef})}), 0x00100001, {2, 1}, true,
          {{sound1, sound1}, {sound2, sound2}, {item9, item9}}},
         {"40: the resource's course and type name the destination",
          {{sound1, "S1"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {soundRef})}), 0x00300001, {1}, true,
+         kCopyMediaList, MediaList({Entry(9, {soundRef})}), 0x00300001, {1}, true,
          {{MediaFile(3, 40, 1, "s0000004.swf"), sound1}, {item9, item9}}},
         {"40: the parts' 1005 files land beside, with their media",
          {{item9, Item1005()}, {ResourceFile(0, 1005, 10), Item1005(17)}, {sound17, "S17"},
           {ResourceFile(0, 1005, 11), Item1005()}, {ResourceFile(0, 1005, 12), Item1005()}},
-         kMediaList,
+         kCopyMediaList,
          MediaList({Entry(9, {}, {ListPart{1, 1, {Reference(10)}, Reference(11)}},
                           {ListPart{2, 0, {Reference(12)}, Reference(0)}})}),
          0x00100001, {1, 2}, true,
@@ -114,38 +114,38 @@ TEST(MediaCopies, QualityTrees)
           {MediaFile(0, 1005, 2, "s0000017.swf"), sound17},
           {ResourceFile(0, 1005, 11), ResourceFile(0, 1005, 11)},
           {ResourceFile(0, 1005, 12), ResourceFile(0, 1005, 12)}}},
-        {"40: no item", {{sound1, "S1"}}, kMediaList, MediaList({}), 1, {1}, false, {}},
+        {"40: no item", {{sound1, "S1"}}, kCopyMediaList, MediaList({}), 1, {1}, false, {}},
         {"40: an item's media item with no file: nothing written",
          {{sound1, "S1"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {soundRef}), Entry(0, {})}), 0x00100001, {1}, false, {}},
+         kCopyMediaList, MediaList({Entry(9, {soundRef}), Entry(0, {})}), 0x00100001, {1}, false, {}},
         {"40: a part's media item with no file: nothing written",
          {{sound1, "S1"}, {item9, Item1005()}},
-         kMediaList, MediaList({Entry(9, {soundRef}, {ListPart{1, 1, {Reference(10)}, Reference(0)}})}), 0x00100001,
+         kCopyMediaList, MediaList({Entry(9, {soundRef}, {ListPart{1, 1, {Reference(10)}, Reference(0)}})}), 0x00100001,
          {1}, false, {}},
         {"5: a linked sentence copies its 1005 file and media",
          {{item9, Item1005(17)}, {sound17, "S17"}},
-         kDictation, Dictation({{9, {u"a"}, {}}}), 0x00100002, {1}, true, {{item9, item9}, {sound17, sound17}}},
+         kCopyDictation, Dictation({{9, {u"a"}, {}}}), 0x00100002, {1}, true, {{item9, item9}, {sound17, sound17}}},
         {"5: own media only in Q3 with quality 1 lands in Q1",
          {{MediaFile(1, 5, 3, "s0000006.swf"), "S6"}},
-         kDictation, Dictation({{0, {u"a"}, {1, 5, 0x00100006}}}), 0x00100002, {1}, true,
+         kCopyDictation, Dictation({{0, {u"a"}, {1, 5, 0x00100006}}}), 0x00100002, {1}, true,
          {{MediaFile(1, 5, 1, "s0000006.swf"), MediaFile(1, 5, 3, "s0000006.swf")}}},
         {"5: an empty quality list copies only the linked files",
          {{item9, Item1005(17)}, {sound17, "S17"}, {MediaFile(1, 5, 1, "s0000006.swf"), "S6"}},
-         kDictation, Dictation({{9, {}, {}}, {0, {}, {1, 5, 0x00100006}}}), 0x00100002, {}, true, {{item9, item9}}},
-        {"5: no sentence", {{sound1, "S1"}}, kDictation, Dictation({}), 2, {1}, false, {}},
+         kCopyDictation, Dictation({{9, {}, {}}, {0, {}, {1, 5, 0x00100006}}}), 0x00100002, {}, true, {{item9, item9}}},
+        {"5: no sentence", {{sound1, "S1"}}, kCopyDictation, Dictation({}), 2, {1}, false, {}},
         {"5: a linked file missing after an own media: nothing written",
          {{MediaFile(1, 5, 1, "s0000006.swf"), "S6"}},
-         kDictation, Dictation({{0, {}, {1, 5, 0x00100006}}, {9, {}, {}}}), 0x00100002, {1}, false, {}},
+         kCopyDictation, Dictation({{0, {}, {1, 5, 0x00100006}}, {9, {}, {}}}), 0x00100002, {1}, false, {}},
         {"1005: its media for each quality",
          {{MediaFile(0, 1005, 2, "p0000018.swf"), "P"}},
-         kMedia1005, ItemBytes(WithMedia({2, 1005, 18})), 18, {1, 3}, true,
+         kCopyMedia1005, ItemBytes(WithMedia({2, 1005, 18})), 18, {1, 3}, true,
          {{MediaFile(0, 1005, 1, "p0000018.swf"), MediaFile(0, 1005, 2, "p0000018.swf")},
           {MediaFile(0, 1005, 3, "p0000018.swf"), MediaFile(0, 1005, 2, "p0000018.swf")}}},
-        {"1005: media found nowhere, nothing to copy", {}, kMedia1005, ItemBytes(WithMedia({2, 1005, 18})), 18, {1}, true,
+        {"1005: media found nowhere, nothing to copy", {}, kCopyMedia1005, ItemBytes(WithMedia({2, 1005, 18})), 18, {1}, true,
          {}},
         {"1005: reference form is not followed",
          {{ResourceFile(0, 1005, 4), Item1005(17)}, {sound17, "S17"}},
-         kMedia1005, ItemBytes(Reference(4)), 5, {1}, true, {}},
+         kCopyMedia1005, ItemBytes(Reference(4)), 5, {1}, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ TEST(MediaCopies, QualityTrees)
         const std::unique_ptr<CResource> resource = Loaded(c.make, c.resource);
         EXPECT_EQ(resource->CopyMediaFiles(destination.WinFolder(), c.id, *Qualities(c.qualities), source.WinFolder()),
                   c.result);
-        Files want;
+        McFiles want;
         for (const auto& [to, from] : c.destination) want[to] = c.source.at(from);
         EXPECT_EQ(FilesOf(destination), want);
         EXPECT_EQ(FilesOf(source), c.source);
@@ -169,7 +169,7 @@ TEST(MediaChecks, ReportsByteExact)
     const std::string item9 = ResourceFile(0, 1005, 9);
     struct Case {
         const char* name;
-        Files files;
+        McFiles files;
         Make make;
         Bytes resource;
         std::vector<BYTE> qualities;
@@ -177,28 +177,28 @@ TEST(MediaChecks, ReportsByteExact)
     };
     const Ref sound{1, 40, 0x00100004}, video{3, 40, 0x00100004};
     const Case cases[] = {
-        {"40: no item", {}, kMediaList, MediaList({}), {1}, "\t\tNo media found for Item n\xB0" "7!\n"},
+        {"40: no item", {}, kCopyMediaList, MediaList({}), {1}, "\t\tNo media found for Item n\xB0" "7!\n"},
         {"40: everything there",
          {{MediaFile(1, 40, 1, "s0000004.swf"), "S"}, {item9, "I"}},
-         kMediaList, MediaList({Entry(9, {sound})}), {1}, ""},
+         kCopyMediaList, MediaList({Entry(9, {sound})}), {1}, ""},
         {"40: a sound missing in every quality is listed under each quality asked",
          {{item9, "I"}},
-         kMediaList, MediaList({Entry(9, {sound})}), {1, 2},
+         kCopyMediaList, MediaList({Entry(9, {sound})}), {1, 2},
          "\t\tFile not found : " + at("C0001/r0000040/Q1/s0000004.swf") + "\n" +
              "\t\tFile not found : " + at("C0001/r0000040/Q2/s0000004.swf") + "\n"},
         {"40: a sound only in Q2 with qualities {1} is not listed",
          {{MediaFile(1, 40, 2, "s0000004.swf"), "S"}, {item9, "I"}},
-         kMediaList, MediaList({Entry(9, {sound})}), {1}, ""},
+         kCopyMediaList, MediaList({Entry(9, {sound})}), {1}, ""},
         {"40: a video missing everywhere is listed once, as .mpg",
          {{item9, "I"}},
-         kMediaList, MediaList({Entry(9, {video})}), {1, 2},
+         kCopyMediaList, MediaList({Entry(9, {video})}), {1, 2},
          "\t\tFile not found : " + at("C0001/r0000040/Q1/v0000004.mpg") + "\n"},
         {"40: references naming no file give no line",
          {{item9, "I"}},
-         kMediaList, MediaList({Entry(9, {{0, 40, 4}, {4, 40, 4}, {1, 0, 4}, {1, 40, 0}})}), {1}, ""},
+         kCopyMediaList, MediaList({Entry(9, {{0, 40, 4}, {4, 40, 4}, {1, 0, 4}, {1, 40, 0}})}), {1}, ""},
         {"40: missing 1005 files, the item's, the parts' and the own items' with a number",
          {},
-         kMediaList,
+         kCopyMediaList,
          MediaList({Entry(9, {}, {ListPart{1, 1, {Reference(10), Reference(0x00200011)}, Reference(0)}},
                           {ListPart{2, 0, {}, Reference(12)}})}),
          {1},
@@ -207,28 +207,28 @@ TEST(MediaChecks, ReportsByteExact)
              at(ResourceFile(0, 1005, 12)) + "!\n"},
         {"40: an item's media item numbered 0",
          {},
-         kMediaList, MediaList({Entry(0, {})}), {1}, "\t\tFile not found: " + at(ResourceFile(0, 1005, 0)) + "!\n"},
-        {"5: no sentence", {}, kDictation, Dictation({}), {1}, "\t\tNo sentences found for Item n\xB0" "7!\n"},
+         kCopyMediaList, MediaList({Entry(0, {})}), {1}, "\t\tFile not found: " + at(ResourceFile(0, 1005, 0)) + "!\n"},
+        {"5: no sentence", {}, kCopyDictation, Dictation({}), {1}, "\t\tNo sentences found for Item n\xB0" "7!\n"},
         {"5: a missing linked file, an own sound missing in every quality",
          {},
-         kDictation, Dictation({{9, {u"a"}, {}}, {0, {u"b"}, {1, 5, 0x00100006}}}), {1, 3},
+         kCopyDictation, Dictation({{9, {u"a"}, {}}, {0, {u"b"}, {1, 5, 0x00100006}}}), {1, 3},
          "\t\tFile not found: " + at(item9) + "!\n" + "\t\tFile not found: " + at("C0001/r0000005/Q1/s0000006.swf") +
              "\n" + "\t\tFile not found: " + at("C0001/r0000005/Q3/s0000006.swf") + "\n"},
         {"5: own media only in Q3 with quality 1 passes",
          {{MediaFile(1, 5, 3, "s0000006.swf"), "S"}},
-         kDictation, Dictation({{0, {u"b"}, {1, 5, 0x00100006}}}), {1}, ""},
+         kCopyDictation, Dictation({{0, {u"b"}, {1, 5, 0x00100006}}}), {1}, ""},
         {"5: an empty quality list reports only the linked files",
          {},
-         kDictation, Dictation({{9, {}, {}}, {0, {}, {1, 5, 0x00100006}}}), {},
+         kCopyDictation, Dictation({{9, {}, {}}, {0, {}, {1, 5, 0x00100006}}}), {},
          "\t\tFile not found: " + at(item9) + "!\n"},
         {"1005: media missing everywhere",
          {},
-         kMedia1005, ItemBytes(WithMedia({2, 1005, 18})), {2, 1},
+         kCopyMedia1005, ItemBytes(WithMedia({2, 1005, 18})), {2, 1},
          "\t\tFile not found: " + at("C0000/r0001005/Q2/p0000018.swf") + "!\n" + "\t\tFile not found: " +
              at("C0000/r0001005/Q1/p0000018.swf") + "!\n"},
-        {"1005: media in Q3 only", {{MediaFile(0, 1005, 3, "p0000018.swf"), "P"}}, kMedia1005,
+        {"1005: media in Q3 only", {{MediaFile(0, 1005, 3, "p0000018.swf"), "P"}}, kCopyMedia1005,
          ItemBytes(WithMedia({2, 1005, 18})), {1, 2}, ""},
-        {"1005: media id 0", {}, kMedia1005, ItemBytes(WithMedia({2, 1005, 0})), {1}, ""},
+        {"1005: media id 0", {}, kCopyMedia1005, ItemBytes(WithMedia({2, 1005, 0})), {1}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

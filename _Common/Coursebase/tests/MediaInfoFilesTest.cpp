@@ -15,7 +15,7 @@ using namespace media;
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, Bytes>>;
+using InfoFiles = std::vector<std::pair<std::string, Bytes>>;
 using Groups = std::vector<std::pair<BYTE, std::vector<DWORD>>>;
 
 Bytes Dwords(const std::vector<DWORD>& values)
@@ -39,26 +39,26 @@ Bytes PlainInfos(const Groups& groups)
 }
 
 // An r0001005.ari entry: flag byte, languages (keys of the item's translations).
-struct Entry {
+struct InfoEntry {
     DWORD number;
     BYTE flags;
     Bytes languages;
     DWORD growBy = 20;
 };
 
-Bytes EntryList(const std::vector<Entry>& entries)
+Bytes EntryList(const std::vector<InfoEntry>& entries)
 {
     Bytes out = Cat({Dword(DWORD(entries.size())), Byte(0)});
     if (entries.empty()) return out;
     std::vector<DWORD> numbers;
-    for (const Entry& e : entries) numbers.push_back(e.number);
+    for (const InfoEntry& e : entries) numbers.push_back(e.number);
     out = Cat({out, CxArr(4, DWORD(entries.size()), 20, Dwords(numbers))});
-    for (const Entry& e : entries)
+    for (const InfoEntry& e : entries)
         out = Cat({out, Byte(e.flags), CxArr(1, DWORD(e.languages.size()), e.growBy, e.languages)});
     return out;
 }
 
-void PutAll(const TestFolder& folder, const Files& files)
+void PutAll(const TestFolder& folder, const InfoFiles& files)
 {
     for (const auto& [rel, bytes] : files) Put(folder, rel, bytes);
 }
@@ -85,7 +85,7 @@ TEST(CResDictationInfos, GenerateBytes)
     cut.resize(cut.size() - 3);
     struct Case {
         const char* name;
-        Files files;
+        InfoFiles files;
         Groups groups;
         std::vector<DWORD> ids;
         Bytes records;  // grammar flag, sentence count
@@ -146,8 +146,8 @@ TEST(CResMedia1005Infos, GenerateBytes)
     cut.resize(cut.size() - 1);
     struct Case {
         const char* name;
-        Files files;
-        std::vector<Entry> entries;
+        InfoFiles files;
+        std::vector<InfoEntry> entries;
         bool result;
     };
     const Case cases[] = {
@@ -175,7 +175,7 @@ TEST(CResMedia1005Infos, GenerateBytes)
         EXPECT_EQ(folder.Get("r0001005.ari"), Text(EntryList(c.entries)));
         CResMedia1005Infos infos;
         ASSERT_TRUE(infos.Load(folder.Win("r0001005.ari")));
-        for (const Entry& e : c.entries) {
+        for (const InfoEntry& e : c.entries) {
             BYTE text = 9, media = 9;
             EXPECT_TRUE(infos.HasText(e.number, &text));
             EXPECT_TRUE(infos.HasMedia(e.number, &media));
@@ -203,8 +203,8 @@ TEST(CResMediaListInfos, GenerateBytes)
     cut.resize(cut.size() - 2);
     struct Case {
         const char* name;
-        Files files;
-        std::vector<Entry> entries;
+        InfoFiles files;
+        std::vector<InfoEntry> entries;
         Groups groups;
         std::vector<DWORD> ids, values;
         bool result;

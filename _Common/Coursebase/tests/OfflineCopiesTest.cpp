@@ -50,7 +50,7 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return lines;
 }
 
-Bytes Dwords(const std::vector<DWORD>& values)
+Bytes OfflineDwords(const std::vector<DWORD>& values)
 {
     Bytes out;
     for (DWORD v : values) out = Cat({out, Dword(v)});
@@ -64,8 +64,8 @@ Bytes InfoFile(DWORD type, const std::vector<DWORD>& numbers)
     const DWORD n = DWORD(numbers.size());
     const DWORD valueSize = type == 5 ? 2 : 4;
     Bytes out = Cat({Dword(n ? 1 : 0), Byte(0)});
-    if (n) out = Cat({out, CxArr(1, 1, 20, {0}), CxArr(4, n, 0, Dwords(numbers))});
-    return Cat({out, CxArr(4, n, 0, Dwords(numbers)), CxArr(valueSize, n, 0, Bytes(n * valueSize, 0))});
+    if (n) out = Cat({out, CxArr(1, 1, 20, {0}), CxArr(4, n, 0, OfflineDwords(numbers))});
+    return Cat({out, CxArr(4, n, 0, OfflineDwords(numbers)), CxArr(valueSize, n, 0, Bytes(n * valueSize, 0))});
 }
 
 CDisciplineKey Key(DWORD discipline)

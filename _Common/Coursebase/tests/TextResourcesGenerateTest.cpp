@@ -110,7 +110,7 @@ Bytes Index(const std::vector<DWORD>& numbers, DWORD size, const Bytes& values)
 
 using Files = std::vector<std::pair<std::string, Bytes>>;
 
-void PutAll(const TestFolder& folder, const Files& files)
+void GenPutAll(const TestFolder& folder, const Files& files)
 {
     for (const auto& [rel, bytes] : files) {
         const size_t slash = rel.rfind('/');
@@ -258,9 +258,9 @@ TEST(TextResourcesGenerate, InfoFileBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        PutAll(folder, c.files);
+        GenPutAll(folder, c.files);
         // Files of the other types are not looked at.
-        PutAll(folder, {{At(c.type == 4 ? 16 : 4, "C0000", 77), File4(9)}});
+        GenPutAll(folder, {{At(c.type == 4 ? 16 : 4, "C0000", 77), File4(9)}});
         const auto files = folder.Snapshot();
         folder.MakeFolder("out");
         EXPECT_EQ(WriterOf(c.type)(folder.WinFolder(), folder.Win("out") + "\\"), c.result);
@@ -322,7 +322,7 @@ TEST(TextResourcesGenerate, FailureWritesNothing)
 TEST(TextResourcesGenerate, DisciplineLoadsTheInfoFiles)
 {
     TestFolder folder;
-    PutAll(folder, {{At(1, "C0000", 1), Cat({Head(), Dword(1), Dword(0), Byte(3), List({}), List({})})},
+    GenPutAll(folder, {{At(1, "C0000", 1), Cat({Head(), Dword(1), Dword(0), Byte(3), List({}), List({})})},
                     {At(2, "C0000", 2), File2(3, {}, {"a"})},
                     {At(3, "C0000", 3), File3(3, {})},
                     {At(4, "C0000", 4), File4(3)},
