@@ -14,6 +14,8 @@
 #include "CTestableData.h"
 #include "CVelmoraParms.h"
 #include "ConjugateCommand.h"
+#include "DemoResources.h"
+#include "TerminalText.h"
 #include "Coursebase.h"
 #include "Evt.h"
 #include "FolderTree.h"
@@ -44,24 +46,6 @@ void PrintHelp()
         "                  installed FreeDict name such as fra-eng); --svg draws the entries\n"
         "  --help          show this help\n");
 }
-
-std::string Convert(UINT from, UINT to, const std::string& text)
-{
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    if (m <= 0) return {};
-    std::string out(static_cast<size_t>(m), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
-    return out;
-}
-
-// The terminal's UTF-8 and the libraries' ANSI code page.
-std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
-std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
 // One line for a choice: the destination's text, its numbers, then each
 // setting the engine set ("name=value").
@@ -135,8 +119,9 @@ void PrintDisciplines(const CKeyedObArray<DWORD, CDisciplineInfo>& disciplines)
 }
 
 // The learner's road on the sample course: the course is opened through the
-// content gateway, which lends the engine the discipline's objects; the
-// learner works on a scratch copy of the folder.
+// content gateway, which loads the discipline's resources into the host's
+// objects and lends the engine the discipline's objects; the learner works
+// on a scratch copy of the folder.
 int Demo(const char* folder)
 {
     const std::string root = folder ? folder : "examples";
@@ -175,6 +160,8 @@ int Demo(const char* folder)
     std::printf("resource types:");
     for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
     std::printf("\n");
+    const std::string resources = PrintDisciplineResources(kDiscipline, course);
+    if (!resources.empty()) return Fail(resources);
 
     Handle handle;
     if (!handle.h->Load(learner, language, language, 2, testable, lessons, nullptr))

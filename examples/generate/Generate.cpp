@@ -7,14 +7,20 @@
 //   family, linked to the lesson's dialogue, a hangman and a word
 //   association (C0000\r0001001\), an empty grammar (C0000\r0001002\),
 //   what the lesson builder makes of the lesson (its items, testable data and
-//   lesson set, in Diag\) and two resource-info files; D002\ only its
-//   r0002000.ari; Classes\ the classification with the semantic family;
+//   lesson set, in Diag\), one small resource of each of the types 1, 2, 3,
+//   4, 5, 7, 12, 13, 15, 16, 18, 40 and 1005 (resource 1 of course 0, stored
+//   by the type's Serialize) with the few bytes that stand for their media in
+//   Q1 to Q3, and the info files of these types (each list's Generate) and
+//   of the named entries; D002\ only its r0002000.ari; Classes\ the
+//   classification with the semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
 //   speech recognition as text event records: question 1's answer said
 //   poorly, question 2's well.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "CClassSemFamily.h"
@@ -28,7 +34,33 @@
 #include "CINIFile.h"
 #include "CKeyedObArray.h"
 #include "CLessonsData.h"
+#include "CResDictation.h"
+#include "CResDictationInfos.h"
+#include "CResFillInTheBlanks.h"
+#include "CResFillInTheBlanksInfos.h"
+#include "CResGrammarExercise.h"
+#include "CResGrammarExerciseInfos.h"
+#include "CResGrammaticalNature.h"
+#include "CResGrammaticalNatureInfos.h"
+#include "CResMedia1005.h"
+#include "CResMedia1005Infos.h"
 #include "CResMedia2000Entry.h"
+#include "CResMediaList.h"
+#include "CResMediaListInfos.h"
+#include "CResMysteriousPhrase.h"
+#include "CResMysteriousPhraseInfos.h"
+#include "CResRightWord.h"
+#include "CResRightWordInfos.h"
+#include "CResTextToText.h"
+#include "CResTextToTextInfos.h"
+#include "CResType18.h"
+#include "CResType18Infos.h"
+#include "CResWordAssociation.h"
+#include "CResWordAssociationInfos.h"
+#include "CResWordBox.h"
+#include "CResWordBoxInfos.h"
+#include "CResWordOrder.h"
+#include "CResWordOrderInfos.h"
 #include "CTestableData.h"
 #include "DialogueFileWriter.h"
 #include "Evt.h"
@@ -163,6 +195,186 @@ bool WriteClassification(const CString& course)
            Fail("the classification is not written");
 }
 
+// The sample resources: resource 1 of course 0 in each type.
+constexpr DWORD kResource = MakeResourceId(0, 1);
+
+CxWTaggedString Tagged(const char16_t* text)
+{
+    CxWTaggedString tagged;
+    tagged.m_Text = text;
+    return tagged;
+}
+
+CxWcpString Caption(const char16_t* text)
+{
+    CxWcpString caption;
+    caption.m_Text = text;
+    return caption;
+}
+
+void AddTexts(CTaggedTextList& list, std::initializer_list<const char16_t*> texts)
+{
+    for (const char16_t* text : texts) *list.AddNew() = Tagged(text);
+}
+
+// Stores the resource as its type's file of resource 1 in the discipline.
+bool WriteResource(const CString& discipline, CResource& resource)
+{
+    resource.m_dwVersion = 1;
+    const CString path = GetResourceFilePath(discipline, resource.GetTypeId(), kResource);
+    return (CreateDirectoryPath(GetFileDir(path)) && SerializeFile(path, true, resource)) ||
+           Fail("a resource file is not written");
+}
+
+// The media file of the reference in one quality folder: a few bytes that
+// name it.
+bool WriteMedia(const CString& discipline, const CMediaRef& media, BYTE quality)
+{
+    const CString path = media.GetExpectedPath(discipline, quality);
+    CString bytes;
+    bytes.Format("media kind %d of type %d, file %d, Q%d\n", int(media.m_byKind), int(media.m_wType),
+                 static_cast<int>(GetResourceNumber(media.m_dwMediaId)), int(quality));
+    return (CreateDirectoryPath(GetFileDir(path)) && WriteBinaryFile(path, bytes, true)) ||
+           Fail("a media file is not written");
+}
+
+// The text-only types: a few words of the lesson each, in group 1.
+bool WriteTextResources(const CString& discipline)
+{
+    CResWordAssociation association;
+    association.m_byGroup = 1;
+    AddTexts(association.m_First, {u"station", u"ticket"});
+    AddTexts(association.m_Second, {u"where the train stops", u"what you show on the train"});
+
+    CResWordOrder order;
+    order.m_byGroup = 1;
+    order.m_Sentence = Tagged(u"The station is there.");
+    order.m_Phrases.Add("The station is there.");
+
+    CResFillInTheBlanks blanks;
+    blanks.m_byGroup = 1;
+    AddTexts(blanks.m_Texts, {u"Yes, I have a ticket."});
+
+    CResMysteriousPhrase phrase;
+    phrase.m_byGroup = 1;
+    phrase.m_Caption = Caption(u"Mysterious phrase");
+    phrase.m_Title = Tagged(u"At the station");
+    phrase.m_Text = Tagged(u"Hello! Where is the station?");
+
+    CResRightWord rightWord;
+    rightWord.m_byGroup = 1;
+    rightWord.m_Text = Tagged(u"Do you have a ticket?");
+    AddTexts(rightWord.m_Parts, {u"have", u"has"});
+
+    CResGrammarExercise grammar;
+    grammar.m_byGroup = 1;
+    grammar.m_Caption = Caption(u"The present of have");
+    grammar.m_Example.m_Text = Tagged(u"I have a ticket.");
+    AddTexts(grammar.m_Example.m_Texts, {u"have"});
+    CGrammarExercisePart* part = grammar.m_Parts.AddNew();
+    part->m_Text = Tagged(u"Do you have a ticket?");
+    AddTexts(part->m_Texts, {u"have"});
+
+    CResWordBox box;
+    box.m_byGroup = 1;
+    box.m_Caption = Caption(u"Word box");
+    box.m_Box.m_Text = Tagged(u"station ticket train");
+    AddTexts(box.m_Box.m_Words, {u"station", u"ticket", u"train"});
+    CWordBoxItem* item = box.m_Items.AddNew();
+    item->m_Text = Tagged(u"The train is there.");
+    AddTexts(item->m_Words, {u"train"});
+
+    CResTextToText textToText;
+    textToText.m_byGroup = 1;
+    textToText.m_Caption = Caption(u"Questions and answers");
+    CTextToTextPart* question = textToText.m_Parts.AddNew();
+    question->m_Text = Tagged(u"Hello! Where is the station?");
+    CTextToTextEntry* answer = question->m_Entries.AddNew();
+    answer->m_Text = Tagged(u"The station is there.");
+    answer->m_Values.Add(1);
+
+    CResGrammaticalNature nature;
+    nature.m_byGroup = 1;
+    nature.m_dwValue = 1;
+    nature.m_Text = Tagged(u"ticket");
+
+    CResType18 type18;
+    type18.m_byGroup = 1;
+    type18.m_dwValue = 1;
+
+    for (CResource* resource : std::initializer_list<CResource*>{&association, &order, &blanks, &phrase, &rightWord,
+                                                                 &grammar, &box, &textToText, &nature, &type18})
+        if (!WriteResource(discipline, *resource)) return false;
+    return true;
+}
+
+// The media types: media item 1 (a sound in Q1 to Q3); a dictation of a
+// sentence linked to it and one with its own sound (in Q2 only); a media
+// list of one item naming media item 1, with a video (in Q3 only) and a
+// picture (in Q1 only), and a part in each part list.
+bool WriteMediaResources(const CString& discipline)
+{
+    CResMedia1005 media;
+    media.m_dwReference = GetResourceNumber(kResource);
+    media.m_Media = CMediaRef(CMediaRef::KIND_SOUND, CResMedia1005::TYPE_ID, kResource);
+    media.m_Text = Tagged(u"The station is there.");
+    media.m_Translations.Add(GetLanguageFromCode("FRA"))->m_Text = u"La gare est l\u00e0.";
+    media.m_strFurtherText = "station";
+
+    CResDictation dictation;
+    dictation.m_byGroup = 1;
+    dictation.m_Caption = Caption(u"Dictation");
+    CDictationSentence* linked = dictation.m_Sentences.AddNew();
+    linked->m_dwMediaResource = GetResourceNumber(kResource);
+    AddTexts(linked->m_Parts, {u"The station is there."});
+    CDictationSentence* own = dictation.m_Sentences.AddNew();
+    own->m_Media = CMediaRef(CMediaRef::KIND_SOUND, CResDictation::TYPE_ID, MakeResourceId(0, 2));
+    AddTexts(own->m_Parts, {u"I have a ticket."});
+
+    CResMediaList list;
+    list.m_byGroup = 1;
+    CResMediaListItem* item = list.m_Items.AddNew();
+    item->m_MediaItem.m_dwReference = GetResourceNumber(kResource);
+    item->m_MediaItem.m_byReference = 1;
+    *item->m_MediaRefs.AddNew() = CMediaRef(CMediaRef::KIND_VIDEO, CResMediaList::TYPE_ID, kResource);
+    *item->m_MediaRefs.AddNew() = CMediaRef(CMediaRef::KIND_PICTURE, CResMediaList::TYPE_ID, kResource);
+    for (CResMediaListPartList* parts : {&item->m_FirstParts, &item->m_SecondParts}) {
+        CResMediaListPart* part = parts->AddNew();
+        part->m_wValue = parts == &item->m_FirstParts ? 1 : 2;
+        CResMedia1005* named = part->m_MediaItems.AddNew();
+        named->m_dwReference = GetResourceNumber(kResource);
+        named->m_byReference = 1;
+    }
+
+    const std::pair<const CMediaRef*, std::vector<BYTE>> files[] = {
+        {&media.m_Media, {1, 2, 3}},
+        {&own->m_Media, {2}},
+        {item->m_MediaRefs.GetAt(0), {3}},
+        {item->m_MediaRefs.GetAt(1), {1}},
+    };
+    for (const auto& [file, qualities] : files)
+        for (BYTE quality : qualities)
+            if (!WriteMedia(discipline, *file, quality)) return false;
+    return WriteResource(discipline, media) && WriteResource(discipline, dictation) && WriteResource(discipline, list);
+}
+
+// The info files of the thirteen types, each written by its list's Generate
+// from the discipline's resource files (that of type 40 writes r0001005.ari
+// too).
+bool WriteResourceInfos(const CString& discipline)
+{
+    using Generate = bool (*)(const CString&, const CString&);
+    const Generate writers[] = {
+        CResWordAssociationInfos::Generate, CResWordOrderInfos::Generate,         CResFillInTheBlanksInfos::Generate,
+        CResMysteriousPhraseInfos::Generate, CResDictationInfos::Generate,        CResRightWordInfos::Generate,
+        CResGrammarExerciseInfos::Generate, CResWordBoxInfos::Generate,           CResTextToTextInfos::Generate,
+        CResGrammaticalNatureInfos::Generate, CResType18Infos::Generate,          CResMediaListInfos::Generate,
+    };
+    for (Generate generate : writers)
+        if (!generate(discipline, discipline)) return Fail("an info file of the resources is not written");
+    return true;
+}
+
 bool WriteCourse(const CString& course, const CString& lesson)
 {
     const CString discipline = course + "D001\\";
@@ -178,12 +390,10 @@ bool WriteCourse(const CString& course, const CString& lesson)
     grammar.SetFolder(GrammarFolder(discipline));
     if (!grammar.Save()) return Fail("the grammar is not written");
 
-    // The info files: the discipline's two named entries (groups 1 and 2),
-    // and its word association (resource 1, group 1).
-    CKeyedObArray<BYTE, CxArray<DWORD>> associations;
-    associations.AddNew(1)->Add(1);
-    if (!WriteNames(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
-        !WriteInfoFile(discipline, 1, associations) ||
+    // The resources and their info files; the discipline's two named entries
+    // (groups 1 and 2).
+    if (!WriteTextResources(discipline) || !WriteMediaResources(discipline) || !WriteResourceInfos(discipline) ||
+        !WriteNames(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
         !WriteNames(course + "D002\\", {{1, 1, u"Business English"}}))
         return false;
 

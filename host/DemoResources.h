@@ -1,0 +1,18 @@
+// The resources of the demo's discipline as the host loads them: an object of
+// each type it knows, filled through the content gateway with media paths
+// for the discipline's UNC root, then checked.
+#pragma once
+
+#include <string>
+
+#include "CString.h"
+#include "Types.h"
+
+// For each type of the host's table (by type id) with an info list in the
+// discipline, each resource number of the list: one line "type T, resource
+// N: check passed" (or "check failed:" and the report's lines), then a line
+// per media file it names: what names it and its path with courseRoot
+// written "<course>\", or "not found". courseRoot is the folder the course
+// was opened from, with its trailing backslash. Returns the failure's
+// message, empty on success.
+std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRoot);

@@ -1,0 +1,24 @@
+#include "TerminalText.h"
+
+#include "CodePage.h"
+
+namespace {
+
+std::string Convert(UINT from, UINT to, const std::string& text)
+{
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    const int m = WideCharToMultiByte(to, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return {};
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
+std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
