@@ -18,5 +18,10 @@ public:
 
     [[nodiscard]] bool Load(const CString& file) override;
 
+    // Writes r0001006.ari into destFolder: the number of every type-1006
+    // file under scanFolder, in scan order, files not opened (CResInfoWriter's
+    // scan); false only when the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CxArray<DWORD> m_Infos;
 };

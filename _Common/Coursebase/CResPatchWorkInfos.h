@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResPatchWorkInfos : public CResPlainInfos {
 public:
     CResPatchWorkInfos();
     ~CResPatchWorkInfos() override;
+
+    // Writes r0000020.ari into destFolder from the type-20 files under
+    // scanFolder (CResInfoWriter), grouped by group byte; false when a file
+    // did not load or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

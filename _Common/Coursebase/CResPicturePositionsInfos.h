@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResPicturePositionsInfos : public CResPlainInfos {
 public:
     CResPicturePositionsInfos();
     ~CResPicturePositionsInfos() override;
+
+    // Writes r0000019.ari into destFolder from the type-19 files under
+    // scanFolder (CResInfoWriter), grouped by group byte; false when a file
+    // did not load or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

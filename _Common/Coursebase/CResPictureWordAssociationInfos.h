@@ -16,5 +16,11 @@ public:
 
     [[nodiscard]] bool Load(const CString& file) override;
 
+    // Writes r0000009.ari into destFolder from the type-9 files under
+    // scanFolder (CResInfoWriter): grouped by group byte, indexed with 1 for
+    // a resource that holds a string, else 0. False when a file did not load
+    // or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CResByteIndex m_Index;
 };

@@ -27,7 +27,7 @@ public:
 
     CxWcpString m_Title;
     CMediaRef m_Picture;
-    CxArray<BYTE> m_Languages;
+    CxByteArray m_Languages;
 };
 
 // The title's code page and count, the picture, the languages' CxArray head.

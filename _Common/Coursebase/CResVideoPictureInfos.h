@@ -19,5 +19,13 @@ public:
 
     [[nodiscard]] bool Load(const CString& file) override;
 
+    // Writes r0001003.ari into destFolder from the type-1003 files under
+    // scanFolder (CResInfoWriter's scan): one entry per number, in the order
+    // first met, with the title and picture of the file met last and the
+    // languages of the first paragraph's translations of the last file that
+    // has a paragraph. False when a file did not load (it is left out) or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CKeyedObArray<DWORD, CResVideoPictureEntry> m_Infos;
 };

@@ -1,5 +1,8 @@
 #include "CResVideoQuestionsInfos.h"
 
+#include "CResInfoWriter.h"
+#include "CResVideoQuestions.h"
+
 IMPLEMENT_DYNAMIC(CResVideoQuestionsInfos, CResPlainInfos)
 
 CResVideoQuestionsInfos::CResVideoQuestionsInfos() = default;
@@ -15,4 +18,17 @@ BYTE CResVideoQuestionsInfos::GetResourceByte(DWORD id)
 {
     BYTE value;
     return m_Index.Lookup(id, &value) ? value : 0;
+}
+
+bool CResVideoQuestionsInfos::Generate(const CString& scanFolder, const CString& destFolder)
+{
+    CResVideoQuestions work;
+    CResByteIndex index;
+    return CResInfoWriter::Generate(
+        scanFolder, destFolder, work,
+        [&](DWORD number) {
+            index.Add(number, BYTE(work.m_Questions.GetCount()));
+            return work.m_byGroup;
+        },
+        &index);
 }

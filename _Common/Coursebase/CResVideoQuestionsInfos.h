@@ -18,5 +18,11 @@ public:
     // The question count of the number; 0 when it is not in the index.
     BYTE GetResourceByte(DWORD id) override;
 
+    // Writes r0000008.ari into destFolder from the type-8 files under
+    // scanFolder (CResInfoWriter): grouped by group byte, indexed with the
+    // question count (low eight bits). False when a file did not load or the
+    // info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CResByteIndex m_Index;
 };

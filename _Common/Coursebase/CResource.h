@@ -70,6 +70,10 @@ protected:
     // found; a file found nowhere is left out.
     bool PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
                        BYTE destinationQuality, const char* source, FileCopies& copies) const;
+    // The same into the folder of destinationType in place of this type's.
+    static bool PlanMediaFileInto(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
+                                  DWORD destinationType, BYTE destinationQuality, const char* source,
+                                  FileCopies& copies);
     // One media file of the resource checked for one quality under folder:
     // when it is found (from quality on) but its file is gone, or when a
     // reference that names a file is found in no quality, lineFormat with the

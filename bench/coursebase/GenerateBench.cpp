@@ -30,6 +30,8 @@
 #include "CResMedia1005.h"
 #include "CResMediaList.h"
 #include "CResMediaListInfos.h"
+#include "CResVideoQuestions.h"
+#include "CResVideoQuestionsInfos.h"
 #include "CResWordAssociation.h"
 #include "CResWordAssociationInfos.h"
 #include "PathMap.h"
@@ -134,6 +136,24 @@ std::vector<BYTE> MediaListFile(DWORD n)
     return Stored(r);
 }
 
+// Video questions naming a video, a few questions with their answers.
+std::vector<BYTE> VideoQuestionsFile(DWORD n)
+{
+    CResVideoQuestions r;
+    r.m_dwVersion = 1;
+    r.m_byGroup = BYTE(n % 16 + 1);
+    r.m_Tags.Add(CxWTag(3, LONGLONG(ULONGLONG(n % 64 + 1) << 32 | 1003)));
+    for (DWORD i = 0; i < 3 + n % 3; ++i) {
+        CVideoQuestion* question = r.m_Questions.AddNew();
+        const std::string text = "question " + std::to_string(n) + "-" + std::to_string(i);
+        question->m_Question.m_Text = CxWString(std::u16string(text.begin(), text.end()).c_str());
+        question->m_Question.m_Tags.Add(CxWTag(0, LONGLONG(ULONGLONG(n % 64 + 1) << 32 | (i + 1) << 16 | 1003)));
+        question->m_FirstAnswers.Add(Text("good " + std::to_string(i)));
+        question->m_SecondAnswers.Add(Text("bad " + std::to_string(i)));
+    }
+    return Stored(r);
+}
+
 struct BenchType {
     DWORD id;
     const char* name;
@@ -150,6 +170,7 @@ const BenchType kTypes[] = {
     {5, "generate_type5_10000", CResDictationInfos::Generate, DictationFile, 4 + 4 + 2},
     {40, "generate_type40_10000", CResMediaListInfos::Generate, MediaListFile, 4 + 4 + 4, 1005, kMediaItems,
      MediaItemFile},
+    {8, "generate_type8_10000", CResVideoQuestionsInfos::Generate, VideoQuestionsFile, 4 + 4 + 1},
 };
 
 struct Rounds {

@@ -1,7 +1,8 @@
 // The resource types of the tests and the fuzz target, in one table: the
 // type id and a maker of an empty resource of the type. New types go at the
 // end: the first byte of the fuzz corpus's inputs is an index into
-// AllResourceTypes (the text-only types, then those with media).
+// AllResourceTypes (the text-only types, then those with media, then the
+// videos and pictures).
 #pragma once
 
 #include <memory>
@@ -20,6 +21,13 @@
 #include "CResWordAssociation.h"
 #include "CResWordBox.h"
 #include "CResWordOrder.h"
+#include "CResCulturalCard.h"
+#include "CResMedia1006.h"
+#include "CResPatchWork.h"
+#include "CResPicturePositions.h"
+#include "CResPictureWordAssociation.h"
+#include "CResVideoPicture.h"
+#include "CResVideoQuestions.h"
 #include "CResource.h"
 #include "Types.h"
 
@@ -62,12 +70,28 @@ inline const std::vector<ResourceType>& MediaResourceTypes()
     return types;
 }
 
-// Every type: the text-only ones, then those with media.
+// The videos and the pictures.
+inline const std::vector<ResourceType>& PictureVideoResourceTypes()
+{
+    static const std::vector<ResourceType> types = {
+        {8, MakeResource<CResVideoQuestions>},
+        {1003, MakeResource<CResVideoPicture>},
+        {9, MakeResource<CResPictureWordAssociation>},
+        {17, MakeResource<CResCulturalCard>},
+        {19, MakeResource<CResPicturePositions>},
+        {20, MakeResource<CResPatchWork>},
+        {1006, MakeResource<CResMedia1006>},
+    };
+    return types;
+}
+
+// Every type: the text-only ones, then those with media, then the videos and pictures.
 inline const std::vector<ResourceType>& AllResourceTypes()
 {
     static const std::vector<ResourceType> types = [] {
         std::vector<ResourceType> all = ResourceTypes();
         all.insert(all.end(), MediaResourceTypes().begin(), MediaResourceTypes().end());
+        all.insert(all.end(), PictureVideoResourceTypes().begin(), PictureVideoResourceTypes().end());
         return all;
     }();
     return types;

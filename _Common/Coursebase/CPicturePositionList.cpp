@@ -1,0 +1,7 @@
+#include "CPicturePositionList.h"
+
+IMPLEMENT_DYNAMIC(CPicturePositionList, CObject)
+
+CPicturePositionList::CPicturePositionList() = default;
+
+CPicturePositionList::~CPicturePositionList() = default;

@@ -1,0 +1,7 @@
+#include "CVideoParagraphList.h"
+
+IMPLEMENT_DYNAMIC(CVideoParagraphList, CObject)
+
+CVideoParagraphList::CVideoParagraphList() = default;
+
+CVideoParagraphList::~CVideoParagraphList() = default;

@@ -1,0 +1,7 @@
+#include "CVideoQuestionList.h"
+
+IMPLEMENT_DYNAMIC(CVideoQuestionList, CObject)
+
+CVideoQuestionList::CVideoQuestionList() = default;
+
+CVideoQuestionList::~CVideoQuestionList() = default;
