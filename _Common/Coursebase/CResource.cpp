@@ -47,13 +47,15 @@ bool CResource::CopyPlannedFiles(const FileCopies& copies)
 }
 
 bool CResource::PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
-                              BYTE destinationQuality, const char* source, FileCopies& copies) const
+                              BYTE destinationQuality, const char* source, FileCopies& copies,
+                              DWORD destinationType) const
 {
     CMediaRef located(media);
     if (!located.ResolvePath(source, CDisciplineKey::ROOT_UNC, source, quality)) return false;
     const CString& path = located.m_strPath;
     CString to;
-    to.Format("%sC%04d\\r%07d\\Q%d\\%s", destination, int(GetCourseNumber(resourceId)), int(GetTypeId()),
+    to.Format("%sC%04d\\r%07d\\Q%d\\%s", destination, int(GetCourseNumber(resourceId)),
+              int(destinationType ? destinationType : GetTypeId()),
               int(destinationQuality), path.Mid(path.ReverseFind('\\') + 1).c_str());
     copies.emplace_back(path, to);
     return true;

@@ -22,6 +22,13 @@
 #include "CResWordOrder.h"
 #include "CResource.h"
 #include "Types.h"
+// Pictures, phonetics, sentences, riddle, composition, named group entry.
+#include "CResComposition.h"
+#include "CResMedia2000.h"
+#include "CResPhonetics.h"
+#include "CResPictures.h"
+#include "CResRiddle.h"
+#include "CResSentences.h"
 
 struct ResourceType {
     DWORD id;
@@ -62,12 +69,25 @@ inline const std::vector<ResourceType>& MediaResourceTypes()
     return types;
 }
 
+// The pictures with their word index, phonetics, sentences, riddle,
+// composition and named group entry.
+inline const std::vector<ResourceType>& GroupResourceTypes()
+{
+    static const std::vector<ResourceType> types = {
+        {1010, MakeResource<CResPictures>},   {10, MakeResource<CResPhonetics>},
+        {28, MakeResource<CResSentences>},    {21, MakeResource<CResRiddle>},
+        {14, MakeResource<CResComposition>},  {2000, MakeResource<CResMedia2000>},
+    };
+    return types;
+}
+
 // Every type: the text-only ones, then those with media.
 inline const std::vector<ResourceType>& AllResourceTypes()
 {
     static const std::vector<ResourceType> types = [] {
         std::vector<ResourceType> all = ResourceTypes();
         all.insert(all.end(), MediaResourceTypes().begin(), MediaResourceTypes().end());
+        all.insert(all.end(), GroupResourceTypes().begin(), GroupResourceTypes().end());
         return all;
     }();
     return types;
