@@ -65,7 +65,10 @@ bool CResPhonetics::CopyMediaFiles(const char* destination, DWORD resourceId, co
     }
     const CString from(source), to(destination);
     const auto plan = [&](const CString& rel) {
-        if (!FileExists(from + rel)) return false;
+        if (!FileExists(from + rel)) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return false;
+        }
         copies.emplace_back(from + rel, to + rel);
         return true;
     };
