@@ -117,10 +117,13 @@ void Use(DWORD type, CResInfoList* list)
     }
     case 1005: {
         auto& infos = static_cast<CResMedia1005Infos&>(*list);
+        // A list whose file says sorted when its keys are not may miss a key.
         for (DWORD i = 0; i < infos.m_Infos.GetCount() && i < 64; ++i) {
             BYTE text = 9, media = 9;
-            if (!infos.HasText(infos.m_Infos.GetKeyAt(i), &text) || text > 1) std::abort();
-            if (!infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media) || media > 1) std::abort();
+            const bool hasText = infos.HasText(infos.m_Infos.GetKeyAt(i), &text);
+            const bool hasMedia = infos.HasMedia(infos.m_Infos.GetKeyAt(i), &media);
+            if (hasText != hasMedia) std::abort();
+            if (hasText ? text > 1 || media > 1 : !infos.m_Infos.IsSorted() || text != 9 || media != 9) std::abort();
         }
         break;
     }
