@@ -47,8 +47,8 @@ bool CResPictures::CopyMediaFiles(const char* destination, DWORD resourceId, con
     FileCopies copies;
     for (DWORD q = 0; q < qualities.GetSize(); ++q) {
         FileCopies found;
-        if (!PlanMediaFile(m_Picture, destination, resourceId, qualities[q], qualities[q], source, found,
-                           m_Picture.m_wType))
+        if (!PlanMediaFileInto(m_Picture, destination, resourceId, qualities[q], m_Picture.m_wType, qualities[q],
+                               source, found))
             continue;
         // A picture already in the destination is not replaced.
         if (!FileExists(found.back().second)) copies.push_back(found.back());

@@ -47,15 +47,20 @@ bool CResource::CopyPlannedFiles(const FileCopies& copies)
 }
 
 bool CResource::PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
-                              BYTE destinationQuality, const char* source, FileCopies& copies,
-                              DWORD destinationType) const
+                              BYTE destinationQuality, const char* source, FileCopies& copies) const
+{
+    return PlanMediaFileInto(media, destination, resourceId, quality, GetTypeId(), destinationQuality, source, copies);
+}
+
+bool CResource::PlanMediaFileInto(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
+                                  DWORD destinationType, BYTE destinationQuality, const char* source,
+                                  FileCopies& copies)
 {
     CMediaRef located(media);
     if (!located.ResolvePath(source, CDisciplineKey::ROOT_UNC, source, quality)) return false;
     const CString& path = located.m_strPath;
     CString to;
-    to.Format("%sC%04d\\r%07d\\Q%d\\%s", destination, int(GetCourseNumber(resourceId)),
-              int(destinationType ? destinationType : GetTypeId()),
+    to.Format("%sC%04d\\r%07d\\Q%d\\%s", destination, int(GetCourseNumber(resourceId)), int(destinationType),
               int(destinationQuality), path.Mid(path.ReverseFind('\\') + 1).c_str());
     copies.emplace_back(path, to);
     return true;

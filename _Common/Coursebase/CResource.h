@@ -65,12 +65,15 @@ public:
 protected:
     // One media file of the resource for one quality: when it is found under
     // source from quality on (the nearest quality that holds it), its copy to
-    // "%sC%04d\r%07d\Q%d\" of destination (course of resourceId, the type or
-    // destinationType when not 0, destinationQuality) with its file name is
-    // added. True when it was found; a file found nowhere is left out.
+    // "%sC%04d\r%07d\Q%d\" of destination (course of resourceId, the type,
+    // destinationQuality) with its file name is added. True when it was
+    // found; a file found nowhere is left out.
     bool PlanMediaFile(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
-                       BYTE destinationQuality, const char* source, FileCopies& copies,
-                       DWORD destinationType = 0) const;
+                       BYTE destinationQuality, const char* source, FileCopies& copies) const;
+    // The same into the folder of destinationType in place of this type's.
+    static bool PlanMediaFileInto(const CMediaRef& media, const char* destination, DWORD resourceId, BYTE quality,
+                                  DWORD destinationType, BYTE destinationQuality, const char* source,
+                                  FileCopies& copies);
     // One media file of the resource checked for one quality under folder:
     // when it is found (from quality on) but its file is gone, or when a
     // reference that names a file is found in no quality, lineFormat with the
