@@ -108,6 +108,17 @@ public:
         return false;
     }
 
+    // Exchanges the keys and the records of two valid indexes; clears the sorted flag.
+    void Swap(DWORD i, DWORD j)
+    {
+        assert(i < GetCount() && j < GetCount());
+        m_Keys.Swap(i, j);
+        CObject* record = m_Records.GetAt(i);
+        m_Records.SetAt(i, m_Records.GetAt(j));
+        m_Records.SetAt(j, record);
+        m_bSorted = 0;
+    }
+
     // Deletes every record in index order, frees the keys and sets the sorted flag.
     void RemoveAll()
     {

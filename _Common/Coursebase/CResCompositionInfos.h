@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResCompositionInfos : public CResPlainInfos {
 public:
     CResCompositionInfos();
     ~CResCompositionInfos() override;
+
+    // Writes r0000014.ari into destFolder from the type-14 files under
+    // scanFolder (CResInfoWriter), grouped by group byte; false when a file
+    // did not load or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

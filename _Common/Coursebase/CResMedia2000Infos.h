@@ -30,5 +30,13 @@ public:
     // ascending order (the exchange sort). False only for a null out.
     bool GetGroups(CxArray<BYTE>* out) const;
 
+    // Writes r0002000.ari into destFolder from the type-2000 files under
+    // scanFolder (CResInfoWriter's scan; a file that does not load is left
+    // out and does not change the result): an entry per file under its
+    // number (group, a copy of the names, the media reference), ordered by
+    // display order with the exchange sort (equal orders stay where it
+    // leaves them). False when the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CKeyedObArray<DWORD, CResMedia2000Entry> m_Infos;
 };

@@ -11,4 +11,9 @@ class VELMORA_EXPORT CResPhoneticsInfos : public CResPlainInfos {
 public:
     CResPhoneticsInfos();
     ~CResPhoneticsInfos() override;
+
+    // Writes r0000010.ari into destFolder from the type-10 files under
+    // scanFolder (CResInfoWriter), grouped by group key; false when a file did
+    // not load or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
 };

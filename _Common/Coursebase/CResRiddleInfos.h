@@ -19,5 +19,12 @@ public:
 
     [[nodiscard]] bool Load(const CString& file) override;
 
+    // Writes r0000021.ari into destFolder from the type-21 files under
+    // scanFolder (CResInfoWriter's scan): numbers grouped under the first
+    // group key, then the second, keys of both levels in the order first met
+    // (grow-by 20, sorted flags 0). False when a file did not load (it is left
+    // out) or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CKeyedObArray<BYTE, CKeyedObArray<BYTE, CxArray<DWORD>>> m_Infos;
 };

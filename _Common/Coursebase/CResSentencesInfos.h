@@ -18,5 +18,11 @@ public:
     // The sentence count of the number; 0 when it is not in the index.
     BYTE GetResourceByte(DWORD id) override;
 
+    // Writes r0000028.ari into destFolder from the type-28 files under
+    // scanFolder (CResInfoWriter): grouped by group key, indexed with each
+    // resource's sentence count (low eight bits). False when a file did not
+    // load or the info file could not be written.
+    [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder);
+
     CResByteIndex m_Index;
 };

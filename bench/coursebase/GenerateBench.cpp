@@ -8,7 +8,8 @@
 // the reference to read every byte.
 //
 // The types are the rows of kTypes: the type id, its Generate, the bytes of
-// the n-th resource file of the type, the info file's bytes per file, and the
+// the n-th resource file of the type, the info file's bytes per file (the
+// word index of type 1010 and the small lists aside), and the
 // files the type's files name (the media items of the media lists, which
 // Generate of type 40 reads too, as does find).
 #include <algorithm>
@@ -34,6 +35,10 @@
 #include "CResVideoQuestionsInfos.h"
 #include "CResWordAssociation.h"
 #include "CResWordAssociationInfos.h"
+#include "CResMedia2000.h"
+#include "CResMedia2000Infos.h"
+#include "CResPictures.h"
+#include "CResPicturesInfos.h"
 #include "PathMap.h"
 #include "SystemFolders.h"
 
@@ -154,6 +159,44 @@ std::vector<BYTE> VideoQuestionsFile(DWORD n)
     return Stored(r);
 }
 
+// A picture with a title and its translation (fixed lengths), in one of 16
+// groups, with three distinct keywords of a vocabulary of 500 (in either case).
+std::vector<BYTE> PictureFile(DWORD n)
+{
+    CResPictures r;
+    r.m_dwVersion = 1;
+    r.m_byGroup = BYTE(n % 16 + 5);
+    char text[16];
+    std::snprintf(text, sizeof text, "p%05u", unsigned(n % 100000));
+    r.m_FirstText.m_Text = CxWString(text, 1252);
+    std::snprintf(text, sizeof text, "t%05u", unsigned(n % 100000));
+    r.m_FirstTranslations.Add(2)->m_Text = CxWString(text, 1252);
+    r.m_Picture = CMediaRef(CMediaRef::KIND_PICTURE, 1008, n);
+    for (DWORD k = 0; k < 3; ++k) {
+        std::snprintf(text, sizeof text, (n + k) % 2 ? "Word%03u" : "word%03u", unsigned((n * 3 + k * 7) % 500));
+        r.m_Keywords.Add(Text(text));
+    }
+    return Stored(r);
+}
+
+// A named group entry with names in two languages (fixed lengths), a media
+// reference, the grammar points of its lesson and a display order out of turn.
+std::vector<BYTE> NamedEntryFile(DWORD n)
+{
+    CResMedia2000 r;
+    r.m_dwVersion = 1;
+    r.m_byGroup = BYTE(n % 16 + 1);
+    r.m_dwOrder = (n * 7919) % 10007;
+    char text[16];
+    std::snprintf(text, sizeof text, "name%05u", unsigned(n % 100000));
+    r.m_Names.Add(1)->m_Text = CxWString(text, 1252);
+    r.m_Names.Add(2)->m_Text = CxWString(text, 1252);
+    r.m_Media = CMediaRef(CMediaRef::KIND_PICTURE, 2000, n);
+    CxArray<DWORD>* points = r.m_NumberLists.AddNew(1002);
+    for (DWORD i = 0; i < 4; ++i) points->Add(n + i);
+    return Stored(r);
+}
+
 struct BenchType {
     DWORD id;
     const char* name;
@@ -171,6 +214,10 @@ const BenchType kTypes[] = {
     {40, "generate_type40_10000", CResMediaListInfos::Generate, MediaListFile, 4 + 4 + 4, 1005, kMediaItems,
      MediaItemFile},
     {8, "generate_type8_10000", CResVideoQuestionsInfos::Generate, VideoQuestionsFile, 4 + 4 + 1},
+    // A group DWORD, an entry (key, title, translation) and three keyword numbers.
+    {1010, "generate_type1010_10000", CResPicturesInfos::Generate, PictureFile, 4 + 4 + 18 + 36 + 3 * 4},
+    // A key and an entry (group, two names, media reference).
+    {2000, "generate_type2000_10000", CResMedia2000Infos::Generate, NamedEntryFile, 4 + 1 + 67 + 7},
 };
 
 struct Rounds {

@@ -30,6 +30,13 @@
 #include "CResVideoQuestions.h"
 #include "CResource.h"
 #include "Types.h"
+// Pictures, phonetics, sentences, riddle, composition, named group entry.
+#include "CResComposition.h"
+#include "CResMedia2000.h"
+#include "CResPhonetics.h"
+#include "CResPictures.h"
+#include "CResRiddle.h"
+#include "CResSentences.h"
 
 struct ResourceType {
     DWORD id;
@@ -85,13 +92,27 @@ inline const std::vector<ResourceType>& PictureVideoResourceTypes()
     return types;
 }
 
-// Every type: the text-only ones, then those with media, then the videos and pictures.
+// The pictures with their word index, phonetics, sentences, riddle,
+// composition and named group entry.
+inline const std::vector<ResourceType>& GroupResourceTypes()
+{
+    static const std::vector<ResourceType> types = {
+        {1010, MakeResource<CResPictures>},   {10, MakeResource<CResPhonetics>},
+        {28, MakeResource<CResSentences>},    {21, MakeResource<CResRiddle>},
+        {14, MakeResource<CResComposition>},  {2000, MakeResource<CResMedia2000>},
+    };
+    return types;
+}
+
+// Every type: the text-only ones, then those with media, then the videos and
+// pictures, then the group types.
 inline const std::vector<ResourceType>& AllResourceTypes()
 {
     static const std::vector<ResourceType> types = [] {
         std::vector<ResourceType> all = ResourceTypes();
         all.insert(all.end(), MediaResourceTypes().begin(), MediaResourceTypes().end());
         all.insert(all.end(), PictureVideoResourceTypes().begin(), PictureVideoResourceTypes().end());
+        all.insert(all.end(), GroupResourceTypes().begin(), GroupResourceTypes().end());
         return all;
     }();
     return types;

@@ -1,0 +1,7 @@
+#include "CRiddleClueList.h"
+
+IMPLEMENT_DYNAMIC(CRiddleClueList, CObject)
+
+CRiddleClueList::CRiddleClueList() = default;
+
+CRiddleClueList::~CRiddleClueList() = default;

@@ -1,0 +1,7 @@
+#include "CTextArrayList.h"
+
+IMPLEMENT_DYNAMIC(CTextArrayList, CObject)
+
+CTextArrayList::CTextArrayList() = default;
+
+CTextArrayList::~CTextArrayList() = default;
