@@ -276,7 +276,7 @@ TEST(CResMedia2000Infos, GenerateBytes)
         CResMedia2000Infos infos;
         ASSERT_TRUE(infos.Load(folder.Win("r0002000.ari")));
         CxArray<BYTE> groups;
-        EXPECT_TRUE(infos.GetGroups(groups));
+        EXPECT_TRUE(infos.GetGroups(&groups));
         EXPECT_EQ(std::vector<BYTE>(groups.GetData(), groups.GetData() + groups.GetSize()), c.groups);
         EXPECT_NE(CResourceInfos(folder.WinFolder()).Find(2000), nullptr);
     }
