@@ -126,16 +126,16 @@ inline Bytes PicturePositions(DWORD picture, const std::vector<DWORD>& positions
                 CxArr(4, DWORD(positions.size()), growBy, DwordBytes(positions)), CStrArray(strings)});
 }
 
-struct Piece {
+struct Tile {
     Ref media;
     std::u16string text;
 };
 
-// Type 20: head, DWORD 20, value, group, the pieces.
-inline Bytes PatchWork(const std::vector<Piece>& pieces, BYTE group = 0, DWORD value = 0, DWORD typeId = 20)
+// Type 20: head, DWORD 20, value, group, the tiles.
+inline Bytes PatchWork(const std::vector<Tile>& tiles, BYTE group = 0, DWORD value = 0, DWORD typeId = 20)
 {
     std::vector<Bytes> all;
-    for (const Piece& p : pieces) all.push_back(Cat({RefBytes(p.media), Tagged(p.text)}));
+    for (const Tile& p : tiles) all.push_back(Cat({RefBytes(p.media), Tagged(p.text)}));
     return Cat({Head(), Dword(typeId), Dword(value), Byte(group), List(all)});
 }
 

@@ -107,7 +107,7 @@ TEST(PictureVideoChecks, ReportsByteExact)
         std::vector<BYTE> qualities;
         std::string report;
     };
-    const Ref picture9{2, 9, 3}, piece{2, 1008, 0x00100009};
+    const Ref picture9{2, 9, 3}, tile{2, 1008, 0x00100009};
     const Case cases[] = {
         {"8: no tag, whatever the questions", {}, 8,
          VideoQuestions({{u"q", {ParagraphTag(5, 12)}, {}, {}}}), 7, {1}, "\t\tLinks not found for Item: 7!\n"},
@@ -165,9 +165,9 @@ TEST(PictureVideoChecks, ReportsByteExact)
         {"9: only in Q2 with qualities {1}", {{MediaFile(0, 9, 2, "p0000003.swf"), "P"}}, 9,
          PictureWordAssociation(picture9), 7, {1}, ""},
 
-        {"20: no piece", {}, 20, PatchWork({}), 7, {1}, "\t\tNo media found for Item n\xB0" "7!\n"},
-        {"20: a piece missing in every quality, one found in Q3 only",
-         {{MediaFile(0, 20, 3, "p0000002.swf"), "P"}}, 20, PatchWork({{piece, u""}, {{2, 20, 2}, u""}}), 7, {1, 2},
+        {"20: no tile", {}, 20, PatchWork({}), 7, {1}, "\t\tNo media found for Item n\xB0" "7!\n"},
+        {"20: a tile missing in every quality, one found in Q3 only",
+         {{MediaFile(0, 20, 3, "p0000002.swf"), "P"}}, 20, PatchWork({{tile, u""}, {{2, 20, 2}, u""}}), 7, {1, 2},
          "\t\tFile not found: " + at(MediaFile(1, 1008, 1, "p0000009.swf")) + "\n" + "\t\tFile not found: " +
              at(MediaFile(1, 1008, 2, "p0000009.swf")) + "\n"},
 
@@ -263,13 +263,13 @@ TEST(PictureVideoCopies, QualityTrees)
         {"9: an empty quality list", {{MediaFile(0, 9, 2, "p0000003.swf"), "P2"}}, 9, PictureWordAssociation({2, 9, 3}),
          7, {}, true, {}},
 
-        {"20: pieces land in their references' type folders",
+        {"20: tiles land in their references' type folders",
          {{MediaFile(1, 1008, 1, "p0000009.swf"), "P9"}, {MediaFile(1, 20, 2, "p0000004.swf"), "P4"}}, 20,
          PatchWork({{{2, 1008, 0x00100009}, u"a"}, {{2, 20, 0x00100004}, u"b"}, {{2, 1008, 0x00100010}, u"c"}}),
          0x00100003, {1}, true,
          {{MediaFile(1, 1008, 1, "p0000009.swf"), MediaFile(1, 1008, 1, "p0000009.swf")},
           {MediaFile(1, 20, 1, "p0000004.swf"), MediaFile(1, 20, 2, "p0000004.swf")}}},
-        {"20: no piece", {{MediaFile(1, 1008, 1, "p0000009.swf"), "P9"}}, 20, PatchWork({}), 0x00100003, {1}, false,
+        {"20: no tile", {{MediaFile(1, 1008, 1, "p0000009.swf"), "P9"}}, 20, PatchWork({}), 0x00100003, {1}, false,
          {}},
 
         {"1003: nothing to copy", {{MediaFile(1, 1003, 3, "v0000004.mpg"), "V"}}, 1003,

@@ -46,7 +46,7 @@ using picvid::ParagraphTag;
 using picvid::PatchWork;
 using picvid::PicturePositions;
 using picvid::PictureWordAssociation;
-using picvid::Piece;
+using picvid::Tile;
 using picvid::Position;
 using picvid::PositionList;
 using picvid::Question;
@@ -158,14 +158,14 @@ std::vector<PictureVideoSample> PictureVideoSamples()
                      EXPECT_EQ(r.m_Positions[1], 9u);
                      EXPECT_EQ(r.m_Strings.GetSize(), 2);
                  }});
-    s.push_back({"20, pieces", 20, PatchWork({{{2, 1008, 0x00100009}, u"eins"}, {{2, 20, 3}, u""}}, 4, 77),
+    s.push_back({"20, tiles", 20, PatchWork({{{2, 1008, 0x00100009}, u"eins"}, {{2, 20, 3}, u""}}, 4, 77),
                  [](const CResource& base) {
                      const auto& r = static_cast<const CResPatchWork&>(base);
                      EXPECT_EQ(r.m_dwValue, 77u);
                      EXPECT_EQ(r.m_byGroup, 4);
-                     ASSERT_EQ(r.m_Pieces.GetCount(), 2u);
-                     EXPECT_EQ(r.m_Pieces.GetAt(0)->m_Media.m_wType, 1008);
-                     EXPECT_EQ(NarrowOf(r.m_Pieces.GetAt(0)->m_Text.m_Text), "eins");
+                     ASSERT_EQ(r.m_Tiles.GetCount(), 2u);
+                     EXPECT_EQ(r.m_Tiles.GetAt(0)->m_Media.m_wType, 1008);
+                     EXPECT_EQ(NarrowOf(r.m_Tiles.GetAt(0)->m_Text.m_Text), "eins");
                  }});
     s.push_back({"1006, positions 4, 2 unsorted", 1006,
                  Media1006({2, 1006, 0x00100001}, {{4, 1, 2, u"vier", 3, 4, 5}, {2, 6, 7, u"zwei", 8, 9, 10}}, 0, u"Bild",
@@ -317,10 +317,10 @@ TEST(PictureVideoResources, RecordForms)
     paragraph.m_Translations.Add(9)->m_Text = CxWString(u"t");
     EXPECT_EQ(Store(paragraph), Cat({Tagged(u""), picvid::Translations({{9, u"t"}})}));
 
-    // A piece: media, then text.
-    CPatchWorkPiece piece;
-    piece.m_Media = CMediaRef(2, 1008, 3);
-    EXPECT_EQ(Store(piece), Cat({RefBytes({2, 1008, 3}), Tagged(u"")}));
+    // A tile: media, then text.
+    CPatchWorkTile tile;
+    tile.m_Media = CMediaRef(2, 1008, 3);
+    EXPECT_EQ(Store(tile), Cat({RefBytes({2, 1008, 3}), Tagged(u"")}));
 }
 
 // Another type's id is refused as a wrong magic is: CFileException
@@ -402,8 +402,8 @@ TEST(PictureVideoResources, CountsPastTheBytes)
         {"17, entry values", 17, Cat({Byte(0), Dword(1), Dword(5), CxArr(4, huge, 0, {}), pad})},
         {"19, positions", 19, Cat({Dword(0), Dword(0), Byte(0), CxArr(4, huge, 0, {}), pad})},
         {"19, strings", 19, Cat({Dword(0), Dword(0), Byte(0), CxArr(4, 0, 0, {}), Word(0xFFFF), Dword(huge), pad})},
-        {"20, pieces", 20, Cat({Dword(0), Byte(0), Dword(huge), RefBytes({}), t, pad})},
-        {"20, piece text", 20, Cat({Dword(0), Byte(0), Dword(1), RefBytes({}), Word(1252), Dword(huge), pad})},
+        {"20, tiles", 20, Cat({Dword(0), Byte(0), Dword(huge), RefBytes({}), t, pad})},
+        {"20, tile text", 20, Cat({Dword(0), Byte(0), Dword(1), RefBytes({}), Word(1252), Dword(huge), pad})},
         {"1006, positions", 1006, Cat({RefBytes({}), Dword(huge), Byte(0), CxArr(4, huge, 20, {}), pad})},
         {"1006, position ids past their count", 1006, Cat({RefBytes({}), Dword(1), Byte(0), CxArr(4, huge, 20, {}), pad})},
         {"1006, position label", 1006,
@@ -452,7 +452,7 @@ TEST(PictureVideoResources, ResolveMediaPaths)
         {"1003: a picture found nowhere", 1003, VideoPicture({}, {3, 1003, 0x00100004}, {2, 1003, 0x00100006}),
          {"C0001\\r0001003\\Q2\\v0000004.avi", ""}},
         {"9", 9, PictureWordAssociation({2, 9, 3}), {"C0000\\r0000009\\Q1\\p0000003.swf"}},
-        {"20: every piece", 20, PatchWork({{{2, 1008, 0x00200009}, u""}, {{2, 20, 1}, u""}}),
+        {"20: every tile", 20, PatchWork({{{2, 1008, 0x00200009}, u""}, {{2, 20, 1}, u""}}),
          {"C0002\\r0001008\\Q3\\p0000009.swf", ""}},
         {"1006", 1006, Media1006({2, 1006, 1}), {"C0000\\r0001006\\Q2\\p0000001.swf"}},
     };
@@ -461,7 +461,7 @@ TEST(PictureVideoResources, ResolveMediaPaths)
         if (const auto* v = dynamic_cast<const CResVideoPicture*>(&r)) paths = {v->m_Video.m_strPath.c_str(), v->m_Picture.m_strPath.c_str()};
         if (const auto* p = dynamic_cast<const CResPictureWordAssociation*>(&r)) paths = {p->m_Media.m_strPath.c_str()};
         if (const auto* w = dynamic_cast<const CResPatchWork*>(&r))
-            for (DWORD i = 0; i < w->m_Pieces.GetCount(); ++i) paths.push_back(w->m_Pieces.GetAt(i)->m_Media.m_strPath.c_str());
+            for (DWORD i = 0; i < w->m_Tiles.GetCount(); ++i) paths.push_back(w->m_Tiles.GetAt(i)->m_Media.m_strPath.c_str());
         if (const auto* m = dynamic_cast<const CResMedia1006*>(&r)) paths = {m->m_Picture.m_strPath.c_str()};
         return paths;
     };

@@ -1,7 +1,0 @@
-#include "CPatchWorkPieceList.h"
-
-IMPLEMENT_DYNAMIC(CPatchWorkPieceList, CObject)
-
-CPatchWorkPieceList::CPatchWorkPieceList() = default;
-
-CPatchWorkPieceList::~CPatchWorkPieceList() = default;
