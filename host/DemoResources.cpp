@@ -7,18 +7,35 @@
 
 #include "CDisciplineKey.h"
 #include "CMediaRef.h"
+#include "CResComposition.h"
+#include "CResCulturalCard.h"
 #include "CResDictation.h"
 #include "CResFillInTheBlanks.h"
 #include "CResGrammarExercise.h"
 #include "CResGrammaticalNature.h"
 #include "CResMedia1005.h"
 #include "CResMedia1005Infos.h"
+#include "CResMedia1006.h"
+#include "CResMedia1006Infos.h"
+#include "CResMedia2000.h"
+#include "CResMedia2000Infos.h"
 #include "CResMediaList.h"
 #include "CResMysteriousPhrase.h"
+#include "CResPatchWork.h"
+#include "CResPhonetics.h"
+#include "CResPicturePositions.h"
+#include "CResPictureWordAssociation.h"
+#include "CResPictures.h"
 #include "CResPlainInfos.h"
+#include "CResRiddle.h"
+#include "CResRiddleInfos.h"
 #include "CResRightWord.h"
+#include "CResSentences.h"
 #include "CResTextToText.h"
 #include "CResType18.h"
+#include "CResVideoPicture.h"
+#include "CResVideoPictureInfos.h"
+#include "CResVideoQuestions.h"
 #include "CResWordAssociation.h"
 #include "CResWordBox.h"
 #include "CResWordOrder.h"
@@ -71,12 +88,81 @@ void MediaListMedia(const CResource& resource, MediaRefs& refs)
     }
 }
 
+// The media items of a list, each by its own and its referenced file.
+void MediaItems(const CPartMediaList& items, const std::string& name, MediaRefs& refs)
+{
+    for (DWORD i = 0; i < items.GetCount(); ++i)
+        refs.emplace_back(name + std::to_string(i + 1), &items.GetAt(i)->m_Media);
+}
+
+void VideoPictureMedia(const CResource& resource, MediaRefs& refs)
+{
+    const auto& video = static_cast<const CResVideoPicture&>(resource);
+    refs.emplace_back("video", &video.m_Video);
+    refs.emplace_back("picture", &video.m_Picture);
+}
+
+void PictureWordMedia(const CResource& resource, MediaRefs& refs)
+{
+    refs.emplace_back("picture", &static_cast<const CResPictureWordAssociation&>(resource).m_Media);
+}
+
+void PhoneticsMedia(const CResource& resource, MediaRefs& refs)
+{
+    const CPhoneticsWordList& words = static_cast<const CResPhonetics&>(resource).m_Words;
+    for (DWORD w = 0; w < words.GetCount(); ++w)
+        MediaItems(words.GetAt(w)->m_Media, "word " + std::to_string(w + 1) + " media item ", refs);
+}
+
+void CompositionMedia(const CResource& resource, MediaRefs& refs)
+{
+    const CMediaRefList& media = static_cast<const CResComposition&>(resource).m_Media;
+    for (DWORD i = 0; i < media.GetCount(); ++i) refs.emplace_back("media " + std::to_string(i + 1), media.GetAt(i));
+}
+
+void PatchWorkMedia(const CResource& resource, MediaRefs& refs)
+{
+    const CPatchWorkTileList& tiles = static_cast<const CResPatchWork&>(resource).m_Tiles;
+    for (DWORD i = 0; i < tiles.GetCount(); ++i)
+        refs.emplace_back("tile " + std::to_string(i + 1), &tiles.GetAt(i)->m_Media);
+}
+
+// Clues without media name no file and are not listed.
+void RiddleMedia(const CResource& resource, MediaRefs& refs)
+{
+    const CRiddleClueList& clues = static_cast<const CResRiddle&>(resource).m_Clues;
+    for (DWORD i = 0; i < clues.GetCount(); ++i)
+        refs.emplace_back("clue " + std::to_string(i + 1), &clues.GetAt(i)->m_Media);
+}
+
+void SentencesMedia(const CResource& resource, MediaRefs& refs)
+{
+    MediaItems(static_cast<const CResSentences&>(resource).m_Sentences, "sentence ", refs);
+}
+
+void PicturesMedia(const CResource& resource, MediaRefs& refs)
+{
+    refs.emplace_back("picture", &static_cast<const CResPictures&>(resource).m_Picture);
+}
+
+void Media1006(const CResource& resource, MediaRefs& refs)
+{
+    refs.emplace_back("picture", &static_cast<const CResMedia1006&>(resource).m_Picture);
+}
+
+void Media2000(const CResource& resource, MediaRefs& refs)
+{
+    refs.emplace_back("media", &static_cast<const CResMedia2000&>(resource).m_Media);
+}
+
 // The host's own resource classes: type id, a new object of the type, the
-// media references it holds.
+// media references it holds, and whether the host asks the gateway for
+// their paths (cgGetMediaPath) because the type resolves none itself.
 struct HostType {
     DWORD id;
     std::unique_ptr<CResource> (*make)();
     void (*media)(const CResource&, MediaRefs&);
+    bool gatewayPaths = false;
 };
 
 template <typename R>
@@ -85,6 +171,7 @@ std::unique_ptr<CResource> Make()
     return std::make_unique<R>();
 }
 
+// In the loading order of the discipline's info lists.
 const HostType kHostTypes[] = {
     {CResWordAssociation::TYPE_ID, Make<CResWordAssociation>, NoMedia},
     {CResWordOrder::TYPE_ID, Make<CResWordOrder>, NoMedia},
@@ -92,26 +179,62 @@ const HostType kHostTypes[] = {
     {CResMysteriousPhrase::TYPE_ID, Make<CResMysteriousPhrase>, NoMedia},
     {CResDictation::TYPE_ID, Make<CResDictation>, DictationMedia},
     {CResRightWord::TYPE_ID, Make<CResRightWord>, NoMedia},
+    {CResVideoQuestions::TYPE_ID, Make<CResVideoQuestions>, NoMedia},
+    {CResPictureWordAssociation::TYPE_ID, Make<CResPictureWordAssociation>, PictureWordMedia},
+    {CResPhonetics::TYPE_ID, Make<CResPhonetics>, PhoneticsMedia},
     {CResGrammarExercise::TYPE_ID, Make<CResGrammarExercise>, NoMedia},
     {CResWordBox::TYPE_ID, Make<CResWordBox>, NoMedia},
+    {CResComposition::TYPE_ID, Make<CResComposition>, CompositionMedia},
     {CResTextToText::TYPE_ID, Make<CResTextToText>, NoMedia},
     {CResGrammaticalNature::TYPE_ID, Make<CResGrammaticalNature>, NoMedia},
+    {CResCulturalCard::TYPE_ID, Make<CResCulturalCard>, NoMedia},
     {CResType18::TYPE_ID, Make<CResType18>, NoMedia},
+    {CResPicturePositions::TYPE_ID, Make<CResPicturePositions>, NoMedia},
+    {CResPatchWork::TYPE_ID, Make<CResPatchWork>, PatchWorkMedia},
+    {CResRiddle::TYPE_ID, Make<CResRiddle>, RiddleMedia},
+    {CResSentences::TYPE_ID, Make<CResSentences>, SentencesMedia},
     {CResMediaList::TYPE_ID, Make<CResMediaList>, MediaListMedia},
+    {CResPictures::TYPE_ID, Make<CResPictures>, PicturesMedia},
+    {CResMedia1006::TYPE_ID, Make<CResMedia1006>, Media1006},
+    {CResVideoPicture::TYPE_ID, Make<CResVideoPicture>, VideoPictureMedia},
+    {CResMedia2000::TYPE_ID, Make<CResMedia2000>, Media2000, true},
     {CResMedia1005::TYPE_ID, Make<CResMedia1005>, Media1005},
 };
 
-// The resource numbers of a type's info list: its groups' numbers, or the
-// keys of the media items' list.
+template <typename R>
+void AppendKeys(const CKeyedObArray<DWORD, R>& list, std::vector<DWORD>& numbers)
+{
+    for (DWORD i = 0; i < list.GetCount(); ++i) numbers.push_back(list.GetKeyAt(i));
+}
+
+void AppendNumbers(const CxArray<DWORD>& ids, std::vector<DWORD>& numbers)
+{
+    numbers.insert(numbers.end(), ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+// The resource numbers of a type's info list in its order: its groups'
+// numbers (the riddles' under both group keys), the keys of a list per
+// number, or the pictures with positions' numbers.
 std::vector<DWORD> NumbersOf(const CResInfoList& list)
 {
     std::vector<DWORD> numbers;
     if (const auto* plain = dynamic_cast<const CResPlainInfos*>(&list)) {
         CxArray<DWORD> ids;
         static_cast<void>(plain->GetIds(0, &ids));
-        numbers.assign(ids.GetData(), ids.GetData() + ids.GetSize());
+        AppendNumbers(ids, numbers);
+    } else if (const auto* riddles = dynamic_cast<const CResRiddleInfos*>(&list)) {
+        for (DWORD i = 0; i < riddles->m_Infos.GetCount(); ++i) {
+            const auto& inner = *riddles->m_Infos.GetAt(i);
+            for (DWORD j = 0; j < inner.GetCount(); ++j) AppendNumbers(*inner.GetAt(j), numbers);
+        }
     } else if (const auto* media = dynamic_cast<const CResMedia1005Infos*>(&list)) {
-        for (DWORD i = 0; i < media->m_Infos.GetCount(); ++i) numbers.push_back(media->m_Infos.GetKeyAt(i));
+        AppendKeys(media->m_Infos, numbers);
+    } else if (const auto* videos = dynamic_cast<const CResVideoPictureInfos*>(&list)) {
+        AppendKeys(videos->m_Infos, numbers);
+    } else if (const auto* entries = dynamic_cast<const CResMedia2000Infos*>(&list)) {
+        AppendKeys(entries->m_Infos, numbers);
+    } else if (const auto* pictures = dynamic_cast<const CResMedia1006Infos*>(&list)) {
+        AppendNumbers(pictures->m_Infos, numbers);
     }
     return numbers;
 }
@@ -158,10 +281,12 @@ std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRo
             type.media(*resource, refs);
             for (const auto& [name, media] : refs) {
                 if (!media->NamesFile()) continue;
-                if (media->m_strPath.IsEmpty())
+                CString path = media->m_strPath;
+                if (type.gatewayPaths && !cgGetMediaPath(&key, *media, &path)) path.Empty();
+                if (path.IsEmpty())
                     std::printf("  %s: kind %d of type %d, file %u not found\n", name.c_str(), int(media->m_byKind),
                                 int(media->m_wType), static_cast<unsigned>(GetResourceNumber(media->m_dwMediaId)));
-                else std::printf("  %s: %s\n", name.c_str(), Printable(media->m_strPath, courseRoot).c_str());
+                else std::printf("  %s: %s\n", name.c_str(), Printable(path, courseRoot).c_str());
             }
         }
     }

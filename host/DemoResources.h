@@ -8,11 +8,12 @@
 #include "CString.h"
 #include "Types.h"
 
-// For each type of the host's table (by type id) with an info list in the
-// discipline, each resource number of the list: one line "type T, resource
-// N: check passed" (or "check failed:" and the report's lines), then a line
-// per media file it names: what names it and its path with courseRoot
-// written "<course>\", or "not found". courseRoot is the folder the course
-// was opened from, with its trailing backslash. Returns the failure's
-// message, empty on success.
+// For each type of the host's table (the info lists' loading order) with an
+// info list in the discipline, each resource number of the list: one line
+// "type T, resource N: check passed" (or "check failed:" and the report's
+// lines), then a line per media file it names: what names it and its path
+// (asked of cgGetMediaPath for a type that resolves none itself, type 2000)
+// with courseRoot written "<course>\", or "not found". courseRoot is the
+// folder the course was opened from, with its trailing backslash. Returns
+// the failure's message, empty on success.
 std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRoot);

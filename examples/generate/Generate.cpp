@@ -7,12 +7,14 @@
 //   family, linked to the lesson's dialogue, a hangman and a word
 //   association (C0000\r0001001\), an empty grammar (C0000\r0001002\),
 //   what the lesson builder makes of the lesson (its items, testable data and
-//   lesson set, in Diag\), one small resource of each of the types 1, 2, 3,
-//   4, 5, 7, 12, 13, 15, 16, 18, 40 and 1005 (resource 1 of course 0, stored
-//   by the type's Serialize) with the few bytes that stand for their media in
-//   Q1 to Q3, and the info files of these types (each list's Generate) and
-//   of the named entries; D002\ only its r0002000.ari; Classes\ the
-//   classification with the semantic family;
+//   lesson set, in Diag\), one small resource of each of the types 1 to 5,
+//   7 to 10, 12 to 21, 28, 40, 1003, 1005, 1006 and 1010 (resource 1 of
+//   course 0) and two named group entries (type 2000, resources 1 and 2,
+//   groups 1 and 2), each stored by its type's Serialize, the few bytes that
+//   stand for their media in Q1 to Q3, and the info files of these 26 types
+//   (each list's Generate); D002\ one named group entry with its media and
+//   its r0002000.ari (Generate); Classes\ the classification with the
+//   semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
 //   speech recognition as text event records: question 1's answer said
 //   poorly, question 2's well.
@@ -32,8 +34,11 @@
 #include "CGloWriting.h"
 #include "CGramV6Impl.h"
 #include "CINIFile.h"
-#include "CKeyedObArray.h"
 #include "CLessonsData.h"
+#include "CResComposition.h"
+#include "CResCompositionInfos.h"
+#include "CResCulturalCard.h"
+#include "CResCulturalCardInfos.h"
 #include "CResDictation.h"
 #include "CResDictationInfos.h"
 #include "CResFillInTheBlanks.h"
@@ -44,17 +49,38 @@
 #include "CResGrammaticalNatureInfos.h"
 #include "CResMedia1005.h"
 #include "CResMedia1005Infos.h"
-#include "CResMedia2000Entry.h"
+#include "CResMedia1006.h"
+#include "CResMedia1006Infos.h"
+#include "CResMedia2000.h"
+#include "CResMedia2000Infos.h"
 #include "CResMediaList.h"
 #include "CResMediaListInfos.h"
 #include "CResMysteriousPhrase.h"
 #include "CResMysteriousPhraseInfos.h"
+#include "CResPatchWork.h"
+#include "CResPatchWorkInfos.h"
+#include "CResPhonetics.h"
+#include "CResPhoneticsInfos.h"
+#include "CResPicturePositions.h"
+#include "CResPicturePositionsInfos.h"
+#include "CResPictureWordAssociation.h"
+#include "CResPictureWordAssociationInfos.h"
+#include "CResPictures.h"
+#include "CResPicturesInfos.h"
+#include "CResRiddle.h"
+#include "CResRiddleInfos.h"
 #include "CResRightWord.h"
 #include "CResRightWordInfos.h"
+#include "CResSentences.h"
+#include "CResSentencesInfos.h"
 #include "CResTextToText.h"
 #include "CResTextToTextInfos.h"
 #include "CResType18.h"
 #include "CResType18Infos.h"
+#include "CResVideoPicture.h"
+#include "CResVideoPictureInfos.h"
+#include "CResVideoQuestions.h"
+#include "CResVideoQuestionsInfos.h"
 #include "CResWordAssociation.h"
 #include "CResWordAssociationInfos.h"
 #include "CResWordBox.h"
@@ -155,27 +181,6 @@ bool WriteGlossary(const CString& folder)
 CString GlossaryFolder(const CString& discipline) { return discipline + "C0000\\r0001001\\"; }
 CString GrammarFolder(const CString& discipline) { return discipline + "C0000\\r0001002\\"; }
 
-// An info file of the type in the folder: the list in its archive form.
-bool WriteInfoFile(const CString& folder, DWORD type, CObject& list)
-{
-    CString path;
-    path.Format("%sr%07d.ari", folder.c_str(), static_cast<int>(type));
-    return SerializeFile(path, true, list) || Fail("an info file is not written");
-}
-
-// The type-2000 entries of a discipline: (number, group, English name).
-bool WriteNames(const CString& folder, const std::vector<std::tuple<DWORD, BYTE, const char16_t*>>& entries)
-{
-    CKeyedObArray<DWORD, CResMedia2000Entry> list;
-    for (const auto& [number, group, name] : entries) {
-        CResMedia2000Entry* entry = list.AddNew(number);
-        entry->m_byGroup = group;
-        entry->m_Name.Add(GetLanguageFromCode("ANG"))->m_Text = name;
-        entry->m_Media = CMediaRef(CMediaRef::KIND_PICTURE, 2000, MakeResourceId(1, number));
-    }
-    return WriteInfoFile(folder, 2000, list);
-}
-
 bool WriteContentIni(const CString& course)
 {
     CINIFile ini;
@@ -217,11 +222,12 @@ void AddTexts(CTaggedTextList& list, std::initializer_list<const char16_t*> text
     for (const char16_t* text : texts) *list.AddNew() = Tagged(text);
 }
 
-// Stores the resource as its type's file of resource 1 in the discipline.
-bool WriteResource(const CString& discipline, CResource& resource)
+// Stores the resource as its type's file of the number (course 0) in the
+// discipline.
+bool WriteResource(const CString& discipline, CResource& resource, DWORD number = GetResourceNumber(kResource))
 {
     resource.m_dwVersion = 1;
-    const CString path = GetResourceFilePath(discipline, resource.GetTypeId(), kResource);
+    const CString path = GetResourceFilePath(discipline, resource.GetTypeId(), MakeResourceId(0, number));
     return (CreateDirectoryPath(GetFileDir(path)) && SerializeFile(path, true, resource)) ||
            Fail("a resource file is not written");
 }
@@ -236,6 +242,16 @@ bool WriteMedia(const CString& discipline, const CMediaRef& media, BYTE quality)
                  static_cast<int>(GetResourceNumber(media.m_dwMediaId)), int(quality));
     return (CreateDirectoryPath(GetFileDir(path)) && WriteBinaryFile(path, bytes, true)) ||
            Fail("a media file is not written");
+}
+
+// Each reference's media file in each of its quality folders.
+bool WriteMediaFiles(const CString& discipline,
+                     std::initializer_list<std::pair<const CMediaRef*, std::vector<BYTE>>> files)
+{
+    for (const auto& [file, qualities] : files)
+        for (BYTE quality : qualities)
+            if (!WriteMedia(discipline, *file, quality)) return false;
+    return true;
 }
 
 // The text-only types: a few words of the lesson each, in group 1.
@@ -346,29 +362,207 @@ bool WriteMediaResources(const CString& discipline)
         named->m_byReference = 1;
     }
 
-    const std::pair<const CMediaRef*, std::vector<BYTE>> files[] = {
-        {&media.m_Media, {1, 2, 3}},
-        {&own->m_Media, {2}},
-        {item->m_MediaRefs.GetAt(0), {3}},
-        {item->m_MediaRefs.GetAt(1), {1}},
-    };
-    for (const auto& [file, qualities] : files)
-        for (BYTE quality : qualities)
-            if (!WriteMedia(discipline, *file, quality)) return false;
+    if (!WriteMediaFiles(discipline, {{&media.m_Media, {1, 2, 3}},
+                                      {&own->m_Media, {2}},
+                                      {item->m_MediaRefs.GetAt(0), {3}},
+                                      {item->m_MediaRefs.GetAt(1), {1}}}))
+        return false;
     return WriteResource(discipline, media) && WriteResource(discipline, dictation) && WriteResource(discipline, list);
 }
 
-// The info files of the thirteen types, each written by its list's Generate
-// from the discipline's resource files (that of type 40 writes r0001005.ari
-// too).
+// A tag of kind 3 that names a resource of the course by its type (in a
+// question text: paragraph << 16 | type) and its number.
+CxWTag Link(DWORD type, DWORD number) { return CxWTag(3, LONGLONG((ULONGLONG(number) << 32) | type)); }
+
+// The picture and video types: a video with one paragraph (video in Q3, its
+// picture in Q1 to Q3) and the video questions on that paragraph, each
+// naming the other; a picture and word association (picture in Q2); a
+// cultural card; a picture with two positions (picture in Q3) and the
+// exercise on both; a patchwork of a picture (Q1) and a sound (Q2); a
+// picture of the collection (Q1) with two keywords, linked to the picture
+// with positions.
+bool WritePictureResources(const CString& discipline)
+{
+    const DWORD number = GetResourceNumber(kResource);
+
+    CResVideoPicture video;
+    video.m_Tags.Add(Link(CResVideoQuestions::TYPE_ID, number));
+    CVideoParagraph* paragraph = video.m_Paragraphs.AddNew();
+    paragraph->m_Text = Tagged(u"Hello! Where is the station?");
+    paragraph->m_Translations.Add(GetLanguageFromCode("FRA"))->m_Text = u"Bonjour ! O\u00f9 est la gare ?";
+    video.m_Video = CMediaRef(CMediaRef::KIND_VIDEO, CResVideoPicture::TYPE_ID, kResource);
+    video.m_Title = Caption(u"At the station");
+    video.m_Picture = CMediaRef(CMediaRef::KIND_PICTURE, CResVideoPicture::TYPE_ID, kResource);
+
+    CResVideoQuestions questions;
+    questions.m_byGroup = 1;
+    questions.m_Tags.Add(Link(CResVideoPicture::TYPE_ID, number));
+    CVideoQuestion* question = questions.m_Questions.AddNew();
+    question->m_Question = Tagged(u"What does the traveller ask?");
+    question->m_Question.m_Tags.Add(Link((1 << 16) | CResVideoPicture::TYPE_ID, number));  // paragraph 1
+    AddTexts(question->m_FirstAnswers, {u"Where the station is."});
+    AddTexts(question->m_SecondAnswers, {u"Where the train is."});
+
+    CResPictureWordAssociation association;
+    association.m_byGroup = 1;
+    AddTexts(association.m_Texts, {u"station", u"ticket"});
+    association.m_Strings.Add("station");
+    association.m_Media = CMediaRef(CMediaRef::KIND_PICTURE, CResPictureWordAssociation::TYPE_ID, kResource);
+
+    CResCulturalCard card;
+    card.m_byGroup = 1;
+    CCulturalCardEntry* entry = card.m_EntriesA.AddNew();
+    entry->m_dwKey = 1;
+    entry->m_Values.Add(1);
+    card.m_EntriesB.AddNew()->m_dwKey = 2;
+
+    CResMedia1006 positions;
+    positions.m_Picture = CMediaRef(CMediaRef::KIND_PICTURE, CResMedia1006::TYPE_ID, kResource);
+    const std::pair<DWORD, const char16_t*> labels[] = {{1, u"station"}, {2, u"train"}};
+    for (const auto& [id, label] : labels) {
+        CPicturePosition* position = positions.m_Positions.AddNew(id);
+        position->m_Label.m_Text = label;
+        position->m_dwFirst = 10 * id;
+        position->m_dwSecond = 20;
+    }
+    positions.m_Text.m_Text = u"At the station";
+    positions.m_Strings.Add("station");
+
+    CResPicturePositions exercise;
+    exercise.m_byGroup = 1;
+    exercise.m_dwValue = 1;
+    exercise.m_dwPicture = number;
+    exercise.m_Positions.Add(1);
+    exercise.m_Positions.Add(2);
+    exercise.m_Strings.Add("Where is the station?");
+
+    CResPatchWork patchwork;
+    patchwork.m_byGroup = 1;
+    patchwork.m_dwValue = 1;
+    CPatchWorkTile* picture = patchwork.m_Tiles.AddNew();
+    picture->m_Media = CMediaRef(CMediaRef::KIND_PICTURE, CResPatchWork::TYPE_ID, kResource);
+    picture->m_Text = Tagged(u"station");
+    CPatchWorkTile* sound = patchwork.m_Tiles.AddNew();
+    sound->m_Media = CMediaRef(CMediaRef::KIND_SOUND, CResPatchWork::TYPE_ID, MakeResourceId(0, 2));
+    sound->m_Text = Tagged(u"train");
+
+    CResPictures pictures;
+    pictures.m_byGroup = 1;
+    pictures.m_Tags.Add(Link(CResMedia1006::TYPE_ID, number));
+    pictures.m_FirstText = Tagged(u"The station");
+    pictures.m_FirstTranslations.Add(GetLanguageFromCode("FRA"))->m_Text = u"La gare";
+    pictures.m_SecondText = Tagged(u"Trains stop here.");
+    pictures.m_ThirdText = Tagged(u"Buy your ticket here.");
+    pictures.m_Picture = CMediaRef(CMediaRef::KIND_PICTURE, CResPictures::TYPE_ID, kResource);
+    pictures.m_FourthText = Tagged(u"Travel");
+    AddTexts(pictures.m_Keywords, {u"Station", u"train"});
+
+    if (!WriteMediaFiles(discipline, {{&video.m_Video, {3}},
+                                      {&video.m_Picture, {1, 2, 3}},
+                                      {&association.m_Media, {2}},
+                                      {&positions.m_Picture, {3}},
+                                      {&picture->m_Media, {1}},
+                                      {&sound->m_Media, {2}},
+                                      {&pictures.m_Picture, {1}}}))
+        return false;
+    for (CResource* resource : std::initializer_list<CResource*>{&video, &questions, &association, &card, &positions,
+                                                                 &exercise, &patchwork, &pictures})
+        if (!WriteResource(discipline, *resource)) return false;
+    return true;
+}
+
+// Phonetics and sentences on media item 1; a riddle of two clues, one with
+// a picture (Q2), linked to the picture of the collection; a composition
+// with a video (Q3) and a picture (Q1).
+bool WriteGroupResources(const CString& discipline)
+{
+    const DWORD number = GetResourceNumber(kResource);
+
+    CResPhonetics phonetics;
+    phonetics.m_byGroup = 1;
+    phonetics.m_RuleName = Tagged(u"The sound of \"tion\"");
+    CPhoneticsWord* word = phonetics.m_Words.AddNew();
+    word->m_Text = Tagged(u"station");
+    word->m_FirstWord.m_Text = u"station";
+    word->m_SecondWord.m_Text = u"sta-tion";
+    CResMedia1005* said = word->m_Media.AddNew();
+    said->m_dwReference = number;
+    said->m_byReference = 1;
+
+    CResSentences sentences;
+    sentences.m_byGroup = 1;
+    CResMedia1005* sentence = sentences.m_Sentences.AddNew();
+    sentence->m_dwReference = number;
+    sentence->m_byReference = 1;
+
+    CResRiddle riddle;
+    riddle.m_byFirstGroup = 1;
+    riddle.m_bySecondGroup = 1;
+    riddle.m_Tags.Add(Link(CResPictures::TYPE_ID, number));
+    riddle.m_Caption = Caption(u"Riddle");
+    riddle.m_FirstText = Tagged(u"What am I?");
+    riddle.m_SecondText = Tagged(u"A station");
+    CRiddleClue* shown = riddle.m_Clues.AddNew();
+    shown->m_Text = Tagged(u"Trains stop at me.");
+    shown->m_Media = CMediaRef(CMediaRef::KIND_PICTURE, CResRiddle::TYPE_ID, kResource);
+    riddle.m_Clues.AddNew()->m_Text = Tagged(u"You buy your ticket in me.");
+
+    CResComposition composition;
+    composition.m_byGroup = 1;
+    composition.m_dwValue = 1;
+    composition.m_wFirstNumber = 1;
+    composition.m_wSecondNumber = 2;
+    composition.m_FirstText = Caption(u"A postcard");
+    composition.m_SecondText = Caption(u"Write to a friend about your journey.");
+    composition.m_Texts.AddCopy(Caption(u"station"));
+    composition.m_FirstArrays.AddNew()->AddCopy(Caption(u"ticket"));
+    *composition.m_Media.AddNew() = CMediaRef(CMediaRef::KIND_VIDEO, CResComposition::TYPE_ID, kResource);
+    *composition.m_Media.AddNew() = CMediaRef(CMediaRef::KIND_PICTURE, CResComposition::TYPE_ID, kResource);
+    composition.m_TaggedText = Tagged(u"Dear friend,");
+
+    if (!WriteMediaFiles(discipline, {{&shown->m_Media, {2}},
+                                      {composition.m_Media.GetAt(0), {3}},
+                                      {composition.m_Media.GetAt(1), {1}}}))
+        return false;
+    for (CResource* resource : std::initializer_list<CResource*>{&phonetics, &sentences, &riddle, &composition})
+        if (!WriteResource(discipline, *resource)) return false;
+    return true;
+}
+
+// The named group entries of a discipline, (number, group, English name),
+// in display order, each with its picture (Q1).
+bool WriteNamedGroups(const CString& discipline,
+                      std::initializer_list<std::tuple<DWORD, BYTE, const char16_t*>> entries)
+{
+    DWORD order = 0;
+    for (const auto& [number, group, name] : entries) {
+        CResMedia2000 entry;
+        entry.m_byGroup = group;
+        entry.m_dwOrder = order += 10;
+        entry.m_Names.Add(GetLanguageFromCode("ANG"))->m_Text = name;
+        entry.m_Media = CMediaRef(CMediaRef::KIND_PICTURE, CResMedia2000::TYPE_ID, MakeResourceId(0, number));
+        if (!WriteMediaFiles(discipline, {{&entry.m_Media, {1}}}) || !WriteResource(discipline, entry, number))
+            return false;
+    }
+    return true;
+}
+
+// The info files of the twenty-six types, each written by its list's
+// Generate from the discipline's resource files (that of type 40 writes
+// r0001005.ari too).
 bool WriteResourceInfos(const CString& discipline)
 {
     using Generate = bool (*)(const CString&, const CString&);
     const Generate writers[] = {
-        CResWordAssociationInfos::Generate, CResWordOrderInfos::Generate,         CResFillInTheBlanksInfos::Generate,
-        CResMysteriousPhraseInfos::Generate, CResDictationInfos::Generate,        CResRightWordInfos::Generate,
-        CResGrammarExerciseInfos::Generate, CResWordBoxInfos::Generate,           CResTextToTextInfos::Generate,
-        CResGrammaticalNatureInfos::Generate, CResType18Infos::Generate,          CResMediaListInfos::Generate,
+        CResWordAssociationInfos::Generate, CResWordOrderInfos::Generate, CResFillInTheBlanksInfos::Generate,
+        CResMysteriousPhraseInfos::Generate, CResDictationInfos::Generate, CResRightWordInfos::Generate,
+        CResVideoQuestionsInfos::Generate, CResPictureWordAssociationInfos::Generate, CResPhoneticsInfos::Generate,
+        CResGrammarExerciseInfos::Generate, CResWordBoxInfos::Generate, CResCompositionInfos::Generate,
+        CResTextToTextInfos::Generate, CResGrammaticalNatureInfos::Generate, CResCulturalCardInfos::Generate,
+        CResType18Infos::Generate, CResPicturePositionsInfos::Generate, CResPatchWorkInfos::Generate,
+        CResRiddleInfos::Generate, CResSentencesInfos::Generate, CResMediaListInfos::Generate,
+        CResPicturesInfos::Generate, CResMedia1006Infos::Generate, CResVideoPictureInfos::Generate,
+        CResMedia2000Infos::Generate,
     };
     for (Generate generate : writers)
         if (!generate(discipline, discipline)) return Fail("an info file of the resources is not written");
@@ -390,12 +584,15 @@ bool WriteCourse(const CString& course, const CString& lesson)
     grammar.SetFolder(GrammarFolder(discipline));
     if (!grammar.Save()) return Fail("the grammar is not written");
 
-    // The resources and their info files; the discipline's two named entries
-    // (groups 1 and 2).
-    if (!WriteTextResources(discipline) || !WriteMediaResources(discipline) || !WriteResourceInfos(discipline) ||
-        !WriteNames(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
-        !WriteNames(course + "D002\\", {{1, 1, u"Business English"}}))
+    // The resources with the discipline's two named entries (groups 1 and
+    // 2), and their info files; D002's one named entry and its info file.
+    const CString listed = course + "D002\\";
+    if (!WriteTextResources(discipline) || !WriteMediaResources(discipline) || !WritePictureResources(discipline) ||
+        !WriteGroupResources(discipline) ||
+        !WriteNamedGroups(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
+        !WriteResourceInfos(discipline) || !WriteNamedGroups(listed, {{1, 1, u"Business English"}}))
         return false;
+    if (!CResMedia2000Infos::Generate(listed, listed)) return Fail("the named entries of D002 are not written");
 
     CGloV6Impl glossary;
     if (!glossary.Load(GlossaryFolder(discipline)) || !grammar.Load(GrammarFolder(discipline)))
