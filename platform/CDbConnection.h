@@ -31,6 +31,7 @@ constexpr long DB_STATE_CLOSED = 0;
 constexpr long DB_STATE_OPEN = 1;
 
 class CDbRecordset;
+class DbSession;
 
 class VELMORA_EXPORT CDbConnection {
 public:
@@ -71,6 +72,9 @@ public:
 
     struct Impl;
     Impl& GetImpl() const { return *m_impl; }
+    // The driver connection of the layer's recordsets; closed (not null)
+    // after Close.
+    std::shared_ptr<DbSession> Session() const;
 
 private:
     std::unique_ptr<Impl> m_impl;

@@ -32,6 +32,9 @@ public:
     // Runs the query and reads its rows; on the first row (BOF and EOF both
     // true when there is none). "?" markers take the values in order.
     void Open(const WCHAR* statement, CDbConnection& connection, const std::vector<CDbVariant>& values = {});
+    // A recordset of the given rows with no connection: Update keeps the
+    // changes in memory. Each row has one value per name.
+    void OpenRows(std::vector<std::u16string> names, std::vector<std::vector<CDbVariant>> rows);
     void Close();
     bool IsOpen() const;
 
@@ -72,3 +75,16 @@ public:
 private:
     std::unique_ptr<Impl> m_impl;
 };
+
+// The criteria of Find read: "column op value". value is a number (R8), a
+// text, a #date# or NULL. Throws DB_E_SYNTAX for criteria it cannot read.
+enum class DbFindOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like };
+struct DbFindCriteria {
+    std::u16string column;
+    DbFindOp op = DbFindOp::Equal;
+    CDbVariant value;
+};
+VELMORA_EXPORT DbFindCriteria ParseFindCriteria(const std::u16string& criteria);
+// True when value meets the criteria (a NULL meets only "= NULL"; texts
+// compare ignoring case; LIKE with * or % and ? or _).
+VELMORA_EXPORT bool DbFindMatches(const CDbVariant& value, const DbFindCriteria& criteria);

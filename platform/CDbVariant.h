@@ -32,6 +32,7 @@ constexpr HRESULT DB_E_INTEGRITY = HRESULT(0x80040E2F);      // SQLSTATE class 2
 constexpr HRESULT DB_E_ITEMNOTFOUND = HRESULT(0x800A0CC1);   // no such column
 constexpr HRESULT DB_E_NOCURRENTRECORD = HRESULT(0x800A0BCD);  // BOF or EOF
 constexpr HRESULT DB_E_READONLY = HRESULT(0x800A0CB3);       // the connection is read only
+constexpr HRESULT DB_E_CLOSED = HRESULT(0x800A0E78);         // the connection or recordset is closed
 
 // A date: days since 1899-12-30 with the time as the fraction, local time.
 struct DbDateParts {
