@@ -173,7 +173,14 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         const ssize_t got = regular ? ::pread(file, head, sizeof head, 0) : -1;
         if (got >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0) {
             engine = DbEngine::SQLite;
-        } else if (got >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0)) {
+        } else if (got >= 21 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0)) {
+            // Whole pages (2048 bytes in version 3 files, 4096 after), the
+            // catalog's among them: the driver takes a cut file for an empty one.
+            const off_t page = head[0x14] == 0 ? 2048 : 4096;
+            if (st.st_size < 3 * page || st.st_size % page != 0) {
+                ::close(file);
+                Refuse(DB_E_FAIL, "A cut Access file: " + path);
+            }
             engine = DbEngine::Access;
         } else {
             ::close(file);
@@ -195,6 +202,7 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
             traits.narrowText = true;
             traits.inlineValues = true;
             traits.zeroDateNull = true;
+            traits.leaksQueries = true;
             traits.transactions = false;
             driverText = "DRIVER=" + Braced(DriverPath("libmdbodbcW.so")) + ";DBQ=/proc/self/fd/" + std::to_string(file);
             source = u"libmdbodbcW.so";
@@ -209,17 +217,22 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         traits.foldsLowerCase = true;
         traits.readOnly = d.mode == DB_MODE_READ;
         driverText = "DRIVER=" + Braced(DriverPath("psqlodbcw.so"));
+        // The driver takes no braces: a value ends at ';'.
+        auto plain = [](const std::string& value) {
+            if (value.find_first_of(";{}") != std::string::npos) Refuse(DB_E_FAIL, "A server value holds ';', '{' or '}'");
+            return value;
+        };
         auto add = [&](const char* name, const std::string* value) {
-            if (value) driverText += std::string(";") + name + "=" + Braced(PathTextToUtf8(*value));
+            if (value) driverText += std::string(";") + name + "=" + plain(PathTextToUtf8(*value));
         };
         add("Server", server);
         add("Port", Attribute(attributes, {"Port"}));
         add("Database", Attribute(attributes, {"Database", "DB"}));
         const std::string* uid = Attribute(attributes, {"UID", "User", "Username"});
         const std::string* pwd = Attribute(attributes, {"PWD", "Password"});
-        if (!userText.empty()) driverText += ";UID=" + Braced(userText);
+        if (!userText.empty()) driverText += ";UID=" + plain(userText);
         else add("UID", uid);
-        if (!passwordText.empty()) driverText += ";PWD=" + Braced(passwordText);
+        if (!passwordText.empty()) driverText += ";PWD=" + plain(passwordText);
         else add("PWD", pwd);
         if (traits.readOnly) driverText += ";ReadOnly=1";
         source = u"psqlodbcw.so";

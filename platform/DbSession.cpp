@@ -7,7 +7,29 @@
 
 #include "CodePage.h"
 
+// The leak checker's switch, present in a sanitizer build only.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
+
+// Memory a driver keeps for good is not this program's leak.
+class DriverLeaks {
+public:
+    explicit DriverLeaks(bool expected) : m_on(expected && __lsan_disable && __lsan_enable)
+    {
+        if (m_on) __lsan_disable();
+    }
+    ~DriverLeaks()
+    {
+        if (m_on) __lsan_enable();
+    }
+    DriverLeaks(const DriverLeaks&) = delete;
+    DriverLeaks& operator=(const DriverLeaks&) = delete;
+
+private:
+    bool m_on;
+};
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -500,6 +522,8 @@ DbSession::Result DbSession::Run(const std::u16string& statement, const std::vec
     std::u16string text = statement;
     if (m_traits.inlineValues) text = InlineValues(statement, values);
     else BindValues(stmt, values, bound);
+    // mdbtools' SQL parser never frees the terms of a WHERE.
+    DriverLeaks leaks(m_traits.leaksQueries);
     if (m_traits.narrowText) {
         std::string narrow = DbUtf8(text);
         stmt.Check(SQLExecDirect(stmt.Handle(), reinterpret_cast<SQLCHAR*>(narrow.data()), static_cast<SQLINTEGER>(narrow.size())));

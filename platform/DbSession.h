@@ -35,6 +35,7 @@ struct DbDriverTraits {
     bool sqliteCodes = false;    // SQLSTATE HY000 with SQLite's own result code as the native error
     bool datesAsText = false;    // dates bound as "YYYY-MM-DD HH:MM:SS" texts
     bool zeroDateNull = false;   // "1900-01-00" is the driver's empty date
+    bool leaksQueries = false;   // the driver keeps memory of each query it runs
     bool foldsLowerCase = false; // unquoted names are kept in lower case
     bool transactions = true;    // the driver manages transactions
     bool readOnly = false;       // nothing is written through this connection
