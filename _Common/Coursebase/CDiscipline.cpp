@@ -1,7 +1,6 @@
 #include "CDiscipline.h"
 
-#include <cassert>
-
+#include "CContentDatabase.h"
 #include "CDiagnosisInt.h"
 #include "CDisciplineKey.h"
 #include "CResourceInfos.h"
@@ -10,7 +9,8 @@ CDiscipline::CDiscipline() = default;
 
 CDiscipline::~CDiscipline()
 {
-    assert(!m_pDatabase);
+    // cgClose closes the database; one left at unload goes here.
+    delete m_pDatabase;
     delete m_pResourceInfos;
     m_pLessonsData = CDiagnosisInt::DeleteLessonsData(m_pLessonsData);
     m_pTestableData = CDiagnosisInt::DeleteTestableData(m_pTestableData);

@@ -22,7 +22,7 @@ class CDiscipline : public CObject {
 public:
     CDiscipline();
     // Frees the lesson and testable data through Rerorovid, and the
-    // resource-info lists when the remover has not.
+    // database and resource-info lists when the remover has not.
     ~CDiscipline() override;
     CDiscipline(const CDiscipline&) = delete;
     CDiscipline& operator=(const CDiscipline&) = delete;
@@ -33,7 +33,7 @@ public:
     // The root a key's root kind chooses: 1 URL, 2 UNC, any other Local.
     const CString& GetRoot(DWORD rootKind) const;
 
-    CContentDatabase* m_pDatabase = nullptr;  // made only by the database open; null here
+    CContentDatabase* m_pDatabase = nullptr;  // made only by cgOpen_Database
     CDisciplineInfo m_Info;
     CString m_strLocalRoot;
     CString m_strUNCRoot;

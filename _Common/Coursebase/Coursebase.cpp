@@ -2,7 +2,10 @@
 // cgGetDisciplines, cgGetPathInfos.
 #include "Coursebase.h"
 
+#include <memory>
+
 #include "CClassV6Impl.h"
+#include "CContentDatabase.h"
 #include "CDiagnosisInt.h"
 #include "CINIFile.h"
 #include "CResMedia2000Infos.h"
@@ -106,6 +109,18 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
     return !state.m_Disciplines.IsEmpty();
 }
 
+// Connects the discipline to the Content.mdb of its data folder; false,
+// leaving it without a database, when that fails.
+bool Connect(CDiscipline& discipline)
+{
+    CString connect;
+    if (!CContentDatabase::ConnectionText(discipline.m_strDataFolder, &connect)) return false;
+    auto database = std::make_unique<CContentDatabase>();
+    if (!database->Open(connect, "", "", false)) return false;
+    discipline.m_pDatabase = database.release();
+    return true;
+}
+
 }  // namespace
 
 CCoursebaseState& GetCoursebaseState()
@@ -126,6 +141,24 @@ bool cgOpen(const char* root, DWORD id)
     }
 }
 
+bool cgOpen_Database(const char* root, DWORD id)
+{
+    CCoursebaseState& state = GetCoursebaseState();
+    MutexLock lock(state.m_lock);
+    try {
+        if (!Open(state, root, id)) return false;
+        for (DWORD i = 0; i < state.m_Disciplines.GetCount(); ++i) {
+            CDiscipline& discipline = *state.m_Disciplines.GetAt(i);
+            // Connected by an earlier call: kept.
+            if (discipline.m_pDatabase) continue;
+            if (!Connect(discipline)) return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void cgClose()
 {
     CCoursebaseState& state = GetCoursebaseState();
@@ -133,6 +166,11 @@ void cgClose()
     GetClassificationObject().Reset();
     for (DWORD i = 0; i < state.m_Disciplines.GetCount(); ++i) {
         CDiscipline* discipline = state.m_Disciplines.GetAt(i);
+        if (discipline->m_pDatabase) {
+            static_cast<void>(discipline->m_pDatabase->Close());
+            delete discipline->m_pDatabase;
+            discipline->m_pDatabase = nullptr;
+        }
         delete discipline->m_pResourceInfos;
         discipline->m_pResourceInfos = nullptr;
     }

@@ -21,6 +21,8 @@ class CClassV6;
 class CGloV6;
 class CGramV6;
 class CLessonsData;
+class CPackageList;
+class CPackageTranslationList;
 class CResource;
 class CResourceInfos;
 class CTestableData;
@@ -33,7 +35,12 @@ extern "C" {
 // sections whose ids are not yet open. False when Content.ini cannot be read
 // (nothing changed) or when no discipline is open afterwards.
 [[nodiscard]] VELMORA_EXPORT bool cgOpen(const char* root, DWORD id);
-// Closes every discipline and empties the classification object.
+// cgOpen, then connects each discipline still without one to the Content.mdb
+// of its data folder. False when cgOpen fails or a connection fails: that
+// discipline stays without a database, those connected before keep theirs,
+// the rest stay without one.
+[[nodiscard]] VELMORA_EXPORT bool cgOpen_Database(const char* root, DWORD id);
+// Closes every discipline (and its database) and empties the classification object.
 VELMORA_EXPORT void cgClose();
 // Fills the caller's collection with one record per section of every Type,
 // with its group list; false when the collection is null, Content.ini cannot
@@ -68,6 +75,16 @@ VELMORA_EXPORT CGloV6* cgGetGlossary(const CDisciplineKey* key);
 VELMORA_EXPORT CGramV6* cgGetGrammar(const CDisciplineKey* key);
 // The process-wide classification object: one pointer for the library's life.
 VELMORA_EXPORT CClassV6* cgGetClassification();
+
+// --- Packages (Content.mdb) ----------------------------------------------------------
+// Append one record per row of t_Packages (t_Translations) of the
+// discipline's database, in the engine's order. False for an unknown
+// discipline, one without a database, a table that cannot be read or has no
+// row (the collection unchanged), and a row that cannot be read (the records
+// made before it stay). A text's code page is its language's (1252 for a
+// number beyond the language table).
+[[nodiscard]] VELMORA_EXPORT bool cgGetPackages(DWORD id, CPackageList* packages);
+[[nodiscard]] VELMORA_EXPORT bool cgGetPackageTranslations(DWORD id, CPackageTranslationList* translations);
 
 }  // extern "C"
 

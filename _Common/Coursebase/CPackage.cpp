@@ -1,0 +1,7 @@
+#include "CPackage.h"
+
+IMPLEMENT_DYNAMIC(CPackage, CObject)
+
+CPackage::CPackage() = default;
+
+CPackage::~CPackage() = default;

@@ -1,0 +1,7 @@
+#include "CPackageResource.h"
+
+IMPLEMENT_DYNAMIC(CPackageResource, CObject)
+
+CPackageResource::CPackageResource() = default;
+
+CPackageResource::~CPackageResource() = default;

@@ -1,0 +1,7 @@
+#include "CPackageResourceList.h"
+
+IMPLEMENT_DYNAMIC(CPackageResourceList, CObject)
+
+CPackageResourceList::CPackageResourceList() = default;
+
+CPackageResourceList::~CPackageResourceList() = default;

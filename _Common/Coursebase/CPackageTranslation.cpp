@@ -1,0 +1,7 @@
+#include "CPackageTranslation.h"
+
+IMPLEMENT_DYNAMIC(CPackageTranslation, CObject)
+
+CPackageTranslation::CPackageTranslation() = default;
+
+CPackageTranslation::~CPackageTranslation() = default;
