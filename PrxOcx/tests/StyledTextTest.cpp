@@ -330,3 +330,17 @@ TEST(StyledText, StyleArray)
     EXPECT_EQ(copy->GetWritten(CTagVocabulary::B), 700);
     EXPECT_EQ(WantedOf(*fresh), Unset());
 }
+
+TEST(StyledText, WriteTakesRunsPairwise)
+{
+    CStyledTextArray styles;
+    CxWStringArray texts;
+    styles.AddNew()->ResetToDefaults();
+    styles.AddCopy(*styles[0])->SetAttribute(CTagVocabulary::U, 1, CStyledText::WANTED);
+    styles.AddNew();  // no text goes with it
+    texts.AddCopy(CxWString(u"a\\b"));
+    texts.AddCopy(CxWString(u"<c>"));
+    EXPECT_EQ(U(CTaggedTextWriter::Write(styles, texts)), u"a\\\\b<U1>\\<c>");
+    texts.RemoveAll();
+    EXPECT_EQ(U(CTaggedTextWriter::Write(styles, texts)), u"");
+}
