@@ -12,6 +12,8 @@
 #include "Types.h"
 
 class CxWStringArray;
+class CStyledText;
+class CStyledTextArray;
 
 class VELMORA_EXPORT CxWString {
 public:
@@ -97,6 +99,22 @@ public:
     CxWString GetSimplified(int flags) const;
     // The first code page that represents the text; 0 when none.
     WORD GetCodePage() const;
+
+    // Tagged text: defined with the styled-text model (PrxOcx), which the
+    // libraries that call them link.
+    // Appends the style's BuildTag, then the run as given (escaped by the caller).
+    void AppendTaggedRun(const CxWString& run, CStyledText& style);
+    // Appends one style and one plain text per run; a new style per tag holds
+    // the values of every tag so far, otherwise only those of its own tag.
+    // Returns the number of styles in styles.
+    int SplitTaggedText(CStyledTextArray& styles, CxWStringArray& texts, bool newStylePerTag) const;
+    // count source units from start, the style's escape characters removed.
+    CxWString ExtractUnescaped(int start, int count, const CStyledText& style) const;
+    // The plain text: every run's text joined.
+    CxWString StripTags() const;
+    // The count units from start become text (all from start when the count
+    // reaches the end); returns start plus the text's length.
+    int ReplaceRange(int start, int count, const CxWString& text);
 
     // Plain-file form: 4-byte length, then the units; false on a file error.
     bool Write(CFile& file) const;

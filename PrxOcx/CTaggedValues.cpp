@@ -1,0 +1,3 @@
+#include "CTaggedValues.h"
+
+IMPLEMENT_DYNAMIC(CTaggedValues, CObject)
