@@ -5,11 +5,12 @@
 
 #include "Types.h"
 
+inline constexpr int kGramitSubFileCount = 23;
 inline constexpr int kGramitDirectoryEntrySize = 22;
 inline constexpr int kGramitSubFileNameSize = 14;
 
 // The 23 sub-files, in the order the writer lays the directory out.
-inline constexpr const char* kGramitSubFileNames[23] = {
+inline constexpr const char* kGramitSubFileNames[kGramitSubFileCount] = {
     "LEXRUL.MSG",   "LEX.020",     "POINTER.LNK", "ATTRIBUT.TXT", "POINTER.DIC", "FIRST3.DAT",
     "MINI.DIC",     "TEMPI.TXT",   "RESTI.DIC",   "PAROLE.DIC",   "LEXRUL.RL1",  "LEXRUL.RL2",
     "LEXRUL.RL3",   "SPELLS.TXT",  "SPELLSI.TXT", "SPELLP.TXT",   "SPELLPI.TXT", "LPESI.TXT",

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CString.h"
+#include "GramitContainer.h"
 #include "GramitServices.h"
 #include "Types.h"
 
@@ -60,7 +61,6 @@ extern BYTE g_aProfileParams[4];
 extern BYTE g_aProfileLimits[4];
 
 // --- Container --------------------------------------------------------------
-inline constexpr int kGramitSubFileCount = 23;
 struct GramitSubFile {
     char name[16];
     DWORD offset;
