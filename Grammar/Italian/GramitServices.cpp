@@ -528,7 +528,7 @@ DWORD GramitTimer()
     static DWORD stored;
     const DWORD now = GetTickCount();
     const DWORD elapsed = now - stored;
-    stored = elapsed;
+    stored = now;
     return elapsed;
 }
 

@@ -118,7 +118,8 @@ int GramitExpandNew(const BYTE* block, DWORD blockSize, BYTE** out);
 // A new zero-filled heap block (size + 1) with the host program's resource
 // id of the type; null and size -1 when missing.
 BYTE* GramitLoadResource(WORD id, const char* type, int* size);
-// Milliseconds since the previous call.
+// Milliseconds since the previous call (since the tick count's start for
+// the first).
 DWORD GramitTimer();
 // GramitTimer shown in a message box titled "TIMER"; returns it.
 DWORD GramitShowTimer();

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "CNotifier.h"
+#include "Clock.h"
 #include "GramitLetters.h"
+#include "Resource.h"
 #include "GramitServices.h"
 #include "GramitTestSupport.h"
 #include "TestFolder.h"
@@ -289,4 +292,48 @@ TEST(GramitServices, FilesAndCounts)
     EXPECT_NE(file, GRAMIT_INVALID_FILE) << name;
     GramitCloseFile(file);
     GramitSetBaseDir("");
+}
+
+namespace {
+
+class CapturingNotifier : public CNotifier {
+public:
+    int MessageBox(const char* text, const char* caption, UINT) override
+    {
+        shown = std::string(caption) + ": " + text;
+        return IDOK;
+    }
+    std::string shown;
+};
+
+}  // namespace
+
+// The host program's resources, the tick timer and its message box.
+TEST(GramitServices, PlatformAids)
+{
+    static const char bytes[] = "profili";
+    {
+        const ResourceRegistration registered(nullptr, RT_RCDATA, MAKEINTRESOURCE(77), bytes, 7);
+        int size = 0;
+        BYTE* block = GramitLoadResource(77, RT_RCDATA, &size);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(size, 7);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(block)), "profili") << "zero after the copy";
+        GramitHeapFree(block);
+    }
+    int size = 0;
+    EXPECT_EQ(GramitLoadResource(77, RT_RCDATA, &size), nullptr);
+    EXPECT_EQ(size, -1);
+
+    SetTestClock(10000);
+    GramitTimer();
+    Sleep(250);
+    EXPECT_EQ(GramitTimer(), 250u);
+    Sleep(40);
+    CapturingNotifier notifier;
+    SetNotifier(&notifier);
+    EXPECT_EQ(GramitShowTimer(), 40u);
+    SetNotifier(nullptr);
+    ClearTestClock();
+    EXPECT_EQ(notifier.shown, "TIMER: Timer value: 40");
 }
