@@ -25,6 +25,18 @@ bool MakePrivateFolder(const std::string& path)
     return (st.st_mode & 07777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
 }
 
+// path and each missing folder above it made as folders of this user only
+// (mode 0700); folders that exist are left as they are. Nothing is reported:
+// a folder that cannot be made is found missing by its users.
+void MakeFoldersPrivate(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) == 0) return;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeFoldersPrivate(path.substr(0, slash));
+    ::mkdir(path.c_str(), 0700);
+}
+
 // An absolute Linux path without a final slash (but "/").
 std::string AbsoluteSetting(const char* name)
 {
@@ -80,7 +92,9 @@ CString GetTempFolder()
 CString GetWindowsFolder()
 {
     const std::string folder = LinuxWindowsFolder();
-    return folder.empty() ? CString() : UnmapPath(folder);
+    if (folder.empty()) return CString();
+    MakeFoldersPrivate(folder);
+    return UnmapPath(folder);
 }
 
 CString GetSystemFolder()

@@ -18,7 +18,9 @@ VELMORA_EXPORT CString GetCurrentFolder();
 VELMORA_EXPORT CString GetTempFolder();
 // The Windows and system folders: VELMORA_WINDOWS_DIR and VELMORA_SYSTEM_DIR
 // (absolute Linux paths) when set, else "velmora/windows" in the XDG data
-// folder and "system32" in it. Not created.
+// folder and "system32" in it. The Windows folder, when missing, is made
+// with the folders above it for this user only (mode 0700), so that no
+// other user can put files there first; the system folder is not made.
 VELMORA_EXPORT CString GetWindowsFolder();
 VELMORA_EXPORT CString GetSystemFolder();
 // The file of the loaded module that holds address; null: the program.

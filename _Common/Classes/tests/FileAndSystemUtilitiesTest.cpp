@@ -465,6 +465,30 @@ TEST(FileAndSystemUtilities, SystemFolders)
     EXPECT_EQ(Str(GetWindowsDir()), Str(t.Win("data\\velmora\\windows\\")));
 }
 
+// A missing Windows folder is made for this user only, with the folders
+// above it, so that no other user can put a file there first; a folder that
+// exists keeps its mode.
+TEST(FileAndSystemUtilities, WindowsFolderMadePrivate)
+{
+    TestFolder t;
+    const auto mode = [&](const std::string& rel) {
+        return static_cast<unsigned>(fs::status(t.Linux(rel)).permissions() & fs::perms::all);
+    };
+    {
+        EnvGuard windows("VELMORA_WINDOWS_DIR", t.Linux("a/b/win"));
+        EXPECT_EQ(Str(GetWindowsDir()), Str(t.Win("a\\b\\win\\")));
+    }
+    for (const char* rel : {"a", "a/b", "a/b/win"}) {
+        ASSERT_TRUE(fs::is_directory(t.Linux(rel))) << rel;
+        EXPECT_EQ(mode(rel), 0700u) << rel;
+    }
+    t.MakeFolder("shared");
+    fs::permissions(t.Linux("shared"), fs::perms(0755));
+    EnvGuard windows("VELMORA_WINDOWS_DIR", t.Linux("shared"));
+    EXPECT_EQ(Str(GetWindowsDir()), Str(t.Win("shared\\")));
+    EXPECT_EQ(mode("shared"), 0755u) << "an existing folder keeps its mode";
+}
+
 TEST(FileAndSystemUtilities, ShellFolders)
 {
     TestFolder t;
