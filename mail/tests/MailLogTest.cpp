@@ -137,11 +137,23 @@ TEST(MailLog, HostsTableThroughTheLibrary)
     library.Discover();
     EXPECT_EQ(MailFolderFiles(box.Folder()), before);
 
-    library.initialize(table);
-    library.Discover();
-    EXPECT_EQ(DailyLines(box.Folder(), "logs"), kDiscoveryLines);
-
+    // The thread that hands the table over takes the first record's settings.
     HeldThreads held;
+    DWORD initializer = 0;
+    held.Run([&] {
+        initializer = GetCurrentThreadId();
+        library.initialize(table);
+        library.Discover();
+    });
+    const CxThreadLog* taken = table->Find(initializer);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_strFolder.str(), box.Folder().Win("logs").str() + "\\");
+    EXPECT_EQ(taken->m_strPrefix.str(), "~");
+    EXPECT_EQ(taken->m_nKeep, 3);
+    EXPECT_EQ(DailyLines(box.Folder(), "logs"), kDiscoveryLines);
+    library.Discover();
+    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 4u);
+
     DWORD other = 0;
     held.Run([&] {
         other = GetCurrentThreadId();
@@ -151,12 +163,12 @@ TEST(MailLog, HostsTableThroughTheLibrary)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->m_nKeep, 0);
     EXPECT_EQ(record->m_strPrefix.str(), "~");
-    EXPECT_EQ(table->GetCount(), 2u);
-    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 2u);
+    EXPECT_EQ(table->GetCount(), 3u);
+    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 4u);
 
     // Ten records: an eleventh thread gets none, a message per operation that
     // had to add it, and its entries are dropped.
-    for (int i = 0; i < 8; ++i) held.Run([&] { CxThreadObjects::Attach(table); });
+    for (int i = 0; i < 7; ++i) held.Run([&] { CxThreadObjects::Attach(table); });
     EXPECT_EQ(table->GetCount(), 10u);
     held.Run([&] { library.Discover(); });
     const auto shown = notifier.TakeShown();
@@ -168,10 +180,10 @@ TEST(MailLog, HostsTableThroughTheLibrary)
     }
     EXPECT_EQ(table->GetCount(), 10u);
     EXPECT_FALSE(box.Folder().Has("VelmoraInternalErrors.Txt"));
-    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 2u);
+    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 4u);
     // The ten log on.
     library.Discover();
-    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 4u);
+    EXPECT_EQ(DailyLines(box.Folder(), "logs").size(), 6u);
     EXPECT_TRUE(notifier.TakeShown().empty());
 
     // A folder that refuses the lines: the library's go to the temporary
