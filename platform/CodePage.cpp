@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -18,6 +19,7 @@
 namespace {
 
 std::atomic<UINT> g_ansiCodePage{1252};
+std::atomic<UINT> g_oemCodePage{850};
 
 // ---------------------------------------------------------------------------
 // Code page tables
@@ -142,9 +144,11 @@ PageDef Sbcs(UINT cp, const char* name, std::span<const ByteMap> bytes = {})
     return PageDef{cp, name, false, {}, {}, {}, bytes, {}, {}, {}, u'?'};
 }
 
-const std::array<PageDef, 15>& Pages()
+constexpr size_t kPageCount = 17;
+
+const std::array<PageDef, kPageCount>& Pages()
 {
-    static const std::array<PageDef, 15> pages = {
+    static const std::array<PageDef, kPageCount> pages = {
         Sbcs(1250, "CP1250"),
         Sbcs(1251, "CP1251"),
         Sbcs(1252, "CP1252"),
@@ -155,6 +159,8 @@ const std::array<PageDef, 15>& Pages()
         Sbcs(1257, "CP1257", k1257Bytes),
         Sbcs(1258, "CP1258"),
         Sbcs(874, "CP874", k874Bytes),
+        Sbcs(437, "CP437"),
+        Sbcs(850, "CP850"),
         PageDef{932, "CP932", true, k932Leads, k932Trails, k932Late, k932Bytes, {}, {}, {}, 0x30FB},
         PageDef{936, "CP936", true, kFullLeads, k936Trails, {}, k936Bytes, k936Pua, {}, {}, 0x30FB},
         PageDef{949, "CP949", true, kFullLeads, k949Trails, {}, k949Bytes, k949Pua, {}, {}, 0x30FB},
@@ -255,8 +261,8 @@ const PageDef* FindPage(UINT codePage)
 // The table of a code page, built on first use; null for an unknown page.
 const PageTable* Table(UINT codePage)
 {
-    static std::array<std::once_flag, 15> once;
-    static std::array<std::unique_ptr<PageTable>, 15> tables;
+    static std::array<std::once_flag, kPageCount> once;
+    static std::array<std::unique_ptr<PageTable>, kPageCount> tables;
     const PageDef* def = FindPage(codePage);
     if (!def) return nullptr;
     size_t i = static_cast<size_t>(def - Pages().data());
@@ -264,7 +270,11 @@ const PageTable* Table(UINT codePage)
     return tables[i].get();
 }
 
-UINT Resolve(UINT codePage) { return codePage == CP_ACP ? GetACP() : codePage; }
+UINT Resolve(UINT codePage)
+{
+    if (codePage == CP_ACP) return GetACP();
+    return codePage == CP_OEMCP ? GetOEMCP() : codePage;
+}
 
 // ---------------------------------------------------------------------------
 // Conversion
@@ -532,6 +542,31 @@ const char* LocaleVariable()
 UINT GetACP() { return g_ansiCodePage.load(); }
 
 void SetACP(UINT codePage) { g_ansiCodePage.store(codePage == 0 ? 1252 : codePage); }
+
+UINT GetOEMCP() { return g_oemCodePage.load(); }
+
+void SetOEMCP(UINT codePage) { g_oemCodePage.store(codePage == 0 ? 850 : codePage); }
+
+BOOL OemToCharBuff(const char* src, char* dst, DWORD length)
+{
+    if (!src || !dst || length > static_cast<DWORD>(INT_MAX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (length == 0) return TRUE;
+    // Every byte of an OEM page is one character, and one of the ANSI page
+    // at most two bytes: convert through a wide copy, then back in place.
+    std::u16string wide(length, u'\0');
+    const int n = MultiByteToWideChar(CP_OEMCP, 0, src, static_cast<int>(length), wide.data(), static_cast<int>(length));
+    if (n <= 0) return FALSE;
+    std::string out(static_cast<size_t>(n) * 2, '\0');
+    const int m = WideCharToMultiByte(CP_ACP, 0, wide.data(), n, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    if (m <= 0) return FALSE;
+    // A double-byte ANSI page may need more room than the source had: what
+    // does not fit is cut, as the Windows call cuts it.
+    std::memcpy(dst, out.data(), std::min<size_t>(static_cast<size_t>(m), length));
+    return TRUE;
+}
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLen, WCHAR* dst, int dstLen)
 {

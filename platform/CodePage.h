@@ -12,6 +12,7 @@
 using LANGID = WORD;
 
 constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_UTF8 = 65001;
 
 // MultiByteToWideChar flags.
@@ -63,8 +64,15 @@ using LPCHARSETINFO = CHARSETINFO*;
 // The ANSI code page (code page 0): 1252 unless set.
 VELMORA_EXPORT UINT GetACP();
 VELMORA_EXPORT void SetACP(UINT codePage);
+// The OEM code page (code page 1, CP_OEMCP): 850 unless set; 0 sets 850.
+VELMORA_EXPORT UINT GetOEMCP();
+VELMORA_EXPORT void SetOEMCP(UINT codePage);
+// The length bytes of src, in the OEM code page, into dst in the ANSI code
+// page (src and dst may be the same buffer); a character the ANSI page lacks
+// becomes '?', and no more than length bytes are written.
+VELMORA_EXPORT BOOL OemToCharBuff(const char* src, char* dst, DWORD length);
 
-// Code pages: 0 (the ANSI code page), 874, 932, 936, 949, 950, 1250 to 1258,
+// Code pages: 0 (the ANSI code page), 1 (the OEM code page), 437, 850, 874, 932, 936, 949, 950, 1250 to 1258,
 // 1361 and 65001; any other gives 0 with ERROR_INVALID_PARAMETER.
 // srcLen -1: src is zero-terminated and the terminator is converted and counted.
 // dst null or dstLen 0: nothing is written, the needed size is returned.

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "CFile.h"
+#include "CNotifier.h"
 #include "CStdioFile.h"
 #include "CTime.h"
 #include "Clock.h"
@@ -18,12 +19,23 @@ namespace {
 // library keeps a pointer of its own.
 std::atomic<CxThreadObjects*> s_table{nullptr};
 std::atomic<std::int64_t> s_testTime{0};
+std::atomic<CxThreadObjects::FullTableReport> s_fullTableReport{CxThreadObjects::FullTableReport::InternalErrorFile};
+// The module's fallback folder. Built on first use: a library may log (and
+// set it) from its load, before its other statics are built.
+Mutex s_fallbackLock;
+CString& Fallback() REQUIRES(s_fallbackLock)
+{
+    static CString folder;
+    return folder;
+}
 
 CTime Now()
 {
     const std::int64_t t = s_testTime.load();
     return t ? CTime(t) : CTime::GetCurrentTime();
 }
+
+constexpr const char* kTableFull = "Too much threads in CxThreadObjects !";
 
 CString ExecutableFolder() { return AddBackslash(GetModuleDir()); }
 
@@ -49,7 +61,7 @@ bool AppendText(const char* path, const CString& line)
 void WriteInternalError()
 {
     CString line;
-    line.Format("%s : %s\n", Now().Format("%d/%m/%Y %H:%M:%S").c_str(), "Too much threads in CxThreadObjects !");
+    line.Format("%s : %s\n", Now().Format("%d/%m/%Y %H:%M:%S").c_str(), kTableFull);
     AppendText("VelmoraInternalErrors.Txt", line);
 }
 
@@ -144,7 +156,7 @@ void WriteDailyFor(CxThreadObjects* table, const CxThreadLog* record, const char
         written = table->AppendLine(path, line);
     }
     if (!written) {
-        CString fallback = table->GetFallbackFolder();
+        CString fallback = CxThreadObjects::GetFallbackFolder();
         if (fallback.IsEmpty()) fallback = ExecutableFolder();
         path = AddBackslash(fallback) + name;
         existed = FileExists(path);
@@ -152,7 +164,7 @@ void WriteDailyFor(CxThreadObjects* table, const CxThreadLog* record, const char
     }
     if (!existed) {
         PurgeOldLogs(record, nullptr);
-        CString other = table->GetFallbackFolder();
+        CString other = CxThreadObjects::GetFallbackFolder();
         if (other.IsEmpty()) other = ExecutableFolder();
         other = AddBackslash(other);
         if (record->m_strFolder.CompareNoCase(other) != 0) PurgeOldLogs(record, other);
@@ -214,7 +226,10 @@ CxThreadLog* CxThreadObjects::GetCurrent()
         }
     }
     // A full table: the thread gets no record and its call is dropped.
-    WriteInternalError();
+    if (s_fullTableReport.load() == FullTableReport::MessageBox)
+        GetNotifier().MessageBox(kTableFull, "Error", MB_OK | MB_ICONSTOP);
+    else
+        WriteInternalError();
     return nullptr;
 }
 
@@ -232,9 +247,11 @@ DWORD CxThreadObjects::GetCount()
 
 void CxThreadObjects::SetFallbackFolder(const char* folder)
 {
-    MutexLock hold(m_lock);
-    m_strFallback = folder ? folder : "";
+    MutexLock hold(s_fallbackLock);
+    Fallback() = folder ? folder : "";
 }
+
+void CxThreadObjects::SetFullTableReport(FullTableReport report) { s_fullTableReport.store(report); }
 
 bool CxThreadObjects::AppendLine(const char* path, const CString& line)
 {
@@ -244,8 +261,8 @@ bool CxThreadObjects::AppendLine(const char* path, const CString& line)
 
 CString CxThreadObjects::GetFallbackFolder()
 {
-    MutexLock hold(m_lock);
-    return m_strFallback;
+    MutexLock hold(s_fallbackLock);
+    return Fallback();
 }
 
 CxThreadObjects* CxThreadObjects::Register(const char* folder, const char* prefix, BYTE keep)

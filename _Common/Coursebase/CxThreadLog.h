@@ -91,16 +91,23 @@ public:
     static void DestroyAll();
 
     // The calling thread's record, created with the defaults when absent;
-    // none when the table is full (the internal-error line is written).
+    // none when the table is full (reported as SetFullTableReport says).
     CxThreadLog* GetCurrent();
     // The record of a thread, never adding one.
     CxThreadLog* Find(DWORD threadId);
     DWORD GetCount();
 
-    // Where a line goes when the record's folder refuses it; empty: the
-    // executable's folder.
-    void SetFallbackFolder(const char* folder);
-    CString GetFallbackFolder();
+    // Where this module's lines go when the record's folder refuses them;
+    // empty: the executable's folder. A setting of the module, not of the
+    // table: modules sharing a table keep their own.
+    static void SetFallbackFolder(const char* folder);
+    static CString GetFallbackFolder();
+
+    // How this module reports a thread that finds the table full (the thread
+    // gets no record and its call is dropped): a line in the internal error
+    // file, or a message box through the notifier.
+    enum class FullTableReport { InternalErrorFile, MessageBox };
+    static void SetFullTableReport(FullTableReport report);
 
     // Appends line (text mode) to path, one writer of the table at a time;
     // false when the file cannot be opened or written.
@@ -111,7 +118,6 @@ private:
     Mutex m_fileLock;
     Mutex m_lock;
     CxThreadMap m_map GUARDED_BY(m_lock);
-    CString m_strFallback GUARDED_BY(m_lock);
 };
 
 void LogSetField(DWORD id, const char* text);

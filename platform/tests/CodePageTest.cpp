@@ -407,6 +407,49 @@ TEST(CodePage, AnsiCodePageFollowsSetACP)
     EXPECT_EQ(GetACP(), 1252u);
 }
 
+// The OEM code page: 850 unless set; every byte is one character and comes back.
+TEST(CodePage, OemCodePageFollowsSetOEMCP)
+{
+    EXPECT_EQ(GetOEMCP(), 850u);
+    struct Case { UINT oem; std::string bytes; std::u16string units; std::string ansi; };
+    const Case cases[] = {
+        {850, "\x82\x9B\x7F\xB3" "A", u"\u00E9\u00F8\u007F\u2502A", "\xE9\xF8\x7F?A"},
+        {437, "\x82\x9B\x7F\xB3" "A", u"\u00E9\u00A2\u007F\u2502A", "\xE9\xA2\x7F?A"},
+        {0, "\x82", u"\u00E9", "\xE9"},  // 0 sets 850 again
+    };
+    for (const Case& c : cases) {
+        SetOEMCP(c.oem);
+        std::optional<std::u16string> got = Decode(CP_OEMCP, MB_ERR_INVALID_CHARS, c.bytes);
+        std::optional<Encoded> back = Encode(CP_OEMCP, c.units);
+        std::string ansi(c.bytes.size(), '\0');
+        const BOOL converted = OemToCharBuff(c.bytes.data(), ansi.data(), DWORD(c.bytes.size()));
+        std::string inPlace = c.bytes;
+        OemToCharBuff(inPlace.data(), inPlace.data(), DWORD(inPlace.size()));
+        std::set<std::u16string> distinct;
+        bool allBytes = true;
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, char(b));
+            std::optional<std::u16string> unit = Decode(CP_OEMCP, MB_ERR_INVALID_CHARS, one);
+            std::optional<Encoded> again = unit ? Encode(CP_OEMCP, *unit) : std::nullopt;
+            allBytes = allBytes && again && again->bytes == one;
+            if (unit) distinct.insert(*unit);
+        }
+        SetOEMCP(850);
+        ASSERT_TRUE(got) << c.oem;
+        EXPECT_EQ(Hex(*got), Hex(c.units)) << c.oem;
+        ASSERT_TRUE(back) << c.oem;
+        EXPECT_EQ(Hex(back->bytes), Hex(c.bytes)) << c.oem;
+        EXPECT_EQ(converted, TRUE) << c.oem;
+        EXPECT_EQ(Hex(ansi), Hex(c.ansi)) << c.oem;
+        EXPECT_EQ(Hex(inPlace), Hex(c.ansi)) << c.oem;
+        EXPECT_TRUE(allBytes) << c.oem;
+        EXPECT_EQ(distinct.size(), 256u) << c.oem;
+    }
+    EXPECT_EQ(OemToCharBuff(nullptr, nullptr, 1), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(OemToCharBuff("", nullptr, 0), FALSE);
+}
+
 TEST(CodePage, LeadBytes)
 {
     struct Case { UINT cp; std::vector<int> leads; std::vector<int> others; };

@@ -24,6 +24,7 @@ class LogScope {
 public:
     LogScope()
     {
+        CxThreadObjects::SetFallbackFolder(nullptr);
         CxThreadObjects::DestroyAll();
         CxThreadLog::SetTestTime(kJan31);
         SetTestClock(0);
@@ -32,6 +33,7 @@ public:
     {
         AttachClassesLog(nullptr);
         CxThreadObjects::DestroyAll();
+        CxThreadObjects::SetFallbackFolder(nullptr);
         CxThreadLog::SetTestTime(0);
         ClearTestClock();
     }

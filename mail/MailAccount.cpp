@@ -1,0 +1,172 @@
+#include "MailAccount.h"
+
+#include <atomic>
+
+#include "CRegistry.h"
+#include "DefaultMailAccount.h"
+#include "ThreadSafety.h"
+#include "WindowMessages.h"
+
+namespace {
+
+constexpr const char* kSettingsKey = "Software\\Velmora\\Postbridge";
+
+// The accounts, built on first use: the library fills them from its load,
+// which may run before its other statics are built.
+struct Accounts {
+    MailAccount defaultAccount;
+    bool defaultFound = false;
+    PopAccount popAccount;
+};
+Mutex g_accountsLock;
+Accounts& TheAccounts() REQUIRES(g_accountsLock)
+{
+    static Accounts accounts;
+    return accounts;
+}
+
+std::atomic<bool> g_smtpForbidden{false};
+std::atomic<bool> g_popForbidden{false};
+std::atomic<UINT> g_smtpMessage{0};
+std::atomic<UINT> g_popMessage{0};
+
+CString MachineSetting(const char* name, const char* fallback)
+{
+    CRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+    CString value;
+    if (!reg.Open(HKEY_LOCAL_MACHINE, kSettingsKey, KEY_READ) || !reg.QueryString(name, value) || value.IsEmpty())
+        return fallback;
+    return value;
+}
+
+}  // namespace
+
+CString MailAccount::GetDisplayName() const { return MakeDisplayName("", m_DisplayName); }
+
+PopAccount& PopAccount::operator=(const PopAccount& other)
+{
+    if (this == &other) return *this;
+    WipeText(m_Password);
+    m_Host = other.m_Host;
+    m_Port = other.m_Port;
+    m_User = other.m_User;
+    m_Password = other.m_Password;
+    return *this;
+}
+
+PopAccount::~PopAccount() { WipeText(m_Password); }
+
+void WipeText(CString& text)
+{
+    volatile char* bytes = text.GetBuffer(text.GetLength());
+    for (int i = 0; i < text.GetLength(); ++i) bytes[i] = 0;
+    text.ReleaseBuffer(0);
+}
+
+CString MakeDisplayName(const char* name, const char* address)
+{
+    const CString given(name);
+    if (!given.IsEmpty()) return given;
+    CString text(address);
+    const int at = text.Find('@');
+    if (at < 0) return text;
+    text = text.Left(at);
+    text.Replace('.', ' ');
+    return text;
+}
+
+bool SetDefaultSmtpAccount(const char* host, const char* address, WORD port, const char* name)
+{
+    if (host) {
+        MutexLock hold(g_accountsLock);
+        TheAccounts().defaultAccount.m_Server = host;
+        TheAccounts().defaultAccount.m_Address = address ? address : "";
+        TheAccounts().defaultAccount.m_Port = port;
+        TheAccounts().defaultAccount.m_DisplayName = name ? name : "";
+        TheAccounts().defaultFound = true;
+        return true;
+    }
+    MailAccount found = GetDefaultSmtpAccount();
+    if (GetDefaultMailAccount(found)) {
+        MutexLock hold(g_accountsLock);
+        TheAccounts().defaultAccount = found;
+        TheAccounts().defaultFound = true;
+        return true;
+    }
+    const CString server = GetBuiltInSmtpServer();
+    const CString sender = GetBuiltInSenderAddress();
+    MutexLock hold(g_accountsLock);
+    TheAccounts().defaultAccount.m_Server = server;
+    TheAccounts().defaultAccount.m_Address = sender;
+    TheAccounts().defaultAccount.m_Port = 25;
+    TheAccounts().defaultAccount.m_DisplayName = kBuiltInSenderName;
+    TheAccounts().defaultFound = false;
+    return false;
+}
+
+MailAccount GetDefaultSmtpAccount()
+{
+    MutexLock hold(g_accountsLock);
+    return TheAccounts().defaultAccount;
+}
+
+bool IsDefaultSmtpAccountFound()
+{
+    MutexLock hold(g_accountsLock);
+    return TheAccounts().defaultFound;
+}
+
+CString GetBuiltInSmtpServer() { return MachineSetting("SmtpServer", "localhost"); }
+
+CString GetBuiltInSenderAddress() { return MachineSetting("SenderAddress", "unknown.pupil@localhost"); }
+
+bool SetPopAccount(const char* host, WORD port, const char* user, const char* password)
+{
+    MutexLock hold(g_accountsLock);
+    WipeText(TheAccounts().popAccount.m_Password);
+    TheAccounts().popAccount.m_Host = host ? host : "";
+    TheAccounts().popAccount.m_Port = port;
+    TheAccounts().popAccount.m_User = user ? user : "";
+    TheAccounts().popAccount.m_Password = password ? password : "";
+    return true;
+}
+
+PopAccount GetPopAccount()
+{
+    MutexLock hold(g_accountsLock);
+    return TheAccounts().popAccount;
+}
+
+void ForbidSmtpConnection() { g_smtpForbidden.store(true); }
+void AuthorizeSmtpConnection() { g_smtpForbidden.store(false); }
+void ForbidPopCommands() { g_popForbidden.store(true); }
+void AuthorizePopCommands() { g_popForbidden.store(false); }
+bool IsSmtpConnectionForbidden() { return g_smtpForbidden.load(); }
+bool ArePopCommandsForbidden() { return g_popForbidden.load(); }
+
+void RegisterMailMessages()
+{
+    g_popMessage.store(RegisterWindowMessage("MESSAGES_POP"));
+    g_smtpMessage.store(RegisterWindowMessage("MESSAGES_SMTP"));
+}
+
+UINT GetSmtpProgressMessage() { return g_smtpMessage.load(); }
+UINT GetPopProgressMessage() { return g_popMessage.load(); }
+
+void LoadMailAccounts()
+{
+    RegisterMailMessages();
+    SetDefaultSmtpAccount();
+}
+
+void ResetMailAccounts()
+{
+    {
+        MutexLock hold(g_accountsLock);
+        TheAccounts().defaultAccount = MailAccount();
+        TheAccounts().defaultFound = false;
+        TheAccounts().popAccount = PopAccount();
+    }
+    AuthorizeSmtpConnection();
+    AuthorizePopCommands();
+}

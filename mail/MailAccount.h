@@ -1,0 +1,86 @@
+// The mail engine's process-wide settings: the account records, the default
+// SMTP account filled when the library loads, the engine's POP3 account, the
+// two flags that forbid network traffic, the registered progress messages and
+// the built-in texts of the MIME writer. Every thread and session shares them.
+#pragma once
+
+#include "CString.h"
+#include "Types.h"
+
+// An SMTP account.
+struct MailAccount {
+    CString m_Server;
+    CString m_Address;
+    CString m_DisplayName;
+    WORD m_Port = 25;
+    // The mail program the account was read from (discovery only).
+    CString m_ClientName;
+
+    // MakeDisplayName of an empty name and m_DisplayName: a display name that
+    // is itself an address shows as its local part, dots as blanks.
+    CString GetDisplayName() const;
+};
+
+// A POP3 account; the password is wiped when replaced and when the record ends.
+struct PopAccount {
+    PopAccount() = default;
+    PopAccount(const PopAccount& other) = default;
+    PopAccount& operator=(const PopAccount& other);
+    ~PopAccount();
+
+    CString m_Host;
+    WORD m_Port = 110;
+    CString m_User;
+    CString m_Password;
+};
+
+constexpr const char* kMailerName = "Velmora Mailer 1.0";
+constexpr const char* kMimeBoundary = "-Velmora_Mime_Delimiter";
+constexpr const char* kBuiltInSenderName = "Unknown Pupil";
+
+// Overwrites the text's bytes, then empties it: a secret leaves no copy in
+// the memory the text held.
+void WipeText(CString& text);
+
+// The name when not empty; else the part of the address before its first
+// "@" with each "." as a blank; else the address.
+CString MakeDisplayName(const char* name, const char* address);
+
+// A host (any text, even empty): the default account takes the four
+// arguments (null address or name: empty); found; true. No host: discovery
+// fills it (found, true), or it becomes the built-in server and address,
+// port 25, "Unknown Pupil" (not found, false).
+bool SetDefaultSmtpAccount(const char* host = nullptr, const char* address = nullptr, WORD port = 0,
+                           const char* name = nullptr);
+// A copy of the default SMTP account, and whether it came from the
+// arguments or discovery.
+MailAccount GetDefaultSmtpAccount();
+bool IsDefaultSmtpAccountFound();
+// The built-in server and sender address: the "SmtpServer" and
+// "SenderAddress" values of "Software\Velmora\Postbridge" in the machine's
+// registry store, else "localhost" and "unknown.pupil@localhost".
+CString GetBuiltInSmtpServer();
+CString GetBuiltInSenderAddress();
+
+// The engine's POP3 account; SetPopAccount is always true.
+bool SetPopAccount(const char* host, WORD port, const char* user, const char* password);
+PopAccount GetPopAccount();
+
+void ForbidSmtpConnection();
+void AuthorizeSmtpConnection();
+void ForbidPopCommands();
+void AuthorizePopCommands();
+bool IsSmtpConnectionForbidden();
+bool ArePopCommandsForbidden();
+
+// The registered messages "MESSAGES_SMTP" and "MESSAGES_POP" (0 until
+// RegisterMailMessages).
+void RegisterMailMessages();
+UINT GetSmtpProgressMessage();
+UINT GetPopProgressMessage();
+
+// The statics as the library's load leaves them (messages registered, the
+// default account filled by discovery, flags clear, a fresh POP3 account);
+// ResetMailAccounts puts them back as before that, for tests.
+void LoadMailAccounts();
+void ResetMailAccounts();

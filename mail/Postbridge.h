@@ -1,0 +1,46 @@
+// The Postbridge exports that the host calls: per-thread mail sessions, their
+// last error, the settings of a session, the user's default mail account and
+// the mail log. C linkage; texts are the platform string class or const char*.
+#pragma once
+
+#include "CString.h"
+#include "CxWcpString.h"
+#include "Synchronization.h"
+#include "Types.h"
+#include "WindowMessages.h"
+
+class CxThreadObjects;
+struct MailsSession;
+
+// Progress of a send or receive: a code and a value.
+using MailsProgressCallback = void (*)(LONG code, LONG value);
+// End of a threaded operation: the cookie given and the result.
+using MailsCompletionCallback = void (*)(DWORD cookie, BOOL result);
+
+#define POSTBRIDGE_API extern "C" __attribute__((visibility("default")))
+
+// Sessions: one per calling thread, found by its thread id.
+POSTBRIDGE_API void MTAddNew(HANDLE mutex);
+POSTBRIDGE_API int MTRemove();
+POSTBRIDGE_API void MailsJoinSession(MailsSession* session);
+POSTBRIDGE_API int MailsGetLastErrorCode();
+// The text of the session's last error; "" without a session.
+POSTBRIDGE_API const char* MailsErrorText();
+POSTBRIDGE_API void MailsInitializexLogFile(CxThreadObjects* table);
+
+// Settings of the calling thread's session.
+POSTBRIDGE_API bool MailsUseMAPI();
+POSTBRIDGE_API bool MailsUseNOTES();
+POSTBRIDGE_API bool MailsUseSMTP_POP(const char* popServer, WORD popPort, const char* popUser, const char* popPassword,
+                                     const char* smtpServer, WORD smtpPort, const CxWcpString& senderName,
+                                     const char* mimeDirectory, BYTE nameSentCopy);
+POSTBRIDGE_API bool MailsSetReceptionDirectory(const char* folder);
+POSTBRIDGE_API bool MailsSetOutDirectory(const char* folder);
+POSTBRIDGE_API bool MailsSetSentDirectory(const char* folder);
+POSTBRIDGE_API void MailsSetClientWindow(HWND window);
+POSTBRIDGE_API void MailsSetCallback(MailsProgressCallback callback);
+POSTBRIDGE_API int MailsGetPercentSent();
+POSTBRIDGE_API void MailsAuthorizeConnection();
+POSTBRIDGE_API void MailsForbidConnection();
+POSTBRIDGE_API bool PostbridgeGetUserDefaultSMTPParams(CString& server, WORD& port, CString& address,
+                                                       CString& displayName);

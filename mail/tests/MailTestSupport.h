@@ -1,0 +1,143 @@
+// Test helpers of the mail library: a private registry store filled from
+// REGEDIT4 texts, a private temporary folder, the library's process-wide
+// state put back around each test, a notifier that records message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CNotifier.h"
+#include "CRegistry.h"
+#include "CxThreadLog.h"
+#include "MailAccount.h"
+#include "MailsSession.h"
+#include "RegistryStore.h"
+#include "TestFolder.h"
+
+// The environment variable name, its value set for the life of the object.
+class MailEnv {
+public:
+    MailEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~MailEnv()
+    {
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    MailEnv(const MailEnv&) = delete;
+    MailEnv& operator=(const MailEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// One test's folder, registry store and temporary folder; no session, the
+// default accounts and flags as before the library loads, no log table.
+class MailSandbox {
+public:
+    MailSandbox()
+        : m_registry("VELMORA_REGISTRY_DIR", m_folder.Linux("registry")), m_temp("VELMORA_TEMP", m_folder.Linux("temp"))
+    {
+        ResetRegistryStore();
+        Reset();
+    }
+    ~MailSandbox()
+    {
+        Reset();
+        ResetRegistryStore();
+    }
+    MailSandbox(const MailSandbox&) = delete;
+    MailSandbox& operator=(const MailSandbox&) = delete;
+
+    const TestFolder& Folder() const { return m_folder; }
+
+    // Imports a REGEDIT4 text; "$DIR$" stands for the folder's Windows path.
+    void Import(std::string text) const
+    {
+        const std::string dir = m_folder.Win();
+        for (size_t at; (at = text.find("$DIR$")) != std::string::npos;) text.replace(at, 5, dir);
+        static int n = 0;
+        const std::string name = "import" + std::to_string(++n) + ".reg";
+        m_folder.Put(name, "REGEDIT4\r\n\r\n" + text);
+        ASSERT_TRUE(CRegistry::ImportRegFile(m_folder.Win(name))) << text;
+        std::filesystem::remove(m_folder.Linux(name));
+    }
+
+private:
+    static void Reset()
+    {
+        FreeAllSessions();
+        ResetMailAccounts();
+        CxThreadObjects::DestroyAll();
+        CxThreadObjects::SetFallbackFolder(nullptr);
+        CxThreadObjects::SetFullTableReport(CxThreadObjects::FullTableReport::InternalErrorFile);
+    }
+
+    TestFolder m_folder;
+    MailEnv m_registry;
+    MailEnv m_temp;
+};
+
+// Records the message boxes shown while it is installed.
+class RecordingNotifier : public CNotifier {
+public:
+    struct Shown {
+        std::string text;
+        std::string caption;
+        UINT type;
+    };
+    RecordingNotifier() { SetNotifier(this); }
+    ~RecordingNotifier() override { SetNotifier(nullptr); }
+    int MessageBox(const char* text, const char* caption, UINT type) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_shown.push_back({text ? text : "", caption ? caption : "", type});
+        return DefaultAnswer(type);
+    }
+    std::vector<Shown> TakeShown()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return std::move(m_shown);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Shown> m_shown;
+};
+
+// Every entry under the folder, by path relative to it: a file's bytes, or
+// "<folder>" for a folder.
+inline std::map<std::string, std::string> MailFolderFiles(const TestFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::recursive_directory_iterator(folder.Linux())) {
+        const std::string rel = fs::relative(e.path(), folder.Linux()).string();
+        files[rel] = e.is_regular_file() ? folder.Get(rel) : std::string("<folder>");
+    }
+    return files;
+}
+
+// The lines of a text written with CR LF line ends.
+inline std::vector<std::string> MailLogLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    return lines;
+}

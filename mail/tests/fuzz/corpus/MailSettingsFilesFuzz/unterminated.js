@@ -1,0 +1,1 @@
+user_pref("network.hosts.smtp_server", "unterminated
