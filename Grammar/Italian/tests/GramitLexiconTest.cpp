@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "GramitMessages.h"
 #include "GramitRules.h"
 #include "GramitTestSupport.h"
+#include "PathMap.h"
 #include "TestFolder.h"
 
 namespace {
@@ -729,4 +731,75 @@ TEST_F(GramitLexicon, WordTableRefusesWhatPassesItsRoom)
     char none[] = "";
     EXPECT_EQ(GramitAddWord(0, one, attr, 1, 0), 1);  // bytes 4996-5000 of the area
     EXPECT_EQ(GramitAddWord(0, none, attr, 0, 0), 0);
+}
+
+TEST_F(GramitLexicon, TailsPastTheFirstRestiBlock)
+{
+    // 7000 words of 21 letters: 11 tail bytes each, past 60000 bytes.
+    std::string lexicon;
+    std::vector<std::string> words;
+    for (int i = 0; i < 7000; ++i) {
+        std::string w = "parolalunghissima";
+        for (int v = i, d = 0; d < 4; ++d, v /= 26) w += static_cast<char>('a' + v % 26);
+        words.push_back(w);
+        lexicon += w + " adv kind=m\n";
+    }
+    namespace fs = std::filesystem;
+    m_t.MakeFolder("src");
+    for (const auto& e : fs::directory_iterator(GRAMIT_TEST_SOURCES_DIR))
+        fs::copy_file(e.path(), m_t.Linux("src/" + e.path().filename().string()));
+    m_t.Put("src/LESSICO.TXT", lexicon);
+    m_t.Put("src/FORME.TXT", "");
+    m_t.Put("src/SPELLS.TXT", "*\n");
+    m_t.Put("src/SPELLSI.TXT", "*\n");
+    CLexBuilder builder;
+    ASSERT_TRUE(builder.Build(m_t.Linux("src"), m_t.Linux("Big.lex"))) << builder.Error();
+    ASSERT_EQ(GramitOpenContainer(m_t.Win("Big.lex").c_str()), 0);
+    ASSERT_GT(g_anRestiLength[1], 1u);
+    std::vector<bool> seen(words.size());
+    int missing = 0;
+    for (const std::string& w : words) {
+        const LONG e = GramitLookupWord(w.c_str());
+        if (e < 0 || e >= static_cast<LONG>(words.size()) || seen[e]) {
+            ++missing;
+            continue;
+        }
+        seen[e] = true;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(GramitLookupWord("parolalunghissimazzzz"), kGramitNotFound);
+}
+
+// The test lexicon of Debian's data (the fixture gramit_test_lexicon).
+TEST(GramitLexiconData, EveryWordOfTheTestLexiconIsFound)
+{
+    const std::string path = std::string(GRAMIT_TEST_LEXICON_DIR) + "/Grammar.lex";
+    CLexBuilder reader;
+    std::string dump;
+    ASSERT_TRUE(reader.Dump(path, dump)) << reader.Error() << " (the fixture gramit_test_lexicon makes it)";
+    GramitResetEngine();
+    ASSERT_EQ(GramitOpenContainer(UnmapPath(path.c_str())), 0);
+    std::istringstream in(dump);
+    std::string line;
+    bool lexicon = false;
+    int words = 0, missing = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0) {
+            lexicon = line.rfind("# lexicon:", 0) == 0;
+            continue;
+        }
+        if (!lexicon) continue;
+        BYTE last = 0;
+        const std::string letters = LexLetters(line.substr(0, line.find(' ')), &last);
+        g_cWordLastChar = last;
+        ++words;
+        if (GramitLookupWord(letters.c_str()) == kGramitNotFound) {
+            if (++missing < 10) ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_GT(words, 1000);
+    EXPECT_EQ(missing, 0);
+    ASSERT_EQ(GramitOpenSession(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(GramitCloseLexicon(0), 0);
+    GramitResetEngine();
 }
