@@ -803,3 +803,48 @@ TEST(GramitLexiconData, EveryWordOfTheTestLexiconIsFound)
     EXPECT_EQ(GramitCloseLexicon(0), 0);
     GramitResetEngine();
 }
+
+TEST_F(GramitLexicon, LyingPointersAndIndexesAreNotFound)
+{
+    const auto files = LexSubFiles();
+    ASSERT_EQ(Open(LexContainer(files)), 0);
+    const LONG casa = GramitLookupWord("casa");
+    const LONG rosso = GramitLookupWord("rosso");
+    ASSERT_NE(casa, kGramitNotFound);
+    ASSERT_NE(rosso, kGramitNotFound);
+    ASSERT_EQ(GramitCloseLexicon(m_session), 0);
+    const DWORD attributes = static_cast<DWORD>(files.at("ATTRIBUT.TXT").size());
+    const auto put24 = [](std::string& s, size_t at, DWORD v) {
+        for (int i = 0; i < 3; ++i) s[at + i] = static_cast<char>(v >> 8 * i);
+    };
+    const struct {
+        const char* name;
+        DWORD start, end;  // the offsets of casa's analysis and the next
+    } cases[] = {
+        {"past ATTRIBUT.TXT", attributes - 2, attributes + 40},
+        {"longer than 1024", 0, 1025},
+        {"backwards", 10, 5},
+    };
+    for (const auto& c : cases) {
+        auto f = files;
+        put24(f["POINTER.DIC"], 3 * casa, c.start);
+        put24(f["POINTER.DIC"], 3 * casa + 3, c.end);
+        ASSERT_EQ(Open(LexContainer(f)), 0) << c.name;
+        std::memset(g_aWordAnalysis, 0xEE, 4);
+        EXPECT_EQ(GramitLookupWord("casa"), kGramitNotFound) << c.name;
+        EXPECT_EQ(g_aWordAnalysis[0], 0xEE) << c.name;
+        ASSERT_EQ(GramitCloseLexicon(m_session), 0);
+    }
+    // An errata index whose pages end past the page file.
+    std::map<int, std::string> pages;
+    pages[0] = LexPage("xyz", 3);
+    auto errata = LexErrata(pages);
+    for (int i = 0; i < 4; ++i) errata.second[4 + i] = "\x00\x00\x01\x00"[i];  // E[0] = 65536
+    auto f = files;
+    f["ERRATA00.ODC"] = errata.first;
+    f["ERRATA00.ODX"] = errata.second;
+    ASSERT_EQ(Open(LexContainer(f)), 0);
+    EXPECT_EQ(GramitLoadPage(1, 0), kGramitNoPage);
+    EXPECT_EQ(GramitIsErrataWord("aaxyz"), 0);
+    EXPECT_EQ(GramitCloseLexicon(m_session), 0);
+}
