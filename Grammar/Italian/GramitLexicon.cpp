@@ -163,42 +163,6 @@ bool LoadMiniDic()
     return 13u * (g_nMiniDicCount + 1u) <= 3598;
 }
 
-bool LoadTenses()
-{
-    const GramitSubFile* sub = Sub("TEMPI.TXT");
-    if (sub->length > 65535) return false;
-    g_pTenseBlock = NewBlock(g_hTenseBlock, sub->length + 113);
-    if (!g_pTenseBlock) return false;
-    BYTE* text = g_pTenseBlock + kGramitTenseTextOffset;
-    if (!GramitReadContainer(sub->offset, text, sub->length)) return false;
-    GramitUnscramble(text, static_cast<int>(sub->length));
-    g_nTenseTextLength = sub->length;
-    for (int l = 0; l < 8; ++l) {
-        PutU16(g_pTenseBlock + 2 * l, kFirstEnding[l]);
-        for (int v = 0; v < 4; ++v) {
-            g_pTenseBlock[16 + 4 * l + v] = kEndingNumbers[l][v];
-            PutU16(g_pTenseBlock + 48 + 2 * (4 * l + v), kEndingOffsets[l][v]);
-        }
-    }
-    std::memset(g_aTenseMarks, 0, sizeof g_aTenseMarks);
-    for (DWORD i = 0; i < sub->length && text[i]; ++i) {
-        switch (text[i]) {
-        case '&': text[i] = 0; break;
-        case '*': g_aTenseMarks[0] = kGramitTenseTextOffset + i + 1; break;
-        case '%': g_aTenseMarks[1] = kGramitTenseTextOffset + i + 1; break;
-        case 163: g_aTenseMarks[2] = kGramitTenseTextOffset + i + 1; break;
-        case '@':
-            g_aTenseMarks[3] = kGramitTenseTextOffset + i + 1;
-            i += 52;
-            break;
-        default: break;
-        }
-    }
-    // The scan above may have cut the text: '&' became NUL.
-    g_pPrefixList = g_aTenseMarks[1] ? reinterpret_cast<const char*>(g_pTenseBlock + g_aTenseMarks[1]) : nullptr;
-    return NewBlock(g_hTenseWork, 2000) != nullptr;
-}
-
 bool LoadResti()
 {
     const GramitSubFile* sub = Sub("RESTI.DIC");
@@ -332,7 +296,7 @@ bool LoadAll()
     if (!(g_pPointerDic = ReadSubFile("POINTER.DIC", 1, g_nPointerDicLength)) ||
         !(g_pAttributes = ReadSubFile("ATTRIBUT.TXT", 1, g_nAttributesLength)))
         return false;
-    if (!LoadFirst3() || !LoadMiniDic() || !LoadTenses() || !LoadResti()) return false;
+    if (!LoadFirst3() || !LoadMiniDic() || !GramitLoadTenses() || !LoadResti()) return false;
     if (Sub("PAROLE.DIC")->length < 126 || !(g_pParole = ReadSubFile("PAROLE.DIC", 2048, g_nParoleLength))) return false;
     if (g_pWorkBuffer) {
         g_pWords = g_pWorkBuffer + kGramitWordsOffset;
@@ -353,6 +317,42 @@ bool LoadAll()
 }
 
 }  // namespace
+
+int GramitLoadTenses()
+{
+    const GramitSubFile* sub = Sub("TEMPI.TXT");
+    if (!sub || sub->length > 65535) return 0;
+    g_pTenseBlock = NewBlock(g_hTenseBlock, sub->length + 113);
+    if (!g_pTenseBlock) return 0;
+    BYTE* text = g_pTenseBlock + kGramitTenseTextOffset;
+    if (!GramitReadContainer(sub->offset, text, sub->length)) return 0;
+    GramitUnscramble(text, static_cast<int>(sub->length));
+    g_nTenseTextLength = sub->length;
+    for (int l = 0; l < 8; ++l) {
+        PutU16(g_pTenseBlock + 2 * l, kFirstEnding[l]);
+        for (int v = 0; v < 4; ++v) {
+            g_pTenseBlock[16 + 4 * l + v] = kEndingNumbers[l][v];
+            PutU16(g_pTenseBlock + 48 + 2 * (4 * l + v), kEndingOffsets[l][v]);
+        }
+    }
+    std::memset(g_aTenseMarks, 0, sizeof g_aTenseMarks);
+    for (DWORD i = 0; i < sub->length && text[i]; ++i) {
+        switch (text[i]) {
+        case '&': text[i] = 0; break;
+        case '*': g_aTenseMarks[0] = kGramitTenseTextOffset + i + 1; break;
+        case '%': g_aTenseMarks[1] = kGramitTenseTextOffset + i + 1; break;
+        case 163: g_aTenseMarks[2] = kGramitTenseTextOffset + i + 1; break;
+        case '@':
+            g_aTenseMarks[3] = kGramitTenseTextOffset + i + 1;
+            i += 52;
+            break;
+        default: break;
+        }
+    }
+    // The scan above may have cut the text: '&' became NUL.
+    g_pPrefixList = g_aTenseMarks[1] ? reinterpret_cast<const char*>(g_pTenseBlock + g_aTenseMarks[1]) : nullptr;
+    return NewBlock(g_hTenseWork, 2000) ? 1 : 0;
+}
 
 int GramitReadContainer(DWORD offset, void* buffer, DWORD n)
 {

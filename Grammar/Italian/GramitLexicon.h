@@ -13,6 +13,11 @@ WORD GramitCloseLexicon(WORD session);
 // The opening proper, without the session: 0, 7 or 1 as above.
 WORD GramitOpenContainer(const char* path);
 
+// Step 6 of the opening: TEMPI.TXT into the tense block after its head
+// tables, '&' made NUL, marks A-D found, and the tense work block; 0 when a
+// block cannot be made or the sub-file read (what was made stays for the
+// closing).
+int GramitLoadTenses();
 // 1 with n bytes of the open container at offset read into buffer; 0 (the
 // buffer may be partly written) when they are not all there.
 int GramitReadContainer(DWORD offset, void* buffer, DWORD n);
