@@ -25,3 +25,72 @@ BYTE g_aProfileLimits[4];
 
 GramitSubFile g_aSubFiles[kGramitSubFileCount];
 GramitFile g_hContainer = GRAMIT_INVALID_FILE;
+DWORD g_nContainerSize;
+
+GramitGlobal g_hFirst3;
+BYTE* g_pFirst3;
+DWORD g_nFirst3Length;
+GramitGlobal g_hMiniDic;
+BYTE* g_pMiniDic;
+DWORD g_nMiniDicLength;
+WORD g_nMiniDicCount;
+GramitGlobal g_aRestiBlocks[kGramitRestiBlocks];
+BYTE* g_apResti[kGramitRestiBlocks];
+DWORD g_anRestiLength[kGramitRestiBlocks];
+BYTE* g_pParole;
+DWORD g_nParoleLength;
+BYTE* g_pPointerDic;
+DWORD g_nPointerDicLength;
+BYTE* g_pAttributes;
+DWORD g_nAttributesLength;
+DWORD g_nPointerLnkOffset;
+DWORD g_nPointerLnkLength;
+
+BYTE g_aWordAnalysis[kGramitWordAnalysisSize];
+WORD g_nWordAnalysisLength;
+WORD g_bSpellLookup;
+BYTE g_cWordLastChar;
+char g_szMorphWord[32];
+WORD g_nMatchedLetters;
+
+BYTE g_aCharClass[256];
+DWORD g_aLetterPair[26];
+DWORD g_aLetterStart[26];
+GramitGlobal g_hTenseBlock;
+BYTE* g_pTenseBlock;
+DWORD g_nTenseTextLength;
+DWORD g_aTenseMarks[4];
+const char* g_pPrefixList;
+GramitGlobal g_hTenseWork;
+LONG g_aFunctionWordCodes[kGramitFunctionWords];
+int g_nFunctionWordCount;
+BYTE* g_pSpellList;
+WORD g_nSpellListLen;
+WORD g_nSpellList2Len;
+LONG* g_pWordValues;
+char* g_apHeapBuffers[8];
+
+DWORD g_nRuleMessagesOffset = kGramitNoRuleMessages;
+DWORD g_nRuleMessagesLength;
+BYTE* g_pWordList;
+WORD g_nWordListLength;
+BYTE* g_pWordListIndex;
+
+GramitGlobal g_hRules1, g_hRules2, g_hRules3;
+BYTE* g_pRules1;
+BYTE* g_pRules2;
+BYTE* g_pRules3;
+DWORD g_nRules1Length, g_nRules2Length, g_nRules3Length;
+GramitGlobal g_hWordTable;
+BYTE* g_pWordTable;
+short g_nWordTableCount;
+GramitGlobal g_hLetterIndex;
+BYTE* g_pLetterIndex;
+WORD g_nWordTableText;
+WORD g_nWordTableAttr;
+WORD g_nRulePosition;
+WORD g_nRuleOrdinal;
+
+GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
+BYTE g_bDictionarySelector;
+WORD g_aAttrOffset[kGramitSentenceWords];

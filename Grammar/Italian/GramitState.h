@@ -70,3 +70,138 @@ struct GramitSubFile {
 // the lexicon is open (GRAMIT_INVALID_FILE otherwise).
 extern GramitSubFile g_aSubFiles[kGramitSubFileCount];
 extern GramitFile g_hContainer;
+// The container's size when it was opened.
+extern DWORD g_nContainerSize;
+
+// --- Lexicon (held in memory while the lexicon is open) --------------------
+// FIRST3.DAT in a block 16 bytes longer than the sub-file, MINI.DIC (its
+// record count from byte 3598), RESTI.DIC in at most six blocks of 60000
+// bytes, PAROLE.DIC with 2048 bytes of slack (its base offsets from byte 54,
+// its entries from byte 126).
+inline constexpr int kGramitRestiBlocks = 6;
+inline constexpr DWORD kGramitRestiBlockSize = 60000;
+extern GramitGlobal g_hFirst3;
+extern BYTE* g_pFirst3;
+extern DWORD g_nFirst3Length;
+extern GramitGlobal g_hMiniDic;
+extern BYTE* g_pMiniDic;
+extern DWORD g_nMiniDicLength;
+extern WORD g_nMiniDicCount;
+extern GramitGlobal g_aRestiBlocks[kGramitRestiBlocks];
+extern BYTE* g_apResti[kGramitRestiBlocks];
+extern DWORD g_anRestiLength[kGramitRestiBlocks];
+extern BYTE* g_pParole;
+extern DWORD g_nParoleLength;
+// POINTER.DIC and ATTRIBUT.TXT, held in memory too (a read of the container
+// per look-up costs more than the look-up); POINTER.LNK's offset, 0 when
+// the container has none.
+extern BYTE* g_pPointerDic;
+extern DWORD g_nPointerDicLength;
+extern BYTE* g_pAttributes;
+extern DWORD g_nAttributesLength;
+extern DWORD g_nPointerLnkOffset;
+extern DWORD g_nPointerLnkLength;
+
+// The current word analysis (longer analyses are not found) and its length.
+inline constexpr DWORD kGramitWordAnalysisSize = 1024;
+extern BYTE g_aWordAnalysis[kGramitWordAnalysisSize];
+extern WORD g_nWordAnalysisLength;
+// 1 while the rule code builds a correction: the look-ups then write the
+// right accent into the word.
+extern WORD g_bSpellLookup;
+// The last character of the word in hand after lower-casing (the tokenizer's).
+extern BYTE g_cWordLastChar;
+// The morphology's copy of the word being analysed; a correction-mode
+// look-up writes the right final accent into it.
+extern char g_szMorphWord[32];
+// Leading letters of the last GramitLookupWord that agreed with the lexicon.
+extern WORD g_nMatchedLetters;
+
+// --- Tables built at opening ------------------------------------------------
+// Letter classes: 3 a e o, 2 i u, 0 other letters, 1 accented vowels, 255 the rest.
+extern BYTE g_aCharClass[256];
+// SPELLS.TXT, SPELLSI.TXT: per letter, the letters allowed after it, and the
+// second letters allowed after it at a word's start.
+extern DWORD g_aLetterPair[26];
+extern DWORD g_aLetterStart[26];
+// The tense block: TEMPI.TXT after the head tables (at 112), and marks A-D
+// as offsets in the tense text (0 when missing); mark B heads the 21 prefixes.
+inline constexpr DWORD kGramitTenseTextOffset = 112;
+extern GramitGlobal g_hTenseBlock;
+extern BYTE* g_pTenseBlock;
+extern DWORD g_nTenseTextLength;
+extern DWORD g_aTenseMarks[4];
+extern const char* g_pPrefixList;
+extern GramitGlobal g_hTenseWork;
+// Class preferences of the preceding and following word, rows 1-8, ended by 255.
+extern const BYTE g_aClassPreference[2][9][9];
+// The function words' codes (texts 9000 up to "*").
+inline constexpr int kGramitFunctionWords = 68;
+extern LONG g_aFunctionWordCodes[kGramitFunctionWords];
+extern int g_nFunctionWordCount;
+// WRFORM.TXT in a 3000-byte block: the first list up to its byte 26, the
+// second from byte 1000.
+extern BYTE* g_pSpellList;
+extern WORD g_nSpellListLen;
+extern WORD g_nSpellList2Len;
+// The per-word table (300 values) and the morphology's and rules' buffers.
+extern LONG* g_pWordValues;
+extern char* g_apHeapBuffers[8];
+
+// --- Rule messages and LEX.020 ------------------------------------------------
+// LEXRUL.MSG's offset in the container; above 2000000 (absent) when the
+// container has none, so the reporter takes its fallback.
+inline constexpr DWORD kGramitNoRuleMessages = 0xFFFFFFFF;
+extern DWORD g_nRuleMessagesOffset;
+extern DWORD g_nRuleMessagesLength;
+// LEX.020 with a NUL after it, and the index of its letters at byte 2048 + 2k.
+extern BYTE* g_pWordList;
+extern WORD g_nWordListLength;
+extern BYTE* g_pWordListIndex;
+
+// --- Rule files and the sentence word table -----------------------------------
+extern GramitGlobal g_hRules1, g_hRules2, g_hRules3;
+extern BYTE* g_pRules1;
+extern BYTE* g_pRules2;
+extern BYTE* g_pRules3;
+extern DWORD g_nRules1Length, g_nRules2Length, g_nRules3Length;
+inline constexpr DWORD kGramitWordTableSize = 21000;
+inline constexpr DWORD kGramitLetterIndexSize = 2000;
+extern GramitGlobal g_hWordTable;
+extern BYTE* g_pWordTable;
+extern short g_nWordTableCount;
+extern GramitGlobal g_hLetterIndex;
+extern BYTE* g_pLetterIndex;
+// Free offsets of the text and attribute areas.
+extern WORD g_nWordTableText;
+extern WORD g_nWordTableAttr;
+// The rule interpreter's read position and rule ordinal.
+extern WORD g_nRulePosition;
+extern WORD g_nRuleOrdinal;
+
+// --- Paged dictionaries ---------------------------------------------------------
+struct GramitDictionarySlot {
+    BYTE open;
+    BYTE inContainer;
+    BYTE kind;
+    DWORD indexOffset;
+    DWORD pageFileOffset;
+    DWORD pageFileLength;
+    DWORD indexLength;
+    DWORD* index;       // the 1014 page ends
+    BYTE* cache;
+    WORD cacheNext;
+    WORD cacheSize;
+    DWORD lookUps;
+    DWORD pageReads;
+    WORD maxPageSize;
+    char name[9];
+};
+inline constexpr int kGramitDictionarySlots = 6;
+extern GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
+// The slot a look-up consults: 255 every open slot, 10 none.
+extern BYTE g_bDictionarySelector;
+// Per word of the sentence: its attribute record's offset while tokenizing,
+// its word-table entry after GramitBuildWordTable.
+inline constexpr int kGramitSentenceWords = 300;
+extern WORD g_aAttrOffset[kGramitSentenceWords];

@@ -1,0 +1,60 @@
+// Fuzzes the container's opening and the readers of its sub-files: the input
+// is Grammar.lex; when it opens, words are looked up in the lexicon, MINI.DIC
+// and the errata dictionary, messages are read, and it is closed again.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "FuzzFolder.h"
+#include "GramitDictionary.h"
+#include "GramitLexicon.h"
+#include "GramitLookup.h"
+#include "GramitMessages.h"
+#include "GramitServices.h"
+#include "GramitSession.h"
+#include "GramitState.h"
+#include "PathMap.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string folder = FuzzFolder("gramitcontainer");
+    static const WORD session = [] {
+        WORD s = 0;
+        (void)GramitOpenSession(&s, nullptr, nullptr, nullptr);
+        return s;
+    }();
+    const std::string container = folder + "/Grammar.lex";
+    FuzzPut(container, data, size);
+    if (GramitOpenContainer(UnmapPath(container)) != 0) {
+        if (g_hContainer || g_nOpenFiles) __builtin_trap();  // a failed opening keeps nothing
+        return 0;
+    }
+    static const char* const kWords[] = {
+        "ab", "abc", "casa", "caso", "rosso", "ragazzo", "ragazzi", "caff|", "perch|", "parlare", "andare",
+        "internazionalizzatore", "zzzzzzzzzzzzzzzzzzzzzz", "a`", "b{", "z\x7f", "aereoporto", "propio",
+    };
+    g_cWordLastChar = 0xE8;
+    for (WORD mode = 0; mode < 2; ++mode) {
+        g_bSpellLookup = mode;
+        for (const char* w : kWords) {
+            std::strcpy(g_szMorphWord, w);
+            (void)GramitLookupWord(w);
+            char copy[32];
+            std::strcpy(copy, w);
+            (void)GramitLookupMiniWord(copy);
+            g_bDictionarySelector = 255;
+            (void)GramitLookupDictionary(w);
+            (void)GramitIsErrataWord(w);
+        }
+    }
+    g_bSpellLookup = 0;
+    // Every bucket once, so the cache fills and replaces pages.
+    for (int k = 0; k < 676; k += 3) (void)GramitLoadPage(1, k);
+    char message[kGramitMessageSize + 1];
+    for (DWORD n = 0; n < 8; ++n) (void)GramitReadRuleMessage(n, message);
+    (void)GramitReadRuleMessage(0xFFFFFFFF, message);
+    (void)GramitCloseLexicon(session);
+    if (g_hContainer || g_nOpenFiles) __builtin_trap();
+    return 0;
+}
