@@ -36,11 +36,12 @@ bool SameColoursAndFont(const LOGFONT& a, COLORREF ta, COLORREF ba, const LOGFON
 
 }  // namespace
 
-CxUnicodeEdit::CxUnicodeEdit()
+CxUnicodeEdit::CxUnicodeEdit(DCFactory factory) : m_MakeDC(std::move(factory))
 {
-    m_MakeDC = [](int width, int height) -> std::unique_ptr<CDC> {
-        return std::make_unique<CCairoDC>(width, height);
-    };
+    if (!m_MakeDC)
+        m_MakeDC = [](int width, int height) -> std::unique_ptr<CDC> {
+            return std::make_unique<CCairoDC>(width, height);
+        };
     m_TypingFont.lfHeight = -10;
     std::strcpy(m_TypingFont.lfFaceName, "Arial");
     m_CodePage = UserCodePage();
@@ -52,14 +53,6 @@ CxUnicodeEdit::CxUnicodeEdit()
 CxUnicodeEdit::~CxUnicodeEdit()
 {
     m_Fonts.SetDC(nullptr);
-}
-
-void CxUnicodeEdit::SetDCFactory(DCFactory factory)
-{
-    if (!factory) return;
-    m_MakeDC = std::move(factory);
-    m_pMemDC = m_MakeDC(std::max<LONG>(1, m_Client.right), std::max<LONG>(1, m_Client.bottom));
-    m_Fonts.SetDC(m_pMemDC.get());
 }
 
 WORD CxUnicodeEdit::UserCodePage() const

@@ -50,13 +50,11 @@ public:
     // Makes the memory device context of a client size; a Cairo image by default.
     using DCFactory = std::function<std::unique_ptr<CDC>(int width, int height)>;
 
-    CxUnicodeEdit();
+    // The factory makes every memory device context of the window; none: Cairo images.
+    explicit CxUnicodeEdit(DCFactory factory = {});
     virtual ~CxUnicodeEdit();
     CxUnicodeEdit(const CxUnicodeEdit&) = delete;
     CxUnicodeEdit& operator=(const CxUnicodeEdit&) = delete;
-
-    // Before Create: the maker of the memory device context.
-    void SetDCFactory(DCFactory factory);
 
     // Keeps the rectangle, applies the style, makes the window and takes the
     // default style's height and character set.

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SetClipboardData(formats[(control >> 3) % 3], data, DWORD(payload));
         CloseClipboard();
     }
-    CxUnicodeEdit box;
-    box.SetDCFactory([](int w, int h) { return std::make_unique<CRecordingDC>(w, h); });
+    CxUnicodeEdit box([](int w, int h) { return std::make_unique<CRecordingDC>(w, h); });
     box.Create((control & 0x40) ? 0x56000844 : 0x56000044, RECT{0, 0, 120, 48}, nullptr, 1);
     box.OnSetFocus();
     box.PasteFromClipboard();

@@ -20,8 +20,9 @@ constexpr DWORD kSingleLineStyle = 0x56000000;
 
 inline std::unique_ptr<CxUnicodeEdit> MakeBox(DWORD style, int width, int height, bool recording = true)
 {
-    auto box = std::make_unique<CxUnicodeEdit>();
-    if (recording) box->SetDCFactory([](int w, int h) { return std::make_unique<CRecordingDC>(w, h); });
+    CxUnicodeEdit::DCFactory factory;
+    if (recording) factory = [](int w, int h) { return std::make_unique<CRecordingDC>(w, h); };
+    auto box = std::make_unique<CxUnicodeEdit>(factory);
     box->Create(style, RECT{0, 0, width, height}, nullptr, 1);
     return box;
 }
