@@ -136,11 +136,18 @@ CCairoDC::CCairoDC(int width, int height) : m_impl(std::make_unique<Impl>()), m_
 
 CCairoDC::~CCairoDC() = default;
 
-std::string CCairoDC::ResolveFace(const char* faceName)
+std::string CCairoDC::ResolveFace(const char* faceName, BYTE pitchAndFamily)
 {
     static std::once_flag once;
     static std::vector<std::string> families;
     std::call_once(once, [] { families = InstalledFamilies(); });
+    if (!faceName || !*faceName) {
+        constexpr BYTE kFixedPitch = 1, kPitchMask = 3, kRoman = 0x10, kFamilyMask = 0xF0;
+        if ((pitchAndFamily & kPitchMask) == kFixedPitch)
+            faceName = "DejaVu Sans Mono";
+        else if ((pitchAndFamily & kFamilyMask) == kRoman)
+            faceName = "DejaVu Serif";
+    }
     if (faceName && *faceName)
         for (const std::string& family : families)
             if (g_ascii_strcasecmp(family.c_str(), faceName) == 0) return family;
@@ -162,7 +169,7 @@ void CCairoDC::RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm)
     PangoFontDescription* description = pango_font_description_new();
     font->description = description;
     std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    pango_font_description_set_family(description, ResolveFace(face.c_str()).c_str());
+    pango_font_description_set_family(description, ResolveFace(face.c_str(), lf.lfPitchAndFamily).c_str());
     LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
     pango_font_description_set_weight(description, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(description, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);

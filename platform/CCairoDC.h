@@ -20,8 +20,10 @@ public:
     // The colour (0x00BBGGRR) of a device pixel; CLR_INVALID outside the image.
     COLORREF GetPixel(int x, int y) const;
 
-    // The family a face name resolves to ("DejaVu Sans" for a face not installed).
-    static std::string ResolveFace(const char* faceName);
+    // The family a face name resolves to ("DejaVu Sans" for a face not
+    // installed). An empty name follows the pitch-and-family byte: fixed
+    // pitch gives DejaVu Sans Mono, the roman family DejaVu Serif.
+    static std::string ResolveFace(const char* faceName, BYTE pitchAndFamily = 0);
 
     // An SVG file of width x height pixels (at least 1 x 1), transparent, written
     // when the context is destroyed; IsValid is false when the file cannot be made.

@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int kDefaultScreenWidth = 1024;
+constexpr int kScrollBarWidth = 17;
 
 // A positive decimal number of at most 6 digits, else the default.
 int ScreenWidthSetting()
@@ -23,5 +24,6 @@ int ScreenWidthSetting()
 int GetSystemMetrics(int index)
 {
     if (index == SM_CXSCREEN) return ScreenWidthSetting();
+    if (index == SM_CXVSCROLL) return kScrollBarWidth;
     return 0;
 }

@@ -252,6 +252,23 @@ TEST(CCairoDC, FontHeightsAndFallback)
     EXPECT_EQ(dejavu.tmHeight, missing.tmHeight);
 }
 
+TEST(CCairoDC, EmptyFaceFollowsPitchAndFamily)
+{
+    struct Case {
+        const char* face;
+        BYTE pitchAndFamily;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"", 0x00, "DejaVu Sans"},       {"", 0x01, "DejaVu Sans Mono"}, {"", 0x31, "DejaVu Sans Mono"},
+        {"", 0x12, "DejaVu Serif"},      {"", 0x10, "DejaVu Serif"},     {"", 0x20, "DejaVu Sans"},
+        {"Arial", 0x01, "DejaVu Sans"},  {"dejavu serif", 0x01, "DejaVu Serif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCairoDC::ResolveFace(c.face, c.pitchAndFamily), c.family)
+            << "'" << c.face << "' " << int(c.pitchAndFamily);
+}
+
 TEST(CCairoDC, DrawsTextAndFills)
 {
     CCairoDC dc(300, 100);

@@ -47,6 +47,7 @@ TEST(SystemMetrics, ScreenWidthFromTheSetting)
         {"negative", "-800", SM_CXSCREEN, 1024},
         {"too long", "99999999999", SM_CXSCREEN, 1024},
         {"other index", "800", 1, 0},
+        {"vertical scroll bar", "800", SM_CXVSCROLL, 17},
     };
     for (const Case& c : cases) {
         ScreenWidthSetting setting(c.setting);
