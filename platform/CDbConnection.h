@@ -47,6 +47,12 @@ public:
     // The texts are in the ANSI code page. A value may stand in braces
     // ("DBQ={a;b}"); a value holding '}' is refused.
     void Open(const char* connect, const char* user, const char* password);
+    // Makes the DBQ file of the connection text a new, empty SQLite database
+    // (the engine the layer writes): the SQLite driver makes it in the
+    // user's temporary folder, and it is put in place whole (AtomicFile),
+    // never over a file that exists. DB_E_FAIL when the text names no file,
+    // the file exists or its folder is missing; nothing is left then.
+    static void CreateDatabase(const char* connect);
     void Close();
     long State() const;
     DbEngine Engine() const;

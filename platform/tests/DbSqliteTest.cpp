@@ -51,7 +51,7 @@ TEST(DbSqlite, ReadsEachStoredValueAsItsColumnsType)
 {
     struct Case {
         const char* declared;
-        const char* stored;  // an SQL literal as sqlite3 writes it
+        std::string stored;  // an SQL literal as sqlite3 writes it
         CDbVariant expected;
     };
     const Case cases[] = {
@@ -60,6 +60,11 @@ TEST(DbSqlite, ReadsEachStoredValueAsItsColumnsType)
         {"INTEGER", "4294967296", CDbVariant::R8(4294967296.0)},
         {"INTEGER", "NULL", CDbVariant::Null()},
         {"INTEGER", "'abc'", CDbVariant::Text(u"abc")},  // SQLite keeps what it is given
+        {"INTEGER", "'caf\xC3\xA9'", CDbVariant::Text(U("caf\xC3\xA9"))},
+        {"INTEGER", "2.5", CDbVariant::R8(2.5)},
+        // Longer than a piece of the narrow read, a letter cut between two.
+        {"INTEGER", "'" + std::string(62, 'a') + "\xC3\xA9\xE2\x82\xAC'",
+         CDbVariant::Text(U(std::string(62, 'a') + "\xC3\xA9\xE2\x82\xAC"))},
         {"SMALLINT", "-7", CDbVariant::I2(-7)},
         {"DOUBLE", "2.5", CDbVariant::R8(2.5)},
         {"DOUBLE", "-0.125", CDbVariant::R8(-0.125)},
@@ -346,6 +351,114 @@ TEST(DbSqlite, DatesAreWrittenAsLocalTime)
     }
     setenv("TZ", "UTC", 1);
     tzset();
+}
+
+// CreateDatabase: a new empty SQLite file that the layer opens, made only
+// where no file is; its scratch (in VELMORA_TEMP) goes, and a refusal
+// leaves the folder as it was.
+TEST(DbSqlite, CreateDatabaseMakesAnEmptyFileOnlyWhereNoneIs)
+{
+    struct Case {
+        const char* name;
+        const char* file;       // in the test folder
+        const char* existing;   // bytes already there; null: none
+        const char* connection; // the text; null: the file's own
+        HRESULT error;
+    };
+    const Case cases[] = {
+        {"a new file", "Content.mdb", nullptr, nullptr, S_OK},
+        {"a folder with ';', '=' and a quote", "a;b=c/it's/Content.mdb", nullptr, nullptr, S_OK},
+        {"an existing file is kept", "Content.mdb", "some bytes", nullptr, DB_E_FAIL},
+        {"an existing database is kept", "Content.mdb", "", nullptr, DB_E_FAIL},
+        {"a missing folder", "none/Content.mdb", nullptr, nullptr, DB_E_FAIL},
+        {"no DBQ", "Content.mdb", nullptr, "DRIVER={PostgreSQL Unicode};Server=127.0.0.1", DB_E_FAIL},
+        {"a '}' in the file", "a}b.mdb", nullptr, nullptr, DB_E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.MakeFolder("tmp");
+        folder.MakeFolder("a;b=c/it's");
+        setenv("VELMORA_TEMP", folder.Linux("tmp").c_str(), 1);
+        const std::string path = folder.Linux(c.file);
+        if (c.existing && *c.existing) folder.Put(c.file, c.existing);
+        else if (c.existing) Sqlite3(folder, path, "CREATE TABLE t (a INTEGER);");
+        const auto before = folder.Snapshot();
+        const std::string text = c.connection ? c.connection : FileConnection(folder.Win(c.file));
+        EXPECT_EQ(ErrorOf([&] { CDbConnection::CreateDatabase(text.c_str()); }), c.error);
+        unsetenv("VELMORA_TEMP");
+        EXPECT_EQ(folder.List("tmp"), std::vector<std::string>{});
+        if (c.error != S_OK) {
+            EXPECT_EQ(folder.Snapshot(), before);
+            continue;
+        }
+        // The file alone is new: no journal, no name of the writer.
+        auto after = folder.Snapshot();
+        ASSERT_EQ(after.count(c.file), 1u);
+        after.erase(c.file);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Sqlite3(folder, path, "PRAGMA integrity_check; SELECT count(*) FROM sqlite_master;"), "ok\n0\n");
+        CDbConnection connection;
+        connection.Open(text.c_str(), "", "");
+        EXPECT_EQ(connection.Engine(), DbEngine::SQLite);
+        connection.Execute(u"CREATE TABLE t (a INTEGER)");
+        connection.Execute(u"INSERT INTO t VALUES (?)", {CDbVariant::I4(7)});
+        connection.Close();
+        EXPECT_EQ(Sqlite3(folder, path, "SELECT a FROM t;"), "7\n");
+    }
+}
+
+TEST(DbSqlite, ARepeatedStatementInATransactionWritesEveryRow)
+{
+    SqliteFile db;
+    dbtest::CheckRepeatedStatements(db.connection, [&](const std::string& sql) { return db.Oracle(sql); });
+}
+
+// Results of every size through the row store (its blocks hold 512 rows):
+// each row read back in order, a row added and dropped again, a row added
+// and written.
+TEST(DbSqlite, ResultsOfManyRowsAreReadAndGrowWhole)
+{
+    const int counts[] = {1, 8, 9, 511, 512, 513, 1024, 1030};
+    for (const int n : counts) {
+        SCOPED_TRACE(n);
+        SqliteFile db("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT); WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL "
+                      "SELECT i + 1 FROM s WHERE i < " + std::to_string(n) + ") INSERT INTO t SELECT i, 'v' || i FROM s;");
+        CDbRecordset rs;
+        rs.Open(u"SELECT * FROM t ORDER BY k", db.connection);
+        EXPECT_EQ(rs.RecordCount(), n);
+        int expected = 1;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++expected) {
+            ASSERT_EQ(rs.GetCollect(0).GetI4(), expected);
+            ASSERT_EQ(rs.Value(1).GetText(), U("v" + std::to_string(expected)));
+        }
+        EXPECT_EQ(expected, n + 1);
+        rs.AddNew();
+        rs.PutCollect(0, CDbVariant::I4(-1));
+        rs.CancelUpdate();
+        EXPECT_EQ(rs.RecordCount(), n);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetCollect(0).GetI4(), n);
+        rs.AddNew();
+        rs.PutCollect(0, CDbVariant::I4(n + 1));
+        rs.PutCollect(1, CDbVariant::Text(u"new"));
+        rs.Update();
+        EXPECT_EQ(rs.RecordCount(), n + 1);
+        rs.MoveFirst();
+        EXPECT_EQ(rs.GetCollect(1).GetText(), u"v1");
+        rs.Close();
+        EXPECT_EQ(db.Oracle("SELECT count(*), max(k), (SELECT v FROM t ORDER BY k DESC LIMIT 1) FROM t;"),
+                  std::to_string(n + 1) + "|" + std::to_string(n + 1) + "|new\n");
+    }
+    // Rows without columns are counted all the same.
+    CDbRecordset none;
+    none.OpenRows({}, {{}, {}});
+    EXPECT_EQ(none.RecordCount(), 2);
+    none.AddNew();
+    EXPECT_EQ(none.RecordCount(), 3);
+    EXPECT_EQ(ErrorOf([&] { none.PutCollect(0, CDbVariant::I4(1)); }), DB_E_ITEMNOTFOUND);
+    none.CancelUpdate();
+    EXPECT_EQ(none.RecordCount(), 2);
 }
 
 // 8 connections, each taking 100 numbers by update-then-read in a
