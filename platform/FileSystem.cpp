@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "AtomicFile.h"
+#include "FileCopyBatch.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -218,43 +218,8 @@ BOOL MoveFile(const char* existing, const char* newName)
 
 BOOL CopyFile(const char* existing, const char* newName, BOOL failIfExists)
 {
-    std::string from, to;
-    if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
-    struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return FailErrno(errno, from);
-    if (failIfExists && Exists(to)) return FailWith(ERROR_FILE_EXISTS);
-    // The source is read with others denied writing; a FIFO must not hang the open.
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (source < 0) return FailErrno(errno == ENXIO ? EACCES : errno, from);
-    AtomicFile target;
-    auto fail = [&](DWORD code) {
-        ::close(source);
-        target.Discard();
-        return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
-    };
-    if (::fstat(source, &st) != 0) return fail(Win32ErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    if (::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0) return fail(Win32ErrorFromErrno(errno));
-    DWORD code = LockShareModes(source, true, false, false, true);
-    if (code == ERROR_SUCCESS) code = target.Begin(to, true, false);
-    if (code != ERROR_SUCCESS) return fail(code);
-    std::vector<char> buf(65536);
-    for (;;) {
-        const ssize_t n = ::read(source, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
-        if (n == 0) break;
-        code = target.Write(buf.data(), static_cast<size_t>(n));
-        if (code != ERROR_SUCCESS) return fail(code);
-    }
-    // Permission bits and modification time of the source, set before the commit.
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::fchmod(target.Descriptor(), st.st_mode & 07777) != 0 || ::futimens(target.Descriptor(), times) != 0)
-        return fail(Win32ErrorFromErrno(errno));
-    code = target.Commit(failIfExists != FALSE);
-    if (code != ERROR_SUCCESS) return fail(code);
-    ::close(source);
-    return TRUE;
+    FileCopyBatch copy(FileCopyBatch::FlushMode::each);
+    return copy.Copy(existing, newName, failIfExists);
 }
 
 UINT GetDriveType(const char* rootPath)

@@ -13,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "CSaveFile.h"
+#include "FileCopyBatch.h"
 #include "FileFaults.h"
 #include "FileSystem.h"
 #include "FileTestSupport.h"
@@ -309,6 +310,12 @@ std::vector<Saver> Savers()
         {"CopyFile, new file", false, "copied content",
          [](const TestFolder& t, const TestFolder& source) {
              return CopyFile(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), TRUE) != FALSE;
+         }},
+        {"FileCopyBatch, flushed at its end", true, "copied content",
+         [](const TestFolder& t, const TestFolder& source) {
+             FileCopyBatch batch;
+             return batch.Copy(source.Win("From.dgn").c_str(), t.Win("Goal.dgn").c_str(), FALSE) != FALSE &&
+                    batch.Flush() == ERROR_SUCCESS;
          }},
     };
 }

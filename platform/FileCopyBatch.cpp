@@ -1,0 +1,119 @@
+#include "FileCopyBatch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "PathMap.h"
+#include "ShareLock.h"
+#include "Win32Error.h"
+
+namespace {
+
+BOOL FailWith(DWORD code)
+{
+    SetLastError(code);
+    return FALSE;
+}
+
+// Maps or sets ERROR_PATH_NOT_FOUND and gives false.
+bool MapOrFail(const char* path, std::string& out)
+{
+    bool refused = false;
+    out = MapPath(path, &refused);
+    if (refused) SetLastError(ERROR_PATH_NOT_FOUND);
+    return !refused;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+FileCopyBatch::~FileCopyBatch()
+{
+    static_cast<void>(Flush());
+}
+
+BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfExists)
+{
+    std::string from, to;
+    if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return FailWith(Win32ErrorFromErrno(errno, from));
+    if (failIfExists && Exists(to)) return FailWith(ERROR_FILE_EXISTS);
+    // The source is read with others denied writing; a FIFO must not hang the open.
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (source < 0) return FailWith(Win32ErrorFromErrno(errno == ENXIO ? EACCES : errno, from));
+    AtomicFile target;
+    auto fail = [&](DWORD code) {
+        ::close(source);
+        target.Discard();
+        return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
+    };
+    if (::fstat(source, &st) != 0) return fail(Win32ErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0) return fail(Win32ErrorFromErrno(errno));
+    DWORD code = LockShareModes(source, true, false, false, true);
+    if (code == ERROR_SUCCESS) code = target.Begin(to, true, false);
+    if (code != ERROR_SUCCESS) return fail(code);
+    std::vector<char> buf(65536);
+    for (;;) {
+        const ssize_t n = ::read(source, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(errno == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
+        if (n == 0) break;
+        code = target.Write(buf.data(), static_cast<size_t>(n));
+        if (code != ERROR_SUCCESS) return fail(code);
+    }
+    // Permission bits and modification time of the source, set before the commit.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::fchmod(target.Descriptor(), st.st_mode & 07777) != 0 || ::futimens(target.Descriptor(), times) != 0)
+        return fail(Win32ErrorFromErrno(errno));
+    // The copy is flushed at the end when a folder of its file system is
+    // held for it (the first copy onto each file system opens its folder),
+    // and at once otherwise.
+    bool flushNow = m_flush == FlushMode::each;
+    if (!flushNow) flushNow = !Note(LinuxParentOf(target.Target()));
+    code = target.Commit(failIfExists != FALSE, flushNow ? AtomicFile::Flush::now : AtomicFile::Flush::byCaller);
+    if (code != ERROR_SUCCESS) return fail(code);
+    ::close(source);
+    return TRUE;
+}
+
+bool FileCopyBatch::Note(const std::string& folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    for (const auto& entry : m_fileSystems)
+        if (entry.first == static_cast<ULONGLONG>(st.st_dev)) return true;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held;
+    if (::fstat(fd, &held) != 0 || held.st_dev != st.st_dev) {
+        ::close(fd);
+        return false;
+    }
+    m_fileSystems.emplace_back(static_cast<ULONGLONG>(st.st_dev), fd);
+    return true;
+}
+
+DWORD FileCopyBatch::Flush()
+{
+    DWORD result = ERROR_SUCCESS;
+    for (const auto& [device, fd] : m_fileSystems) {
+        const DWORD flushed = AtomicFile::SyncFileSystem(fd);
+        if (result == ERROR_SUCCESS) result = flushed;
+        ::close(fd);
+    }
+    m_fileSystems.clear();
+    return result;
+}

@@ -1,0 +1,42 @@
+// Copies of single files by path, each made whole or not at all through the
+// atomic writer (CopyFile is a batch of one). A batch that flushes at its end
+// leaves its copies unflushed and flushes every file system it wrote on once,
+// as a folder-tree copy does: until then a machine crash may leave a copy
+// short; a crash of the process leaves each file old or whole.
+#pragma once
+
+#include "Export.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Types.h"
+
+class VELMORA_EXPORT FileCopyBatch {
+public:
+    // atEnd: Flush (or the destructor) flushes the copies together; each:
+    // every copy is flushed with its folder as it is made.
+    enum class FlushMode { atEnd, each };
+
+    explicit FileCopyBatch(FlushMode flush = FlushMode::atEnd) : m_flush(flush) {}
+    // Flushes what the last Flush left; its result is lost: call Flush.
+    ~FileCopyBatch();
+    FileCopyBatch(const FileCopyBatch&) = delete;
+    FileCopyBatch& operator=(const FileCopyBatch&) = delete;
+
+    // CopyFile (FileSystem.h): content, permission bits and modification
+    // time; the new file replaces the old one whole, or nothing changes.
+    // FALSE with the last error set.
+    BOOL Copy(const char* existing, const char* newName, BOOL failIfExists);
+    // Flushes to disk every file system the copies since the last flush went
+    // to; ERROR_SUCCESS or the first failure.
+    [[nodiscard]] DWORD Flush();
+
+private:
+    // True when a folder of the file system that holds folder is held.
+    bool Note(const std::string& folder);
+
+    FlushMode m_flush;
+    std::vector<std::pair<ULONGLONG, int>> m_fileSystems;  // device, an open folder on it
+};

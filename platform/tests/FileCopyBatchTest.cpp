@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CFile.h"
+#include "FileCopyBatch.h"
+#include "FileFaults.h"
+#include "FileSystem.h"
+#include "FileTestSupport.h"
+
+namespace {
+
+struct BatchStatus {
+    unsigned mode = 0;
+    long long mtime = 0;
+};
+
+BatchStatus StatusOfBatchFile(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {static_cast<unsigned>(st.st_mode & 07777), static_cast<long long>(st.st_mtim.tv_sec)};
+}
+
+// A Windows-style relative path with slashes.
+std::string BatchSlashed(std::string path)
+{
+    for (char& ch : path)
+        if (ch == '\\') ch = '/';
+    return path;
+}
+
+}  // namespace
+
+// Copies of a batch answer as CopyFile does and leave the same files: the
+// content, permission bits and modification time of the source; a refused
+// copy changes nothing. Copies onto two folders of one file system and a
+// case-blind target name included.
+TEST(FileCopyBatch, CopiesAsCopyFile)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        BOOL failIfExists;
+        BOOL want;
+        DWORD error;  // when want is FALSE
+    };
+    const Case cases[] = {
+        {"new file", "src\\a.swf", "dst\\a.swf", FALSE, TRUE, 0},
+        {"over an old file", "src\\a.swf", "dst\\old.swf", FALSE, TRUE, 0},
+        {"over an old file named in another case", "src\\a.swf", "dst\\OLD.SWF", FALSE, TRUE, 0},
+        {"into a second folder", "src\\b.swf", "dst\\sub\\b.swf", FALSE, TRUE, 0},
+        {"refused over an old file", "src\\a.swf", "dst\\old.swf", TRUE, FALSE, ERROR_FILE_EXISTS},
+        {"missing source", "src\\none.swf", "dst\\none.swf", FALSE, FALSE, ERROR_FILE_NOT_FOUND},
+        {"missing target folder", "src\\a.swf", "dst\\none\\a.swf", FALSE, FALSE, ERROR_PATH_NOT_FOUND},
+        {"a folder as source", "src", "dst\\src", FALSE, FALSE, ERROR_ACCESS_DENIED},
+    };
+    for (const bool batched : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batch" : ", CopyFile"));
+            TestFolder d;
+            d.MakeFolder("src");
+            d.MakeFolder("dst/sub");
+            d.Put("src/a.swf", "movie a");
+            d.Put("src/b.swf", "movie b");
+            ::chmod(d.Linux("src/b.swf").c_str(), 0640);
+            d.Put("dst/old.swf", "old");
+            const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ::utimensat(AT_FDCWD, d.Linux("src/a.swf").c_str(), times, 0);
+            const auto before = d.Snapshot();
+
+            SetLastError(0);
+            BOOL got;
+            DWORD flushed = ERROR_SUCCESS;
+            if (batched) {
+                FileCopyBatch batch;
+                got = batch.Copy(d.Win(c.from).c_str(), d.Win(c.to).c_str(), c.failIfExists);
+                const DWORD error = GetLastError();
+                flushed = batch.Flush();
+                EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);  // nothing left
+                SetLastError(error);
+            } else {
+                got = CopyFile(d.Win(c.from).c_str(), d.Win(c.to).c_str(), c.failIfExists);
+            }
+            EXPECT_EQ(got, c.want);
+            EXPECT_EQ(flushed, ERROR_SUCCESS);
+            if (!c.want) {
+                EXPECT_EQ(GetLastError(), c.error);
+                EXPECT_EQ(d.Snapshot(), before);
+                continue;
+            }
+            // The one file named, with the source's bytes, bits and time.
+            auto after = before;
+            std::string target = BatchSlashed(c.to);
+            if (target == "dst/OLD.SWF") target = "dst/old.swf";
+            after[target] = d.Get(BatchSlashed(c.from));
+            EXPECT_EQ(d.Snapshot(), after);
+            const BatchStatus from = StatusOfBatchFile(d.Linux(BatchSlashed(c.from)));
+            const BatchStatus to = StatusOfBatchFile(d.Linux(target));
+            EXPECT_EQ(to.mode, from.mode);
+            EXPECT_EQ(to.mtime, from.mtime);
+        }
+    }
+}
+
+// The copies of a batch are in place and free before the batch flushes: a
+// copy can be opened with every share mode denied, and replaced again.
+TEST(FileCopyBatch, CopiesAreFreeBeforeTheFlush)
+{
+    TestFolder d;
+    d.Put("a", "first");
+    d.Put("b", "second");
+    FileCopyBatch batch;
+    ASSERT_TRUE(batch.Copy(d.Win("a").c_str(), d.Win("c").c_str(), FALSE));
+    {
+        CFile held;
+        ASSERT_TRUE(held.Open(d.Win("c").c_str(), CFile::modeReadWrite | CFile::shareExclusive));
+    }
+    ASSERT_TRUE(batch.Copy(d.Win("b").c_str(), d.Win("c").c_str(), FALSE));
+    EXPECT_EQ(d.Get("c"), "second");
+    EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);
+    EXPECT_EQ(d.List(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A copy that cannot be written or committed leaves the old file and no
+// other name; the batch goes on with the next copy.
+TEST(FileCopyBatch, FailedCopyLeavesTheOldFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+    };
+    const Case cases[] = {
+        {"disk full while writing", [] { FileFaults::FailWritesAfter(3); }},
+        {"commit refused", [] { FileFaults::FailCommitsAfter(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder d;
+        d.Put("new", "new content");
+        d.Put("old", "old");
+        FileCopyBatch batch;
+        c.arm();
+        EXPECT_FALSE(batch.Copy(d.Win("new").c_str(), d.Win("old").c_str(), FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        FileFaults::Off();
+        EXPECT_EQ(d.Get("old"), "old");
+        EXPECT_EQ(d.List(), (std::vector<std::string>{"new", "old"}));
+        EXPECT_TRUE(batch.Copy(d.Win("new").c_str(), d.Win("copy").c_str(), FALSE));
+        EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);
+        EXPECT_EQ(d.Get("copy"), "new content");
+    }
+}
