@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include <sqlite3.h>
+
+#include "AtomicFile.h"
 #include "DbSession.h"
 #include "PathMap.h"
+#include "SystemMessages.h"
 
 #ifndef VELMORA_MULTIARCH
 #define VELMORA_MULTIARCH "x86_64-linux-gnu"
@@ -81,10 +86,41 @@ std::string UriOf(const std::string& path)
     return uri;
 }
 
+// Makes path an empty SQLite database, whole or not at all; a file that
+// appeared meanwhile is kept as it is.
+void MakeEmptySqlite(const std::string& path)
+{
+    sqlite3* memory = nullptr;
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = nullptr;
+    // Setting the user version writes the database's first page, its head.
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(memory, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) == SQLITE_OK)
+        bytes = sqlite3_serialize(memory, "main", &size, 0);
+    sqlite3_close(memory);
+    if (!bytes || size < 100) {
+        sqlite3_free(bytes);
+        Refuse(DB_E_OUTOFMEMORY, "Could not make an empty database for " + path);
+    }
+    AtomicFile file;
+    DWORD code = file.Begin(path, true, false);
+    if (code == ERROR_SUCCESS) code = file.Write(bytes, static_cast<size_t>(size));
+    sqlite3_free(bytes);
+    if (code == ERROR_SUCCESS) code = file.Commit(true);
+    else file.Discard();
+    if (code != ERROR_SUCCESS && code != ERROR_FILE_EXISTS) {
+        std::string cause = FormatSystemMessage(code).c_str();
+        while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
+        Refuse(DB_E_FAIL, "Could not make the database file " + path + ": " +
+                              (cause.empty() ? "error " + std::to_string(code) : PathTextToUtf8(cause)));
+    }
+}
+
 }  // namespace
 
 struct CDbConnection::Impl {
     long mode = DB_MODE_READWRITE;
+    bool createMissing = false;
     DbEngine engine = DbEngine::None;
     bool open = false;
     bool inTransaction = false;
@@ -110,6 +146,8 @@ CDbConnection::~CDbConnection()
 void CDbConnection::SetMode(long mode) { m_impl->mode = mode; }
 
 long CDbConnection::GetMode() const { return m_impl->mode; }
+
+void CDbConnection::SetCreateMissing(bool on) { m_impl->createMissing = on; }
 
 std::vector<DbAttribute> ParseConnectionText(const char* connect)
 {
@@ -164,8 +202,12 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         bool refused = false;
         const std::string path = MapPath(dbq->c_str(), &refused);
         if (refused || path.empty()) Refuse(DB_E_FAIL, "The database path cannot be used: " + PathTextToUtf8(*dbq));
-        // The file as it is: opened, never made.
+        // The file as it is: opened, made only when asked.
         file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0 && errno == ENOENT && d.createMissing && d.mode != DB_MODE_READ) {
+            MakeEmptySqlite(path);
+            file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
         struct stat st;
         unsigned char head[24] = {};
