@@ -676,3 +676,172 @@ TEST(cgExportPackage, ExportsTheCourseEndToEnd)
         cgClose();
     }
 }
+
+namespace {
+
+// Package rows of a customized export.
+struct CustomRows {
+    CPackageList packages;
+    CPackageTranslationList translations;
+    CPackageResourceList resources;
+
+    void Package(DWORD id, DWORD version, DWORD stringId)
+    {
+        CPackage* p = packages.AddNew(id);
+        p->m_DateLastGeneration = CTime(2024, 2, 29, 8, 0, 1, -1);
+        p->m_Version = version;
+        p->m_IdString = stringId;
+    }
+    void Translation(DWORD stringId, BYTE language, const std::u16string& text)
+    {
+        CPackageTranslation* t = translations.AddNew();
+        t->m_IdString = stringId;
+        t->m_IdLanguage = language;
+        t->m_IdDataType = 1;
+        t->m_String = CxWcpString(CxWString(text.c_str()), 1252);
+    }
+    void Resource(DWORD package, DWORD type, DWORD id)
+    {
+        CPackageResource* r = resources.AddNew(package);
+        r->m_IdResource = type;
+        r->m_IdItem = id;
+    }
+};
+
+}  // namespace
+
+// The progress bar gets its range, then a position at each fifth resource
+// and after the database, the glossary, the grammar and the end; a null one
+// gets nothing and the export still runs.
+TEST(cgExportCustomizedPackage, Progress)
+{
+    const struct {
+        const char* name;
+        DWORD resources;  // rows of type 6: a row each, no file
+        bool bar;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"no resource", 0, true, {"range 0-16", "pos 1", "pos 5", "pos 11", "pos 16"}},
+        {"one", 1, true, {"range 0-17", "pos 0", "pos 2", "pos 6", "pos 12", "pos 17"}},
+        {"twelve", 12, true,
+         {"range 0-28", "pos 0", "pos 5", "pos 10", "pos 13", "pos 17", "pos 23", "pos 28"}},
+        {"no progress bar", 7, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportCourse course;
+        ASSERT_TRUE(course.Open());
+        CustomRows rows;
+        rows.Package(1, 1, 100);
+        for (DWORD i = 0; i < c.resources; ++i) rows.Resource(1, 6, 500 + i);
+        Request request({1}, {1});
+        ProgressBar bar;
+        CString errors;
+        EXPECT_TRUE(cgExportCustomizedPackage(&rows.packages, &rows.translations, &rows.resources, &request.ids,
+                                              kDiscipline, &request.qualities, course.Root(), c.bar ? &bar : nullptr,
+                                              &errors, 0))
+            << errors.c_str();
+        EXPECT_EQ(bar.m_Sent, c.sent);
+        EXPECT_EQ(Sqlite(course.folder().Linux("out/D001/Content.mdb"), "SELECT COUNT(*) FROM t_PackagesResources;"),
+                  std::to_string(c.resources) + "\n");
+    }
+}
+
+// The caller's rows: a package not asked for gets no row and its texts none;
+// every resource row is written, types 6 and 11 without a file; a resource
+// file that does not load is reported and the export goes on.
+TEST(cgExportCustomizedPackage, RowsAndFiles)
+{
+    ExportCourse course;
+    course.Put(ResourceRel(1, 77), "not a resource");
+    ASSERT_TRUE(course.Open());
+    CustomRows rows;
+    rows.Package(3, 9, 300);
+    rows.Package(1, 2, 100);
+    rows.Translation(300, 14, u"package three");
+    rows.Translation(100, 14, u"it's \"one\"");
+    rows.Translation(100, 2, u"un");
+    rows.Resource(1, 1, kWords);
+    rows.Resource(3, 6, 9);
+    rows.Resource(1, 11, 10);
+    rows.Resource(1, 1, 77);
+    rows.Resource(1, 5, 88);
+    Request request({1}, {2});
+    CString errors = "old\n";
+    EXPECT_FALSE(cgExportCustomizedPackage(&rows.packages, &rows.translations, &rows.resources, &request.ids,
+                                           kDiscipline, &request.qualities, course.Root(), nullptr, &errors, 0));
+    const std::string source = course.folder().Win("course\\D001\\C0000\\").str();
+    EXPECT_EQ(std::string(errors.c_str()), "old\nCan not open file: " + source + "r0000001\\r0000077.ars\n" +
+                                               "Can not open file: " + source + "r0000005\\r0000088.ars\n");
+    EXPECT_EQ(Sqlite(course.folder().Linux("out/D001/Content.mdb"),
+                     "SELECT * FROM t_Packages; SELECT * FROM t_Translations ORDER BY f_IdLanguage;"
+                     "SELECT * FROM t_PackagesResources ORDER BY f_IdPackage, f_IdResource, f_IdItem;"),
+              "1|2024-02-29 08:00:01|2|100\n"
+              "100|2|1|un\n"
+              "100|14|1|it's \"one\"\n"
+              "1|1|1\n1|1|77\n1|5|88\n1|11|10\n3|6|9\n");
+    // The resource files that exist are copied, the unreadable one too; the
+    // rest of the export ran.
+    const Tree tree = course.folder().Snapshot("out/D001");
+    EXPECT_TRUE(tree.count("out/D001/C0000/r0000001/r0000001.ars"));
+    EXPECT_EQ(tree.at("out/D001/C0000/r0000001/r0000077.ars"), "not a resource");
+    EXPECT_TRUE(tree.count("out/D001/C0000/r0000005/")) << "made before the missing file was found missing";
+    EXPECT_FALSE(tree.count("out/D001/C0000/r0000005/r0000088.ars"));
+    EXPECT_FALSE(tree.count("out/D001/C0000/r0000006/"));
+    EXPECT_FALSE(tree.count("out/D001/C0000/r0000011/"));
+    EXPECT_TRUE(tree.count("out/D001/r0000001.ari"));
+    EXPECT_TRUE(tree.count("out/D001/C0000/r0001002/t_Gr_Points.set"));
+    EXPECT_FALSE(tree.count("out/D001/Diag/")) << "no lesson data asked for";
+}
+
+// Exports that stop: exactly their line after what the caller's text held,
+// false, and on disk nothing made, changed or removed (a second export into
+// the same root leaves the first package whole).
+TEST(cgExportPackage, FailuresStopWithTheirLine)
+{
+    enum How { Unknown, UnknownCustomized, Again, NoPackages };
+    const struct {
+        const char* name;
+        How how;
+        const char* rows;  // of the source; null: the course's own
+        std::string line;  // "<P>" stands for the package folder
+    } cases[] = {
+        {"an unknown discipline", Unknown, nullptr, "Can not get Discipline n\xB0" "9\n"},
+        {"an unknown discipline, customized", UnknownCustomized, nullptr, "Can not get Discipline n\xB0" "9\n"},
+        {"a second export into the root", Again, nullptr,
+         "Can not create t_Packages table for DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<P>Content.mdb!\n"},
+        {"no package in the source", NoPackages, "INSERT INTO t_Translations VALUES (1, 14, 1, 'x');",
+         "Can not get packages for discipline n\xB0" "1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportCourse course(c.rows ? std::string(c.rows) : SourceRows());
+        ASSERT_TRUE(course.Open());
+        Request request({1}, {1, 2, 3});
+        if (c.how == Again) {
+            CString first;
+            ASSERT_TRUE(cgExportPackage(kDiscipline, request.ids, request.qualities, course.Root(), nullptr, &first))
+                << first.c_str();
+        }
+        const Tree before = course.folder().Snapshot();
+        CString errors = "old\n";
+        ProgressBar bar;
+        bool result = true;
+        if (c.how == UnknownCustomized) {
+            CustomRows rows;
+            rows.Package(1, 1, 100);
+            result = cgExportCustomizedPackage(&rows.packages, &rows.translations, &rows.resources, &request.ids, 9,
+                                               &request.qualities, course.Root(), &bar, &errors, 1);
+        } else {
+            result = cgExportPackage(c.how == Unknown ? 9 : kDiscipline, request.ids, request.qualities, course.Root(),
+                                     &bar, &errors);
+        }
+        EXPECT_FALSE(result);
+        std::string line = c.line;
+        if (const size_t at = line.find("<P>"); at != std::string::npos)
+            line.replace(at, 3, course.folder().Win("out\\D001\\").str());
+        EXPECT_EQ(std::string(errors.c_str()), "old\n" + line);
+        EXPECT_EQ(course.folder().Snapshot(), before);
+        EXPECT_TRUE(bar.m_Sent.empty());
+    }
+}
