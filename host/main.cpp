@@ -1,8 +1,10 @@
 // coursehost: stands in for the course host application. It loads the course
 // and the learner's folder and drives the libraries through a learner's activity.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CDestination.h"
@@ -10,6 +12,8 @@
 #include "CDiagnosisInt.h"
 #include "CFile.h"
 #include "CLessonsData.h"
+#include "CPackageList.h"
+#include "CPackageTranslationList.h"
 #include "CResourceInfos.h"
 #include "CTestableData.h"
 #include "CVelmoraParms.h"
@@ -118,10 +122,45 @@ void PrintDisciplines(const CKeyedObArray<DWORD, CDisciplineInfo>& disciplines)
     std::printf("\n");
 }
 
+// The packages of the discipline's Content.mdb, each with its name in the
+// language, then every translation, one line each, in the order of their
+// numbers. An empty string when they are read, else what failed.
+std::string PrintPackages(DWORD discipline, BYTE language)
+{
+    CPackageList packages;
+    CPackageTranslationList translations;
+    if (!cgGetPackages(discipline, &packages)) return "cannot read the packages of the course database";
+    if (!cgGetPackageTranslations(discipline, &translations)) return "cannot read the package translations";
+    std::vector<const CPackageTranslation*> texts;
+    for (DWORD i = 0; i < translations.GetCount(); ++i) texts.push_back(translations.GetAt(i));
+    std::sort(texts.begin(), texts.end(), [](const CPackageTranslation* a, const CPackageTranslation* b) {
+        return std::tie(a->m_IdString, a->m_IdLanguage) < std::tie(b->m_IdString, b->m_IdLanguage);
+    });
+    std::vector<std::pair<DWORD, const CPackage*>> rows;
+    for (DWORD i = 0; i < packages.GetCount(); ++i) rows.emplace_back(packages.GetKeyAt(i), packages.GetAt(i));
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, package] : rows) {
+        std::string name = "(no name)";
+        for (const CPackageTranslation* text : texts)
+            if (text->m_IdString == package->m_IdString && text->m_IdLanguage == language)
+                name = std::string("\"") + text->m_String.m_Text.ToUTF8().c_str() + "\"";
+        std::printf("package %u: version %u, generated %s, name %u %s\n", static_cast<unsigned>(number),
+                    static_cast<unsigned>(package->m_Version),
+                    package->m_DateLastGeneration.Format("%Y-%m-%d %H:%M:%S").c_str(),
+                    static_cast<unsigned>(package->m_IdString), name.c_str());
+    }
+    for (const CPackageTranslation* text : texts)
+        std::printf("translation %u, language %d, code page %d, type %u: %s\n", static_cast<unsigned>(text->m_IdString),
+                    int(text->m_IdLanguage), int(text->m_String.m_CodePage), static_cast<unsigned>(text->m_IdDataType),
+                    text->m_String.m_Text.ToUTF8().c_str());
+    return {};
+}
+
 // The learner's road on the sample course: the course is opened through the
-// content gateway, which loads the discipline's resources into the host's
-// objects and lends the engine the discipline's objects; the learner works
-// on a scratch copy of the folder.
+// content gateway with its database (the packages are listed), which loads
+// the discipline's resources into the host's objects and lends the engine
+// the discipline's objects; the learner works on a scratch copy of the
+// folder.
 int Demo(const char* folder)
 {
     const std::string root = folder ? folder : "examples";
@@ -142,7 +181,7 @@ int Demo(const char* folder)
     const BYTE language = static_cast<BYTE>(info->m_dwParam);
 
     CourseClose close;
-    if (!cgOpen(course, 0)) return Fail("cannot open the sample course");
+    if (!cgOpen_Database(course, 0)) return Fail("cannot open the sample course with its database");
     if (!cgOpenDiagData(kDiscipline, 0, 0)) return Fail("cannot load the lesson and testable data");
     CDisciplineKey key;
     key.m_dwDisciplineId = kDiscipline;
@@ -154,6 +193,8 @@ int Demo(const char* folder)
     lessons->GetLessonNumVect(0, &lessonNumbers);
     std::printf("opened: discipline %u, %d lesson(s)\n", static_cast<unsigned>(kDiscipline),
                 static_cast<int>(lessonNumbers.size()));
+    const std::string packages = PrintPackages(kDiscipline, language);
+    if (!packages.empty()) return Fail(packages);
     CResourceInfos* infos = cgGetResourceInfos(&key);
     CxArray<DWORD> types;
     if (!infos || !infos->GetTypeIds(types)) return Fail("discipline 1 has no resource-info lists");

@@ -1,5 +1,6 @@
 #include "CDbConnection.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sqlite3.h>
-
 #include "AtomicFile.h"
 #include "DbSession.h"
 #include "PathMap.h"
-#include "SystemMessages.h"
+#include "SystemFolders.h"
 
 #ifndef VELMORA_MULTIARCH
 #define VELMORA_MULTIARCH "x86_64-linux-gnu"
@@ -84,36 +83,6 @@ std::string UriOf(const std::string& path)
         }
     }
     return uri;
-}
-
-// Makes path an empty SQLite database, whole or not at all; a file that
-// appeared meanwhile is kept as it is.
-void MakeEmptySqlite(const std::string& path)
-{
-    sqlite3* memory = nullptr;
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = nullptr;
-    // Setting the user version writes the database's first page, its head.
-    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-        sqlite3_exec(memory, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) == SQLITE_OK)
-        bytes = sqlite3_serialize(memory, "main", &size, 0);
-    sqlite3_close(memory);
-    if (!bytes || size < 100) {
-        sqlite3_free(bytes);
-        Refuse(DB_E_OUTOFMEMORY, "Could not make an empty database for " + path);
-    }
-    AtomicFile file;
-    DWORD code = file.Begin(path, true, false);
-    if (code == ERROR_SUCCESS) code = file.Write(bytes, static_cast<size_t>(size));
-    sqlite3_free(bytes);
-    if (code == ERROR_SUCCESS) code = file.Commit(true);
-    else file.Discard();
-    if (code != ERROR_SUCCESS && code != ERROR_FILE_EXISTS) {
-        std::string cause = FormatSystemMessage(code).c_str();
-        while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
-        Refuse(DB_E_FAIL, "Could not make the database file " + path + ": " +
-                              (cause.empty() ? "error " + std::to_string(code) : PathTextToUtf8(cause)));
-    }
 }
 
 }  // namespace
@@ -205,7 +174,13 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         // The file as it is: opened, made only when asked.
         file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0 && errno == ENOENT && d.createMissing && d.mode != DB_MODE_READ) {
-            MakeEmptySqlite(path);
+            // Made whole, never over a file: one that appeared meanwhile is opened as it is.
+            try {
+                CreateDatabase(connect);
+            } catch (const CDbError&) {
+                struct stat made;
+                if (::lstat(path.c_str(), &made) != 0) throw;
+            }
             file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
@@ -292,6 +267,105 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
     d.file = file;
     d.open = true;
     d.inTransaction = false;
+}
+
+namespace {
+
+// A folder of the user's temporary folder, made for one use and removed with
+// what is in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = MapPath(GetTempFolder().c_str());
+        if (pattern.empty()) Refuse(DB_E_FAIL, "No temporary folder");
+        if (pattern.back() != '/') pattern += '/';
+        pattern += "db-XXXXXX";
+        if (!::mkdtemp(pattern.data())) Refuse(DB_E_FAIL, "Cannot make a folder in " + pattern);
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        if (DIR* dir = ::opendir(m_path.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlink((m_path + "/" + entry->d_name).c_str());
+            ::closedir(dir);
+        }
+        ::rmdir(m_path.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The bytes of a small file (the driver's empty database).
+std::string ReadSmallFile(const std::string& path)
+{
+    constexpr off_t kLargest = 1 << 20;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Refuse(DB_E_FAIL, "The driver made no database file");
+    struct stat st;
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLargest) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    if (bytes.size() < 100 || std::memcmp(bytes.data(), "SQLite format 3", 16) != 0)
+        Refuse(DB_E_FAIL, "The driver made no database file");
+    return bytes;
+}
+
+}  // namespace
+
+void CDbConnection::CreateDatabase(const char* connect)
+{
+    const std::vector<DbAttribute> attributes = ParseConnectionText(connect);
+    const std::string* dbq = Attribute(attributes, {"DBQ"});
+    if (!dbq) Refuse(DB_E_FAIL, "The connection text names no database file (DBQ)");
+    bool refused = false;
+    const std::string path = MapPath(dbq->c_str(), &refused);
+    if (refused || path.empty()) Refuse(DB_E_FAIL, "The database path cannot be used: " + PathTextToUtf8(*dbq));
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) Refuse(DB_E_FAIL, "The database file exists already: " + path);
+
+    // The driver writes the database's first page once something is set in it.
+    ScratchFolder scratch;
+    const std::string made = scratch.Path() + "/new.db";
+    {
+        DbDriverTraits traits;
+        traits.narrowText = true;
+        traits.sqliteCodes = true;
+        DbSession session;
+        session.Connect("DRIVER=" + Braced(DriverPath("libsqlite3odbc.so")) + ";Database=" + UriOf(made) +
+                            "?mode=rwc;Timeout=60000",
+                        traits, u"sqlite3odbc.so");
+        session.Run(u"PRAGMA user_version = 0", {}, false);
+        session.Disconnect();
+    }
+    const std::string bytes = ReadSmallFile(made);
+
+    AtomicFile file;
+    DWORD error = file.Begin(path, true, false);
+    if (error == ERROR_SUCCESS) error = file.Write(bytes.data(), bytes.size());
+    if (error == ERROR_SUCCESS) error = file.Commit(true);
+    if (error != ERROR_SUCCESS) {
+        file.Discard();
+        Refuse(DB_E_FAIL, error == ERROR_FILE_EXISTS ? "The database file exists already: " + path
+                                                    : "Cannot write the database file " + path + " (error " +
+                                                          std::to_string(error) + ")");
+    }
 }
 
 void CDbConnection::Close()

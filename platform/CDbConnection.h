@@ -44,14 +44,20 @@ public:
     // Before Open. An Access file is read only whatever the mode.
     void SetMode(long mode);
     long GetMode() const;
-    // Before Open: a database file (DBQ) that does not exist is made first,
-    // whole or not at all, as an empty SQLite database; its folder must
-    // exist. A read-only connection makes nothing.
+    // Before Open: a database file (DBQ) that does not exist is made first
+    // (CreateDatabase); its folder must exist. A read-only connection makes
+    // nothing.
     void SetCreateMissing(bool on);
 
     // The texts are in the ANSI code page. A value may stand in braces
     // ("DBQ={a;b}"); a value holding '}' is refused.
     void Open(const char* connect, const char* user, const char* password);
+    // Makes the DBQ file of the connection text a new, empty SQLite database
+    // (the engine the layer writes): the SQLite driver makes it in the
+    // user's temporary folder, and it is put in place whole (AtomicFile),
+    // never over a file that exists. DB_E_FAIL when the text names no file,
+    // the file exists or its folder is missing; nothing is left then.
+    static void CreateDatabase(const char* connect);
     void Close();
     long State() const;
     DbEngine Engine() const;

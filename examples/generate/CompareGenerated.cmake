@@ -1,5 +1,7 @@
 # Runs GENERATOR into a fresh OUTPUT folder and compares every file it writes
-# with the same file under EXAMPLES, CRCFile.ini (writing dates) aside.
+# with the same file under EXAMPLES, CRCFile.ini (writing dates) aside. A
+# Content.mdb (an SQLite database) is compared by the sqlite3 program's .dump
+# text.
 file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT})
 execute_process(COMMAND ${GENERATOR} ${OUTPUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -17,6 +19,23 @@ foreach(name IN LISTS written)
   endif()
   if(NOT EXISTS ${EXAMPLES}/${name})
     message(FATAL_ERROR "${name} is written but not in ${EXAMPLES}")
+  endif()
+  if(name MATCHES "Content\\.mdb$")
+    find_program(SQLITE3 sqlite3)
+    if(NOT SQLITE3)
+      message(FATAL_ERROR "sqlite3 is missing (scripts/install-deps)")
+    endif()
+    execute_process(COMMAND ${SQLITE3} -batch -bail ${OUTPUT}/${name} .dump
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE generated ERROR_VARIABLE err)
+    execute_process(COMMAND ${SQLITE3} -batch -bail ${EXAMPLES}/${name} .dump
+                    RESULT_VARIABLE rc2 OUTPUT_VARIABLE committed ERROR_VARIABLE err2)
+    if(NOT rc STREQUAL "0" OR NOT rc2 STREQUAL "0" OR generated STREQUAL "")
+      message(FATAL_ERROR "sqlite3 cannot dump ${name} (${rc}, ${rc2}): ${err} ${err2}")
+    endif()
+    if(NOT generated STREQUAL committed)
+      message(FATAL_ERROR "${name} differs from the generator's:\n${generated}\ncommitted:\n${committed}")
+    endif()
+    continue()
   endif()
   file(SHA256 ${OUTPUT}/${name} a)
   file(SHA256 ${EXAMPLES}/${name} b)

@@ -11,8 +11,10 @@
 //   7 to 10, 12 to 21, 28, 40, 1003, 1005, 1006 and 1010 (resource 1 of
 //   course 0) and two named group entries (type 2000, resources 1 and 2,
 //   groups 1 and 2), each stored by its type's Serialize, the few bytes that
-//   stand for their media in Q1 to Q3, and the info files of these 26 types
-//   (each list's Generate); D002\ one named group entry with its media and
+//   stand for their media in Q1 to Q3, the info files of these 26 types
+//   (each list's Generate) and Content.mdb, an SQLite database with two
+//   packages (their names in English and French, the resources of named
+//   groups 1 and 2); D002\ one named group entry with its media and
 //   its r0002000.ari (Generate); Classes\ the classification with the
 //   semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
@@ -27,6 +29,7 @@
 
 #include "CClassSemFamily.h"
 #include "CClassV6Impl.h"
+#include "CContentDatabase.h"
 #include "CContexte.h"
 #include "CGloFN.h"
 #include "CGloLink.h"
@@ -87,11 +90,15 @@
 #include "CResWordBoxInfos.h"
 #include "CResWordOrder.h"
 #include "CResWordOrderInfos.h"
+#include "CDbConnection.h"
+#include "CDbError.h"
+#include "CDbVariant.h"
 #include "CTestableData.h"
 #include "DialogueFileWriter.h"
 #include "Evt.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
 #include "FolderTree.h"
 #include "LanguageTable.h"
 #include "ResourceId.h"
@@ -569,6 +576,65 @@ bool WriteResourceInfos(const CString& discipline)
     return true;
 }
 
+// A date of the packages' rows: local wall time, the same in every zone.
+CDbVariant Date(int year, int month, int day, int hour, int minute)
+{
+    double date = 0;
+    static_cast<void>(DbDateFromParts({year, month, day, hour, minute, 0}, &date));
+    return CDbVariant::Date(date);
+}
+
+// The discipline's Content.mdb: an empty SQLite file made through the layer,
+// t_Identifiers as the wrapper makes it on opening, the package tables by
+// their schema texts, then the rows as bound values. The packages are the
+// named groups 1 and 2 (resources 1 and 2): package 1 holds two items of
+// resource 1, package 2 one of resource 2.
+bool WriteContentDatabase(const CString& discipline)
+{
+    CString connect;
+    if (!CContentDatabase::ConnectionText(discipline, &connect)) return Fail("no connection text for Content.mdb");
+    // A database already there is made anew.
+    const CString file = discipline + CContentDatabase::FILE_NAME;
+    if (PathFileExists(file) && !DeleteFile(file)) return Fail("the old Content.mdb cannot be removed");
+    try {
+        CDbConnection::CreateDatabase(connect);
+    } catch (const CDbError& e) {
+        std::fprintf(stderr, "examples_generator: %s\n", e.what());
+        return Fail("Content.mdb cannot be made");
+    }
+    CContentDatabase database;
+    if (!database.Open(connect, "", "", false)) return Fail("Content.mdb does not open");
+    const BYTE english = GetLanguageFromCode("ANG");
+    const BYTE french = GetLanguageFromCode("FRA");
+    constexpr int kName = 1;  // the data type of a package's name
+    using V = CDbVariant;
+    const struct {
+        const WCHAR* statement;
+        std::vector<CDbVariant> values;
+    } rows[] = {
+        {CContentDatabase::CREATE_PACKAGES, {}},
+        {CContentDatabase::CREATE_TRANSLATIONS, {}},
+        {CContentDatabase::CREATE_PACKAGES_RESOURCES, {}},
+        {u"INSERT INTO t_Packages VALUES (?,?,?,?)", {V::I4(1), Date(2024, 3, 1, 10, 0), V::I4(3), V::I4(100)}},
+        {u"INSERT INTO t_Packages VALUES (?,?,?,?)", {V::I4(2), Date(2024, 3, 15, 16, 30), V::I4(1), V::I4(101)}},
+        {u"INSERT INTO t_Translations VALUES (?,?,?,?)", {V::I4(100), V::I4(english), V::I4(kName), V::Text(u"At the station")}},
+        {u"INSERT INTO t_Translations VALUES (?,?,?,?)", {V::I4(100), V::I4(french), V::I4(kName), V::Text(u"\u00c0 la gare")}},
+        {u"INSERT INTO t_Translations VALUES (?,?,?,?)", {V::I4(101), V::I4(english), V::I4(kName), V::Text(u"On the train")}},
+        {u"INSERT INTO t_Translations VALUES (?,?,?,?)",
+         {V::I4(101), V::I4(french), V::I4(kName), V::Text(u"L'arriv\u00e9e du train")}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(MakeResourceId(0, 1)), V::I4(1)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(MakeResourceId(0, 1)), V::I4(2)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(2), V::I4(MakeResourceId(0, 2)), V::I4(1)}},
+    };
+    for (const auto& row : rows) {
+        if (!database.Execute(row.statement, row.values)) {
+            std::fprintf(stderr, "examples_generator: %s\n", database.m_strError.c_str());
+            return Fail("Content.mdb is not filled");
+        }
+    }
+    return database.Close() || Fail("Content.mdb does not close");
+}
+
 bool WriteCourse(const CString& course, const CString& lesson)
 {
     const CString discipline = course + "D001\\";
@@ -590,7 +656,8 @@ bool WriteCourse(const CString& course, const CString& lesson)
     if (!WriteTextResources(discipline) || !WriteMediaResources(discipline) || !WritePictureResources(discipline) ||
         !WriteGroupResources(discipline) ||
         !WriteNamedGroups(discipline, {{1, 1, u"At the station"}, {2, 2, u"On the train"}}) ||
-        !WriteResourceInfos(discipline) || !WriteNamedGroups(listed, {{1, 1, u"Business English"}}))
+        !WriteResourceInfos(discipline) || !WriteContentDatabase(discipline) ||
+        !WriteNamedGroups(listed, {{1, 1, u"Business English"}}))
         return false;
     if (!CResMedia2000Infos::Generate(listed, listed)) return Fail("the named entries of D002 are not written");
 

@@ -348,6 +348,61 @@ TEST(DbSqlite, DatesAreWrittenAsLocalTime)
     tzset();
 }
 
+// CreateDatabase: a new empty SQLite file that the layer opens, made only
+// where no file is; its scratch (in VELMORA_TEMP) goes, and a refusal
+// leaves the folder as it was.
+TEST(DbSqlite, CreateDatabaseMakesAnEmptyFileOnlyWhereNoneIs)
+{
+    struct Case {
+        const char* name;
+        const char* file;       // in the test folder
+        const char* existing;   // bytes already there; null: none
+        const char* connection; // the text; null: the file's own
+        HRESULT error;
+    };
+    const Case cases[] = {
+        {"a new file", "Content.mdb", nullptr, nullptr, S_OK},
+        {"a folder with ';', '=' and a quote", "a;b=c/it's/Content.mdb", nullptr, nullptr, S_OK},
+        {"an existing file is kept", "Content.mdb", "some bytes", nullptr, DB_E_FAIL},
+        {"an existing database is kept", "Content.mdb", "", nullptr, DB_E_FAIL},
+        {"a missing folder", "none/Content.mdb", nullptr, nullptr, DB_E_FAIL},
+        {"no DBQ", "Content.mdb", nullptr, "DRIVER={PostgreSQL Unicode};Server=127.0.0.1", DB_E_FAIL},
+        {"a '}' in the file", "a}b.mdb", nullptr, nullptr, DB_E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.MakeFolder("tmp");
+        folder.MakeFolder("a;b=c/it's");
+        setenv("VELMORA_TEMP", folder.Linux("tmp").c_str(), 1);
+        const std::string path = folder.Linux(c.file);
+        if (c.existing && *c.existing) folder.Put(c.file, c.existing);
+        else if (c.existing) Sqlite3(folder, path, "CREATE TABLE t (a INTEGER);");
+        const auto before = folder.Snapshot();
+        const std::string text = c.connection ? c.connection : FileConnection(folder.Win(c.file));
+        EXPECT_EQ(ErrorOf([&] { CDbConnection::CreateDatabase(text.c_str()); }), c.error);
+        unsetenv("VELMORA_TEMP");
+        EXPECT_EQ(folder.List("tmp"), std::vector<std::string>{});
+        if (c.error != S_OK) {
+            EXPECT_EQ(folder.Snapshot(), before);
+            continue;
+        }
+        // The file alone is new: no journal, no name of the writer.
+        auto after = folder.Snapshot();
+        ASSERT_EQ(after.count(c.file), 1u);
+        after.erase(c.file);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Sqlite3(folder, path, "PRAGMA integrity_check; SELECT count(*) FROM sqlite_master;"), "ok\n0\n");
+        CDbConnection connection;
+        connection.Open(text.c_str(), "", "");
+        EXPECT_EQ(connection.Engine(), DbEngine::SQLite);
+        connection.Execute(u"CREATE TABLE t (a INTEGER)");
+        connection.Execute(u"INSERT INTO t VALUES (?)", {CDbVariant::I4(7)});
+        connection.Close();
+        EXPECT_EQ(Sqlite3(folder, path, "SELECT a FROM t;"), "7\n");
+    }
+}
+
 // 8 connections, each taking 100 numbers by update-then-read in a
 // transaction, get 800 different numbers.
 TEST(DbSqlite, ConcurrentWritersWaitForEachOther)
