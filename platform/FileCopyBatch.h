@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "PathMap.h"
 #include "Types.h"
 
 class VELMORA_EXPORT FileCopyBatch : public AtomicFile::FlushSink {
@@ -38,7 +39,9 @@ public:
     // saves through the atomic writer that would flush at once (CopyFile, a
     // CSaveFile, the saves of tables and info files) are put in place
     // unflushed, and the batch flushes their file systems with its copies.
-    // Scopes nest; the innermost batch takes the flushes.
+    // As a tree copy does, the folders the thread makes meanwhile are taken
+    // to hold only what it puts there (FreshFolderScope, PathMap.h). Scopes
+    // nest; the innermost batch takes the flushes.
     class VELMORA_EXPORT ThreadScope {
     public:
         explicit ThreadScope(FileCopyBatch& batch);
@@ -48,6 +51,7 @@ public:
 
     private:
         AtomicFile::FlushSink* m_previous;
+        FreshFolderScope m_fresh;
     };
 
     // Holds the file system of the open folder folderFd for the next Flush;
