@@ -268,10 +268,6 @@ std::vector<std::string> FoldersUnder(const TestFolder& d, const std::string& re
     return folders;
 }
 
-}  // namespace partialtest
-
-using namespace partialtest;
-
 TEST(PartialContent, LessonIdOfItem)
 {
     struct Case { DWORD item; DWORD lesson; };
@@ -598,3 +594,5 @@ TEST(PartialContent, WaitCursorEndsWhenAnExceptionPasses)
         EXPECT_EQ(notifier.events.back(), "end");
     }
 }
+
+}  // namespace partialtest
