@@ -232,6 +232,7 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         if (!postgres) Refuse(DB_E_FAIL, "The connection text names no database file (DBQ) and no server");
         engine = DbEngine::PostgreSQL;
         traits.foldsLowerCase = true;
+        traits.strictTypes = true;
         traits.readOnly = d.mode == DB_MODE_READ;
         driverText = "DRIVER=" + Braced(DriverPath("psqlodbcw.so"));
         // The driver takes no braces: a value ends at ';'.

@@ -244,75 +244,81 @@ bool DbFindMatches(const CDbVariant& value, const DbFindCriteria& criteria)
 }
 
 struct CDbRecordset::Impl {
-    struct Row {
-        DbRow values;
-        DbRow original;
-        std::vector<bool> changed;
-        bool isNew = false;
-        bool dirty = false;
-    };
     bool open = false;
     std::shared_ptr<DbSession> session;  // null for rows given in memory
     std::vector<DbColumn> columns;
-    std::vector<Row> rows;
-    long current = 0;  // -1 before the first row, rows.size() after the last
+    DbRows rows;       // as wide as columns
+    long current = 0;  // -1 before the first row, Count() after the last
     long beforeAdd = 0;
     std::u16string table;
     bool keyKnown = false;
     std::vector<std::size_t> key;
+    // The change of the current row, the only one that can have one (a move
+    // writes it first): added by AddNew, or columns put; the values it had
+    // and the columns put, made by its first change.
+    bool isNew = false;
+    bool dirty = false;
+    DbRow original;
+    std::vector<bool> changed;
 
     void CheckOpen() const
     {
         if (!open) Throw(DB_E_CLOSED, u"The recordset is closed");
     }
-    long Count() const { return static_cast<long>(rows.size()); }
-    bool Bof() const { return rows.empty() || current < 0; }
-    bool Eof() const { return rows.empty() || current >= Count(); }
-    Row& CurrentRow()
+    long Count() const { return static_cast<long>(rows.Count()); }
+    bool Bof() const { return Count() == 0 || current < 0; }
+    bool Eof() const { return Count() == 0 || current >= Count(); }
+    CDbVariant* Row(long row) { return rows.Row(static_cast<std::size_t>(row)); }
+    const CDbVariant* Row(long row) const { return rows.Row(static_cast<std::size_t>(row)); }
+    CDbVariant* CurrentRow()
     {
         CheckOpen();
         if (Bof() || Eof()) Throw(DB_E_NOCURRENTRECORD, u"No current row");
-        return rows[static_cast<std::size_t>(current)];
+        return Row(current);
     }
-    const Row& CurrentRow() const { return const_cast<Impl*>(this)->CurrentRow(); }
+    const CDbVariant* CurrentRow() const { return const_cast<Impl*>(this)->CurrentRow(); }
     std::size_t Column(long ordinal) const
     {
         CheckOpen();
         if (ordinal < 0 || ordinal >= static_cast<long>(columns.size())) Throw(DB_E_ITEMNOTFOUND, u"No such column");
         return static_cast<std::size_t>(ordinal);
     }
-    std::size_t Column(const std::u16string& name) const
+    std::size_t Column(std::u16string_view name) const
     {
         CheckOpen();
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (DbSameName(columns[i].name, name)) return i;
         Throw(DB_E_ITEMNOTFOUND, u"No such column");
     }
-    bool Pending() const
-    {
-        if (!open || Bof() || Eof()) return false;
-        const Row& row = rows[static_cast<std::size_t>(current)];
-        return row.isNew || row.dirty;
-    }
-    void Fill(std::vector<DbColumn> cols, std::vector<DbRow> values)
+    bool Pending() const { return open && !Bof() && !Eof() && (isNew || dirty); }
+    void Fill(std::vector<DbColumn> cols, DbRows values)
     {
         columns = std::move(cols);
-        rows.clear();
-        rows.reserve(values.size());
-        for (DbRow& v : values) {
-            Row row;
-            row.values = std::move(v);
-            row.values.resize(columns.size());
-            row.original = row.values;
-            row.changed.assign(columns.size(), false);
-            rows.push_back(std::move(row));
-        }
+        rows = std::move(values);
         current = 0;
         keyKnown = false;
         key.clear();
+        EndChange();
+        isNew = false;
         open = true;
     }
-    void Write(Row& row);
+    // Writes the current row's change.
+    void Write();
+    // Before a column of the current row changes: its values as they were.
+    void BeginChange()
+    {
+        if (!changed.empty()) return;
+        if (columns.empty()) return;
+        const CDbVariant* row = Row(current);
+        original.assign(row, row + columns.size());
+        changed.assign(columns.size(), false);
+    }
+    void EndChange()
+    {
+        original.clear();
+        changed.clear();
+        dirty = false;
+    }
 };
 
 CDbRecordset::CDbRecordset() : m_impl(std::make_unique<Impl>()) {}
@@ -343,7 +349,12 @@ void CDbRecordset::OpenRows(std::vector<std::u16string> names, std::vector<std::
     Impl& d = *m_impl;
     d.session.reset();
     d.table.clear();
-    d.Fill(std::move(columns), std::move(rows));
+    DbRows values(columns.size());
+    for (auto& row : rows) {
+        CDbVariant* to = values.Append();
+        for (std::size_t c = 0; c < row.size() && c < columns.size(); ++c) to[c] = std::move(row[c]);
+    }
+    d.Fill(std::move(columns), std::move(values));
 }
 
 std::unique_ptr<CDbRecordset> CDbConnection::OpenSchemaTables()
@@ -355,7 +366,12 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenSchemaTables()
     for (DbColumn& column : result.columns) names.push_back(std::move(column.name));
     // A list, not a table: it is never written.
     auto recordset = std::make_unique<CDbRecordset>();
-    recordset->OpenRows(std::move(names), std::move(result.rows));
+    std::vector<std::vector<CDbVariant>> rows(result.rows.Count());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        CDbVariant* row = result.rows.Row(r);
+        rows[r].assign(std::make_move_iterator(row), std::make_move_iterator(row + result.columns.size()));
+    }
+    recordset->OpenRows(std::move(names), std::move(rows));
     return recordset;
 }
 
@@ -365,7 +381,9 @@ void CDbRecordset::Close()
     d.open = false;
     d.session.reset();
     d.columns.clear();
-    d.rows.clear();
+    d.rows = DbRows();
+    d.isNew = false;
+    d.EndChange();
     d.table.clear();
     d.current = 0;
     d.keyKnown = false;
@@ -428,31 +446,37 @@ std::u16string CDbRecordset::FieldName(long ordinal) const { return m_impl->colu
 CDbVariant CDbRecordset::GetCollect(long ordinal) const
 {
     const std::size_t column = m_impl->Column(ordinal);
-    return m_impl->CurrentRow().values[column];
+    return m_impl->CurrentRow()[column];
 }
 
 CDbVariant CDbRecordset::GetCollect(const std::u16string& name) const
 {
     const std::size_t column = m_impl->Column(name);
-    return m_impl->CurrentRow().values[column];
+    return m_impl->CurrentRow()[column];
+}
+
+long CDbRecordset::ColumnOrdinal(std::u16string_view name) const { return static_cast<long>(m_impl->Column(name)); }
+
+const CDbVariant& CDbRecordset::Value(long ordinal) const
+{
+    const std::size_t column = m_impl->Column(ordinal);
+    return m_impl->CurrentRow()[column];
 }
 
 void CDbRecordset::PutCollect(long ordinal, const CDbVariant& value)
 {
-    const std::size_t column = m_impl->Column(ordinal);
-    Impl::Row& row = m_impl->CurrentRow();
-    row.values[column] = value;
-    row.changed[column] = true;
-    row.dirty = true;
+    Impl& d = *m_impl;
+    const std::size_t column = d.Column(ordinal);
+    CDbVariant* row = d.CurrentRow();
+    d.BeginChange();
+    row[column] = value;
+    d.changed[column] = true;
+    d.dirty = true;
 }
 
 void CDbRecordset::PutCollect(const std::u16string& name, const CDbVariant& value)
 {
-    const std::size_t column = m_impl->Column(name);
-    Impl::Row& row = m_impl->CurrentRow();
-    row.values[column] = value;
-    row.changed[column] = true;
-    row.dirty = true;
+    PutCollect(static_cast<long>(m_impl->Column(name)), value);
 }
 
 void CDbRecordset::AddNew()
@@ -460,29 +484,27 @@ void CDbRecordset::AddNew()
     Impl& d = *m_impl;
     d.CheckOpen();
     if (d.Pending()) Update();
-    Impl::Row row;
-    row.values.assign(d.columns.size(), CDbVariant());
-    row.original = row.values;
-    row.changed.assign(d.columns.size(), false);
-    row.isNew = true;
+    d.rows.Append();
     d.beforeAdd = d.current;
-    d.rows.push_back(std::move(row));
     d.current = d.Count() - 1;
+    d.EndChange();
+    d.BeginChange();
+    d.isNew = true;
 }
 
 void CDbRecordset::CancelUpdate()
 {
     Impl& d = *m_impl;
     if (!d.Pending()) return;
-    Impl::Row& row = d.rows[static_cast<std::size_t>(d.current)];
-    if (row.isNew) {
-        d.rows.erase(d.rows.begin() + d.current);
+    if (d.isNew) {
+        d.rows.RemoveLast();
+        d.isNew = false;
+        d.EndChange();
         d.current = std::clamp<long>(d.beforeAdd, -1, d.Count());
         return;
     }
-    row.values = row.original;
-    row.changed.assign(row.changed.size(), false);
-    row.dirty = false;
+    if (!d.changed.empty()) std::move(d.original.begin(), d.original.end(), d.Row(d.current));
+    d.EndChange();
 }
 
 void CDbRecordset::Update()
@@ -490,25 +512,26 @@ void CDbRecordset::Update()
     Impl& d = *m_impl;
     d.CheckOpen();
     if (!d.Pending()) return;
-    d.Write(d.rows[static_cast<std::size_t>(d.current)]);
+    d.Write();
 }
 
-void CDbRecordset::Impl::Write(Row& row)
+void CDbRecordset::Impl::Write()
 {
+    CDbVariant* row = Row(current);
     if (session) {
         if (!session->Connected()) Throw(DB_E_CLOSED, u"The connection is closed");
         if (session->Traits().readOnly) throw CDbError(DB_E_READONLY, session->Source(), u"The database is open read only");
         if (table.empty()) Throw(DB_E_FAIL, u"The recordset does not read one table and cannot be written");
         std::vector<CDbVariant> values;
         std::u16string statement;
-        if (row.isNew) {
+        if (isNew) {
             std::u16string names, markers;
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (!row.changed[i]) continue;
+                if (!changed[i]) continue;
                 if (!values.empty()) names += u", ", markers += u", ";
                 names += Quoted(columns[i].name);
                 markers += u"?";
-                values.push_back(row.values[i]);
+                values.push_back(row[i]);
             }
             statement = values.empty() ? u"INSERT INTO " + table + u" DEFAULT VALUES"
                                        : u"INSERT INTO " + table + u" (" + names + u") VALUES (" + markers + u")";
@@ -535,7 +558,7 @@ void CDbRecordset::Impl::Write(Row& row)
             std::vector<CDbVariant> whereValues;
             for (std::size_t i : where) {
                 if (!condition.empty()) condition += u" AND ";
-                const CDbVariant& old = row.original[i];
+                const CDbVariant& old = original[i];
                 if (old.Type() == DBVT_NULL || old.Type() == DBVT_EMPTY) {
                     condition += Quoted(columns[i].name) + u" IS NULL";
                 } else {
@@ -545,19 +568,19 @@ void CDbRecordset::Impl::Write(Row& row)
             }
             if (key.empty()) {
                 // Without a key the old values must name one row.
-                const DbSession::Result count =
+                DbSession::Result found =
                     session->Run(u"SELECT COUNT(*) FROM " + table + u" WHERE " + condition, whereValues, true);
                 CDbVariant n;
-                if (count.rows.size() != 1 || count.rows[0].empty() || count.rows[0][0].ChangeType(DBVT_I4, &n) != S_OK ||
+                if (found.rows.Count() != 1 || found.columns.empty() || found.rows.Row(0)[0].ChangeType(DBVT_I4, &n) != S_OK ||
                     n.GetI4() != 1)
                     Throw(DB_E_FAIL, u"The row cannot be told from the others: the table has no primary key");
             }
             std::u16string set;
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (!row.changed[i]) continue;
+                if (!changed[i]) continue;
                 if (!values.empty()) set += u", ";
                 set += Quoted(columns[i].name) + u" = ?";
-                values.push_back(row.values[i]);
+                values.push_back(row[i]);
             }
             values.insert(values.end(), whereValues.begin(), whereValues.end());
             statement = u"UPDATE " + table + u" SET " + set + u" WHERE " + condition;
@@ -565,10 +588,8 @@ void CDbRecordset::Impl::Write(Row& row)
             if (result.changed == 0) Throw(DB_E_FAIL, u"The row to write was changed or removed meanwhile");
         }
     }
-    row.original = row.values;
-    row.changed.assign(row.changed.size(), false);
-    row.dirty = false;
-    row.isNew = false;
+    EndChange();
+    isNew = false;
 }
 
 bool CDbRecordset::Find(const WCHAR* criteria, long skip, long direction)
@@ -587,7 +608,7 @@ bool CDbRecordset::Find(const WCHAR* criteria, long skip, long direction)
         if (d.current >= n) return false;
         i = (d.current < 0 ? 0 : d.current) + skip;
         for (; i < n; ++i) {
-            if (DbFindMatches(d.rows[static_cast<std::size_t>(i)].values[column], parsed)) {
+            if (DbFindMatches(d.Row(i)[column], parsed)) {
                 d.current = i;
                 return true;
             }
@@ -597,7 +618,7 @@ bool CDbRecordset::Find(const WCHAR* criteria, long skip, long direction)
         if (d.current < 0) return false;
         i = (d.current >= n ? n - 1 : d.current) - skip;
         for (; i >= 0; --i) {
-            if (DbFindMatches(d.rows[static_cast<std::size_t>(i)].values[column], parsed)) {
+            if (DbFindMatches(d.Row(i)[column], parsed)) {
                 d.current = i;
                 return true;
             }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CDbVariant.h"
@@ -53,6 +54,11 @@ public:
     // DB_E_NOCURRENTRECORD at BOF or EOF.
     CDbVariant GetCollect(long ordinal) const;
     CDbVariant GetCollect(const std::u16string& name) const;
+    // The ordinal of the column of that name (ignoring case).
+    long ColumnOrdinal(std::u16string_view name) const;
+    // The current row's value itself, as GetCollect gives it: valid until
+    // the recordset moves, changes or closes.
+    const CDbVariant& Value(long ordinal) const;
     void PutCollect(long ordinal, const CDbVariant& value);
     void PutCollect(const std::u16string& name, const CDbVariant& value);
 

@@ -177,7 +177,7 @@ std::u16string DbUtf16(const std::string& text)
     return out;
 }
 
-bool DbSameName(const std::u16string& a, const std::u16string& b)
+bool DbSameName(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -259,6 +259,8 @@ struct DbSession::BoundValues {
     std::vector<SQLLEN> lengths;
 };
 
+DbSession::DbSession() = default;
+
 DbSession::~DbSession() { Disconnect(); }
 
 void DbSession::Connect(const std::string& driverText, const DbDriverTraits& traits, const std::u16string& source)
@@ -307,6 +309,8 @@ void DbSession::Connect(const std::string& driverText, const DbDriverTraits& tra
 
 void DbSession::Disconnect()
 {
+    m_prepared.reset();
+    m_autoCommit = true;
     if (m_dbc != SQL_NULL_HDBC) {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
@@ -320,13 +324,17 @@ void DbSession::Disconnect()
 
 void DbSession::SetAutoCommit(bool on)
 {
+    m_prepared.reset();
     const SQLRETURN rc = SQLSetConnectAttr(
         m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
     if (!Succeeded(rc)) ThrowDiagnostic(SQL_HANDLE_DBC, m_dbc, rc);
+    m_autoCommit = on;
 }
 
 void DbSession::EndTransaction(bool commit)
 {
+    // No statement of the transaction is left open when it ends.
+    m_prepared.reset();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
     if (!Succeeded(rc)) ThrowDiagnostic(SQL_HANDLE_DBC, m_dbc, rc);
 }
@@ -517,6 +525,9 @@ std::u16string DbSession::InlineValues(const std::u16string& statement, const st
 DbSession::Result DbSession::Run(const std::u16string& statement, const std::vector<CDbVariant>& values, bool wantRows)
 {
     if (!Connected()) Fail(DB_E_FAIL, "The connection is closed");
+    if (!wantRows && !values.empty() && !m_traits.inlineValues && !m_autoCommit) return RunPrepared(statement, values);
+    // Any other statement ends a run of the prepared one.
+    m_prepared.reset();
     Statement stmt(*this);
     BoundValues bound;
     std::u16string text = statement;
@@ -537,6 +548,43 @@ DbSession::Result DbSession::Run(const std::u16string& statement, const std::vec
     return result;
 }
 
+DbSession::Result DbSession::RunPrepared(const std::u16string& statement, const std::vector<CDbVariant>& values)
+{
+    std::vector<WORD> types;
+    types.reserve(values.size());
+    for (const CDbVariant& v : values) types.push_back(v.Type());
+    if (!m_prepared || m_preparedText != statement || m_preparedTypes != types) {
+        m_prepared.reset();
+        auto stmt = std::make_unique<Statement>(*this);
+        if (m_traits.narrowText) {
+            std::string narrow = DbUtf8(statement);
+            stmt->Check(SQLPrepare(stmt->Handle(), reinterpret_cast<SQLCHAR*>(narrow.data()),
+                                   static_cast<SQLINTEGER>(narrow.size())));
+        } else {
+            std::u16string wide = statement;
+            stmt->Check(SQLPrepareW(stmt->Handle(), reinterpret_cast<SQLWCHAR*>(wide.data()),
+                                    static_cast<SQLINTEGER>(wide.size())));
+        }
+        m_prepared = std::move(stmt);
+        m_preparedText = statement;
+        m_preparedTypes = std::move(types);
+    }
+    try {
+        Statement& stmt = *m_prepared;
+        BoundValues bound;
+        BindValues(stmt, values, bound);
+        stmt.Check(SQLExecute(stmt.Handle()));
+        Result result;
+        SQLLEN changed = -1;
+        if (Succeeded(SQLRowCount(stmt.Handle(), &changed))) result.changed = static_cast<long>(changed);
+        SQLFreeStmt(stmt.Handle(), SQL_CLOSE);
+        return result;
+    } catch (...) {
+        m_prepared.reset();
+        throw;
+    }
+}
+
 DbSession::Result DbSession::Tables()
 {
     if (!Connected()) Fail(DB_E_FAIL, "The connection is closed");
@@ -547,9 +595,11 @@ DbSession::Result DbSession::Tables()
     ReadResult(stmt, result);
     if (m_traits.sqliteCodes && result.columns.size() >= 4) {
         // SQLite's own tables.
-        for (DbRow& row : result.rows)
+        for (std::size_t r = 0; r < result.rows.Count(); ++r) {
+            CDbVariant* row = result.rows.Row(r);
             if (row[2].Type() == DBVT_BSTR && DbSameName(row[2].GetText().substr(0, 7), u"sqlite_"))
                 row[3] = CDbVariant::Text(u"SYSTEM TABLE");
+        }
     }
     return result;
 }
@@ -578,8 +628,9 @@ std::vector<std::u16string> DbSession::PrimaryKey(const std::u16string& table)
         if (!Succeeded(rc)) return;
         Result result;
         ReadResult(stmt, result);
-        for (const DbRow& row : result.rows) {
-            if (row.size() < 5 || row[3].Type() != DBVT_BSTR) continue;
+        for (std::size_t r = 0; result.columns.size() >= 5 && r < result.rows.Count(); ++r) {
+            const CDbVariant* row = result.rows.Row(r);
+            if (row[3].Type() != DBVT_BSTR) continue;
             CDbVariant seq;
             const int order = row[4].ChangeType(DBVT_I4, &seq) == S_OK ? seq.GetI4() : 0;
             keys.emplace_back(order, row[3].GetText());
@@ -602,6 +653,7 @@ void DbSession::ReadResult(Statement& stmt, Result& result)
     SQLSMALLINT count = 0;
     stmt.Check(SQLNumResultCols(stmt.Handle(), &count));
     if (count <= 0) return;
+    result.rows = DbRows(static_cast<std::size_t>(count));
     for (SQLSMALLINT c = 1; c <= count; ++c) {
         DbColumn column;
         SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
@@ -634,18 +686,20 @@ void DbSession::ReadResult(Statement& stmt, Result& result)
     for (;;) {
         const SQLRETURN rc = stmt.Check(SQLFetch(stmt.Handle()));
         if (rc == SQL_NO_DATA) break;
-        DbRow row;
-        row.reserve(result.columns.size());
         for (std::size_t c = 0; c < result.columns.size(); ++c)
-            row.push_back(ReadValue(stmt, static_cast<SQLUSMALLINT>(c + 1), result.columns[c].sqlType));
-        result.rows.push_back(std::move(row));
+            result.rows.Add(ReadValue(stmt, static_cast<SQLUSMALLINT>(c + 1), result.columns[c].sqlType));
     }
 }
 
 CDbVariant DbSession::ReadValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT sqlType)
 {
-    // Every value is read as UTF-16 text and typed by its column: one
-    // conversion for every driver, exact for integers and texts.
+    // Every value is read as text and typed by its column: one conversion
+    // for every driver, exact for integers and texts. An integer column is
+    // read as narrow text where that is UTF-8 or can only be digits, which
+    // spares the driver a conversion to UTF-16 for each number.
+    if ((m_traits.narrowText || m_traits.strictTypes) && (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER ||
+                                sqlType == SQL_BIGINT))
+        return ReadNarrowValue(stmt, column, sqlType);
     if (m_buffer.empty()) m_buffer.resize(8192);
     const SQLLEN bytes = static_cast<SQLLEN>(m_buffer.size() * sizeof(SQLWCHAR));
     std::u16string text;
@@ -663,3 +717,28 @@ CDbVariant DbSession::ReadValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLIN
     }
     return TypedValue(std::move(text), sqlType, m_traits.zeroDateNull);
 }
+
+CDbVariant DbSession::ReadNarrowValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT sqlType)
+{
+    char chunk[64];
+    std::string text;
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = stmt.Check(SQLGetData(stmt.Handle(), column, SQL_C_CHAR, chunk, sizeof chunk, &indicator));
+        if (rc == SQL_NO_DATA) break;
+        if (indicator == SQL_NULL_DATA) return CDbVariant::Null();
+        const auto size = static_cast<SQLLEN>(sizeof chunk);
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= size);
+        const auto bytes = static_cast<std::size_t>(more ? size - 1 : std::min<SQLLEN>(std::max<SQLLEN>(indicator, 0), size - 1));
+        if (!more && text.empty()) {
+            // The common case: a number in one piece.
+            std::int64_t v;
+            const auto [end, ec] = std::from_chars(chunk, chunk + bytes, v);
+            if (bytes <= 20 && ec == std::errc() && end == chunk + bytes) return IntegerOf(v, sqlType);
+        }
+        text.append(chunk, bytes);
+        if (!more) break;
+    }
+    return TypedValue(DbUtf16(text), sqlType, m_traits.zeroDateNull);
+}
+

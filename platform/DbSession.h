@@ -20,7 +20,9 @@ using CHAR = char;
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CDbError.h"
@@ -37,6 +39,7 @@ struct DbDriverTraits {
     bool zeroDateNull = false;   // "1900-01-00" is the driver's empty date
     bool leaksQueries = false;   // the driver keeps memory of each query it runs
     bool foldsLowerCase = false; // unquoted names are kept in lower case
+    bool strictTypes = false;    // a column holds values of its own type only
     bool transactions = true;    // the driver manages transactions
     bool readOnly = false;       // nothing is written through this connection
 };
@@ -49,11 +52,74 @@ struct DbColumn {
 
 using DbRow = std::vector<CDbVariant>;
 
+// The rows of a result, one value a column, kept in blocks of whole rows:
+// rows added after a block is full go to a new one, so that the rows read
+// are not moved again and again as the result grows.
+class DbRows {
+public:
+    explicit DbRows(std::size_t width = 0) : m_width(width) {}
+    std::size_t Width() const { return m_width; }
+    std::size_t Count() const { return m_count; }
+    // The row's first value (null for rows without columns).
+    CDbVariant* Row(std::size_t row)
+    {
+        return m_width == 0 ? nullptr : m_blocks[row / kBlockRows].data() + (row % kBlockRows) * m_width;
+    }
+    const CDbVariant* Row(std::size_t row) const
+    {
+        return m_width == 0 ? nullptr : m_blocks[row / kBlockRows].data() + (row % kBlockRows) * m_width;
+    }
+    // A new last row of empty values.
+    CDbVariant* Append()
+    {
+        if (m_width == 0) {
+            ++m_count;
+            return nullptr;
+        }
+        for (std::size_t c = 0; c < m_width; ++c) Add(CDbVariant());
+        return Row(m_count - 1);
+    }
+    // The next value of the last row, which is complete after Width() of them.
+    void Add(CDbVariant value)
+    {
+        if (m_count % kBlockRows == 0 && m_column == 0) {
+            // A small result takes little: the first block grows as it fills.
+            const std::size_t rows = m_blocks.empty() ? kFirstRows : kBlockRows;
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(rows * m_width);
+        }
+        m_blocks.back().push_back(std::move(value));
+        if (++m_column == m_width) {
+            m_column = 0;
+            ++m_count;
+        }
+    }
+    void RemoveLast()
+    {
+        if (m_count == 0) return;
+        if (m_width == 0) {
+            --m_count;
+            return;
+        }
+        std::vector<CDbVariant>& block = m_blocks.back();
+        block.resize(block.size() - m_width);
+        if (--m_count % kBlockRows == 0) m_blocks.pop_back();
+    }
+
+private:
+    static constexpr std::size_t kBlockRows = 512;
+    static constexpr std::size_t kFirstRows = 8;
+    std::size_t m_width;
+    std::size_t m_count = 0;   // complete rows
+    std::size_t m_column = 0;  // values of the row being added
+    std::vector<std::vector<CDbVariant>> m_blocks;
+};
+
 // UTF-8 and UTF-16 (invalid UTF-8 bytes and lone surrogates become U+FFFD).
 std::string DbUtf8(const std::u16string& text);
 std::u16string DbUtf16(const std::string& text);
 // ASCII letters folded; the names of columns and tables compare so.
-bool DbSameName(const std::u16string& a, const std::u16string& b);
+bool DbSameName(std::u16string_view a, std::u16string_view b);
 // The first keyword of a statement, upper case ("SELECT", "CREATE"...).
 std::u16string DbFirstKeyword(const std::u16string& statement);
 // True for a statement that only reads.
@@ -61,7 +127,7 @@ bool DbReadsOnly(const std::u16string& statement);
 
 class DbSession {
 public:
-    DbSession() = default;
+    DbSession();
     ~DbSession();
     DbSession(const DbSession&) = delete;
     DbSession& operator=(const DbSession&) = delete;
@@ -80,9 +146,13 @@ public:
 
     // A statement run with its values: the rows it gives (none for a
     // statement that returns no rows), and the count of rows it changed.
+    // Inside a transaction, a statement without rows run with values stays
+    // prepared until the transaction ends or another statement runs: the
+    // same text run again with values of the same types is not prepared
+    // again (a bulk of INSERTs).
     struct Result {
         std::vector<DbColumn> columns;
-        std::vector<DbRow> rows;
+        DbRows rows;  // as wide as columns
         long changed = -1;
     };
     Result Run(const std::u16string& statement, const std::vector<CDbVariant>& values, bool wantRows);
@@ -105,11 +175,18 @@ private:
     void BindValues(Statement& stmt, const std::vector<CDbVariant>& values, BoundValues& bound);
     std::u16string InlineValues(const std::u16string& statement, const std::vector<CDbVariant>& values) const;
     void ReadResult(Statement& stmt, Result& result);
+    Result RunPrepared(const std::u16string& statement, const std::vector<CDbVariant>& values);
     CDbVariant ReadValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT sqlType);
+    CDbVariant ReadNarrowValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT sqlType);
 
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     DbDriverTraits m_traits;
     std::u16string m_source;
     std::vector<SQLWCHAR> m_buffer;  // reused by ReadValue
+    bool m_autoCommit = true;
+    // The statement kept prepared in a transaction, its text and value types.
+    std::unique_ptr<Statement> m_prepared;
+    std::u16string m_preparedText;
+    std::vector<WORD> m_preparedTypes;
 };

@@ -1,6 +1,8 @@
 #include "CAdoRecordset.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "CDbError.h"
 #include "CodePage.h"
@@ -17,11 +19,11 @@ CDbVariant As(const CDbVariant& value, WORD type)
     return converted;
 }
 
-// UTF-16 up to the first NUL.
-std::u16string UpToNul(const std::u16string& text)
+// The value as text into *out, up to its first NUL (CxWString stops there).
+void ReadText(const CDbVariant& value, CxWString* out)
 {
-    const size_t end = text.find(u'\0');
-    return end == std::u16string::npos ? text : text.substr(0, end);
+    if (value.Type() == DBVT_BSTR) *out = value.GetText().c_str();
+    else *out = As(value, DBVT_BSTR).GetText().c_str();
 }
 
 CDbVariant DateOf(const CTime& time)
@@ -60,23 +62,24 @@ CDbRecordset& CAdoRecordset::Recordset() const
     return *m_pRecordset;
 }
 
-CDbVariant CAdoRecordset::Collect(const char* name) const
+LONG CAdoRecordset::Ordinal(const char* name) const
 {
     CDbRecordset& recordset = Recordset();
     if (!name) throw CDbError(DB_E_ITEMNOTFOUND);
+    // An ASCII name is its own UTF-16 text: compared as it stands.
+    char16_t ascii[64];
+    size_t n = 0;
+    for (; n < std::size(ascii) && name[n] && static_cast<unsigned char>(name[n]) < 0x80; ++n) ascii[n] = name[n];
+    if (n < std::size(ascii) && !name[n]) return recordset.ColumnOrdinal(std::u16string_view(ascii, n));
     const CxWString column(name, CP_ACP);
-    return recordset.GetCollect(std::u16string(column.GetString()));
+    return recordset.ColumnOrdinal(column.GetString());
 }
 
-CDbVariant CAdoRecordset::Collect(LONG position) const { return Recordset().GetCollect(position); }
+const CDbVariant& CAdoRecordset::Collect(const char* name) const { return Recordset().Value(Ordinal(name)); }
 
-void CAdoRecordset::Put(const char* name, const CDbVariant& value)
-{
-    CDbRecordset& recordset = Recordset();
-    if (!name) throw CDbError(DB_E_ITEMNOTFOUND);
-    const CxWString column(name, CP_ACP);
-    recordset.PutCollect(std::u16string(column.GetString()), value);
-}
+const CDbVariant& CAdoRecordset::Collect(LONG position) const { return Recordset().Value(position); }
+
+void CAdoRecordset::Put(const char* name, const CDbVariant& value) { Recordset().PutCollect(Ordinal(name), value); }
 
 void CAdoRecordset::Put(LONG position, const CDbVariant& value) { Recordset().PutCollect(position, value); }
 
@@ -84,12 +87,12 @@ void CAdoRecordset::Put(LONG position, const CDbVariant& value) { Recordset().Pu
 void CAdoRecordset::GetField(const char* name, CxWString* value) const
 {
     value->Empty();
-    *value = UpToNul(As(Collect(name), DBVT_BSTR).GetText()).c_str();
+    ReadText(Collect(name), value);
 }
 void CAdoRecordset::GetField(LONG position, CxWString* value) const
 {
     value->Empty();
-    *value = UpToNul(As(Collect(position), DBVT_BSTR).GetText()).c_str();
+    ReadText(Collect(position), value);
 }
 void CAdoRecordset::SetField(const char* name, const CxWString& value)
 {
@@ -102,7 +105,8 @@ void CAdoRecordset::SetField(LONG position, const CxWString& value)
 void CAdoRecordset::GetField(const char* name, CString* value) const
 {
     value->Empty();
-    const CxWString text(UpToNul(As(Collect(name), DBVT_BSTR).GetText()).c_str());
+    CxWString text;
+    ReadText(Collect(name), &text);
     *value = text.ToMultiByte(1252);
 }
 void CAdoRecordset::SetField(LONG position, const CString& value)

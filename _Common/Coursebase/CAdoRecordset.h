@@ -83,8 +83,11 @@ public:
     std::unique_ptr<CDbRecordset> m_pRecordset;
 
 private:
-    CDbVariant Collect(const char* name) const;
-    CDbVariant Collect(LONG position) const;
+    // The column of the name (ANSI code page), ignoring case.
+    LONG Ordinal(const char* name) const;
+    // The current row's value, valid until the row moves or changes.
+    const CDbVariant& Collect(const char* name) const;
+    const CDbVariant& Collect(LONG position) const;
     void Put(const char* name, const CDbVariant& value);
     void Put(LONG position, const CDbVariant& value);
 };

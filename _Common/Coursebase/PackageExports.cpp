@@ -85,9 +85,8 @@ bool ReadPackageTranslations(CCoursebaseState& state, DWORD id, CPackageTranslat
         row.GetField("f_IdString", &translation->m_IdString);
         row.GetField("f_IdLanguage", &translation->m_IdLanguage);
         row.GetField("f_IdDataType", &translation->m_IdDataType);
-        CxWString text;
-        row.GetField("f_String", &text);
-        translation->m_String = CxWcpString(text, CodePageOf(translation->m_IdLanguage));
+        row.GetField("f_String", &translation->m_String.m_Text);
+        translation->m_String.m_CodePage = CodePageOf(translation->m_IdLanguage);
     });
 }
 

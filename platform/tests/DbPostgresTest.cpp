@@ -144,6 +144,15 @@ TEST(DbPostgres, TheSchemaValuesAndFailuresGoThroughTheLayer)
     EXPECT_EQ(server.Psql("SELECT count(*) FROM t_Packages;"), "1\n");
 }
 
+TEST(DbPostgres, ARepeatedStatementInATransactionWritesEveryRow)
+{
+    PostgresServer server;
+    ASSERT_TRUE(server.started) << "no PostgreSQL server";
+    CDbConnection connection;
+    connection.Open(server.Text().c_str(), "", "");
+    dbtest::CheckRepeatedStatements(connection, [&](const std::string& sql) { return server.Psql(sql); });
+}
+
 TEST(DbPostgres, RecordsetsWriteByKeyInTransactions)
 {
     PostgresServer server;

@@ -51,7 +51,7 @@ TEST(DbSqlite, ReadsEachStoredValueAsItsColumnsType)
 {
     struct Case {
         const char* declared;
-        const char* stored;  // an SQL literal as sqlite3 writes it
+        std::string stored;  // an SQL literal as sqlite3 writes it
         CDbVariant expected;
     };
     const Case cases[] = {
@@ -60,6 +60,11 @@ TEST(DbSqlite, ReadsEachStoredValueAsItsColumnsType)
         {"INTEGER", "4294967296", CDbVariant::R8(4294967296.0)},
         {"INTEGER", "NULL", CDbVariant::Null()},
         {"INTEGER", "'abc'", CDbVariant::Text(u"abc")},  // SQLite keeps what it is given
+        {"INTEGER", "'caf\xC3\xA9'", CDbVariant::Text(U("caf\xC3\xA9"))},
+        {"INTEGER", "2.5", CDbVariant::R8(2.5)},
+        // Longer than a piece of the narrow read, a letter cut between two.
+        {"INTEGER", "'" + std::string(62, 'a') + "\xC3\xA9\xE2\x82\xAC'",
+         CDbVariant::Text(U(std::string(62, 'a') + "\xC3\xA9\xE2\x82\xAC"))},
         {"SMALLINT", "-7", CDbVariant::I2(-7)},
         {"DOUBLE", "2.5", CDbVariant::R8(2.5)},
         {"DOUBLE", "-0.125", CDbVariant::R8(-0.125)},
@@ -401,6 +406,59 @@ TEST(DbSqlite, CreateDatabaseMakesAnEmptyFileOnlyWhereNoneIs)
         connection.Close();
         EXPECT_EQ(Sqlite3(folder, path, "SELECT a FROM t;"), "7\n");
     }
+}
+
+TEST(DbSqlite, ARepeatedStatementInATransactionWritesEveryRow)
+{
+    SqliteFile db;
+    dbtest::CheckRepeatedStatements(db.connection, [&](const std::string& sql) { return db.Oracle(sql); });
+}
+
+// Results of every size through the row store (its blocks hold 512 rows):
+// each row read back in order, a row added and dropped again, a row added
+// and written.
+TEST(DbSqlite, ResultsOfManyRowsAreReadAndGrowWhole)
+{
+    const int counts[] = {1, 8, 9, 511, 512, 513, 1024, 1030};
+    for (const int n : counts) {
+        SCOPED_TRACE(n);
+        SqliteFile db("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT); WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL "
+                      "SELECT i + 1 FROM s WHERE i < " + std::to_string(n) + ") INSERT INTO t SELECT i, 'v' || i FROM s;");
+        CDbRecordset rs;
+        rs.Open(u"SELECT * FROM t ORDER BY k", db.connection);
+        EXPECT_EQ(rs.RecordCount(), n);
+        int expected = 1;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++expected) {
+            ASSERT_EQ(rs.GetCollect(0).GetI4(), expected);
+            ASSERT_EQ(rs.Value(1).GetText(), U("v" + std::to_string(expected)));
+        }
+        EXPECT_EQ(expected, n + 1);
+        rs.AddNew();
+        rs.PutCollect(0, CDbVariant::I4(-1));
+        rs.CancelUpdate();
+        EXPECT_EQ(rs.RecordCount(), n);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetCollect(0).GetI4(), n);
+        rs.AddNew();
+        rs.PutCollect(0, CDbVariant::I4(n + 1));
+        rs.PutCollect(1, CDbVariant::Text(u"new"));
+        rs.Update();
+        EXPECT_EQ(rs.RecordCount(), n + 1);
+        rs.MoveFirst();
+        EXPECT_EQ(rs.GetCollect(1).GetText(), u"v1");
+        rs.Close();
+        EXPECT_EQ(db.Oracle("SELECT count(*), max(k), (SELECT v FROM t ORDER BY k DESC LIMIT 1) FROM t;"),
+                  std::to_string(n + 1) + "|" + std::to_string(n + 1) + "|new\n");
+    }
+    // Rows without columns are counted all the same.
+    CDbRecordset none;
+    none.OpenRows({}, {{}, {}});
+    EXPECT_EQ(none.RecordCount(), 2);
+    none.AddNew();
+    EXPECT_EQ(none.RecordCount(), 3);
+    EXPECT_EQ(ErrorOf([&] { none.PutCollect(0, CDbVariant::I4(1)); }), DB_E_ITEMNOTFOUND);
+    none.CancelUpdate();
+    EXPECT_EQ(none.RecordCount(), 2);
 }
 
 // 8 connections, each taking 100 numbers by update-then-read in a

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -151,6 +152,75 @@ HRESULT ErrorOf(F&& body, CDbError* error = nullptr)
         return e.Error();
     }
     return S_OK;
+}
+
+// One statement run again and again with values inside a transaction (the
+// layer keeps it prepared): every row is written, whatever comes between,
+// and the transaction ends cleanly. oracle answers SQL on the database with
+// its rows ("a|b" lines, NULL as nothing). A refused row leaves the
+// transaction going (the PostgreSQL driver rolls back the statement alone).
+inline void CheckRepeatedStatements(CDbConnection& connection,
+                                    const std::function<std::string(const std::string&)>& oracle)
+{
+    auto insert = [](CDbConnection& c, int k, const CDbVariant& v) {
+        c.Execute(u"INSERT INTO t VALUES (?, ?)", {CDbVariant::I4(k), v});
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CDbConnection&)> run;  // inside the transaction
+        bool commit;
+        const char* rows;  // count(*)|sum(k)|count(v) afterwards
+    };
+    const Case cases[] = {
+        {"a thousand rows",
+         [&](CDbConnection& c) {
+             for (int k = 1; k <= 1000; ++k) insert(c, k, CDbVariant::Text(u"row"));
+         },
+         true, "1000|500500|1000"},
+        {"values of other types between",
+         [&](CDbConnection& c) {
+             insert(c, 1, CDbVariant::Text(u"a"));
+             insert(c, 2, CDbVariant::Null());
+             insert(c, 3, CDbVariant::I4(7));
+             insert(c, 4, CDbVariant::Text(u"d"));
+         },
+         true, "4|10|3"},
+        {"a refused row between",
+         [&](CDbConnection& c) {
+             insert(c, 1, CDbVariant::Text(u"a"));
+             EXPECT_EQ(ErrorOf([&] { insert(c, 1, CDbVariant::Text(u"again")); }), DB_E_INTEGRITY);
+             insert(c, 2, CDbVariant::Text(u"b"));
+         },
+         true, "2|3|2"},
+        {"other statements between",
+         [&](CDbConnection& c) {
+             insert(c, 1, CDbVariant::Text(u"a"));
+             c.Execute(u"UPDATE t SET v = ? WHERE k = ?", {CDbVariant::Null(), CDbVariant::I4(1)});
+             insert(c, 2, CDbVariant::Text(u"b"));
+             c.Execute(u"CREATE TABLE u (a INTEGER)");
+             insert(c, 3, CDbVariant::Text(u"c"));
+         },
+         true, "3|6|2"},
+        {"rolled back",
+         [&](CDbConnection& c) {
+             for (int k = 1; k <= 10; ++k) insert(c, k, CDbVariant::Text(u"row"));
+         },
+         false, "0||0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.Execute(u"DROP TABLE IF EXISTS t");
+        connection.Execute(u"DROP TABLE IF EXISTS u");
+        connection.Execute(u"CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)");
+        connection.BeginTrans();
+        c.run(connection);
+        if (c.commit) connection.CommitTrans();
+        else connection.RollbackTrans();
+        EXPECT_EQ(oracle("SELECT count(*), sum(k), count(v) FROM t;"), std::string(c.rows) + "\n");
+        // Outside the transaction the statement runs as any other.
+        insert(connection, 5000, CDbVariant::Null());
+        EXPECT_EQ(oracle("SELECT count(*) FROM t WHERE k = 5000;"), "1\n");
+    }
 }
 
 }  // namespace dbtest
