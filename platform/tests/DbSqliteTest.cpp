@@ -548,7 +548,9 @@ TEST(DbSqlite, MakesAMissingFileOnlyWhenAsked)
         connection.Close();
         EXPECT_EQ(folder.Get(rel).substr(0, 16), std::string("SQLite format 3", 16));
         EXPECT_EQ(Sqlite3(folder, folder.Linux(rel), "SELECT a FROM t;"), "5\n");
-        if (c.existing) EXPECT_EQ(Sqlite3(folder, folder.Linux(rel), "SELECT a FROM kept;"), "7\n");
+        if (c.existing) {
+            EXPECT_EQ(Sqlite3(folder, folder.Linux(rel), "SELECT a FROM kept;"), "7\n");
+        }
         // Nothing but the database: no temporary file beside it.
         EXPECT_EQ(folder.List(), std::vector<std::string>{"Content.mdb"});
     }

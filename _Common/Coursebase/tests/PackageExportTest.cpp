@@ -328,14 +328,6 @@ void Fill(CxArray<T>& out, std::initializer_list<T> values)
     for (T v : values) out.Add(v);
 }
 
-// The names of the files and folders under rel, relative to it.
-std::set<std::string> Names(const TestFolder& folder, const std::string& rel)
-{
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : folder.Snapshot(rel)) names.insert(name.substr(rel.size() + 1));
-    return names;
-}
-
 // The package folder of the course, as the export leaves it: c a copy of
 // the source's file at the same place, w a file the export writes, d a folder.
 struct Entry {
@@ -591,7 +583,9 @@ TEST(cgExportPackage, ExportsTheCourseEndToEnd)
         std::unique_ptr<PostgresServer> server;
         if (c.server) server = std::make_unique<PostgresServer>(course.folder().Linux("pg"));
         ASSERT_TRUE(course.Open());
-        if (server) ASSERT_TRUE(AttachToServer(*server, SourceRows()));
+        if (server) {
+            ASSERT_TRUE(AttachToServer(*server, SourceRows()));
+        }
         const Tree source = course.folder().Snapshot("course");
 
         CString errors = "old\n";
