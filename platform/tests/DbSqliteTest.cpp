@@ -414,12 +414,12 @@ TEST(DbSqlite, ARepeatedStatementInATransactionWritesEveryRow)
     dbtest::CheckRepeatedStatements(db.connection, [&](const std::string& sql) { return db.Oracle(sql); });
 }
 
-// Results of every size through the row store (its blocks hold 512 rows):
-// each row read back in order, a row added and dropped again, a row added
-// and written.
+// Results of every size through the row store (blocks of 8, 16, ... 8192
+// rows, then 8192 each), at the ends of its blocks: each row read back in
+// order, a row added and dropped again, a row added and written.
 TEST(DbSqlite, ResultsOfManyRowsAreReadAndGrowWhole)
 {
-    const int counts[] = {1, 8, 9, 511, 512, 513, 1024, 1030};
+    const int counts[] = {1, 8, 9, 24, 25, 8184, 8185, 16376, 16377, 24568, 24569};
     for (const int n : counts) {
         SCOPED_TRACE(n);
         SqliteFile db("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT); WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL "
