@@ -19,6 +19,8 @@
 #include "CVelmoraParms.h"
 #include "ConjugateCommand.h"
 #include "DemoResources.h"
+#include "ExportCommand.h"
+#include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
 #include "Evt.h"
@@ -45,6 +47,9 @@ void PrintHelp()
         "  conjugate LANG VERB [MODE [TENSE]] [options]\n"
         "                  conjugate a verb through a conjugator library\n"
         "                  (coursehost conjugate --help)\n"
+        "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
+        "                  export packages of a course's discipline into DIR\n"
+        "                  (coursehost export --help)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary (an .index file, or an\n"
         "                  installed FreeDict name such as fra-eng); --svg draws the entries\n"
@@ -161,6 +166,48 @@ std::string PrintPackages(DWORD discipline, BYTE language)
 // the discipline's resources into the host's objects and lends the engine
 // the discipline's objects; the learner works on a scratch copy of the
 // folder.
+constexpr DWORD kDiscipline = 1;  // the sample English discipline, lesson ANG10001
+
+// The sample's package 1 (the lesson's media list, a dictation, a media
+// item) exported into the root exported, as a host does it: the root's
+// Content.ini first, then cgExportPackage of every quality.
+std::string ExportSample(const CDisciplineInfo& info, const CString& exported)
+{
+    if (!CreateDirectoryPath(exported)) return "cannot make the export's scratch root";
+    if (const std::string failed = WriteRootContentIni(exported, {{kDiscipline, info.m_dwParam}}); !failed.empty())
+        return failed;
+    std::vector<std::string> problems;
+    const bool done = ExportPackages(kDiscipline, {1}, {1, 2, 3}, exported, false, &problems);
+    for (const std::string& line : problems) std::printf("export problem: %s\n", line.c_str());
+    if (!done) return "the sample's package 1 is not exported";
+    std::printf("exported: package 1 of discipline %u\n", static_cast<unsigned>(kDiscipline));
+    return {};
+}
+
+// The exported root opened as a course with its database: its disciplines,
+// info types and packages.
+int ShowExport(const CString& exported)
+{
+    CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
+    if (!cgGetDisciplines(exported, &disciplines)) return Fail("cannot list the disciplines of the exported root");
+    std::printf("exported root: ");
+    PrintDisciplines(disciplines);
+    CourseClose close;
+    if (!cgOpen_Database(exported, 0)) return Fail("cannot open the exported root with its database");
+    CDisciplineKey key;
+    key.m_dwDisciplineId = kDiscipline;
+    CResourceInfos* infos = cgGetResourceInfos(&key);
+    CxArray<DWORD> types;
+    if (!infos || !infos->GetTypeIds(types)) return Fail("the exported discipline has no resource-info lists");
+    std::printf("exported resource types:");
+    for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
+    std::printf("\n");
+    const std::string packages = PrintPackages(kDiscipline, static_cast<BYTE>(disciplines.Find(kDiscipline)->m_dwParam));
+    return packages.empty() ? 0 : Fail(packages);
+}
+
+int LearnerRoad(const CString& course, const CString& learner, const CString& exported);
+
 int Demo(const char* folder)
 {
     const std::string root = folder ? folder : "examples";
@@ -169,10 +216,17 @@ int Demo(const char* folder)
     Scratch scratch;
     if (!scratch.made || !CopyFolderTree(root.c_str(), scratch.path.c_str()))
         return Fail("cannot copy the sample course to a scratch folder");
-    const CString course = scratch.path + "course\\";
-    const CString learner = scratch.path + "learner\\";
-    constexpr DWORD kDiscipline = 1;  // the sample English discipline, lesson ANG10001
+    const CString exported = scratch.path + "export\\";
+    if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;
+    if (const int rc = ShowExport(exported)) return rc;
+    std::printf("Not built yet: the pronunciation exercise (course-page control and speech recognition).\n");
+    return 0;
+}
 
+// The learner's road on the course, with the export of package 1 once the
+// course is open.
+int LearnerRoad(const CString& course, const CString& learner, const CString& exported)
+{
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     if (!cgGetDisciplines(course, &disciplines)) return Fail("cannot list the disciplines of the sample course");
     PrintDisciplines(disciplines);
@@ -203,6 +257,7 @@ int Demo(const char* folder)
     std::printf("\n");
     const std::string resources = PrintDisciplineResources(kDiscipline, course);
     if (!resources.empty()) return Fail(resources);
+    if (const std::string failed = ExportSample(*info, exported); !failed.empty()) return Fail(failed);
 
     Handle handle;
     if (!handle.h->Load(learner, language, language, 2, testable, lessons, nullptr))
@@ -252,7 +307,6 @@ int Demo(const char* folder)
     if (!chosen) return Fail("no second activity");
     if (destination.Format() == first.Format() && destination.m_Lieu == first.m_Lieu)
         return Fail("the second choice repeats the first");
-    std::printf("Not built yet: the pronunciation exercise (course-page control and speech recognition).\n");
     return 0;
 }
 
@@ -345,6 +399,7 @@ int main(int argc, char** argv)
     if (!std::strcmp(argv[1], "demo")) return Demo(argc > 2 ? argv[2] : nullptr);
     if (!std::strcmp(argv[1], "conjugate")) return ConjugateCommand(argc - 2, argv + 2);
     if (!std::strcmp(argv[1], "dict")) return Dict(argc, argv);
+    if (!std::strcmp(argv[1], "export")) return ExportCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see --help)\n", argv[1]);
     return 2;
 }

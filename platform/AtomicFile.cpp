@@ -19,6 +19,8 @@
 namespace {
 
 std::atomic<bool> g_forceNamed{false};
+// The sink that takes the flushes of this thread's commits.
+thread_local AtomicFile::FlushSink* t_flushSink = nullptr;
 
 // The folder's file system has no unnamed files (ERROR_NOT_SUPPORTED).
 constexpr DWORD kNoUnnamedFiles = 50;
@@ -170,6 +172,13 @@ std::string AtomicFile::FollowLinks(const std::string& path)
 DWORD AtomicFile::SyncFileSystem(int folderFd)
 {
     return ::syncfs(folderFd) == 0 ? ERROR_SUCCESS : FlushError(errno);
+}
+
+AtomicFile::FlushSink* AtomicFile::SetThreadFlushSink(FlushSink* sink)
+{
+    FlushSink* previous = t_flushSink;
+    t_flushSink = sink;
+    return previous;
 }
 
 void AtomicFile::Discard()
@@ -382,6 +391,7 @@ DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
         Discard();
         return ERROR_DISK_FULL;
     }
+    if (flush == Flush::now && t_flushSink && t_flushSink->TakeFlush(m_folderFd)) flush = Flush::byCaller;
     if (flush == Flush::now && ::fsync(m_fd) != 0) {
         const DWORD code = FlushError(errno);
         Discard();

@@ -81,6 +81,21 @@ public:
     // folder folderFd. ERROR_SUCCESS or a Win32 code.
     static DWORD SyncFileSystem(int folderFd);
 
+    // Takes over the flushes of a thread's commits (FileCopyBatch): while it
+    // is the thread's sink, each commit of that thread that would flush at
+    // once offers it its folder instead and, when taken, is put in place
+    // unflushed; the sink flushes that folder's file system later.
+    class VELMORA_EXPORT FlushSink {
+    public:
+        // True when the sink will flush the file system of the open folder folderFd.
+        virtual bool TakeFlush(int folderFd) = 0;
+
+    protected:
+        ~FlushSink() = default;
+    };
+    // Makes sink (null: none) the calling thread's; the previous one.
+    static FlushSink* SetThreadFlushSink(FlushSink* sink);
+
 private:
     // What the target's name holds when a save begins.
     struct Existing {

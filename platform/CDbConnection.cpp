@@ -89,6 +89,7 @@ std::string UriOf(const std::string& path)
 
 struct CDbConnection::Impl {
     long mode = DB_MODE_READWRITE;
+    bool createMissing = false;
     DbEngine engine = DbEngine::None;
     bool open = false;
     bool inTransaction = false;
@@ -114,6 +115,8 @@ CDbConnection::~CDbConnection()
 void CDbConnection::SetMode(long mode) { m_impl->mode = mode; }
 
 long CDbConnection::GetMode() const { return m_impl->mode; }
+
+void CDbConnection::SetCreateMissing(bool on) { m_impl->createMissing = on; }
 
 std::vector<DbAttribute> ParseConnectionText(const char* connect)
 {
@@ -168,8 +171,18 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         bool refused = false;
         const std::string path = MapPath(dbq->c_str(), &refused);
         if (refused || path.empty()) Refuse(DB_E_FAIL, "The database path cannot be used: " + PathTextToUtf8(*dbq));
-        // The file as it is: opened, never made.
+        // The file as it is: opened, made only when asked.
         file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0 && errno == ENOENT && d.createMissing && d.mode != DB_MODE_READ) {
+            // Made whole, never over a file: one that appeared meanwhile is opened as it is.
+            try {
+                CreateDatabase(connect);
+            } catch (const CDbError&) {
+                struct stat made;
+                if (::lstat(path.c_str(), &made) != 0) throw;
+            }
+            file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
         struct stat st;
         unsigned char head[24] = {};

@@ -5,8 +5,9 @@
 // by its full path (folder: VELMORA_ODBC_DRIVERS, else Debian's), never
 // through odbcinst.ini. A DBQ file is path-mapped and chosen by its first
 // bytes: "SQLite format 3" is SQLite, "Standard Jet DB" or "Standard ACE DB"
-// at offset 4 an Access file, read only through mdbtools; a missing file or
-// any other content is refused, and nothing is created.
+// at offset 4 an Access file, read only through mdbtools; any other content
+// is refused, and so is a missing file unless the connection is told to make
+// it (SetCreateMissing): otherwise nothing is created.
 //
 // Every failure throws CDbError.
 #pragma once
@@ -43,6 +44,10 @@ public:
     // Before Open. An Access file is read only whatever the mode.
     void SetMode(long mode);
     long GetMode() const;
+    // Before Open: a database file (DBQ) that does not exist is made first
+    // (CreateDatabase); its folder must exist. A read-only connection makes
+    // nothing.
+    void SetCreateMissing(bool on);
 
     // The texts are in the ANSI code page. A value may stand in braces
     // ("DBQ={a;b}"); a value holding '}' is refused.

@@ -20,6 +20,7 @@ using CHAR = char;
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,23 +53,17 @@ struct DbColumn {
 
 using DbRow = std::vector<CDbVariant>;
 
-// The rows of a result, one value a column, kept in blocks of whole rows:
-// rows added after a block is full go to a new one, so that the rows read
-// are not moved again and again as the result grows.
+// The rows of a result, one value a column, kept in blocks of whole rows
+// that double in size up to a bound: a row read is not moved again as the
+// result grows, and a small result takes little.
 class DbRows {
 public:
     explicit DbRows(std::size_t width = 0) : m_width(width) {}
     std::size_t Width() const { return m_width; }
     std::size_t Count() const { return m_count; }
     // The row's first value (null for rows without columns).
-    CDbVariant* Row(std::size_t row)
-    {
-        return m_width == 0 ? nullptr : m_blocks[row / kBlockRows].data() + (row % kBlockRows) * m_width;
-    }
-    const CDbVariant* Row(std::size_t row) const
-    {
-        return m_width == 0 ? nullptr : m_blocks[row / kBlockRows].data() + (row % kBlockRows) * m_width;
-    }
+    CDbVariant* Row(std::size_t row) { return m_width == 0 ? nullptr : Locate(row); }
+    const CDbVariant* Row(std::size_t row) const { return m_width == 0 ? nullptr : const_cast<DbRows*>(this)->Locate(row); }
     // A new last row of empty values.
     CDbVariant* Append()
     {
@@ -82,11 +77,11 @@ public:
     // The next value of the last row, which is complete after Width() of them.
     void Add(CDbVariant value)
     {
-        if (m_count % kBlockRows == 0 && m_column == 0) {
-            // A small result takes little: the first block grows as it fills.
-            const std::size_t rows = m_blocks.empty() ? kFirstRows : kBlockRows;
+        if (m_count == m_blockEnd && m_column == 0) {
+            const std::size_t rows = BlockRows(m_blocks.size());
             m_blocks.emplace_back();
             m_blocks.back().reserve(rows * m_width);
+            m_blockEnd += rows;
         }
         m_blocks.back().push_back(std::move(value));
         if (++m_column == m_width) {
@@ -97,21 +92,42 @@ public:
     void RemoveLast()
     {
         if (m_count == 0) return;
-        if (m_width == 0) {
-            --m_count;
-            return;
-        }
+        --m_count;
+        if (m_width == 0) return;
         std::vector<CDbVariant>& block = m_blocks.back();
         block.resize(block.size() - m_width);
-        if (--m_count % kBlockRows == 0) m_blocks.pop_back();
+        if (block.empty()) {
+            m_blocks.pop_back();
+            m_blockEnd -= BlockRows(m_blocks.size());
+        }
     }
 
 private:
-    static constexpr std::size_t kBlockRows = 512;
     static constexpr std::size_t kFirstRows = 8;
+    static constexpr std::size_t kGrowingBlocks = 11;  // 8, 16, ... 8192 rows
+    static constexpr std::size_t kLastRows = kFirstRows << (kGrowingBlocks - 1);
+    static constexpr std::size_t kGrowingRows = kFirstRows * ((std::size_t(1) << kGrowingBlocks) - 1);
+    static std::size_t BlockRows(std::size_t block)
+    {
+        return block < kGrowingBlocks ? kFirstRows << block : kLastRows;
+    }
+    CDbVariant* Locate(std::size_t row)
+    {
+        std::size_t block, first;
+        if (row < kGrowingRows) {
+            block = static_cast<std::size_t>(std::bit_width(row / kFirstRows + 1)) - 1;
+            first = kFirstRows * ((std::size_t(1) << block) - 1);
+        } else {
+            block = kGrowingBlocks + (row - kGrowingRows) / kLastRows;
+            first = kGrowingRows + (block - kGrowingBlocks) * kLastRows;
+        }
+        return m_blocks[block].data() + (row - first) * m_width;
+    }
+
     std::size_t m_width;
-    std::size_t m_count = 0;   // complete rows
-    std::size_t m_column = 0;  // values of the row being added
+    std::size_t m_count = 0;     // complete rows
+    std::size_t m_column = 0;    // values of the row being added
+    std::size_t m_blockEnd = 0;  // the rows the blocks made can hold
     std::vector<std::vector<CDbVariant>> m_blocks;
 };
 

@@ -91,20 +91,28 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
 
 bool FileCopyBatch::Note(const std::string& folder)
 {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    for (const auto& entry : m_fileSystems)
-        if (entry.first == static_cast<ULONGLONG>(st.st_dev)) return true;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat held;
-    if (::fstat(fd, &held) != 0 || held.st_dev != st.st_dev) {
-        ::close(fd);
-        return false;
-    }
-    m_fileSystems.emplace_back(static_cast<ULONGLONG>(st.st_dev), fd);
+    const bool held = TakeFlush(fd);
+    ::close(fd);
+    return held;
+}
+
+bool FileCopyBatch::TakeFlush(int folderFd)
+{
+    struct stat st;
+    if (folderFd < 0 || ::fstat(folderFd, &st) != 0) return false;
+    for (const auto& entry : m_fileSystems)
+        if (entry.first == static_cast<ULONGLONG>(st.st_dev)) return true;
+    const int own = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    m_fileSystems.emplace_back(static_cast<ULONGLONG>(st.st_dev), own);
     return true;
 }
+
+FileCopyBatch::ThreadScope::ThreadScope(FileCopyBatch& batch) : m_previous(AtomicFile::SetThreadFlushSink(&batch)) {}
+
+FileCopyBatch::ThreadScope::~ThreadScope() { AtomicFile::SetThreadFlushSink(m_previous); }
 
 DWORD FileCopyBatch::Flush()
 {

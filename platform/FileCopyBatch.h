@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "AtomicFile.h"
+#include "PathMap.h"
 #include "Types.h"
 
-class VELMORA_EXPORT FileCopyBatch {
+class VELMORA_EXPORT FileCopyBatch : public AtomicFile::FlushSink {
 public:
     // atEnd: Flush (or the destructor) flushes the copies together; each:
     // every copy is flushed with its folder as it is made.
@@ -21,7 +23,7 @@ public:
 
     explicit FileCopyBatch(FlushMode flush = FlushMode::atEnd) : m_flush(flush) {}
     // Flushes what the last Flush left; its result is lost: call Flush.
-    ~FileCopyBatch();
+    virtual ~FileCopyBatch();
     FileCopyBatch(const FileCopyBatch&) = delete;
     FileCopyBatch& operator=(const FileCopyBatch&) = delete;
 
@@ -32,6 +34,29 @@ public:
     // Flushes to disk every file system the copies since the last flush went
     // to; ERROR_SUCCESS or the first failure.
     [[nodiscard]] DWORD Flush();
+
+    // Makes a batch the calling thread's while it lives: the thread's other
+    // saves through the atomic writer that would flush at once (CopyFile, a
+    // CSaveFile, the saves of tables and info files) are put in place
+    // unflushed, and the batch flushes their file systems with its copies.
+    // As a tree copy does, the folders the thread makes meanwhile are taken
+    // to hold only what it puts there (FreshFolderScope, PathMap.h). Scopes
+    // nest; the innermost batch takes the flushes.
+    class VELMORA_EXPORT ThreadScope {
+    public:
+        explicit ThreadScope(FileCopyBatch& batch);
+        ~ThreadScope();
+        ThreadScope(const ThreadScope&) = delete;
+        ThreadScope& operator=(const ThreadScope&) = delete;
+
+    private:
+        AtomicFile::FlushSink* m_previous;
+        FreshFolderScope m_fresh;
+    };
+
+    // Holds the file system of the open folder folderFd for the next Flush;
+    // false when it cannot (the caller then flushes at once).
+    bool TakeFlush(int folderFd) override;
 
 private:
     // True when a folder of the file system that holds folder is held.

@@ -155,6 +155,7 @@ BOOL CreateDirectory(const char* path, const void* /*securityAttributes*/)
         if (errno == ENOENT) return FailWith(ERROR_PATH_NOT_FOUND);
         return FailErrno(errno, lp);
     }
+    FreshFolderScope::Made(lp);
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "CodePage.h"
@@ -293,6 +294,24 @@ int DriveOf(const std::array<Drive, 26>& drives, const std::string& abs, size_t*
     return best;
 }
 
+// The folders the thread made while a FreshFolderScope lives.
+struct FreshFolders {
+    int scopes = 0;
+    std::unordered_set<std::string> folders;  // Linux paths, no trailing slash
+};
+thread_local FreshFolders t_fresh;
+
+bool IsFresh(const std::string& folder) { return t_fresh.scopes > 0 && t_fresh.folders.count(folder) != 0; }
+
+// True when utf8 folds to want; stops at the first character that differs.
+bool FoldsTo(std::string_view utf8, const std::u32string& want)
+{
+    size_t k = 0;
+    for (size_t i = 0; i < utf8.size(); ++k)
+        if (k == want.size() || FoldCase(DecodeUtf8(utf8, i)) != want[k]) return false;
+    return k == want.size();
+}
+
 // The entry of folder that matches name ignoring case (the first in byte order when several do).
 std::string FindNoCase(const std::string& folder, const std::string& name)
 {
@@ -301,9 +320,9 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
     const std::u32string want = FoldedName(name);
     std::string best;
     while (const dirent* e = ::readdir(dir)) {
-        const std::string entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
-        if (FoldedName(entry) == want && (best.empty() || entry < best)) best = entry;
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == ".." || !FoldsTo(entry, want)) continue;
+        if (best.empty() || entry < best) best = entry;
     }
     ::closedir(dir);
     return best;
@@ -401,8 +420,30 @@ std::string MapUtf8(const std::string& u, bool* refused)
         parts.push_back(part);
     }
 
-    bool resolving = true;
-    for (const std::string& part : parts) {
+    // Most paths exist as written, or all but their last component does: one
+    // look-up of the whole, or of its folder and a search there, gives what
+    // the walk below would, with one look-up a component.
+    bool walk = parts.size() < 2;
+    for (const std::string& part : parts)
+        if (part == "..") walk = true;
+    if (!walk) {
+        std::string folder = cur;
+        for (size_t i = 0; i + 1 < parts.size(); ++i) folder = Join(folder, parts[i]);
+        const std::string whole = Join(folder, parts.back());
+        if (Exists(whole)) {
+            cur = whole;
+        } else if (IsFresh(folder)) {
+            cur = whole;
+        } else if (Exists(folder)) {
+            const std::string match = FindNoCase(folder, parts.back());
+            cur = match.empty() ? whole : Join(folder, match);
+        } else {
+            walk = true;
+        }
+    }
+    bool resolving = walk;
+    for (size_t i = 0; walk && i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         const std::string asWritten = Join(cur, part);
         if (!resolving || part == ".." || Exists(asWritten)) {
             cur = asWritten;
@@ -435,6 +476,21 @@ std::string Utf16ToUtf8(const WCHAR* s)
 std::string MapPath(const char* winPath, bool* refused) { return MapUtf8(AnsiToUtf8(winPath ? winPath : ""), refused); }
 
 std::string MapPathW(const WCHAR* winPath, bool* refused) { return MapUtf8(Utf16ToUtf8(winPath), refused); }
+
+FreshFolderScope::FreshFolderScope() { ++t_fresh.scopes; }
+
+FreshFolderScope::~FreshFolderScope()
+{
+    if (--t_fresh.scopes == 0) t_fresh.folders.clear();
+}
+
+void FreshFolderScope::Made(const std::string& linuxFolder)
+{
+    if (t_fresh.scopes == 0) return;
+    std::string folder = linuxFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    t_fresh.folders.insert(std::move(folder));
+}
 
 CString UnmapPath(const std::string& linuxPath)
 {

@@ -49,6 +49,20 @@ VELMORA_EXPORT bool GetDriveMapping(char drive, std::string* linuxRoot = nullptr
 VELMORA_EXPORT std::string MapPath(const char* winPath, bool* refused = nullptr);
 // The same for a UTF-16 path.
 VELMORA_EXPORT std::string MapPathW(const WCHAR* winPath, bool* refused = nullptr);
+// While one lives on a thread, the folders that thread makes (CreateDirectory)
+// are taken to hold only what it puts there, as a tree copy takes the folders
+// it makes: a name missing in one of them is mapped as written, without the
+// search of the folder that ignores case. Scopes nest.
+class VELMORA_EXPORT FreshFolderScope {
+public:
+    FreshFolderScope();
+    ~FreshFolderScope();
+    FreshFolderScope(const FreshFolderScope&) = delete;
+    FreshFolderScope& operator=(const FreshFolderScope&) = delete;
+
+    // For CreateDirectory: the Linux folder it made, when a scope lives.
+    static void Made(const std::string& linuxFolder);
+};
 // The Windows-style text of a Linux path through the drive whose root is its
 // longest prefix ("/srv/course/Diag" -> "C:\srv\course\Diag"); a relative
 // path is taken from the current folder. Empty when no drive holds it.

@@ -131,7 +131,8 @@ CAdoDatabase::~CAdoDatabase()
     m_Recordsets.RemoveAll();
 }
 
-bool CAdoDatabase::Open(const char* connect, const char* user, const char* password, bool readOnly)
+bool CAdoDatabase::Open(const char* connect, const char* user, const char* password, bool readOnly,
+                        bool createMissing)
 {
     m_nError = 0;
     static_cast<void>(Close());
@@ -140,6 +141,7 @@ bool CAdoDatabase::Open(const char* connect, const char* user, const char* passw
     try {
         m_pConnection = std::make_unique<CDbConnection>();
         m_pConnection->SetMode(readOnly ? DB_MODE_READ : DB_MODE_READWRITE);
+        m_pConnection->SetCreateMissing(createMissing);
         m_pConnection->Open(connect ? connect : "", user ? user : "", password ? password : "");
     } catch (const CDbError& e) {
         m_pConnection.reset();

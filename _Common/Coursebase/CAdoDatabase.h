@@ -47,8 +47,11 @@ public:
 
     // Connects ("DRIVER={...};DBQ={file}" or a server's text), reads the
     // user tables and makes t_Identifiers with its row (0, 3, 'Version
-    // Number') when it is missing. An open object is closed first.
-    [[nodiscard]] bool Open(const char* connect, const char* user, const char* password, bool readOnly);
+    // Number') when it is missing. An open object is closed first. With
+    // createMissing a database file that does not exist is made first, as an
+    // empty SQLite database (its folder must exist).
+    [[nodiscard]] bool Open(const char* connect, const char* user, const char* password, bool readOnly,
+                            bool createMissing = false);
     // Closes every recordset handed out, then the connection; true when
     // nothing was open.
     bool Close();

@@ -182,6 +182,7 @@ void CAdoRecordset::GetField(const char* name, CTime* value) const { ReadDate(Co
 void CAdoRecordset::GetField(LONG position, CTime* value) const { ReadDate(Collect(position), value); }
 void CAdoRecordset::SetField(const char* name, const CTime& value) { Put(name, DateOf(value)); }
 void CAdoRecordset::SetField(LONG position, const CTime& value) { Put(position, DateOf(value)); }
+CDbVariant CAdoRecordset::DateValue(const CTime& time) { return DateOf(time); }
 
 bool CAdoRecordset::Find(const WCHAR* criteria, bool forward, LONG skip)
 {

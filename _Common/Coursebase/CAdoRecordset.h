@@ -72,6 +72,9 @@ public:
     void GetField(LONG position, CTime* value) const;
     void SetField(const char* name, const CTime& value);
     void SetField(LONG position, const CTime& value);
+    // The value SetField writes for a time, to bind it to a "?" marker;
+    // throws CDbError for a time no date column holds.
+    static CDbVariant DateValue(const CTime& time);
 
     // From the first row, skipping `skip` rows, the first row in the
     // direction that meets the criteria; true when one was found.

@@ -15,6 +15,7 @@
 #include "CKeyedObArray.h"
 #include "CMediaRef.h"
 #include "CString.h"
+#include "CxArray.h"
 #include "Types.h"
 
 class CClassV6;
@@ -22,10 +23,12 @@ class CGloV6;
 class CGramV6;
 class CLessonsData;
 class CPackageList;
+class CPackageResourceList;
 class CPackageTranslationList;
 class CResource;
 class CResourceInfos;
 class CTestableData;
+class CWnd;
 
 extern "C" {
 
@@ -85,6 +88,30 @@ VELMORA_EXPORT CClassV6* cgGetClassification();
 // number beyond the language table).
 [[nodiscard]] VELMORA_EXPORT bool cgGetPackages(DWORD id, CPackageList* packages);
 [[nodiscard]] VELMORA_EXPORT bool cgGetPackageTranslations(DWORD id, CPackageTranslationList* translations);
+
+// --- Package export --------------------------------------------------------------------
+// Exports the packages chosen (rows of the discipline's Content.mdb) into the
+// folder root + "D%03d\" of the discipline: its Content.mdb (made when
+// missing; one that already holds a package table stops the export), the
+// resources with their media of the qualities asked for (Q1 to Q3), the
+// info files, offline copies for the disciplines of root's Content.ini (the
+// host's; never written here), the classification in root + "Classes", the
+// partial glossary and grammar, and the lessons' data. Progress goes to the
+// progress bar progress (none for null): PBM_SETRANGE (0, n + 16) for n
+// package resources, then PBM_SETPOS. Every problem is appended to errors as
+// a line; true exactly when this call appended none. Files already written
+// stay when the export stops early.
+[[nodiscard]] VELMORA_EXPORT bool cgExportPackage(DWORD id, const CxArray<DWORD>& packageIds,
+                                                 const CxArray<BYTE>& qualities, const char* root, CWnd* progress,
+                                                 CString* errors);
+// The same with the caller's own package rows; nothing is read from the
+// discipline's database. withLessons: also the lessons' data.
+[[nodiscard]] VELMORA_EXPORT bool cgExportCustomizedPackage(CPackageList* packages,
+                                                           CPackageTranslationList* translations,
+                                                           CPackageResourceList* resources,
+                                                           CxArray<DWORD>* packageIds, DWORD id,
+                                                           CxArray<BYTE>* qualities, const char* root,
+                                                           CWnd* progress, CString* errors, BYTE withLessons);
 
 }  // extern "C"
 

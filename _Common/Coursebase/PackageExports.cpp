@@ -52,9 +52,21 @@ WORD CodePageOf(BYTE language)
 
 bool cgGetPackages(DWORD id, CPackageList* packages)
 {
-    if (!packages) return false;
     CCoursebaseState& state = GetCoursebaseState();
     MutexLock lock(state.m_lock);
+    return ReadPackages(state, id, packages);
+}
+
+bool cgGetPackageTranslations(DWORD id, CPackageTranslationList* translations)
+{
+    CCoursebaseState& state = GetCoursebaseState();
+    MutexLock lock(state.m_lock);
+    return ReadPackageTranslations(state, id, translations);
+}
+
+bool ReadPackages(CCoursebaseState& state, DWORD id, CPackageList* packages)
+{
+    if (!packages) return false;
     return ReadRows(state, id, CContentDatabase::t_Packages, [&](CAdoRecordset& row) {
         DWORD number;
         row.GetField("f_IdPackage", &number);
@@ -65,11 +77,9 @@ bool cgGetPackages(DWORD id, CPackageList* packages)
     });
 }
 
-bool cgGetPackageTranslations(DWORD id, CPackageTranslationList* translations)
+bool ReadPackageTranslations(CCoursebaseState& state, DWORD id, CPackageTranslationList* translations)
 {
     if (!translations) return false;
-    CCoursebaseState& state = GetCoursebaseState();
-    MutexLock lock(state.m_lock);
     return ReadRows(state, id, CContentDatabase::t_Translations, [&](CAdoRecordset& row) {
         CPackageTranslation* translation = translations->AddNew();
         row.GetField("f_IdString", &translation->m_IdString);

@@ -4,11 +4,17 @@
 // has no row, and a row that cannot be read (the records made so far stay).
 #pragma once
 
+#include "CPackageList.h"
 #include "CPackageResourceList.h"
+#include "CPackageTranslationList.h"
 #include "CoursebaseState.h"
 #include "CxArray.h"
 #include "Types.h"
 
+// cgGetPackages and cgGetPackageTranslations, for a caller that holds the lock.
+[[nodiscard]] bool ReadPackages(CCoursebaseState& state, DWORD id, CPackageList* packages) REQUIRES(state.m_lock);
+[[nodiscard]] bool ReadPackageTranslations(CCoursebaseState& state, DWORD id, CPackageTranslationList* translations)
+    REQUIRES(state.m_lock);
 // Appends a record per row of t_PackagesResources whose package is listed;
 // false at once for an empty list.
 [[nodiscard]] bool ReadPackageResources(CCoursebaseState& state, DWORD id, const CxArray<DWORD>* packages,

@@ -12,9 +12,10 @@
 //   course 0) and two named group entries (type 2000, resources 1 and 2,
 //   groups 1 and 2), each stored by its type's Serialize, the few bytes that
 //   stand for their media in Q1 to Q3, the info files of these 26 types
-//   (each list's Generate) and Content.mdb, an SQLite database with two
-//   packages (their names in English and French, the resources of named
-//   groups 1 and 2); D002\ one named group entry with its media and
+//   (each list's Generate), a second media list numbered for the lesson's
+//   unit (101 << 11 | 1) and Content.mdb, an SQLite database with two
+//   packages (their names in English and French, and their resources);
+//   D002\ one named group entry with its media and
 //   its r0002000.ari (Generate); Classes\ the classification with the
 //   semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
@@ -209,6 +210,8 @@ bool WriteClassification(const CString& course)
 
 // The sample resources: resource 1 of course 0 in each type.
 constexpr DWORD kResource = MakeResourceId(0, 1);
+// The media list of the lesson's unit: unit 101 (lesson 10001) in bits 11 to 19.
+constexpr DWORD kLessonMediaList = MakeResourceId(0, (101u << 11) | 1);
 
 CxWTaggedString Tagged(const char16_t* text)
 {
@@ -374,7 +377,11 @@ bool WriteMediaResources(const CString& discipline)
                                       {item->m_MediaRefs.GetAt(0), {3}},
                                       {item->m_MediaRefs.GetAt(1), {1}}}))
         return false;
-    return WriteResource(discipline, media) && WriteResource(discipline, dictation) && WriteResource(discipline, list);
+    // The same list again as the media list of the lesson's unit: its
+    // number carries the lesson (101 in bits 11 to 19: lesson 10001), so that
+    // an exported package takes the lesson's data with it.
+    return WriteResource(discipline, media) && WriteResource(discipline, dictation) && WriteResource(discipline, list) &&
+           WriteResource(discipline, list, kLessonMediaList);
 }
 
 // A tag of kind 3 that names a resource of the course by its type (in a
@@ -586,9 +593,10 @@ CDbVariant Date(int year, int month, int day, int hour, int minute)
 
 // The discipline's Content.mdb: an empty SQLite file made through the layer,
 // t_Identifiers as the wrapper makes it on opening, the package tables by
-// their schema texts, then the rows as bound values. The packages are the
-// named groups 1 and 2 (resources 1 and 2): package 1 holds two items of
-// resource 1, package 2 one of resource 2.
+// their schema texts, then the rows as bound values, each package resource
+// as (package, type, resource): package 1 holds the lesson's media list, the
+// dictation and the media item, package 2 the word association and the word
+// order.
 bool WriteContentDatabase(const CString& discipline)
 {
     CString connect;
@@ -622,9 +630,11 @@ bool WriteContentDatabase(const CString& discipline)
         {u"INSERT INTO t_Translations VALUES (?,?,?,?)", {V::I4(101), V::I4(english), V::I4(kName), V::Text(u"On the train")}},
         {u"INSERT INTO t_Translations VALUES (?,?,?,?)",
          {V::I4(101), V::I4(french), V::I4(kName), V::Text(u"L'arriv\u00e9e du train")}},
-        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(MakeResourceId(0, 1)), V::I4(1)}},
-        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(MakeResourceId(0, 1)), V::I4(2)}},
-        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(2), V::I4(MakeResourceId(0, 2)), V::I4(1)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(CResMediaList::TYPE_ID), V::I4(kLessonMediaList)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(CResDictation::TYPE_ID), V::I4(kResource)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(1), V::I4(CResMedia1005::TYPE_ID), V::I4(kResource)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(2), V::I4(CResWordAssociation::TYPE_ID), V::I4(kResource)}},
+        {u"INSERT INTO t_PackagesResources VALUES (?,?,?)", {V::I4(2), V::I4(CResWordOrder::TYPE_ID), V::I4(kResource)}},
     };
     for (const auto& row : rows) {
         if (!database.Execute(row.statement, row.values)) {

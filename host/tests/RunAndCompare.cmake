@@ -1,8 +1,11 @@
 # Runs COMMAND (its arguments separated by |) and checks its exit code
 # against EXPECTED_RC, its standard output against the file EXPECTED (when
-# given, byte for byte) and its standard error against ERROR_REGEX (when
-# given).
+# given, byte for byte) or OUTPUT_REGEX, and its standard error against
+# ERROR_REGEX (when given). CLEAN: a folder removed before the run.
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
+if(DEFINED CLEAN)
+  file(REMOVE_RECURSE ${CLEAN})
+endif()
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL EXPECTED_RC)
   message(FATAL_ERROR "exit ${rc}, expected ${EXPECTED_RC}\nstdout:\n${out}\nstderr:\n${err}")
@@ -12,6 +15,9 @@ if(DEFINED EXPECTED)
   if(NOT out STREQUAL want)
     message(FATAL_ERROR "output differs from ${EXPECTED}:\n${out}")
   endif()
+endif()
+if(DEFINED OUTPUT_REGEX AND NOT out MATCHES "${OUTPUT_REGEX}")
+  message(FATAL_ERROR "stdout does not match ${OUTPUT_REGEX}:\n${out}")
 endif()
 if(DEFINED ERROR_REGEX AND NOT err MATCHES "${ERROR_REGEX}")
   message(FATAL_ERROR "stderr does not match ${ERROR_REGEX}:\n${err}")

@@ -414,12 +414,12 @@ TEST(DbSqlite, ARepeatedStatementInATransactionWritesEveryRow)
     dbtest::CheckRepeatedStatements(db.connection, [&](const std::string& sql) { return db.Oracle(sql); });
 }
 
-// Results of every size through the row store (its blocks hold 512 rows):
-// each row read back in order, a row added and dropped again, a row added
-// and written.
+// Results of every size through the row store (blocks of 8, 16, ... 8192
+// rows, then 8192 each), at the ends of its blocks: each row read back in
+// order, a row added and dropped again, a row added and written.
 TEST(DbSqlite, ResultsOfManyRowsAreReadAndGrowWhole)
 {
-    const int counts[] = {1, 8, 9, 511, 512, 513, 1024, 1030};
+    const int counts[] = {1, 8, 9, 24, 25, 8184, 8185, 16376, 16377, 24568, 24569};
     for (const int n : counts) {
         SCOPED_TRACE(n);
         SqliteFile db("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT); WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL "
@@ -501,3 +501,57 @@ TEST(DbSqlite, ConcurrentWritersWaitForEachOther)
 }
 
 }  // namespace
+
+// A missing database file is made, as an empty SQLite database, only when
+// the connection is told to and may write; anything else creates nothing.
+TEST(DbSqlite, MakesAMissingFileOnlyWhenAsked)
+{
+    struct Case {
+        const char* name;
+        const char* existing;  // the file's content before; null: none
+        bool folder;           // its folder exists
+        bool create;
+        long mode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"missing, not asked", nullptr, true, false, DB_MODE_READWRITE, false},
+        {"missing, asked: made", nullptr, true, true, DB_MODE_READWRITE, true},
+        {"missing, asked, read only", nullptr, true, true, DB_MODE_READ, false},
+        {"missing folder", nullptr, false, true, DB_MODE_READWRITE, false},
+        {"a database: used as it is", "CREATE TABLE kept (a INTEGER); INSERT INTO kept VALUES (7);", true, true,
+         DB_MODE_READWRITE, true},
+        {"another file: refused", "", true, true, DB_MODE_READWRITE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const std::string rel = c.folder ? "Content.mdb" : "missing/Content.mdb";
+        if (c.existing && *c.existing) Sqlite3(folder, folder.Linux(rel), c.existing);
+        else if (c.existing) folder.Put(rel, "not a database");
+        const auto before = folder.Snapshot();
+        CDbConnection connection;
+        connection.SetMode(c.mode);
+        connection.SetCreateMissing(c.create);
+        CDbError error(S_OK);
+        const HRESULT hr = ErrorOf([&] { connection.Open(FileConnection(folder.Win(rel)).c_str(), "", ""); }, &error);
+        if (!c.opens) {
+            EXPECT_EQ(hr, DB_E_FAIL);
+            EXPECT_FALSE(error.Description().empty());
+            EXPECT_EQ(folder.Snapshot(), before);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK) << dbtest::Utf8(error.Description());
+        EXPECT_EQ(connection.Engine(), DbEngine::SQLite);
+        connection.Execute(u"CREATE TABLE t (a INTEGER)");
+        connection.Execute(u"INSERT INTO t VALUES (?)", {CDbVariant::I4(5)});
+        connection.Close();
+        EXPECT_EQ(folder.Get(rel).substr(0, 16), std::string("SQLite format 3", 16));
+        EXPECT_EQ(Sqlite3(folder, folder.Linux(rel), "SELECT a FROM t;"), "5\n");
+        if (c.existing) {
+            EXPECT_EQ(Sqlite3(folder, folder.Linux(rel), "SELECT a FROM kept;"), "7\n");
+        }
+        // Nothing but the database: no temporary file beside it.
+        EXPECT_EQ(folder.List(), std::vector<std::string>{"Content.mdb"});
+    }
+}

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "CFile.h"
+#include "CSaveFile.h"
 #include "FileCopyBatch.h"
 #include "FileFaults.h"
 #include "FileSystem.h"
@@ -156,4 +158,51 @@ TEST(FileCopyBatch, FailedCopyLeavesTheOldFile)
         EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);
         EXPECT_EQ(d.Get("copy"), "new content");
     }
+}
+
+namespace {
+
+// A batch that counts the flushes it takes.
+class CountingBatch : public FileCopyBatch {
+public:
+    bool TakeFlush(int folderFd) override
+    {
+        ++m_taken;
+        return FileCopyBatch::TakeFlush(folderFd);
+    }
+    int m_taken = 0;
+};
+
+}  // namespace
+
+// While a batch is the thread's, the thread's saves that would flush at once
+// (CopyFile, a whole-file save, another batch's copies) hand it their flush
+// and are in place at once; other threads and saves after the scope keep
+// their own flush. The innermost of nested scopes takes them.
+TEST(FileCopyBatch, ThreadScopeTakesTheThreadsFlushes)
+{
+    TestFolder d;
+    d.Put("a", "first");
+    CountingBatch outer, inner;
+    {
+        FileCopyBatch::ThreadScope scope(outer);
+        ASSERT_TRUE(CopyFile(d.Win("a").c_str(), d.Win("b").c_str(), FALSE));
+        ASSERT_TRUE(SaveFileWhole(d.Win("c").c_str(), "third", 5));
+        {
+            FileCopyBatch::ThreadScope nested(inner);
+            ASSERT_TRUE(CopyFile(d.Win("a").c_str(), d.Win("d").c_str(), FALSE));
+        }
+        FileCopyBatch each(FileCopyBatch::FlushMode::each);
+        ASSERT_TRUE(each.Copy(d.Win("a").c_str(), d.Win("e").c_str(), FALSE));
+        std::thread other([&] { EXPECT_TRUE(CopyFile(d.Win("a").c_str(), d.Win("f").c_str(), FALSE)); });
+        other.join();
+    }
+    ASSERT_TRUE(CopyFile(d.Win("a").c_str(), d.Win("g").c_str(), FALSE));
+    EXPECT_EQ(outer.m_taken, 3);
+    EXPECT_EQ(inner.m_taken, 1);
+    EXPECT_EQ(outer.Flush(), ERROR_SUCCESS);
+    EXPECT_EQ(inner.Flush(), ERROR_SUCCESS);
+    for (const char* name : {"b", "d", "e", "f", "g"}) EXPECT_EQ(d.Get(name), "first") << name;
+    EXPECT_EQ(d.Get("c"), "third");
+    EXPECT_EQ(d.List(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
 }

@@ -392,3 +392,34 @@ TEST(PathMap, LinksWidePathsAndDriveKinds)
     EXPECT_NE(GetCurrentProcessId(), 0u);
     EXPECT_NE(GetCurrentThreadId(), 0u);
 }
+
+// A folder the thread made while a FreshFolderScope lives is taken to hold
+// only what the thread put there: a missing name is mapped as written, with
+// no search of the folder; other folders are still searched, and once the
+// scope ends the made folder is too.
+TEST(PathMap, FreshFoldersAreNotSearched)
+{
+    DriveMapGuard guard;
+    TestFolder t;
+    MakeTree(t);
+    SetDriveMapping('X', t.Linux());
+    const std::string r = t.Linux();
+    {
+        FreshFolderScope scope;
+        ASSERT_TRUE(CreateDirectory("X:\\Fresh"));
+        // Written behind the thread's back, in another case.
+        t.Put("Fresh/Name.txt", "other");
+        const struct {
+            const char* name;
+            const char* win;
+            std::string want;
+        } cases[] = {
+            {"a missing name in the made folder, as written", "X:\\Fresh\\NAME.TXT", r + "/Fresh/NAME.TXT"},
+            {"an existing name, as it is", "X:\\Fresh\\Name.txt", r + "/Fresh/Name.txt"},
+            {"another folder, searched", "X:\\Diag\\AI1.DGN", r + "/diag/ai1.dgn"},
+            {"a made folder's own case-blind name", "X:\\FRESH\\x.txt", r + "/Fresh/x.txt"},
+        };
+        for (const auto& c : cases) EXPECT_EQ(MapPath(c.win), c.want) << c.name;
+    }
+    EXPECT_EQ(MapPath("X:\\Fresh\\NAME.TXT"), r + "/Fresh/Name.txt");
+}

@@ -1,0 +1,246 @@
+#include "ExportCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CDisciplineInfo.h"
+#include "CINIFile.h"
+#include "CKeyedObArray.h"
+#include "CWnd.h"
+#include "Coursebase.h"
+#include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+#include "PathMap.h"
+#include "SystemMessages.h"
+
+namespace {
+
+// The system's text of the last error, on one line.
+std::string LastCause()
+{
+    const DWORD code = GetLastError();
+    CString text = FormatSystemMessage(code);
+    text.TrimRight();
+    if (text.IsEmpty()) text.Format("error %lu", code);
+    return text.c_str();
+}
+
+// A path of the command line as the libraries take it: absolute and
+// Windows-style.
+CString SystemPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+    std::string text = ec ? path : absolute.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return UnmapPath(text);
+}
+
+// A number of the command line: decimal, above 0; 0 when it is none.
+DWORD Number(const char* text)
+{
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end || text[0] == '-' || text[0] == '+' || value == 0 || value > 0xFFFFFFFFull) return 0;
+    return static_cast<DWORD>(value);
+}
+
+// "1,2,3": each 1 to 3, once; false for anything else.
+bool Qualities(const char* text, std::vector<BYTE>* out)
+{
+    out->clear();
+    std::string list = text ? text : "";
+    if (list.empty()) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '3') return false;
+        const BYTE q = static_cast<BYTE>(item[0] - '0');
+        for (BYTE seen : *out)
+            if (seen == q) return false;
+        out->push_back(q);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+int Usage(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost export: %s\n", what.c_str());
+    PrintExportHelp();
+    return 2;
+}
+
+int Fail(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost export: %s\n", what.c_str());
+    return 1;
+}
+
+// A progress bar that prints each position it is sent.
+class PrintedProgress : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == PBM_SETRANGE) m_Highest = HIWORD(static_cast<DWORD>(lParam));
+        else if (message == PBM_SETPOS) std::printf("progress: %u of %u\n", static_cast<unsigned>(wParam), m_Highest);
+        return 0;
+    }
+
+private:
+    unsigned m_Highest = 0;
+};
+
+// Closes the course at the end.
+struct CloseCourse {
+    ~CloseCourse() { cgClose(); }
+};
+
+}  // namespace
+
+void PrintExportHelp()
+{
+    std::fprintf(stderr,
+                 "usage: coursehost export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
+                 "  exports the packages (numbers of the discipline's Content.mdb) of discipline\n"
+                 "  DISCIPLINE of the course folder COURSE into DIR\\D<discipline>\\ (DIR is made\n"
+                 "  when missing and gets a Content.ini when it has none), with the media of the\n"
+                 "  qualities listed (default: 1,2,3)\n");
+}
+
+std::string WriteRootContentIni(const CString& root, const std::vector<ExportedDiscipline>& disciplines)
+{
+    const CString path = root + "Content.ini";
+    if (FileExists(path)) return {};
+    CINIFile ini;
+    bool written = ini.AddSection("Common");
+    for (size_t i = 0; written && i < disciplines.size(); ++i) {
+        CString section, number;
+        section.Format("%03d", static_cast<int>(i + 1));
+        written = ini.AddSection(section);
+        number.Format("%lu", disciplines[i].id);
+        written = written && ini.SetString("Discipline", number) && ini.SetString("Type", "0");
+        number.Format("%lu", disciplines[i].param);
+        written = written && ini.SetString("Param", number);
+    }
+    if (written && ini.Save(path)) return {};
+    return "cannot write the root's Content.ini: " + LastCause();
+}
+
+bool ExportPackages(DWORD discipline, const std::vector<DWORD>& packages, const std::vector<BYTE>& qualities,
+                    const CString& root, bool progress, std::vector<std::string>* problems)
+{
+    CxArray<DWORD> ids;
+    for (DWORD id : packages) ids.Add(id);
+    CxArray<BYTE> levels;
+    for (BYTE q : qualities) levels.Add(q);
+    PrintedProgress bar;
+    CString errors;
+    const bool exported = cgExportPackage(discipline, ids, levels, root, progress ? &bar : nullptr, &errors);
+    const std::string text = errors.c_str();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) problems->push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return exported;
+}
+
+int ExportCommand(int argc, char** argv)
+{
+    std::vector<std::string> positional;
+    const char* to = nullptr;
+    const char* quality = "1,2,3";
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintExportHelp();
+            return 0;
+        }
+        if (arg == "--to" || arg == "--quality") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            (arg == "--to" ? to : quality) = argv[++i];
+        } else if (arg.compare(0, 5, "--to=") == 0) {
+            to = argv[i] + 5;
+        } else if (arg.compare(0, 10, "--quality=") == 0) {
+            quality = argv[i] + 10;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 3) return Usage("give the course folder, the discipline and at least one package");
+    if (!to || !*to) return Usage("give the destination folder with --to DIR");
+    const DWORD discipline = Number(positional[1].c_str());
+    if (!discipline) return Usage("the discipline '" + positional[1] + "' is not a number above 0");
+    std::vector<DWORD> packages;
+    for (size_t i = 2; i < positional.size(); ++i) {
+        const DWORD package = Number(positional[i].c_str());
+        if (!package) return Usage("the package '" + positional[i] + "' is not a number above 0");
+        packages.push_back(package);
+    }
+    std::vector<BYTE> qualities;
+    if (!Qualities(quality, &qualities)) return Usage(std::string("--quality takes 1, 2 and 3, comma-separated, not '") + quality + "'");
+
+    // The course and its discipline.
+    const CString course = SystemPath(positional[0]) + "\\";
+    if (!FileExists(course + "Content.ini"))
+        return Fail("no Content.ini in " + positional[0] + ": it is not a course folder");
+    CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
+    const bool listed = cgGetDisciplines(course, &disciplines);
+    const CDisciplineInfo* info = disciplines.Find(discipline);
+    if (!info) {
+        std::string known;
+        for (DWORD i = 0; i < disciplines.GetCount(); ++i)
+            known += (i ? ", " : "") + std::to_string(disciplines.GetKeyAt(i));
+        return Fail("the course has no discipline " + std::to_string(discipline) +
+                    (known.empty() ? std::string(listed ? "" : " (its Content.ini cannot be read whole)")
+                                   : " (its disciplines: " + known + ")"));
+    }
+    if (info->m_byType != 0)
+        return Fail("discipline " + std::to_string(discipline) + " is only listed (Type " +
+                    std::to_string(info->m_byType) + "): it has no content to export");
+
+    CloseCourse close;
+    CString database;
+    database.Format("%sD%03lu\\Content.mdb", course.c_str(), discipline);
+    if (!cgOpen_Database(course, discipline))
+        return Fail("cannot open discipline " + std::to_string(discipline) + " of " + positional[0] +
+                    " with its database " + database.c_str());
+
+    // The destination root, its package folder and its Content.ini; the
+    // messages name them as the command line did.
+    const CString root = SystemPath(to) + "\\";
+    CString package, name;
+    package.Format("%sD%03lu\\", root.c_str(), discipline);
+    std::string shown = to;
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    name.Format("D%03lu", discipline);
+    shown += std::string("/") + name.c_str();
+    if (!DirectoryExists(package) && !CreateDirectoryPath(package))
+        return Fail("cannot make the folder " + shown + ": " + LastCause());
+    const bool exportedBefore = FileExists(package + "Content.mdb");
+    if (const std::string failed = WriteRootContentIni(root, {{discipline, info->m_dwParam}}); !failed.empty())
+        return Fail(failed);
+
+    std::vector<std::string> problems;
+    const bool exported = ExportPackages(discipline, packages, qualities, root, true, &problems);
+    for (const std::string& line : problems) std::fprintf(stderr, "error: %s\n", line.c_str());
+    if (!exported) {
+        if (exportedBefore)
+            std::fprintf(stderr, "coursehost export: %s holds an export already; export into another folder\n",
+                         shown.c_str());
+        return Fail("the export into " + shown + " failed with " + std::to_string(problems.size()) + " problem(s)");
+    }
+    std::printf("exported: %zu package(s) of discipline %lu into %s\n", packages.size(),
+                static_cast<unsigned long>(discipline), shown.c_str());
+    return 0;
+}
