@@ -24,6 +24,9 @@ struct PostgresServer {
 
     PostgresServer()
     {
+        // Run as root, the server is another user, who must reach the folder.
+        std::filesystem::permissions(folder.Linux(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                     std::filesystem::perm_options::add);
         const std::string out = dbtest::RunProgram(folder, ServerScript() + " start " + dbtest::ShellQuoted(folder.Linux("pg")));
         port = out.substr(0, out.find('\n'));
         started = !port.empty();
