@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 void BenchMismatch(const std::string& what);
 
@@ -15,3 +17,30 @@ void BenchMismatch(const std::string& what);
     do {                                                       \
         if (!(condition)) BenchMismatch(std::string(what));    \
     } while (0)
+
+// Seconds per piece of work, one per round, ours and the reference's taken in
+// turn in the same run.
+struct BenchRounds {
+    std::vector<double> ours, ref;
+};
+
+inline double BenchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median round as the benchmark's time; on our side also the lowest and
+// highest ratio of a round, the goal and the number of rounds.
+inline void ReportRounds(benchmark::State& state, const BenchRounds& r, bool ours, double goal)
+{
+    const double median = BenchMedian(ours ? r.ours : r.ref);
+    for (auto _ : state) state.SetIterationTime(median);
+    if (!ours) return;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
+    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["goal"] = goal;
+    state.counters["rounds"] = static_cast<double>(r.ours.size());
+}

@@ -30,15 +30,7 @@ constexpr int kRounds = 9;
 
 // --- Timing in turns ------------------------------------------------------------
 
-struct Rounds {
-    std::vector<double> ours, ref;  // seconds per operation, one per round
-};
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Rounds = BenchRounds;  // seconds per operation, one per round
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,15 +67,7 @@ Rounds InTurns(const std::function<double()>& ours, const std::function<double()
 // lowest and highest per-round ratio and the goal.
 void Report(benchmark::State& state, const Rounds& r, bool ours, double goal)
 {
-    const double median = Median(ours ? r.ours : r.ref);
-    for (auto _ : state) state.SetIterationTime(median);
-    if (!ours) return;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
-    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["goal"] = goal;
-    state.counters["rounds"] = kRounds;
+    ReportRounds(state, r, ours, goal);
 }
 
 // --- The data -----------------------------------------------------------------------

@@ -51,15 +51,7 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-struct Rounds {
-    std::vector<double> ours, ref;  // seconds per open, one per round
-};
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Rounds = BenchRounds;  // seconds per open, one per round
 
 // --- The course ---------------------------------------------------------------------
 
@@ -663,15 +655,7 @@ const Rounds& OpenRounds()
 void Report(benchmark::State& state, bool ours)
 {
     const Rounds& r = OpenRounds();
-    const double median = Median(ours ? r.ours : r.ref);
-    for (auto _ : state) state.SetIterationTime(median);
-    if (!ours) return;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
-    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["goal"] = 2.0;
-    state.counters["rounds"] = kRounds;
+    ReportRounds(state, r, ours, 2.0);
 }
 
 void OursOpen(benchmark::State& state) { Report(state, true); }

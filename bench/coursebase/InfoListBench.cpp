@@ -25,15 +25,7 @@ constexpr int kRounds = 9;
 
 using Clock = std::chrono::steady_clock;
 
-struct Rounds {
-    std::vector<double> ours, ref;  // seconds per look-up, one per round
-};
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Rounds = BenchRounds;  // seconds per look-up, one per round
 
 struct Data {
     CResVideoQuestionsInfos list;
@@ -134,15 +126,7 @@ const Rounds& LookupRounds()
 void Report(benchmark::State& state, bool ours)
 {
     const Rounds& r = LookupRounds();
-    const double median = Median(ours ? r.ours : r.ref);
-    for (auto _ : state) state.SetIterationTime(median);
-    if (!ours) return;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
-    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["goal"] = 1.5;
-    state.counters["rounds"] = kRounds;
+    ReportRounds(state, r, ours, 1.5);
 }
 
 void OursGetResourceByte(benchmark::State& state) { Report(state, true); }

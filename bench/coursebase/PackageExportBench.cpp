@@ -38,12 +38,6 @@ namespace fs = std::filesystem;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 std::string Name(const char* format, unsigned a, unsigned b = 0)
 {
     char text[128];
@@ -161,9 +155,7 @@ bool HasAllMedia(const std::string& base)
     return true;
 }
 
-struct Rounds {
-    std::vector<double> ours, ref;  // seconds per export, one per round
-};
+using Rounds = BenchRounds;  // seconds per export, one per round
 
 const Rounds& ExportRounds()
 {
@@ -222,15 +214,7 @@ const Rounds& ExportRounds()
 void Report(benchmark::State& state, bool ours)
 {
     const Rounds& r = ExportRounds();
-    const double median = Median(ours ? r.ours : r.ref);
-    for (auto _ : state) state.SetIterationTime(median);
-    if (!ours) return;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
-    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
-    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
-    state.counters["goal"] = 3.0;
-    state.counters["rounds"] = kRounds;
+    ReportRounds(state, r, ours, 3.0);
 }
 
 void OursExport(benchmark::State& state) { Report(state, true); }
