@@ -77,8 +77,8 @@ void PrintConjugateHelp()
 {
     std::string installed;
     for (const char* code : {"ALL", "ITA", "FRA", "DUT", "ESP", "ANG", "AME"}) {
-        const CString path = GetPluginPath(ConjuNomBibliotheque(code));
-        if (access(path.c_str(), R_OK) == 0) installed += std::string(" ") + code;
+        const std::string path = MapPath(GetPluginPath(ConjuNomBibliotheque(code)).c_str());
+        if (!path.empty() && access(path.c_str(), R_OK) == 0) installed += std::string(" ") + code;
     }
     if (installed.empty()) installed = " none";
     std::printf(

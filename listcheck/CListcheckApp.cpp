@@ -158,6 +158,16 @@ CListcheckApp::CommandLine CListcheckApp::ParseCommandLine(int argc, const char*
 
 int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowRunner& runWindow)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: Listcheck [LIST]\n       Listcheck --verify LIST\n       Listcheck --correct LIST\n"
+                    "\n"
+                    "Checks the files an .xfl list names against the CRC-32 and size it holds: in a\n"
+                    "window, or with --verify for scripts (the log of the files in error on standard\n"
+                    "output, progress on standard error); --correct also stores the CRCs found.\n"
+                    "\n"
+                    "exit status: 0 no error left; 1 errors; 2 the list does not load, or bad usage.\n");
+        return 0;
+    }
     const CommandLine line = ParseCommandLine(argc, argv);
     // A usage error touches nothing: the document type is registered by a run.
     if (line.mode != CommandLine::usage && (line.mode != CommandLine::window || runWindow))
