@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -45,6 +46,10 @@ BOOL CSocket::Create()
         Close();
         return FALSE;
     }
+    // A command and its data go out at once, not held for the peer's
+    // delayed acknowledgement.
+    const int on = 1;
+    (void)::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return TRUE;
 }
 
@@ -114,6 +119,17 @@ bool CSocket::Wait(WaitFor what)
     }
 }
 
+bool CSocket::Expired()
+{
+    if (!IsDeadlinePassed()) return false;
+    // The time is up even though bytes keep coming: the call ends as a wait would.
+    m_blocking = true;
+    m_cancelled = false;
+    OnMessagePending();
+    m_blocking = false;
+    return true;
+}
+
 BOOL CSocket::Connect(const char* host, UINT port)
 {
     if (m_fd < 0 || !host || !*host || port > 65535) return FALSE;
@@ -164,7 +180,7 @@ int CSocket::RawSend(const char* data, int length)
 
 int CSocket::Send(const void* data, int length)
 {
-    if (m_fd < 0 || length < 0 || (!data && length)) return SOCKET_ERROR;
+    if (m_fd < 0 || length < 0 || (!data && length) || Expired()) return SOCKET_ERROR;
     if (!IsTls()) return RawSend(static_cast<const char*>(data), length);
     int sent = 0;
     while (sent < length) {
@@ -189,7 +205,7 @@ int CSocket::Send(const void* data, int length)
 
 int CSocket::Receive(void* data, int length)
 {
-    if (m_fd < 0 || length <= 0 || !data) return SOCKET_ERROR;
+    if (m_fd < 0 || length <= 0 || !data || Expired()) return SOCKET_ERROR;
     if (!IsTls()) {
         for (;;) {
             const ssize_t n = ::recv(m_fd, data, static_cast<size_t>(length), 0);

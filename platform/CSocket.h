@@ -69,6 +69,8 @@ private:
     enum class WaitFor { Read, Write };
     // Waits until fd is ready; false when cancelled or the deadline passed.
     bool Wait(WaitFor what);
+    // True when the deadline has passed (OnMessagePending has run).
+    bool Expired();
     int RawSend(const char* data, int length);
 
     int m_fd = -1;
