@@ -253,3 +253,39 @@ TEST_F(Pop3ClientTest, InjectionRefusedBeforeAnyByte)
 }
 
 }  // namespace
+
+namespace {
+
+// The server closes after each step of a whole session in turn: the client
+// reports the close (10), a reset connection (12) or, when its command met
+// the closed socket, the send (11); at once (well within its 10 s time-out),
+// never a success.
+TEST_F(Pop3ClientTest, CloseAtEachStep)
+{
+    const std::vector<LS::Step> session = {
+        LS::Send("+OK hi\r\n"), LS::Line(), LS::Send("-ERR\r\n"), LS::Line(), LS::Send("+OK\r\n"), LS::Line(),
+        LS::Send("+OK in\r\n"), LS::Line(), LS::Send("+OK 1 9\r\n"), LS::Line(), LS::Send("+OK 1 9\r\n"), LS::Line(),
+        LS::Send("+OK\r\nabc"), LS::Send("def\r\n.\r\n"), LS::Line(), LS::Send("+OK\r\n"), LS::Line()};
+    for (size_t steps = 0; steps <= session.size(); ++steps) {
+        SCOPED_TRACE("closed after step " + std::to_string(steps));
+        std::vector<LS::Step> script(session.begin(), session.begin() + static_cast<std::ptrdiff_t>(steps));
+        script.push_back(LS::Close());
+        LS server(script);
+        CPop3Client client;
+        client.SetTimeout(10000);
+        const auto start = std::chrono::steady_clock::now();
+        bool result = client.Login("127.0.0.1", server.Port(), "pupil", "s3cret");
+        WORD count = 0;
+        CString message;
+        if (result) result = client.Stat(count);
+        if (result) result = client.Retrieve(1, message);
+        if (result) result = client.Delete(1);
+        if (result) result = client.Quit();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(result);
+        const int e = client.GetLastError();
+        EXPECT_TRUE(e == 10 || e == 12 || e == 11) << e;
+    }
+}
+
+}  // namespace

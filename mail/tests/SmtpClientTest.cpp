@@ -368,3 +368,35 @@ TEST_F(SmtpClientTest, HostileServer)
 }
 
 }  // namespace
+
+namespace {
+
+// The server closes after each step of a whole dialogue in turn: the client
+// reports the close (7), a reset connection (5) or, when its command met the
+// closed socket, the send (4); at once (well within its 10 s time-out),
+// never a success.
+TEST_F(SmtpClientTest, CloseAtEachStep)
+{
+    const std::vector<LS::Step> dialogue = {
+        LS::Send("220 hi\r\n"),  LS::Line(), LS::Send("250 ok\r\n"), LS::Line(), LS::Send("250 ok\r\n"),
+        LS::Line(),              LS::Send("250 ok\r\n"), LS::Line(), LS::Send("354 go\r\n"), LS::Until("\r\n.\r\n"),
+        LS::Send("250 queued\r\n"), LS::Line()};
+    for (size_t steps = 0; steps <= dialogue.size(); ++steps) {
+        SCOPED_TRACE("closed after step " + std::to_string(steps));
+        std::vector<LS::Step> script(dialogue.begin(), dialogue.begin() + static_cast<std::ptrdiff_t>(steps));
+        script.push_back(LS::Close());
+        LS server(script);
+        CSmtpClient client(nullptr, nullptr, nullptr);
+        client.SetTimeout(10000);
+        const auto start = std::chrono::steady_clock::now();
+        bool result = client.Connect("127.0.0.1", server.Port());
+        if (result) result = client.SendMail("a@x.org", "b@y.org", "body\r\n");
+        if (result) result = client.Quit();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(result);
+        const int e = client.GetLastError();
+        EXPECT_TRUE(e == 7 || e == 5 || e == 4) << e;
+    }
+}
+
+}  // namespace
