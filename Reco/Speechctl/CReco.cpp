@@ -1,0 +1,439 @@
+#include "CReco.h"
+
+#include <cstdint>
+
+#include "BstrText.h"
+#include "CRecoSettings.h"
+#include "CRegistry.h"
+#include "FileAndSystemUtilities.h"
+#include "FileContentAndFolderTrees.h"
+#include "RecoTrace.h"
+
+namespace {
+
+const char kTraceUnit[] = "Duze1602.cpp";
+
+// A handle or an address as the dump shows it: 0x%08X, or sixteen digits
+// for an address wider than 32 bits.
+CString Hex(std::uintptr_t value)
+{
+    CString text;
+    if (value > 0xFFFFFFFFu) text.Format("0x%016llX", static_cast<unsigned long long>(value));
+    else text.Format("0x%08X", static_cast<UINT>(value));
+    return text;
+}
+
+CString Hex(const void* address) { return Hex(reinterpret_cast<std::uintptr_t>(address)); }
+
+CString Number(LONG value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString Trimmed(CString text)
+{
+    text.TrimLeft(' ');
+    text.TrimRight(' ');
+    return text;
+}
+
+// The out value of a member that did not run: 0 or empty.
+template <typename T>
+HRESULT NotRun(T* out)
+{
+    if (out) *out = T{};
+    return S_FALSE;
+}
+
+}  // namespace
+
+std::atomic<CReco*> TheCurrentReco{nullptr};
+
+CReco::CReco() : CReco(nullptr) {}
+
+CReco::CReco(_IDuze1602Events* early)
+{
+    if (early) {
+        DWORD cookie = 0;
+        (void)m_Connections.Advise(early, &cookie);
+    }
+    TheCurrentReco = this;
+    GetProductVersion();
+    m_WavesDir = CreateUniqueTempDir(GetTempDir());
+    if (m_WavesDir.IsEmpty()) RECO_TRACE('E', "Can't create the recordings folder in " + GetTempDir());
+    m_bSendEventRE = FALSE;
+    ClearHistory();
+    m_MixerStateFile = GetUniqueFileName();
+    RegisterEngineFolder();
+    ReadEnginePath();
+    CRecoSettings::Load();
+    m_SampleRate = CRecoSettings::GetSampleRate();
+    m_NoiseToVoiceJump = CRecoSettings::GetNoiseToVoiceJump();
+    m_bTrace = CRecoSettings::TraceAll();
+}
+
+CReco::~CReco()
+{
+    RECO_TRACE('M', "---> Destruction de CReco qui impl\xE9" "mente CReco (fermeture moteur)");
+    delete[] m_BufferIn;
+    m_BufferIn = nullptr;
+    _BufferInLength = 0;
+    ClearHistory();
+    // Only the folder this object made, never an empty path.
+    if (!m_WavesDir.IsEmpty()) {
+        if (!DeleteTree(m_WavesDir, true)) RECO_TRACE('W', "Can't delete " + m_WavesDir);
+        m_WavesDir.Empty();
+    }
+    RECO_TRACE('M', "<--- Destruction de CReco qui impl\xE9" "mente CReco OK");
+    CReco* self = this;
+    TheCurrentReco.compare_exchange_strong(self, nullptr);
+}
+
+void CReco::RegisterEngineFolder()
+{
+    CRegistry probe(HKEY_LOCAL_MACHINE, KEY_READ);
+    if (probe.Open(HKEY_LOCAL_MACHINE, RecoText::EngineSettingsKey, KEY_READ) ||
+        probe.Open(HKEY_CURRENT_USER, RecoText::EngineSettingsKey, KEY_READ))
+        return;
+    // "Software" is made where a new store lacks it.
+    CRegistry software(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS);
+    if (!(software.Open(HKEY_LOCAL_MACHINE, "", KEY_ALL_ACCESS) && software.CreateSubKey("Software")) &&
+        !(software.Open(HKEY_CURRENT_USER, "", KEY_ALL_ACCESS) && software.CreateSubKey("Software")))
+        return;
+    CString folder = AddBackslash(GetModuleDir(reinterpret_cast<const void*>(&TheCurrentReco)));
+    if (folder.IsEmpty() || !DirectoryExists(folder + RecoText::MicrophoneFolder)) {
+        folder = AddBackslash(GetWindowsDir());
+        if (folder.IsEmpty() || !DirectoryExists(folder + RecoText::MicrophoneFolder)) return;
+    }
+    if (software.CreateSubKey("Velmora") && software.CreateSubKey("LH1602"))
+        (void)software.SetString(RecoText::EnginePathValue, folder);
+}
+
+void CReco::ReadEnginePath()
+{
+    CRegistry registry(HKEY_LOCAL_MACHINE, KEY_READ);
+    if (!registry.Open(HKEY_LOCAL_MACHINE, RecoText::EngineSettingsKey, KEY_READ) &&
+        !registry.Open(HKEY_CURRENT_USER, RecoText::EngineSettingsKey, KEY_READ)) {
+        RECO_TRACE('W', "Registry does not contain reco infos...");
+        return;
+    }
+    CString path;
+    if (!registry.QueryString(RecoText::EnginePathValue, path)) return;
+    m_EnginePath = AddBackslash(path);
+    m_DBPath = AddBackslash(m_EnginePath + RecoText::MicrophoneFolder);
+}
+
+void CReco::GetProductVersion()
+{
+    const CString version(kSpeechctlProductVersion);
+    const int first = version.Find(',');
+    if (first < 0) {
+        m_VersionMajor = Trimmed(version);
+        m_VersionMinor.Empty();
+        return;
+    }
+    const int second = version.Find(',', first + 1);
+    m_VersionMajor = Trimmed(version.Left(first));
+    m_VersionMinor = Trimmed(second < 0 ? version.Mid(first + 1) : version.Mid(first + 1, second - first - 1));
+}
+
+bool CReco::IsAsrSuccess(DWORD code) { return code == 0 || code > 200; }
+
+BOOL CReco::FormatAsrError(const char* apiName, DWORD code)
+{
+    if (code == 0 || code > 200 || IsAsrSuccess(code)) return TRUE;
+    CString prefix;
+    prefix.Format("%s : ", apiName ? apiName : "");
+    // The engine's own text of the error comes with its binding; without it
+    // the number stands.
+    CString text;
+    text.Format("Error Nb %d", static_cast<int>(code));
+    m_Erreur = prefix + text;
+    return FALSE;
+}
+
+void CReco::ClearHistory()
+{
+    m_CurHistoryPos = -1;
+    for (auto it = m_History.rbegin(); it != m_History.rend(); ++it) {
+        RecoHistoryEntry* entry = it->get();
+        if (!entry) continue;
+        if (!entry->_WaveFile.IsEmpty() && FileExists(entry->_WaveFile)) (void)DeleteFileForce(entry->_WaveFile);
+        entry->_WaveFile.Empty();
+        entry->_WavBuffer.Empty();
+        entry->_F0Buffer.Empty();
+        entry->_Score = -1;
+        entry->_LOKATPos = -2;
+        it->reset();
+    }
+    m_History.clear();
+}
+
+// --- Events ---------------------------------------------------------------------
+
+void CReco::FireResultatExiste(const CString& waveFile)
+{
+    const std::u16string message = ToBstr(waveFile);
+    m_Connections.Fire([&](_IDuze1602Events& s) { s.ResultatExiste(message); });
+}
+
+void CReco::FireDebutDeParole()
+{
+    m_Connections.Fire([](_IDuze1602Events& s) { s.DebutDeParole(); });
+}
+
+void CReco::FireTimeOut()
+{
+    m_Connections.Fire([](_IDuze1602Events& s) { s.TimeOut(); });
+}
+
+void CReco::FireAttention(const CString& message)
+{
+    const std::u16string text = ToBstr(message);
+    m_Connections.Fire([&](_IDuze1602Events& s) { s.Attention(text); });
+}
+
+void CReco::FireEndOfDiffusion()
+{
+    m_Connections.Fire([](_IDuze1602Events& s) { s.EndOfDiffusion(); });
+}
+
+HRESULT CReco::Advise(_IDuze1602Events* sink, DWORD* cookie) { return m_Connections.Advise(sink, cookie); }
+
+HRESULT CReco::Unadvise(DWORD cookie) { return m_Connections.Unadvise(cookie); }
+
+// --- Traces -------------------------------------------------------------------------
+
+void CReco::TraceCaught(const char* name, const CString* exceptionText)
+{
+    CString text = CString("<--- ") + name;
+    if (exceptionText) text += RecoText::UncaughtException + exceptionText->Left(4095);
+    else text += RecoText::UnexpectedError;
+    RECO_TRACE('W', text);
+}
+
+void CReco::TraceErrorWithDump(const char* sourcePath, int line, const CString& text)
+{
+    RecoTrace('E', sourcePath, line, GetCurrentThreadId(), text);
+    RecoTrace('W', sourcePath, line, GetCurrentThreadId(), "Reco dump after error : \r\n" + BuildStateDump());
+}
+
+// --- State dump ---------------------------------------------------------------------
+
+CString CReco::BuildStateDump()
+{
+    CString d = "<*** Reco General State ***>\r\n";
+    {
+        std::lock_guard<std::mutex> hold(m_RecorderLock);
+        d += m_bSoundCardOk ? "Can play and Record" : "Can't play nor record";
+        d += "\r\n_theRecorder = " + Hex(_theRecorder);
+        if (!_theRecorder) d += " (No Recorder)";
+        d += "\r\n";
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_PlayerLock);
+        d += "_thePlayer = " + Hex(_thePlayer);
+        if (!_thePlayer) d += " (No Player)";
+        d += "\r\n";
+    }
+    auto line = [&d](const CString& text) { d += text + "\r\n"; };
+    auto format = [](const WAVEFORMATEX& f) {
+        CString text;
+        text.Format("{%ld, %ld, %ld, %ld, %ld}", static_cast<LONG>(f.wFormatTag), static_cast<LONG>(f.nChannels),
+                    static_cast<LONG>(f.nSamplesPerSec), static_cast<LONG>(f.nAvgBytesPerSec),
+                    static_cast<LONG>(f.nBlockAlign));
+        return text;
+    };
+    line(CString("m_bSendEventRE = ") + (m_bSendEventRE ? "TRUE : Send 'RESULTAT EXISTE' events"
+                                                        : "FALSE : Does not send 'RESULTAT EXISTE' events"));
+    line("m_engineState = " + Number(m_engineState) + " : " + GetEngineStateName(m_engineState));
+    line(CString("m_VocaAvecTranscriptions = ") +
+         (m_VocaAvecTranscriptions ? "TRUE : Voca with transcriptions" : "FALSE : Voca without transcriptions"));
+    line("m_CodeLangue = " + m_CodeLangue);
+    line(CString("m_RecoDepuisBuffer = ") + (m_RecoDepuisBuffer ? "TRUE" : "FALSE"));
+    line("m_TimeOut = " + Number(m_TimeOut) + "ms");
+    line(CString("m_bUseNBest = ") + (m_bUseNBest ? "TRUE : Use severals alternatives (nuages)"
+                                                  : "FALSE : Does not use severals alternatives (nuages)"));
+    line("m_Nom_base_donnees = " + m_Nom_base_donnees);
+    line("m_Erreur = " + m_Erreur);
+    line("m_asrError = " + Number(m_asrError));
+    line("m_hDb = " + Hex(m_hDb) + " (Base de donn\xE9" "es)");
+    line("m_hAsr = " + Hex(m_hAsr) + " (Moteur)");
+    line("m_hCtx = " + Hex(m_hCtx) + " (Contexte)");
+    line("m_hCtxNug = " + Hex(m_hCtxNug) + " (Contexte Nuage)");
+    line("m_WaveFormatLH = " + format(m_WaveFormatLH));
+    line("m_WaveFormatIn = " + format(m_WaveFormatIn));
+    line("m_User = " + m_User);
+    line("m_Langue = " + m_Langue);
+    line("m_Syntax = " + m_Syntax);
+    line("m_EnginePath = " + m_EnginePath);
+    line("m_DBPath = " + m_DBPath);
+    line("i_Langue = " + Number(i_Langue) + " (Id lesson Language)");
+    line("m_IdTimer = " + Number(static_cast<LONG>(m_IdTimer)));
+    d += "m_Vocabulaire = {\r\n";
+    for (int i = 0; i < m_Vocabulaire.GetSize(); ++i)
+        line("\t" + m_Vocabulaire[i] + (i + 1 < m_Vocabulaire.GetSize() ? "," : ""));
+    d += "}\r\n";
+    line("m_Chaine = " + m_Chaine);
+    line("m_ScoreLH = " + Number(m_ScoreLH));
+    line("m_Index = " + Number(m_Index));
+    line("m_VersionMajor = " + m_VersionMajor);
+    line("m_VersionMinor = " + m_VersionMinor);
+    line("_ErrLocAsr = " + Hex(_ErrLocAsr));
+    line("_ErrLocCtx = " + Hex(_ErrLocCtx));
+    line("_ErrLocKey = " + _ErrLocKey);
+    line(CString("_ErrLocFini = ") + (_ErrLocFini ? "TRUE" : "FALSE"));
+    line("_ErrLocMalPrononce = " + Number(_ErrLocMalPrononce));
+    line("m_TheCurrentReco = " + Hex(TheCurrentReco.load()));
+    line("m_WavesDir = " + m_WavesDir);
+    line("m_WavFileName = " + m_WavFileName);
+    line("m_BufferIn = " + Hex(m_BufferIn));
+    line("_BufferInLength = " + Number(_BufferInLength));
+    line("m_CurHistoryPos = " + Number(m_CurHistoryPos));
+    d += "m_History = {\r\n";
+    const size_t slots = m_History.size();
+    for (size_t i = 0; i < slots; ++i) {
+        const RecoHistoryEntry* entry = m_History[i].get();
+        CString label;
+        label.Format("%ld. ", static_cast<LONG>(i));
+        label += Hex(entry);
+        const char* comma = i + 1 < slots ? "," : "";
+        if (!entry) {
+            line("\t" + label + "{}" + comma);
+            continue;
+        }
+        line("\t" + label + " : {");
+        line("\t\t_WaveFile = " + entry->_WaveFile);
+        line("\t\t_WavBuffer = " + entry->_WavBuffer);
+        line("\t\t_F0Buffer = " + entry->_F0Buffer);
+        line("\t\t_Score = " + Number(entry->_Score));
+        line("\t\t_LOKATPos = " + Number(entry->_LOKATPos));
+        line(CString("\t}") + comma);
+    }
+    d += "}\r\n";
+    d += "</*** Reco General State ***>\r\n";
+    return d;
+}
+
+// --- Members of this part ------------------------------------------------------------
+
+HRESULT CReco::VersionMajor(std::u16string* major)
+{
+    return Guarded("VersionMajor", [&] {
+        if (!major) return S_FALSE;
+        *major = ToBstr(m_VersionMajor);
+        return S_OK;
+    });
+}
+
+HRESULT CReco::VersionMinor(std::u16string* minor)
+{
+    return Guarded("VersionMinor", [&] {
+        if (!minor) return S_FALSE;
+        *minor = ToBstr(m_VersionMinor);
+        return S_OK;
+    });
+}
+
+HRESULT CReco::get_HistoryPos(LONG* value)
+{
+    if (!value) return S_FALSE;
+    *value = m_CurHistoryPos;
+    return S_OK;
+}
+
+HRESULT CReco::get_HistorySize(LONG* value)
+{
+    if (!value) return S_FALSE;
+    *value = static_cast<LONG>(m_History.size());
+    return S_OK;
+}
+
+HRESULT CReco::Dump(std::u16string* r)
+{
+    return Guarded("Dump", [&] {
+        if (!r) return S_FALSE;
+        *r = ToBstr(BuildStateDump());
+        return S_OK;
+    });
+}
+
+HRESULT CReco::SetTempDirectory(const std::u16string& newTempDir)
+{
+    return Guarded("SetTempDirectory", [&] {
+        CString parent = AddBackslash(FromBstr(newTempDir));
+        if (parent.IsEmpty()) parent = GetTempDir();
+        // The new folder is made before the old one goes: a folder that
+        // cannot be made leaves the old one in use. One inside the old
+        // folder would go with it.
+        const CString oldDir = NormalizePath(m_WavesDir), newParent = NormalizePath(parent);
+        if (!oldDir.IsEmpty() &&
+            (newParent.CompareNoCase(oldDir) == 0 || !GetRelativePath(oldDir, newParent).IsEmpty())) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, "SetTempDirectory : " + parent + " is inside " + m_WavesDir);
+            return S_FALSE;
+        }
+        const CString made = CreateUniqueTempDir(parent);
+        if (made.IsEmpty()) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, "SetTempDirectory : Can't create a folder in " + parent);
+            return S_FALSE;
+        }
+        if (!m_WavesDir.IsEmpty() && !DeleteTree(m_WavesDir, true)) RECO_TRACE('W', "Can't delete " + m_WavesDir);
+        m_WavesDir = made;
+        return S_OK;
+    });
+}
+
+// --- Members of the engine, recognition and audio parts: not run yet ------------------
+
+HRESULT CReco::IsLanguageOk(const std::u16string&, LONG* ok) { return NotRun(ok); }
+HRESULT CReco::Initialisation(LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::InitialisationVocabulaire(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::InitialisationVocaAvecNug(const std::u16string&, const std::u16string&, LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::Reconnaissance(LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::ReconnaissanceFrom(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::GetIndexResultat(LONG* index) { return NotRun(index); }
+HRESULT CReco::GetScoreResultat(LONG* score) { return NotRun(score); }
+HRESULT CReco::GetChaineResultat(std::u16string* chaine) { return NotRun(chaine); }
+HRESULT CReco::LocalisationErreur(const std::u16string&, const ScriptTextArray*, const ScriptTextArray*, LONG* mot)
+{
+    return NotRun(mot);
+}
+HRESULT CReco::LocalisationErreurFrom(const std::u16string&, const std::u16string&, const ScriptTextArray*,
+                                      const ScriptTextArray*, LONG* mot)
+{
+    return NotRun(mot);
+}
+HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16string&, const std::u16string&, LONG* mot)
+{
+    return NotRun(mot);
+}
+HRESULT CReco::GetTranscription(const std::u16string&, std::u16string* transcription) { return NotRun(transcription); }
+HRESULT CReco::DetruireVocabulaire() { return S_FALSE; }
+HRESULT CReco::FermerMoteur() { return S_FALSE; }
+HRESULT CReco::GetEngineState(LONG* state) { return NotRun(state); }
+HRESULT CReco::IsRecording(LONG* recording) { return NotRun(recording); }
+HRESULT CReco::GetError(std::u16string* chaineErreur) { return NotRun(chaineErreur); }
+HRESULT CReco::HistoryBack(LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::HistoryForward(LONG* pRes) { return NotRun(pRes); }
+HRESULT CReco::HistoryGoTo(int) { return S_FALSE; }
+HRESULT CReco::ReinitHistory() { return S_FALSE; }
+HRESULT CReco::GetWaveBuffer(LONG, LONG, std::u16string* wave) { return NotRun(wave); }
+HRESULT CReco::GetF0Buffer(LONG, LONG, std::u16string* f0) { return NotRun(f0); }
+HRESULT CReco::GetWaveBufferFrom(const std::u16string&, LONG, LONG, std::u16string* wave) { return NotRun(wave); }
+HRESULT CReco::GetF0BufferFrom(const std::u16string&, LONG, LONG, std::u16string* f0) { return NotRun(f0); }
+HRESULT CReco::GetSoundDuration(const std::u16string&, int* r) { return NotRun(r); }
+HRESULT CReco::Play(const std::u16string&) { return S_FALSE; }
+HRESULT CReco::StopPlaying() { return S_FALSE; }
+HRESULT CReco::AttendrePlayerPret(LONG* ready) { return NotRun(ready); }
+HRESULT CReco::GetTempDirectory(std::u16string* dirname) { return NotRun(dirname); }
+HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
+HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
+HRESULT CReco::get_CodeLangue(std::u16string* value) { return NotRun(value); }
+HRESULT CReco::put_CodeLangue(const std::u16string&) { return S_FALSE; }
+HRESULT CReco::get_VocaAvecTranscriptions(LONG* value) { return NotRun(value); }
+HRESULT CReco::put_VocaAvecTranscriptions(LONG) { return S_FALSE; }
+HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }
+HRESULT CReco::put_TimeOut(LONG) { return S_FALSE; }
+HRESULT CReco::TestAndSetSampleRate(LONG, LONG* r) { return NotRun(r); }
