@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "AsrBinding.h"
 #include "BstrText.h"
 #include "CRecoSettings.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "RecoTrace.h"
+#include "SystemMessages.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ CReco::CReco(_IDuze1602Events* early)
     m_MixerStateFile = GetUniqueFileName();
     RegisterEngineFolder();
     ReadEnginePath();
-    CRecoSettings::Load();
+    // Unread settings keep their defaults.
+    (void)CRecoSettings::Load();
     m_SampleRate = CRecoSettings::GetSampleRate();
     m_NoiseToVoiceJump = CRecoSettings::GetNoiseToVoiceJump();
     m_bTrace = CRecoSettings::TraceAll();
@@ -80,6 +83,11 @@ CReco::~CReco()
     delete[] m_BufferIn;
     m_BufferIn = nullptr;
     _BufferInLength = 0;
+    if (!UnloadAsrEngine(kAsrVersion)) {
+        CString text;
+        text.Format("Can't unload recoDll : %s.", FormatSystemMessage(GetLastError()).c_str());
+        RECO_TRACE('W', text);
+    }
     ClearHistory();
     // Only the folder this object made, never an empty path.
     if (!m_WavesDir.IsEmpty()) {

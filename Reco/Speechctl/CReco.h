@@ -90,10 +90,10 @@ public:
 
     // --- Own operations ---
     // True for 0 and for a value above 200 (a handle).
-    virtual bool IsAsrSuccess(DWORD code);
+    [[nodiscard]] virtual bool IsAsrSuccess(DWORD code);
     // After an engine call: TRUE on success; otherwise m_Erreur =
     // apiName + " : " + the engine's text of the error (or "Error Nb %d").
-    virtual BOOL FormatAsrError(const char* apiName, DWORD code);
+    [[nodiscard]] virtual BOOL FormatAsrError(const char* apiName, DWORD code);
     // Fills m_VersionMajor and m_VersionMinor from the product version.
     virtual void GetProductVersion();
 

@@ -15,7 +15,7 @@ public:
     // left so) without the registry key, its "EnginePath" value or the
     // microphone folder; true otherwise, also when Config.ini or its
     // section is missing.
-    static bool Load();
+    [[nodiscard]] static bool Load();
     // Applies the [RECO] section of a loaded file, when it has one.
     static void ReadSection(CINIFile& ini);
 
