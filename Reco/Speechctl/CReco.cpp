@@ -1,13 +1,16 @@
 #include "CReco.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "AsrBinding.h"
 #include "BstrText.h"
+#include "CINIFile.h"
 #include "CRecoSettings.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "LanguageTable.h"
 #include "RecoTrace.h"
 #include "SystemMessages.h"
 
@@ -145,6 +148,85 @@ void CReco::GetProductVersion()
     const int second = version.Find(',', first + 1);
     m_VersionMajor = Trimmed(version.Left(first));
     m_VersionMinor = Trimmed(second < 0 ? version.Mid(first + 1) : version.Mid(first + 1, second - first - 1));
+}
+
+// The languages the engine is set up for, by their number in the language table.
+struct SpeechLanguage {
+    BYTE number;
+    const char* langue;
+    const char* user;
+    const char* syntax;
+};
+const SpeechLanguage kSpeechLanguages[] = {
+    {18, "Deutsch", "d", "Isolierte W\xF6rter"},
+    {17, "Fran\xE7" "ais", "f", "Mots Isol\xE9s"},
+    {33, "Espa\xF1ol Castellano", "e", "Palabras aisladas"},
+    {14, "British English", "GB", "Isolated Words"},
+    {15, "American English", "USA", "Isolated Words"},
+    {13, "Nederlands", "NDL", "Geisoleerde Woorden"},
+    {23, "Italiano", "it", "Parole Isolate"},
+    {43, "Nihongo", "Jp", "koritsu suru kotoba"},
+    {42, "Mandarin Chinese", "CS", "Isolated Words"},
+};
+
+BOOL CReco::GetLanguageInfo(const CString& code, CString& langue, CString& syntax, CString& user)
+{
+    const BYTE number = GetLanguageFromCode(code);
+    i_Langue = number;
+    for (const SpeechLanguage& l : kSpeechLanguages) {
+        if (l.number != number) continue;
+        langue = l.langue;
+        syntax = l.syntax;
+        user = l.user;
+        m_Erreur = "OK";
+        return TRUE;
+    }
+    i_Langue = 0;
+    m_Erreur.Format("ERROR : Unsupported Language : %s (%ld)", LanguageTable[number].name, static_cast<LONG>(number));
+    TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+    return FALSE;
+}
+
+BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
+{
+    const CString path = GetAsrIniPath(enginePath, kAsrVersion);
+    CINIFile ini;
+    if (path.IsEmpty() || !ini.Load(path)) {
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return FALSE;
+    }
+    if (!ini.SetSection("Databases")) (void)ini.AddSection("Databases");
+    CStringArray keys;
+    ini.GetKeys(keys);
+    for (int i = 0; i < keys.GetSize(); ++i)
+        if (ini.GetString(keys[i]).IsEmpty()) (void)ini.DeleteKey(keys[i]);
+    const LONG count = std::clamp<LONG>(ini.GetInt("NbrOfDatabases"), 0, 0x7FFFFFFE);
+    // No entry lies past the file's last line, whatever the count says.
+    const LONG listed = std::min(count, ini.m_LineCount);
+    LONG entry = 0;
+    for (LONG i = 1; i <= listed && entry == 0; ++i) {
+        CString name;
+        name.Format("DBDir%ldName", i);
+        if (ini.GetString(name) == m_Nom_base_donnees) entry = i;
+    }
+    CString key;
+    if (entry == 0) {
+        entry = count + 1;
+        CString number;
+        number.Format("%ld", entry);
+        key.Format("DBDir%ldName", entry);
+        if (!ini.SetString("NbrOfDatabases", number) || !ini.SetString(key, m_Nom_base_donnees)) {
+            m_Erreur = "Impossible d'ouvrir le fichier " + path;
+            return FALSE;
+        }
+    }
+    key.Format("DBDir%ld", entry);
+    if (!ini.SetString(key, dbFolder) || !ini.Save(path)) {
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return FALSE;
+    }
+    m_Erreur = "OK";
+    return TRUE;
 }
 
 bool CReco::IsAsrSuccess(DWORD code) { return code == 0 || code > 200; }

@@ -96,6 +96,15 @@ public:
     [[nodiscard]] virtual BOOL FormatAsrError(const char* apiName, DWORD code);
     // Fills m_VersionMajor and m_VersionMinor from the product version.
     virtual void GetProductVersion();
+    // The engine language, isolated-word syntax and engine user of a course
+    // code; i_Langue takes the code's number in the language table. FALSE
+    // for a code the engine is not set up for: Erreur says which (traced
+    // with the state) and the three outputs stay.
+    virtual BOOL GetLanguageInfo(const CString& code, CString& langue, CString& syntax, CString& user);
+    // Lists the control's database, Nom_base_donnees in dbFolder, in the
+    // engine's settings file below enginePath: an entry of that name gets
+    // the folder, else a new entry is added; keys without a value go.
+    [[nodiscard]] virtual BOOL RegisterDatabase(const CString& enginePath, const CString& dbFolder);
 
     // The whole state as "\r\n"-ended lines.
     CString BuildStateDump();
