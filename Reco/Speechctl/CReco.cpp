@@ -18,6 +18,9 @@ namespace {
 
 const char kTraceUnit[] = "Duze1602.cpp";
 
+// The longest text taken from the engine.
+constexpr DWORD kMaxEngineText = 65536;
+
 // A handle or an address as the dump shows it: 0x%08X, or sixteen digits
 // for an address wider than 32 bits.
 CString Hex(std::uintptr_t value)
@@ -150,6 +153,8 @@ void CReco::GetProductVersion()
     m_VersionMinor = Trimmed(second < 0 ? version.Mid(first + 1) : version.Mid(first + 1, second - first - 1));
 }
 
+namespace {
+
 // The languages the engine is set up for, by their number in the language table.
 struct SpeechLanguage {
     BYTE number;
@@ -169,15 +174,25 @@ const SpeechLanguage kSpeechLanguages[] = {
     {42, "Mandarin Chinese", "CS", "Isolated Words"},
 };
 
+const SpeechLanguage* FindSpeechLanguage(const CString& code, BYTE& number)
+{
+    number = GetLanguageFromCode(code);
+    for (const SpeechLanguage& l : kSpeechLanguages)
+        if (l.number == number) return &l;
+    return nullptr;
+}
+
+}  // namespace
+
 BOOL CReco::GetLanguageInfo(const CString& code, CString& langue, CString& syntax, CString& user)
 {
-    const BYTE number = GetLanguageFromCode(code);
+    BYTE number = 0;
+    const SpeechLanguage* l = FindSpeechLanguage(code, number);
     i_Langue = number;
-    for (const SpeechLanguage& l : kSpeechLanguages) {
-        if (l.number != number) continue;
-        langue = l.langue;
-        syntax = l.syntax;
-        user = l.user;
+    if (l) {
+        langue = l->langue;
+        syntax = l->syntax;
+        user = l->user;
         m_Erreur = "OK";
         return TRUE;
     }
@@ -236,10 +251,18 @@ BOOL CReco::FormatAsrError(const char* apiName, DWORD code)
     if (code == 0 || code > 200 || IsAsrSuccess(code)) return TRUE;
     CString prefix;
     prefix.Format("%s : ", apiName ? apiName : "");
-    // The engine's own text of the error comes with its binding; without it
-    // the number stands.
+    // The engine's text of the error, else its number.
     CString text;
-    text.Format("Error Nb %d", static_cast<int>(code));
+    DWORD size = 0;
+    const ASRRESULT sized = AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(LOWORD(code)), nullptr, &size);
+    m_asrError = static_cast<LONG>(sized);
+    if (sized == 0 && size > 0 && size <= kMaxEngineText) {
+        std::string buffer(size, '\0');
+        m_asrError = static_cast<LONG>(
+            AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(LOWORD(code)), buffer.data(), &size));
+        text = CString(buffer.c_str());
+    }
+    if (sized != 0 || text.GetLength() < 2) text.Format("Error Nb %d", static_cast<int>(code));
     m_Erreur = prefix + text;
     return FALSE;
 }
@@ -475,10 +498,247 @@ HRESULT CReco::SetTempDirectory(const std::u16string& newTempDir)
     });
 }
 
+// --- Engine session ----------------------------------------------------------------
+
+namespace {
+
+void StatusHandler(DWORD recogniser, DWORD state, DWORD detail)
+{
+    CReco* reco = TheCurrentReco.load();
+    if (!reco) {
+        RECO_TRACE('W', "StatusHandler, but no more reco!");
+        return;
+    }
+    reco->m_engineState = static_cast<LONG>(state);
+    RECO_TRACE('M', GetEngineStateName(reco->m_engineState));
+    reco->m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrStatusDetail, recogniser, &detail));
+    if (state == 6 && detail != 0) {
+        if (reco->m_bSendEventRE) reco->FireDebutDeParole();
+        else RECO_TRACE('M', "D\xE9" "but de parole not sent");
+    }
+}
+
+void ErrorHandler(DWORD a, DWORD b, DWORD code)
+{
+    CReco* reco = TheCurrentReco.load();
+    if (!reco) {
+        RECO_TRACE('W', "ErrorHandler, but no more reco!");
+        return;
+    }
+    char text[256] = {};
+    DWORD size = sizeof text;
+    reco->m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrErrorText, a, b, code, text, &size));
+    text[sizeof text - 1] = '\0';
+    RECO_TRACE('W', text);
+}
+
+DWORD ExNotifyHandler(DWORD notification, DWORD, DWORD kind, DWORD, void* userData)
+{
+    CReco* reco = TheCurrentReco.load();
+    if (!reco) {
+        RECO_TRACE('E', "ExNotifyHandler, but no more reco!");
+    } else if (userData != reco) {
+        reco->TraceErrorWithDump(kTraceUnit, __LINE__, "Notification with object problem !");
+    } else {
+        switch (LOWORD(kind)) {
+        case 1: reco->QueryResult(notification); break;
+        case 2: RECO_TRACE('W', "No Learning"); break;
+        case 4: (void)reco->ReportSignalQuality(notification); break;
+        default: break;
+        }
+    }
+    (void)AsrCall(&AsrApi::asrNotifyRelease, notification);
+    return 0;
+}
+
+}  // namespace
+
+void CReco::QueryResult(DWORD) {}
+
+LONG CReco::ReportSignalQuality(DWORD) { return 0; }
+
+BOOL CReco::InitEngine()
+{
+    RECO_TRACE('M', "---> Init du moteur");
+    m_hAsr = AsrCall(&AsrApi::asrRecOpenEx, m_hDb, "Win32", DWORD(0), &ErrorHandler, &StatusHandler, &ExNotifyHandler,
+                     static_cast<void*>(this));
+    m_asrError = static_cast<LONG>(m_hAsr);
+    m_engineState = 0;
+    if (m_hAsr == 0 || !FormatAsrError("asrRecOpenEx", m_hAsr)) {
+        if (m_hAsr == 0) m_Erreur = "asrRecOpenEx : no recogniser";
+        RECO_TRACE('W', m_Erreur);
+        m_hAsr = 0;
+        return FALSE;
+    }
+    RECO_TRACE('M', "<--- Init du moteur OK");
+    return TRUE;
+}
+
+BOOL CReco::UserExists(const CString& name)
+{
+    DWORD size = 0;
+    m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrDbQuery, m_hDb, DWORD(2), nullptr, &size));
+    if (m_asrError != 0 || size == 0 || size > kMaxEngineText) return FALSE;
+    std::string list(size, '\0');
+    m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrDbQuery, m_hDb, DWORD(2), static_cast<void*>(list.data()), &size));
+    if (m_asrError != 0) return FALSE;
+    // Names each ending with a 0 byte, the list with an empty one.
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = list.find('\0', at);
+        const std::string entry = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (entry.empty()) break;
+        if (end != std::string::npos && entry == name.str()) return TRUE;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return FALSE;
+}
+
+CString CReco::CreateUser(const CString& name)
+{
+    if (name.IsEmpty()) {
+        RECO_TRACE('W', "Utilisateur = NULL ou \"\"");
+        return CString();
+    }
+    if (UserExists(name)) {
+        CString text;
+        text.Format("Utilisateur %s existant", name.c_str());
+        RECO_TRACE('M', text);
+        return name;
+    }
+    bool ok = FormatAsrError("asrUsrCreate", AsrCall(&AsrApi::asrUsrCreate, m_hDb, name.c_str()));
+    ok = ok && FormatAsrError("asrUsrRegister",
+                              AsrCall(&AsrApi::asrUsrRegister, m_hDb, name.c_str(), DWORD(0), m_Langue.c_str()));
+    ok = ok && FormatAsrError("asrUsrEnable",
+                              AsrCall(&AsrApi::asrUsrEnable, m_hDb, name.c_str(), m_Langue.c_str(), DWORD(1)));
+    if (ok) return name;
+    RECO_TRACE('W', m_Erreur);
+    m_Erreur.Format("ERREUR : creation user %s", name.c_str());
+    return CString();
+}
+
+HRESULT CReco::Initialisation(LONG* pRes)
+{
+    LONG local = 0;
+    LONG& res = pRes ? *pRes : local;
+    return Guarded("Initialisation", [&]() -> HRESULT {
+        res = 0;
+        m_Erreur.Empty();
+        RECO_TRACE('M', "---> Initialisation()");
+        if (!m_bSoundCardOk) {
+            RECO_TRACE('W', "<--- Initialisation : SoundCard not ready");
+            return S_OK;
+        }
+        ClearHistory();
+        if (m_hDb == 0) {
+            if (m_EnginePath.IsEmpty()) {
+                m_Erreur = "ASR not found in registry.";
+                TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+                return S_FALSE;
+            }
+            if (!IsAsrEngineLoaded() && !LoadAsrEngine(m_EnginePath, kAsrVersion)) {
+                m_Erreur = "Can't load DLL L&H1602 (" + m_EnginePath + ")";
+                TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+                return S_FALSE;
+            }
+            if (!RegisterDatabase(m_EnginePath, m_DBPath)) {
+                m_Erreur = "Probl\xE8" "me mise \xE0 jour Moteur/DB dans Fichier ini";
+                RECO_TRACE('W', m_Erreur);
+                return S_FALSE;
+            }
+            m_hDb = AsrCall(&AsrApi::asrDbOpen, m_Nom_base_donnees.c_str());
+            m_asrError = static_cast<LONG>(m_hDb);
+            if (m_hDb == 0 || !FormatAsrError("asrDbOpen", m_hDb)) {
+                if (m_hDb == 0) m_Erreur = "asrDbOpen : no database";
+                TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+                m_hDb = 0;
+                return S_FALSE;
+            }
+        }
+        if (m_hAsr != 0) {
+            res = 1;
+            return S_OK;
+        }
+        if (!InitEngine()) {
+            m_Erreur = "Failed to initialize engine";
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        if (!FormatAsrError("asrRecSetMode", AsrCall(&AsrApi::asrRecSetMode, m_hAsr, DWORD(2)))) {
+            RECO_TRACE('W', m_Erreur);
+            return S_FALSE;
+        }
+        const LONG parameters[][2] = {{9, 18}, {13, 0}, {6, m_NoiseToVoiceJump}, {4, 500}, {8, 40},
+                                      {12, 0}, {1, 0},  {5, 0},                  {11, 2000}, {7, 0}};
+        for (const auto& p : parameters) {
+            const LONG value = p[1];
+            m_asrError = static_cast<LONG>(
+                AsrCall(&AsrApi::asrRecSetParam, m_hAsr, DWORD(p[0]), static_cast<const void*>(&value), DWORD(4)));
+        }
+        m_WaveFormatLH = MonoPcm16(11025);
+        m_WaveFormatIn = m_WaveFormatLH;
+        m_WaveFormatIn.nSamplesPerSec = static_cast<DWORD>(m_SampleRate);
+        m_WaveFormatIn.nAvgBytesPerSec = static_cast<DWORD>(m_SampleRate) * m_WaveFormatIn.nBlockAlign;
+        const ASRRESULT acquisition =
+            m_RecoDepuisBuffer ? AsrCall(&AsrApi::asrRecAcqOpenEx, m_hAsr, static_cast<const WAVEFORMATEX*>(&m_WaveFormatLH), DWORD(0))
+                               : AsrCall(&AsrApi::asrRecAcqOpenEx, m_hAsr, kAsrOwnInput, DWORD(2));
+        if (!FormatAsrError("asrRecAcqOpenEx", acquisition)) {
+            RECO_TRACE('W', m_Erreur);
+            return S_FALSE;
+        }
+        RECO_TRACE('M', "<--- Initialisation : OK");
+        res = 1;
+        m_Erreur = "OK";
+        return S_OK;
+    });
+}
+
+HRESULT CReco::IsLanguageOk(const std::u16string& lang, LONG* ok)
+{
+    LONG local = 0;
+    LONG& answer = ok ? *ok : local;
+    return Guarded("IsLanguageOk", [&]() -> HRESULT {
+        answer = 0;
+        const CString code = FromBstr(lang);
+        RECO_TRACE('M', "---> IsLanguageOk(" + code + ")");
+        if (m_hDb == 0) {
+            LONG initialised = 0;
+            (void)Initialisation(&initialised);
+            if (initialised == 0) return S_FALSE;
+        }
+        // Asking changes nothing of the object's language.
+        BYTE number = 0;
+        const SpeechLanguage* language = FindSpeechLanguage(code, number);
+        if (!language) return S_OK;
+        DWORD size = 0;
+        m_asrError = static_cast<LONG>(
+            AsrCall(&AsrApi::asrDbQueryLanguage, m_hDb, language->langue, DWORD(6), nullptr, &size));
+        if (m_asrError != 0) {
+            RECO_TRACE('W', "Big problem with IsLanguageOK, L&H have no answer");
+            return S_OK;
+        }
+        std::string data(std::min(size, kMaxEngineText), '\0');
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrDbQueryLanguage, m_hDb, language->langue, DWORD(6),
+                                               static_cast<void*>(data.data()), &dataSize));
+        answer = m_asrError == 0 && FileExists(m_DBPath + code + ".nug") ? 1 : 0;
+        RECO_TRACE('M', CString("---> IsLanguageOk() : ") + (answer ? "true" : "false"));
+        return S_OK;
+    });
+}
+
+HRESULT CReco::GetEngineState(LONG* state)
+{
+    return Guarded("GetEngineState", [&]() -> HRESULT {
+        RECO_TRACE('M', "---> GetEngineState()");
+        if (state) *state = m_engineState;
+        RECO_TRACE('M', CString("<--- GetEngineState : ") + GetEngineStateName(m_engineState));
+        return S_OK;
+    });
+}
+
 // --- Members of the engine, recognition and audio parts: not run yet ------------------
 
-HRESULT CReco::IsLanguageOk(const std::u16string&, LONG* ok) { return NotRun(ok); }
-HRESULT CReco::Initialisation(LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::InitialisationVocabulaire(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::InitialisationVocaAvecNug(const std::u16string&, const std::u16string&, LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::Reconnaissance(LONG* pRes) { return NotRun(pRes); }
@@ -502,7 +762,6 @@ HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16st
 HRESULT CReco::GetTranscription(const std::u16string&, std::u16string* transcription) { return NotRun(transcription); }
 HRESULT CReco::DetruireVocabulaire() { return S_FALSE; }
 HRESULT CReco::FermerMoteur() { return S_FALSE; }
-HRESULT CReco::GetEngineState(LONG* state) { return NotRun(state); }
 HRESULT CReco::IsRecording(LONG* recording) { return NotRun(recording); }
 HRESULT CReco::GetError(std::u16string* chaineErreur) { return NotRun(chaineErreur); }
 HRESULT CReco::HistoryBack(LONG* pRes) { return NotRun(pRes); }

@@ -96,6 +96,16 @@ public:
     [[nodiscard]] virtual BOOL FormatAsrError(const char* apiName, DWORD code);
     // Fills m_VersionMajor and m_VersionMinor from the product version.
     virtual void GetProductVersion();
+    // Opens the recogniser (m_hAsr) on the database with the engine callbacks.
+    BOOL InitEngine();
+    // The database's users hold name.
+    virtual BOOL UserExists(const CString& name);
+    // Makes the engine user name for m_Langue unless it exists; the name, or
+    // "" on failure.
+    virtual CString CreateUser(const CString& name);
+    // A results notification, and a signal-quality one (its quality code).
+    virtual void QueryResult(DWORD notification);
+    virtual LONG ReportSignalQuality(DWORD notification);
     // The engine language, isolated-word syntax and engine user of a course
     // code; i_Langue takes the code's number in the language table. FALSE
     // for a code the engine is not set up for: Erreur says which (traced

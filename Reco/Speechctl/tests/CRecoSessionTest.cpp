@@ -1,6 +1,8 @@
 // The engine session: the course languages and the engine's settings file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "CReco.h"
@@ -116,4 +118,211 @@ TEST(CRecoSession, RegisterDatabaseWithoutItsFile)
     EXPECT_EQ(reco.RegisterDatabase(reco.m_EnginePath, reco.m_DBPath), FALSE);
     EXPECT_EQ(reco.m_Erreur.str(), "Impossible d'ouvrir le fichier " + engine + "Asr1602\\LhAsrBin\\asrapi.ini");
     EXPECT_EQ(f.Snapshot("engine"), before);
+}
+
+namespace {
+
+// An engine folder with the scripted engine, its settings file and the
+// course languages' cloud files.
+struct EngineSetup {
+    RecoSandbox sandbox;
+    std::string folder;
+    std::unique_ptr<ScriptedEngine> engine;
+
+    explicit EngineSetup(const char* config = nullptr, const char* library = SCRIPTED_ENGINE)
+    {
+        const TestFolder& f = sandbox.Folder();
+        folder = sandbox.InstallEngine(config);
+        f.MakeFolder("engine/Asr1602/LhAsrBin");
+        f.Put("engine/Asr1602/LhAsrBin/asrapi.ini", "[Databases]\nNbrOfDatabases=0\n");
+        f.Put("engine/Asr1602/Mic1602/ANG.nug", "");
+        f.Put("engine/Asr1602/Mic1602/AME.nug", "");
+        f.Put("engine/Asr1602/Mic1602/FRA.nug", "");
+        if (library) engine = std::make_unique<ScriptedEngine>(f, "engine/Asr1602/asr3234.so", library);
+    }
+};
+
+const char kOpened[] =
+    "asrDbOpen(Velnet)\n"
+    "asrRecOpenEx(1001,Win32,0,error,status,notify,object)\n"
+    "asrRecSetMode(2001,2)\n"
+    "asrRecSetParam(2001,9,18,4)\n"
+    "asrRecSetParam(2001,13,0,4)\n"
+    "asrRecSetParam(2001,6,<noise>,4)\n"
+    "asrRecSetParam(2001,4,500,4)\n"
+    "asrRecSetParam(2001,8,40,4)\n"
+    "asrRecSetParam(2001,12,0,4)\n"
+    "asrRecSetParam(2001,1,0,4)\n"
+    "asrRecSetParam(2001,5,0,4)\n"
+    "asrRecSetParam(2001,11,2000,4)\n"
+    "asrRecSetParam(2001,7,0,4)\n"
+    "asrRecAcqOpenEx(2001,<acquisition>)\n";
+
+std::string Opened(const std::string& noise, const std::string& acquisition)
+{
+    std::string text = kOpened;
+    text.replace(text.find("<noise>"), 7, noise);
+    text.replace(text.find("<acquisition>"), 13, acquisition);
+    return text;
+}
+
+}  // namespace
+
+// Initialisation opens the database and the recogniser once, with its
+// parameters in order and its acquisition; each failure says why.
+TEST(CRecoSession, Initialisation)
+{
+    enum Setup { fine, ownInput, noisy, noLibrary, lacking, noSettingsFile, dbFails, modeFails, noEnginePath, noSoundCard };
+    const struct {
+        const char* name;
+        Setup setup;
+        HRESULT result;
+        LONG res;
+        std::string erreur;  // "<engine>" stands for the engine folder
+        std::string calls;
+    } cases[] = {
+        {"all fine", fine, S_OK, 1, "OK", Opened("1500", "1/1/11025/22050/2/16,0")},
+        {"the engine's own input", ownInput, S_OK, 1, "OK", Opened("1500", "-1,2")},
+        {"NoiseToVoiceJump and SampleRate set", noisy, S_OK, 1, "OK", Opened("4000", "1/1/11025/22050/2/16,0")},
+        {"no engine library", noLibrary, S_FALSE, 0, "Can't load DLL L&H1602 (<engine>)", ""},
+        {"a library without an operation", lacking, S_FALSE, 0, "Can't load DLL L&H1602 (<engine>)", ""},
+        {"no settings file", noSettingsFile, S_FALSE, 0, "Probl\xE8" "me mise \xE0 jour Moteur/DB dans Fichier ini", ""},
+        {"the database does not open", dbFails, S_FALSE, 0, "asrDbOpen : Error Nb 7", "asrDbOpen(Velnet)\nasrErrorText(0,0,7)\n"},
+        {"the mode is refused", modeFails, S_FALSE, 0, "asrRecSetMode : Error Nb 9",
+         "asrDbOpen(Velnet)\nasrRecOpenEx(1001,Win32,0,error,status,notify,object)\nasrRecSetMode(2001,2)\n"
+         "asrErrorText(0,0,9)\n"},
+        {"no engine in the registry", noEnginePath, S_FALSE, 0, "ASR not found in registry.", ""},
+        {"no sound card", noSoundCard, S_OK, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* config = c.setup == noisy ? "[RECO]\nNoiseToVoiceJump=5000\nSampleRate=22050\n" : nullptr;
+        const char* library = c.setup == noLibrary ? nullptr : c.setup == lacking ? SCRIPTED_ENGINE_LACKING : SCRIPTED_ENGINE;
+        EngineSetup setup(config, library);
+        if (setup.engine) {
+            ASSERT_TRUE(setup.engine->Ready());
+        }
+        if (c.setup == noSettingsFile) std::filesystem::remove(setup.sandbox.Folder().Linux("engine/Asr1602/LhAsrBin/asrapi.ini"));
+        if (c.setup == dbFails) setup.engine->Answer("asrDbOpen", 7);
+        if (c.setup == modeFails) setup.engine->Answer("asrRecSetMode", 9);
+        if (c.setup == noEnginePath) {
+            CRegistry reg(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS);
+            ASSERT_TRUE(reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora\\LH1602", KEY_ALL_ACCESS));
+            ASSERT_TRUE(reg.DeleteValue("EnginePath"));
+        }
+        CReco reco;
+        if (c.setup == ownInput) reco.m_RecoDepuisBuffer = 0;
+        if (c.setup == noSoundCard) reco.m_bSoundCardOk = FALSE;
+        LONG res = 5;
+        EXPECT_EQ(reco.Initialisation(&res), c.result);
+        EXPECT_EQ(res, c.res);
+        std::string erreur = c.erreur;
+        if (erreur.find("<engine>") != std::string::npos) erreur.replace(erreur.find("<engine>"), 8, setup.folder);
+        EXPECT_EQ(reco.m_Erreur.str(), erreur);
+        if (setup.engine && c.setup != lacking) {
+            EXPECT_EQ(setup.engine->Calls(), c.calls);
+        }
+        if (c.result != S_OK || c.res != 1) continue;
+        EXPECT_EQ(reco.m_hDb, 1001u);
+        EXPECT_EQ(reco.m_hAsr, 2001u);
+        EXPECT_EQ(reco.m_WaveFormatIn.nSamplesPerSec, c.setup == noisy ? 22050u : 11025u);
+        EXPECT_EQ(reco.m_WaveFormatIn.nAvgBytesPerSec, c.setup == noisy ? 44100u : 22050u);
+        // Once open, nothing is asked of the engine again.
+        res = 0;
+        EXPECT_EQ(reco.Initialisation(&res), S_OK);
+        EXPECT_EQ(res, 1);
+        EXPECT_EQ(setup.engine->Calls(), "");
+    }
+}
+
+TEST(CRecoSession, EngineUsers)
+{
+    EngineSetup setup;
+    ASSERT_TRUE(setup.engine->Ready());
+    CReco reco;
+    LONG res = 0;
+    ASSERT_EQ(reco.Initialisation(&res), S_OK);
+    setup.engine->Calls();
+    reco.m_Langue = "British English";
+    setup.engine->AddUser("USA");
+    const struct {
+        const char* name;
+        const char* user;
+        const char* failing;  // an operation made to fail
+        const char* created;  // CreateUser's answer
+        const char* calls;
+    } cases[] = {
+        {"a new user", "GB", nullptr, "GB",
+         "asrDbQuery(1001,2,null)\nasrDbQuery(1001,2,buffer)\nasrUsrCreate(1001,GB)\n"
+         "asrUsrRegister(1001,GB,0,British English)\nasrUsrEnable(1001,GB,British English,1)\n"},
+        {"the same again", "GB", nullptr, "GB", "asrDbQuery(1001,2,null)\nasrDbQuery(1001,2,buffer)\n"},
+        {"one the engine had", "USA", nullptr, "USA", "asrDbQuery(1001,2,null)\nasrDbQuery(1001,2,buffer)\n"},
+        {"no name", "", nullptr, "", ""},
+        {"registration refused", "d", "asrUsrRegister", "",
+         "asrDbQuery(1001,2,null)\nasrDbQuery(1001,2,buffer)\nasrUsrCreate(1001,d)\n"
+         "asrUsrRegister(1001,d,0,British English)\nasrErrorText(0,0,3)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing) setup.engine->Answer(c.failing, 3);
+        EXPECT_EQ(reco.CreateUser(c.user).str(), c.created);
+        EXPECT_EQ(setup.engine->Calls(), c.calls);
+        if (c.failing) {
+            EXPECT_EQ(reco.m_Erreur.str(), std::string("ERREUR : creation user ") + c.user);
+        }
+    }
+    EXPECT_TRUE(reco.UserExists("GB"));
+    EXPECT_TRUE(reco.UserExists("USA"));
+    EXPECT_FALSE(reco.UserExists("US"));
+    EXPECT_TRUE(reco.UserExists("d")) << "made, but not registered: the engine still lists it";
+}
+
+// IsLanguageOk answers from the engine and the cloud files, and changes
+// nothing of the object's language.
+TEST(CRecoSession, IsLanguageOk)
+{
+    EngineSetup setup;
+    ASSERT_TRUE(setup.engine->Ready());
+    CReco reco;
+    reco.m_CodeLangue = "AME";
+    reco.i_Langue = 15;
+    reco.m_Langue = "American English";
+    reco.m_User = "USA";
+    reco.m_Syntax = "Isolated Words";
+    const struct {
+        const char* code;
+        LONG ok;
+    } cases[] = {{"ANG", 1}, {"AME", 1}, {"ame", 1}, {"FRA", 0}, {"ALL", 0}, {"ESP", 0}, {"DUT", 0},
+                 {"ITA", 0}, {"KAN", 0}, {"PIN", 0}, {"XYZ", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        LONG ok = 7;
+        EXPECT_EQ(reco.IsLanguageOk(ToBstr(c.code), &ok), S_OK);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(reco.i_Langue, 15);
+        EXPECT_EQ(reco.m_CodeLangue, "AME");
+        EXPECT_EQ(reco.m_Langue, "American English");
+        EXPECT_EQ(reco.m_User, "USA");
+        EXPECT_EQ(reco.m_Syntax, "Isolated Words");
+    }
+    // Without its cloud file a language the engine knows is not usable.
+    std::filesystem::remove(setup.sandbox.Folder().Linux("engine/Asr1602/Mic1602/ANG.nug"));
+    LONG ok = 7;
+    EXPECT_EQ(reco.IsLanguageOk(u"ANG", &ok), S_OK);
+    EXPECT_EQ(ok, 0);
+
+    LONG state = -1;
+    reco.m_engineState = 6;
+    EXPECT_EQ(reco.GetEngineState(&state), S_OK);
+    EXPECT_EQ(state, 6);
+}
+
+// Without an engine IsLanguageOk cannot answer.
+TEST(CRecoSession, IsLanguageOkWithoutEngine)
+{
+    EngineSetup setup(nullptr, nullptr);
+    CReco reco;
+    LONG ok = 7;
+    EXPECT_EQ(reco.IsLanguageOk(u"ANG", &ok), S_FALSE);
+    EXPECT_EQ(ok, 0);
 }

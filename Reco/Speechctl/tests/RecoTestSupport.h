@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "BstrText.h"
 #include "CRegistry.h"
 #include "IDuze1602.h"
+#include "ModuleLoader.h"
 #include "RegistryStore.h"
 #include "TestFolder.h"
 
@@ -152,3 +155,51 @@ inline TraceRecord ParseRecord(const std::string& record)
     r.text = record.substr(b4 + 1);
     return r;
 }
+
+// The scripted engine library (tests/ScriptedAsrEngine.cpp) installed in an
+// engine folder, with its test handles.
+class ScriptedEngine {
+public:
+    // Copies built to rel (below the test folder) and opens it as the
+    // binding will (the same file: the same module and state).
+    ScriptedEngine(const TestFolder& folder, const std::string& rel, const char* built)
+    {
+        const std::filesystem::path target = folder.Linux(rel);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(built, target);
+        m_module = LoadLibrary(target.string().c_str());
+        if (!m_module) return;
+        m_reset = GetProcAddressAs<void (*)()>(m_module, "ScriptedAsrReset");
+        m_log = GetProcAddressAs<const char* (*)()>(m_module, "ScriptedAsrLog");
+        m_answer = GetProcAddressAs<void (*)(const char*, DWORD)>(m_module, "ScriptedAsrAnswer");
+        m_addUser = GetProcAddressAs<void (*)(const char*)>(m_module, "ScriptedAsrAddUser");
+        if (m_reset) m_reset();
+    }
+    ~ScriptedEngine()
+    {
+        if (m_module) (void)FreeLibrary(m_module);
+    }
+    ScriptedEngine(const ScriptedEngine&) = delete;
+    ScriptedEngine& operator=(const ScriptedEngine&) = delete;
+
+    bool Ready() const { return m_reset && m_log && m_answer && m_addUser; }
+    std::string Log() const { return m_log(); }
+    // The calls made since the last look.
+    std::string Calls()
+    {
+        const std::string all = Log();
+        const std::string fresh = all.substr(std::min(m_seen, all.size()));
+        m_seen = all.size();
+        return fresh;
+    }
+    void Answer(const char* operation, DWORD code) const { m_answer(operation, code); }
+    void AddUser(const char* name) const { m_addUser(name); }
+
+private:
+    HMODULE m_module = nullptr;
+    void (*m_reset)() = nullptr;
+    const char* (*m_log)() = nullptr;
+    void (*m_answer)(const char*, DWORD) = nullptr;
+    void (*m_addUser)(const char*) = nullptr;
+    size_t m_seen = 0;
+};
