@@ -1,6 +1,7 @@
 #include "CReco.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "AsrBinding.h"
@@ -11,6 +12,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "LanguageTable.h"
+#include "RecoMessagePump.h"
 #include "RecoTrace.h"
 #include "SystemMessages.h"
 
@@ -86,9 +88,11 @@ CReco::CReco(_IDuze1602Events* early)
 CReco::~CReco()
 {
     RECO_TRACE('M', "---> Destruction de CReco qui impl\xE9" "mente CReco (fermeture moteur)");
+    StopEngine();
     delete[] m_BufferIn;
     m_BufferIn = nullptr;
     _BufferInLength = 0;
+    CloseEngineObjects();
     if (!UnloadAsrEngine(kAsrVersion)) {
         CString text;
         text.Format("Can't unload recoDll : %s.", FormatSystemMessage(GetLastError()).c_str());
@@ -103,6 +107,36 @@ CReco::~CReco()
     RECO_TRACE('M', "<--- Destruction de CReco qui impl\xE9" "mente CReco OK");
     CReco* self = this;
     TheCurrentReco.compare_exchange_strong(self, nullptr);
+}
+
+void CReco::CloseEngineObjects()
+{
+    auto check = [this](const char* name, ASRRESULT result) {
+        if (!FormatAsrError(name, result)) RECO_TRACE('W', m_Erreur);
+    };
+    const auto* none = static_cast<const AsrActivation*>(nullptr);
+    if (m_hAsr != 0) check("asrRecCtxDeactivate", AsrCall(&AsrApi::asrRecCtxActivate, m_hAsr, none, DWORD(0), DWORD(0)));
+    if (m_hCtx != 0) check("asrCtxClose", AsrCall(&AsrApi::asrCtxClose, m_hCtx, DWORD(0)));
+    if (m_hCtxNug != 0) check("asrCtxClose", AsrCall(&AsrApi::asrCtxClose, m_hCtxNug, DWORD(0)));
+    if (m_hAsr != 0) {
+        check("asrRecAcqClose", AsrCall(&AsrApi::asrRecAcqClose, m_hAsr));
+        check("asrRecClose", AsrCall(&AsrApi::asrRecClose, m_hAsr));
+    }
+    if (_ErrLocAsr != 0) {
+        check("asrRecBreak", AsrCall(&AsrApi::asrRecBreak, _ErrLocAsr));
+        check("asrRecCtxDeactivate", AsrCall(&AsrApi::asrRecCtxActivate, _ErrLocAsr, none, DWORD(0), DWORD(0)));
+        check("asrRecAcqClose", AsrCall(&AsrApi::asrRecAcqClose, _ErrLocAsr));
+        check("asrRecClose", AsrCall(&AsrApi::asrRecClose, _ErrLocAsr));
+    }
+    if (_ErrLocCtx != 0) {
+        check("asrCtxClose", AsrCall(&AsrApi::asrCtxClose, _ErrLocCtx, DWORD(0)));
+        check("asrCtxDelete", AsrCall(&AsrApi::asrCtxDelete, m_hDb, m_User.c_str(), "LocErreur"));
+    }
+    if (m_hDb != 0) {
+        if (!m_User.IsEmpty()) check("asrUsrDelete", AsrCall(&AsrApi::asrUsrDelete, m_hDb, m_User.c_str()));
+        check("asrDbClose", AsrCall(&AsrApi::asrDbClose, m_hDb));
+    }
+    m_hAsr = m_hCtx = m_hCtxNug = _ErrLocAsr = _ErrLocCtx = m_hDb = 0;
 }
 
 void CReco::RegisterEngineFolder()
@@ -737,6 +771,143 @@ HRESULT CReco::GetEngineState(LONG* state)
     });
 }
 
+BOOL CReco::WaitForState(LONG target)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_StateWaitMs);
+    for (;;) {
+        const LONG state = m_engineState;
+        if (target == -1 ? (state == 4 || (state >= 0 && state <= 3)) : state == target) return TRUE;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            CString text;
+            text.Format("WaitForState(%ld) : time out in state %ld (%s)", target, state, GetEngineStateName(state));
+            RECO_TRACE('W', text);
+            return FALSE;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        (void)PumpRecoMessages(static_cast<DWORD>(std::min<long long>(left, 50)));
+    }
+}
+
+void CReco::StopEngine()
+{
+    RECO_TRACE('M', "---> Arret du moteur");
+    m_bSendEventRE = FALSE;
+    m_IdTimer = 0;
+    if (m_hAsr == 0) return;
+    DWORD state = 0;
+    if (!FormatAsrError("asrRecGetState", AsrCall(&AsrApi::asrRecGetState, m_hAsr, &state))) {
+        TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+    } else if (state == 5 || state == 6 || state == 7) {
+        if (!FormatAsrError("asrRecBreak : ", AsrCall(&AsrApi::asrRecBreak, m_hAsr)))
+            RECO_TRACE('W', "==== Rien compris===" + m_Erreur);
+    }
+    (void)WaitForState(-1);
+    RECO_TRACE('M', "<--- Arret du moteur OK");
+}
+
+HRESULT CReco::FermerMoteur()
+{
+    return Guarded("FermerMoteur", [&]() -> HRESULT {
+        RECO_TRACE('M', "---> FermerMoteur()");
+        StopEngine();
+        m_Erreur = "OK";
+        RECO_TRACE('M', "<--- FermerMoteur");
+        return S_OK;
+    });
+}
+
+HRESULT CReco::DetruireVocabulaire()
+{
+    return Guarded("DetruireVocabulaire", [&]() -> HRESULT {
+        RECO_TRACE('M', "---> DetruireVocabulaire()");
+        if (m_Vocabulaire.GetSize() == 0) {
+            RECO_TRACE('M', "<--- DetruireVocabulaire");
+            return S_OK;
+        }
+        if (m_hAsr == 0) {
+            LONG initialised = 0;
+            if (Initialisation(&initialised) != S_OK || initialised == 0) {
+                RECO_TRACE('W', "<--- DetruireVocabulaire ERROR");
+                return S_FALSE;
+            }
+        }
+        StopEngine();
+        if (!FormatAsrError("asrRecCtxDeactivate", AsrCall(&AsrApi::asrRecCtxActivate, m_hAsr,
+                                                           static_cast<const AsrActivation*>(nullptr), DWORD(0), DWORD(0))))
+            RECO_TRACE('W', m_Erreur);
+        if (m_hCtxNug != 0) {
+            const ASRRESULT closed = AsrCall(&AsrApi::asrCtxClose, m_hCtxNug, DWORD(0));
+            if (closed != 0 && !FormatAsrError("asrCtxClose", closed)) RECO_TRACE('W', m_Erreur);
+            m_hCtxNug = 0;
+        }
+        if (!FormatAsrError("asrCtxClose", AsrCall(&AsrApi::asrCtxClose, m_hCtx, DWORD(0)))) RECO_TRACE('W', m_Erreur);
+        m_hCtx = 0;
+        m_Vocabulaire.RemoveAll();
+        m_Erreur = "OK";
+        RECO_TRACE('M', "<--- DetruireVocabulaire");
+        return S_OK;
+    });
+}
+
+HRESULT CReco::get_CodeLangue(std::u16string* value)
+{
+    return Guarded("get_CodeLangue", [&]() -> HRESULT {
+        if (value) *value = ToBstr(m_CodeLangue);
+        m_Erreur = "OK";
+        return S_OK;
+    });
+}
+
+HRESULT CReco::put_CodeLangue(const std::u16string& value)
+{
+    return Guarded("put_CodeLangue", [&]() -> HRESULT {
+        const CString code = FromBstr(value);
+        RECO_TRACE('M', "---> put_CodeLangue(" + code + ")");
+        if (code == m_CodeLangue) {
+            RECO_TRACE('M', "<--- put_CodeLangue OK (inchang\xE9)");
+            return S_OK;
+        }
+        if (m_hAsr == 0) {
+            LONG initialised = 0;
+            if (Initialisation(&initialised) != S_OK || initialised == 0) {
+                RECO_TRACE('W', "<--- put_CodeLangue ERROR");
+                return S_FALSE;
+            }
+        }
+        // A language neither the table nor the engine has changes nothing.
+        BYTE number = 0;
+        const SpeechLanguage* language = FindSpeechLanguage(code, number);
+        DWORD size = 0;
+        if (language) {
+            m_asrError = static_cast<LONG>(
+                AsrCall(&AsrApi::asrDbQueryLanguage, m_hDb, language->langue, DWORD(6), nullptr, &size));
+        }
+        if (!language || m_asrError != 0) {
+            m_Erreur.Format("ERROR : Unsupported Language : %s (%ld)", LanguageTable[number].name,
+                            static_cast<LONG>(number));
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        if (!m_User.IsEmpty() && UserExists(m_User)) {
+            StopEngine();
+            (void)DetruireVocabulaire();
+            if (!FormatAsrError("asrUsrDelete", AsrCall(&AsrApi::asrUsrDelete, m_hDb, m_User.c_str())))
+                RECO_TRACE('W', m_Erreur);
+        }
+        (void)GetLanguageInfo(code, m_Langue, m_Syntax, m_User);
+        if (CreateUser(m_User).IsEmpty()) {
+            m_Erreur = "PAS OK";
+            RECO_TRACE('W', "<--- put_CodeLangue ERROR");
+            return S_FALSE;
+        }
+        m_CodeLangue = code;
+        m_Erreur = "OK";
+        RECO_TRACE('M', "<--- put_CodeLangue OK");
+        return S_OK;
+    });
+}
+
 // --- Members of the engine, recognition and audio parts: not run yet ------------------
 
 HRESULT CReco::InitialisationVocabulaire(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
@@ -760,8 +931,6 @@ HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16st
     return NotRun(mot);
 }
 HRESULT CReco::GetTranscription(const std::u16string&, std::u16string* transcription) { return NotRun(transcription); }
-HRESULT CReco::DetruireVocabulaire() { return S_FALSE; }
-HRESULT CReco::FermerMoteur() { return S_FALSE; }
 HRESULT CReco::IsRecording(LONG* recording) { return NotRun(recording); }
 HRESULT CReco::GetError(std::u16string* chaineErreur) { return NotRun(chaineErreur); }
 HRESULT CReco::HistoryBack(LONG* pRes) { return NotRun(pRes); }
@@ -779,8 +948,6 @@ HRESULT CReco::AttendrePlayerPret(LONG* ready) { return NotRun(ready); }
 HRESULT CReco::GetTempDirectory(std::u16string* dirname) { return NotRun(dirname); }
 HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
-HRESULT CReco::get_CodeLangue(std::u16string* value) { return NotRun(value); }
-HRESULT CReco::put_CodeLangue(const std::u16string&) { return S_FALSE; }
 HRESULT CReco::get_VocaAvecTranscriptions(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_VocaAvecTranscriptions(LONG) { return S_FALSE; }
 HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }

@@ -96,6 +96,13 @@ public:
     [[nodiscard]] virtual BOOL FormatAsrError(const char* apiName, DWORD code);
     // Fills m_VersionMajor and m_VersionMinor from the product version.
     virtual void GetProductVersion();
+    // Stops a running recognition: no more result events, the engine broken
+    // off when it runs, then a wait until it is idle.
+    void StopEngine();
+    // Lets the thread's messages run until the engine reaches target (-1:
+    // until it is idle, at once when it is in states 0 to 3), at most
+    // m_StateWaitMs; FALSE (traced) when that time ran out.
+    BOOL WaitForState(LONG target);
     // Opens the recogniser (m_hAsr) on the database with the engine callbacks.
     BOOL InitEngine();
     // The database's users hold name.
@@ -179,6 +186,8 @@ public:
     BYTE* m_BufferIn = nullptr;
     LONG _BufferInLength = 0;
     LONG m_CurHistoryPos = -1;
+    // The longest wait for an engine state, in ms.
+    DWORD m_StateWaitMs = 10000;
     std::vector<std::unique_ptr<RecoHistoryEntry>> m_History;
 
     std::mutex m_RecorderLock;
@@ -197,6 +206,8 @@ protected:
     void TraceCaught(const char* name, const CString* exceptionText);
 
 private:
+    // Step 4 of destruction: every engine object closed, the user deleted.
+    void CloseEngineObjects();
     // Step 5 of construction: the engine folder registered when no key has one.
     void RegisterEngineFolder();
     // Step 6: EnginePath and DBPath from the key.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "AsrBinding.h"
 #include "CReco.h"
 #include "RecoTestSupport.h"
 
@@ -325,4 +326,116 @@ TEST(CRecoSession, IsLanguageOkWithoutEngine)
     LONG ok = 7;
     EXPECT_EQ(reco.IsLanguageOk(u"ANG", &ok), S_FALSE);
     EXPECT_EQ(ok, 0);
+}
+
+// The course language: its engine user made on first use and deleted when
+// the language changes; a language the table or the engine lacks changes
+// nothing.
+TEST(CRecoSession, CodeLangue)
+{
+    EngineSetup setup;
+    ASSERT_TRUE(setup.engine->Ready());
+    RecordingSink sink;
+    CReco reco;
+    reco.m_bTrace = true;
+    DWORD cookie = 0;
+    ASSERT_EQ(reco.Advise(&sink, &cookie), S_OK);
+    const std::string query = "asrDbQuery(1001,2,null)\nasrDbQuery(1001,2,buffer)\n";
+    const struct {
+        const char* code;
+        HRESULT result;
+        const char *codeAfter, *userAfter, *erreur, *lastTrace;
+        std::string calls;  // after the first one, which opens the engine
+    } cases[] = {
+        {"ANG", S_OK, "ANG", "GB", "OK", "<--- put_CodeLangue OK",
+         "asrDbQueryLanguage(1001,British English,6,null)\n" + query +
+             "asrUsrCreate(1001,GB)\nasrUsrRegister(1001,GB,0,British English)\nasrUsrEnable(1001,GB,British English,1)\n"},
+        {"ANG", S_OK, "ANG", "GB", "OK", "<--- put_CodeLangue OK (inchang\xE9)", ""},
+        {"AME", S_OK, "AME", "USA", "OK", "<--- put_CodeLangue OK",
+         "asrDbQueryLanguage(1001,American English,6,null)\n" + query + "asrRecGetState(2001)\nasrUsrDelete(1001,GB)\n" +
+             query + "asrUsrCreate(1001,USA)\nasrUsrRegister(1001,USA,0,American English)\n"
+                     "asrUsrEnable(1001,USA,American English,1)\n"},
+        {"FRA", S_FALSE, "AME", "USA", "ERROR : Unsupported Language : French (17)", nullptr,
+         "asrDbQueryLanguage(1001,Fran\xE7" "ais,6,null)\n"},
+        {"XYZ", S_FALSE, "AME", "USA", "ERROR : Unsupported Language : Undefined (0)", nullptr, ""},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        sink.Clear();
+        EXPECT_EQ(reco.put_CodeLangue(ToBstr(c.code)), c.result);
+        const std::string calls = setup.engine->Calls();
+        if (!first) {
+            EXPECT_EQ(calls, c.calls);
+        }
+        first = false;
+        std::u16string code;
+        EXPECT_EQ(reco.get_CodeLangue(&code), S_OK);
+        EXPECT_EQ(code, ToBstr(c.codeAfter));
+        EXPECT_EQ(reco.m_User.str(), c.userAfter);
+        if (c.result == S_OK) {
+            EXPECT_EQ(reco.m_Erreur, "OK");
+        }
+        if (c.lastTrace) {
+            ASSERT_FALSE(sink.Attentions().empty());
+            EXPECT_EQ(ParseRecord(sink.Attentions().back()).text, c.lastTrace);
+        } else {
+            ASSERT_GE(sink.Attentions().size(), 2u);
+            EXPECT_EQ(ParseRecord(sink.Attentions()[sink.Attentions().size() - 2]).text, std::string(c.erreur));
+        }
+    }
+    // The user of the language kept is still there and usable.
+    EXPECT_TRUE(reco.UserExists("USA"));
+    EXPECT_FALSE(reco.UserExists("GB"));
+    EXPECT_EQ(reco.m_Langue, "American English");
+    EXPECT_EQ(reco.i_Langue, 15);
+}
+
+TEST(CRecoSession, VocabularyStopAndWait)
+{
+    EngineSetup setup;
+    ASSERT_TRUE(setup.engine->Ready());
+    RecordingSink sink;
+    {
+        CReco reco;
+        DWORD cookie = 0;
+        ASSERT_EQ(reco.Advise(&sink, &cookie), S_OK);
+        // No vocabulary: nothing asked of the engine, not even to open.
+        EXPECT_EQ(reco.DetruireVocabulaire(), S_OK);
+        EXPECT_EQ(setup.engine->Calls(), "");
+        EXPECT_EQ(reco.put_CodeLangue(u"ANG"), S_OK);
+        setup.engine->Calls();
+        reco.m_Vocabulaire.Add("apple");
+        reco.m_hCtx = 3001;
+        reco.m_hCtxNug = 3005;
+        EXPECT_EQ(reco.DetruireVocabulaire(), S_OK);
+        EXPECT_EQ(setup.engine->Calls(),
+                  "asrRecGetState(2001)\nasrRecCtxActivate(2001,0)\nasrCtxClose(3005)\nasrCtxClose(3001)\n");
+        EXPECT_EQ(reco.m_Vocabulaire.GetSize(), 0);
+        EXPECT_EQ(reco.m_hCtx, 0u);
+        EXPECT_EQ(reco.m_hCtxNug, 0u);
+
+        reco.m_bSendEventRE = TRUE;
+        EXPECT_EQ(reco.FermerMoteur(), S_OK);
+        EXPECT_EQ(reco.m_bSendEventRE, FALSE);
+        EXPECT_EQ(reco.m_Erreur, "OK");
+        EXPECT_EQ(setup.engine->Calls(), "asrRecGetState(2001)\n");
+
+        // An engine that never reaches the state: the wait ends at its deadline.
+        reco.m_StateWaitMs = 100;
+        reco.m_engineState = 6;
+        sink.Clear();
+        EXPECT_EQ(reco.WaitForState(-1), FALSE);
+        ASSERT_EQ(sink.Attentions().size(), 1u);
+        EXPECT_EQ(ParseRecord(sink.Attentions()[0]).text, "WaitForState(-1) : time out in state 6 (Run)");
+        reco.m_engineState = 4;
+        EXPECT_EQ(reco.WaitForState(-1), TRUE);
+        EXPECT_EQ(reco.WaitForState(4), TRUE);
+        setup.engine->Calls();
+    }
+    // Destruction closes what the engine opened and deletes the user.
+    EXPECT_EQ(setup.engine->Calls(),
+              "asrRecGetState(2001)\nasrRecCtxActivate(2001,0)\nasrRecAcqClose(2001)\nasrRecClose(2001)\n"
+              "asrUsrDelete(1001,GB)\nasrDbClose(1001)\n");
+    EXPECT_FALSE(IsAsrEngineLoaded());
 }

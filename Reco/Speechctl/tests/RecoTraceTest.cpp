@@ -124,13 +124,13 @@ TEST(RecoTrace, DroppedAfterDestruction)
     }
     EXPECT_EQ(TheCurrentReco.load(), nullptr);
     const std::vector<std::string> texts = sink.Attentions();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(ParseRecord(texts[0]).text, "---> Destruction de CReco qui impl\xE9" "mente CReco (fermeture moteur)");
-    EXPECT_EQ(ParseRecord(texts[1]).text, "<--- Destruction de CReco qui impl\xE9" "mente CReco OK");
-    EXPECT_EQ(ParseRecord(texts[1]).kind, "M");
-    EXPECT_EQ(ParseRecord(texts[1]).file, "Duze1602.cpp");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(ParseRecord(texts.front()).text, "---> Destruction de CReco qui impl\xE9" "mente CReco (fermeture moteur)");
+    EXPECT_EQ(ParseRecord(texts.back()).text, "<--- Destruction de CReco qui impl\xE9" "mente CReco OK");
+    EXPECT_EQ(ParseRecord(texts.back()).kind, "M");
+    EXPECT_EQ(ParseRecord(texts.back()).file, "Duze1602.cpp");
     RecoTrace('E', "Duze1602.cpp", 1, GetCurrentThreadId(), "late");
-    EXPECT_EQ(sink.Attentions().size(), 2u);
+    EXPECT_EQ(sink.Attentions().size(), texts.size());
 }
 
 // A member whose body throws: traced as a warning, S_FALSE.
