@@ -908,10 +908,335 @@ HRESULT CReco::put_CodeLangue(const std::u16string& value)
     });
 }
 
+// --- Vocabularies ----------------------------------------------------------------------
+
+namespace {
+
+// Transcription headers by the number of the course language.
+const struct {
+    BYTE number;
+    const char* header;
+} kTranscriptionHeaders[] = {
+    {18, "([L=Ger,C=d,T=\"Pm(L&H+)\"]"},  {17, "([L=Fre,C=f,T=\"Pm(L&H+)\"]"},
+    {33, "([L=Spa,C=e,T=\"Pm(L&H+)\"]"},  {14, "([L=Eng,C=GB,T=\"Pm(L&H+)\"]"},
+    {15, "([L=Eng,C=USA,T=\"Pm(L&H+)\"]"}, {13, "([L=nl,C=NDL,T=\"Pm(L&H+)\"]"},
+    {23, "([L=Ita,C=it,T=\"Pm(L&H+)\"]"},  {43, "([T=\"A(L&H+)\"]"},
+    {42, "([T=\"Pm(L&H+)\"]"},
+};
+
+// The largest ".nug" file: a count and 65535 texts of 255 bytes.
+constexpr DWORD kMaxNugSize = 2 + 65535u * 256u;
+
+}  // namespace
+
+CString CReco::GetTranscriptionHeader(const CString& text)
+{
+    CString header;
+    for (const auto& h : kTranscriptionHeaders)
+        if (h.number == i_Langue) header = h.header;
+    return header + text + ")";
+}
+
+BOOL CReco::ParseNug(const std::string& bytes, CStringArray& texts)
+{
+    if (bytes.size() < 2) return FALSE;
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    const unsigned count = byte(0) | (byte(1) << 8);
+    size_t at = 2;
+    CStringArray read;
+    for (unsigned i = 0; i < count; ++i) {
+        if (at >= bytes.size()) return FALSE;
+        const size_t length = byte(at++);
+        if (bytes.size() - at < length) return FALSE;
+        read.Add(CString(bytes.data() + at, static_cast<int>(length)));
+        at += length;
+    }
+    texts.Append(read);
+    return TRUE;
+}
+
+BOOL CReco::ReadNug(CStringArray& texts)
+{
+    const CString path = m_DBPath + m_CodeLangue + ".nug";
+    const DWORD size = GetFileSizeByName(path);
+    CString bytes;
+    if (size == 0xFFFFFFFF || size > kMaxNugSize || !ReadBinaryFile(path, bytes)) return FALSE;
+    CStringArray read;
+    if (!ParseNug(bytes.str(), read)) return FALSE;
+    for (int i = 0; i < read.GetSize(); ++i) texts.Add(GetTranscriptionHeader(read[i]));
+    return TRUE;
+}
+
+BOOL CReco::CreateNugVocabulary()
+{
+    CStringArray texts;
+    if (!ReadNug(texts)) return FALSE;
+    if (m_hCtxNug != 0) return TRUE;
+    m_hCtxNug = AsrCall(&AsrApi::asrCtxOpenTemp, m_hDb, m_User.c_str(), m_Langue.c_str(), m_Syntax.c_str());
+    if (m_hCtxNug == 0 || !FormatAsrError("asrCtxOpenTemp", m_hCtxNug)) {
+        if (m_hCtxNug == 0) m_Erreur = "asrCtxOpenTemp : no context";
+        RECO_TRACE('W', m_Erreur);
+        m_hCtxNug = 0;
+        return FALSE;
+    }
+    for (int i = 0; i < texts.GetSize(); ++i) {
+        CString name;
+        name.Format("Nug%03d", i);
+        const ASRRESULT added = AsrCall(&AsrApi::asrCtxAddWordEx, m_hCtxNug, DWORD(0), "Word", name.c_str(), DWORD(0),
+                                        DWORD(0), texts[i].c_str(), DWORD(texts[i].GetLength() + 1));
+        if (!FormatAsrError("asrCtxAddWordEx", added)) RECO_TRACE('W', m_Erreur);
+    }
+    return TRUE;
+}
+
+BOOL CReco::CreateVocabulary()
+{
+    RECO_TRACE('M', "---> Cr\xE9" "ation du vocabulaire");
+    m_hCtx = AsrCall(&AsrApi::asrCtxOpenTemp, m_hDb, m_User.c_str(), m_Langue.c_str(), m_Syntax.c_str());
+    if (m_hCtx == 0 || !FormatAsrError("asrCtxOpenTemp", m_hCtx)) {
+        if (m_hCtx == 0) m_Erreur = "asrCtxOpenTemp : no context";
+        RECO_TRACE('W', m_Erreur + " [user : " + m_User + ", langue : " + m_Langue + ", syntaxe : " + m_Syntax + "]");
+        m_hCtx = 0;
+        return FALSE;
+    }
+    for (int i = 0; i < m_Vocabulaire.GetSize(); ++i) {
+        ASRRESULT added = 0;
+        if (m_VocaAvecTranscriptions) {
+            CString name;
+            name.Format("%d", i);
+            const CString transcription = GetTranscriptionHeader(m_Vocabulaire[i]);
+            added = AsrCall(&AsrApi::asrCtxAddWordEx, m_hCtx, DWORD(0), "Word", name.c_str(), DWORD(0), DWORD(0),
+                            transcription.c_str(), DWORD(transcription.GetLength() + 1));
+        } else {
+            added = AsrCall(&AsrApi::asrCtxAddWordEx, m_hCtx, DWORD(0), "Word", m_Vocabulaire[i].c_str(), DWORD(0),
+                            DWORD(0), static_cast<const char*>(nullptr), DWORD(0));
+        }
+        if (!FormatAsrError("asrCtxAddWordEx", added)) {
+            CString where;
+            where.Format("Transcription : [ i=%ld, Voca[i]=%s ]\r\n", static_cast<LONG>(i), m_Vocabulaire[i].c_str());
+            RECO_TRACE('W', m_Erreur + where);
+            return FALSE;
+        }
+    }
+    AsrActivation activation{m_hCtx, {}};
+    if (!FormatAsrError("asrRecCtxActivate", AsrCall(&AsrApi::asrRecCtxActivate, m_hAsr,
+                                                     static_cast<const AsrActivation*>(&activation), DWORD(1), DWORD(0)))) {
+        RECO_TRACE('W', m_Erreur);
+        return FALSE;
+    }
+    const LONG parameters[][2] = {{2, 150}, {0, 600}, {3, 30}};
+    for (const auto& p : parameters) {
+        const LONG value = p[1];
+        m_asrError = static_cast<LONG>(
+            AsrCall(&AsrApi::asrRecSetParam, m_hAsr, DWORD(p[0]), static_cast<const void*>(&value), DWORD(4)));
+    }
+    RECO_TRACE('M', "<--- Cr\xE9" "ation du vocabulaire OK");
+    m_Erreur = "OK";
+    return TRUE;
+}
+
+HRESULT CReco::InitialisationVocabulaire(const std::u16string& vocabulaire, LONG* pRes)
+{
+    LONG local = 0;
+    LONG& res = pRes ? *pRes : local;
+    return Guarded("InitialisationVocabulaire", [&]() -> HRESULT {
+        res = 0;
+        const CString given = FromBstr(vocabulaire);
+        RECO_TRACE('M', "---> InitialisationVocabulaire(" + given + ")");
+        if (!m_bSoundCardOk) {
+            RECO_TRACE('W', "<--- InitialisationVocabulaire : SoundCard not ready");
+            return S_OK;
+        }
+        if (m_hAsr == 0) {
+            LONG initialised = 0;
+            if (Initialisation(&initialised) != S_OK || initialised == 0) {
+                RECO_TRACE('W', "<--- InitialisationVocabulaire ERROR");
+                return S_FALSE;
+            }
+        }
+        ClearHistory();
+        if (!m_WavesDir.IsEmpty()) {
+            (void)DeleteTree(m_WavesDir, true);
+            if (!CreateDirectoryPath(m_WavesDir)) RECO_TRACE('W', "Can't create " + m_WavesDir);
+        }
+        (void)DetruireVocabulaire();
+        CString text = given;
+        text.Trim();
+        if (text.Right(1) != "|") text += "|";
+        while (!text.IsEmpty()) {
+            const int bar = text.Find('|');
+            CString item = text.Left(bar);
+            item.TrimLeft(' ');
+            item.TrimRight(' ');
+            RECO_TRACE('M', item);
+            m_Vocabulaire.Add(item);
+            text = text.Mid(bar + 1);
+        }
+        m_bUseNBest = 0;
+        if (!CreateVocabulary()) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, "Can't create vocabulary\r\n[" + given + "]\r\n" + m_Erreur);
+            return S_FALSE;
+        }
+        const LONG parameters[][2] = {{2, 150}, {0, 2000}, {3, 75}};
+        for (const auto& p : parameters) {
+            const LONG value = p[1];
+            m_asrError = static_cast<LONG>(
+                AsrCall(&AsrApi::asrRecSetParam, m_hAsr, DWORD(p[0]), static_cast<const void*>(&value), DWORD(4)));
+        }
+        res = 1;
+        RECO_TRACE('M', "<--- InitialisationVocabulaire OK");
+        m_Erreur = "OK";
+        return S_OK;
+    });
+}
+
+HRESULT CReco::InitialisationVocaAvecNug(const std::u16string& transcription, const std::u16string& nug, LONG* pRes)
+{
+    LONG local = 0;
+    LONG& res = pRes ? *pRes : local;
+    return Guarded("InitialisationVocaAvecNug", [&]() -> HRESULT {
+        res = 0;
+        const CString expected = FromBstr(transcription), numbers = FromBstr(nug);
+        RECO_TRACE('M', "---> InitialisationVocaAvecNug(" + expected + ", " + numbers + ")");
+        if (m_hAsr == 0) {
+            LONG initialised = 0;
+            if (Initialisation(&initialised) != S_OK || initialised == 0) {
+                RECO_TRACE('W', "<--- InitialisationVocaAvecNug ERROR");
+                return S_FALSE;
+            }
+        }
+        ClearHistory();
+        (void)DetruireVocabulaire();
+        std::string names;
+        CString rest = numbers + ";";
+        while (!rest.IsEmpty()) {
+            const int semicolon = rest.Find(';');
+            CString piece = rest.Left(semicolon);
+            while (piece.GetLength() < 3) piece = "0" + piece;
+            names += "Nug" + piece.str() + '\0';
+            rest = rest.Mid(semicolon + 1);
+        }
+        names += '\0';
+        if (!CreateNugVocabulary()) {
+            m_Erreur = "Can't read 'nuage'";
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        m_bUseNBest = 1;
+        m_hCtx = AsrCall(&AsrApi::asrCtxOpenTemp, m_hDb, m_User.c_str(), m_Langue.c_str(), m_Syntax.c_str());
+        if (m_hCtx == 0 || !FormatAsrError("asrCtxOpenTemp", m_hCtx)) {
+            if (m_hCtx == 0) m_Erreur = "asrCtxOpenTemp : no context";
+            if (m_bTrace) {
+                RECO_TRACE('W', "user " + m_User);
+                RECO_TRACE('W', "langue " + m_Langue);
+                RECO_TRACE('W', "syntaxe " + m_Syntax);
+            }
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            m_hCtx = 0;
+            return S_FALSE;
+        }
+        m_Vocabulaire.Add(expected);
+        const CString wrapped = GetTranscriptionHeader(expected);
+        if (!FormatAsrError("asrCtxAddWordEx",
+                            AsrCall(&AsrApi::asrCtxAddWordEx, m_hCtx, DWORD(0), "Word", RecoText::SingleWord, DWORD(0),
+                                    DWORD(0), wrapped.c_str(), DWORD(wrapped.GetLength() + 1)))) {
+            RECO_TRACE('M', "transcription " + wrapped + "\n");
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        const AsrActivation activations[2] = {{m_hCtx, {}}, {m_hCtxNug, {}}};
+        if (!FormatAsrError("asrRecCtxActivate", AsrCall(&AsrApi::asrRecCtxActivate, m_hAsr,
+                                                         static_cast<const AsrActivation*>(activations), DWORD(2), DWORD(0)))) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        if (!FormatAsrError("asrRecSetActiveWords", AsrCall(&AsrApi::asrRecSetActiveWords, m_hAsr, m_hCtxNug, DWORD(2),
+                                                            DWORD(0), names.c_str()))) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+            return S_FALSE;
+        }
+        const LONG parameters[][2] = {{2, 150}, {0, 2000}, {3, 75}};
+        for (const auto& p : parameters) {
+            const LONG value = p[1];
+            m_asrError = static_cast<LONG>(
+                AsrCall(&AsrApi::asrRecSetParam, m_hAsr, DWORD(p[0]), static_cast<const void*>(&value), DWORD(4)));
+        }
+        m_Erreur = "OK";
+        res = 1;
+        return S_OK;
+    });
+}
+
+HRESULT CReco::GetTranscription(const std::u16string& mot, std::u16string* transcription)
+{
+    return Guarded("GetTranscription", [&]() -> HRESULT {
+        const CString word = FromBstr(mot);
+        RECO_TRACE('M', "---> GetTranscription(" + word + ")");
+        CString answer = "*** ERREUR ***";
+        if (m_hDb != 0 && !m_User.IsEmpty()) {
+            RECO_TRACE('M', m_User);
+            auto check = [this](const char* name, ASRRESULT result) {
+                const bool ok = FormatAsrError(name, result);
+                if (!ok) RECO_TRACE('W', m_Erreur);
+                return ok;
+            };
+            const ASRRESULT context =
+                AsrCall(&AsrApi::asrCtxOpenTemp, m_hDb, m_User.c_str(), m_Langue.c_str(), m_Syntax.c_str());
+            (void)check("asrCtxOpenTemp", context);
+            const ASRRESULT dictionary = AsrCall(&AsrApi::asrDictOpen, m_hDb, m_Langue.c_str(), "STANDARD", DWORD(0));
+            (void)check("asrDictOpen", dictionary);
+            (void)check("asrCtxAddWordEx", AsrCall(&AsrApi::asrCtxAddWordEx, context, dictionary, "Word", word.c_str(),
+                                                   DWORD(0), DWORD(0), static_cast<const char*>(nullptr), DWORD(0)));
+            DWORD size = 0;
+            if (check("asrCtxGetTranscription",
+                      AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word", word.c_str(), static_cast<char*>(nullptr), &size)) &&
+                size != 0 && size <= kMaxEngineText) {
+                std::string buffer(size, '\0');
+                if (check("asrCtxGetTranscription", AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word",
+                                                            word.c_str(), buffer.data(), &size))) {
+                    answer = CString(buffer.c_str());
+                    RECO_TRACE('M', answer);
+                }
+            }
+            if (!FormatAsrError("asrCtxGetTranscription", AsrCall(&AsrApi::asrCtxClose, context, DWORD(0))))
+                TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+        }
+        RECO_TRACE('M', "<--- GetTranscription : " + answer);
+        if (transcription) *transcription = ToBstr(answer);
+        return S_OK;
+    });
+}
+
+HRESULT CReco::get_VocaAvecTranscriptions(LONG* value)
+{
+    if (value) *value = m_VocaAvecTranscriptions;
+    m_Erreur = "OK";
+    return S_OK;
+}
+
+HRESULT CReco::put_VocaAvecTranscriptions(LONG value)
+{
+    return Guarded("put_VocaAvecTranscriptions", [&]() -> HRESULT {
+        RECO_TRACE('M', CString("---> put_VocaAvecTranscriptions(") + (value ? "true" : "false") + ")");
+        if (m_hAsr == 0) {
+            LONG initialised = 0;
+            if (Initialisation(&initialised) != S_OK || initialised == 0) {
+                RECO_TRACE('W', "<--- put_VocaAvecTranscriptions ERROR");
+                return S_FALSE;
+            }
+        }
+        if (value != m_VocaAvecTranscriptions) {
+            m_VocaAvecTranscriptions = value;
+            if (m_hCtx > 200) (void)DetruireVocabulaire();
+        }
+        RECO_TRACE('M', "<--- put_VocaAvecTranscriptions OK");
+        m_Erreur = "OK";
+        return S_OK;
+    });
+}
+
 // --- Members of the engine, recognition and audio parts: not run yet ------------------
 
-HRESULT CReco::InitialisationVocabulaire(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::InitialisationVocaAvecNug(const std::u16string&, const std::u16string&, LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::Reconnaissance(LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::ReconnaissanceFrom(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
 HRESULT CReco::GetIndexResultat(LONG* index) { return NotRun(index); }
@@ -930,7 +1255,6 @@ HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16st
 {
     return NotRun(mot);
 }
-HRESULT CReco::GetTranscription(const std::u16string&, std::u16string* transcription) { return NotRun(transcription); }
 HRESULT CReco::IsRecording(LONG* recording) { return NotRun(recording); }
 HRESULT CReco::GetError(std::u16string* chaineErreur) { return NotRun(chaineErreur); }
 HRESULT CReco::HistoryBack(LONG* pRes) { return NotRun(pRes); }
@@ -948,8 +1272,6 @@ HRESULT CReco::AttendrePlayerPret(LONG* ready) { return NotRun(ready); }
 HRESULT CReco::GetTempDirectory(std::u16string* dirname) { return NotRun(dirname); }
 HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
-HRESULT CReco::get_VocaAvecTranscriptions(LONG* value) { return NotRun(value); }
-HRESULT CReco::put_VocaAvecTranscriptions(LONG) { return S_FALSE; }
 HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_TimeOut(LONG) { return S_FALSE; }
 HRESULT CReco::TestAndSetSampleRate(LONG, LONG* r) { return NotRun(r); }

@@ -103,6 +103,19 @@ public:
     // until it is idle, at once when it is in states 0 to 3), at most
     // m_StateWaitMs; FALSE (traced) when that time ran out.
     BOOL WaitForState(LONG target);
+    // The active vocabulary made of m_Vocabulaire (by spelling, or by
+    // transcription when m_VocaAvecTranscriptions) and activated.
+    virtual BOOL CreateVocabulary();
+    // The transcription header of the course language + text + ")".
+    virtual CString GetTranscriptionHeader(const CString& text);
+    // The cloud texts of the course language's ".nug" file, each with its
+    // header; FALSE when the file cannot be read or is cut short.
+    BOOL ReadNug(CStringArray& texts);
+    // The cloud context, made once per database and language.
+    BOOL CreateNugVocabulary();
+    // The texts of a ".nug" file's bytes: a 16-bit count, then that many
+    // texts each after its length byte. FALSE when the bytes are cut short.
+    static BOOL ParseNug(const std::string& bytes, CStringArray& texts);
     // Opens the recogniser (m_hAsr) on the database with the engine callbacks.
     BOOL InitEngine();
     // The database's users hold name.

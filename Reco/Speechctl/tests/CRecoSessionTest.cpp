@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AsrBinding.h"
 #include "CReco.h"
@@ -438,4 +439,153 @@ TEST(CRecoSession, VocabularyStopAndWait)
               "asrRecGetState(2001)\nasrRecCtxActivate(2001,0)\nasrRecAcqClose(2001)\nasrRecClose(2001)\n"
               "asrUsrDelete(1001,GB)\nasrDbClose(1001)\n");
     EXPECT_FALSE(IsAsrEngineLoaded());
+}
+
+TEST(CRecoVocabulary, ParseNug)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        BOOL parsed;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"", FALSE, {}},
+        {"\x01"s, FALSE, {}},
+        {"\x00\x00"s, TRUE, {}},
+        {"\x01\x00\x02" "ab"s, TRUE, {"ab"}},
+        {"\x02\x00\x00\x03" "xyz"s, TRUE, {"", "xyz"}},
+        {"\x02\x00\x01" "a"s, FALSE, {}},
+        {"\x01\x00\x05" "abc"s, FALSE, {}},
+        {"\xFF\xFF\x01" "a"s, FALSE, {}},
+        {"\x01\x00\x01" "a" "rest"s, TRUE, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        CStringArray texts;
+        texts.Add("before");
+        EXPECT_EQ(CReco::ParseNug(c.bytes, texts), c.parsed);
+        std::vector<std::string> got;
+        for (int i = 1; i < texts.GetSize(); ++i) got.push_back(texts[i].str());
+        EXPECT_EQ(got, c.texts) << "nothing added unless all is read";
+    }
+}
+
+namespace {
+
+// An engine opened with the course language "ANG" (user "GB").
+struct OpenedEngine : EngineSetup {
+    CReco reco;
+    OpenedEngine()
+    {
+        if (!engine || !engine->Ready()) return;
+        (void)reco.put_CodeLangue(u"ANG");
+        engine->Calls();
+    }
+};
+
+std::string Header(const std::string& text) { return "([L=Eng,C=GB,T=\"Pm(L&H+)\"]" + text + ")"; }
+
+const char kActivated[] =
+    "asrRecCtxActivate(2001,1)\nasrRecSetParam(2001,2,150,4)\nasrRecSetParam(2001,0,600,4)\nasrRecSetParam(2001,3,30,4)\n"
+    "asrRecSetParam(2001,2,150,4)\nasrRecSetParam(2001,0,2000,4)\nasrRecSetParam(2001,3,75,4)\n";
+
+}  // namespace
+
+TEST(CRecoVocabulary, Items)
+{
+    const struct {
+        const char* text;
+        LONG transcriptions;
+        HRESULT result;
+        std::vector<std::string> items;
+        std::string words;  // the asrCtxAddWordEx calls
+    } cases[] = {
+        {" a | b ", 0, S_OK, {"a", "b"}, "asrCtxAddWordEx(3001,Word,a,(null))\nasrCtxAddWordEx(3001,Word,b,(null))\n"},
+        {"a|b|", 0, S_OK, {"a", "b"}, "asrCtxAddWordEx(3001,Word,a,(null))\nasrCtxAddWordEx(3001,Word,b,(null))\n"},
+        {"a||b", 0, S_OK, {"a", "", "b"},
+         "asrCtxAddWordEx(3001,Word,a,(null))\nasrCtxAddWordEx(3001,Word,,(null))\nasrCtxAddWordEx(3001,Word,b,(null))\n"},
+        {"AE P AH L|P EH R", 1, S_OK, {"AE P AH L", "P EH R"},
+         "asrCtxAddWordEx(3001,Word,0," + Header("AE P AH L") + ")\nasrCtxAddWordEx(3001,Word,1," + Header("P EH R") + ")\n"},
+        {"apple|zzz", 0, S_FALSE, {"apple", "zzz"},
+         "asrCtxAddWordEx(3001,Word,apple,(null))\nasrCtxAddWordEx(3001,Word,zzz,(null))\nasrErrorText(0,0,15)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        OpenedEngine o;
+        ASSERT_TRUE(o.engine->Ready());
+        RecordingSink sink;
+        DWORD cookie = 0;
+        ASSERT_EQ(o.reco.Advise(&sink, &cookie), S_OK);
+        if (c.transcriptions) {
+            EXPECT_EQ(o.reco.put_VocaAvecTranscriptions(1), S_OK);
+            o.engine->Calls();
+        }
+        LONG res = 7;
+        EXPECT_EQ(o.reco.InitialisationVocabulaire(ToBstr(c.text), &res), c.result);
+        EXPECT_EQ(res, c.result == S_OK ? 1 : 0);
+        std::vector<std::string> items;
+        for (int i = 0; i < o.reco.m_Vocabulaire.GetSize(); ++i) items.push_back(o.reco.m_Vocabulaire[i].str());
+        EXPECT_EQ(items, c.items);
+        const std::string opened = "asrCtxOpenTemp(1001,GB,British English,Isolated Words)\n";
+        EXPECT_EQ(o.engine->Calls(), opened + c.words + (c.result == S_OK ? kActivated : ""));
+        if (c.result == S_OK) continue;
+        ASSERT_GE(sink.Attentions().size(), 2u);
+        const std::string error = ParseRecord(sink.Attentions()[sink.Attentions().size() - 2]).text;
+        EXPECT_EQ(error, std::string("Can't create vocabulary\r\n[") + c.text + "]\r\nasrCtxAddWordEx : Error Nb 15");
+    }
+}
+
+TEST(CRecoVocabulary, CloudVocabulary)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        const char* nug;  // the ".nug" file; null: none
+        HRESULT result;
+    } cases[] = {
+        {"a cloud file", nullptr, S_OK},
+        {"no cloud file", "missing", S_FALSE},
+        {"a cut cloud file", "cut", S_FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedEngine o;
+        ASSERT_TRUE(o.engine->Ready());
+        const TestFolder& f = o.sandbox.Folder();
+        std::string bytes = "\x0D\x00"s;
+        for (int i = 0; i < 13; ++i) bytes += "\x02t" + std::string(1, char('a' + i));
+        if (c.nug && std::string(c.nug) == "cut") bytes.resize(bytes.size() - 1);
+        if (c.nug && std::string(c.nug) == "missing") std::filesystem::remove(f.Linux("engine/Asr1602/Mic1602/ANG.nug"));
+        else f.Put("engine/Asr1602/Mic1602/ANG.nug", bytes);
+        LONG res = 7;
+        EXPECT_EQ(o.reco.InitialisationVocaAvecNug(u"AE P AH L", u"3;12", &res), c.result);
+        EXPECT_EQ(res, c.result == S_OK ? 1 : 0);
+        const std::string calls = o.engine->Calls();
+        if (c.result != S_OK) {
+            EXPECT_EQ(o.reco.m_Erreur, "Can't read 'nuage'");
+            EXPECT_EQ(calls, "");
+            continue;
+        }
+        EXPECT_EQ(o.reco.m_bUseNBest, 1);
+        EXPECT_NE(calls.find("asrCtxAddWordEx(3001,Word,Nug012," + Header("tm") + ")\n"), std::string::npos) << calls;
+        EXPECT_NE(calls.find("asrCtxAddWordEx(3001,Word,Single_Word," + Header("AE P AH L") + ")\n"), std::string::npos);
+        EXPECT_NE(calls.find("asrRecCtxActivate(2001,2)\nasrRecSetActiveWords(2001,3001,2,Nug003 Nug012)\n"),
+                  std::string::npos)
+            << calls;
+    }
+}
+
+TEST(CRecoVocabulary, GetTranscription)
+{
+    OpenedEngine o;
+    ASSERT_TRUE(o.engine->Ready());
+    const struct {
+        const char16_t* word;
+        const char16_t* answer;
+    } cases[] = {{u"apple", u"AE P AH L"}, {u"zzz", u"*** ERREUR ***"}, {u"pear", u"*** ERREUR ***"}};
+    for (const auto& c : cases) {
+        std::u16string answer;
+        EXPECT_EQ(o.reco.GetTranscription(c.word, &answer), S_OK);
+        EXPECT_EQ(answer, c.answer);
+    }
 }

@@ -181,9 +181,11 @@ ASR_EXPORT ASRRESULT asrRecCtxActivate(DWORD r, const AsrActivation*, DWORD coun
 {
     return Answer("asrRecCtxActivate", Args({N(r), N(count)}));
 }
-ASR_EXPORT ASRRESULT asrRecSetActiveWords(DWORD r, DWORD context, DWORD, DWORD, const char*)
+ASR_EXPORT ASRRESULT asrRecSetActiveWords(DWORD r, DWORD context, DWORD kind, DWORD, const char* names)
 {
-    return Answer("asrRecSetActiveWords", Args({N(r), N(context)}));
+    std::string list;
+    for (const char* n = names; n && *n; n += std::strlen(n) + 1) list += std::string(list.empty() ? "" : " ") + n;
+    return Answer("asrRecSetActiveWords", Args({N(r), N(context), N(kind), list}));
 }
 ASR_EXPORT ASRRESULT asrCtxOpenTemp(DWORD db, const char* user, const char* language, const char* syntax)
 {
@@ -198,10 +200,13 @@ ASR_EXPORT ASRRESULT asrCtxDelete(DWORD db, const char* user, const char* contex
 {
     return Answer("asrCtxDelete", Args({N(db), Text(user), Text(context)}));
 }
+// A word is known by its spelling unless it is "zzz".
 ASR_EXPORT ASRRESULT asrCtxAddWordEx(DWORD context, DWORD, const char* className, const char* word, DWORD, DWORD,
                                      const char* transcription, DWORD)
 {
-    return Answer("asrCtxAddWordEx", Args({N(context), Text(className), Text(word), Text(transcription)}));
+    const ASRRESULT r = Answer("asrCtxAddWordEx", Args({N(context), Text(className), Text(word), Text(transcription)}));
+    if (r == 0 && !transcription && word && std::string(word) == "zzz") return 15;
+    return r;
 }
 ASR_EXPORT ASRRESULT asrCtxAddClassWord(DWORD context, const char* className, const char* word)
 {
@@ -212,9 +217,17 @@ ASR_EXPORT ASRRESULT asrCtxCompileGrammar(DWORD db, const char* user, const char
 {
     return Answer("asrCtxCompileGrammar", Args({N(db), Text(user), Text(language), Text(compiler), Text(path), Text(context)}));
 }
-ASR_EXPORT ASRRESULT asrCtxGetTranscription(DWORD context, const char* className, const char* word, char*, DWORD*)
+// The pronunciation of "apple"; none for any other word.
+ASR_EXPORT ASRRESULT asrCtxGetTranscription(DWORD context, const char* className, const char* word, char* buffer,
+                                            DWORD* size)
 {
-    return Answer("asrCtxGetTranscription", Args({N(context), Text(className), Text(word)}));
+    const ASRRESULT r = Answer("asrCtxGetTranscription", Args({N(context), Text(className), Text(word)}));
+    if (r != 0) return r;
+    if (!word || std::string(word) != "apple") {
+        if (size) *size = 0;
+        return 0;
+    }
+    return Fill(std::string("AE P AH L") + '\0', buffer, size);
 }
 ASR_EXPORT ASRRESULT asrDictOpen(DWORD db, const char* language, const char* name, DWORD)
 {
