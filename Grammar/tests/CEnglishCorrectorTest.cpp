@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CEnglishCorrector.h"
+#include "DynamicExports.h"
 #include "FileAndSystemUtilities.h"
 #include "GrammarTestSupport.h"
 #include "ModuleLoader.h"
@@ -409,4 +410,22 @@ TEST_F(EnglishCorrector, ThroughThePlugin)
         EXPECT_NE(inits[0].find(UserBytes(k.dialect)), std::string::npos);
     }
     EXPECT_TRUE(FreeLibrary(plugin));
+}
+
+TEST(EnglishPlugins, Exports)
+{
+    struct Case {
+        const char* path;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {GRAMMAR_ENGLISH_PLUGIN, {"NewGrammaticalCorrector"}},
+        {ENGLISH_ENGINE_LIBRARY, {"GCS", "Ginit", "Gmessage", "Gterm"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        std::vector<std::string> names = DynamicExports(k.path);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, k.names);
+    }
 }

@@ -38,7 +38,9 @@ constexpr int kBadRequest = -71;
 
 std::mutex g_lock;
 int g_starts = 0;
-CEnglishChecker* g_checker = nullptr;
+// Its dictionaries, once loaded, stay until the process ends: a start after
+// the last Gterm finds them ready.
+CEnglishChecker g_checker;
 // The messages of the last sentence of each user buffer.
 std::map<void*, std::vector<std::unique_ptr<SMessage>>>* g_messages = nullptr;
 
@@ -76,9 +78,7 @@ extern "C" __attribute__((visibility("default"))) int Ginit(int mode, void* init
         ++g_starts;
         return kAlreadyStarted;
     }
-    auto checker = std::make_unique<CEnglishChecker>();
-    if (!checker->Start()) return kDataMissing;
-    g_checker = checker.release();
+    if (!g_checker.Start()) return kDataMissing;
     g_messages = new std::map<void*, std::vector<std::unique_ptr<SMessage>>>;
     g_starts = 1;
     return 0;
@@ -125,7 +125,7 @@ extern "C" __attribute__((visibility("default"))) int GCS(char* text, int size, 
         return d;
     }();
     const EnglishDialect which = dialect == kDialectAmerican ? EnglishDialect::American : EnglishDialect::British;
-    for (SEnglishFinding& f : g_checker->CheckSentence(sentence, which)) {
+    for (SEnglishFinding& f : g_checker.CheckSentence(sentence, which)) {
         if (messages.size() == kMaxMessages) break;
         auto m = std::make_unique<SMessage>();
         m->ruleClass = f.ruleClass;
@@ -169,8 +169,6 @@ extern "C" __attribute__((visibility("default"))) int Gterm(int, int, int*, void
     if (g_starts == 0) return kNotStarted;
     if (g_messages) g_messages->erase(userBuffer);
     if (--g_starts == 0) {
-        delete g_checker;
-        g_checker = nullptr;
         delete g_messages;
         g_messages = nullptr;
     }
