@@ -66,8 +66,14 @@ bool CGrammaticalCorrectorImpl::Check(const char* text, HWND notifyWnd, UINT not
 
 void CGrammaticalCorrectorImpl::CheckThreadProc(CGrammaticalCorrectorImpl* corrector)
 {
-    const CString text = corrector->m_strText;
-    const bool done = corrector->Analyse(text);
+    bool done = false;
+    try {
+        const CString text = corrector->m_strText;
+        done = corrector->Analyse(text);
+    } catch (...) {
+        // Nothing may leave the worker: the message says the check failed.
+        done = false;
+    }
     const HWND window = corrector->m_hNotifyWnd;
     const UINT message = corrector->m_nNotifyMsg;
     // From here on the host may check again; this worker only posts.
