@@ -405,7 +405,10 @@ void CEnglishCorrector::CollectMessages(int sentenceStart)
             text += RuleClassText(ruleClass);
             text += explanation;
             text += "\n";
-            AddError(sentenceStart + GetInt(bytes, kMessageOffset), GetInt(bytes, kMessageLength), ruleClass, text);
+            // The engine's offset is taken as it comes; an absurd one wraps
+            // rather than overflows.
+            const int start = static_cast<int>(static_cast<unsigned>(sentenceStart) + static_cast<unsigned>(GetInt(bytes, kMessageOffset)));
+            AddError(start, GetInt(bytes, kMessageLength), ruleClass, text);
             ++k;
         } else {
             stop = true;

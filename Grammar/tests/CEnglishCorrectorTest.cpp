@@ -216,6 +216,9 @@ TEST_F(EnglishCorrector, Sentences)
          {{0, 1, 1}, {9, 2, 110}}, 2, 5},
         {"a last sentence that ends the text", "I am. Yes", "gcs 0 6\ngcs 1 4",
          {"GCS size 10 flag 1 position 0 text I am. Yes", "GCS size 10 flag 1 position 6 text I am. Yes"}, {}, 1, 3},
+        {"an offset the engine makes up", "I am. Yes", "gcs 0 6\ngcs 0 4 ; 1 2147483647 1 x",
+         {"GCS size 10 flag 1 position 0 text I am. Yes", "GCS size 10 flag 1 position 6 text I am. Yes"},
+         {{INT_MIN + 5, 1, 1}}, 2, 3},
         {"no further step", "I am. Yes", "gcs 3 6\ngcs 0 4",
          {"GCS size 10 flag 1 position 0 text I am. Yes", "GCS size 10 flag 1 position 6 text I am. Yes"}, {}, 1, 3},
     };
