@@ -135,12 +135,19 @@ void Append(char* text, size_t room, const char* more)
 
 bool IsCG(char c) { return c == 'c' || c == 'g'; }
 
-// What a regular form needs of the verb.
+// What a form needs of the verb besides g_szStem and g_szPrefix.
 struct Verb {
     int conjugation = 0;
     bool stemI = false;
+    bool irregular = false;
+    bool essere = false;
     char defect = 0;
+    const BYTE* table = nullptr;
+    const BYTE* derivedTable = nullptr;
 };
+
+// The last verb conjugated: its infinitive (the base verb of a derived one).
+char s_szVerb[32];
 
 // prefix + stem + the spelling adjustments + the regular ending of the
 // form number; false when the mood has no such item.
@@ -184,9 +191,7 @@ bool RegularForm(const Verb& v, int mood, int tense, int form, char* out, size_t
 bool PastParticiple(const Verb& v, char* out, size_t room)
 {
     char form[32];
-    const int found = (g_nVerbFlags & kGramitVerbIrregular)
-                          ? FindForm(g_pVerbTable, g_pDerivedTable, kParticiple, 5, 0, form)
-                          : 0;
+    const int found = v.irregular ? FindForm(v.table, v.derivedTable, kParticiple, 5, 0, form) : 0;
     if (found == 1) {
         Append(out, room, form);
         return true;
@@ -209,9 +214,7 @@ bool PastParticiple(const Verb& v, char* out, size_t room)
 bool SimpleForm(const Verb& v, int mood, int tense, int form, char* out, size_t room)
 {
     char found[32];
-    const int where = (g_nVerbFlags & kGramitVerbIrregular)
-                          ? FindForm(g_pVerbTable, g_pDerivedTable, mood, tense, form, found)
-                          : 0;
+    const int where = v.irregular ? FindForm(v.table, v.derivedTable, mood, tense, form, found) : 0;
     if (where) {
         if (where == 2) Append(out, room, g_szPrefix);
         Append(out, room, found);
@@ -220,6 +223,69 @@ bool SimpleForm(const Verb& v, int mood, int tense, int form, char* out, size_t 
     if (v.defect == 's') return false;
     return RegularForm(v, mood, tense, form, out, room);
 }
+
+// The form of a mood index, tense index and person 0-5 after text (the
+// auxiliary and a blank first for a compound tense); false when the verb
+// lacks it.
+bool BuildForm(const Verb& v, const char* verb, int mi, int ti, int p, char* text, size_t room)
+{
+    const bool essere = v.essere;
+    const bool compound = ti >= 5;
+    bool missing = false;
+    if (mi < 0 || mi > 6) missing = true;
+    else if ((v.defect == 'p' || v.defect == 'z') && compound) missing = true;
+    else if (v.defect == 's' && compound) {
+        char participle[32];
+        missing = !FindForm(v.table, v.derivedTable, kParticiple, 5, 0, participle);
+    } else if ((v.defect == 'i' || v.defect == 'q') && mi == kImperative) missing = true;
+    else if (v.defect == 't' && mi == kParticiple && ti == 0) missing = true;
+    else if (v.defect == 'z' && mi == kIndicative && ti == 2) missing = true;
+    else if (v.defect == 'q' && ti == 0 && (mi == kIndicative || mi == kSubjunctive)) missing = true;
+
+    if (missing) {
+    } else if (mi == kInfinitive && ti == 0) {
+        Append(text, room, g_szPrefix);
+        Append(text, room, verb);
+    } else if (mi == kImperative) {
+        missing = !SimpleForm(v, mi, ti, p, text, room);
+    } else if (mi <= kConditional && !compound) {
+        int form = p;
+        if (mi == kSubjunctive && ti == 0 && p < 3) form = 6;
+        if (mi == kSubjunctive && ti == 1 && p < 2) form = 7;
+        if (v.defect == 's' && mi == kSubjunctive && p == 2) form = 2;
+        missing = !SimpleForm(v, mi, ti, form, text, room);
+    } else if (mi <= kConditional) {
+        const char* auxiliary = GramitAuxiliaryForm(essere, mi, ti - 5, p);
+        if (!auxiliary) {
+            missing = true;
+        } else {
+            Append(text, room, auxiliary);
+            Append(text, room, " ");
+            missing = !PastParticiple(v, text, room);
+            if (!missing && essere && p > 2) text[std::strlen(text) - 1] = 'i';
+        }
+    } else if (!compound) {
+        missing = !SimpleForm(v, mi, ti, 0, text, room) || (v.defect == 't' && mi == kParticiple && ti == 0);
+    } else {
+        const char* auxiliary = mi == kParticiple ? "" : GramitAuxiliaryForm(essere, mi, ti - 5, 0);
+        if (!auxiliary || ItemIndex(mi, ti - 5, 0) < 0) {
+            missing = true;
+        } else {
+            Append(text, room, auxiliary);
+            if (*auxiliary) Append(text, room, " ");
+            missing = !PastParticiple(v, text, room);
+        }
+    }
+    return !missing;
+}
+
+char DefectClass(BYTE third)
+{
+    static const char kDefects[16] = {0, 0, 0, 0, 'q', 0, 't', 0, 'z', 0, 'p', 0, 'i', 0, 's', 0};
+    return kDefects[third & 0x0E];
+}
+
+Verb s_lastVerb;
 
 }  // namespace
 
@@ -397,11 +463,14 @@ int GramitVerbForm(const char* lemma, char* out, int mood, int tense, int person
         break;
     }
     v.stemI = (g_nVerbFlags & kGramitVerbStemI) != 0;
-    static const char kDefects[16] = {0, 0, 0, 0, 'q', 0, 't', 0, 'z', 0, 'p', 0, 'i', 0, 's', 0};
-    v.defect = kDefects[entry[2] & 0x0E];
-    const bool essere = (g_nVerbFlags & kGramitVerbEssere) != 0;
+    v.irregular = (g_nVerbFlags & kGramitVerbIrregular) != 0;
+    v.essere = (g_nVerbFlags & kGramitVerbEssere) != 0;
+    v.defect = DefectClass(entry[2]);
+    v.table = g_pVerbTable;
+    v.derivedTable = g_pDerivedTable;
+    std::strcpy(s_szVerb, verb);
+    s_lastVerb = v;
 
-    char text[64] = {};
     if (mood == 4) {
         std::strcpy(out, verb);
         GramitFreeVerbLists();
@@ -409,54 +478,55 @@ int GramitVerbForm(const char* lemma, char* out, int mood, int tense, int person
     }
     const int mi = GramitMoodIndex(mood), ti = GramitTenseIndex(tense);
     if (mi >= kInfinitive || person < 1 || person > 6) person = 1;
-    const int p = person - 1;
-    const bool compound = ti >= 5;
-    bool missing = false;
-    if (mi < 0 || mi > 6) missing = true;
-    else if ((v.defect == 'p' || v.defect == 'z') && compound) missing = true;
-    else if (v.defect == 's' && compound) {
-        char participle[32];
-        missing = !FindForm(g_pVerbTable, g_pDerivedTable, kParticiple, 5, 0, participle);
-    } else if ((v.defect == 'i' || v.defect == 'q') && mi == kImperative) missing = true;
-    else if (v.defect == 't' && mi == kParticiple && ti == 0) missing = true;
-    else if (v.defect == 'z' && mi == kIndicative && ti == 2) missing = true;
-    else if (v.defect == 'q' && ti == 0 && (mi == kIndicative || mi == kSubjunctive)) missing = true;
-
-    if (missing) {
-    } else if (mi == kInfinitive && ti == 0) {
-        Append(text, sizeof text, g_szPrefix);
-        Append(text, sizeof text, verb);
-    } else if (mi == kImperative) {
-        missing = !SimpleForm(v, mi, ti, p, text, sizeof text);
-    } else if (mi <= kConditional && !compound) {
-        int form = p;
-        if (mi == kSubjunctive && ti == 0 && p < 3) form = 6;
-        if (mi == kSubjunctive && ti == 1 && p < 2) form = 7;
-        if (v.defect == 's' && mi == kSubjunctive && p == 2) form = 2;
-        missing = !SimpleForm(v, mi, ti, form, text, sizeof text);
-    } else if (mi <= kConditional) {
-        const char* auxiliary = GramitAuxiliaryForm(essere, mi, ti - 5, p);
-        if (!auxiliary) {
-            missing = true;
-        } else {
-            Append(text, sizeof text, auxiliary);
-            Append(text, sizeof text, " ");
-            missing = !PastParticiple(v, text, sizeof text);
-            if (!missing && essere && p > 2) text[std::strlen(text) - 1] = 'i';
-        }
-    } else if (!compound) {
-        missing = !SimpleForm(v, mi, ti, 0, text, sizeof text) || (v.defect == 't' && mi == kParticiple && ti == 0);
-    } else {
-        const char* auxiliary = mi == kParticiple ? "" : GramitAuxiliaryForm(essere, mi, ti - 5, 0);
-        if (!auxiliary || ItemIndex(mi, ti - 5, 0) < 0) {
-            missing = true;
-        } else {
-            Append(text, sizeof text, auxiliary);
-            if (*auxiliary) Append(text, sizeof text, " ");
-            missing = !PastParticiple(v, text, sizeof text);
-        }
-    }
-    std::strcpy(out, missing ? kMissing : text);
+    char text[64] = {};
+    const bool found = BuildForm(v, verb, mi, ti, person - 1, text, sizeof text);
+    std::strcpy(out, found ? text : kMissing);
     GramitFreeVerbLists();
     return 1;
+}
+
+void GramitTenseTable(const BYTE* table, const BYTE* derivedTable, char* out, int conjugation, int mood, int tense,
+                      int reflexive, int defect)
+{
+    out[0] = 0;
+    Verb v = s_lastVerb;
+    v.table = table;
+    v.derivedTable = derivedTable;
+    v.conjugation = conjugation >= 0 && conjugation <= 2 ? conjugation : 0;
+    v.defect = static_cast<char>(defect);
+    if (tense > 100) tense = 0;
+    const int mi = GramitMoodIndex(mood), ti = GramitTenseIndex(tense);
+    const bool finite = mi >= kIndicative && mi <= kConditional;
+    const int persons = finite ? 6 : mi == kImperative ? 2 : 1;
+    for (int p = 0; p < persons; ++p) {
+        char line[96] = {};
+        // The imperative's tu and voi take the second persons' pronouns.
+        const int pronoun = mi == kImperative ? (p == 0 ? 1 : 4) : p;
+        if (mi == kSubjunctive) Append(line, sizeof line, "che ");
+        if (finite && GramitPronoun(pronoun)) {
+            Append(line, sizeof line, GramitPronoun(pronoun));
+            Append(line, sizeof line, " ");
+        }
+        char form[64] = {};
+        if (!BuildForm(v, s_szVerb, mi, ti, p, form, sizeof form)) {
+            std::strcat(out, "(mancante)\n");
+            continue;
+        }
+        if (reflexive && mi == kInfinitive && ti == 0) {
+            const size_t n = std::strlen(form);
+            if (n > 0) form[n - 1] = 0;
+            Append(form, sizeof form, "si");
+        } else if (reflexive && (mi == kParticiple || mi == kGerund)) {
+            Append(form, sizeof form, "si");
+        } else if (reflexive && mi <= kImperative) {
+            char pronounText[256];
+            if (GramitLoadString(nullptr, 2500 + static_cast<DWORD>(pronoun), pronounText)) {
+                Append(line, sizeof line, pronounText);
+                Append(line, sizeof line, " ");
+            }
+        }
+        Append(line, sizeof line, form);
+        std::strcat(out, line);
+        std::strcat(out, "\n");
+    }
 }

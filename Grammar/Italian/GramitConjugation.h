@@ -40,3 +40,12 @@ int GramitTableForm(const BYTE* table, const BYTE* derivedTable, char* text, int
 // lemma itself); tense: a code (above 100 read as 0); person 1 to 6. Leaves
 // the auxiliary in g_cAuxiliary.
 int GramitVerbForm(const char* lemma, char* out, int mood, int tense, int person);
+// The whole tense of the last verb conjugated (its stem, prefix and
+// auxiliary) as lines into out (room for 600 bytes): "che " before a
+// subjunctive line, the subject pronoun of a finite mood, the reflexive
+// pronoun when reflexive (an infinitive ends in "si" instead of 'e', a
+// participle or gerund is followed by "si"), the form, "\n"; "(mancante)\n"
+// for a form the verb lacks. defect: the class letter ('q', 't', 'z', 'p',
+// 'i', 's') or 0. Nothing in the engine calls it.
+void GramitTenseTable(const BYTE* table, const BYTE* derivedTable, char* out, int conjugation, int mood, int tense,
+                      int reflexive, int defect);

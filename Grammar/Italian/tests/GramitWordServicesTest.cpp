@@ -667,3 +667,33 @@ TEST_F(GramitWordServices, LongWordsToEveryService)
         GramitResolveDerivedId(&id);
     }
 }
+
+TEST_F(GramitWordServices, WholeTensesOfTheLastVerb)
+{
+    char form[64];
+    ASSERT_EQ(GramitVerbForm("parlare", form, 'I', 0, 1), 1);
+    const struct {
+        int mood, tense, reflexive, defect;
+        const char* lines;
+    } cases[] = {
+        {'I', 0, 0, 0, "io parlo\ntu parli\negli parla\nnoi parliamo\nvoi parlate\nessi parlano\n"},
+        {'C', 0, 1, 0, "che io mi parli\nche tu ti parli\nche egli si parli\nche noi ci parliamo\nche voi vi parliate\nche essi si parlino\n"},
+        {'I', 1, 0, 0, "io ho parlato\ntu hai parlato\negli ha parlato\nnoi abbiamo parlato\nvoi avete parlato\nessi hanno parlato\n"},
+        {'M', 0, 0, 0, "parla\nparlate\n"},
+        {'M', 0, 0, 'i', "(mancante)\n(mancante)\n"},
+        {'F', 0, 1, 0, "parlarsi\n"},
+        {'G', 0, 1, 0, "parlandosi\n"},
+        {'P', 1, 0, 0, "parlato\n"},
+        {'I', 2, 0, 'z', "(mancante)\n(mancante)\n(mancante)\n(mancante)\n(mancante)\n(mancante)\n"},
+    };
+    for (const auto& c : cases) {
+        char out[600];
+        GramitTenseTable(g_pVerbTable, g_pDerivedTable, out, 0, c.mood, c.tense, c.reflexive, c.defect);
+        EXPECT_STREQ(out, c.lines) << static_cast<char>(c.mood) << " " << c.tense << " " << c.reflexive;
+    }
+    // The last verb's own table: andare's present.
+    ASSERT_EQ(GramitVerbForm("andare", form, 'I', 0, 1), 1);
+    char out[600];
+    GramitTenseTable(g_pVerbTable, g_pDerivedTable, out, 0, 'I', 0, 0, 0);
+    EXPECT_STREQ(out, "io vado\ntu vai\negli va\nnoi andiamo\nvoi andate\nessi vanno\n");
+}
