@@ -19,9 +19,11 @@
 #include "GramitLexicon.h"
 #include "GramitLookup.h"
 #include "GramitNumberWords.h"
+#include "GramitSyllables.h"
 #include "GramitTestSupport.h"
 #include "GramitTextCodes.h"
 #include "GramitTextServices.h"
+#include "GramitVerbCodes.h"
 #include "GramitWordChecks.h"
 #include "GramitWordForms.h"
 #include "TestFolder.h"
@@ -696,4 +698,74 @@ TEST_F(GramitWordServices, WholeTensesOfTheLastVerb)
     char out[600];
     GramitTenseTable(g_pVerbTable, g_pDerivedTable, out, 0, 'I', 0, 0, 0);
     EXPECT_STREQ(out, "io vado\ntu vai\negli va\nnoi andiamo\nvoi andate\nessi vanno\n");
+}
+
+TEST_F(GramitWordServices, VerbFormCodes)
+{
+    const struct {
+        const char* tag;  // an ending record from its flag digit
+        WORD before, after;
+    } tags[] = {{"11ip3x1", 0, 0x8A}, {"11if1x4", 0, 0xEE}, {"11im2x1", 0, 0x7C}, {"11cr7x1", 0, 0xF2},
+                {"11ge8x1", 0, 0x40}, {"11zz3x1", 0x30, 0x3A}, {"11ci6x2", 0, 0x54}};
+    for (const auto& t : tags) {
+        g_nVerbFormCode = t.before;
+        GramitSetVerbFormCode(t.tag);
+        EXPECT_EQ(g_nVerbFormCode, t.after) << t.tag;
+    }
+    const struct {
+        BYTE code;
+        BYTE decoded[3];
+    } codes[] = {{0x8A, {'I', '3', 0}}, {0xEE, {'I', '1', 6}}, {0x30, {'P', '8', 0}}, {0x5C, {'C', '2', 4}},
+                 {0xF2, {'N', '7', 0}}, {0x00, {0x00, '8', 0xEE}}, {0x9A, {0x9A, '3', 0xEE}},
+                 {0xB2, {0xB2, '7', 0xEE}}, {0xD6, {0xD6, '5', 0xEE}}, {0x10, {'F', '8', 0}}, {0x20, {'P', '8', 1}}};
+    for (const auto& c : codes) {
+        BYTE bytes[3] = {c.code, 0xEE, 0xEE};
+        GramitDecodeVerbFormCode(bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 3), std::string(reinterpret_cast<const char*>(c.decoded), 3))
+            << std::hex << int{c.code};
+    }
+    const struct {
+        const char* text;
+        unsigned plain;
+    } words[] = {{"", 1}, {"casa", 1}, {"perch|", 1}, {"citt\xE0", 0}, {"Casa", 0}, {"a b", 0}, {"a\x7F", 1}, {"\x80", 0}};
+    for (const auto& w : words) EXPECT_EQ(GramitIsPlainLower(w.text), w.plain) << w.text;
+}
+
+TEST_F(GramitWordServices, SyllablesAndHyphenation)
+{
+    const struct {
+        const char* word;
+        const char* divided;
+        short count;
+    } cases[] = {{"pasta", "pa-sta", 2},      {"terra", "ter-ra", 2},     {"campo", "cam-po", 2},
+                 {"atleta", "at-le-ta", 3},   {"aereo", "a-e-re-o", 4},   {"piano", "pia-no", 2},
+                 {"str", "str", 1},           {"sport", "sport", 1},      {"cassa", "cas-sa", 2},
+                 {"ca-ssa", "cas-sa", 2},     {"", "", 0},                {"---", "", 0},
+                 {"capostazione", "ca-po-sta-zio-ne", 5}, {"caff\xE8", "caf-f\xE8", 2}, {"casa", "ca-sa", 2}};
+    for (const auto& c : cases) {
+        char out[2 * kGramitMaxDividedWord + 2];
+        EXPECT_EQ(GramitDivideSyllables(c.word, out), c.count) << c.word;
+        EXPECT_STREQ(out, c.divided) << c.word;
+    }
+    const struct {
+        const char* word;
+        short accepted;
+        const char* correction;
+    } checks[] = {{"cas-sa", 1, nullptr},  {"cassa", 1, nullptr},   {"ca-ssa", 0, "[cas-sa]"},
+                  {"at-le-ta", 1, nullptr}, {"at-let-a", 0, "[at-leta|atle-ta|]"}, {"atl-eta", 0, "[at-leta|atle-ta]"},
+                  {"a-tleta", 0, "[at-leta]"}, {"atlet-a", 0, "[atle-ta]"}};
+    for (const auto& c : checks) {
+        std::strcpy(g_szCorrection, "[]");
+        EXPECT_EQ(GramitCheckHyphenation(c.word), c.accepted) << c.word;
+        if (c.correction) {
+            EXPECT_STREQ(g_szCorrection, c.correction) << c.word;
+        }
+    }
+    // Long and odd words: bounded, no write past out.
+    char out[2 * kGramitMaxDividedWord + 2];
+    const std::string longest(kGramitMaxDividedWord, 'a'), longer(200, 'a');
+    EXPECT_EQ(GramitDivideSyllables(longest.c_str(), out), kGramitMaxDividedWord);
+    EXPECT_EQ(GramitDivideSyllables(longer.c_str(), out), 0);
+    EXPECT_EQ(GramitCheckHyphenation((longer + "-a").c_str()), 1);
+    EXPECT_EQ(GramitDivideSyllables("\xFF\xFE'x--y", out), 1);
 }
