@@ -105,3 +105,10 @@ char g_szPrefix[32];
 WORD g_nVerbFlags;
 BYTE* g_pVerbTable;
 BYTE* g_pDerivedTable;
+
+BYTE g_nReadingHint;
+BYTE g_nSuffixMark;
+WORD g_bCliticFlag;
+WORD g_bAcceptAll;
+char g_szVerbText[32];
+char g_szCliticText[32];

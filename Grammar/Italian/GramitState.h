@@ -233,3 +233,16 @@ extern char g_szPrefix[32];
 extern WORD g_nVerbFlags;
 extern BYTE* g_pVerbTable;
 extern BYTE* g_pDerivedTable;
+
+// --- Morphology ------------------------------------------------------------------
+// Values the morphology leaves beside an analysis and reads in its checks:
+// the form kind (a hint callers may also set), the length of the enclitic
+// pronouns at the word's end, the flag of the last clitic ending check, the
+// -visi flag that accepts every reading, the verb form under test and the
+// word with its attached pronouns.
+extern BYTE g_nReadingHint;
+extern BYTE g_nSuffixMark;
+extern WORD g_bCliticFlag;
+extern WORD g_bAcceptAll;
+extern char g_szVerbText[32];
+extern char g_szCliticText[32];

@@ -20,3 +20,17 @@ void GramitDecodeVerbFormCode(BYTE* code);
 // 1 when every character lies between 97 and 127 (a-z and the five letter
 // codes after them), and for the empty text.
 unsigned GramitIsPlainLower(const char* text);
+
+// The acceptance test of a verb reading before the morphology accepts a form
+// with enclitic pronouns (the last g_nSuffixMark characters of
+// g_szCliticText): mode 1, source a verb text (copied to g_szVerbText) whose
+// reading is looked up; any other mode, source the reading. selector: 3 when
+// the word's second-last letter is 'l', else 4. 1 accepts.
+int GramitVerbTakesClitic(int mode, const void* source, WORD selector);
+// Which verb endings the clitic pass tries for word and the ending left
+// (0, 1 or 2); sets g_bCliticFlag.
+WORD GramitCheckCliticEnding(const char* word, const char* ending);
+// 1 when text is base inflected by a code of the current analysis's first
+// reading (noun: its byte 1, the hint up by one; adjective: bytes 1, 2, 3,
+// the hint 2, 1 or 3); may cut the analysis to that reading.
+short GramitMatchInflection(const char* base, const char* text);

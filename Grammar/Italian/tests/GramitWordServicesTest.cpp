@@ -769,3 +769,109 @@ TEST_F(GramitWordServices, SyllablesAndHyphenation)
     EXPECT_EQ(GramitCheckHyphenation((longer + "-a").c_str()), 1);
     EXPECT_EQ(GramitDivideSyllables("\xFF\xFE'x--y", out), 1);
 }
+
+TEST_F(GramitWordServices, CliticChecksAndInflections)
+{
+    // A verb reading whose byte 3 asks for the clitic tests.
+    const BYTE reading[8] = {0x20, 0x40, 0x00, 0x40};
+    g_bAcceptAll = 0;
+    g_bCliticFlag = 0;
+    for (const char* verb : {"stare", "andare", "venire", "essere"})
+        for (const char* word : {"starlo", "andarsene", "x", ""}) {
+            std::strcpy(g_szVerbText, verb);
+            std::strcpy(g_szCliticText, word);
+            for (BYTE mark : {0, 2, 4, 6}) {
+                g_nSuffixMark = mark;
+                EXPECT_EQ(GramitVerbTakesClitic(0, reading, 4), 1) << verb << " " << word << " " << int{mark};
+            }
+        }
+    const struct {
+        const char* verb;
+        const char* word;
+        BYTE mark;
+        WORD selector;
+        BYTE byte3;
+        int accepted;
+    } cases[] = {
+        {"parlare", "parlarmelo", 4, 4, 0x40, 1}, {"parlare", "parlarmelo", 4, 3, 0x40, 0},
+        {"parlare", "parlargliene", 6, 4, 0x40, 0}, {"parlare", "parlargli", 3, 4, 0x40, 1},
+        {"parlare", "parlarlo", 2, 4, 0x41, 0},  {"parlare", "parlarlo", 2, 4, 0x00, 1},
+        {"parlare", "parlarti", 2, 4, 0x40, 1},  {"parlare", "parlarle", 2, 4, 0x48, 0},
+        {"parlare", "parlarlo", 2, 4, 0x70, 0},  {"parlare", "parlarsi", 2, 4, 0x70, 0},
+    };
+    for (const auto& c : cases) {
+        BYTE r[8] = {0x20, 0x40, 0x00, c.byte3};
+        std::strcpy(g_szVerbText, c.verb);
+        std::strcpy(g_szCliticText, c.word);
+        g_nSuffixMark = c.mark;
+        EXPECT_EQ(GramitVerbTakesClitic(0, r, c.selector), c.accepted) << c.word << " " << std::hex << int{c.byte3};
+    }
+    // Bit 0 of byte 0 accepts the rest.
+    const BYTE marked[4] = {0x21, 0x40, 0x00, 0x41};
+    g_nSuffixMark = 2;
+    EXPECT_EQ(GramitVerbTakesClitic(0, marked, 4), 1);
+    // -visi: every reading by bit 0 of byte 3.
+    g_bAcceptAll = 1;
+    const BYTE odd[4] = {0x20, 0x40, 0x00, 0x41}, even[4] = {0x20, 0x40, 0x00, 0x40};
+    EXPECT_EQ(GramitVerbTakesClitic(0, odd, 4), 1);
+    EXPECT_EQ(GramitVerbTakesClitic(0, even, 4), 0);
+    EXPECT_EQ(GramitCheckCliticEnding("abcxyz", "ate"), 0);
+    g_bAcceptAll = 0;
+    // Mode 1 looks the verb up: andare's reading asks nothing more.
+    g_nSuffixMark = 2;
+    std::strcpy(g_szCliticText, "andarci");
+    EXPECT_EQ(GramitVerbTakesClitic(1, "andare", 4), 1);
+    EXPECT_STREQ(g_szVerbText, "andare");
+    EXPECT_EQ(GramitVerbTakesClitic(1, "casa", 4), 0);
+
+    const struct {
+        const char* word;
+        const char* ending;
+        BYTE mark;
+        WORD result, flag;
+    } endings[] = {
+        {"abcxyz", "ate", 2, 1, 0},    {"abctyz", "ate", 2, 0, 0},   {"abcdefgh", "abiamo", 2, 1, 0},
+        {"abcdefzh", "abiamo", 2, 0, 0}, {"abcsi", "la", 2, 1, 1},   {"bbcsi", "la", 2, 0, 0},
+        {"absia", "la", 2, 2, 0},      {"abvxx", "la", 2, 0, 0},     {"absix", "le", 2, 2, 0},
+        {"asixx", "no", 2, 2, 0},      {"abcdef", "xo", 2, 0, 0},    {"ab", "abc", 2, 0, 0},
+    };
+    for (const auto& e : endings) {
+        g_nSuffixMark = e.mark;
+        g_bCliticFlag = 7;
+        EXPECT_EQ(GramitCheckCliticEnding(e.word, e.ending), e.result) << e.word << " " << e.ending;
+        EXPECT_EQ(g_bCliticFlag, e.flag) << e.word << " " << e.ending;
+    }
+
+    // Inflections by the codes of the analysis's first reading.
+    const struct {
+        std::vector<BYTE> analysis;
+        const char* base;
+        const char* text;
+        short matches;
+        BYTE hint;
+        WORD length;
+    } inflections[] = {
+        {{0x80, 7, 0, 1}, "rosso", "rossa", 1, 2, 4},
+        {{0x80, 7, 0, 1}, "rosso", "rossi", 1, 1, 4},
+        {{0x80, 7, 0, 1}, "rosso", "rosse", 1, 3, 4},
+        {{0x80, 7, 0, 1}, "rosso", "rossu", 0, 9, 4},
+        {{0x80, 0x17, 0, 1}, "rosso", "rossa", 0, 9, 4},
+        {{0x80, 7, 0, 1, 0x60}, "lento", "lenta", 1, 2, 4},
+        {{0x80, 7, 0, 1, 0xC0, 0, 0, 0}, "rosso", "rossi", 1, 1, 8},
+        {{0x80, 7, 0, 1, 0xC0, 5, 0, 0}, "rosso", "rossi", 1, 1, 4},
+        {{0xC0, 1, 0, 0}, "casa", "case", 1, 10, 4},
+        {{0xC0, 0, 0, 0, 0xC0, 0, 0, 0}, "cane", "cani", 1, 10, 4},
+        {{0xC0, 0, 0, 0, 0xC0, 0, 0, 0}, "cano", "cani", 1, 10, 8},
+        {{0xC0, 0, 0, 0}, "cane", "cane", 0, 9, 4},
+        {{0x20, 0x40, 0, 0}, "parlare", "parlare", 0, 9, 4},
+    };
+    for (const auto& i : inflections) {
+        std::memcpy(g_aWordAnalysis, i.analysis.data(), i.analysis.size());
+        g_nWordAnalysisLength = static_cast<WORD>(i.analysis.size());
+        g_nReadingHint = 9;
+        EXPECT_EQ(GramitMatchInflection(i.base, i.text), i.matches) << i.base << " " << i.text;
+        EXPECT_EQ(g_nReadingHint, i.hint) << i.base << " " << i.text;
+        EXPECT_EQ(g_nWordAnalysisLength, i.length) << i.base << " " << i.text;
+    }
+    EXPECT_EQ(GramitMatchInflection(std::string(200, 'a').c_str(), "a"), 0);
+}
