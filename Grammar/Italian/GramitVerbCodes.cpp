@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GramitConjugation.h"
 #include "GramitLookup.h"
 #include "GramitState.h"
 #include "GramitTextCodes.h"
@@ -151,4 +152,38 @@ short GramitMatchInflection(const char* base, const char* text)
     static const BYTE kHints[4] = {0, 2, 1, 3};
     g_nReadingHint = kHints[k];
     return 1;
+}
+
+WORD GramitImperativeTakesClitic(const BYTE* readings, char clitic, WORD* position, const char* text)
+{
+    // The readings are the current analysis: nothing past its length is read.
+    const DWORD length = readings == g_aWordAnalysis ? g_nWordAnalysisLength : kGramitWordAnalysisSize;
+    const auto size = [readings](DWORD at) { return 3u + (5u * readings[at + 2] + 7u) / 8u; };
+    DWORD at = *position;
+    while (at + 3 <= length && (readings[at + 1] & 0xE0) == 0xC0 && at + size(at) < length) at += size(at);
+    *position = static_cast<WORD>(at);
+    if (at + 3 > length || at + size(at) > length) return 0;
+    const BYTE* r = readings + at;
+    const BYTE kind = r[1] & 0xE0;
+    if (kind == 0x60) return 1;
+    if ((kind != 0x40 && kind != 0xE0) || (r[1] & 0x18) != 0x18) return 0;
+    BYTE f = r[0] & 0x1C;
+    if (kind == 0xE0 && f == 0x14) {
+        if (clitic == 's' && g_nSuffixMark == 2) return 1;
+        f = 0x18;
+    }
+    bool passes = false;
+    switch (f) {
+    case 0x18: passes = clitic != 's' && clitic != 'v'; break;
+    case 0x14: passes = clitic != 's' && clitic != 'v'; f = 0x18; break;  // kind 0x40
+    case 0x10: passes = clitic == 'g' || clitic == 'c' || clitic == 'l' || clitic == 'n'; break;
+    case 0x0C: passes = clitic != 't' && clitic != 's'; break;
+    default: break;
+    }
+    if (!passes) return 0;
+    if (kind == 0x40 || (f != 0x18 && f != 0x0C)) return 1;
+    char infinitive[40], form[64];
+    GramitInfinitive(r, infinitive);
+    if (g_nSuffixMark == 6 && std::strcmp(text, "da") == 0) return 1;
+    return GramitVerbForm(infinitive, form, 'M', 0, f == 0x18 ? 2 : 5) && std::strcmp(form, text) == 0 ? 1 : 0;
 }

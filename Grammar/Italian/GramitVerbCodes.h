@@ -34,3 +34,9 @@ WORD GramitCheckCliticEnding(const char* word, const char* ending);
 // reading (noun: its byte 1, the hint up by one; adjective: bytes 1, 2, 3,
 // the hint 2, 1 or 3); may cut the analysis to that reading.
 short GramitMatchInflection(const char* base, const char* text);
+// 1 when the verb form linked at *position of readings (the current
+// analysis; subjunctive links before it are stepped over, *position moves
+// past them) may carry an enclitic pronoun beginning with clitic; an
+// indicative present of the second person may be rebuilt as an imperative
+// (GramitVerbForm) and compared with text.
+WORD GramitImperativeTakesClitic(const BYTE* readings, char clitic, WORD* position, const char* text);

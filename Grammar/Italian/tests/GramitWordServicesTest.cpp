@@ -875,3 +875,55 @@ TEST_F(GramitWordServices, CliticChecksAndInflections)
     }
     EXPECT_EQ(GramitMatchInflection(std::string(200, 'a').c_str(), "a"), 0);
 }
+
+TEST_F(GramitWordServices, ImperativesTakingClitics)
+{
+    // Links to parlare ("parl" packed): byte 0 the person field, byte 1 the
+    // mood and tense bits with the ending "are".
+    const auto link = [](BYTE person, BYTE mood) {
+        std::vector<BYTE> r(18, 0);  // room for the packer's 15 bytes
+        r[0] = static_cast<BYTE>(0x40 | person);
+        r[1] = static_cast<BYTE>(mood | 0x18 | 6);
+        r[2] = 4;
+        GramitPackLetters("parl", r.data() + 3);
+        r.resize(6);
+        return r;
+    };
+    const struct {
+        std::vector<std::vector<BYTE>> readings;
+        char clitic;
+        BYTE mark;
+        const char* text;
+        WORD accepted, position;
+    } cases[] = {
+        {{link(0x14, 0xE0)}, 'l', 2, "parla", 1, 0},            // egli parla, read as the imperative parla
+        {{link(0x14, 0xE0)}, 'l', 2, "parli", 0, 0},
+        {{link(0x14, 0xE0)}, 's', 2, "parla", 1, 0},            // si: accepted at once
+        {{link(0x14, 0xE0)}, 's', 3, "parla", 0, 0},
+        {{link(0x18, 0x40)}, 'l', 2, "x", 1, 0},                // an imperative link
+        {{link(0x18, 0x40)}, 'v', 2, "x", 0, 0},
+        {{link(0x10, 0xE0)}, 'c', 2, "x", 1, 0},                // noi: ci, gli, lo, ne
+        {{link(0x10, 0xE0)}, 'm', 2, "x", 0, 0},
+        {{link(0x0C, 0xE0)}, 'l', 2, "parlate", 1, 0},          // voi parlate
+        {{link(0x0C, 0xE0)}, 't', 2, "parlate", 0, 0},
+        {{link(0x1C, 0xE0)}, 'l', 2, "parlo", 0, 0},            // io: none
+        {{link(0x18, 0x60)}, 's', 2, "x", 1, 0},                // a gerund
+        {{link(0x18, 0xA0)}, 'l', 2, "x", 0, 0},                // a conditional
+        {{link(0x14, 0xC0), link(0x14, 0xE0)}, 'l', 2, "parla", 1, 6},  // a subjunctive link stepped over
+    };
+    for (const auto& c : cases) {
+        std::vector<BYTE> all;
+        for (const auto& r : c.readings) all.insert(all.end(), r.begin(), r.end());
+        std::memcpy(g_aWordAnalysis, all.data(), all.size());
+        g_nWordAnalysisLength = static_cast<WORD>(all.size());
+        g_nSuffixMark = c.mark;
+        WORD position = 0;
+        EXPECT_EQ(GramitImperativeTakesClitic(g_aWordAnalysis, c.clitic, &position, c.text), c.accepted)
+            << c.text << " " << c.clitic << " " << std::hex << int{c.readings[0][0]} << " " << int{c.readings[0][1]};
+        EXPECT_EQ(position, c.position) << c.text;
+    }
+    // A position past the analysis reads nothing.
+    WORD position = 200;
+    g_nWordAnalysisLength = 6;
+    EXPECT_EQ(GramitImperativeTakesClitic(g_aWordAnalysis, 'l', &position, "parla"), 0);
+}

@@ -1,8 +1,8 @@
 // Fuzzes the word services with the words a writer may type: the input, cut
 // at 80 bytes, is one word given to every service (suggestions, numerals,
 // number words, addresses, articles, the conjugator, accents and elisions,
-// prefixes, syllables and hyphens, clitic checks), the lexicon being the
-// committed container seed.
+// prefixes, syllables and hyphens, clitic checks; the input also as an
+// analysis of links), the lexicon being the committed container seed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)GramitCheckCliticEnding(word, word + n / 2);
         (void)GramitMatchInflection(word, word);
     }
+    // The input as an analysis of links.
+    std::memcpy(g_aWordAnalysis, data, size < 64 ? size : 64);
+    g_nWordAnalysisLength = static_cast<WORD>(size < 64 ? size : 64);
+    WORD position = static_cast<WORD>(n % 8);
+    (void)GramitImperativeTakesClitic(g_aWordAnalysis, word[0], &position, word);
     g_pWords[0] = static_cast<BYTE>(n);
     GramitEncodeElision(word, 0);
     GramitEncodeAccents(word);
