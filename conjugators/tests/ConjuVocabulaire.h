@@ -5,7 +5,10 @@
 // word, "verb<TAB>form<TAB>reason" (UTF-8; form "*" for every form of the
 // verb; # starts a comment), and the rejected pairs stay at most 1% of all.
 // A form may name alternatives "a|b" (a word with and without its separated
-// particle): it is rejected when the dictionary rejects every one.
+// particle): it is rejected when the dictionary rejects every one. A verb
+// whose infinitive the dictionary rejects, or of whose forms it accepts the
+// infinitive only (it holds the word as a noun: poniard), is not judged: it
+// is counted apart.
 #pragma once
 
 #include <cstdlib>
@@ -65,6 +68,7 @@ inline std::map<std::string, ExceptionVocabulaire> LitExceptionsVocabulaire(cons
 
 struct BilanVocabulaire {
     size_t verbes = 0, paires = 0, rejetees = 0;  // verbs; (verb, form) pairs; those the dictionary rejects
+    size_t inconnus = 0;                          // verbs the dictionary does not hold, not judged
     std::string inattendues;                      // rejected pairs outside the exceptions, one a line
     std::string perimees;                         // exceptions that no longer apply, or malformed
     std::string detail;                           // every rejected pair, "verb<TAB>form"
@@ -79,11 +83,13 @@ inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
     TestFolder dossier;
     {
         std::set<std::string> mots;
-        for (const auto& [verbe, fs] : formes)
+        for (const auto& [verbe, fs] : formes) {
+            mots.insert(verbe);
             for (const std::string& f : fs) {
                 std::istringstream choix(f);
                 for (std::string m; std::getline(choix, m, '|');) mots.insert(m);
             }
+        }
         std::ofstream out(dossier.Linux("mots.txt"));
         for (const std::string& m : mots) out << m << '\n';
     }
@@ -99,6 +105,16 @@ inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
     auto admises = LitExceptionsVocabulaire(exceptions);
     bilan.verbes = formes.size();
     for (const auto& [verbe, fs] : formes) {
+        bool connu = false;
+        for (const std::string& f : fs) {
+            if (f == verbe) continue;
+            std::istringstream choix(f);
+            for (std::string m; !connu && std::getline(choix, m, '|');) connu = rejetes.count(m) == 0;
+        }
+        if (rejetes.count(verbe) || !connu) {
+            ++bilan.inconnus;
+            continue;
+        }
         const auto tout = admises.find(verbe + "\t*");
         for (const std::string& f : fs) {
             ++bilan.paires;

@@ -183,8 +183,8 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
     const BilanVocabulaire b = VerifieVocabulaire("de_DE", formes, GERMAN_VOCABULARY_EXCEPTIONS, &hunspell);
     ASSERT_TRUE(hunspell) << "hunspell is not installed";
     if (const char* vidage = std::getenv("ALLEMAND_VOCABULAIRE_DUMP")) std::ofstream(vidage) << b.detail;
-    std::printf("%zu verbs, %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.paires, b.rejetees,
-                100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
+                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
     // The dictionary lacks many participles of compound and rare verbs: the
     // bound stays above 1% until a fuller oracle is used (see the exceptions).
     EXPECT_LE(b.rejetees * 100, b.paires * 3) << "over 3% of the forms are rejected";

@@ -305,8 +305,8 @@ TEST(ItalienOracles, WholeDictionaryVocabulary)
         VerifieVocabulaire("it_IT", formes, std::string(ITALIAN_TESTS_DIR) + "/VocabolarioEccezioni.txt", &hunspell);
     ASSERT_TRUE(hunspell) << "hunspell is not installed";
     if (const char* vidage = std::getenv("ITALIEN_VOCABULAIRE_DUMP")) std::ofstream(vidage) << b.detail;
-    std::printf("%zu verbs, %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.paires, b.rejetees,
-                100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
+                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
     EXPECT_LE(b.rejetees * 100, b.paires) << "over 1% of the forms are rejected";
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabolarioEccezioni.txt:\n"
                                        << b.inattendues.substr(0, 4000);
