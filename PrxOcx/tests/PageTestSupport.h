@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CNotifier.h"
@@ -26,6 +27,7 @@ public:
     FSCommandHandler handler;
     RECT rect{0, 0, 0, 0};
     int bottomCount = 0;
+    std::vector<std::thread::id> setThreads;
     bool* destroyed = nullptr;
 
     ~CFakeMovie() override
@@ -44,6 +46,7 @@ public:
     bool SetVariable(const CString& name, const CString& value) override
     {
         calls.push_back("SetVariable(" + name.str() + "=" + value.str() + ")");
+        setThreads.push_back(std::this_thread::get_id());
         if (!setterWorks) return false;
         variables[name.str()] = value.str();
         return true;
