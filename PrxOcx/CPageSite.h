@@ -5,6 +5,8 @@
 // host wakes its main loop through the queue's wake handler).
 #pragma once
 
+#include "Export.h"
+
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -17,7 +19,7 @@
 
 class CDuze1602Driver;
 
-class CPageSite {
+class VELMORA_EXPORT CPageSite {
 public:
     CPageSite();
     virtual ~CPageSite();
@@ -32,6 +34,8 @@ public:
     virtual bool CreateSpeechObject(CDuze1602Driver& driver);
     // A box was made, moved, shown or hidden, repainted or focused.
     virtual void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change);
+    // What the boxes draw on; none: Cairo images.
+    virtual CxUnicodeEdit::DCFactory GetBoxDCFactory() { return {}; }
     // A box is about to be destroyed.
     virtual void OnBoxDestroyed(CTextBoxWindow& box);
 

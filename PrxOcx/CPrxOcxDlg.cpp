@@ -264,9 +264,11 @@ void CPrxOcxDlg::CreateBox(const CStringArray& fields, bool editor)
     if (!editor) text = Utf8ToU16(fields.GetSize() > 5 ? fields.GetAt(5) : CString(" ")).c_str();
 
     CPageSite* site = m_site;
-    slot.m_pBox = std::make_unique<CTextBoxWindow>([site](CTextBoxWindow& box, CTextBoxWindow::CHANGE change) {
-        if (site) site->OnBoxChanged(box, change);
-    });
+    slot.m_pBox = std::make_unique<CTextBoxWindow>(
+        [site](CTextBoxWindow& box, CTextBoxWindow::CHANGE change) {
+            if (site) site->OnBoxChanged(box, change);
+        },
+        site ? site->GetBoxDCFactory() : CxUnicodeEdit::DCFactory());
     CTextBoxWindow& box = *slot.m_pBox;
     const DWORD style = kBoxStyle | (editor ? 0 : CxUnicodeEdit::ES_READONLY);
     box.CreateBox(style, BoxRect(slot), m_client.right, m_client.bottom);

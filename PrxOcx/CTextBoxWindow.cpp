@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-CTextBoxWindow::CTextBoxWindow(ChangeHandler handler) : m_handler(std::move(handler))
+CTextBoxWindow::CTextBoxWindow(ChangeHandler handler, DCFactory factory)
+    : CxUnicodeEdit(std::move(factory)), m_handler(std::move(handler))
 {
     SetInvalidateHandler([this] { Notify(PAINTED); });
 }

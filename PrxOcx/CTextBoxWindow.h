@@ -12,7 +12,8 @@ public:
     enum CHANGE { CREATED, MOVED, SHOWN, PAINTED, FOCUS };
     using ChangeHandler = std::function<void(CTextBoxWindow& box, CHANGE change)>;
 
-    explicit CTextBoxWindow(ChangeHandler handler);
+    // factory: the box's drawing surfaces (none: Cairo images).
+    CTextBoxWindow(ChangeHandler handler, DCFactory factory = {});
     ~CTextBoxWindow() override;
 
     // The window at rect (page pixels); its drawing surface is limited to

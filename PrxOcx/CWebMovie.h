@@ -6,6 +6,8 @@
 // movie's script callbacks of those names, and fail (or read "") without them.
 #pragma once
 
+#include "Export.h"
+
 #include <glib.h>
 
 #include <deque>
@@ -21,7 +23,7 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
-class CWebMovie : public IFlashMovie {
+class VELMORA_EXPORT CWebMovie : public IFlashMovie {
 public:
     static constexpr LONG VERSION = 0x200000;
     static constexpr unsigned BRIDGE_TIMEOUT_MS = 2000;

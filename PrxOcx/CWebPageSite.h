@@ -14,7 +14,7 @@
 typedef struct _GtkWidget GtkWidget;
 class CWebMovie;
 
-class CWebPageSite : public CPageSite {
+class VELMORA_EXPORT CWebPageSite : public CPageSite {
 public:
     // pageFolder holds page.html, bridge.js and Ruffle (node_modules);
     // empty: GetPageFolder().

@@ -20,6 +20,7 @@
 #include "ConjugateCommand.h"
 #include "DemoResources.h"
 #include "ExportCommand.h"
+#include "PageCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -50,6 +51,8 @@ void PrintHelp()
         "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
         "                  export packages of a course's discipline into DIR\n"
         "                  (coursehost export --help)\n"
+        "  page [MOVIE] [--screenshot FILE]\n"
+        "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary (an .index file, or an\n"
         "                  installed FreeDict name such as fra-eng); --svg draws the entries\n"
@@ -400,6 +403,7 @@ int main(int argc, char** argv)
     if (!std::strcmp(argv[1], "conjugate")) return ConjugateCommand(argc - 2, argv + 2);
     if (!std::strcmp(argv[1], "dict")) return Dict(argc, argv);
     if (!std::strcmp(argv[1], "export")) return ExportCommand(argc - 2, argv + 2);
+    if (!std::strcmp(argv[1], "page")) return PageCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see --help)\n", argv[1]);
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CPRXOCXCtrl.h"
+#include "CRecordingDC.h"
 #include "CPrxOcxDlg.h"
 #include "PageTestSupport.h"
 
@@ -30,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool installed = (SetNotifier(&notifier), true);
     (void)installed;
 
-    CTestSite site;
+    // Boxes draw on recording surfaces: no font caches to keep.
+    struct RecordingSite : CTestSite {
+        CxUnicodeEdit::DCFactory GetBoxDCFactory() override
+        {
+            return [](int w, int h) { return std::make_unique<CRecordingDC>(w, h); };
+        }
+    } site;
     CScriptedReco reco;
     reco.usableRates.clear();
     site.reco = &reco;

@@ -132,8 +132,8 @@ public:
     {
         m_module = LoadLibrary(GetPluginPath("Trace"));
         if (m_module) {
-            m_text = GetProcAddressAs<const char* (*)()>(m_module, "TraceRecorderText");
-            m_clear = GetProcAddressAs<void (*)()>(m_module, "TraceRecorderClear");
+            m_text = GetProcAddressAs<const char* (*)()>(m_module, "TraceSampleMessages");
+            m_clear = GetProcAddressAs<void (*)()>(m_module, "TraceSampleClear");
         }
     }
     ~CTraceLog()
