@@ -2,6 +2,7 @@
 // scripted object for the class Duze1602 only.
 #include <cstring>
 
+#include "IEmbeddedReco.h"
 #include "ScriptedReco.h"
 
 extern "C" __attribute__((visibility("default"))) IDuze1602* CreateDuze1602(const char* classId)
@@ -9,3 +10,6 @@ extern "C" __attribute__((visibility("default"))) IDuze1602* CreateDuze1602(cons
     if (!classId || std::strcmp(classId, kDuze1602ClassId) != 0) return nullptr;
     return new CScriptedReco;
 }
+
+// The library's second entry: the script has no relay object.
+extern "C" __attribute__((visibility("default"))) IEmbeddedReco* CreateEmbeddedReco(const char*) { return nullptr; }
