@@ -186,6 +186,30 @@ DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hW
 
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)); }
 
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int width, int height, UINT flags)
+{
+    return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, width, height, flags);
+}
+
+CWnd* CWnd::GetWindow(UINT command) const { return FromHandle(::GetWindow(m_hWnd, command)); }
+
+void CWnd::CheckRadioButton(int first, int last, int check)
+{
+    for (int id = first; id <= last; ++id)
+        if (const HWND button = ::GetDlgItem(m_hWnd, id)) ::SendMessage(button, BM_SETCHECK, id == check ? 1 : 0, 0);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    if (const HWND button = ::GetDlgItem(m_hWnd, id)) ::SendMessage(button, BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    const HWND button = ::GetDlgItem(m_hWnd, id);
+    return button ? static_cast<UINT>(::SendMessage(button, BM_GETCHECK, 0, 0)) : 0;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_handler) return m_handler(message, wParam, lParam);

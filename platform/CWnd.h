@@ -73,6 +73,13 @@ public:
     void GetClientRect(LPRECT rect) const;
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
+    BOOL SetWindowPos(const CWnd* after, int x, int y, int width, int height, UINT flags);
+    CWnd* GetWindow(UINT command) const;
+    // The buttons of this window by id (BM_SETCHECK, BM_GETCHECK): checks
+    // one of first..last and clears the others.
+    void CheckRadioButton(int first, int last, int check);
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
 
     // The handler that the default WindowProc calls; empty: none. Set it
     // before messages are sent.

@@ -642,6 +642,27 @@ BOOL IsChild(HWND parent, HWND window)
     }
 }
 
+HWND GetWindow(HWND window, UINT command)
+{
+    WindowTable& t = Windows();
+    MutexLock hold(t.lock);
+    const Window* w = Find(t, window);
+    if (!w) return nullptr;
+    const HWND parent = command == GW_CHILD ? window : w->parent;
+    const std::uintptr_t self = Key(window);
+    HWND found = nullptr;
+    for (const auto& [key, other] : t.windows) {
+        if (other.parent != parent) continue;
+        const bool take = command == GW_CHILD || command == GW_HWNDFIRST ? !found
+                          : command == GW_HWNDLAST                       ? true
+                          : command == GW_HWNDNEXT                       ? key > self && !found
+                          : command == GW_HWNDPREV                       ? key < self
+                                                                         : false;
+        if (take) found = reinterpret_cast<HWND>(key);
+    }
+    return found;
+}
+
 HWND GetDlgItem(HWND parent, int id)
 {
     WindowTable& t = Windows();
@@ -866,6 +887,24 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
     if (old.right - old.left != width || old.bottom - old.top != height)
         SendMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+{
+    RECT place{};
+    if (!WithWindow(window, [&](Window& w) { place = w.rect; })) return FALSE;
+    if (flags & SWP_NOMOVE) {
+        x = place.left;
+        y = place.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        width = place.right - place.left;
+        height = place.bottom - place.top;
+    }
+    if (!MoveWindow(window, x, y, width, height, TRUE)) return FALSE;
+    if (flags & SWP_SHOWWINDOW) (void)ShowWindow(window, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) (void)ShowWindow(window, SW_HIDE);
+    return IsWindow(window);
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect)

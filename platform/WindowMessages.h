@@ -107,6 +107,14 @@ constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// Buttons.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr WORD BN_CLICKED = 0;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
+
 // WM_SIZE's wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
 
@@ -128,6 +136,25 @@ constexpr int GWLP_USERDATA = -21;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
+
+// GetWindow.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_CHILD = 5;
+
+// SetWindowPos.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+const HWND HWND_TOP = nullptr;
+const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2));
+
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(MAKELONG(low, high)); }
 
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0x0000;
@@ -168,6 +195,10 @@ VELMORA_EXPORT BOOL IsWindow(HWND window);
 // The parent; null for a top-level or stale window.
 VELMORA_EXPORT HWND GetParent(HWND window);
 VELMORA_EXPORT BOOL IsChild(HWND parent, HWND window);
+// Siblings are in the order they were made: GW_HWNDFIRST, GW_HWNDLAST,
+// GW_HWNDNEXT, GW_HWNDPREV of the window's siblings, GW_CHILD its first
+// child; null when there is none.
+VELMORA_EXPORT HWND GetWindow(HWND window, UINT command);
 // The child window of parent with that id; null when none.
 VELMORA_EXPORT HWND GetDlgItem(HWND parent, int id);
 VELMORA_EXPORT int GetDlgCtrlID(HWND window);
@@ -210,6 +241,10 @@ VELMORA_EXPORT BOOL IsWindowEnabled(HWND window);
 // place changes and WM_SIZE (SIZE_RESTORED, MAKELPARAM(width, height)) when
 // the size does.
 VELMORA_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// MoveWindow and ShowWindow in one call: SWP_NOMOVE, SWP_NOSIZE keep the
+// place or size, SWP_SHOWWINDOW shows, SWP_HIDEWINDOW hides. There is no
+// stacking order: after is not used.
+VELMORA_EXPORT BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 // The place on the screen (the parents' places added up).
 VELMORA_EXPORT BOOL GetWindowRect(HWND window, LPRECT rect);
 // (0, 0, width, height): no frame.

@@ -1,0 +1,35 @@
+// The harness's one application object, made when the library loads: it
+// owns the windows and the binding, and installs the trace sink through
+// which Rerorovid reaches the harness (removed when the library unloads).
+#pragma once
+
+#include "CDiagnosisNavBar.h"
+#include "CExpectedProfileUpdView.h"
+#include "CProfileUpdatesView.h"
+#include "CTraceDlg.h"
+
+class CDiagnosisInt;
+class CLessonsData;
+class CTraceSink;
+
+class CProbebenchApp {
+public:
+    CProbebenchApp();
+    ~CProbebenchApp();
+    CProbebenchApp(const CProbebenchApp&) = delete;
+    CProbebenchApp& operator=(const CProbebenchApp&) = delete;
+
+    const CLessonsData* m_pLessonsData = nullptr;
+    CDiagnosisInt* m_pEngine = nullptr;
+    CDiagnosisNavBar m_NavBar;
+    CProfileUpdatesView m_ProfileUpdates;
+    CExpectedProfileUpdView m_ExpectedUpdates;
+    CTraceDlg m_TraceDlg;
+
+private:
+    CTraceSink* m_pSink;
+    CTraceSink* m_pPreviousSink;
+};
+
+// The library's application object.
+CProbebenchApp& ProbebenchApp();

@@ -1,0 +1,39 @@
+// The trace window: each trace line of the engine goes, by the engine's
+// TraceLevel, to the caption of a window (the navigation bar), to
+// "ActTrace.dgn" and "Trace.dgn" in the learner's "Diag\" folder, and to a
+// list of at most 501 lines.
+#pragma once
+
+#include "CDialog.h"
+#include "CString.h"
+
+class CDiagnosisInt;
+
+class CTraceDlg : public CDialog {
+public:
+    CTraceDlg(CWnd* parent, CWnd* captionWnd, UINT templateId, UINT listId);
+
+    // Stores the engine, then SetFolder.
+    void SetTestInstance(CString folder, CDiagnosisInt* engine);
+    // A new folder: stored, and its "Trace.dgn" trimmed unless TraceLevel is 0.
+    void SetFolder(CString folder);
+    void Trace(CString text);
+    // Empties the list (with an engine set).
+    void ResetList();
+    // The engine goes away: nothing reads it and lines go nowhere until the
+    // next SetTestInstance.
+    void ForgetEngine() { m_pEngine = nullptr; }
+
+    static bool IsActivityLine(const CString& text);
+    // Above 1048576 bytes the file keeps its last 524288, saved whole: a
+    // failure leaves it as it was.
+    static void TrimTraceFile(CString path);
+
+    CString m_strFolder;
+    CWnd* m_pCaptionWnd;
+    CDiagnosisInt* m_pEngine = nullptr;
+    UINT m_nListId;
+
+protected:
+    BOOL OnInitDialog() override;
+};
