@@ -3,9 +3,9 @@
 #include <climits>
 #include <system_error>
 
-#include "CorrectorNotify.h"
 #include "FileAndSystemUtilities.h"
 #include "StringHelpers.h"
+#include "WindowMessages.h"
 
 CGrammaticalCorrectorImpl::CGrammaticalCorrectorImpl()
 {
@@ -78,7 +78,7 @@ void CGrammaticalCorrectorImpl::CheckThreadProc(CGrammaticalCorrectorImpl* corre
     const UINT message = corrector->m_nNotifyMsg;
     // From here on the host may check again; this worker only posts.
     corrector->m_bChecking = false;
-    (void)PostCorrectorMessage(window, message, done ? 1 : 0, 0);
+    (void)::PostMessage(window, message, done ? 1 : 0, 0);
 }
 
 bool CGrammaticalCorrectorImpl::IsValidIndex(int index) const

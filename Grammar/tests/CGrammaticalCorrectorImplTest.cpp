@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CGrammaticalCorrectorImpl.h"
-#include "CorrectorNotify.h"
 #include "GrammarTestSupport.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -242,49 +242,38 @@ TEST(CorrectorFramework, ClearErrors)
 
 namespace {
 
-struct SPosted {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
+LRESULT QuietWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
 
-class PostedMessages {
+// A window of the calling thread, gone with the object.
+class CTestWindow {
 public:
-    PostedMessages()
+    CTestWindow()
     {
-        SetCorrectorPoster([this](HWND w, UINT m, WPARAM wp, LPARAM lp) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_posted.push_back({w, m, wp, lp});
-            m_changed.notify_all();
-            return true;
-        });
+        static const ATOM registered = [] {
+            const WNDCLASS wc = {0, QuietWindowProc, "GrammarTestWindow"};
+            return RegisterClass(&wc);
+        }();
+        (void)registered;
+        m_window = CreateWindowEx(0, "GrammarTestWindow", "", 0, 0, 0, 10, 10, nullptr, 0, nullptr);
+        EXPECT_NE(m_window, nullptr);
     }
-    ~PostedMessages() { SetCorrectorPoster(nullptr); }
-    SPosted WaitForOne()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return !m_posted.empty(); });
-        SPosted p = m_posted.front();
-        m_posted.erase(m_posted.begin());
-        return p;
-    }
-    size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_posted.size();
-    }
+    ~CTestWindow() { (void)DestroyWindow(m_window); }
+    HWND Get() const { return m_window; }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<SPosted> m_posted;
+    HWND m_window = nullptr;
 };
 
-HWND FakeWindow()
+// What is in the calling thread's queue now, taken out.
+std::vector<MSG> Queued()
 {
-    static int window;
-    return reinterpret_cast<HWND>(&window);
+    std::vector<MSG> out;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) out.push_back(msg);
+    return out;
 }
 
 }  // namespace
@@ -304,7 +293,8 @@ TEST(CorrectorFramework, ThreadedCheck)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        PostedMessages posted;
+        CTestWindow window;
+        (void)Queued();
         GrammarTestSupport::ClearEvents();
         GrammarTestSupport::CloseGate();
         SScript script{{{0, 3, 1}}, {{0, 7}}, k.result, true};
@@ -313,18 +303,20 @@ TEST(CorrectorFramework, ThreadedCheck)
             ASSERT_TRUE(c.Open());
         }
         // Returns while the analysis waits at the gate.
-        ASSERT_TRUE(c.Check("The cat", FakeWindow(), 0x4321));
+        ASSERT_TRUE(c.Check("The cat", window.Get(), 0x4321));
         GrammarTestSupport::WaitUntilSomeoneAtGate();
-        EXPECT_FALSE(c.Check("Another", FakeWindow(), 0x4321));
+        EXPECT_FALSE(c.Check("Another", window.Get(), 0x4321));
         EXPECT_FALSE(c.Check("Another", nullptr, 0));
-        EXPECT_EQ(posted.Count(), 0u);
+        EXPECT_TRUE(Queued().empty());
         GrammarTestSupport::OpenGate();
-        const SPosted p = posted.WaitForOne();
-        EXPECT_EQ(p.window, FakeWindow());
+        MSG p{};
+        ASSERT_TRUE(GetMessage(&p, nullptr, 0, 0));
+        EXPECT_EQ(p.hwnd, window.Get());
         EXPECT_EQ(p.message, 0x4321u);
         EXPECT_EQ(p.wParam, k.wParam);
         EXPECT_EQ(p.lParam, 0);
         c.WaitForCheck();
+        EXPECT_TRUE(Queued().empty());
         EXPECT_EQ(GrammarTestSupport::Events(), std::vector<std::string>{"analyse on worker"});
         EXPECT_EQ(c.GetErrorCount(), k.open ? 1 : 0);
         // The next check may start once the message came.
@@ -334,13 +326,13 @@ TEST(CorrectorFramework, ThreadedCheck)
 
 TEST(CorrectorFramework, CheckWithoutWindowRunsHere)
 {
-    PostedMessages posted;
+    (void)Queued();
     GrammarTestSupport::ClearEvents();
     SScript script{{{0, 3, 1}}, {}, false, false};
     CScriptedCorrector c(script);
     ASSERT_TRUE(c.Open());
     EXPECT_FALSE(c.Check("The cat", nullptr, 0x4321));
     EXPECT_EQ(GrammarTestSupport::Events(), std::vector<std::string>{"analyse on caller"});
-    EXPECT_EQ(posted.Count(), 0u);
+    EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(c.GetErrorCount(), 1);
 }

@@ -8,6 +8,7 @@
 
 #include "CGrammaticalCorrector.h"
 #include "ModuleLoader.h"
+#include "WindowMessages.h"
 
 class EnglishEngine : public ::testing::Test {
 protected:
@@ -138,4 +139,39 @@ TEST_F(EnglishEngine, CountsSentencesAndWords)
     EXPECT_EQ(c->GetWordCount(), 7);
     EXPECT_EQ(c->GetWordsPerSentence(), 2);
     EXPECT_TRUE(c->Close());
+}
+
+namespace {
+
+LRESULT QuietWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(EnglishEngine, CheckOnAWorkerThread)
+{
+    const WNDCLASS wc = {0, QuietWindowProc, "EnglishEngineTestWindow"};
+    (void)RegisterClass(&wc);
+    const HWND window = CreateWindowEx(0, "EnglishEngineTestWindow", "", 0, 0, 0, 10, 10, nullptr, 0, nullptr);
+    ASSERT_NE(window, nullptr);
+    CGrammaticalCorrector* c = s_create("AME");
+    ASSERT_TRUE(c->Open());
+    const UINT done = WM_APP + 7;
+    ASSERT_TRUE(c->Check("He go to school every day.", window, done));
+    MSG msg{};
+    ASSERT_TRUE(GetMessage(&msg, window, done, done));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.lParam, 0);
+    ASSERT_EQ(c->GetErrorCount(), 1);
+    EXPECT_EQ(c->GetErrorCode(0), 110);
+    EXPECT_STREQ(c->GetErrorText(0), "go");
+    EXPECT_TRUE(c->Close());
+    // A closed corrector's check fails on the worker: wParam 0.
+    ASSERT_TRUE(c->Check("He goes home.", window, done));
+    ASSERT_TRUE(GetMessage(&msg, window, done, done));
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(c->GetLastStatus(), CS_NOT_OPEN);
+    EXPECT_TRUE(DestroyWindow(window));
 }
