@@ -237,6 +237,32 @@ TEST(CRecoSession, Initialisation)
     }
 }
 
+// An engine error is told by the engine's own text when it has one.
+TEST(CRecoSession, EngineErrorTexts)
+{
+    const struct {
+        DWORD code;
+        const char* erreur;
+        const char* calls;
+    } cases[] = {
+        {5, "asrDbOpen : database busy", "asrDbOpen(Velnet)\nasrErrorText(0,0,5)\nasrErrorText(0,0,5)\n"},
+        {6, "asrDbOpen : Error Nb 6", "asrDbOpen(Velnet)\nasrErrorText(0,0,6)\nasrErrorText(0,0,6)\n"},
+        {7, "asrDbOpen : Error Nb 7", "asrDbOpen(Velnet)\nasrErrorText(0,0,7)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EngineSetup setup;
+        ASSERT_TRUE(setup.engine->Ready());
+        setup.engine->Answer("asrDbOpen", c.code);
+        CReco reco;
+        LONG res = 7;
+        EXPECT_EQ(reco.Initialisation(&res), S_FALSE);
+        EXPECT_EQ(res, 0);
+        EXPECT_EQ(reco.m_Erreur.str(), c.erreur);
+        EXPECT_EQ(setup.engine->Calls(), c.calls);
+    }
+}
+
 TEST(CRecoSession, EngineUsers)
 {
     EngineSetup setup;

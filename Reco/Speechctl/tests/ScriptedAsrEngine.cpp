@@ -238,11 +238,13 @@ ASR_EXPORT ASRRESULT asrNotifyQuery(DWORD notification, DWORD item, const void*,
     return Answer("asrNotifyQuery", Args({N(notification), N(item)}));
 }
 ASR_EXPORT ASRRESULT asrNotifyRelease(DWORD notification) { return Answer("asrNotifyRelease", N(notification)); }
-ASR_EXPORT ASRRESULT asrErrorText(DWORD a, DWORD b, DWORD code, char*, DWORD* size)
+// The text of error 5 ("database busy", and "x" for 6: too short to use);
+// for any other code the size query fails.
+ASR_EXPORT ASRRESULT asrErrorText(DWORD a, DWORD b, DWORD code, char* buffer, DWORD* size)
 {
-    // No text: the size query fails.
-    (void)size;
-    return Answer("asrErrorText", Args({N(a), N(b), N(code)}), 1);
+    const ASRRESULT r = Answer("asrErrorText", Args({N(a), N(b), N(code)}), code == 5 || code == 6 ? 0 : 1);
+    if (r != 0) return r;
+    return Fill(std::string(code == 5 ? "database busy" : "x") + '\0', buffer, size);
 }
 ASR_EXPORT ASRRESULT asrStatusDetail(DWORD r, DWORD* detail)
 {
