@@ -30,6 +30,8 @@ bool MapOrFail(const char* path, std::string& out)
     return !refused;
 }
 
+// A name taken already: CopyFile that fails if it exists says so before
+// anything else about that file (its sharing or its rights).
 bool Exists(const std::string& path)
 {
     struct stat st;
@@ -47,31 +49,37 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
 {
     std::string from, to;
     if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
-    struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return FailWith(Win32ErrorFromErrno(errno, from));
-    if (failIfExists && Exists(to)) return FailWith(ERROR_FILE_EXISTS);
     // The source is read with others denied writing; a FIFO must not hang the open.
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source < 0) return FailWith(Win32ErrorFromErrno(errno == ENXIO ? EACCES : errno, from));
+    if (failIfExists && Exists(to)) {
+        ::close(source);
+        return FailWith(ERROR_FILE_EXISTS);
+    }
     AtomicFile target;
     auto fail = [&](DWORD code) {
         ::close(source);
         target.Discard();
         return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
     };
+    struct stat st;
     if (::fstat(source, &st) != 0) return fail(Win32ErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    if (::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0) return fail(Win32ErrorFromErrno(errno));
-    DWORD code = LockShareModes(source, true, false, false, true);
+    // Reads of a regular file never wait: only other kinds are made blocking again.
+    if (!S_ISREG(st.st_mode) && ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
+        return fail(Win32ErrorFromErrno(errno));
+    DWORD code = LockShareModes(source, O_RDONLY, true, false, false, true);
     if (code == ERROR_SUCCESS) code = target.Begin(to, true, false);
     if (code != ERROR_SUCCESS) return fail(code);
-    std::vector<char> buf(65536);
+    constexpr size_t kBufferSize = 65536;
+    if (!m_buffer) m_buffer.reset(new char[kBufferSize]);
+    char* const buf = m_buffer.get();
     for (;;) {
-        const ssize_t n = ::read(source, buf.data(), buf.size());
+        const ssize_t n = ::read(source, buf, kBufferSize);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
         if (n == 0) break;
-        code = target.Write(buf.data(), static_cast<size_t>(n));
+        code = target.Write(buf, static_cast<size_t>(n));
         if (code != ERROR_SUCCESS) return fail(code);
     }
     // Permission bits and modification time of the source, set before the commit.
@@ -91,10 +99,13 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
 
 bool FileCopyBatch::Note(const std::string& folder)
 {
+    // Copies into one folder follow each other: its file system is held already.
+    if (!m_lastFolder.empty() && folder == m_lastFolder) return true;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = TakeFlush(fd);
     ::close(fd);
+    if (held) m_lastFolder = folder;
     return held;
 }
 
@@ -123,5 +134,6 @@ DWORD FileCopyBatch::Flush()
         ::close(fd);
     }
     m_fileSystems.clear();
+    m_lastFolder.clear();
     return result;
 }

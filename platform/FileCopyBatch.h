@@ -9,6 +9,8 @@
 
 #include <string>
 #include <utility>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -64,4 +66,6 @@ private:
 
     FlushMode m_flush;
     std::vector<std::pair<ULONGLONG, int>> m_fileSystems;  // device, an open folder on it
+    std::unique_ptr<char[]> m_buffer;                       // the copies' buffer, made once
+    std::string m_lastFolder;                               // the last folder noted as held
 };

@@ -62,8 +62,13 @@ off_t RandomSlot()
 
 DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite)
 {
+    return LockShareModes(fd, ::fcntl(fd, F_GETFL) & O_ACCMODE, reads, writes, denyRead, denyWrite);
+}
+
+DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyRead, bool denyWrite)
+{
     // A lock's kind must match the descriptor's access; each open has a slot of its own.
-    const short type = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
+    const short type = (accessMode & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
 
     const bool wanted[4] = {reads, writes, denyRead, denyWrite};
     bool locked = false;

@@ -13,6 +13,9 @@
 // ERROR_SHARING_VIOLATION (no lock kept) when another open conflicts. Where
 // the file system has no locks there is nothing to enforce: ERROR_SUCCESS.
 VELMORA_EXPORT DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite);
+// The same for a descriptor whose access mode (O_RDONLY, O_WRONLY or O_RDWR)
+// the caller knows, without asking the system.
+VELMORA_EXPORT DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyRead, bool denyWrite);
 
 // True when an open of any process holds share-mode locks on the Linux file.
 VELMORA_EXPORT bool IsFileHeldOpen(const std::string& linuxPath);
