@@ -11,8 +11,12 @@
 // is counted apart.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <set>
@@ -20,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "CConjuBibliotheque.h"
+#include "CConjugueur.h"
 #include "TestFolder.h"
 
 // The verbs of the .dic file (UTF-8) whose word and flags satisfy estVerbe, once each, in order.
@@ -133,4 +139,50 @@ inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
     for (const auto& [cle, e] : admises)
         if (!e.utilisee) bilan.perimees += cle + (e.raison.empty() ? "  (no reason)" : "") + "\n";
     return bilan;
+}
+
+// The inflected words (elements of type teFormeFlechie, UTF-8) of each verb
+// (UTF-8) in the flat tenses given; a verb the code page cannot hold is left out.
+template <class Langue>
+std::map<std::string, std::set<std::string>> FormesDesTemps(const std::vector<std::string>& verbes,
+                                                            std::initializer_list<int> temps)
+{
+    std::map<std::string, std::set<std::string>> formes;
+    Langue langue;
+    for (const std::string& v : verbes) {
+        CString verbe;
+        if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
+        auto& fs = formes[v];
+        for (const int t : temps) {
+            if (!langue.ConjugueIndex(verbe, t, 2, 2, CONJU_SANS_MESSAGE)) continue;
+            for (int p = 0; p < langue.NombrePersonnes(); ++p)
+                for (int f = 0; f < langue.NombreFormes(p); ++f)
+                    for (int e = 0; e < langue.NombreElements(p, f); ++e) {
+                        const CString texte = langue.AccesElementChaine(p, f, e);
+                        if (langue.AccesElementType(p, f, e) == teFormeFlechie && !texte.IsEmpty() && texte != "...")
+                            fs.insert(ConjuVersUtf8(texte));
+                    }
+        }
+    }
+    return formes;
+}
+
+// The whole-vocabulary check of one language: prints the counts, bounds the
+// rejected pairs at plafond percent and fails on a rejected form outside the
+// exceptions file and on an exception that no longer applies.
+inline void ExpectVocabulaire(const std::string& dictionnaire,
+                              const std::map<std::string, std::set<std::string>>& formes,
+                              const std::string& exceptions, const char* vidage, int plafond)
+{
+    bool hunspell = false;
+    const BilanVocabulaire b = VerifieVocabulaire(dictionnaire, formes, exceptions, &hunspell);
+    ASSERT_TRUE(hunspell) << "hunspell with " << dictionnaire << " is needed";
+    if (const char* chemin = std::getenv(vidage)) std::ofstream(chemin) << b.detail;
+    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
+                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    EXPECT_LE(b.rejetees * 100, b.paires * static_cast<size_t>(plafond))
+        << "over " << plafond << "% of the forms are rejected";
+    EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside " << exceptions << ":\n"
+                                       << b.inattendues.substr(0, 4000);
+    EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CConjugueurEspagnol.h"
+#include "ConjuVocabulaire.h"
 #include "CodePage.h"
 #include "TestFolder.h"
 
@@ -131,4 +132,23 @@ TEST(EspagnolOracle, HunspellAcceptsEveryForm)
         EXPECT_TRUE(rejetes.count(mot)) << "listed but accepted or no longer made: " << mot;
     for (const auto& [verbe, raison] : verbes_exceptes)
         EXPECT_TRUE(verbesRejetes.count(verbe)) << "verb listed but none of its forms is rejected: " << verbe;
+}
+
+
+// Every verb of the es_ES dictionary (a word in -ar, -er or -ir carrying its
+// conjugation flag R), every form of the simple tenses, the imperative, the
+// gerund and the participle: hunspell accepts it, or it stands in
+// vocabulario-excepciones.txt.
+TEST(EspagnolOracle, WholeDictionaryVocabulary)
+{
+    const std::string dic = "/usr/share/hunspell/es_ES.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the es_ES dictionary (hunspell-es) is not installed";
+    const std::vector<std::string> verbes = VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
+        if (mot.size() < 3 || d.find('R') == std::string::npos) return false;
+        const std::string fin = mot.substr(mot.size() - 2);
+        return fin == "ar" || fin == "er" || fin == "ir";
+    });
+    ASSERT_GE(verbes.size(), 2000u);
+    ExpectVocabulaire("es_ES", FormesDesTemps<CConjugueurEspagnol>(verbes, {0, 1, 2, 3, 4, 10, 11, 12, 18, 21, 23}),
+                      ESPAGNOL_TESTS_DIR "/vocabulario-excepciones.txt", "ESPAGNOL_VOCABULAIRE_DUMP", 1);
 }
