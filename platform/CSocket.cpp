@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +20,48 @@
 #include <string>
 
 #include "SocketWait.h"
+
+namespace {
+
+// OpenSSL writes to the socket without MSG_NOSIGNAL: while one of its calls
+// runs, SIGPIPE is blocked on this thread, and one that the call raised is
+// taken back before the mask is restored, so a closed peer is an error
+// result, never the end of the process.
+class SigpipeGuard {
+public:
+    SigpipeGuard()
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        m_blocked = pthread_sigmask(SIG_BLOCK, &pipe, &m_old) == 0;
+        sigset_t pending;
+        m_wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeGuard()
+    {
+        if (!m_blocked) return;
+        sigset_t pending;
+        if (!m_wasPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t m_old{};
+    bool m_blocked = false;
+    bool m_wasPending = false;
+};
+
+}  // namespace
 
 struct CSocket::Tls {
     SSL_CTX* context = nullptr;
@@ -186,6 +230,7 @@ int CSocket::Send(const void* data, int length)
     while (sent < length) {
         if (m_fd < 0 || !IsTls()) return SOCKET_ERROR;
         size_t n = 0;
+        const SigpipeGuard guard;
         const int ok = SSL_write_ex(m_tls->ssl, static_cast<const char*>(data) + sent, static_cast<size_t>(length - sent), &n);
         if (ok == 1) {
             sent += static_cast<int>(n);
@@ -218,6 +263,7 @@ int CSocket::Receive(void* data, int length)
     for (;;) {
         if (m_fd < 0 || !IsTls()) return SOCKET_ERROR;
         size_t n = 0;
+        const SigpipeGuard guard;
         const int ok = SSL_read_ex(m_tls->ssl, data, static_cast<size_t>(length), &n);
         if (ok == 1) return static_cast<int>(n);
         const int e = SSL_get_error(m_tls->ssl, ok);
@@ -290,7 +336,11 @@ BOOL CSocket::StartTls(const char* hostName, const char* caFile, CString& error)
         SSL_set1_host(tls->ssl, host.c_str());
     }
     for (;;) {
-        const int ok = SSL_connect(tls->ssl);
+        int ok;
+        {
+            const SigpipeGuard guard;
+            ok = SSL_connect(tls->ssl);
+        }
         if (ok == 1) break;
         const int e = SSL_get_error(tls->ssl, ok);
         bool waited = false;
