@@ -25,9 +25,10 @@ test: build-test
 	cd build-test && ASAN_OPTIONS=detect_odr_violation=2$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
 # Every benchmark program (bench/*_bench) from the release tree; each prints
-# our time over its reference's and fails when the outputs differ.
+# our time over its reference's and fails when the outputs differ. Under a
+# virtual display where xvfb-run is there (the course page needs one).
 bench: build
-	@set -e; found=0; for b in build/bench/*_bench; do [ -x "$$b" ] || continue; found=1; echo "== $$b"; $$b; done; [ $$found = 1 ]
+	@set -e; found=0; for b in build/bench/*_bench; do [ -x "$$b" ] || continue; found=1; echo "== $$b"; $$(command -v xvfb-run >/dev/null && echo xvfb-run -a) $$b; done; [ $$found = 1 ]
 
 # libFuzzer targets of every reader of outside bytes (clang), in build-fuzz/;
 # run one with e.g. build-fuzz/platform/CArchiveFuzz -max_total_time=300.

@@ -837,6 +837,29 @@ void CxUnicodeEdit::OnImeChar(WORD code)
     if (kept > 0) InsertText(out, kept, false);
 }
 
+void CxUnicodeEdit::OnUnicodeText(const WCHAR* text, int count)
+{
+    if (m_ReadOnly || !text) return;
+    auto isHigh = [](WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto isLow = [](WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    for (int i = 0; i < count;) {
+        const WCHAR c = text[i];
+        if (c < 32) {
+            OnChar(c);
+            ++i;
+            continue;
+        }
+        const int units = isHigh(c) && i + 1 < count && isLow(text[i + 1]) ? 2 : 1;
+        if (!m_InsertMode && m_Anchor == m_SelEnd) {
+            const LONG at = std::max<LONG>(0, m_Caret);
+            const bool pair = at + 1 < Length() && isHigh(m_Text[size_t(at)]) && isLow(m_Text[size_t(at) + 1]);
+            Select(at, at + (pair ? 2 : 1));
+        }
+        InsertText(text + i, units, false);
+        i += units;
+    }
+}
+
 void CxUnicodeEdit::OnSetFocus()
 {
     m_EditCaret.Create(this, m_LineHeight);

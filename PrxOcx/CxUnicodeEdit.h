@@ -111,6 +111,10 @@ public:
     void OnVScroll(UINT request, int position);
     void OnChar(UINT code);
     void OnImeChar(WORD code);
+    // Text committed by an input method, already Unicode: each character is
+    // typed like OnChar's (codes below 32 as OnChar, overwrite rule included)
+    // without decoding; a surrogate pair is one character.
+    void OnUnicodeText(const WCHAR* text, int count);
     void OnKeyDown(UINT key);
     void OnKeyUp(UINT key);
     void OnSetFocus();

@@ -134,9 +134,12 @@ CString CConjuBibliotheque::FormeEcrite(int personne, int forme) const
 {
     CString texte;
     const int n = NombreElements(personne, forme);
+    // An empty element adds no space, and none stands before a "!" (probiere!).
     for (int e = 0; e < n; ++e) {
-        texte += AccesElementChaine(personne, forme, e);
-        if (AccesElementEspaceApres(personne, forme, e)) texte += ' ';
+        const CString element = AccesElementChaine(personne, forme, e);
+        if (element == "!") texte.TrimRight(' ');
+        texte += element;
+        if (AccesElementEspaceApres(personne, forme, e) && !element.IsEmpty()) texte += ' ';
     }
     texte.TrimRight(' ');
     return texte;

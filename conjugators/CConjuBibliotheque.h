@@ -51,7 +51,8 @@ public:
     ConjuSpecialInformationFn SpecialInformation = nullptr;
 
     // A form written out: its element texts in order, a space after each
-    // element whose flag is set, blanks at the end dropped.
+    // non-empty element whose flag is set, none before "!", blanks at the
+    // end dropped.
     CString FormeEcrite(int personne, int forme) const;
 
 private:

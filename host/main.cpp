@@ -21,6 +21,7 @@
 #include "ConjugateCommand.h"
 #include "DemoResources.h"
 #include "ExportCommand.h"
+#include "PageCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -51,6 +52,8 @@ void PrintHelp()
         "                  conjugate a verb through a conjugator library\n"
         "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
         "                  export packages of a course's discipline into DIR\n"
+        "  page [MOVIE] [--screenshot FILE]\n"
+        "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
@@ -582,6 +585,11 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "conjugate") PrintConjugateHelp();
     else if (command == "export") PrintExportHelp();
     else if (command == "dict") PrintDictHelp();
+    else if (command == "page") {
+        char help[] = "--help";
+        char* args[] = {help};
+        PageCommand(1, args);
+    }
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -614,6 +622,7 @@ int main(int argc, char** argv)
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
     if (command == "dict") return Dict(argc, argv);
     if (command == "export") return ExportCommand(argc - 2, argv + 2);
+    if (command == "page") return PageCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

@@ -292,6 +292,12 @@ COLORREF CCairoDC::GetPixel(int x, int y) const
     return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
 }
 
+cairo_surface_t* CCairoDC::GetSurface() const
+{
+    if (m_impl->surface) cairo_surface_flush(m_impl->surface);
+    return m_impl->surface;
+}
+
 bool CCairoDC::LockRaster(DibView& view)
 {
     cairo_surface_flush(m_impl->surface);

@@ -9,6 +9,8 @@
 
 #include "CDC.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 class VELMORA_EXPORT CCairoDC : public CDC {
 public:
     // An image of width x height pixels (at least 1 x 1).
@@ -32,6 +34,8 @@ public:
     struct Recording {};
     explicit CCairoDC(Recording);
     bool IsValid() const;
+    // The Cairo surface drawn on, for a window that shows it; flushed.
+    cairo_surface_t* GetSurface() const;
 
 protected:
     void RealizeFont(const LOGFONT& lf, TEXTMETRIC& tm) override;

@@ -119,11 +119,20 @@ BOOL OpenClipboard(const void* owner)
 BOOL CloseClipboard()
 {
     ClipboardState& s = State();
+    IClipboardBackend* backend = nullptr;
+    std::vector<std::pair<UINT, std::vector<BYTE>>> content;
+    bool replace = false;
+    {
+        MutexLock lock(s.mutex);
+        if (!s.open) return FALSE;
+        replace = s.emptied;
+        content.swap(s.pending);
+        backend = &Backend(s);
+    }
+    // The backend runs unlocked: a desktop clipboard asks the format names
+    // and serves other programs meanwhile. The clipboard stays open until it is done.
+    const bool ok = !replace || backend->SetContent(content);
     MutexLock lock(s.mutex);
-    if (!s.open) return FALSE;
-    bool ok = true;
-    if (s.emptied) ok = Backend(s).SetContent(s.pending);
-    s.pending.clear();
     s.open = false;
     s.emptied = false;
     s.owner = nullptr;
@@ -159,14 +168,22 @@ BOOL SetClipboardData(UINT format, const void* data, DWORD size)
 long long GetClipboardDataSize(UINT format)
 {
     ClipboardState& s = State();
-    MutexLock lock(s.mutex);
-    return Backend(s).GetDataSize(format);
+    IClipboardBackend* backend = nullptr;
+    {
+        MutexLock lock(s.mutex);
+        backend = &Backend(s);
+    }
+    return backend->GetDataSize(format);
 }
 
 BOOL GetClipboardData(UINT format, std::vector<BYTE>& data)
 {
     data.clear();
     ClipboardState& s = State();
-    MutexLock lock(s.mutex);
-    return Backend(s).GetData(format, data) ? TRUE : FALSE;
+    IClipboardBackend* backend = nullptr;
+    {
+        MutexLock lock(s.mutex);
+        backend = &Backend(s);
+    }
+    return backend->GetData(format, data) ? TRUE : FALSE;
 }

@@ -13,6 +13,7 @@
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_UNICODETEXT = 13;
 
+// Called without the clipboard's lock, so a backend may ask format names.
 class VELMORA_EXPORT IClipboardBackend {
 public:
     virtual ~IClipboardBackend() = default;

@@ -24,9 +24,22 @@ bool PrefixRecord(DWORD r, LONG& key, WORD& first)
     return true;
 }
 
-// The stored tail of a PAROLE.DIC code: its bytes and letter count; null
-// when the code or its place lies outside the lexicon.
-const BYTE* StoredTail(unsigned code, int& letters, int& bytes)
+// Tail letters that agree: e equal bytes, then the letters of the differing
+// byte under the masks of its place in the 5-byte cycle.
+int AgreeingLetters(int equal, BYTE searched, BYTE stored)
+{
+    static const BYTE kMasks[5][2] = {{0xF8, 0}, {0xC0, 0x3E}, {0xF0, 0}, {0x80, 0x7C}, {0xE0, 0}};
+    int count = 8 * equal / 5;
+    for (BYTE mask : kMasks[equal % 5]) {
+        if (!mask || (searched & mask) != (stored & mask)) break;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+const BYTE* GramitStoredTail(unsigned code, int& letters, int& bytes)
 {
     const BYTE* parole = g_pParole;
     const auto t = [parole](int k) { return unsigned{U16(parole + 2 * k)}; };
@@ -53,20 +66,17 @@ const BYTE* StoredTail(unsigned code, int& letters, int& bytes)
     return g_apResti[block] + offset;
 }
 
-// Tail letters that agree: e equal bytes, then the letters of the differing
-// byte under the masks of its place in the 5-byte cycle.
-int AgreeingLetters(int equal, BYTE searched, BYTE stored)
+const BYTE* GramitEntryAnalysis(DWORD e, WORD* size)
 {
-    static const BYTE kMasks[5][2] = {{0xF8, 0}, {0xC0, 0x3E}, {0xF0, 0}, {0x80, 0x7C}, {0xE0, 0}};
-    int count = 8 * equal / 5;
-    for (BYTE mask : kMasks[equal % 5]) {
-        if (!mask || (searched & mask) != (stored & mask)) break;
-        ++count;
-    }
-    return count;
+    // POINTER.DIC's offsets of the entry and the next.
+    if (!g_pPointerDic || !g_pAttributes || 3u * static_cast<unsigned long long>(e) + 6u > g_nPointerDicLength)
+        return nullptr;
+    const DWORD p1 = U24(g_pPointerDic + 3 * e);
+    const DWORD n = (U24(g_pPointerDic + 3 * e + 3) - p1) % 65536u;
+    if (n > kGramitWordAnalysisSize || p1 + n > g_nAttributesLength) return nullptr;
+    *size = static_cast<WORD>(n);
+    return g_pAttributes + p1;
 }
-
-}  // namespace
 
 LONG GramitLookupWord(const char* word)
 {
@@ -142,7 +152,7 @@ LONG GramitLookupWord(const char* word)
                     continue;
                 }
                 int letters = 0, u = 0;
-                const BYTE* stored = StoredTail(unsigned{e[0]} * 256 + e[1], letters, u);
+                const BYTE* stored = GramitStoredTail(unsigned{e[0]} * 256 + e[1], letters, u);
                 if (!stored) break;
                 int i = 0;
                 while (i < u && tail[i] == stored[i]) ++i;
@@ -165,13 +175,9 @@ LONG GramitLookupWord(const char* word)
     g_nMatchedLetters = static_cast<WORD>(4 + best);
     if (result == kGramitNotFound) return kGramitNotFound;
 
-    // The analysis: POINTER.DIC's offsets of the entry and the next.
-    const DWORD e = static_cast<DWORD>(result);
-    if (3u * e + 6u > g_nPointerDicLength) return kGramitNotFound;
-    const DWORD p1 = U24(g_pPointerDic + 3 * e);
-    const DWORD size = (U24(g_pPointerDic + 3 * e + 3) - p1) % 65536u;
-    if (size > kGramitWordAnalysisSize || p1 + size > g_nAttributesLength) return kGramitNotFound;
-    const BYTE* analysis = g_pAttributes + p1;
+    WORD size = 0;
+    const BYTE* analysis = GramitEntryAnalysis(static_cast<DWORD>(result), &size);
+    if (!analysis) return kGramitNotFound;
     if (static_cast<BYTE>(word[length - 1]) == '|') {
         const BYTE kind = size > 0 ? analysis[0] & 0xE0 : 0;
         const BYTE accent = (kind == 0x80 || kind == 0xC0) && size > 1 && (analysis[1] & 0x20) ? kGraveE : kAcuteE;
@@ -182,7 +188,7 @@ LONG GramitLookupWord(const char* word)
         }
     }
     std::memcpy(g_aWordAnalysis, analysis, size);
-    g_nWordAnalysisLength = static_cast<WORD>(size);
+    g_nWordAnalysisLength = size;
     return result;
 }
 

@@ -13,3 +13,11 @@ LONG GramitLookupWord(const char* word);
 // The MINI.DIC record number, or 16000000. In correction mode a final 'è'
 // of the word may become 'é' in place.
 LONG GramitLookupMiniWord(char* word);
+
+// The stored tail of a PAROLE.DIC code (RESTI.DIC, blocks 0 and 1): its
+// bytes and letter count; null when the code (above T[16]) or its place
+// lies outside the lexicon.
+const BYTE* GramitStoredTail(unsigned code, int& letters, int& bytes);
+// The analysis of entry e in ATTRIBUT.TXT and its length; null when
+// POINTER.DIC's offsets lie outside it or make it longer than 1024 bytes.
+const BYTE* GramitEntryAnalysis(DWORD e, WORD* size);

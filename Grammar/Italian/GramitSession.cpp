@@ -2,10 +2,14 @@
 
 #include <cstring>
 
+#include "GramitConjugation.h"
 #include "GramitState.h"
 #include "SystemFolders.h"
 
 namespace {
+
+// Set while the session holds the verb lists (built when it opened).
+bool s_bVerbLists = false;
 
 char** const kPhraseTexts[4] = {&g_szErrorText, &g_szErrorCopy, &g_szTemplates, &g_szCorrectionText};
 
@@ -101,12 +105,17 @@ WORD GramitOpenSession(WORD* session, const BYTE characters[3], GramitSessionOpt
         if (options->options[1] > 3) options->options[1] = 3;
     }
     g_bSessionOpen = 1;
+    // The conjugator's lists, kept for the session (a failure here only
+    // makes each conjugation build them again).
+    s_bVerbLists = GramitLoadVerbLists() != 0;
     if (session) *session = number;
     return 0;
 }
 
 WORD GramitCloseSession(WORD /*session*/, void* /*reserved*/)
 {
+    if (s_bVerbLists) GramitFreeVerbLists();
+    s_bVerbLists = false;
     ReleaseSession();
     g_bSessionOpen = 0;
     return 0;

@@ -94,3 +94,21 @@ WORD g_nRuleOrdinal;
 GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
 WORD g_aAttrOffset[kGramitSentenceWords];
+
+char g_szCorrection[kGramitCorrectionSize];
+WORD g_bExactMatchOnly;
+
+BYTE g_cPreferredAuxiliary;
+BYTE g_cAuxiliary;
+char g_szStem[32];
+char g_szPrefix[32];
+WORD g_nVerbFlags;
+BYTE* g_pVerbTable;
+BYTE* g_pDerivedTable;
+
+BYTE g_nReadingHint;
+BYTE g_nSuffixMark;
+WORD g_bCliticFlag;
+WORD g_bAcceptAll;
+char g_szVerbText[32];
+char g_szCliticText[32];

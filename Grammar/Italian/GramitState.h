@@ -205,3 +205,44 @@ extern BYTE g_bDictionarySelector;
 // its word-table entry after GramitBuildWordTable.
 inline constexpr int kGramitSentenceWords = 300;
 extern WORD g_aAttrOffset[kGramitSentenceWords];
+
+// --- Word services ------------------------------------------------------------
+// The correction text the rules and GramitSuggest write: "[" alternatives
+// separated by "|" "]", NUL-ended.
+inline constexpr DWORD kGramitCorrectionSize = 1000;
+extern char g_szCorrection[kGramitCorrectionSize];
+// Set: GramitSuggest looks for no similar words.
+extern WORD g_bExactMatchOnly;
+
+// --- Conjugation ----------------------------------------------------------------
+// 'a': the compound forms of a verb taking either auxiliary use "avere"; any
+// other value leaves the verb's own choice.
+extern BYTE g_cPreferredAuxiliary;
+// The last verb conjugated: its auxiliary ('e', 'a' or 't'), stem, prefix,
+// flags (kGramitVerb...) and its two tables of irregular forms (the verb's
+// or its base verb's, and the derived verb's own), each in a block of
+// kGramitVerbTableSize bytes while the verb lists are loaded.
+inline constexpr DWORD kGramitVerbTableSize = 1000;
+inline constexpr WORD kGramitVerbIrregular = 0x01;
+inline constexpr WORD kGramitVerbEssere = 0x02;
+inline constexpr WORD kGramitVerbStemI = 0x04;
+inline constexpr WORD kGramitVerbDerived = 0x08;
+extern BYTE g_cAuxiliary;
+extern char g_szStem[32];
+extern char g_szPrefix[32];
+extern WORD g_nVerbFlags;
+extern BYTE* g_pVerbTable;
+extern BYTE* g_pDerivedTable;
+
+// --- Morphology ------------------------------------------------------------------
+// Values the morphology leaves beside an analysis and reads in its checks:
+// the form kind (a hint callers may also set), the length of the enclitic
+// pronouns at the word's end, the flag of the last clitic ending check, the
+// -visi flag that accepts every reading, the verb form under test and the
+// word with its attached pronouns.
+extern BYTE g_nReadingHint;
+extern BYTE g_nSuffixMark;
+extern WORD g_bCliticFlag;
+extern WORD g_bAcceptAll;
+extern char g_szVerbText[32];
+extern char g_szCliticText[32];

@@ -266,6 +266,45 @@ TEST(EditInput, TypedBytesAndImeCodes)
     }
 }
 
+// Input-method text is Unicode: no byte decoding, the overwrite rule and the
+// control codes as for typed bytes, a surrogate pair kept whole.
+TEST(EditInput, InputMethodText)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::u16string start;
+        bool overwrite;
+        LONG caret;  // where the caret is put first
+        std::u16string typed;
+        std::u16string text;
+        LONG after;
+    };
+    const std::vector<Case> cases = {
+        {"inserted undecoded", kEditStyle, u"", false, 0, u"h\u00E9llo", u"h\u00E9llo", 5},
+        {"cyrillic under an english keyboard", kEditStyle, u"", false, 0, u"\u0410", u"\u0410", 1},
+        {"overwrite replaces", kEditStyle, u"abc", true, 0, u"\u00E9x", u"\u00E9xc", 2},
+        {"overwrite at the end appends", kEditStyle, u"ab", true, 2, u"\u3042", u"ab\u3042", 3},
+        {"a pair is one character", kEditStyle, u"ab", true, 0, u"\U0001F600", u"\U0001F600b", 2},
+        {"a pair is overwritten whole", kEditStyle, u"\U0001F600b", true, 0, u"x", u"xb", 1},
+        {"carriage return is a line feed, tab six spaces", kEditStyle, u"", false, 0, u"a\rb\t", u"a\nb      ",
+         9},
+        {"other control codes and zero do nothing", kEditStyle, u"a", false, 1, std::u16string(u"\x1B\0", 2), u"a", 1},
+        {"read-only box", kTextBoxStyle, u"a", false, 0, u"x", u"a", 0},
+    };
+    for (const Case& c : cases) {
+        UserLanguage language("en_US.UTF-8");
+        auto box = MakeBox(c.style, 200, 100);
+        box->SetTaggedText(W(c.start));
+        box->OnSetFocus();
+        if (c.overwrite) Key(*box, CxUnicodeEdit::VK_INSERT);
+        box->Select(c.caret, c.caret);
+        box->OnUnicodeText(c.typed.data(), static_cast<int>(c.typed.size()));
+        EXPECT_EQ(Narrow(box->GetText()), Narrow(c.text)) << c.name;
+        EXPECT_EQ(box->GetCaretIndex(), c.after) << c.name;
+    }
+}
+
 TEST(WordPositions, NextAndPrevWordStart)
 {
     struct Case {

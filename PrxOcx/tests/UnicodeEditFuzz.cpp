@@ -1,5 +1,6 @@
-// Clipboard payloads of each format pasted into a box, then typed bytes and
-// IME codes under several keyboard languages.
+// Clipboard payloads of each format pasted into a box, then typed bytes, IME
+// codes and input-method text under several keyboard languages.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 6: box.OnVScroll((b >> 3) % 8, b >> 5); break;
         case 4: box.OnLButtonDown(POINT{b % 120, b % 48}); box.OnLButtonUp(POINT{0, 0}); break;
+        case 7: {
+            // Up to two UTF-16 units of input-method text, in a buffer of their own.
+            const size_t units = std::min<size_t>((b >> 3) % 3, (size - i - 1) / 2);
+            std::vector<WCHAR> text(units);
+            for (size_t k = 0; k < units; ++k) text[k] = WCHAR(data[i + 1 + 2 * k] | data[i + 2 + 2 * k] << 8);
+            box.OnUnicodeText(text.data(), int(units));
+            i += 2 * units;
+            break;
+        }
         default: box.OnChar(b); break;
         }
     }

@@ -18,6 +18,7 @@ inline constexpr char kIDuze1602EventsId[] = "{E6373211-BD2F-4BA4-A635-5B45B006F
 inline constexpr char kSpeechctlLibId[] = "{E1F66A4A-1A07-48F6-BA7F-C49A54CCA4F6}";
 inline constexpr char kDuze1602ProgId[] = "Speechctl.Duze1602.1";
 
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
 constexpr HRESULT CONNECT_E_NOCONNECTION = static_cast<HRESULT>(0x80040200);
 constexpr HRESULT CONNECT_E_CANNOTCONNECT = static_cast<HRESULT>(0x80040202);
 

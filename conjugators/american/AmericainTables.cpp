@@ -50,6 +50,15 @@ constexpr const char* kRedoublementsRetires[] = {
     "appal", "cancel", "dial", "model", "short-ship", "shovel", "snorkel", "travel", "wed", "wet",
 };
 constexpr auto kRedoublements = AnglaisTableDerivee<522>(kAnglaisRedoublements, kRedoublementsRetires);
+// Added beside the doubling table: more verbs in -l stressed before it,
+// which American English does not double (labeled, leveled, quarreled).
+const char* const kSansRedoublement[] = {
+    "bedevil", "bevel",   "cavil",  "channel", "chisel", "counsel", "cudgel",  "devil",   "drivel",  "duel",
+    "enamel",  "equal",   "frivol", "fuel",    "gravel", "impanel", "imperil", "label",   "level",   "libel",
+    "marshal", "marvel",  "panel",  "parcel",  "pedal",   "pencil",  "pommel",  "pummel",
+    "quarrel", "ravel",   "refuel", "remodel", "revel",  "rival",   "shrivel", "signal",  "snivel",  "spiral",
+    "stencil", "swivel",  "tinsel", "total",   "towel",  "tunnel",  "unravel", "victual", "yodel",   "carol",
+};
 
 constexpr AnglaisVariante kPreteritsBisRetires[] = {
     {"burn", "burned"}, {"lean", "leaned"}, {"learn", "learned"}, {"misspell", "misspelled"},
@@ -108,6 +117,7 @@ const AnglaisLangue kLangueAmericaine = {
     .gerondifsRedoubles = kGerondifsRedoubles,
     .gerondifsBisRedoubles = kGerondifsBisRedoubles,
     .sansProgressifSansParticipePresent = true,
+    .sansRedoublement = kSansRedoublement,
 };
 
 namespace {

@@ -60,6 +60,12 @@ struct AnglaisLangue {
     std::span<const char* const> gerondifsBisRedoubles;
     // A verb without continuous tenses has no present participle either.
     bool sansProgressifSansParticipePresent;
+    // Added beside the lists: a final l after one vowel doubles whatever the
+    // stress (British travelled, jewelled); American doubles only the
+    // verbs of its list and the doubling rule.
+    bool redoublementL = false;
+    // Verbs of the doubling table that this variant does not double.
+    std::span<const char* const> sansRedoublement = {};
 };
 
 // What both libraries share: modes, tenses (flat index = base of the

@@ -58,6 +58,7 @@ const AnglaisLangue kLangueAnglaise = {
     .gerondifsRedoubles = {},
     .gerondifsBisRedoubles = {},
     .sansProgressifSansParticipePresent = false,
+    .redoublementL = true,
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "CConjugueurAnglais.h"
 
+#include <cstring>
+
 #include "AnglaisIndex.h"
 #include "ConjuFormesFlechies.h"
 #include "ConjuTexte.h"
@@ -184,7 +186,7 @@ CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
     if (FinitParYConsonne(verbe)) return SansFin(verbe, 1) + "ied";
     if (ConjuFinitPar(verbe, "e")) return verbe + "d";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ed";
-    if (ConjuFinitPar(verbe, "ic")) return verbe + "ked";
+    if (ConjuFinitPar(verbe, "ic") || ConjuFinitPar(verbe, "ac")) return verbe + "ked";  // bivouacked
     return verbe + "ed";
 }
 
@@ -195,7 +197,7 @@ CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
         !ConjuEgalSansCasse(verbe, "be"))
         return SansFin(verbe, 1) + "ing";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
-    if (ConjuFinitPar(verbe, "ic")) return verbe + "king";
+    if (ConjuFinitPar(verbe, "ic") || ConjuFinitPar(verbe, "ac")) return verbe + "king";
     return verbe + "ing";
 }
 
@@ -214,6 +216,8 @@ void CConjugueurAnglais::CalculeFormes()
             m_strPreterit = irregulier.preterit;
             m_strParticipePasse = irregulier.participe;
             m_bRegulier = 0;
+        } else {
+            ComposeIrregulier();
         }
     }
     m_bModal = 0;
@@ -227,7 +231,8 @@ void CConjugueurAnglais::CalculeFormes()
         break;
     }
     m_bSansFutur = DansListe(m_langue.sansFutur);
-    m_bRedoublement = index.redoublements.Cherche(m_strVerbe) >= 0;
+    m_bRedoublement = (index.redoublements.Cherche(m_strVerbe) >= 0 && !DansListe(m_langue.sansRedoublement)) ||
+                      RedoublementRegle(m_strVerbe);
     m_bSansProgressif = DansListe(m_langue.sansProgressif);
     if (m_bRegulier) {
         m_strParticipePasse = FormeEnEd(m_strInfinitif, m_bRedoublement);
@@ -240,6 +245,79 @@ void CConjugueurAnglais::CalculeFormes()
     m_strParticipePresentBis = ChercheBis(index.participesPresentsBis, m_langue.participesPresentsBis);
     if (DansListe(m_langue.gerondifsBisRedoubles))
         m_strParticipePresentBis = m_strInfinitif + DerniereLettre(m_strInfinitif) + "ing";
+}
+
+namespace {
+
+// Prefixes and first words that make a compound of an irregular verb
+// (prepay, unbind, lipread, breastfeed); "be" is left out (belie is regular).
+const char* const kPrefixesComposes[] = {
+    "back", "breast", "brow",  "copy",  "cross", "down", "fore",  "ghost", "hand",  "house", "in",    "inter",
+    "joy",  "lip",    "mis",   "off",   "out",   "over", "pre",   "proof", "re",    "sight", "spoon", "type",
+    "un",   "under",  "up",    "with",  "bottle", "force", "free"};
+// Regular verbs that such a prefix would make irregular.
+const char* const kComposesReguliers[] = {"relay", "outfit", "refit", "inset", "upend"};
+// Prefixes after which a stressed final syllable doubles (rebut, befog, inspan).
+const char* const kPrefixesAccentFinal[] = {"be",    "re",   "un",   "out",  "over",  "under", "up",   "in",
+                                            "con",   "trans", "back", "leap", "chit",  "wig",   "bully", "weather",
+                                            "side",  "bull", "kid",  "hand", "eaves", "horse", "sand"};
+// The consonants that begin an English syllable before its vowel.
+const char* const kAttaques[] = {"bl", "br", "ch", "cl", "cr", "dr", "dw", "fl", "fr", "gl", "gr", "kn", "ph",
+                                 "pl", "pr", "sc", "sh", "sk", "sl", "sm", "sn", "sp", "st", "sw", "th", "tr",
+                                 "tw", "wh", "wr", "scr", "shr", "spl", "spr", "str", "thr"};
+
+// One syllable ending in a consonant, one vowel letter and a consonant other
+// than w, x, y or c (rim, thrum, blab; not rook, quip's qu counts as q).
+bool SyllabeCVC(const std::string& s)
+{
+    const size_t n = s.size();
+    if (n < 3 || s.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return false;
+    const char fin = s[n - 1];
+    if (Voyelle(fin) || fin == 'w' || fin == 'x' || fin == 'y' || fin == 'c') return false;
+    if (!Voyelle(s[n - 2]) || Voyelle(s[n - 3]) || (s[n - 3] == 'u' && n >= 4 && s[n - 4] == 'q')) return false;
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (Voyelle(s[i]) || s[i] == 'y') return false;  // a second syllable
+    return true;
+}
+
+}  // namespace
+
+void CConjugueurAnglais::ComposeIrregulier()
+{
+    if (ConjuChercheDansListe(m_strVerbe, kComposesReguliers, static_cast<int>(std::size(kComposesReguliers))) >= 0)
+        return;
+    const AnglaisIndex& index = m_langue.index();
+    for (const char* prefixe : kPrefixesComposes) {
+        const int n = static_cast<int>(std::strlen(prefixe));
+        if (m_strVerbe.GetLength() < n + 2 || !ConjuCommencePar(m_strVerbe, prefixe)) continue;
+        const CString reste = m_strVerbe.Mid(n);
+        const int ligne = index.irreguliers.Cherche(reste[0] == '-' ? reste.Mid(1) : reste);
+        if (ligne < 0) continue;
+        const AnglaisIrregulier& irregulier = m_langue.irreguliers[static_cast<size_t>(ligne)];
+        const CString debut = m_strVerbe.Left(m_strVerbe.GetLength() - (reste[0] == '-' ? reste.GetLength() - 1 : reste.GetLength()));
+        m_strPreterit = debut + irregulier.preterit;
+        m_strParticipePasse = debut + irregulier.participe;
+        m_bRegulier = 0;
+        return;
+    }
+}
+
+bool CConjugueurAnglais::RedoublementRegle(const CString& verbe) const
+{
+    const std::string v = verbe.str();
+    if (SyllabeCVC(v)) return true;
+    for (const char* prefixe : kPrefixesAccentFinal) {
+        const size_t n = std::strlen(prefixe);
+        if (v.size() <= n || v.compare(0, n, prefixe) != 0 || !SyllabeCVC(v.substr(n))) continue;
+        // The rest begins as a syllable does (rebut; not render, re-nder).
+        const std::string attaque = v.substr(n, v.size() - n - 2);
+        if (attaque.size() <= 1) return true;
+        for (const char* a : kAttaques)
+            if (attaque == a) return true;
+    }
+    // British: a final l after one vowel.
+    const size_t n = v.size();
+    return m_langue.redoublementL && n >= 3 && v[n - 1] == 'l' && Voyelle(v[n - 2]) && !Voyelle(v[n - 3]);
 }
 
 CString CConjugueurAnglais::ChercheBis(const AnglaisCles& cles, std::span<const AnglaisVariante> lignes) const
@@ -283,7 +361,8 @@ void CConjugueurAnglais::TroisiemePersonne(int personne)
     else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
     else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
     else if (ConjuFinitPar(m_strForme, "s") || ConjuFinitPar(m_strForme, "ch") || ConjuFinitPar(m_strForme, "sh") ||
-             ConjuFinitPar(m_strForme, "z") || ConjuFinitPar(m_strForme, "x") || ConjuFinitPar(m_strForme, "o"))
+             ConjuFinitPar(m_strForme, "z") || ConjuFinitPar(m_strForme, "x") ||
+             (ConjuFinitPar(m_strForme, "o") && !ConjuFinitPar(m_strForme, "oo")))  // woos, taboos
         m_strForme += "es";
     else m_strForme += "s";
 }

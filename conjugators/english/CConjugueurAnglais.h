@@ -102,6 +102,10 @@ private:
 
     void CalculeIndexTemps();
     void CalculeFormes();
+    // Added beside the tables: a verb ending in an irregular verb after a
+    // known prefix takes its forms; the doubling rule for verbs not listed.
+    void ComposeIrregulier();
+    bool RedoublementRegle(const CString& verbe) const;
     // The alternative of the verb in one of the alternative lists (cles is
     // its index); "" when variants 1 is chosen or the verb has no row.
     CString ChercheBis(const AnglaisCles& cles, std::span<const AnglaisVariante> lignes) const;

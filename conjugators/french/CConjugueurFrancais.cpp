@@ -661,7 +661,10 @@ CString CConjugueurFrancais::Terminaison(int groupe, int temps, int personne)
     CString t = Case(kTerminaisons[groupe - 1], temps, personne);
     const bool ha = m_strRadicalForme.GetLength() >= 2 && MajusculeSansAccent(m_strRadicalForme[0]) == 'H' &&
                     MajusculeSansAccent(m_strRadicalForme[1]) == 'A';
-    if (groupe == 2 && !t.IsEmpty() && ha && (temps != 0 || personne >= 3))
+    // haïr keeps its ï outside the singular present; amuïr everywhere.
+    const bool trema = m_strVerbe.GetLength() >= 2 && m_strVerbe.Right(2) == "ïr";
+    const bool enI = !t.IsEmpty() && (t[0] == 'i' || t[0] == 'î');
+    if (groupe == 2 && !t.IsEmpty() && trema && ((ha && (temps != 0 || personne >= 3)) || (!ha && enI)))
         t = CString("ï") + t.Mid(1);
     return t;
 }
@@ -691,16 +694,33 @@ void CConjugueurFrancais::ReglesPremierGroupe(int personne)
                                                    "P", "FUR", "FIL", "ACH", "RACH", "CORS", "CROCH", "HAL"};
         const CString r = SansFin(s, 2);
         if (muette) {
-            const bool grave = ChercheDansListe(r, kAccentGrave, static_cast<int>(std::size(kAccentGrave))) >= 0;
+            // Added beside the list: compounds of its verbs and rarer verbs in -eler/-eter with è.
+            static const char* const kAccentGraveAjoute[] = {
+                "ACISEL", "BEGUET", "EMBREL", "ENCASTEL", "EPINCEL", "EMOUCHET",
+                "JARRET", "PREACHET", "REMODEL", "VALET", "VIDEL"};
+            const bool grave = ChercheDansListe(r, kAccentGrave, static_cast<int>(std::size(kAccentGrave))) >= 0 ||
+                               ChercheDansListe(s, kAccentGraveAjoute, static_cast<int>(std::size(kAccentGraveAjoute))) >= 0;
             if (grave || Fin(r, "G")) s = r + "è" + s.Right(1);
             else s += s.Right(1);
         }
         return;
     }
     const int n = s.GetLength();
-    if (n >= 2 && (s[n - 2] == 'e' || s[n - 2] == 'E') && muette) s.SetAt(n - 2, kEGrave);
-    if (n >= 2 && EstEAigu(s[n - 2]) && muette && !futur) s.SetAt(n - 2, kEGrave);
-    if (n >= 3 && EstEAigu(s[n - 3]) && !FinC(s, "i") && !FinC(s, "nu") && muette && !futur)
+    // No è where x, y or w closes the stem (vexe, volleye, interviewe) or a
+    // vowel stands before the e (briefe).
+    const bool ferme = n >= 1 && (MajusculeSansAccent(s[n - 1]) == 'X' || MajusculeSansAccent(s[n - 1]) == 'Y' ||
+                                  MajusculeSansAccent(s[n - 1]) == 'W');
+    const bool apresVoyelle = n >= 3 && EstVoyelle(s[n - 3]);
+    if (n >= 2 && (s[n - 2] == 'e' || s[n - 2] == 'E') && muette && !ferme && !apresVoyelle) s.SetAt(n - 2, kEGrave);
+    if (n >= 2 && EstEAigu(s[n - 2]) && muette && !futur && !ferme) s.SetAt(n - 2, kEGrave);
+    // é before a consonant and l or r (règle); not before a vowel (ronéote, perpétue).
+    const bool deuxConsonnes =
+        n >= 3 && !EstVoyelle(s[n - 2]) && (!EstVoyelle(s[n - 1]) || FinC(s, "gu") || FinC(s, "qu"));
+    if (n >= 3 && EstEAigu(s[n - 3]) && !FinC(s, "i") && !FinC(s, "nu") && deuxConsonnes && muette && !futur)
+        s.SetAt(n - 3, kEGrave);
+    // e before a consonant and r (sèvre).
+    if (n >= 3 && (s[n - 3] == 'e' || s[n - 3] == 'E') && deuxConsonnes && muette &&
+        std::strchr("bcdfgptvBCDFGPTV", s[n - 2]) && (s[n - 1] == 'r' || s[n - 1] == 'R'))
         s.SetAt(n - 3, kEGrave);
     if (EgalSansAccent(s, "ALL")) {
         if (futur) {
@@ -772,6 +792,9 @@ int CConjugueurFrancais::ClasseVerbeIr()
     if (Fin(r, "TEN") || Fin(r, "VEN")) return 1;
     if (Fin(r, "QUER") || Fin(r, "RASS")) return 2;
     if (Fin(r, "MENT") || Fin(r, "SENT")) return 3;
+    // Second-group verbs whose stem ends like sortir or partir.
+    static const char* const kDeuxiemeGroupe[] = {"ASSORT", "DESASSORT", "RASSORT", "REASSORT", "IMPART"};
+    if (ChercheDansListe(r, kDeuxiemeGroupe, static_cast<int>(std::size(kDeuxiemeGroupe))) >= 0) return 0;
     if (Fin(r, "PART") && !FinC(r, "répart")) return 3;
     if (Fin(r, "REPENT") || Fin(r, "SORT")) return 3;
     if (Fin(r, "VET")) return 4;
@@ -1071,7 +1094,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
     case 31:
         if (EgalSansAccent(m_strVerbe, "ECHOIR")) sans();
         else if (t312) s += "i";
-        else if (t0 && (jeIl || ils || EgalSansAccent(m_strVerbe, "DECHOIR"))) s += "i";
+        else if (t0 && (jeIl || ils)) s += "i";
+        else if (t0 && EgalSansAccent(m_strVerbe, "DECHOIR")) s += "y";
         else if (t29) s = SansFin(s, 1) + "u";
         else if (t8) {
             s += nv ? "y" : "i";
@@ -1193,7 +1217,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         if (t0 || t == 1 || t8) {
             s = croire ? SansFin(s, 1) + "y" : s + "ss";
         } else if (t29) {
-            s = SansFin(s, 2) + (croire ? "u" : "\xFB");
+            // û only where croître would read as croire (je crûs); accrus, décrus.
+            s = SansFin(s, 2) + (croire || !EgalSansAccent(m_strVerbe, "CROITRE") ? "u" : "\xFB");
             e = Terminaison(3, t, p);
         }
         break;
@@ -1389,14 +1414,20 @@ void CConjugueurFrancais::CalculeParticipes()
             else passe = SansFin(v, 3) + "lu";
             break;
         case 39:
-        case 40: passe = Fin(v, "OITRE") ? SansFin(v, 5) + "\xFB" : SansFin(v, 4) + "u"; break;
+        case 40:
+            // crû and recrû; accru, décru.
+            if (Fin(v, "OITRE"))
+                passe = SansFin(v, 5) + (EgalSansAccent(v, "CROITRE") || EgalSansAccent(v, "RECROITRE") ? "\xFB" : "u");
+            else
+                passe = SansFin(v, 4) + "u";
+            break;
         case 41: passe = SansFin(v, 2) + "s"; break;
         case 42: passe = EgalSansAccent(v, "INCLURE") || EgalSansAccent(v, "OCCLURE") ? SansFin(v, 2) + "s" : SansFin(v, 2); break;
         case 44: passe = SansFin(v, 4) + "\xE9" "cu"; break;
         case 45: passe = SansFin(v, 3) + "u"; break;
         case 46:
         case 47: passe = SansFin(v, 2) + "t"; break;
-        case 48: passe = SansFin(v, 2); break;
+        case 48: passe = Fin(v, "FRIRE") ? SansFin(v, 2) + "t" : SansFin(v, 2); break;
         case 49: passe = Fin(v, "LUIRE") || Fin(v, "NUIRE") ? SansFin(v, 2) : SansFin(v, 2) + "t"; break;
         case 50:
             if (Fin(v, "CONFIRE")) passe = SansFin(v, 2) + "t";

@@ -532,6 +532,14 @@ const ListeMots kTroisiemesPersonnesB(kTroisiemesPersonnesBMots);
 const ListeMots kTroisiemesPersonnesC(kTroisiemesPersonnesCMots);
 const ListeMots kTroisiemesPersonnesD(kTroisiemesPersonnesDMots);
 const ListeMots kVerbesClasse7(kVerbesClasse7Mots);
+const char* const kVerbesNonSeparesAjoutesMots[] = {
+    "übersäuern", "überdachen", "überbrücken", "überlisten", "übernachten", "unterkellern", "unterjochen",
+    "unterfordern", "unterfüttern", "untermalen", "umgarnen", "umschmeicheln", "ummanteln", "umnebeln",
+    "umsorgen", "umwölken", "umsäumen", "umrunden", "hinterfragen",
+};
+const ListeMots kVerbesNonSeparesAjoutes(kVerbesNonSeparesAjoutesMots);
+const char* const kVerbesFaiblesAjoutesMots[] = {"rechen", "blechen", "hinken", "linken", "freien", "kreischen"};
+const ListeMots kVerbesFaiblesAjoutes(kVerbesFaiblesAjoutesMots);
 const ListeMots kVerbesClasse19(kVerbesClasse19Mots);
 const ListeMots kVerbesClasse22(kVerbesClasse22Mots);
 const ListeMots kVerbesClasse33(kVerbesClasse33Mots);

@@ -53,6 +53,11 @@ extern const ListeMots kVerbesDeuxLectures;
 extern const ListeMots kPrefixesInseparables;
 // Verbs that only look prefixed (25)
 extern const ListeMots kVerbesFauxPrefixes;
+// Verbs with a two-way prefix (über, unter, um, durch, hinter) that is
+// inseparable in them: added beside kVerbesNonSepares.
+extern const ListeMots kVerbesNonSeparesAjoutes;
+// Whole weak verbs that a strong class's ending would take (rechen, hinken).
+extern const ListeMots kVerbesFaiblesAjoutes;
 // Verbs with "sein", no particle split (first list) (231)
 extern const ListeMots kVerbesEtre1;
 // Verbs with "sein", no particle split (second list) (85)

@@ -191,6 +191,17 @@ CString CConjugueurAllemand::RemplaceDerniereSuite(const CString& s, const CStri
     return s.Left(debut) + y + s.Mid(b + 1);
 }
 
+// What is left after a particle has a vowel before its ending -en, -eln,
+// -ern or -n.
+bool CConjugueurAllemand::ResteUnVerbe(const CString& reste)
+{
+    int fin = Finit(reste, "en") ? reste.GetLength() - 2 : reste.GetLength() - 1;
+    if (Finit(reste, "eln") || Finit(reste, "ern")) fin = reste.GetLength() - 3;
+    for (int i = 0; i < fin; ++i)
+        if (std::strchr("aeiouyäöüAEIOUYÄÖÜ", reste[i])) return true;
+    return false;
+}
+
 bool CConjugueurAllemand::VerbeFinit(const char* x) const
 {
     return Finit(m_strVerbe, x);
@@ -501,7 +512,11 @@ void CConjugueurAllemand::SepareParticule()
         if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
         const int n = static_cast<int>(std::strlen(p));
         if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
-        if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe)) return;
+        if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe) ||
+            kVerbesNonSeparesAjoutes.Contient(m_strVerbe))
+            return;
+        // No verb is left without a vowel before its ending (zurren is no zu-rren).
+        if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
         m_bParticuleSeparee = 1;
         if (ConjuEgalSansCasse(p, "voll") && Parmi(m_strVerbe, {"volladen", "vollaufen"})) {
             m_strParticule = m_strVerbe.Left(3);
@@ -522,12 +537,22 @@ void CConjugueurAllemand::SepareParticule()
     }
 }
 
+bool CConjugueurAllemand::EstDansListeComplete(const char* const* liste, int n)
+{
+    return ChercheDansListe(m_strParticule + m_strVerbe, liste, n) >= 0;
+}
+
+bool CConjugueurAllemand::EstFauxPrefixe()
+{
+    return kVerbesFauxPrefixes.ContientCle(m_cleVerbe);
+}
+
 void CConjugueurAllemand::TestePrefixe()
 {
     m_bPrefixeInseparable = 0;
     for (const char* p : kPrefixesInseparables.Mots())
         if (Commence(m_strVerbe, p)) {
-            m_bPrefixeInseparable = !kVerbesFauxPrefixes.ContientCle(m_cleVerbe);
+            m_bPrefixeInseparable = !EstFauxPrefixe();
             return;
         }
 }
@@ -581,7 +606,14 @@ int CConjugueurAllemand::Classe()
     if (VerbeFinit("mögen")) return 17;
     if (VerbeFinit("wissen")) return 18;
     const CString& v = m_strVerbe;
-    if (m_nChoixVariantes != 0) {
+    // Weak verbs whose endings spell a strong class's (rügen, not trügen;
+    // hinken, not sinken): added beside the class tests.
+    const bool faible = kVerbesFaiblesAjoutes.ContientCle(m_cleVerbe) ||
+                        FinitParmi(v, {"flennen", "feinden", "breiten", "pinnen", "erweichen", "aufweichen",
+                                       "einweichen", "verhängen", "befreien", "kasteien", "prophezeien", "entzweien",
+                                       "radebrechen", "beschallen", "schweißen", "spießen"}) ||
+                        (VerbeFinit("rügen") && !VerbeFinit("trügen"));
+    if (m_nChoixVariantes != 0 && !faible) {
         if (VerbeFinit("heben") || (VerbeEst("scheren") && !m_bParticuleSeparee) ||
             (VerbeFinit("weben") && !VerbeFinit("schweben")) || (VerbeFinit("wegen") && !VerbeFinit("bewegen")) ||
             VerbeFinit("gären") || VerbeFinit("wägen"))
@@ -639,11 +671,20 @@ int CConjugueurAllemand::Classe()
     if (VerbeFinit("ieren")) return 8;
     if (VerbeFinit("eln")) return 60;
     if (VerbeFinit("ern")) return 61;
-    if (m_nChoixVariantes != 0 &&
+    if (m_nChoixVariantes != 0 && !faible &&
         FinitParmi(v, {"greifen", "kneifen", "pfeifen", "schleifen", "gleichen", "streichen", "weichen", "schleichen",
                        "bleichen", "kreischen", "reiten", "gleiten", "eißen", "leiden", "schneiden"}))
         return 20;
+    if (faible && VerbeFinit("eien")) return 6;  // befreite, kasteite
     if (VerbeFinit("ien") && !VerbeFinit("schneien")) return 62;
+    // A stem in d or t, or in m or n after a consonant other than l, r, h, m
+    // or n, takes the e of class 7 (kreidete, atmete, rechnete).
+    if (Finit(v, "en") && v.GetLength() > 3) {
+        const char dernier = ConjuMinuscule(DepuisFin(v, 3));
+        const char avant = ConjuMinuscule(DepuisFin(v, 4));
+        if (dernier == 'd' || dernier == 't') return 7;
+        if ((dernier == 'm' || dernier == 'n') && !std::strchr("aeiouyäöülrhmn", avant)) return 7;
+    }
     return 6;
 }
 
@@ -1313,8 +1354,10 @@ void CConjugueurAllemand::ClasseVariante1(int p)
             if (p != 3 && p != 5) EPlus();
             return;
         }
+        // No short form after a consonant and m (atm, widm), which cannot be said.
         if (im1 && !RadicalFinit("t") && !RadicalFinit("n") &&
-            !ConjuEgalSansCasse(m_strParticule + m_strRadical, "durchatm")) {
+            !ConjuEgalSansCasse(m_strParticule + m_strRadical, "durchatm") &&
+            !(RadicalFinit("m") && !std::strchr("aeiouyäöülrhm", ConjuMinuscule(DepuisFin(m_strRadical, 2))))) {
             m_strTerminaison.Empty();
             return;
         }
@@ -1535,12 +1578,21 @@ void CConjugueurAllemand::SZVersSS(int position)
     m_strRadical = m_strRadical.Left(position) + "ss" + m_strRadical.Mid(position + 1);
 }
 
+// The first ß of p follows an i that no e precedes (miß-).
+static bool ApresI(const CString& p)
+{
+    const int z = p.Find('ß');
+    return z >= 1 && p[z - 1] == 'i' && (z < 2 || p[z - 2] != 'e');
+}
+
 // The past participle p of a compound tense after the ss rule.
 CString CConjugueurAllemand::ParticipeSZ(const CString& p) const
 {
     const int classe = m_nSousGroupe;
     if (classe == 6 || classe == 14) {
         if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return p;
+        // A ß the infinitive writes: gebüßt, gemäßigt.
+        if (classe == 6 && m_strRadicalInfinitif.Find('ß') >= 0 && !ApresI(m_strRadicalInfinitif)) return p;
         if (VerbeEst("verrußen") || VerbeEst("begrüßen")) return p;
     } else if (classe != 18) {
         return p;
@@ -1570,6 +1622,9 @@ void CConjugueurAllemand::OrthographeSZ(int personne)
     case 6:
     case 14: {
         if (classe == 6 && (EntierEst("einflößen") || EntierEst("grüßen"))) return;
+        // A ß the infinitive writes follows a long vowel or a diphthong
+        // (büßte, mäßigte) except in miß-.
+        if (classe == 6 && m_strRadicalInfinitif.Find('ß') >= 0 && !ApresI(m_strRadicalInfinitif)) return;
         const bool exclu = VerbeEst("verrußen") || VerbeEst("begrüßen");
         if (!exclu && q >= 0) SZVersSS(q);
         break;

@@ -55,6 +55,14 @@ public:
     BYTE m_bSujetEsSie = 0;
     BYTE m_bDeuxAuxiliaires = 0;
 
+    // The list tests: EstDansListe (the verb, from the base class) and
+    // EstDansListeComplete (the particle and the verb) against the first n
+    // entries of liste, case-blind; EstFauxPrefixe: the verb only looks like
+    // it begins with an inseparable prefix.
+    bool EstDansListeComplete(const char* const* liste, int n);
+    bool EstFauxPrefixe();
+    static bool ResteUnVerbe(const CString& reste);
+
     // Analysis.
     void SepareParticule();
     void TestePrefixe();

@@ -266,7 +266,8 @@ void CConjugueurItalien::ChoisitAuxiliaire()
     else if (m_nChoixAuxiliaire == 1) m_bAuxiliaireEtre = false;
     else
         m_bAuxiliaireEtre = m_bReflechi || ListesItaliennes::essere1.Contient(m_strVerbe) ||
-                            ListesItaliennes::essere2.Contient(m_strVerbe);
+                            ListesItaliennes::essere2.Contient(m_strVerbe) ||
+                            ListesItaliennes::essereAjoutes.Contient(m_strVerbe);
 }
 
 bool CConjugueurItalien::LitVerbe(int options)

@@ -53,6 +53,7 @@ public:
     // The group of m_strVerbe (1, 2 or 3), 0 when none applies.
     int CalculeGroupe();
     int SousGroupeGroupe1();
+    bool PrefixeDeFare() const;
     int SousGroupeGroupe2();
     int SousGroupeGroupe3();
     bool EstSansIsc();

@@ -11,13 +11,28 @@ int CConjugueurItalien::CalculeGroupe()
     // The compounds of fare are group 2; uffare, offare and grafare verbs
     // (tuffare, abboffare, fotografare) and tonfare are not compounds of it.
     const bool composeDeFare = VerbeFinitPar("fare") && !VerbeFinitPar("uffare") && !VerbeFinitPar("offare") &&
-                               !VerbeFinitPar("grafare") && !ConjuEgalSansCasse(m_strVerbe, "tonfare");
+                               !VerbeFinitPar("grafare") && !ConjuEgalSansCasse(m_strVerbe, "tonfare") &&
+                               PrefixeDeFare();
     if (est("ere") || est("rre") || VerbeFinitPar("mpire") || composeDeFare ||
         ListesItaliennes::ireGroupe2.Contient(m_strVerbe))
         return 2;
     if (est("are")) return 1;
     if (est("ire")) return 3;
     return 0;
+}
+
+// What comes before "fare" makes a compound of it: a prefix of the list
+// (rifare, soddisfare, sopraffare) or a Latin stem in e (liquefare,
+// stupefare); not in beffare, stufare, apostrofare.
+bool CConjugueurItalien::PrefixeDeFare() const
+{
+    static const char* const kPrefixes[] = {"",      "ri",      "dis", "s",   "contraf", "soddis", "sopraf", "con",
+                                            "stra",  "mis",     "ben", "mal", "sovra",   "ridis",  "risoddis"};
+    const CString prefixe = m_strVerbe.Left(m_strVerbe.GetLength() - 4);
+    if (!prefixe.IsEmpty() && ConjuMinuscule(prefixe[prefixe.GetLength() - 1]) == 'e') return true;
+    for (const char* p : kPrefixes)
+        if (ConjuEgalSansCasse(prefixe, p)) return true;
+    return false;
 }
 
 int CConjugueurItalien::SousGroupeGroupe1()
@@ -143,7 +158,7 @@ int CConjugueurItalien::SousGroupeGroupe3()
     for (const char* fin : {"APR", "OPR", "OFFR", "OVR"})
         if (RadicalFinitPar(fin)) return 102;
     if (RadicalFinitPar("CUC") || RadicalFinitPar("SDRUC")) return 103;
-    if (RadicalFinitPar("MOR")) return 105;
+    if (RadicalFinitPar("MOR") && !RadicalFinitPar("TIMOR")) return 105;  // intimorire: intimorisco
     if (RadicalFinitPar("SAL")) return 106;
     if (RadicalEst("UD")) return 108;
     if (RadicalFinitPar("SC")) return 109;
@@ -162,6 +177,8 @@ void CConjugueurItalien::MarqueArchaique()
         m_bArchaique = true;
         return;
     }
+    // Current verbs whose stem the tables would turn into another verb's.
+    if (archaiquesCourants.Contient(m_strVerbe)) return;
     switch (m_nGroupe) {
     case 1: RemplaceRadicalArchaique(m_nSousGroupe == 0 ? archaiquesGroupe1 : archaiquesGroupe1Autres); break;
     case 2: RemplaceRadicalArchaique(archaiquesGroupe2); break;

@@ -321,6 +321,15 @@ const CListeMots impersonnels(kImpersonnels);
 const CListeMots sovrabbondanti(kSovrabbondanti);
 const CListeMots defectifs(kDefectifs);
 const CListeMots archaiques(kArchaiques);
+const char* const kArchaiquesCourants[] = {
+    "annunziare",  "areare",      "disobbedire", "enunziare",    "fuorviare",     "gocciare",     "imbracare",
+    "imbragare",   "infracidare", "inspessire",  "insterilire",  "intravvedere",  "mattonare",    "palatizzare",
+    "preannunciare", "pronunziare", "rabbonacciare", "ricingere", "rinunziare", "ristringere", "ruotare",
+    "sbevazzare",  "shockare",    "stampinare", "zolfare",
+};
+const CListeMots archaiquesCourants(kArchaiquesCourants);
+const char* const kEssereAjoutes[] = {"emigrare", "espatriare", "sfociare", "avvizzire", "ingiallire", "ammalare"};
+const CListeMots essereAjoutes(kEssereAjoutes);
 const CListeMots participes2(kParticipes2);
 const CListeMots sansIsc(kSansIsc);
 const CListeMots iscSecondeForme(kIscSecondeForme);

@@ -16,6 +16,12 @@ extern const CListeMots essere2;
 extern const CListeMots impersonnels;
 extern const CListeMots sovrabbondanti;      // both members of each pair
 extern const CListeMots defectifs;
+// Added beside the archaic stem tables: current verbs that keep their own
+// stem (ruotare is no rotare, imbracare no ubriacare).
+extern const CListeMots archaiquesCourants;
+// Added beside the two "essere" lists: verbs of motion and change of state
+// that take essere (emigrare, sfociare, avvizzire).
+extern const CListeMots essereAjoutes;
 extern const CListeMots archaiques;
 extern const CListeMots participes2;         // pairs: verb, second participle
 extern const CListeMots sansIsc;             // group 3, sub-group 99

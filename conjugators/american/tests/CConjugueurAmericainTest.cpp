@@ -200,6 +200,12 @@ TEST(AmericanOracle, EveryFormAgainstHunspell)
     ExpectFormesConnuesDeHunspell<CConjugueurAmericain>("en_US", AMERICAIN_TESTS_DIR "/hunspell-en_US-exceptions.txt");
 }
 
+TEST(AmericanOracle, WordNetVocabularyAgainstHunspell)
+{
+    ExpectVocabulaireWordNet<CConjugueurAmericain>("en_US", AMERICAIN_TESTS_DIR "/vocabulary-en_US-exceptions.txt",
+                                                   "AMERICAIN_VOCABULAIRE_DUMP", 3);
+}
+
 TEST(VerbsAmerican, Exports)
 {
     ExpectConjuContrat(CONJU_LIBRARY_PATH, CONJU_CODE, "get", nullptr);
@@ -217,3 +223,19 @@ TEST(VerbsAmerican, Exports)
 }
 
 }  // namespace
+
+// American: a final l after an unstressed vowel stays single (the British
+// table doubles it); the rules shared with British hold.
+TEST(CConjugueurAmericain, WholeVocabularyClasses)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"label", "labeled/labeled/labeling/labels"},
+        {"quarrel", "quarreled/quarreled/quarreling/quarrels"},
+        {"signal", "signaled/signaled/signaling/signals"},
+        {"compel", "compelled/compelled/compelling/compels"},
+        {"blab", "blabbed/blabbed/blabbing/blabs"},
+        {"prepay", "prepaid/prepaid/prepaying/prepays"},
+        {"bivouac", "bivouacked/bivouacked/bivouacking/bivouacs"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
+}

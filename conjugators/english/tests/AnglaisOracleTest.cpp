@@ -19,4 +19,10 @@ TEST(AnglaisOracle, EveryFormAgainstHunspell)
     ExpectFormesConnuesDeHunspell<CConjugueurAnglais>("en_GB", ANGLAIS_TESTS_DIR "/hunspell-en_GB-exceptions.txt");
 }
 
+TEST(AnglaisOracle, WordNetVocabularyAgainstHunspell)
+{
+    ExpectVocabulaireWordNet<CConjugueurAnglais>("en_GB", ANGLAIS_TESTS_DIR "/vocabulary-en_GB-exceptions.txt",
+                                                 "ANGLAIS_VOCABULAIRE_DUMP", 3);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "CConjugueurAnglais.h"
 #include "ConjuTestSupport.h"
+#include "ConjuVocabulaire.h"
 #include "TestFolder.h"
 
 // Persons separated by " | ", forms in braces, each element "text:type".
@@ -272,4 +274,65 @@ void ExpectFormesConnuesDeHunspell(const char* dico, const std::string& liste)
     }
     for (const auto& [mot, raison] : raisons)
         EXPECT_EQ(parties.count(mot), 1u) << mot << " on " << liste << " is no form of the tables' verbs";
+}
+
+// WordNet's verbs (index.verb), phrasal verbs and lemmas with digits or
+// dots aside: every inflected form is accepted by hunspell with dico or
+// stands in the exceptions file; the rejected (verb, form) pairs stay at
+// most plafond percent of all (the dictionaries hold many rare verbs as
+// nouns only, so the bound is above 1% until a fuller oracle is used).
+template <class Langue>
+void ExpectVocabulaireWordNet(const char* dico, const std::string& exceptions, const char* vidage, int plafond)
+{
+    std::ifstream index("/usr/share/wordnet/index.verb");
+    ASSERT_TRUE(index.good()) << "/usr/share/wordnet/index.verb is missing (Debian package wordnet-base)";
+    std::vector<std::string> verbes;
+    for (std::string ligne; std::getline(index, ligne);) {
+        if (ligne.empty() || ligne[0] == ' ') continue;
+        const std::string lemme = ligne.substr(0, ligne.find(' '));
+        if (lemme.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos) verbes.push_back(lemme);
+    }
+    ASSERT_GE(verbes.size(), 8000u);
+    // The simple present and preterite and the two participles hold every
+    // inflected form.
+    Langue langue;
+    std::map<std::string, std::set<std::string>> formes;
+    for (const std::string& v : verbes) {
+        auto& fs = formes[v];
+        for (const int flat : {0, 2, 19, 20}) {
+            if (!langue.ConjugueIndex(v.c_str(), flat, 2, 2, CONJU_SANS_MESSAGE)) continue;
+            for (int p = 0; p < langue.NombrePersonnes(); ++p)
+                for (int f = 0; f < langue.NombreFormes(p); ++f)
+                    for (int e = 0; e < langue.NombreElements(p, f); ++e) {
+                        const CString texte = langue.AccesElementChaine(p, f, e);
+                        if (langue.AccesElementType(p, f, e) == teFormeFlechie && !texte.IsEmpty() && texte != "...")
+                            fs.insert(texte.str());
+                    }
+        }
+    }
+    bool hunspell = false;
+    const BilanVocabulaire b = VerifieVocabulaire(dico, formes, exceptions, &hunspell);
+    ASSERT_TRUE(hunspell) << "hunspell with " << dico << " is needed";
+    if (const char* chemin = std::getenv(vidage)) std::ofstream(chemin) << b.detail;
+    std::printf("%zu verbs (%zu the dictionary lacks), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes,
+                b.inconnus, b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    EXPECT_LE(b.rejetees * 100, b.paires * static_cast<size_t>(plafond))
+        << "over " << plafond << "% of the forms are rejected";
+    EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside " << exceptions << ":\n"
+                                       << b.inattendues.substr(0, 4000);
+    EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
+}
+
+// A verb's preterite, past participle, present participle and third person
+// singular of the simple present (variants 2), "/" between them.
+template <class Langue>
+std::string FormesPrincipales(const char* verbe)
+{
+    Langue langue;
+    if (!langue.Conjugue(verbe, 0, 0, 0, 2, 2, 0)) return "false";
+    std::string il;
+    for (int e = 0; e < langue.NombreElements(2, 0); ++e)
+        if (langue.AccesElementType(2, 0, e) == teFormeFlechie) il = langue.AccesElementChaine(2, 0, e).str();
+    return langue.m_strPreterit.str() + "/" + langue.m_strParticipePasse.str() + "/" +
+           langue.m_strParticipePresent.str() + "/" + il;
 }

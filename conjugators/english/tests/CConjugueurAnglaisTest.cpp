@@ -456,3 +456,34 @@ TEST(VerbsEnglish, Exports)
 }
 
 }  // namespace
+
+// Classes of wrong forms found over WordNet's verbs: each class its first
+// example and two more.
+TEST(CConjugueurAnglais, WholeVocabularyClasses)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        // A stressed final consonant-vowel-consonant doubles.
+        {"blab", "blabbed/blabbed/blabbing/blabs"},
+        {"rim", "rimmed/rimmed/rimming/rims"},
+        {"rebut", "rebutted/rebutted/rebutting/rebuts"},
+        {"render", "rendered/rendered/rendering/renders"},
+        // -ac takes a k.
+        {"bivouac", "bivouacked/bivouacked/bivouacking/bivouacs"},
+        {"shellac", "shellacked/shellacked/shellacking/shellacs"},
+        {"tarmac", "tarmacked/tarmacked/tarmacking/tarmacs"},
+        // Compounds of irregular verbs.
+        {"prepay", "prepaid/prepaid/prepaying/prepays"},
+        {"unbind", "unbound/unbound/unbinding/unbinds"},
+        {"breastfeed", "breastfed/breastfed/breastfeeding/breastfeeds"},
+        {"relay", "relayed/relayed/relaying/relays"},
+        // British: a final l after one vowel doubles.
+        {"jewel", "jewelled/jewelled/jewelling/jewels"},
+        {"apparel", "apparelled/apparelled/apparelling/apparels"},
+        {"disembowel", "disembowelled/disembowelled/disembowelling/disembowels"},
+        // -oo takes s.
+        {"woo", "wooed/wooed/wooing/woos"},
+        {"tattoo", "tattooed/tattooed/tattooing/tattoos"},
+        {"go", "went/gone/going/goes"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
+}

@@ -328,6 +328,68 @@ TEST(CConjugueurFrancaisFormes, EdgeCases)
     EXPECT_EQ(c.m_strVerbe.str(), "lever");
 }
 
+// Classes of wrong forms found over verbiste's whole list: each class its
+// first example and two more.
+TEST(CConjugueurFrancaisFormes, WholeVocabularyClasses)
+{
+    struct Cas {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        // No è before x, y or w, nor after a vowel.
+        {"e before x", "indexer", 0, 2, "il indexe"},
+        {"e before x", "vexer", 3, 0, "je vexerai"},
+        {"e before x", "annexer", 8, 5, "qu'ils annexent"},
+        {"e before y or w, after a vowel", "volleyer", 0, 0, "je volleye"},
+        {"e before y or w, after a vowel", "interviewer", 0, 2, "il interviewe"},
+        {"e before y or w, after a vowel", "briefer", 0, 5, "ils briefent"},
+        // é before a vowel stays.
+        {"é before a vowel", "ronéoter", 0, 2, "il ronéote"},
+        {"é before a vowel", "perpétuer", 0, 0, "je perpétue"},
+        {"é before a vowel", "inféoder", 8, 2, "qu'il inféode"},
+        {"é before gu, qu", "alléguer", 0, 2, "il allègue"},
+        // e before a consonant and r.
+        {"e before vr", "sevrer", 0, 2, "il sèvre"},
+        {"e before vr", "sevrer", 3, 0, "je sèvrerai"},
+        {"e before vr", "sevrer", 0, 3, "nous sevrons"},
+        // Past participles cut short.
+        {"participle", "frire", 20, 0, "frit"},
+        {"participle", "accroître", 20, 0, "accru"},
+        {"participle", "décroître", 20, 0, "décru"},
+        {"participle", "recroître", 20, 0, "recrû"},
+        {"simple past without û", "accroître", 2, 0, "j'accrus"},
+        {"simple past without û", "décroître", 2, 2, "il décrut"},
+        // -eler, -eter with è beside the list.
+        {"-eler, -eter with è", "remodeler", 0, 2, "il remodèle"},
+        {"-eler, -eter with è", "préacheter", 0, 0, "je préachète"},
+        {"-eler, -eter with è", "épinceler", 3, 0, "j'épincèlerai"},
+        {"-eler, -eter with è", "épinceter", 0, 2, "il épincette"},
+        // Second group, stem like sortir or partir.
+        {"second group in -sortir, -partir", "assortir", 0, 0, "j'assortis"},
+        {"second group in -sortir, -partir", "impartir", 0, 2, "il impartit"},
+        {"second group in -sortir, -partir", "réassortir", 0, 3, "nous réassortissons"},
+        // ï: only haïr drops it in the singular; amuïr keeps it.
+        {"ï", "havir", 0, 3, "nous havissons"},
+        {"ï", "amuïr", 0, 0, "j'amuïs"},
+        {"ï", "amuïr", 2, 3, "nous amuïmes"},
+        {"ï", "haïr", 0, 0, "je hais"},
+        // déchoir's plural.
+        {"déchoir", "déchoir", 0, 3, "nous déchoyons"},
+        {"déchoir", "déchoir", 0, 4, "vous déchoyez"},
+        {"déchoir", "déchoir", 0, 2, "il déchoit"},
+    };
+    CConjugueurFrancais c;
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(std::string(k.classe) + ": " + k.verbe + " " + std::to_string(k.flat) + " " +
+                     std::to_string(k.personne));
+        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, 0));
+        EXPECT_EQ(Ecrit(c, k.personne), k.attendu);
+    }
+}
+
 TEST(CConjugueurFrancaisDriver, AuxiliaryAndInformation)
 {
     struct Cas {

@@ -4,7 +4,8 @@
 // singular), as sets of forms per tense and person. Each verb whose forms
 // differ stands in verbiste-exceptions.txt with the tenses that differ and
 // the reason; any other difference, and an entry that no longer differs,
-// fails. Without french-conjugator the test fails.
+// fails. The cells (a tense's person) holding a form verbiste lacks stay
+// under 1% of all cells. Without french-conjugator the test fails.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -162,6 +163,7 @@ TEST(FrancaisOracle, AgreesWithVerbiste)
     const auto exceptions = LitExceptions(FRANCAIS_EXCEPTIONS);
     std::map<std::string, std::set<std::string>> differences;  // verb -> tenses that differ
     std::ostringstream detail;
+    size_t cellules = 0, rejetees = 0;  // person cells compared; those with a form verbiste lacks
     CConjugueurFrancais c;
     for (size_t v = 0; v < verbes.size(); ++v) {
         const std::string ansi = Vers1252(verbes[v]);
@@ -179,7 +181,15 @@ TEST(FrancaisOracle, AgreesWithVerbiste)
             }
             const Cellules nos = Nos(c, CString(ansi), t.flat, t.personnes);
             for (int p = 0; p < t.personnes; ++p) {
-                if (nos[static_cast<size_t>(p)] == leurs[static_cast<size_t>(p)]) continue;
+                ++cellules;
+                const auto& n = nos[static_cast<size_t>(p)];
+                const auto& l = leurs[static_cast<size_t>(p)];
+                if (n == l) continue;
+                for (const std::string& f : n)
+                    if (!l.count(f)) {
+                        ++rejetees;
+                        break;
+                    }
                 differences[verbes[v]].insert(t.verbiste);
                 detail << verbes[v] << "\t" << t.verbiste << " " << p << "\tours " << Ecrit(nos[static_cast<size_t>(p)])
                        << " verbiste " << Ecrit(leurs[static_cast<size_t>(p)]) << "\n";
@@ -187,6 +197,9 @@ TEST(FrancaisOracle, AgreesWithVerbiste)
         }
     }
     if (const char* vidage = std::getenv("FRANCAIS_ORACLE_DUMP")) std::ofstream(vidage) << detail.str();
+    std::printf("%zu verbs, %zu person cells, %zu with a form verbiste lacks (%.3f%%)\n", verbes.size(), cellules,
+                rejetees, 100.0 * static_cast<double>(rejetees) / static_cast<double>(cellules));
+    EXPECT_LE(rejetees * 100, cellules) << "over 1% of the cells hold a form verbiste lacks";
 
     int inattendues = 0;
     for (const auto& [verbe, temps] : differences) {

@@ -595,3 +595,67 @@ TEST(Allemand, OneObjectConjugatesAsFreshObjectsDoBackwards)
     ASSERT_TRUE(Conjugue(reutilise, "wiederaufbauen", 0));
     EXPECT_EQ(Elements(reutilise, 0), "ich:1+|baue:0+|wieder auf:4");
 }
+
+// Classes of wrong forms found over the whole de_DE vocabulary: each class
+// its first example and two more (flat tense, person, inflected words).
+TEST(Allemand, WholeVocabularyClasses)
+{
+    struct Cas {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"e after d or t, m or n after a consonant", "kreiden", 1, 0, "kreidete"},
+        {"e after d or t, m or n after a consonant", "ausbuchten", 0, 2, "buchtet"},
+        {"e after d or t, m or n after a consonant", "beheimaten", 1, 1, "beheimatetest"},
+        {"e after d or t, m or n after a consonant", "verduften", 1, 0, "verduftete"},
+        {"no particle without a vowel after it", "zurren", 0, 0, "zurre"},
+        {"no particle without a vowel after it", "daddeln", 18, 0, "gedaddelt"},
+        {"no particle without a vowel after it", "hinken", 0, 0, "hinke"},
+        {"no particle without a vowel after it", "beichten", 0, 0, "beichte"},
+        {"inseparable prefix, no ge", "übersäuern", 18, 0, "übersäuert"},
+        {"inseparable prefix, no ge", "unterkellern", 18, 0, "unterkellert"},
+        {"inseparable prefix, no ge", "überdachen", 18, 0, "überdacht"},
+        {"inseparable prefix, no ge", "umgarnen", 0, 2, "umgarnt"},
+        {"weak verb, not a strong class", "rügen", 1, 0, "rügte"},
+        {"weak verb, not a strong class", "hinken", 1, 2, "hinkte"},
+        {"weak verb, not a strong class", "rechen", 1, 0, "rechte"},
+        {"weak verb, not a strong class", "ausbreiten", 18, 0, "ausgebreitet"},
+        {"weak verb, not a strong class", "befreien", 1, 0, "befreite"},
+        {"weak verb, not a strong class", "betrügen", 1, 0, "betrog"},
+        {"no short du-imperative after a consonant and m", "atmen", 14, 1, "atme"},
+        {"no short du-imperative after a consonant and m", "widmen", 14, 1, "widme"},
+        {"no short du-imperative after a consonant and m", "qualmen", 14, 1, "qualme/qualm"},
+        {"ß after a long vowel", "büßen", 1, 0, "büßte"},
+        {"ß after a long vowel", "mäßigen", 18, 0, "gemäßigt"},
+        {"ß after a long vowel", "fassen", 0, 2, "fasst"},
+    };
+    for (const Cas& k : cas) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
+        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
+    }
+}
+
+// The written imperative: no double space and no space before "!".
+TEST(Allemand, WrittenImperative)
+{
+    CConjuBibliotheque b;
+    CString why;
+    ASSERT_TRUE(b.Charge(CONJU_LIBRARY_PATH, "ALL", &why)) << why.str();
+    struct Cas {
+        const char* verbe;
+        int personne;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"probieren", 1, "probiere!"}, {"sich waschen", 1, "wasche dich!"}, {"aufstehen", 1, "stehe auf!"},
+        {"probieren", 5, "probieren Sie!"},
+    };
+    for (const Cas& k : cas) {
+        ASSERT_TRUE(b.Conjugue(k.verbe, 0, 3, 0, 2, 2, 0)) << k.verbe;
+        EXPECT_EQ(b.FormeEcrite(k.personne, 0).str(), k.attendu) << k.verbe;
+    }
+}

@@ -299,3 +299,39 @@ TEST(ItalienFormes, BadInputGivesAResultOrFalse)
         }
     }
 }
+
+// Classes of wrong forms found over the whole it_IT vocabulary: each class
+// its first example and two more.
+TEST(ItalienFormes, WholeVocabularyClasses)
+{
+    struct Classe {
+        const char* classe;
+        const char* verbe;
+        int temps;
+        const char* attendu;
+    };
+    const Classe cas[] = {
+        {"-fare, not a compound of fare", "stufare", 0, "stufo | stufi | stufa | stufiamo | stufate | stufano"},
+        {"-fare, not a compound of fare", "beffare", 3,
+         "befferò | befferai | befferà | befferemo | befferete | befferanno"},
+        {"-fare, not a compound of fare", "apostrofare", 2,
+         "apostrofai | apostrofasti | apostrofò | apostrofammo | apostrofaste | apostrofarono"},
+        {"-fare, compound of fare", "liquefare", 20, "liquefatto"},
+        {"current verb, own stem", "ruotare", 0, "ruoto | ruoti | ruota | ruotiamo | ruotate | ruotano"},
+        {"current verb, own stem", "imbracare", 3,
+         "imbracherò | imbracherai | imbracherà | imbracheremo | imbracherete | imbracheranno"},
+        {"current verb, own stem", "areare", 1, "areavo | areavi | areava | areavamo | areavate | areavano"},
+        {"-morire, not a compound of morire", "intimorire", 3,
+         "intimorirò | intimorirai | intimorirà | intimoriremo | intimorirete | intimoriranno"},
+    };
+    for (const Classe& k : cas) EXPECT_EQ(Formes(k.verbe, k.temps), k.attendu) << k.classe << ": " << k.verbe;
+
+    // Motion and change of state: essere.
+    for (const char* verbe : {"emigrare", "sfociare", "avvizzire"}) {
+        CConjugueurItalien c;
+        ASSERT_TRUE(c.ConjugueIndex(verbe, 4, 2, 2, CONJU_SANS_MESSAGE)) << verbe;
+        std::string forme;
+        for (int e = 0; e < c.NombreElements(2, 0); ++e) forme += c.AccesElementChaine(2, 0, e).str() + " ";
+        EXPECT_EQ(forme.substr(0, forme.find(' ', 5)), "egli è") << verbe;
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "CConjuBibliotheque.h"
 #include "CConjugueurItalien.h"
 #include "CConjugueurItalienListes.h"
+#include "ConjuVocabulaire.h"
 #include "ItalienVerbiste.h"
 #include "TestFolder.h"
 
@@ -259,4 +261,54 @@ TEST(ItalienOracles, FormsOfTheListsAgainstHunspell)
     }
     for (const std::string& cle : documentes)
         EXPECT_TRUE(utilises.count(cle)) << cle << ": documented, but hunspell accepts it or no such form";
+}
+
+// Every verb of the it_IT dictionary (a word in -are, -ere, -ire or -rre
+// with the flag I its verbs carry and one of the flags that conjugate it:
+// A, B, C for -are, -ere, -ire, P fare, V -durre, Z venire, f sedere, t -isc-,
+// z and À; a verb without them has no forms there), every form of the simple tenses, the
+// gerund and the participles: hunspell accepts it, or it stands in
+// VocabolarioEccezioni.txt with a fact about the word; the rejected
+// (verb, form) pairs stay at most 1% of all.
+TEST(ItalienOracles, WholeDictionaryVocabulary)
+{
+    const std::string dic = "/usr/share/hunspell/it_IT.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the it_IT dictionary (hunspell-it) is not installed";
+    const std::vector<std::string> verbes =
+        VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
+            if (mot.size() < 4 || d.find('I') == std::string::npos || mot[0] < 'a' || mot[0] > 'z') return false;
+            if (d.find_first_of("ABCPVZftz") == std::string::npos && d.find("À") == std::string::npos) return false;
+            const std::string fin = mot.substr(mot.size() - 3);
+            return fin == "are" || fin == "ere" || fin == "ire" || fin == "rre";
+        });
+    ASSERT_GE(verbes.size(), 7000u);
+    const int temps[] = {0, 1, 2, 3, 8, 9, 12, 14, 15, 19, 20};
+    std::map<std::string, std::set<std::string>> formes;
+    CConjugueurItalien c;
+    for (const std::string& v : verbes) {
+        CString verbe;
+        if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
+        auto& fs = formes[v];
+        for (const int t : temps) {
+            if (!c.ConjugueIndex(verbe, t, 2, 2, CONJU_SANS_MESSAGE)) continue;
+            for (int p = 0; p < c.NombrePersonnes(); ++p)
+                for (int f = 0; f < c.NombreFormes(p); ++f)
+                    for (int e = 0; e < c.NombreElements(p, f); ++e) {
+                        const CString texte = c.AccesElementChaine(p, f, e);
+                        if (c.AccesElementType(p, f, e) == teFormeFlechie && !texte.IsEmpty() && texte != "...")
+                            fs.insert(ConjuVersUtf8(texte));
+                    }
+        }
+    }
+    bool hunspell = false;
+    const BilanVocabulaire b =
+        VerifieVocabulaire("it_IT", formes, std::string(ITALIAN_TESTS_DIR) + "/VocabolarioEccezioni.txt", &hunspell);
+    ASSERT_TRUE(hunspell) << "hunspell is not installed";
+    if (const char* vidage = std::getenv("ITALIEN_VOCABULAIRE_DUMP")) std::ofstream(vidage) << b.detail;
+    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
+                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    EXPECT_LE(b.rejetees * 100, b.paires) << "over 1% of the forms are rejected";
+    EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabolarioEccezioni.txt:\n"
+                                       << b.inattendues.substr(0, 4000);
+    EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
 }

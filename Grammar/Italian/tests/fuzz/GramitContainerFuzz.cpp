@@ -1,12 +1,15 @@
 // Fuzzes the container's opening and the readers of its sub-files: the input
 // is Grammar.lex; when it opens, words are looked up in the lexicon, MINI.DIC
-// and the errata dictionary, messages are read, and it is closed again.
+// and the errata dictionary, messages are read, entries are rebuilt from
+// their numbers, verbs conjugated from their tables, words checked against
+// LEX.020 and the prefix and letter tables, and it is closed again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "FuzzFolder.h"
+#include "GramitConjugation.h"
 #include "GramitDictionary.h"
 #include "GramitLexicon.h"
 #include "GramitLookup.h"
@@ -14,6 +17,9 @@
 #include "GramitServices.h"
 #include "GramitSession.h"
 #include "GramitState.h"
+#include "GramitTextCodes.h"
+#include "GramitWordChecks.h"
+#include "GramitWordForms.h"
 #include "PathMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,6 +55,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     g_bSpellLookup = 0;
+    // Entries from their numbers, provisional numbers, conjugations.
+    for (DWORD id = 0; id < 3000 && 126 + 2 * id + 2 <= g_nParoleLength; ++id) {
+        char out[32];
+        (void)GramitWordFromId(static_cast<WORD>(id), out, 0);
+        (void)GramitWordFromId(static_cast<WORD>(id), out, 1);
+        if (std::strlen(out) >= sizeof out) __builtin_trap();
+    }
+    for (DWORD id = 64000; id < 64100; ++id) {
+        DWORD resolved = id;
+        GramitResolveDerivedId(&resolved);
+    }
+    for (const char* verb : {"parlare", "andare", "essere", "rifare", "finire", "urgere"})
+        for (int mood : {'I', 'C', 'N', 'M', 'F', 'P', 'G'})
+            for (int tense = 0; tense < 8; ++tense) {
+                char form[64];
+                if (GramitVerbForm(verb, form, mood, tense, 1 + tense % 6) && std::strlen(form) >= sizeof form)
+                    __builtin_trap();
+            }
+    for (const char* w : kWords) {
+        (void)GramitSuggest(w);
+        (void)GramitHasKnownPrefix(w);
+        (void)GramitPlausibleStart(w);
+    }
     // Every bucket once, so the cache fills and replaces pages.
     for (int k = 0; k < 676; k += 3) (void)GramitLoadPage(1, k);
     char message[kGramitMessageSize + 1];

@@ -1,0 +1,441 @@
+#include "CEnglishChecker.h"
+
+#include <hunspell/hunspell.h>
+#include <link-grammar/link-includes.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "CodePage.h"
+
+namespace {
+
+constexpr const char kHunspellFolder[] = "/usr/share/hunspell/";
+// Longer sentences get the word checks only: a parse grows fast with them.
+constexpr size_t kMaxParsedWords = 40;
+// Repairs tried on one sentence at most.
+constexpr int kMaxRepairParses = 60;
+
+void IgnoreLinkGrammarMessage(lg_errinfo*, void*)
+{
+}
+
+void QuietLinkGrammar()
+{
+    // The handler is kept per thread.
+    lg_error_set_handler(IgnoreLinkGrammarMessage, nullptr);
+}
+
+bool IsLetter(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
+    return c == 0x83 || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+}
+
+bool IsDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsApostrophe(unsigned char c)
+{
+    return c == '\'' || c == 0x92;
+}
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s) c = Lower(c);
+    return s;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return LowerAscii(a) == LowerAscii(b);
+}
+
+// 1252 to UTF-8; starts[i] is where byte i begins in the result.
+std::string ToUtf8(std::string_view text, std::vector<int>* starts = nullptr)
+{
+    std::string out;
+    if (starts) starts->clear();
+    for (char c : text) {
+        if (starts) starts->push_back(static_cast<int>(out.size()));
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+            continue;
+        }
+        WCHAR wide[2] = {};
+        if (MultiByteToWideChar(1252, 0, &c, 1, wide, 2) != 1) {
+            out += '?';
+            continue;
+        }
+        AppendUtf8(out, static_cast<char32_t>(wide[0]));
+    }
+    if (starts) starts->push_back(static_cast<int>(out.size()));
+    return out;
+}
+
+// Words that take "an" though they begin with a consonant letter, and "a"
+// though they begin with a vowel letter.
+const char* const kVowelSoundStarts[] = {"hour", "honest", "honor", "honour", "heir"};
+const char* const kConsonantSoundStarts[] = {"uni", "use", "usu", "uti", "ura", "uro", "eu", "one", "once", "ewe", "ubiq"};
+
+bool StartsWithAny(const std::string& word, const char* const* list, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (word.compare(0, std::strlen(list[i]), list[i]) == 0) return true;
+    return false;
+}
+
+bool HasVowelSound(const std::string& word)
+{
+    const std::string w = LowerAscii(word);
+    if (w.empty()) return false;
+    if (StartsWithAny(w, kVowelSoundStarts, std::size(kVowelSoundStarts))) return true;
+    if (StartsWithAny(w, kConsonantSoundStarts, std::size(kConsonantSoundStarts))) return false;
+    return std::strchr("aeiou", w[0]) != nullptr;
+}
+
+// Words whose form the repairs leave alone.
+const char* const kClosedWords[] = {
+    "i", "you", "he", "she", "it", "we", "they", "me", "him", "her", "us", "them", "my", "your", "his", "its",
+    "our", "their", "a", "an", "the", "this", "that", "these", "those", "and", "or", "but", "if", "of", "to",
+    "in", "on", "at", "by", "for", "with", "from", "where", "what", "when", "why", "who", "how", "which",
+    "not", "no", "there", "here", "very", "so", "as", "than", "then", "one", "two", "three", "every", "each",
+};
+
+bool IsClosedWord(const std::string& lower)
+{
+    for (const char* w : kClosedWords)
+        if (lower == w) return true;
+    return false;
+}
+
+// Verb forms that agree with the subject, as pairs.
+const char* const kAgreementPairs[][2] = {
+    {"is", "are"}, {"was", "were"}, {"has", "have"}, {"does", "do"}, {"am", "is"}, {"am", "are"},
+};
+
+// Irregular verbs: base, third person, past, participle, -ing.
+const char* const kIrregularVerbs[][5] = {
+    {"go", "goes", "went", "gone", "going"},          {"have", "has", "had", "had", "having"},
+    {"do", "does", "did", "done", "doing"},           {"be", "is", "was", "been", "being"},
+    {"see", "sees", "saw", "seen", "seeing"},         {"eat", "eats", "ate", "eaten", "eating"},
+    {"write", "writes", "wrote", "written", "writing"}, {"take", "takes", "took", "taken", "taking"},
+    {"give", "gives", "gave", "given", "giving"},     {"come", "comes", "came", "come", "coming"},
+    {"know", "knows", "knew", "known", "knowing"},    {"break", "breaks", "broke", "broken", "breaking"},
+    {"speak", "speaks", "spoke", "spoken", "speaking"}, {"begin", "begins", "began", "begun", "beginning"},
+    {"drink", "drinks", "drank", "drunk", "drinking"}, {"swim", "swims", "swam", "swum", "swimming"},
+    {"sing", "sings", "sang", "sung", "singing"},     {"run", "runs", "ran", "run", "running"},
+    {"fly", "flies", "flew", "flown", "flying"},      {"drive", "drives", "drove", "driven", "driving"},
+    {"ride", "rides", "rode", "ridden", "riding"},     {"choose", "chooses", "chose", "chosen", "choosing"},
+    {"forget", "forgets", "forgot", "forgotten", "forgetting"}, {"get", "gets", "got", "got", "getting"},
+    {"buy", "buys", "bought", "bought", "buying"},    {"bring", "brings", "brought", "brought", "bringing"},
+    {"think", "thinks", "thought", "thought", "thinking"}, {"make", "makes", "made", "made", "making"},
+    {"say", "says", "said", "said", "saying"},        {"tell", "tells", "told", "told", "telling"},
+    {"find", "finds", "found", "found", "finding"},   {"leave", "leaves", "left", "left", "leaving"},
+    {"feel", "feels", "felt", "felt", "feeling"},     {"keep", "keeps", "kept", "kept", "keeping"},
+    {"sleep", "sleeps", "slept", "slept", "sleeping"}, {"meet", "meets", "met", "met", "meeting"},
+    {"sit", "sits", "sat", "sat", "sitting"},         {"stand", "stands", "stood", "stood", "standing"},
+    {"teach", "teaches", "taught", "taught", "teaching"}, {"catch", "catches", "caught", "caught", "catching"},
+    {"fall", "falls", "fell", "fallen", "falling"},   {"grow", "grows", "grew", "grown", "growing"},
+    {"throw", "throws", "threw", "thrown", "throwing"}, {"wear", "wears", "wore", "worn", "wearing"},
+    {"steal", "steals", "stole", "stolen", "stealing"}, {"wake", "wakes", "woke", "woken", "waking"},
+    {"show", "shows", "showed", "shown", "showing"},  {"hide", "hides", "hid", "hidden", "hiding"},
+    {"shake", "shakes", "shook", "shaken", "shaking"}, {"rise", "rises", "rose", "risen", "rising"},
+    {"blow", "blows", "blew", "blown", "blowing"},    {"draw", "draws", "drew", "drawn", "drawing"},
+};
+
+// The word in the case of the original: its first letter upper-case when
+// the original's was.
+std::string LikeOriginal(const std::string& original, std::string word)
+{
+    if (!original.empty() && original[0] >= 'A' && original[0] <= 'Z' && !word.empty() && word[0] >= 'a' && word[0] <= 'z')
+        word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word;
+}
+
+std::string Explanation(int ruleClass, const std::string& word, const std::string& repair)
+{
+    switch (ruleClass) {
+    case 1:
+        return "The word \"" + word + "\" is not in the dictionary.";
+    case 3:
+        return "A sentence begins with a capital letter.";
+    case 4:
+        return "The word \"" + word + "\" is repeated.";
+    case 6:
+        return LowerAscii(word) == "a" ? "Use \"an\" before a vowel sound." : "Use \"a\" before a consonant sound.";
+    case 50:
+        return "The noun does not fit its number.\x01" "Did you mean \"" + repair + "\"?";
+    case 109:
+        return "The verb form does not fit the verb group.\x01" "Did you mean \"" + repair + "\"?";
+    case 110:
+        return "The verb does not agree with its subject.\x01" "Did you mean \"" + repair + "\"?";
+    case 114:
+        return "The clause is incomplete or its words are out of order.";
+    default:
+        return std::string();
+    }
+}
+
+}  // namespace
+
+CEnglishChecker::~CEnglishChecker()
+{
+    Stop();
+}
+
+bool CEnglishChecker::Start()
+{
+    if (IsStarted()) return true;
+    QuietLinkGrammar();
+    for (const char* name : {"en_US", "en_GB"}) {
+        const std::string base = std::string(kHunspellFolder) + name;
+        if (!std::filesystem::exists(base + ".aff") || !std::filesystem::exists(base + ".dic")) return false;
+    }
+    m_american = Hunspell_create((std::string(kHunspellFolder) + "en_US.aff").c_str(), (std::string(kHunspellFolder) + "en_US.dic").c_str());
+    m_british = Hunspell_create((std::string(kHunspellFolder) + "en_GB.aff").c_str(), (std::string(kHunspellFolder) + "en_GB.dic").c_str());
+    m_dictionary = dictionary_create_lang("en");
+    m_options = parse_options_create();
+    if (!m_american || !m_british || !m_dictionary || !m_options) {
+        Stop();
+        return false;
+    }
+    parse_options_set_verbosity(m_options, 0);
+    parse_options_set_linkage_limit(m_options, 50);
+    parse_options_set_max_parse_time(m_options, 5);
+    parse_options_set_islands_ok(m_options, false);
+    parse_options_set_repeatable_rand(m_options, true);
+    return true;
+}
+
+void CEnglishChecker::Stop()
+{
+    if (m_options) parse_options_delete(m_options);
+    if (m_dictionary) dictionary_delete(m_dictionary);
+    if (m_american) Hunspell_destroy(m_american);
+    if (m_british) Hunspell_destroy(m_british);
+    m_options = nullptr;
+    m_dictionary = nullptr;
+    m_american = nullptr;
+    m_british = nullptr;
+}
+
+std::vector<CEnglishChecker::SToken> CEnglishChecker::Tokens(std::string_view sentence)
+{
+    std::vector<SToken> tokens;
+    const int n = static_cast<int>(sentence.size());
+    int i = 0;
+    while (i < n) {
+        const auto at = [&](int k) { return static_cast<unsigned char>(sentence[static_cast<size_t>(k)]); };
+        if (!IsLetter(at(i)) && !IsDigit(at(i))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n) {
+            const unsigned char c = at(i);
+            if (IsLetter(c) || IsDigit(c)) {
+                ++i;
+            } else if ((IsApostrophe(c) || c == '-') && i + 1 < n && IsLetter(at(i + 1))) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+        tokens.push_back({start, i - start, std::string(sentence.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)))});
+    }
+    return tokens;
+}
+
+bool CEnglishChecker::Spelled(const std::string& word, EnglishDialect dialect)
+{
+    Hunhandle* h = dialect == EnglishDialect::American ? m_american : m_british;
+    std::string w = word;
+    std::replace(w.begin(), w.end(), '\x92', '\'');
+    if (Hunspell_spell(h, ToUtf8(w).c_str())) return true;
+    // A compound with hyphens passes when each part does.
+    if (w.find('-') == std::string::npos) return false;
+    size_t from = 0;
+    while (from <= w.size()) {
+        const size_t dash = std::min(w.find('-', from), w.size());
+        const std::string part = w.substr(from, dash - from);
+        if (part.empty() || !Hunspell_spell(h, ToUtf8(part).c_str())) return false;
+        from = dash + 1;
+    }
+    return true;
+}
+
+std::vector<CEnglishChecker::SRepair> CEnglishChecker::Repairs(const std::string& word, EnglishDialect dialect)
+{
+    std::vector<SRepair> repairs;
+    const std::string w = LowerAscii(word);
+    const auto add = [&](const std::string& candidate, int ruleClass, bool spellCheck) {
+        if (candidate.empty() || candidate == w) return;
+        for (const SRepair& r : repairs)
+            if (r.word == candidate) return;
+        if (spellCheck && !Spelled(candidate, dialect)) return;
+        repairs.push_back({candidate, ruleClass});
+    };
+    for (const auto& pair : kAgreementPairs) {
+        if (w == pair[0]) add(pair[1], 110, false);
+        if (w == pair[1]) add(pair[0], 110, false);
+    }
+    if (IsClosedWord(w) || w.size() < 2) return repairs;
+    const size_t n = w.size();
+    add(w + "s", 0, true);
+    add(w + "es", 0, true);
+    if (n > 1 && w[n - 1] == 'y' && !std::strchr("aeiou", w[n - 2])) add(w.substr(0, n - 1) + "ies", 0, true);
+    if (n > 3 && w.compare(n - 3, 3, "ies") == 0) add(w.substr(0, n - 3) + "y", 0, true);
+    if (n > 2 && w.compare(n - 2, 2, "es") == 0) add(w.substr(0, n - 2), 0, true);
+    if (n > 1 && w[n - 1] == 's' && w[n - 2] != 's') add(w.substr(0, n - 1), 0, true);
+    for (const auto& verb : kIrregularVerbs) {
+        if (std::find_if(std::begin(verb), std::end(verb), [&](const char* f) { return w == f; }) == std::end(verb)) continue;
+        for (const char* form : verb) add(form, 109, false);
+    }
+    add(w + "ed", 109, true);
+    if (w[n - 1] == 'e') add(w + "d", 109, true);
+    if (n > 2 && w.compare(n - 2, 2, "ed") == 0) {
+        add(w.substr(0, n - 2), 109, true);
+        add(w.substr(0, n - 1), 109, true);
+    }
+    return repairs;
+}
+
+bool CEnglishChecker::Links(const std::string& utf8)
+{
+    QuietLinkGrammar();
+    Sentence s = sentence_create(utf8.c_str(), m_dictionary);
+    if (!s) return false;
+    parse_options_set_min_null_count(m_options, 0);
+    parse_options_set_max_null_count(m_options, 0);
+    bool links = false;
+    if (sentence_split(s, m_options) == 0 && static_cast<size_t>(sentence_length(s)) <= kMaxParsedWords + 2)
+        links = sentence_parse(s, m_options) > 0 && sentence_null_count(s) == 0;
+    sentence_delete(s);
+    return links;
+}
+
+std::vector<SEnglishFinding> CEnglishChecker::CheckSentence(std::string_view sentence, EnglishDialect dialect)
+{
+    std::vector<SEnglishFinding> findings;
+    if (!IsStarted()) return findings;
+    const std::vector<SToken> tokens = Tokens(sentence);
+    std::vector<bool> marked(tokens.size(), false);
+    const auto mark = [&](size_t i, int ruleClass) {
+        if (marked[i]) return;
+        marked[i] = true;
+        findings.push_back({tokens[i].start, tokens[i].length, ruleClass, Explanation(ruleClass, tokens[i].text, std::string())});
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i].text;
+        const bool hasDigit = std::any_of(t.begin(), t.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); });
+        if (!hasDigit && !Spelled(t, dialect)) mark(i, 1);
+    }
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (EqualNoCase(tokens[i].text, tokens[i - 1].text) && !IsDigit(static_cast<unsigned char>(tokens[i].text[0])))
+            mark(i, 4);
+    }
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const std::string article = LowerAscii(tokens[i].text);
+        if (article == "a" && HasVowelSound(tokens[i + 1].text)) mark(i, 6);
+        if (article == "an" && !HasVowelSound(tokens[i + 1].text) && IsLetter(static_cast<unsigned char>(tokens[i + 1].text[0])))
+            mark(i, 6);
+    }
+    if (!tokens.empty() && tokens[0].start == 0 && tokens[0].text[0] >= 'a' && tokens[0].text[0] <= 'z') mark(0, 3);
+    std::sort(findings.begin(), findings.end(), [](const SEnglishFinding& a, const SEnglishFinding& b) { return a.offset < b.offset; });
+    if (!findings.empty() || tokens.empty() || tokens.size() > kMaxParsedWords) return findings;
+    return CheckGrammar(sentence, tokens, dialect);
+}
+
+std::vector<SEnglishFinding> CEnglishChecker::CheckGrammar(std::string_view sentence, const std::vector<SToken>& tokens,
+                                                           EnglishDialect dialect)
+{
+    std::vector<SEnglishFinding> findings;
+    std::vector<int> starts;
+    const std::string utf8 = ToUtf8(sentence, &starts);
+    if (Links(utf8)) return findings;
+
+    // The first one-word repair that links the sentence marks the word.
+    int parses = 0;
+    for (const SToken& token : tokens) {
+        for (const SRepair& repair : Repairs(token.text, dialect)) {
+            if (++parses > kMaxRepairParses) break;
+            const std::string replaced = LikeOriginal(token.text, repair.word);
+            std::string candidate(sentence);
+            candidate.replace(static_cast<size_t>(token.start), static_cast<size_t>(token.length), replaced);
+            std::vector<int> candidateStarts;
+            const std::string candidateUtf8 = ToUtf8(candidate, &candidateStarts);
+            QuietLinkGrammar();
+            Sentence s = sentence_create(candidateUtf8.c_str(), m_dictionary);
+            if (!s) continue;
+            parse_options_set_min_null_count(m_options, 0);
+            parse_options_set_max_null_count(m_options, 0);
+            int ruleClass = 0;
+            if (sentence_split(s, m_options) == 0 && sentence_parse(s, m_options) > 0 && sentence_null_count(s) == 0) {
+                ruleClass = repair.ruleClass;
+                if (ruleClass == 0) {
+                    // A verb's number is its subject's concord; anything else is a noun's number.
+                    ruleClass = 50;
+                    Linkage linkage = linkage_create(0, s, m_options);
+                    if (linkage) {
+                        const int at = candidateStarts[static_cast<size_t>(token.start)];
+                        for (WordIdx w = 0; w < linkage_get_num_words(linkage); ++w) {
+                            if (linkage_get_word_byte_start(linkage, w) != static_cast<WordIdx>(at)) continue;
+                            const char* name = linkage_get_word(linkage, w);
+                            const char* dot = name ? std::strrchr(name, '.') : nullptr;
+                            if (dot && dot[1] == 'v') ruleClass = 110;
+                            break;
+                        }
+                        linkage_delete(linkage);
+                    }
+                }
+            }
+            sentence_delete(s);
+            if (ruleClass != 0) {
+                findings.push_back({token.start, token.length, ruleClass, Explanation(ruleClass, token.text, replaced)});
+                return findings;
+            }
+        }
+        if (parses > kMaxRepairParses) break;
+    }
+
+    // No repair: the words the best linkage leaves out.
+    QuietLinkGrammar();
+    Sentence s = sentence_create(utf8.c_str(), m_dictionary);
+    if (!s) return findings;
+    parse_options_set_min_null_count(m_options, 1);
+    parse_options_set_max_null_count(m_options, static_cast<int>(tokens.size()) + 2);
+    if (sentence_split(s, m_options) == 0 && sentence_parse(s, m_options) > 0) {
+        Linkage linkage = linkage_create(0, s, m_options);
+        if (linkage) {
+            std::vector<bool> unlinked(tokens.size(), false);
+            for (WordIdx w = 0; w < linkage_get_num_words(linkage); ++w) {
+                const char* name = linkage_get_word(linkage, w);
+                if (!name || name[0] != '[') continue;
+                const int at = static_cast<int>(linkage_get_word_byte_start(linkage, w));
+                for (size_t t = 0; t < tokens.size(); ++t) {
+                    const int from = starts[static_cast<size_t>(tokens[t].start)];
+                    const int to = starts[static_cast<size_t>(tokens[t].start + tokens[t].length)];
+                    if (at >= from && at < to) unlinked[t] = true;
+                }
+            }
+            linkage_delete(linkage);
+            for (size_t t = 0; t < tokens.size(); ++t)
+                if (unlinked[t]) findings.push_back({tokens[t].start, tokens[t].length, 114, Explanation(114, tokens[t].text, std::string())});
+        }
+    }
+    sentence_delete(s);
+    if (findings.empty())
+        findings.push_back({tokens[0].start, tokens[0].length, 114, Explanation(114, tokens[0].text, std::string())});
+    return findings;
+}

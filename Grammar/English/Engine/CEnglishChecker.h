@@ -1,0 +1,64 @@
+// The English engine's checks of one sentence: spelling, doubled words,
+// articles and capitals first, then the grammar of link-grammar, mended one
+// word at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SEnglishFinding {
+    int offset = 0;   // from the sentence's start, in bytes
+    int length = 0;
+    int ruleClass = 0;
+    std::string explanation;  // byte 1 separates lines
+};
+
+typedef struct Dictionary_s* Dictionary;
+typedef struct Parse_Options_s* Parse_Options;
+typedef struct Hunhandle Hunhandle;
+
+enum class EnglishDialect { American, British };
+
+class CEnglishChecker {
+public:
+    CEnglishChecker() = default;
+    ~CEnglishChecker();
+    CEnglishChecker(const CEnglishChecker&) = delete;
+    CEnglishChecker& operator=(const CEnglishChecker&) = delete;
+
+    // Loads the link-grammar dictionary and the two hunspell dictionaries;
+    // false when one is missing.
+    [[nodiscard]] bool Start();
+    void Stop();
+    bool IsStarted() const { return m_dictionary != nullptr; }
+
+    // The findings of one sentence of code page 1252 text.
+    std::vector<SEnglishFinding> CheckSentence(std::string_view sentence, EnglishDialect dialect);
+
+    // Whether link-grammar links every word of the sentence (UTF-8).
+    bool Links(const std::string& utf8);
+
+private:
+    struct SToken {
+        int start;  // in the sentence, bytes
+        int length;
+        std::string text;  // 1252
+    };
+    struct SRepair {
+        std::string word;
+        int ruleClass;  // 0: from the linkage (110 for a verb, 50 otherwise)
+    };
+
+    static std::vector<SToken> Tokens(std::string_view sentence);
+    bool Spelled(const std::string& word, EnglishDialect dialect);
+    std::vector<SRepair> Repairs(const std::string& word, EnglishDialect dialect);
+    // The grammar findings of a sentence whose words all passed.
+    std::vector<SEnglishFinding> CheckGrammar(std::string_view sentence, const std::vector<SToken>& tokens,
+                                              EnglishDialect dialect);
+
+    Dictionary m_dictionary = nullptr;
+    Parse_Options m_options = nullptr;
+    Hunhandle* m_american = nullptr;
+    Hunhandle* m_british = nullptr;
+};

@@ -1,0 +1,141 @@
+// GrammarEnglish on our English engine library (link-grammar and hunspell):
+// the errors a learner's sentences give, filtered as the host filters them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CGrammaticalCorrector.h"
+#include "ModuleLoader.h"
+
+class EnglishEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("VELMORA_PLUGIN_DIR", PLUGIN_DIR, 1);
+        s_plugin = LoadLibrary(PLUGIN_DIR "/GrammarEnglish.so");
+        ASSERT_NE(s_plugin, nullptr);
+        s_create = GetProcAddressAs<NewGrammaticalCorrectorFunction>(s_plugin, kNewGrammaticalCorrectorName);
+        ASSERT_NE(s_create, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_plugin) (void)FreeLibrary(s_plugin);
+        s_plugin = nullptr;
+    }
+
+    static HMODULE s_plugin;
+    static NewGrammaticalCorrectorFunction s_create;
+};
+
+HMODULE EnglishEngine::s_plugin = nullptr;
+NewGrammaticalCorrectorFunction EnglishEngine::s_create = nullptr;
+
+namespace {
+
+std::vector<std::vector<int>> Filtered(CGrammaticalCorrector& c)
+{
+    c.FilterErrors();
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < c.GetErrorCount(); ++i) out.push_back({c.GetErrorStart(i), c.GetErrorLength(i), c.GetErrorCode(i)});
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EnglishEngine, LearnersSentences)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::vector<int>> american;
+        std::vector<std::vector<int>> british;
+    };
+    const Case cases[] = {
+        {"He go to school every day.", {{3, 2, 110}}, {{3, 2, 110}}},
+        {"I have two cat.", {{11, 3, 50}}, {{11, 3, 50}}},
+        {"He has went home.", {{7, 4, 109}}, {{7, 4, 109}}},
+        {"I saw a elephant.", {{6, 1, 6}}, {{6, 1, 6}}},
+        {"I like the the cinema.", {{11, 3, 4}}, {{11, 3, 4}}},
+        {"I recieve many letters.", {{2, 7, 1}}, {{2, 7, 1}}},
+        {"Where you live?", {{0, 16, 114}}, {{0, 16, 114}}},
+        {"I like the colour red.", {{11, 6, 1}}, {}},
+        {"He goes to school every day.", {}, {}},
+        {"The children are playing in the garden.", {}, {}},
+        {"Where do you live?", {}, {}},
+        {"the cat sleeps.", {{0, 3, 3}}, {{0, 3, 3}}},
+        {"An cat sleeps.", {{0, 2, 6}}, {{0, 2, 6}}},
+        {"I have an hour.", {}, {}},
+        {"", {}, {}},
+        {"I am here. He go home.", {{14, 2, 110}}, {{14, 2, 110}}},
+    };
+    for (const char* code : {"AME", "ANG"}) {
+        CGrammaticalCorrector* c = s_create(code);
+        ASSERT_NE(c, nullptr);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(code) + ": " + k.text);
+            ASSERT_TRUE(c->Open()) << c->GetLastStatus();
+            ASSERT_TRUE(c->Check(k.text, nullptr, 0)) << c->GetLastStatus();
+            EXPECT_EQ(c->GetLastStatus(), CS_OK);
+            EXPECT_EQ(Filtered(*c), std::string(code) == "AME" ? k.american : k.british);
+            if (std::string(code) == "AME") {
+                EXPECT_TRUE(c->Close());
+            }
+        }
+    }
+}
+
+TEST_F(EnglishEngine, MessagesNameTheRepair)
+{
+    CGrammaticalCorrector* c = s_create("AME");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->Open());
+    ASSERT_TRUE(c->Check("He has went home.", nullptr, 0));
+    ASSERT_EQ(c->GetErrorCount(), 1);
+    EXPECT_STREQ(c->GetErrorMessage(0),
+                 "\nCorrecteur : L&H\nError n\xB0" "109 : \n[G_VG_CONSIST        Verb group consistency              ]\n"
+                 "The verb form does not fit the verb group.\nDid you mean \"gone\"?\n");
+    EXPECT_STREQ(c->GetErrorText(0), "went");
+    EXPECT_TRUE(c->Close());
+}
+
+TEST_F(EnglishEngine, TwoDialectsOpenAtOnce)
+{
+    CGrammaticalCorrector* american = s_create("AME");
+    CGrammaticalCorrector* british = s_create("ANG");
+    ASSERT_TRUE(american && british);
+    ASSERT_TRUE(american->Open());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A British check closes its corrector (it checks again in -ize):
+        // the American one keeps working, in its own dialect.
+        ASSERT_TRUE(british->Open());
+        ASSERT_TRUE(american->Check("I like the colour red.", nullptr, 0));
+        EXPECT_EQ(american->GetErrorCount(), 1);
+        ASSERT_TRUE(british->Check("I like the colour red.", nullptr, 0));
+        EXPECT_EQ(british->GetErrorCount(), 0);
+        ASSERT_TRUE(american->Check("I like the colour red.", nullptr, 0));
+        EXPECT_EQ(american->GetErrorCount(), 1);
+    }
+    // Closing the American one leaves the British one working.
+    ASSERT_TRUE(british->Open());
+    EXPECT_TRUE(american->Close());
+    ASSERT_TRUE(british->Check("I like the colour red. He go home.", nullptr, 0));
+    EXPECT_EQ(british->GetErrorCount(), 1);
+    EXPECT_EQ(british->GetErrorCode(0), 110);
+    ASSERT_TRUE(american->Open());
+    ASSERT_TRUE(american->Check("I like the color red.", nullptr, 0));
+    EXPECT_EQ(american->GetErrorCount(), 0);
+    EXPECT_TRUE(american->Close());
+}
+
+TEST_F(EnglishEngine, CountsSentencesAndWords)
+{
+    CGrammaticalCorrector* c = s_create("AME");
+    ASSERT_TRUE(c->Open());
+    ASSERT_TRUE(c->Check("  I am here! Are you there?\nYes  ", nullptr, 0));
+    EXPECT_EQ(c->GetSentenceCount(), 3);
+    EXPECT_EQ(c->GetWordCount(), 7);
+    EXPECT_EQ(c->GetWordsPerSentence(), 2);
+    EXPECT_TRUE(c->Close());
+}

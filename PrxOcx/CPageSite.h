@@ -1,0 +1,59 @@
+// What the container gives the course page: its movie player, the
+// presentation of the text boxes, the speech object and the user-interface
+// thread. The thread that makes the site is the user-interface thread; its
+// loop dispatches GetQueue() (a headless host calls DispatchPending, a GTK
+// host wakes its main loop through the queue's wake handler).
+#pragma once
+
+#include "Export.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "IFlashMovie.h"
+#include "MessageQueue.h"
+#include "CTextBoxWindow.h"
+
+class CDuze1602Driver;
+
+class VELMORA_EXPORT CPageSite {
+public:
+    CPageSite();
+    virtual ~CPageSite();
+    CPageSite(const CPageSite&) = delete;
+    CPageSite& operator=(const CPageSite&) = delete;
+
+    // The player of the page; null: none can be made.
+    virtual std::unique_ptr<IFlashMovie> CreateMovie() = 0;
+    // Makes the speech object for the driver; false when it cannot be made.
+    // By default: the creation export of the speech library, loaded by full
+    // path from the plug-in folder.
+    virtual bool CreateSpeechObject(CDuze1602Driver& driver);
+    // A box was made, moved, shown or hidden, repainted or focused.
+    virtual void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change);
+    // What the boxes draw on; none: Cairo images.
+    virtual CxUnicodeEdit::DCFactory GetBoxDCFactory() { return {}; }
+    // A box is about to be destroyed.
+    virtual void OnBoxDestroyed(CTextBoxWindow& box);
+
+    bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
+    CMessageQueue& GetQueue() { return m_queue; }
+    // Any thread: work runs on the user-interface thread later.
+    void Post(std::function<void()> work) { m_queue.Post(std::move(work)); }
+    // Another thread: runs work on the user-interface thread and waits for
+    // it; false when it was cancelled instead. On the user-interface thread:
+    // runs it now.
+    bool SendToUiThread(std::function<void()> work);
+    // Releases every thread waiting in SendToUiThread; their work does not run.
+    void CancelSends();
+
+private:
+    std::thread::id m_uiThread;
+    CMessageQueue m_queue;
+    std::mutex m_sendLock;
+    std::condition_variable m_sendDone;
+    unsigned long long m_cancelGeneration = 0;  // guarded by m_sendLock
+};

@@ -1,0 +1,90 @@
+// The movie player of the real page: a WebKitGTK view of our page, which
+// plays the movie in Ruffle. The player's members cross a small script
+// bridge; a call waits for the script 2 s at most, and the movie's
+// FSCommands that arrive meanwhile wait until it is done. Ruffle has no
+// variable setter and getter of its own: SetVariable and GetVariable call the
+// movie's script callbacks of those names, and fail (or read "") without them.
+#pragma once
+
+#include "Export.h"
+
+#include <glib.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IFlashMovie.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
+
+class VELMORA_EXPORT CWebMovie : public IFlashMovie {
+public:
+    static constexpr LONG VERSION = 0x200000;
+    static constexpr unsigned BRIDGE_TIMEOUT_MS = 2000;
+
+    // The page and its bridge script are in pageFolder (an absolute path).
+    explicit CWebMovie(const std::string& pageFolder);
+    ~CWebMovie() override;
+    CWebMovie(const CWebMovie&) = delete;
+    CWebMovie& operator=(const CWebMovie&) = delete;
+
+    GtkWidget* GetWidget() const;
+
+    void PutMovie(const CString& address) override;
+    void Play() override;
+    void PutScaleMode(LONG mode) override { m_scaleMode = mode; }
+    LONG FlashVersion() override { return VERSION; }
+    void PutMenu(bool menu) override { m_menu = menu; }
+    bool SetVariable(const CString& name, const CString& value) override;
+    CString GetVariable(const CString& name) override;
+    void MoveWindow(const RECT& rect) override;
+    void SendToBottom() override {}
+    void SetFSCommandHandler(FSCommandHandler handler) override { m_handler = std::move(handler); }
+
+    // The movie's address as the page loads it (a file URI for a path).
+    const std::string& GetMovieUri() const { return m_movieUri; }
+    bool IsPageLoaded() const { return m_pageLoaded; }
+    // The movie loaded in Ruffle (or failed: the error text).
+    bool IsMovieLoaded() const { return m_movieLoaded; }
+    const std::string& GetMovieError() const { return m_movieError; }
+    // Navigations the page refused.
+    int GetRefusedNavigations() const { return m_refused; }
+    // Runs script in the page and waits for its text result; false on an
+    // error or after the time-out.
+    bool RunScript(const std::string& script, std::string* result, unsigned timeoutMs = BRIDGE_TIMEOUT_MS);
+    // A script callback of the movie by name with text arguments.
+    bool CallMovie(const std::string& name, const std::vector<std::string>& args, std::string* value);
+
+private:
+    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, int type, gpointer self);
+    static void OnLoadChanged(WebKitWebView*, int event, gpointer self);
+    static gboolean DispatchCommands(gpointer self);
+    void ScheduleDispatch();
+    void StartMovie();
+
+    WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    std::string m_pageUri;
+    std::string m_publicPath;
+    std::string m_token;
+    std::string m_movieUri;
+    LONG m_scaleMode = 0;
+    bool m_menu = true;
+    bool m_playRequested = false;
+    bool m_started = false;
+    bool m_pageLoaded = false;
+    bool m_movieLoaded = false;
+    std::string m_movieError;
+    int m_refused = 0;
+    int m_bridgeDepth = 0;
+    unsigned m_dispatchSource = 0;
+    std::deque<std::pair<CString, CString>> m_commands;
+    FSCommandHandler m_handler;
+};

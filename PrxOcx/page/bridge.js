@@ -1,0 +1,77 @@
+// The course page's bridge, put in the page's top frame only by the control,
+// which sets TOKEN to a secret of the page: a message without it is
+// not the page's. The control calls velmoraPage; the movie's FSCommands go
+// to the control as messages, after Ruffle's callback has returned.
+(function () {
+  "use strict";
+  const TOKEN = "@TOKEN@";
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmora;
+  if (!channel || window.top !== window) return;
+
+  // Ruffle refuses responses whose status is 0, which is what file URLs give:
+  // read them with XMLHttpRequest and answer 200.
+  const realFetch = window.fetch.bind(window);
+  const types = { wasm: "application/wasm", js: "text/javascript", swf: "application/x-shockwave-flash" };
+  window.fetch = function (input, init) {
+    const href = typeof input === "string" ? input : (input && input.url) || String(input);
+    const url = new URL(href, document.baseURI);
+    if (url.protocol !== "file:") return realFetch(input, init);
+    return new Promise(function (resolve, reject) {
+      const xhr = new XMLHttpRequest();
+      xhr.open("GET", url.href);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = function () {
+        if (!xhr.response) { reject(new TypeError("cannot read " + url.href)); return; }
+        const ext = url.pathname.split(".").pop().toLowerCase();
+        resolve(new Response(xhr.response, {
+          status: 200, headers: { "Content-Type": types[ext] || "application/octet-stream" } }));
+      };
+      xhr.onerror = function () { reject(new TypeError("cannot read " + url.href)); };
+      xhr.send();
+    });
+  };
+
+  let player = null;
+  function post(kind, a, b) {
+    channel.postMessage({ token: TOKEN, kind: kind, a: String(a), b: String(b) });
+  }
+
+  const page = {
+    // Loads the movie: scale mode and menu apply now.
+    load: function (url, scale, menu, publicPath) {
+      const ruffle = window.RufflePlayer.newest();
+      player = ruffle.createPlayer();
+      player.id = "movie";
+      document.getElementById("stage").appendChild(player);
+      player.ruffle().addFSCommandHandler(function (command, args) {
+        // Never call back into the movie from here: the control answers later.
+        post("fscommand", command, args);
+        return true;
+      });
+      player.ruffle().load({
+        url: url, scale: scale, menu: menu, contextMenu: menu ? "on" : "off", splashScreen: false,
+        allowScriptAccess: true, autoplay: "on", unmuteOverlay: "hidden", letterbox: "off",
+        warnOnUnsupportedContent: false, showSwfDownload: false, publicPath: publicPath,
+        preferredRenderer: "canvas", logLevel: "error", openUrlMode: "deny"
+      }).then(function () { post("loaded", url, ""); },
+              function (e) { post("error", String(e), ""); });
+      return "";
+    },
+    play: function () {
+      if (player) player.ruffle().resume();
+      return "";
+    },
+    // A script callback of the movie: "1" and its value, or "0" when there
+    // is no callback of that name or it throws.
+    call: function (name, args) {
+      if (!player || typeof player[name] !== "function") return "0";
+      try {
+        const value = player[name].apply(player, args);
+        return "1" + (value === undefined || value === null ? "" : String(value));
+      } catch (e) {
+        return "0" + String(e);
+      }
+    }
+  };
+  Object.defineProperty(window, "velmoraPage", { value: Object.freeze(page) });
+})();

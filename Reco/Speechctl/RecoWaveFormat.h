@@ -1,0 +1,23 @@
+// The wave format record of the multimedia calls, as the speech control
+// describes the sound it records and feeds the engine.
+#pragma once
+
+#include "Types.h"
+
+constexpr WORD WAVE_FORMAT_PCM = 1;
+
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+
+// PCM, one channel, 16 bits at rate.
+constexpr WAVEFORMATEX MonoPcm16(DWORD rate)
+{
+    return WAVEFORMATEX{WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
+}

@@ -1,0 +1,258 @@
+// A test engine library: every operation of the engine, each logging its
+// call and answering what the test scripted (by default 0, or a handle for
+// the opening calls), with a list of users and the two English languages.
+// Built without asrDbClose (SCRIPTED_WITHOUT_DB_CLOSE) for the test of a
+// library that lacks an operation.
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "AsrEngine.h"
+
+#define ASR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex g_lock;
+std::string g_log;                       // one line per call: name(arguments)
+std::map<std::string, DWORD> g_results;  // scripted results by operation
+std::vector<std::string> g_users;
+std::set<std::string> g_languages = {"British English", "American English"};
+
+std::string Text(const char* s) { return s ? s : "(null)"; }
+
+// Logs the call and gives its scripted result (otherwise fallback).
+ASRRESULT Answer(const char* name, const std::string& args, ASRRESULT fallback = 0)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_log += std::string(name) + "(" + args + ")\n";
+    const auto found = g_results.find(name);
+    return found != g_results.end() ? found->second : fallback;
+}
+
+std::string Args(std::initializer_list<std::string> parts)
+{
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : ",") + p;
+    return out;
+}
+
+std::string N(long long v) { return std::to_string(v); }
+
+// A list of names, each ending with a 0 byte, the list with an empty name.
+ASRRESULT Fill(const std::string& list, void* buffer, DWORD* size)
+{
+    if (!size) return 11;
+    if (!buffer) {
+        *size = static_cast<DWORD>(list.size());
+        return 0;
+    }
+    if (*size < list.size()) return 11;
+    std::memcpy(buffer, list.data(), list.size());
+    return 0;
+}
+
+}  // namespace
+
+// The test's handles on the engine: forget everything, read the calls made,
+// make an operation answer code, and the users and languages it knows.
+ASR_EXPORT void ScriptedAsrReset()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_log.clear();
+    g_results.clear();
+    g_users.clear();
+    g_languages = {"British English", "American English"};
+}
+ASR_EXPORT const char* ScriptedAsrLog()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    static std::string copy;
+    copy = g_log;
+    return copy.c_str();
+}
+ASR_EXPORT void ScriptedAsrAnswer(const char* name, DWORD code)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_results[name] = code;
+}
+ASR_EXPORT void ScriptedAsrAddUser(const char* name)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_users.push_back(name);
+}
+
+ASR_EXPORT ASRRESULT asrDbOpen(const char* name) { return Answer("asrDbOpen", Text(name), 1001); }
+#ifndef SCRIPTED_WITHOUT_DB_CLOSE
+ASR_EXPORT ASRRESULT asrDbClose(DWORD db) { return Answer("asrDbClose", N(db)); }
+#endif
+ASR_EXPORT ASRRESULT asrDbQuery(DWORD db, DWORD item, void* buffer, DWORD* size)
+{
+    const ASRRESULT r = Answer("asrDbQuery", Args({N(db), N(item), buffer ? "buffer" : "null"}));
+    if (r != 0) return r;
+    std::string list;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        for (const std::string& u : g_users) list += u + '\0';
+    }
+    list += '\0';
+    return Fill(list, buffer, size);
+}
+ASR_EXPORT ASRRESULT asrDbQueryLanguage(DWORD db, const char* language, DWORD item, void* buffer, DWORD* size)
+{
+    const ASRRESULT r = Answer("asrDbQueryLanguage", Args({N(db), Text(language), N(item), buffer ? "buffer" : "null"}));
+    if (r != 0) return r;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        if (!language || !g_languages.count(language)) return 12;
+    }
+    return Fill("data", buffer, size);
+}
+ASR_EXPORT ASRRESULT asrUsrCreate(DWORD db, const char* user)
+{
+    const ASRRESULT r = Answer("asrUsrCreate", Args({N(db), Text(user)}));
+    if (r == 0 && user) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_users.push_back(user);
+    }
+    return r;
+}
+ASR_EXPORT ASRRESULT asrUsrRegister(DWORD db, const char* user, DWORD reserved, const char* language)
+{
+    return Answer("asrUsrRegister", Args({N(db), Text(user), N(reserved), Text(language)}));
+}
+ASR_EXPORT ASRRESULT asrUsrEnable(DWORD db, const char* user, const char* language, DWORD enable)
+{
+    return Answer("asrUsrEnable", Args({N(db), Text(user), Text(language), N(enable)}));
+}
+ASR_EXPORT ASRRESULT asrUsrDelete(DWORD db, const char* user)
+{
+    const ASRRESULT r = Answer("asrUsrDelete", Args({N(db), Text(user)}));
+    if (r == 0 && user) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_users.erase(std::remove(g_users.begin(), g_users.end(), std::string(user)), g_users.end());
+    }
+    return r;
+}
+ASR_EXPORT ASRRESULT asrRecOpenEx(DWORD db, const char* platform, DWORD reserved, AsrErrorCallback onError,
+                                  AsrStatusCallback onStatus, AsrNotifyCallback onNotify, void* userData)
+{
+    return Answer("asrRecOpenEx", Args({N(db), Text(platform), N(reserved), onError ? "error" : "null",
+                                        onStatus ? "status" : "null", onNotify ? "notify" : "null",
+                                        userData ? "object" : "null"}),
+                  2001);
+}
+ASR_EXPORT ASRRESULT asrRecClose(DWORD r) { return Answer("asrRecClose", N(r)); }
+ASR_EXPORT ASRRESULT asrRecSetMode(DWORD r, DWORD mode) { return Answer("asrRecSetMode", Args({N(r), N(mode)})); }
+ASR_EXPORT ASRRESULT asrRecSetParam(DWORD r, DWORD parameter, const void* value, DWORD size)
+{
+    const long long v = value && size == 4 ? *static_cast<const LONG*>(value) : -999;
+    return Answer("asrRecSetParam", Args({N(r), N(parameter), N(v), N(size)}));
+}
+ASR_EXPORT ASRRESULT asrRecAcqOpenEx(DWORD r, const WAVEFORMATEX* format, DWORD source)
+{
+    const std::string f = format == kAsrOwnInput ? "-1"
+                          : format ? N(format->wFormatTag) + "/" + N(format->nChannels) + "/" + N(format->nSamplesPerSec) +
+                                         "/" + N(format->nAvgBytesPerSec) + "/" + N(format->nBlockAlign) + "/" +
+                                         N(format->wBitsPerSample)
+                                   : "null";
+    return Answer("asrRecAcqOpenEx", Args({N(r), f, N(source)}));
+}
+ASR_EXPORT ASRRESULT asrRecAcqClose(DWORD r) { return Answer("asrRecAcqClose", N(r)); }
+ASR_EXPORT ASRRESULT asrRecAcqWaveBuffer(DWORD r, const void*, DWORD bytes)
+{
+    return Answer("asrRecAcqWaveBuffer", Args({N(r), N(bytes)}));
+}
+ASR_EXPORT ASRRESULT asrRecStart(DWORD r, DWORD a, DWORD b) { return Answer("asrRecStart", Args({N(r), N(a), N(b)})); }
+ASR_EXPORT ASRRESULT asrRecStop(DWORD r) { return Answer("asrRecStop", N(r)); }
+ASR_EXPORT ASRRESULT asrRecBreak(DWORD r) { return Answer("asrRecBreak", N(r)); }
+ASR_EXPORT ASRRESULT asrRecGetState(DWORD r, DWORD* state)
+{
+    if (state) *state = 4;
+    return Answer("asrRecGetState", N(r));
+}
+ASR_EXPORT ASRRESULT asrRecCtxActivate(DWORD r, const AsrActivation*, DWORD count, DWORD)
+{
+    return Answer("asrRecCtxActivate", Args({N(r), N(count)}));
+}
+ASR_EXPORT ASRRESULT asrRecSetActiveWords(DWORD r, DWORD context, DWORD kind, DWORD, const char* names)
+{
+    std::string list;
+    for (const char* n = names; n && *n; n += std::strlen(n) + 1) list += std::string(list.empty() ? "" : " ") + n;
+    return Answer("asrRecSetActiveWords", Args({N(r), N(context), N(kind), list}));
+}
+ASR_EXPORT ASRRESULT asrCtxOpenTemp(DWORD db, const char* user, const char* language, const char* syntax)
+{
+    return Answer("asrCtxOpenTemp", Args({N(db), Text(user), Text(language), Text(syntax)}), 3001);
+}
+ASR_EXPORT ASRRESULT asrCtxOpen(DWORD db, const char* user, const char* context, DWORD mode)
+{
+    return Answer("asrCtxOpen", Args({N(db), Text(user), Text(context), N(mode)}), 3002);
+}
+ASR_EXPORT ASRRESULT asrCtxClose(DWORD context, DWORD) { return Answer("asrCtxClose", N(context)); }
+ASR_EXPORT ASRRESULT asrCtxDelete(DWORD db, const char* user, const char* context)
+{
+    return Answer("asrCtxDelete", Args({N(db), Text(user), Text(context)}));
+}
+// A word is known by its spelling unless it is "zzz".
+ASR_EXPORT ASRRESULT asrCtxAddWordEx(DWORD context, DWORD, const char* className, const char* word, DWORD, DWORD,
+                                     const char* transcription, DWORD)
+{
+    const ASRRESULT r = Answer("asrCtxAddWordEx", Args({N(context), Text(className), Text(word), Text(transcription)}));
+    if (r == 0 && !transcription && word && std::string(word) == "zzz") return 15;
+    return r;
+}
+ASR_EXPORT ASRRESULT asrCtxAddClassWord(DWORD context, const char* className, const char* word)
+{
+    return Answer("asrCtxAddClassWord", Args({N(context), Text(className), Text(word)}));
+}
+ASR_EXPORT ASRRESULT asrCtxCompileGrammar(DWORD db, const char* user, const char* language, DWORD, const char* compiler,
+                                          const char* path, const char* context, DWORD)
+{
+    return Answer("asrCtxCompileGrammar", Args({N(db), Text(user), Text(language), Text(compiler), Text(path), Text(context)}));
+}
+// The pronunciation of "apple"; none for any other word.
+ASR_EXPORT ASRRESULT asrCtxGetTranscription(DWORD context, const char* className, const char* word, char* buffer,
+                                            DWORD* size)
+{
+    const ASRRESULT r = Answer("asrCtxGetTranscription", Args({N(context), Text(className), Text(word)}));
+    if (r != 0) return r;
+    if (!word || std::string(word) != "apple") {
+        if (size) *size = 0;
+        return 0;
+    }
+    return Fill(std::string("AE P AH L") + '\0', buffer, size);
+}
+ASR_EXPORT ASRRESULT asrDictOpen(DWORD db, const char* language, const char* name, DWORD)
+{
+    return Answer("asrDictOpen", Args({N(db), Text(language), Text(name)}), 4001);
+}
+ASR_EXPORT ASRRESULT asrNotifyQuery(DWORD notification, DWORD item, const void*, DWORD, void*, DWORD*)
+{
+    return Answer("asrNotifyQuery", Args({N(notification), N(item)}));
+}
+ASR_EXPORT ASRRESULT asrNotifyRelease(DWORD notification) { return Answer("asrNotifyRelease", N(notification)); }
+ASR_EXPORT ASRRESULT asrErrorText(DWORD a, DWORD b, DWORD code, char*, DWORD* size)
+{
+    // No text: the size query fails.
+    (void)size;
+    return Answer("asrErrorText", Args({N(a), N(b), N(code)}), 1);
+}
+ASR_EXPORT ASRRESULT asrStatusDetail(DWORD r, DWORD* detail)
+{
+    if (detail) *detail = 0;
+    return Answer("asrStatusDetail", N(r));
+}
+
+// Each operation has the type the binding gives it.
+#ifndef SCRIPTED_WITHOUT_DB_CLOSE
+#define ASR_CHECK(ordinal, name, parameters) static_assert(std::is_same_v<decltype(&::name), name##_t>, #name);
+ASR_OPERATIONS(ASR_CHECK)
+#undef ASR_CHECK
+#endif

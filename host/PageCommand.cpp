@@ -1,0 +1,174 @@
+#include "PageCommand.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CPRXOCXCtrl.h"
+#include "CWebMovie.h"
+#include "CWebPageSite.h"
+#include "GtkNotifier.h"
+
+namespace {
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The host's side of the control's events: each is printed; "reco.abort"
+// (the learner gave up the sound card) closes the page.
+class HostEvents : public _DPRXOCXEvents {
+public:
+    bool started = false;
+    bool abort = false;
+    void FSCommand(const std::u16string& command, const std::u16string& args) override
+    {
+        std::printf("FSCommand: %s(%s)\n", Narrow(command).c_str(), Narrow(args).c_str());
+        std::fflush(stdout);
+        started = true;
+        if (command == u"reco.abort") abort = true;
+    }
+};
+
+void PrintPageHelp()
+{
+    std::printf(
+        "usage: coursehost page [MOVIE] [--screenshot FILE]\n"
+        "  shows a course page playing MOVIE (default: the sample page's movie)\n"
+        "  --screenshot FILE  once the movie has started, saves the window as a PNG\n"
+        "                     image in FILE and closes\n"
+        "\n"
+        "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
+}
+
+}  // namespace
+
+int PageCommand(int argc, char** argv)
+{
+    std::string movie = COURSEHOST_SAMPLE_MOVIE;
+    const char* screenshot = nullptr;
+    bool movieGiven = false;
+    auto usage = [](const std::string& what) {
+        std::fprintf(stderr, "coursehost page: %s (see coursehost page --help)\n", what.c_str());
+        return 2;
+    };
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintPageHelp();
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--screenshot")) {
+            if (i + 1 >= argc) return usage("--screenshot needs a FILE");
+            screenshot = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            return usage(std::string("unknown option ") + argv[i]);
+        } else if (movieGiven) {
+            return usage(std::string("one MOVIE only, not also ") + argv[i]);
+        } else {
+            movie = argv[i];
+            movieGiven = true;
+        }
+    }
+    if (!g_file_test(movie.c_str(), G_FILE_TEST_IS_REGULAR)) {
+        std::fprintf(stderr, "coursehost: no movie %s\n", movie.c_str());
+        return 1;
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "coursehost: no display to show the page on (set DISPLAY, or run under xvfb-run)\n");
+        return 1;
+    }
+    gchar* absolute = g_canonicalize_filename(movie.c_str(), nullptr);
+    movie = absolute;
+    g_free(absolute);
+
+    int rc = 0;
+    {
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(window), "Course page");
+        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+        CGtkNotifier notifier;
+        notifier.SetParent(GTK_WINDOW(window));
+        SetNotifier(&notifier);
+        {
+            CWebPageSite site;
+            HostEvents host;
+            CPRXOCXCtrl control;
+            control.SetEventSink(&host);
+            control.Init(std::u16string(movie.begin(), movie.end()), false);
+            control.CreateControlWindow(site, RECT{0, 0, 800, 600});
+            gtk_container_add(GTK_CONTAINER(window), site.GetWidget());
+            bool closed = false;
+            g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                                 *static_cast<bool*>(data) = true;
+                                 return TRUE;
+                             }),
+                             &closed);
+            g_signal_connect(window, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle* r, gpointer data) {
+                                 static_cast<CPRXOCXCtrl*>(data)->OnDraw(RECT{0, 0, r->width, r->height});
+                             }),
+                             &control);
+            gtk_widget_show_all(window);
+
+            const auto start = std::chrono::steady_clock::now();
+            auto startedAt = start;
+            bool wasStarted = false;
+            while (!closed && !host.abort) {
+                g_main_context_iteration(nullptr, TRUE);
+                if (!screenshot) continue;
+                const auto now = std::chrono::steady_clock::now();
+                if (host.started && !wasStarted) {
+                    wasStarted = true;
+                    startedAt = now;
+                }
+                if (!wasStarted && site.GetMovie() && !site.GetMovie()->GetMovieError().empty()) {
+                    std::fprintf(stderr, "coursehost: the movie cannot be played: %s\n", site.GetMovie()->GetMovieError().c_str());
+                    rc = 1;
+                    break;
+                }
+                if (!wasStarted && now - start > std::chrono::seconds(60)) {
+                    std::fprintf(stderr, "coursehost: the movie did not start within 60 s\n");
+                    rc = 1;
+                    break;
+                }
+                // Let the page draw what the movie asked for, then take the picture.
+                if (wasStarted && now - startedAt > std::chrono::milliseconds(1500)) {
+                    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), 0, 0,
+                                                                 gtk_widget_get_allocated_width(window),
+                                                                 gtk_widget_get_allocated_height(window));
+                    GError* error = nullptr;
+                    if (!shot || !gdk_pixbuf_save(shot, screenshot, "png", &error, nullptr)) {
+                        std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, error ? error->message : "no picture");
+                        rc = 1;
+                    } else {
+                        std::printf("screenshot: %s\n", screenshot);
+                    }
+                    if (error) g_error_free(error);
+                    if (shot) g_object_unref(shot);
+                    break;
+                }
+                g_usleep(1000);
+            }
+            control.DestroyControlWindow();
+        }
+        SetNotifier(nullptr);
+        gtk_widget_destroy(window);
+    }
+    return rc;
+}

@@ -1,0 +1,8 @@
+// coursehost page: shows a course page in a window as the host application
+// does: the course-page control over the movie, the host's side of its
+// FSCommand events on standard output.
+#pragma once
+
+// args: what follows "page" on the command line. The exit code: 0 shown
+// (and closed), 1 a failure, 2 a usage error.
+int PageCommand(int argc, char** argv);
