@@ -19,7 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "SocketWait.h"
+#include "Synchronization.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -134,7 +135,13 @@ void CSocket::ClearWaitDeadline() { m_hasDeadline = false; }
 
 bool CSocket::IsDeadlinePassed() const { return m_hasDeadline && Clock::now() >= m_deadline; }
 
-BOOL CSocket::OnMessagePending() { return FALSE; }
+BOOL CSocket::OnMessagePending()
+{
+    // Looked at, the queue's messages no longer end the next wait; they stay.
+    MSG msg;
+    (void)::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    return FALSE;
+}
 
 bool CSocket::Wait(WaitFor what)
 {
@@ -145,14 +152,15 @@ bool CSocket::Wait(WaitFor what)
     } blocking(*this);
     for (;;) {
         if (m_fd < 0) return false;
-        int timeoutMs = -1;
+        DWORD timeoutMs = INFINITE;
         if (m_hasDeadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-            timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+            timeoutMs = static_cast<DWORD>(std::clamp<long long>(left, 0, 1 << 30));
         }
-        const SocketWaitResult r = WaitForSocketOrMessage(m_fd, what == WaitFor::Write, timeoutMs);
-        if (r == SocketWaitResult::Ready) return true;
-        if (r == SocketWaitResult::Failed) return false;
+        const DWORD r = ::MsgWaitForFd(m_fd, what == WaitFor::Write ? MSGWAIT_WRITE : MSGWAIT_READ, timeoutMs);
+        // Errors and hang-ups are ready too: the call reports them.
+        if (r == MSGWAIT_FD) return true;
+        if (r == WAIT_FAILED) return false;
         // A message for the thread, or the deadline.
         OnMessagePending();
         if (m_cancelled || m_fd < 0) return false;
