@@ -5,6 +5,7 @@
 
 #include "CSocket.h"
 #include "Types.h"
+#include "WindowMessages.h"
 
 // Posted to a thread (or one of its windows) to end its blocking mail call.
 constexpr UINT WM_MAIL_CANCEL = 0x0401;
@@ -15,7 +16,8 @@ public:
     // Kills a running timer.
     ~CTimeoutSocket() override;
 
-    // The next blocking calls end after ms milliseconds.
+    // A thread timer of ms milliseconds: the next blocking calls end when it
+    // runs out.
     void StartTimer(UINT ms);
     // True when no timer runs any more.
     bool StopTimer();
@@ -27,5 +29,6 @@ protected:
     virtual void OnTimeout();
 
 private:
-    UINT m_nTimerID = 0;
+    UINT_PTR m_nTimerID = 0;
+    bool m_timing = false;
 };

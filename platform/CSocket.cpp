@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +19,50 @@
 #include <cstring>
 #include <string>
 
-#include "SocketWait.h"
+#include "Synchronization.h"
+#include "WindowMessages.h"
+
+namespace {
+
+// OpenSSL writes to the socket without MSG_NOSIGNAL: while one of its calls
+// runs, SIGPIPE is blocked on this thread, and one that the call raised is
+// taken back before the mask is restored, so a closed peer is an error
+// result, never the end of the process.
+class SigpipeGuard {
+public:
+    SigpipeGuard()
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        m_blocked = pthread_sigmask(SIG_BLOCK, &pipe, &m_old) == 0;
+        sigset_t pending;
+        m_wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeGuard()
+    {
+        if (!m_blocked) return;
+        sigset_t pending;
+        if (!m_wasPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t m_old{};
+    bool m_blocked = false;
+    bool m_wasPending = false;
+};
+
+}  // namespace
 
 struct CSocket::Tls {
     SSL_CTX* context = nullptr;
@@ -90,7 +135,13 @@ void CSocket::ClearWaitDeadline() { m_hasDeadline = false; }
 
 bool CSocket::IsDeadlinePassed() const { return m_hasDeadline && Clock::now() >= m_deadline; }
 
-BOOL CSocket::OnMessagePending() { return FALSE; }
+BOOL CSocket::OnMessagePending()
+{
+    // Looked at, the queue's messages no longer end the next wait; they stay.
+    MSG msg;
+    (void)::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    return FALSE;
+}
 
 bool CSocket::Wait(WaitFor what)
 {
@@ -101,14 +152,15 @@ bool CSocket::Wait(WaitFor what)
     } blocking(*this);
     for (;;) {
         if (m_fd < 0) return false;
-        int timeoutMs = -1;
+        DWORD timeoutMs = INFINITE;
         if (m_hasDeadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
-            timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+            timeoutMs = static_cast<DWORD>(std::clamp<long long>(left, 0, 1 << 30));
         }
-        const SocketWaitResult r = WaitForSocketOrMessage(m_fd, what == WaitFor::Write, timeoutMs);
-        if (r == SocketWaitResult::Ready) return true;
-        if (r == SocketWaitResult::Failed) return false;
+        const DWORD r = ::MsgWaitForFd(m_fd, what == WaitFor::Write ? MSGWAIT_WRITE : MSGWAIT_READ, timeoutMs);
+        // Errors and hang-ups are ready too: the call reports them.
+        if (r == MSGWAIT_FD) return true;
+        if (r == WAIT_FAILED) return false;
         // A message for the thread, or the deadline.
         OnMessagePending();
         if (m_cancelled || m_fd < 0) return false;
@@ -186,6 +238,7 @@ int CSocket::Send(const void* data, int length)
     while (sent < length) {
         if (m_fd < 0 || !IsTls()) return SOCKET_ERROR;
         size_t n = 0;
+        const SigpipeGuard guard;
         const int ok = SSL_write_ex(m_tls->ssl, static_cast<const char*>(data) + sent, static_cast<size_t>(length - sent), &n);
         if (ok == 1) {
             sent += static_cast<int>(n);
@@ -218,6 +271,7 @@ int CSocket::Receive(void* data, int length)
     for (;;) {
         if (m_fd < 0 || !IsTls()) return SOCKET_ERROR;
         size_t n = 0;
+        const SigpipeGuard guard;
         const int ok = SSL_read_ex(m_tls->ssl, data, static_cast<size_t>(length), &n);
         if (ok == 1) return static_cast<int>(n);
         const int e = SSL_get_error(m_tls->ssl, ok);
@@ -290,7 +344,11 @@ BOOL CSocket::StartTls(const char* hostName, const char* caFile, CString& error)
         SSL_set1_host(tls->ssl, host.c_str());
     }
     for (;;) {
-        const int ok = SSL_connect(tls->ssl);
+        int ok;
+        {
+            const SigpipeGuard guard;
+            ok = SSL_connect(tls->ssl);
+        }
         if (ok == 1) break;
         const int e = SSL_get_error(tls->ssl, ok);
         bool waited = false;

@@ -60,8 +60,9 @@ protected:
     void ClearWaitDeadline();
     bool IsDeadlinePassed() const;
 
-    // Offered while a blocking call waits, when the thread has messages or
-    // the deadline has passed. Returns TRUE when it handled a message.
+    // Offered while a blocking call waits, when the thread has a new message
+    // or the deadline has passed. Returns TRUE when it handled a message. This
+    // one leaves the messages queued.
     virtual BOOL OnMessagePending();
 
 private:

@@ -331,6 +331,25 @@ TEST_F(SmtpClientTest, StartTlsBranches)
     }
 }
 
+// A server that goes away while the body goes over TLS: the send fails with
+// error 4; the program goes on (no SIGPIPE ends it).
+TEST_F(SmtpClientTest, TlsPeerGoneInTheBody)
+{
+    const std::string certs = m_sandbox.Folder().Linux("certs");
+    ASSERT_EQ(std::system((MailServerScript() + " certs " + MailShellQuote(certs) + " > /dev/null").c_str()), 0)
+        << "openssl (scripts/install-deps)";
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"CAFile\"=\"" + certs + "/ca.pem\"\r\n");
+    LS server({LS::Send("220 hi\r\n"), LS::Line(), LS::Send("250-hi\r\n250 STARTTLS\r\n"), LS::Line(), LS::Send("220 Ready\r\n"),
+               LS::Tls(certs + "/server.pem", certs + "/server.key"), LS::Line(), LS::Send("250 secure\r\n"), LS::Line(),
+               LS::Send("250 ok\r\n"), LS::Line(), LS::Send("250 ok\r\n"), LS::Line(), LS::Send("354 go\r\n"), LS::Close()});
+    CSmtpClient client(nullptr, nullptr, nullptr);
+    client.SetTimeout(5000);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port())) << client.GetTlsError().c_str();
+    const std::string body(4 << 20, 'b');
+    EXPECT_FALSE(client.SendMail("a@x.org", "b@y.org", body.c_str()));
+    EXPECT_EQ(client.GetLastError(), 4);
+}
+
 // A hostile server: each ends with the step's error in time, memory bounded.
 TEST_F(SmtpClientTest, HostileServer)
 {

@@ -10,6 +10,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -122,6 +124,12 @@ private:
     }
     void Run()
     {
+        // A client that goes away is no signal for the test program: the
+        // server's TLS writes would raise SIGPIPE (blocked for this thread only).
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         pollfd p{m_listen, POLLIN, 0};
         int fd = -1;
         for (int i = 0; i < 600 && !m_stop && fd < 0; ++i)
