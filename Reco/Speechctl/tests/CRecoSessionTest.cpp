@@ -655,6 +655,21 @@ TEST(CRecoQueue, EngineReportsRunOnTheOpener)
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     EXPECT_EQ(o.reco.m_engineState, 6);
+
+    // Errors and notifications take the same road; each notification is
+    // released once handled.
+    sink.Clear();
+    o.engine->Calls();
+    std::thread reports([&] {
+        EXPECT_TRUE(o.engine->PostError(5));
+        EXPECT_TRUE(o.engine->PostNotify(7001, 2));
+        EXPECT_TRUE(o.engine->PostNotify(7002, 9));
+    });
+    reports.join();
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(o.engine->Calls(), "asrErrorText(0,0,5)\nasrNotifyRelease(7001)\nasrNotifyRelease(7002)\n");
+    EXPECT_EQ(CountOf(TraceTexts(sink), "No Learning"), 1u);
+    for (const std::thread::id& t : sink.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
 }
 
 // A wait that never sees its state ends at its deadline; a thread message
