@@ -11,10 +11,12 @@
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
 #include "LanguageTable.h"
 #include "RecoMessagePump.h"
 #include "RecoTrace.h"
 #include "SystemMessages.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -547,6 +549,9 @@ void StatusHandler(DWORD recogniser, DWORD state, DWORD detail)
     RECO_TRACE('M', GetEngineStateName(reco->m_engineState));
     reco->m_asrError = static_cast<LONG>(AsrCall(&AsrApi::asrStatusDetail, recogniser, &detail));
     if (state == 6 && detail != 0) {
+        // The time-out counts from the start of speech.
+        reco->KillTimeOutTimer();
+        reco->ArmTimeOutTimer();
         if (reco->m_bSendEventRE) reco->FireDebutDeParole();
         else RECO_TRACE('M', "D\xE9" "but de parole not sent");
     }
@@ -586,6 +591,23 @@ DWORD ExNotifyHandler(DWORD notification, DWORD, DWORD kind, DWORD, void* userDa
 }
 
 }  // namespace
+
+void TimeOutTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    CReco* reco = TheCurrentReco.load();
+    if (!reco) {
+        RECO_TRACE('W', "Timer callback called without object");
+        return;
+    }
+    const BOOL send = reco->m_bSendEventRE;
+    reco->StopEngine();
+    reco->m_bSendEventRE = send;
+    reco->m_Chaine = "Time Out";
+    if (send) reco->FireTimeOut();
+    else RECO_TRACE('M', "TimeOut not sent");
+    if (!reco->m_WavFileName.IsEmpty()) (void)DeleteFile(reco->m_WavFileName);
+    reco->m_WavFileName.Empty();
+}
 
 void CReco::QueryResult(DWORD) {}
 
@@ -773,27 +795,36 @@ HRESULT CReco::GetEngineState(LONG* state)
 
 BOOL CReco::WaitForState(LONG target)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_StateWaitMs);
-    for (;;) {
+    const auto reached = [this, target] {
         const LONG state = m_engineState;
-        if (target == -1 ? (state == 4 || (state >= 0 && state <= 3)) : state == target) return TRUE;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            CString text;
-            text.Format("WaitForState(%ld) : time out in state %ld (%s)", target, state, GetEngineStateName(state));
-            RECO_TRACE('W', text);
-            return FALSE;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        (void)PumpRecoMessages(static_cast<DWORD>(std::min<long long>(left, 50)));
-    }
+        return target == -1 ? (state == 4 || (state >= 0 && state <= 3)) : state == target;
+    };
+    if (reached() || PumpRecoMessages(reached, m_StateWaitMs)) return TRUE;
+    const LONG state = m_engineState;
+    CString text;
+    text.Format("WaitForState(%ld) : time out in state %ld (%s)", target, state, GetEngineStateName(state));
+    RECO_TRACE('W', text);
+    return FALSE;
+}
+
+void CReco::KillTimeOutTimer()
+{
+    if (m_IdTimer == 0) return;
+    (void)KillTimer(nullptr, m_IdTimer);
+    m_IdTimer = 0;
+}
+
+void CReco::ArmTimeOutTimer()
+{
+    if (m_TimeOut <= 0 || m_IdTimer != 0) return;
+    m_IdTimer = static_cast<UINT>(SetTimer(nullptr, 0, static_cast<UINT>(m_TimeOut), &TimeOutTimerProc));
 }
 
 void CReco::StopEngine()
 {
     RECO_TRACE('M', "---> Arret du moteur");
     m_bSendEventRE = FALSE;
-    m_IdTimer = 0;
+    KillTimeOutTimer();
     if (m_hAsr == 0) return;
     DWORD state = 0;
     if (!FormatAsrError("asrRecGetState", AsrCall(&AsrApi::asrRecGetState, m_hAsr, &state))) {

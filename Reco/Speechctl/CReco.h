@@ -18,6 +18,7 @@
 #include "RecoHistoryEntry.h"
 #include "RecoWaveFormat.h"
 #include "Types.h"
+#include "WindowMessages.h"
 
 class CRecorder;
 class CPlayer;
@@ -103,6 +104,10 @@ public:
     // until it is idle, at once when it is in states 0 to 3), at most
     // m_StateWaitMs; FALSE (traced) when that time ran out.
     BOOL WaitForState(LONG target);
+    // The time-out timer of this thread: killed (m_IdTimer 0), and armed for
+    // m_TimeOut ms unless it is armed or m_TimeOut is 0 or less.
+    void KillTimeOutTimer();
+    void ArmTimeOutTimer();
     // The active vocabulary made of m_Vocabulaire (by spelling, or by
     // transcription when m_VocaAvecTranscriptions) and activated.
     virtual BOOL CreateVocabulary();
@@ -232,6 +237,10 @@ private:
 // The process's recogniser: set by construction, cleared by destruction;
 // the engine callbacks, the timer and the trace sink reach it through this.
 extern std::atomic<CReco*> TheCurrentReco;
+
+// The time-out timer's callback, run on the thread that armed it: stops
+// the engine and fires TimeOut when a result was awaited.
+void TimeOutTimerProc(HWND window, UINT message, UINT_PTR id, DWORD ticks);
 
 // The product version compiled into the library.
 inline constexpr char kSpeechctlProductVersion[] = "2, 11, c, 0";

@@ -1,11 +1,25 @@
 #include "RecoMessagePump.h"
 
-#include <chrono>
-#include <thread>
+#include <vector>
 
-// No thread queue yet: the wait only lets time pass.
-bool PumpRecoMessages(DWORD timeoutMs)
+#include "Process.h"
+#include "RecoTrace.h"
+#include "WindowMessages.h"
+
+namespace {
+const char kTraceUnit[] = "Duze1602.cpp";
+}
+
+bool PumpRecoMessages(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-    return false;
+    std::vector<MSG> kept;
+    const bool reached = PumpMessagesUntil(done, timeoutMs, [&kept](const MSG& msg) {
+        RECO_TRACE('M', "PostThreadMessage !");
+        kept.push_back(msg);
+    }) != FALSE;
+    const DWORD self = GetCurrentThreadId();
+    for (const MSG& msg : kept)
+        if (!PostThreadMessage(self, msg.message, msg.wParam, msg.lParam))
+            RECO_TRACE('W', "PostThreadMessage failed");
+    return reached;
 }

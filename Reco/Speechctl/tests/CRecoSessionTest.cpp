@@ -1,14 +1,19 @@
-// The engine session: the course languages and the engine's settings file.
+// The engine session: the course languages, the engine's settings file, the
+// vocabularies, and the engine's reports through the opener's queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AsrBinding.h"
 #include "CReco.h"
 #include "RecoTestSupport.h"
+#include "RecoTrace.h"
+#include "WindowMessages.h"
 
 TEST(CRecoSession, CourseLanguages)
 {
@@ -343,6 +348,7 @@ TEST(CRecoSession, IsLanguageOk)
     reco.m_engineState = 6;
     EXPECT_EQ(reco.GetEngineState(&state), S_OK);
     EXPECT_EQ(state, 6);
+    reco.m_engineState = 4;
 }
 
 // Without an engine IsLanguageOk cannot answer.
@@ -614,4 +620,184 @@ TEST(CRecoVocabulary, GetTranscription)
         EXPECT_EQ(o.reco.GetTranscription(c.word, &answer), S_OK);
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+namespace {
+
+// The trace texts a sink got, in order.
+std::vector<std::string> TraceTexts(const RecordingSink& sink)
+{
+    std::vector<std::string> texts;
+    for (const std::string& a : sink.Attentions()) texts.push_back(ParseRecord(a).text);
+    return texts;
+}
+
+size_t CountOf(const std::vector<std::string>& texts, const std::string& text)
+{
+    return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+}  // namespace
+
+// The engine reports from its own thread; the reports run in order on the
+// thread that opened the recogniser, in WaitForState or in the client's loop.
+TEST(CRecoQueue, EngineReportsRunOnTheOpener)
+{
+    RecordingSink sink;  // outlives the recogniser, which traces to it to the end
+    OpenedEngine o;
+    ASSERT_TRUE(o.engine->Ready());
+    DWORD cookie = 0;
+    ASSERT_EQ(o.reco.Advise(&sink, &cookie), S_OK);
+    o.reco.m_bTrace = true;
+    o.reco.m_TimeOut = 0;
+    o.reco.m_bSendEventRE = TRUE;
+    o.reco.m_engineState = 2;
+    const DWORD states[][2] = {{5, 0}, {6, 0}, {6, 1}, {7, 0}, {4, 0}};
+    std::thread engineThread([&] {
+        for (const auto& s : states) EXPECT_TRUE(o.engine->PostStatus(s[0], s[1]));
+    });
+    EXPECT_EQ(o.reco.WaitForState(4), TRUE);
+    engineThread.join();
+    std::vector<std::string> expected;
+    for (const auto& s : states) {
+        expected.push_back(GetEngineStateName(static_cast<LONG>(s[0])));
+        if (s[1] != 0) expected.push_back("DebutDeParole");
+    }
+    std::vector<std::string> got;
+    for (const std::string& e : sink.Events()) {
+        if (e == "DebutDeParole") got.push_back(e);
+        else if (e.rfind("Attention:", 0) == 0) got.push_back(ParseRecord(e.substr(10)).text);
+    }
+    EXPECT_EQ(got, expected);
+    const std::string self = std::to_string(static_cast<LONG>(GetCurrentThreadId()));
+    for (const std::string& a : sink.Attentions()) EXPECT_EQ(ParseRecord(a).thread, self) << a;
+    for (const std::thread::id& t : sink.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
+    EXPECT_EQ(o.reco.m_engineState, 4);
+    EXPECT_EQ(o.reco.m_IdTimer, 0u) << "no time-out asked for";
+
+    // The client's own message loop runs them as well.
+    std::thread again([&] { EXPECT_TRUE(o.engine->PostStatus(6, 0)); });
+    again.join();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(o.reco.m_engineState, 6);
+
+    // Errors and notifications take the same road; each notification is
+    // released once handled.
+    sink.Clear();
+    o.engine->Calls();
+    std::thread reports([&] {
+        EXPECT_TRUE(o.engine->PostError(5));
+        EXPECT_TRUE(o.engine->PostNotify(7001, 2));
+        EXPECT_TRUE(o.engine->PostNotify(7002, 9));
+    });
+    reports.join();
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(o.engine->Calls(), "asrErrorText(0,0,5)\nasrNotifyRelease(7001)\nasrNotifyRelease(7002)\n");
+    EXPECT_EQ(CountOf(TraceTexts(sink), "No Learning"), 1u);
+    for (const std::thread::id& t : sink.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
+}
+
+// A wait that never sees its state ends at its deadline; a thread message
+// met meanwhile is handed back once and is there after the wait.
+TEST(CRecoQueue, WaitForStateDeadlineKeepsThreadMessages)
+{
+    RecordingSink sink;  // outlives the recogniser, which traces to it to the end
+    OpenedEngine o;
+    ASSERT_TRUE(o.engine->Ready());
+    DWORD cookie = 0;
+    ASSERT_EQ(o.reco.Advise(&sink, &cookie), S_OK);
+    o.reco.m_bTrace = true;
+    const struct {
+        const char* name;
+        bool reached;  // the engine reports the awaited state
+    } cases[] = {{"the deadline", false}, {"the state reached", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        o.reco.m_StateWaitMs = c.reached ? 10000 : 100;
+        o.reco.m_engineState = 6;
+        ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 1, 2));
+        std::thread engineThread([&] {
+            if (c.reached) {
+                EXPECT_TRUE(o.engine->PostStatus(4, 0));
+            }
+        });
+        EXPECT_EQ(o.reco.WaitForState(-1), c.reached ? TRUE : FALSE);
+        engineThread.join();
+        const std::vector<std::string> texts = TraceTexts(sink);
+        // A wait that met the message again and again would trace it each time.
+        EXPECT_LE(CountOf(texts, "PostThreadMessage !"), 1u);
+        EXPECT_EQ(CountOf(texts, "WaitForState(-1) : time out in state 6 (Run)"), c.reached ? 0u : 1u);
+        MSG msg{};
+        ASSERT_TRUE(PeekMessage(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, WM_USER + 9);
+        EXPECT_EQ(msg.wParam, 1u);
+        EXPECT_EQ(msg.lParam, 2);
+        EXPECT_FALSE(PeekMessage(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE)) << "handed back once";
+    }
+    // Without a state to wait for (4 or 0 to 3) nothing runs.
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 3, 4));
+    sink.Clear();
+    o.reco.m_engineState = 1;
+    EXPECT_EQ(o.reco.WaitForState(-1), TRUE);
+    EXPECT_EQ(CountOf(TraceTexts(sink), "PostThreadMessage !"), 0u);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessage(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+}
+
+// The time-out timer: armed again when speech starts (not with TimeOut 0),
+// killed by StopEngine; when due it breaks the run off and fires TimeOut.
+TEST(CRecoQueue, TimeOutTimer)
+{
+    RecordingSink sink;  // outlives the recogniser, which traces to it to the end
+    OpenedEngine o;
+    ASSERT_TRUE(o.engine->Ready());
+    DWORD cookie = 0;
+    ASSERT_EQ(o.reco.Advise(&sink, &cookie), S_OK);
+    CReco& reco = o.reco;
+    auto speak = [&] {
+        EXPECT_TRUE(o.engine->PostStatus(6, 1));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return reco.m_engineState == 6; }, 10000));
+    };
+    const auto events = [&] {
+        std::vector<std::string> got;
+        for (const std::string& e : sink.Events())
+            if (e.rfind("Attention:", 0) != 0) got.push_back(e);
+        return got;
+    };
+
+    // No time-out: no timer.
+    reco.m_TimeOut = 0;
+    reco.m_bSendEventRE = TRUE;
+    speak();
+    EXPECT_EQ(reco.m_IdTimer, 0u);
+    EXPECT_EQ(reco.FermerMoteur(), S_OK);
+    EXPECT_EQ(reco.m_engineState, 4) << "broken off, the engine reported Idle";
+
+    // Armed at the start of speech, killed by a stop.
+    reco.m_TimeOut = 60000;
+    reco.m_bSendEventRE = TRUE;
+    speak();
+    const UINT armed = reco.m_IdTimer;
+    EXPECT_NE(armed, 0u);
+    EXPECT_EQ(reco.FermerMoteur(), S_OK);
+    EXPECT_EQ(reco.m_IdTimer, 0u);
+    EXPECT_EQ(KillTimer(nullptr, armed), FALSE) << "the timer is gone";
+
+    // Due: the run is broken off and TimeOut fired on this thread.
+    sink.Clear();
+    o.engine->Calls();
+    reco.m_TimeOut = 50;
+    reco.m_bSendEventRE = TRUE;
+    reco.m_Chaine = "###";
+    speak();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return reco.m_Chaine == "Time Out"; }, 10000));
+    EXPECT_EQ(events(), (std::vector<std::string>{"DebutDeParole", "TimeOut"}));
+    EXPECT_EQ(reco.m_IdTimer, 0u);
+    EXPECT_EQ(reco.m_bSendEventRE, TRUE) << "kept across the stop";
+    EXPECT_EQ(reco.m_engineState, 4);
+    const std::string calls = o.engine->Calls();
+    EXPECT_NE(calls.find("asrRecGetState(2001)\nasrRecBreak(2001)\n"), std::string::npos) << calls;
+    for (const std::thread::id& t : sink.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
 }

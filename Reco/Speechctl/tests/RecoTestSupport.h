@@ -173,6 +173,9 @@ public:
         m_log = GetProcAddressAs<const char* (*)()>(m_module, "ScriptedAsrLog");
         m_answer = GetProcAddressAs<void (*)(const char*, DWORD)>(m_module, "ScriptedAsrAnswer");
         m_addUser = GetProcAddressAs<void (*)(const char*)>(m_module, "ScriptedAsrAddUser");
+        m_postStatus = GetProcAddressAs<BOOL (*)(DWORD, DWORD)>(m_module, "ScriptedAsrPostStatus");
+        m_postError = GetProcAddressAs<BOOL (*)(DWORD)>(m_module, "ScriptedAsrPostError");
+        m_postNotify = GetProcAddressAs<BOOL (*)(DWORD, DWORD)>(m_module, "ScriptedAsrPostNotify");
         if (m_reset) m_reset();
     }
     ~ScriptedEngine()
@@ -182,7 +185,10 @@ public:
     ScriptedEngine(const ScriptedEngine&) = delete;
     ScriptedEngine& operator=(const ScriptedEngine&) = delete;
 
-    bool Ready() const { return m_reset && m_log && m_answer && m_addUser; }
+    bool Ready() const
+    {
+        return m_reset && m_log && m_answer && m_addUser && m_postStatus && m_postError && m_postNotify;
+    }
     std::string Log() const { return m_log(); }
     // The calls made since the last look.
     std::string Calls()
@@ -194,6 +200,10 @@ public:
     }
     void Answer(const char* operation, DWORD code) const { m_answer(operation, code); }
     void AddUser(const char* name) const { m_addUser(name); }
+    // From any thread: the engine reports to the recogniser's opening thread.
+    bool PostStatus(DWORD state, DWORD detail) const { return m_postStatus(state, detail) != FALSE; }
+    bool PostError(DWORD code) const { return m_postError(code) != FALSE; }
+    bool PostNotify(DWORD notification, DWORD kind) const { return m_postNotify(notification, kind) != FALSE; }
 
 private:
     HMODULE m_module = nullptr;
@@ -201,5 +211,8 @@ private:
     const char* (*m_log)() = nullptr;
     void (*m_answer)(const char*, DWORD) = nullptr;
     void (*m_addUser)(const char*) = nullptr;
+    BOOL (*m_postStatus)(DWORD, DWORD) = nullptr;
+    BOOL (*m_postError)(DWORD) = nullptr;
+    BOOL (*m_postNotify)(DWORD, DWORD) = nullptr;
     size_t m_seen = 0;
 };

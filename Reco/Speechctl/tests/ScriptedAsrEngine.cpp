@@ -1,6 +1,10 @@
 // A test engine library: every operation of the engine, each logging its
 // call and answering what the test scripted (by default 0, or a handle for
 // the opening calls), with a list of users and the two English languages.
+// Like an engine that decodes on its own thread, it reports to the thread
+// that opened the recogniser through a window of that thread: a test posts
+// a status, an error or a notification from any thread and the callback runs
+// when the opener's thread runs its messages.
 // Built without asrDbClose (SCRIPTED_WITHOUT_DB_CLOSE) for the test of a
 // library that lacks an operation.
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "AsrEngine.h"
+#include "WindowMessages.h"
 
 #define ASR_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -24,6 +29,51 @@ std::string g_log;                       // one line per call: name(arguments)
 std::map<std::string, DWORD> g_results;  // scripted results by operation
 std::vector<std::string> g_users;
 std::set<std::string> g_languages = {"British English", "American English"};
+
+// The opened recogniser: its callbacks, the window its reports go through,
+// the state it is in.
+constexpr DWORD kRecogniser = 2001;
+constexpr UINT kStatusMessage = WM_APP + 1, kErrorMessage = WM_APP + 2, kNotifyMessage = WM_APP + 3;
+AsrErrorCallback g_onError = nullptr;
+AsrStatusCallback g_onStatus = nullptr;
+AsrNotifyCallback g_onNotify = nullptr;
+void* g_userData = nullptr;
+HWND g_window = nullptr;
+DWORD g_state = 4;
+
+LRESULT ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kStatusMessage:
+        if (g_onStatus) g_onStatus(kRecogniser, static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+        return 0;
+    case kErrorMessage:
+        if (g_onError) g_onError(0, 0, static_cast<DWORD>(wParam));
+        return 0;
+    case kNotifyMessage:
+        if (g_onNotify) g_onNotify(static_cast<DWORD>(wParam), kRecogniser, static_cast<DWORD>(lParam), 0, g_userData);
+        return 0;
+    default: return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+// The class keeps the platform's own procedure (this library may be unloaded
+// while the class stays registered); each window gets ours.
+HWND OpenReportWindow()
+{
+    WNDCLASS windowClass{0, &DefWindowProc, "ScriptedAsrWnd"};
+    (void)RegisterClass(&windowClass);
+    HWND window = CreateWindowEx(0, "ScriptedAsrWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, 0, nullptr);
+    if (window) (void)SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReportProc));
+    return window;
+}
+
+void CloseReportWindow()
+{
+    if (!g_window) return;
+    if (!DestroyWindow(g_window)) (void)ReleaseWindowHandle(g_window);
+    g_window = nullptr;
+}
 
 std::string Text(const char* s) { return s ? s : "(null)"; }
 
@@ -69,6 +119,25 @@ ASR_EXPORT void ScriptedAsrReset()
     g_results.clear();
     g_users.clear();
     g_languages = {"British English", "American English"};
+    g_state = 4;
+}
+// Reports from any thread, run on the opener's thread: a status (the engine
+// is then in that state), an error, a notification of a kind.
+ASR_EXPORT BOOL ScriptedAsrPostStatus(DWORD state, DWORD detail)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_state = state;
+    return PostMessage(g_window, kStatusMessage, state, detail);
+}
+ASR_EXPORT BOOL ScriptedAsrPostError(DWORD code)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return PostMessage(g_window, kErrorMessage, code, 0);
+}
+ASR_EXPORT BOOL ScriptedAsrPostNotify(DWORD notification, DWORD kind)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return PostMessage(g_window, kNotifyMessage, notification, kind);
 }
 ASR_EXPORT const char* ScriptedAsrLog()
 {
@@ -143,12 +212,28 @@ ASR_EXPORT ASRRESULT asrUsrDelete(DWORD db, const char* user)
 ASR_EXPORT ASRRESULT asrRecOpenEx(DWORD db, const char* platform, DWORD reserved, AsrErrorCallback onError,
                                   AsrStatusCallback onStatus, AsrNotifyCallback onNotify, void* userData)
 {
-    return Answer("asrRecOpenEx", Args({N(db), Text(platform), N(reserved), onError ? "error" : "null",
-                                        onStatus ? "status" : "null", onNotify ? "notify" : "null",
-                                        userData ? "object" : "null"}),
-                  2001);
+    const ASRRESULT r = Answer("asrRecOpenEx", Args({N(db), Text(platform), N(reserved), onError ? "error" : "null",
+                                                     onStatus ? "status" : "null", onNotify ? "notify" : "null",
+                                                     userData ? "object" : "null"}),
+                               kRecogniser);
+    if (r == kRecogniser) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        CloseReportWindow();
+        g_onError = onError;
+        g_onStatus = onStatus;
+        g_onNotify = onNotify;
+        g_userData = userData;
+        g_window = OpenReportWindow();
+    }
+    return r;
 }
-ASR_EXPORT ASRRESULT asrRecClose(DWORD r) { return Answer("asrRecClose", N(r)); }
+ASR_EXPORT ASRRESULT asrRecClose(DWORD r)
+{
+    const ASRRESULT result = Answer("asrRecClose", N(r));
+    std::lock_guard<std::mutex> hold(g_lock);
+    CloseReportWindow();
+    return result;
+}
 ASR_EXPORT ASRRESULT asrRecSetMode(DWORD r, DWORD mode) { return Answer("asrRecSetMode", Args({N(r), N(mode)})); }
 ASR_EXPORT ASRRESULT asrRecSetParam(DWORD r, DWORD parameter, const void* value, DWORD size)
 {
@@ -171,10 +256,23 @@ ASR_EXPORT ASRRESULT asrRecAcqWaveBuffer(DWORD r, const void*, DWORD bytes)
 }
 ASR_EXPORT ASRRESULT asrRecStart(DWORD r, DWORD a, DWORD b) { return Answer("asrRecStart", Args({N(r), N(a), N(b)})); }
 ASR_EXPORT ASRRESULT asrRecStop(DWORD r) { return Answer("asrRecStop", N(r)); }
-ASR_EXPORT ASRRESULT asrRecBreak(DWORD r) { return Answer("asrRecBreak", N(r)); }
+// Breaking a run brings the engine back to Idle, which it reports.
+ASR_EXPORT ASRRESULT asrRecBreak(DWORD r)
+{
+    const ASRRESULT result = Answer("asrRecBreak", N(r));
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (result == 0 && g_state >= 5 && g_state <= 7) {
+        g_state = 4;
+        (void)PostMessage(g_window, kStatusMessage, 4, 0);
+    }
+    return result;
+}
 ASR_EXPORT ASRRESULT asrRecGetState(DWORD r, DWORD* state)
 {
-    if (state) *state = 4;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        if (state) *state = g_state;
+    }
     return Answer("asrRecGetState", N(r));
 }
 ASR_EXPORT ASRRESULT asrRecCtxActivate(DWORD r, const AsrActivation*, DWORD count, DWORD)
@@ -246,9 +344,10 @@ ASR_EXPORT ASRRESULT asrErrorText(DWORD a, DWORD b, DWORD code, char* buffer, DW
     if (r != 0) return r;
     return Fill(std::string(code == 5 ? "database busy" : "x") + '\0', buffer, size);
 }
+// The detail the status callback was given stays.
 ASR_EXPORT ASRRESULT asrStatusDetail(DWORD r, DWORD* detail)
 {
-    if (detail) *detail = 0;
+    (void)detail;
     return Answer("asrStatusDetail", N(r));
 }
 
