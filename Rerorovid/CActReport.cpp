@@ -1,4 +1,5 @@
 #include "CActReport.h"
+#include "FailureCause.h"
 
 #include <new>
 #include <string>
@@ -94,18 +95,29 @@ bool CActReport::Load(CString folder)
         CFileException error;
         if (!file.Open(m_Path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error))
             // A file or folder that does not exist yet: a report not made yet.
-            return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath;
+        {
+            if (error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath) return true;
+            SetFailureCause(error, m_Path);
+            return false;
+        }
         CArchive ar(&file, CArchive::load);
         ar >> version;
         // A version this reader does not know, or a damaged one: nothing is
         // taken, and the file is not to be overwritten by what is held.
-        if (version < 0 || version > 99) return false;
+        if (version < 0 || version > 99) {
+            CString reason;
+            reason.Format("version %ld not supported", static_cast<long>(version));
+            SetFailureCause(m_Path, reason.c_str());
+            return false;
+        }
         if (version < 3) return true;
         Read(ar, version, records, spans);
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, m_Path);
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(m_Path, "out of memory (the file may be damaged)");
         return false;
     }
     m_Records = std::move(records);

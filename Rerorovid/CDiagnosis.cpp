@@ -1,4 +1,5 @@
 #include "CDiagnosis.h"
+#include "FailureCause.h"
 
 #include <vector>
 
@@ -129,11 +130,13 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     if (lessons) lessons->GetLessonNumVect(level, &lessonNums);
     if (lessonNums.empty()) {
         RerorovidTrace::Trace(m_pProbebench, "Error : No lesson available.");
+        SetFailureCause(CString(), "the course has no lesson at this level");
         return false;
     }
     m_LessonSetID = testable ? testable->GetLessonSetID(lessonNums) : 0xFFFFFFFF;
     if (m_LessonSetID == 0xFFFFFFFF) {
         RerorovidTrace::Trace(m_pProbebench, "Error : Cannot get lessonSetID.");
+        SetFailureCause(CString(), "the course's testable data has no lesson set for its lessons");
         return false;
     }
 
@@ -169,6 +172,7 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     if (!MakeFolderPath(m_DiagFolder)) {
         RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot create %s (%s)", m_DiagFolder.c_str(),
                                     LastErrorText().c_str());
+        SetFailureCause(m_DiagFolder, "cannot be made: " + DescribeSystemError(GetLastError()));
         return false;
     }
     // What follows may fail without failing Load, as before: the values are
@@ -192,6 +196,7 @@ bool CDiagnosis::SetCurrentLesson(DWORD lesson)
 bool CDiagnosis::SaveFailed(const char* file) const
 {
     RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot save %s (%s)", file, LastErrorText().c_str());
+    SetFailureCause(m_DiagFolder + file, "cannot be saved: " + DescribeSystemError(GetLastError()));
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "CLessonsData.h"
+#include "FailureCause.h"
 
 #include <cstdlib>
 #include <new>
@@ -128,7 +129,12 @@ bool CLessonsData::ReadItemFile(const CString& path, TypeMap& lesson)
         CArchive ar(&file, CArchive::load, 4096);
         LONG version;
         ar >> version;
-        if (version < 2 || version > 99) return false;
+        if (version < 2 || version > 99) {
+            CString reason;
+            reason.Format("version %ld not supported", static_cast<long>(version));
+            SetFailureCause(path, reason.c_str());
+            return false;
+        }
         // A type block takes at least 5 bytes, an item at least 2 + 15.
         const DWORD types = ttb::ReadCount(ar, 5);
         for (DWORD t = 0; t < types; ++t) {
@@ -145,9 +151,11 @@ bool CLessonsData::ReadItemFile(const CString& path, TypeMap& lesson)
             }
         }
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(path, "out of memory (the file may be damaged)");
         return false;
     }
     return true;

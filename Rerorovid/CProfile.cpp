@@ -1,4 +1,5 @@
 #include "CProfile.h"
+#include "FailureCause.h"
 
 #include <new>
 #include <vector>
@@ -65,16 +66,20 @@ bool CProfile::Load(CString folder, bool* takenOver)
         CFileException error;
         if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
             // A file or path that does not exist is a profile not made yet.
-            return error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath;
+            if (error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath) return true;
+            SetFailureCause(error, path);
+            return false;
         }
         CArchive ar(&file, CArchive::load);
         ar >> version;
         if (version > 2) m_Lex.Serialize(ar);
         if (version >= 4) m_Gram.Serialize(ar);
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(path, "out of memory (the file may be damaged)");
         return false;
     }
     if (!older || version <= 2) return true;

@@ -1,4 +1,5 @@
 #include "CProgression.h"
+#include "FailureCause.h"
 
 #include <chrono>
 #include <ctime>
@@ -121,9 +122,11 @@ bool CProgression::Load(CString folder, DWORD saveMinutes)
         }
         LoadDates(ar, goalDates);
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(path, "out of memory (the file may be damaged)");
         return false;
     }
     m_Dates = std::move(dates);

@@ -1,4 +1,5 @@
 #include "CSyntheticProfile.h"
+#include "FailureCause.h"
 
 #include <new>
 
@@ -117,10 +118,14 @@ bool CSyntheticProfile::Load(CString folder, bool reset)
         gramCats.Serialize(ar);
         ar.Close();
     } catch (const CFileException& e) {
-        return e.m_cause == CFileException::fileNotFound || e.m_cause == CFileException::badPath;
-    } catch (const CException&) {
+        if (e.m_cause == CFileException::fileNotFound || e.m_cause == CFileException::badPath) return true;
+        SetFailureCause(e, m_Folder + FILE_NAME);
+        return false;
+    } catch (const CException& e) {
+        SetFailureCause(e, m_Folder + FILE_NAME);
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(m_Folder + FILE_NAME, "out of memory (the file may be damaged)");
         return false;
     }
     m_ComptcCounts.swap(comptc);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <new>
+#include "FailureCause.h"
 #include <set>
 #include <vector>
 
@@ -58,10 +59,12 @@ bool LoadFile(const CString& path, Read read, Reset reset)
         CArchive ar(&file, CArchive::load);
         read(ar);
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
         reset();
         return false;
     } catch (const std::bad_alloc&) {
+        SetFailureCause(path, "out of memory (the file may be damaged)");
         reset();
         return false;
     }

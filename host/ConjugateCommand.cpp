@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "CNotifier.h"
 #include "ConjuTexte.h"
 #include "ModuleLoader.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -72,6 +75,12 @@ std::vector<int> Select(const CStringArray& list, const char* what)
 
 void PrintConjugateHelp()
 {
+    std::string installed;
+    for (const char* code : {"ALL", "ITA", "FRA", "DUT", "ESP", "ANG", "AME"}) {
+        const std::string path = MapPath(GetPluginPath(ConjuNomBibliotheque(code)).c_str());
+        if (!path.empty() && access(path.c_str(), R_OK) == 0) installed += std::string(" ") + code;
+    }
+    if (installed.empty()) installed = " none";
     std::printf(
         "usage: coursehost conjugate LANG VERB [MODE [TENSE]] [options]\n"
         "\n"
@@ -79,7 +88,8 @@ void PrintConjugateHelp()
         "prints, for each tense, a line \"mode tense\" and then one line per person:\n"
         "its forms joined by \" / \", each written out by the space-after rule.\n"
         "\n"
-        "  LANG   ALL (German), ITA, FRA, DUT, ESP, ANG (British English) or AME\n"
+        "  LANG   ALL (German), ITA, FRA, DUT, ESP, ANG (British English) or AME, in any\n"
+        "         letter case\n"
         "  VERB   the verb, UTF-8 (it must fit code page 1252)\n"
         "  MODE   a mode by position (from 0) or name (case-blind); without it every tense\n"
         "  TENSE  a tense of MODE by position or name; without it every tense of MODE\n"
@@ -91,10 +101,13 @@ void PrintConjugateHelp()
         "                4 no unconjugable persons, 8 no message (default 0)\n"
         "  --dir FOLDER  folder of the conjugator libraries (default: the plug-in folder)\n"
         "\n"
+        "installed:%s\n"
+        "\n"
         "exit status: 0 conjugated; 1 not conjugated (message on standard error);\n"
         "2 bad usage, unknown language code, missing library or export, a version\n"
         "other than 1000, a mode or tense not in the lists, a verb code page 1252\n"
-        "cannot hold.\n");
+        "cannot hold.\n",
+        installed.c_str());
 }
 
 int ConjugateCommand(int argc, char** argv)
@@ -133,9 +146,13 @@ int ConjugateCommand(int argc, char** argv)
         if (!ParseInt(value.c_str(), target)) return Usage(("not a number for " + arg + ": " + value).c_str());
     }
     if (positional.size() < 2 || positional.size() > 4) return Usage("LANG and VERB expected, then MODE and TENSE");
-    const char* code = positional[0];
+    std::string upper = positional[0];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char* code = upper.c_str();
     const char* name = ConjuNomBibliotheque(code);
-    if (!name) return Usage((std::string("unknown language code ") + code).c_str());
+    if (!name)
+        return Usage((std::string("unknown language code ") + positional[0] +
+                      " (ALL, ITA, FRA, DUT, ESP, ANG or AME)").c_str());
 
     CString path;
     if (dir) {
@@ -148,7 +165,13 @@ int ConjugateCommand(int argc, char** argv)
     CConjuBibliotheque library;
     CString why;
     if (!library.Charge(path, code, &why)) {
-        std::fprintf(stderr, "coursehost conjugate: %s\n", why.c_str());
+        // The library's path as the person knows it, not as the libraries name it.
+        std::string text = why.c_str();
+        const std::string shown = MapPath(path.c_str());
+        if (!shown.empty())
+            for (size_t at = text.find(path.c_str()); at != std::string::npos; at = text.find(path.c_str(), at))
+                text.replace(at, path.GetLength(), shown), at += shown.size();
+        std::fprintf(stderr, "coursehost conjugate: %s\n", text.c_str());
         return 2;
     }
     CString verb;

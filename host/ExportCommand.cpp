@@ -73,7 +73,7 @@ bool Qualities(const char* text, std::vector<BYTE>* out)
 int Usage(const std::string& what)
 {
     std::fprintf(stderr, "coursehost export: %s\n", what.c_str());
-    PrintExportHelp();
+    PrintExportHelp(stderr);
     return 2;
 }
 
@@ -104,14 +104,17 @@ struct CloseCourse {
 
 }  // namespace
 
-void PrintExportHelp()
+void PrintExportHelp(FILE* out)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "usage: coursehost export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
                  "  exports the packages (numbers of the discipline's Content.mdb) of discipline\n"
                  "  DISCIPLINE of the course folder COURSE into DIR\\D<discipline>\\ (DIR is made\n"
                  "  when missing and gets a Content.ini when it has none), with the media of the\n"
-                 "  qualities listed (default: 1,2,3)\n");
+                 "  qualities listed (default: 1,2,3)\n"
+                 "\n"
+                 "exit status: 0 exported; 1 the export failed (its lines on standard error);\n"
+                 "2 bad usage.\n");
 }
 
 std::string WriteRootContentIni(const CString& root, const std::vector<ExportedDiscipline>& disciplines)

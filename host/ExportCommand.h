@@ -3,6 +3,7 @@
 // with the root's Content.ini the export needs.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 // args: what follows "export" on the command line. Returns the exit code: 0
 // exported, 1 a failure (its lines on standard error), 2 a usage error.
 int ExportCommand(int argc, char** argv);
-void PrintExportHelp();
+void PrintExportHelp(FILE* out = stdout);
 
 // A discipline to list in a destination root's Content.ini.
 struct ExportedDiscipline {

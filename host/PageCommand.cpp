@@ -47,6 +47,8 @@ public:
     }
 };
 
+}  // namespace
+
 void PrintPageHelp()
 {
     std::printf(
@@ -55,8 +57,6 @@ void PrintPageHelp()
         "  --screenshot FILE  once the movie has started, saves the window as a PNG\n"
         "                     image in FILE and closes\n");
 }
-
-}  // namespace
 
 int PageCommand(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,7 +33,9 @@
 #include "CCairoDC.h"
 #include "CodePage.h"
 #include "Dictbridge.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
+#include "PathMap.h"
 #include "ModuleLoader.h"
 
 namespace {
@@ -40,23 +43,81 @@ namespace {
 void PrintHelp()
 {
     std::printf(
-        "usage: coursehost <command> [arguments]\n"
+        "usage: coursehost COMMAND [ARGUMENTS]\n"
         "\n"
         "commands:\n"
-        "  demo [folder]   run a learner's activity on the sample course in folder\n"
-        "                  (default: examples), with its course/ and learner/ folders\n"
-        "  conjugate LANG VERB [MODE [TENSE]] [options]\n"
+        "  demo [FOLDER]   a learner's activity on the sample course in FOLDER (default:\n"
+        "                  examples), which holds course/ and learner/\n"
+        "  conjugate LANG VERB [MODE [TENSE]] [OPTIONS]\n"
         "                  conjugate a verb through a conjugator library\n"
-        "                  (coursehost conjugate --help)\n"
         "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
         "                  export packages of a course's discipline into DIR\n"
-        "                  (coursehost export --help)\n"
         "  page [MOVIE] [--screenshot FILE]\n"
         "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
-        "                  look WORD up in a dictd dictionary (an .index file, or an\n"
-        "                  installed FreeDict name such as fra-eng); --svg draws the entries\n"
-        "  --help          show this help\n");
+        "                  look WORD up in a dictd dictionary\n"
+        "  help [COMMAND]  this help, or the help of COMMAND\n"
+        "\n"
+        "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
+        "standard error), 2 bad usage.\n");
+}
+
+void PrintDemoHelp()
+{
+    std::printf(
+        "usage: coursehost demo [FOLDER]\n"
+        "\n"
+        "Runs a learner's activity on the sample course in FOLDER (default: examples),\n"
+        "which holds course/ (a course with its Content.ini and Content.mdb) and learner/\n"
+        "(a learner's folder with Diag/ and a recorded activity, Activity.evt). FOLDER is\n"
+        "copied to a scratch folder first and never changed.\n"
+        "\n"
+        "It opens the course with its database and lists its disciplines, packages and\n"
+        "resources, exports package 1, loads the learner, asks the diagnosis engine for\n"
+        "the first activity, analyses the recorded activity, asks for the next one, then\n"
+        "reopens the exported package as a course. Each step prints a plain sentence,\n"
+        "then its technical line.\n"
+        "\n"
+        "exit status: 0 done; 1 a step failed (the file and the reason on standard\n"
+        "error); 2 bad usage.\n");
+}
+
+// The .index files of the installed dictd dictionaries, by name.
+std::vector<std::string> InstalledDictionaries()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/dictd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".index") == 0) {
+            std::string base = name.substr(0, name.size() - 6);
+            if (base.compare(0, 9, "freedict-") == 0) base = base.substr(9);
+            names.push_back(base);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintDictHelp()
+{
+    std::printf(
+        "usage: coursehost dict DICTIONARY WORD [--svg FILE]\n"
+        "\n"
+        "Looks WORD up through the dictionary library and prints its forms and types,\n"
+        "whether it is a verb and its HTML entry; --svg FILE also draws the entry.\n"
+        "\n"
+        "  DICTIONARY  a dictd .index file, or the name of an installed dictionary\n"
+        "  WORD        the word, UTF-8\n"
+        "\n"
+        "installed dictionaries:");
+    const std::vector<std::string> names = InstalledDictionaries();
+    if (names.empty()) std::printf(" none (in /usr/share/dictd)");
+    for (const std::string& name : names) std::printf(" %s", name.c_str());
+    std::printf(
+        "\n"
+        "\n"
+        "exit status: 0 looked up; 1 no such dictionary, or it cannot be read; 2 bad usage.\n");
 }
 
 // One line for a choice: the destination's text, its numbers, then each
@@ -85,6 +146,31 @@ void PrintChoice(const char* label, bool chosen, bool reached, const CDestinatio
     std::printf("\n");
 }
 
+// The destination in words: "dialogue 206849, with speech recognition".
+std::string InWords(const CDestination& d, const CVelmoraParms& settings)
+{
+    std::string text;
+    const long n = static_cast<long>(d.m_Number);
+    const std::string number = n == -1 ? std::string() : " " + std::to_string(n);
+    switch (d.m_Lieu) {
+    case CDestination::LIEU_DIALOGUE: text = "dialogue" + number; break;
+    case CDestination::LIEU_VIDEO: text = "video" + number; break;
+    case CDestination::LIEU_VIDEO_QUESTIONS: text = "questions on video" + number; break;
+    case CDestination::LIEU_PRONUNCIATION_PHONEME: text = "pronunciation of phoneme" + number; break;
+    case CDestination::LIEU_PRONUNCIATION_WORD: text = "pronunciation of word" + number; break;
+    case CDestination::LIEU_PRONUNCIATION_SENTENCE: text = "pronunciation of sentence" + number; break;
+    default:
+        if (d.m_Lieu >= CDestination::LIEU_EXERCISE_1 && d.m_Lieu <= CDestination::LIEU_EXERCISE_15)
+            text = "exercise of type " + std::to_string(d.m_Lieu - CDestination::LIEU_EXERCISE_1 + 1) + number;
+        else
+            text = d.Format().c_str();
+    }
+    bool reco = false;
+    if (settings.HasValue(KEYb_WithReco) && settings.GetBool(KEYb_WithReco, &reco) && reco)
+        text += ", with speech recognition";
+    return text;
+}
+
 // A scratch folder of the user's temporary folder, removed at the end.
 struct Scratch {
     Scratch()
@@ -110,6 +196,51 @@ int Fail(const std::string& what)
     std::fprintf(stderr, "coursehost: %s\n", what.c_str());
     return 1;
 }
+
+// A usage error: the message, where to find the usage, exit code 2.
+int Usage(const char* command, const std::string& what)
+{
+    std::fprintf(stderr, "coursehost %s: %s (see coursehost %s --help)\n", command, what.c_str(), command);
+    return 2;
+}
+
+// The demo works on a scratch copy of the folder the person named: a file of
+// the copy is shown as the same file of that folder.
+struct ShownFolder {
+    std::string scratch;  // Linux path of the copy, with a final slash
+    std::string root;     // the folder as given
+};
+ShownFolder g_shown;
+
+std::string ShowPath(const CString& file)
+{
+    std::string path = MapPath(file.c_str());
+    if (path.empty()) path = file.c_str();
+    if (!g_shown.scratch.empty() && path.compare(0, g_shown.scratch.size(), g_shown.scratch) == 0)
+        return g_shown.root + "/" + path.substr(g_shown.scratch.size());
+    return path;
+}
+
+// A failure with the cause the libraries recorded: "what: file: reason".
+int FailBecause(const std::string& what)
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return Fail(what);
+    if (cause.file.IsEmpty()) return Fail(what + ": " + cause.reason);
+    return Fail(what + ": " + ShowPath(cause.file) + ": " + cause.reason);
+}
+
+// A step that went on past a damaged file: the file and what was left out,
+// on standard error.
+void WarnOfCause()
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return;
+    std::fprintf(stderr, "coursehost: warning: %s%s%s\n", cause.file.IsEmpty() ? "" : ShowPath(cause.file).c_str(),
+                 cause.file.IsEmpty() ? "" : ": ", cause.reason.c_str());
+    ClearFailureCause();
+}
+
 
 // The course stays open for the guard's life.
 struct CourseClose {
@@ -183,6 +314,7 @@ std::string ExportSample(const CDisciplineInfo& info, const CString& exported)
     const bool done = ExportPackages(kDiscipline, {1}, {1, 2, 3}, exported, false, &problems);
     for (const std::string& line : problems) std::printf("export problem: %s\n", line.c_str());
     if (!done) return "the sample's package 1 is not exported";
+    std::printf("Exported package 1 (its resources and media) into a scratch folder.\n");
     std::printf("exported: package 1 of discipline %u\n", static_cast<unsigned>(kDiscipline));
     return {};
 }
@@ -192,11 +324,13 @@ std::string ExportSample(const CDisciplineInfo& info, const CString& exported)
 int ShowExport(const CString& exported)
 {
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
-    if (!cgGetDisciplines(exported, &disciplines)) return Fail("cannot list the disciplines of the exported root");
+    ClearFailureCause();
+    if (!cgGetDisciplines(exported, &disciplines)) return FailBecause("cannot list the disciplines of the exported root");
+    std::printf("The exported package opens as a course of its own:\n");
     std::printf("exported root: ");
     PrintDisciplines(disciplines);
     CourseClose close;
-    if (!cgOpen_Database(exported, 0)) return Fail("cannot open the exported root with its database");
+    if (!cgOpen_Database(exported, 0)) return FailBecause("cannot open the exported root with its database");
     CDisciplineKey key;
     key.m_dwDisciplineId = kDiscipline;
     CResourceInfos* infos = cgGetResourceInfos(&key);
@@ -211,14 +345,27 @@ int ShowExport(const CString& exported)
 
 int LearnerRoad(const CString& course, const CString& learner, const CString& exported);
 
-int Demo(const char* folder)
+int Demo(int argc, char** argv)
 {
-    const std::string root = folder ? folder : "examples";
-    if (!PathFileExists((root + "/course/Content.ini").c_str()) || !PathFileExists((root + "/learner/Diag").c_str()))
-        return Fail("the sample course is not complete in " + root);
+    const char* folder = nullptr;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintDemoHelp();
+            return 0;
+        }
+        if (argv[i][0] == '-' && argv[i][1]) return Usage("demo", std::string("unknown option ") + argv[i]);
+        if (folder) return Usage("demo", std::string("one FOLDER only, not also ") + argv[i]);
+        folder = argv[i];
+    }
+    std::string root = folder ? folder : "examples";
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    for (const char* part : {"/course/Content.ini", "/learner/Diag"})
+        if (!PathFileExists((root + part).c_str()))
+            return Fail("the sample course is not complete in " + root + ": " + root + part + " is missing");
     Scratch scratch;
     if (!scratch.made || !CopyFolderTree(root.c_str(), scratch.path.c_str()))
-        return Fail("cannot copy the sample course to a scratch folder");
+        return Fail("cannot copy " + root + " to a scratch folder: " + DescribeSystemError(GetLastError()));
+    g_shown = {MapPath(scratch.path.c_str()), root};
     const CString exported = scratch.path + "export\\";
     if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;
     if (const int rc = ShowExport(exported)) return rc;
@@ -231,15 +378,19 @@ int Demo(const char* folder)
 int LearnerRoad(const CString& course, const CString& learner, const CString& exported)
 {
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
-    if (!cgGetDisciplines(course, &disciplines)) return Fail("cannot list the disciplines of the sample course");
+    ClearFailureCause();
+    if (!cgGetDisciplines(course, &disciplines)) return FailBecause("cannot list the disciplines of the sample course");
+    std::printf("The course's Content.ini lists %d discipline(s).\n", static_cast<int>(disciplines.GetCount()));
     PrintDisciplines(disciplines);
     const CDisciplineInfo* info = disciplines.Find(kDiscipline);
-    if (!info) return Fail("the sample course has no discipline 1");
+    if (!info) return Fail(ShowPath(course + "Content.ini") + " lists no discipline 1 (damaged?)");
     const BYTE language = static_cast<BYTE>(info->m_dwParam);
 
     CourseClose close;
-    if (!cgOpen_Database(course, 0)) return Fail("cannot open the sample course with its database");
-    if (!cgOpenDiagData(kDiscipline, 0, 0)) return Fail("cannot load the lesson and testable data");
+    ClearFailureCause();
+    if (!cgOpen_Database(course, 0)) return FailBecause("cannot open the sample course with its database");
+    if (!cgOpenDiagData(kDiscipline, 0, 0)) return FailBecause("cannot load the lesson and testable data");
+    WarnOfCause();
     CDisciplineKey key;
     key.m_dwDisciplineId = kDiscipline;
     CLessonsData* lessons = cgGetDiagLessonsData(&key);
@@ -248,6 +399,8 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
         return Fail("the gateway lends no objects for discipline 1");
     std::vector<DWORD> lessonNumbers;
     lessons->GetLessonNumVect(0, &lessonNumbers);
+    std::printf("Opened discipline %u with its database; its packages and their names follow.\n",
+                static_cast<unsigned>(kDiscipline));
     std::printf("opened: discipline %u, %d lesson(s)\n", static_cast<unsigned>(kDiscipline),
                 static_cast<int>(lessonNumbers.size()));
     const std::string packages = PrintPackages(kDiscipline, language);
@@ -255,6 +408,7 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     CResourceInfos* infos = cgGetResourceInfos(&key);
     CxArray<DWORD> types;
     if (!infos || !infos->GetTypeIds(types)) return Fail("discipline 1 has no resource-info lists");
+    std::printf("Every resource type of the discipline is checked, with the media files it names.\n");
     std::printf("resource types:");
     for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
     std::printf("\n");
@@ -263,13 +417,17 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     if (const std::string failed = ExportSample(*info, exported); !failed.empty()) return Fail(failed);
 
     Handle handle;
+    ClearFailureCause();
     if (!handle.h->Load(learner, language, language, 2, testable, lessons, nullptr))
-        return Fail("cannot load the learner");
+        return FailBecause("cannot load the learner");
+    WarnOfCause();
+    std::printf("Loaded the learner's folder; the diagnosis engine chooses the first activity.\n");
     // The goal is set here, not stored with the sample: a stored goal is
     // dropped when its lesson set file's time differs, as after a checkout.
     handle.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
     handle.h->GetGoal()->AddSemFam(10000);
-    if (!handle.h->UpdateGoal()) return Fail("cannot save the learner's goal");
+    ClearFailureCause();
+    if (!handle.h->UpdateGoal()) return FailBecause("cannot save the learner's goal");
 
     CVelmoraParms settings;
     settings.Init(VelmoraKeys, false, "");
@@ -277,11 +435,14 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     bool reached = false;
     bool chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
                                             &settings, &reached);
+    if (chosen) std::printf("Proposed: %s.\n", InWords(destination, settings).c_str());
     PrintChoice("first choice", chosen, reached, destination, settings);
     if (!chosen) return Fail("no first activity");
 
     CFile file;
-    if (!file.Open(learner + "Activity.evt", CFile::modeRead)) return Fail("no recorded activity");
+    if (!file.Open(learner + "Activity.evt", CFile::modeRead))
+        return Fail(ShowPath(learner + "Activity.evt") + ": no recorded activity: " +
+                    DescribeSystemError(GetLastError()));
     std::string text(static_cast<size_t>(file.GetLength()), '\0');
     text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
     file.Close();
@@ -292,12 +453,22 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
         if (!event) break;
         events.Add(event);
     }
+    while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n') ++cursor;
+    if (*cursor) {
+        for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
+        return Fail(ShowPath(learner + "Activity.evt") + ": event " + std::to_string(events.GetSize() + 1) +
+                    " is not a recorded event (damaged)");
+    }
+    std::printf("The learner did it: the %d recorded events are analysed and the learner's files saved.\n",
+                static_cast<int>(events.GetSize()));
     std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
+    ClearFailureCause();
     const bool saved = handle.h->AnalyzeActivityEvents(events);
     for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
-    if (!saved) return Fail("cannot save the learner after the activity");
+    if (!saved) return FailBecause("cannot save the learner after the activity");
     const CDoneActivity* done = handle.h->GetEngine()->GetActReport().GetLastDone();
     if (!done) return Fail("the activity left no done record");
+    std::printf("The activity report records it as done:\n");
     std::printf("done: %s\n", ToTerminal(done->ToString()).c_str());
 
     CVelmoraParms next;
@@ -306,6 +477,7 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     reached = false;
     chosen = handle.h->GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination, &next,
                                        &reached);
+    if (chosen) std::printf("Proposed next: %s.\n", InWords(destination, next).c_str());
     PrintChoice("second choice", chosen, reached, destination, next);
     if (!chosen) return Fail("no second activity");
     if (destination.Format() == first.Format() && destination.m_Lieu == first.m_Lieu)
@@ -332,13 +504,20 @@ int Dict(int argc, char** argv)
     const char* svg = nullptr;
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--svg") && i + 1 < argc) svg = argv[++i];
-        else args.emplace_back(argv[i]);
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintDictHelp();
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--svg")) {
+            if (i + 1 >= argc) return Usage("dict", "--svg needs a FILE");
+            svg = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            return Usage("dict", std::string("unknown option ") + argv[i]);
+        } else {
+            args.emplace_back(argv[i]);
+        }
     }
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: coursehost dict DICTIONARY WORD [--svg FILE]\n");
-        return 2;
-    }
+    if (args.size() != 2) return Usage("dict", "DICTIONARY and WORD expected");
     const std::string index = FindDictionary(args[0]);
     if (index.empty())
         return Fail("no dictionary '" + args[0] + "' (give an .index file or an installed name such as fra-eng)");
@@ -354,7 +533,11 @@ int Dict(int argc, char** argv)
     auto info = GetProcAddressAs<decltype(&GetInfoMetafile)>(library, E::GetInfoMetafile);
     if (!chargerDico || !typeDeMot || !estUnVerbe || !html || !preparerPolice || !traduire || !info)
         return Fail("Dictbridge lacks an export");
-    if (!chargerDico(index.c_str())) return Fail("cannot read the dictionary " + index);
+    ClearFailureCause();
+    if (!chargerDico(index.c_str())) {
+        const FailureCause cause = GetFailureCause();
+        return Fail("cannot read the dictionary " + index + (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+    }
     const CString word = ToAnsi(args[1]).c_str();
     CStringArray* forms = nullptr;
     CStringArray* types = nullptr;
@@ -393,17 +576,49 @@ int Dict(int argc, char** argv)
 
 }  // namespace
 
+namespace {
+
+// The help of a command; false when there is no such command.
+bool PrintCommandHelp(const std::string& command)
+{
+    if (command == "demo") PrintDemoHelp();
+    else if (command == "conjugate") PrintConjugateHelp();
+    else if (command == "export") PrintExportHelp();
+    else if (command == "dict") PrintDictHelp();
+    else if (command == "page") PrintPageHelp();
+    else if (command == "help") PrintHelp();
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    if (argc < 2) {
         PrintHelp();
-        return argc < 2 ? 2 : 0;
+        return 2;
     }
-    if (!std::strcmp(argv[1], "demo")) return Demo(argc > 2 ? argv[2] : nullptr);
-    if (!std::strcmp(argv[1], "conjugate")) return ConjugateCommand(argc - 2, argv + 2);
-    if (!std::strcmp(argv[1], "dict")) return Dict(argc, argv);
-    if (!std::strcmp(argv[1], "export")) return ExportCommand(argc - 2, argv + 2);
-    if (!std::strcmp(argv[1], "page")) return PageCommand(argc - 2, argv + 2);
-    std::fprintf(stderr, "coursehost: unknown command '%s' (see --help)\n", argv[1]);
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        PrintHelp();
+        return 0;
+    }
+    if (command == "help") {
+        if (argc > 3) return Usage("help", "one COMMAND at most");
+        if (argc == 2) {
+            PrintHelp();
+            return 0;
+        }
+        if (PrintCommandHelp(argv[2])) return 0;
+        std::fprintf(stderr, "coursehost: no command '%s' (see coursehost help)\n", argv[2]);
+        return 2;
+    }
+    if (command == "demo") return Demo(argc - 2, argv + 2);
+    if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
+    if (command == "dict") return Dict(argc, argv);
+    if (command == "export") return ExportCommand(argc - 2, argv + 2);
+    if (command == "page") return PageCommand(argc - 2, argv + 2);
+    std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

@@ -1,6 +1,9 @@
 #include "CListcheckApp.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "CNotifier.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
 #include "MessageQueue.h"
 #include "PathMap.h"
 
@@ -41,6 +45,82 @@ public:
     NotifierScope& operator=(const NotifierScope&) = delete;
 };
 
+// The log's lines name files by their Windows paths: each line starting with
+// the list's folder names it, from there, as the command line named the list
+// ("examples/course/Content.ini: Cannot read the file").
+std::string ShownAsGiven(const std::string& log, const CString& list, const std::string& given)
+{
+    const int slash = list.ReverseFind('\\');
+    if (slash < 0) return log;
+    const std::string folder = list.Left(slash + 1).str();
+    std::string shownFolder;
+    if (given.empty()) {
+        shownFolder = MapPath(folder.c_str());
+    } else if (const size_t end = given.find_last_of('/'); end != std::string::npos) {
+        shownFolder = given.substr(0, end + 1);
+    } else if (given.size() > 1 && given[1] == ':') {
+        return log;  // a Windows path given: Windows paths shown
+    }
+    std::string shown;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        std::string line = log.substr(start, end - start);
+        start = end;
+        if (line.compare(0, folder.size(), folder) == 0) {
+            const size_t colon = line.find(": ", folder.size());
+            std::string rest = line.substr(folder.size(), colon == std::string::npos ? std::string::npos
+                                                                                    : colon - folder.size());
+            for (char& c : rest)
+                if (c == '\\') c = '/';
+            line = shownFolder + rest + (colon == std::string::npos ? std::string() : line.substr(colon));
+        }
+        shown += line;
+    }
+    return shown;
+}
+
+// Prints the progress of a verification through the dialog's changes.
+class VerifyProgress {
+public:
+    VerifyProgress(CListcheckDlg& dlg, const CListcheckApp::Progress& progress)
+        : m_dlg(dlg), m_progress(progress), m_start(std::chrono::steady_clock::now()), m_last(m_start)
+    {
+        if (!m_progress.print) return;
+        m_dlg.SetChangeHandler([this](CListcheckDlg::Change what, int, int) {
+            if (what == CListcheckDlg::Change::progress) Update();
+        });
+    }
+    VerifyProgress(const VerifyProgress&) = delete;
+    VerifyProgress& operator=(const VerifyProgress&) = delete;
+
+private:
+    void Update()
+    {
+        const int done = m_dlg.GetProgressPos() + 1;
+        const int total = std::min(m_dlg.GetProgressRange(), m_dlg.GetItemCount());
+        for (; m_counted < done && m_counted < total; ++m_counted)
+            m_bytes += std::strtoull(m_dlg.GetItemText(m_counted, 1).c_str(), nullptr, 10);
+        const auto now = std::chrono::steady_clock::now();
+        const auto interval = std::chrono::milliseconds(m_progress.intervalMs);
+        if (now - m_last < interval) return;
+        m_last = now;
+        const double seconds = std::chrono::duration<double>(now - m_start).count();
+        const double mb = static_cast<double>(m_bytes) / (1024.0 * 1024.0);
+        char line[160];
+        std::snprintf(line, sizeof line, "Listcheck: %d of %d files, %.0f MB, %.0f MB/s", std::min(done, total),
+                      total, mb, seconds > 0 ? mb / seconds : 0.0);
+        m_progress.print(line);
+    }
+
+    CListcheckDlg& m_dlg;
+    const CListcheckApp::Progress& m_progress;
+    std::chrono::steady_clock::time_point m_start, m_last;
+    int m_counted = 0;
+    unsigned long long m_bytes = 0;
+};
+
 CString WindowsPath(const char* argument)
 {
     // A path with a drive is taken as it stands, any other as a Linux path.
@@ -68,22 +148,44 @@ CListcheckApp::CommandLine CListcheckApp::ParseCommandLine(int argc, const char*
         line.mode = CommandLine::usage;
         return line;
     }
-    if (at < argc) line.fileName = WindowsPath(argv[at++]);
+    if (at < argc) {
+        line.given = argv[at];
+        line.fileName = WindowsPath(argv[at++]);
+    }
     if (at < argc) line.mode = CommandLine::usage;
     return line;
 }
 
 int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowRunner& runWindow)
 {
-    RegisterXflFileType("xfl", GetModulePath(nullptr), "Tallyview", true, 0);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: Listcheck [LIST]\n       Listcheck --verify LIST\n       Listcheck --correct LIST\n"
+                    "\n"
+                    "Checks the files an .xfl list names against the CRC-32 and size it holds: in a\n"
+                    "window, or with --verify for scripts (the log of the files in error on standard\n"
+                    "output, progress on standard error); --correct also stores the CRCs found.\n"
+                    "\n"
+                    "exit status: 0 no error left; 1 errors; 2 the list does not load, or bad usage.\n");
+        return 0;
+    }
     const CommandLine line = ParseCommandLine(argc, argv);
+    // A usage error touches nothing: the document type is registered by a run.
+    if (line.mode != CommandLine::usage && (line.mode != CommandLine::window || runWindow))
+        RegisterXflFileType("xfl", GetModulePath(nullptr), "Tallyview", true, 0);
     switch (line.mode) {
     case CommandLine::verify:
     case CommandLine::correct: {
         std::string out;
-        const int status = RunCommand(line.mode == CommandLine::correct, line.fileName, out);
+        Progress progress;
+        progress.print = [](const std::string& text) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+        };
+        const int status = RunCommand(line.mode == CommandLine::correct, line.fileName, out, line.given, progress);
         std::fwrite(out.data(), 1, out.size(), stdout);
-        if (status == 2) std::fprintf(stderr, "Listcheck: cannot load the list %s\n", line.fileName.c_str());
+        if (status == 2)
+            std::fprintf(stderr, "Listcheck: cannot load the list %s: it is missing or not a file list\n",
+                         line.given.c_str());
         return status;
     }
     case CommandLine::window:
@@ -96,7 +198,8 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
     return 2;
 }
 
-int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& out)
+int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& out, const std::string& given,
+                              const Progress& progress)
 {
     CommandNotifier notifier;
     NotifierScope scope(&notifier);
@@ -106,10 +209,14 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
     dlg.RunUntilIdle();
     if (!dlg.IsEnabled(IDC_VERIFY)) return 2;
     out += dlg.GetInfoText().str();
+    VerifyProgress meter(dlg, progress);
     dlg.OnVerify();
     dlg.RunUntilIdle();
-    out += dlg.GetLogText().str();
+    dlg.SetChangeHandler(nullptr);
+    out += ShownAsGiven(dlg.GetLogText().str(), list, given);
     out += notifier.Take();
+    // The log was printed: its file in the temporary folder is not kept.
+    if (!dlg.GetLogPath().IsEmpty()) static_cast<void>(DeleteFile(dlg.GetLogPath()));
     if (correct && dlg.IsShown(IDC_CORRECT) && dlg.IsEnabled(IDC_CORRECT)) {
         const std::vector<int> errors = dlg.GetErrorList();
         dlg.OnCorrect();

@@ -14,12 +14,21 @@
 bool RegisterXflFileType(const char* extension, const char* program, const char* typeName, bool force,
                          LONG iconIndex);
 
+// Progress of a verification, for a person waiting: a line at most every
+// interval ("Listcheck: 120 of 5000 files, 35 MB, 48 MB/s"), the first
+// after one interval, none when print is empty.
+struct ListcheckProgress {
+    std::function<void(const std::string& line)> print;
+    unsigned intervalMs = 1000;
+};
+
 class CListcheckApp {
 public:
     // What the command line asks for.
     struct CommandLine {
         enum Mode { window, verify, correct, usage } mode = window;
         CString fileName;  // Windows-style; empty: none
+        std::string given; // the list as the command line gave it
     };
     static CommandLine ParseCommandLine(int argc, const char* const* argv);
 
@@ -31,9 +40,15 @@ public:
     // no window can be shown.
     static int InitInstance(int argc, const char* const* argv, const WindowRunner& runWindow);
 
+    using Progress = ListcheckProgress;
+
+
     // --verify (correct false) or --correct on list: appends the information
     // text, the log and the result text (and with correct the state of each
-    // file found in error) to out. 0 when no error is left, 1 with errors, 2
-    // when the list does not load.
-    static int RunCommand(bool correct, const CString& list, std::string& out);
+    // file found in error) to out; the files are named as Linux paths, the
+    // list's folder as given (given: the list as the command line named it;
+    // empty: the list's Linux path). The log file is removed once printed.
+    // 0 when no error is left, 1 with errors, 2 when the list does not load.
+    static int RunCommand(bool correct, const CString& list, std::string& out, const std::string& given = {},
+                          const Progress& progress = {});
 };

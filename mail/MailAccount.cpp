@@ -39,6 +39,15 @@ CString MachineSetting(const char* name, const char* fallback)
     return value;
 }
 
+DWORD MachineNumber(const char* name, DWORD fallback)
+{
+    CRegistry reg(HKEY_LOCAL_MACHINE, KEY_READ);
+    DWORD value = 0;
+    if (!reg.Open(HKEY_LOCAL_MACHINE, kSettingsKey, KEY_READ) || !reg.GetDWord(name, value) || value == 0)
+        return fallback;
+    return value;
+}
+
 }  // namespace
 
 CString MailAccount::GetDisplayName() const { return MakeDisplayName("", m_DisplayName); }
@@ -119,6 +128,12 @@ bool IsDefaultSmtpAccountFound()
 CString GetBuiltInSmtpServer() { return MachineSetting("SmtpServer", "localhost"); }
 
 CString GetBuiltInSenderAddress() { return MachineSetting("SenderAddress", "unknown.pupil@localhost"); }
+
+DWORD GetMailTimeout() { return MachineNumber("Timeout", kMailTimeout); }
+
+DWORD GetMailMessageLimit() { return MachineNumber("MessageLimit", kMailMessageLimit); }
+
+CString GetMailCaFile() { return MachineSetting("CAFile", ""); }
 
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password)
 {

@@ -62,6 +62,16 @@ bool IsDefaultSmtpAccountFound();
 CString GetBuiltInSmtpServer();
 CString GetBuiltInSenderAddress();
 
+// The network settings of the SMTP and POP3 clients, values of the same key
+// (0 or none: the default): "Timeout" of a connect and of a whole reply in
+// milliseconds, "MessageLimit" of a retrieved message in bytes, "CAFile"
+// that TLS trusts beside the system's store.
+constexpr DWORD kMailTimeout = 90000;
+constexpr DWORD kMailMessageLimit = 64 * 1024 * 1024;
+DWORD GetMailTimeout();
+DWORD GetMailMessageLimit();
+CString GetMailCaFile();
+
 // The engine's POP3 account; SetPopAccount is always true.
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password);
 PopAccount GetPopAccount();

@@ -1,6 +1,7 @@
 // Posted messages: any thread posts a piece of work for a window, the thread
 // that owns the window (the user-interface thread) runs the pieces in the
 // order they were posted. It stands for the window messages that workers post.
+// Window messages themselves, thread queues and timers: WindowMessages.h.
 #pragma once
 
 #include "Export.h"

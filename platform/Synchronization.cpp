@@ -5,26 +5,41 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "Process.h"
 #include "ThreadSafety.h"
 
 namespace {
 
-class MutexObject {
+class KernelObject {
+public:
+    virtual ~KernelObject() = default;
+    virtual DWORD Wait(DWORD milliseconds) = 0;
+};
+
+// Waits on changed under hold until ready; false when milliseconds passed.
+template <class Ready>
+bool WaitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& hold, DWORD milliseconds, Ready ready)
+{
+    if (milliseconds == INFINITE) {
+        changed.wait(hold, ready);
+        return true;
+    }
+    return changed.wait_for(hold, std::chrono::milliseconds(milliseconds), ready);
+}
+
+class MutexObject : public KernelObject {
 public:
     explicit MutexObject(DWORD owner) : m_owner(owner), m_count(owner ? 1 : 0) {}
 
-    DWORD Wait(DWORD milliseconds)
+    DWORD Wait(DWORD milliseconds) override
     {
         const DWORD me = GetCurrentThreadId();
         std::unique_lock<std::mutex> hold(m_lock);
-        const auto free = [&] { return m_count == 0 || m_owner == me; };
-        if (milliseconds == INFINITE) {
-            m_released.wait(hold, free);
-        } else if (!m_released.wait_for(hold, std::chrono::milliseconds(milliseconds), free)) {
+        if (!WaitFor(m_released, hold, milliseconds, [&] { return m_count == 0 || m_owner == me; }))
             return WAIT_TIMEOUT;
-        }
         m_owner = me;
         ++m_count;
         return WAIT_OBJECT_0;
@@ -48,15 +63,103 @@ private:
     DWORD m_count;
 };
 
-Mutex g_handlesLock;
-std::map<HANDLE, std::shared_ptr<MutexObject>> g_handles GUARDED_BY(g_handlesLock);
+class ThreadObject : public KernelObject {
+public:
+    explicit ThreadObject(DWORD suspendCount) : m_suspendCount(suspendCount) {}
 
-std::shared_ptr<MutexObject> Find(HANDLE handle)
+    // Until the thread ended.
+    DWORD Wait(DWORD milliseconds) override
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return WaitFor(m_changed, hold, milliseconds, [&] { return m_ended; }) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+    DWORD Suspend()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        const DWORD before = m_suspendCount++;
+        m_changed.wait(hold, [&] { return m_suspendCount == 0; });
+        return before;
+    }
+    DWORD Resume()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const DWORD before = m_suspendCount;
+        if (m_suspendCount > 0 && --m_suspendCount == 0) m_changed.notify_all();
+        return before;
+    }
+    // The new thread: its id, then the wait for the first resume.
+    void Start()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_id = GetCurrentThreadId();
+        m_changed.notify_all();
+        m_changed.wait(hold, [&] { return m_suspendCount == 0; });
+    }
+    DWORD Id()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_id != 0; });
+        return m_id;
+    }
+    void End(DWORD code)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_exitCode = code;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    DWORD ExitCode()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_ended ? m_exitCode : STILL_ACTIVE;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    DWORD m_suspendCount;
+    DWORD m_id = 0;
+    DWORD m_exitCode = 0;
+    bool m_ended = false;
+};
+
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
+
+// A thread made by CreateThread: its object, told of the end when the
+// thread's last thread-local state goes (this one is made first).
+struct ThreadEnd {
+    std::shared_ptr<ThreadObject> thread;
+    DWORD code = 0;
+    ~ThreadEnd()
+    {
+        if (thread) thread->End(code);
+    }
+};
+thread_local ThreadEnd t_end;
+
+Mutex g_handlesLock;
+std::map<HANDLE, std::shared_ptr<KernelObject>> g_handles GUARDED_BY(g_handlesLock);
+
+std::shared_ptr<KernelObject> Find(HANDLE handle)
 {
     MutexLock hold(g_handlesLock);
     const auto it = g_handles.find(handle);
     if (it == g_handles.end()) return nullptr;
     return it->second;
+}
+
+HANDLE Add(std::shared_ptr<KernelObject> object)
+{
+    HANDLE handle = object.get();
+    MutexLock hold(g_handlesLock);
+    g_handles.emplace(handle, std::move(object));
+    return handle;
+}
+
+std::shared_ptr<ThreadObject> FindThread(HANDLE handle)
+{
+    if (handle == kCurrentThread) return t_end.thread;
+    return std::dynamic_pointer_cast<ThreadObject>(Find(handle));
 }
 
 }  // namespace
@@ -67,16 +170,12 @@ HANDLE CreateMutex(const void*, BOOL initialOwner, const char* name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto object = std::make_shared<MutexObject>(initialOwner ? GetCurrentThreadId() : 0);
-    HANDLE handle = object.get();
-    MutexLock hold(g_handlesLock);
-    g_handles.emplace(handle, std::move(object));
-    return handle;
+    return Add(std::make_shared<MutexObject>(initialOwner ? GetCurrentThreadId() : 0));
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
-    const std::shared_ptr<MutexObject> object = Find(handle);
+    const std::shared_ptr<KernelObject> object = Find(handle);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
@@ -86,7 +185,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 
 BOOL ReleaseMutex(HANDLE mutex)
 {
-    const std::shared_ptr<MutexObject> object = Find(mutex);
+    const auto object = std::dynamic_pointer_cast<MutexObject>(Find(mutex));
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -105,5 +204,65 @@ BOOL CloseHandle(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    return TRUE;
+}
+
+HANDLE CreateThread(const void*, size_t, LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD flags,
+                    LPDWORD threadId)
+{
+    if (!routine) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto thread = std::make_shared<ThreadObject>((flags & CREATE_SUSPENDED) ? 1 : 0);
+    try {
+        std::thread([thread, routine, parameter] {
+            t_end.thread = thread;
+            thread->Start();
+            t_end.code = routine(parameter);
+        }).detach();
+    } catch (const std::system_error&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    const DWORD id = thread->Id();
+    if (threadId) *threadId = id;
+    return Add(std::move(thread));
+}
+
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+DWORD SuspendThread(HANDLE handle)
+{
+    const std::shared_ptr<ThreadObject> thread = FindThread(handle);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return static_cast<DWORD>(-1);
+    }
+    if (thread != t_end.thread) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return static_cast<DWORD>(-1);
+    }
+    return thread->Suspend();
+}
+
+DWORD ResumeThread(HANDLE handle)
+{
+    const std::shared_ptr<ThreadObject> thread = FindThread(handle);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return static_cast<DWORD>(-1);
+    }
+    return thread->Resume();
+}
+
+BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
+{
+    const std::shared_ptr<ThreadObject> thread = FindThread(handle);
+    if (!thread || !exitCode) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    *exitCode = thread->ExitCode();
     return TRUE;
 }

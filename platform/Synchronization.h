@@ -1,9 +1,11 @@
 // Kernel objects of the process behind handles: the mutex a host makes and
-// hands to a library. A handle stays valid until CloseHandle; a wait that
-// runs meanwhile ends normally.
+// hands to a library, and threads. A handle stays valid until CloseHandle; a
+// wait that runs meanwhile ends normally.
 #pragma once
 
 #include "Export.h"
+
+#include <cstddef>
 
 #include "Types.h"
 
@@ -23,4 +25,35 @@ VELMORA_EXPORT HANDLE CreateMutex(const void* securityAttributes, BOOL initialOw
 VELMORA_EXPORT DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own it.
 VELMORA_EXPORT BOOL ReleaseMutex(HANDLE mutex);
+// A mutex: released; a thread: it runs on, unowned.
 VELMORA_EXPORT BOOL CloseHandle(HANDLE handle);
+
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+constexpr DWORD STILL_ACTIVE = 259;
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+// A thread running routine(parameter); with CREATE_SUSPENDED it waits before
+// the routine until ResumeThread. WaitForSingleObject on its handle waits for
+// its end (after its thread-local state is gone); threadId (may be null) gets
+// its id, the one GetCurrentThreadId answers in it. The security attributes
+// and stack size are not used. Null with ERROR_NOT_ENOUGH_MEMORY when the
+// system makes no thread.
+VELMORA_EXPORT HANDLE CreateThread(const void* securityAttributes, size_t stackSize, LPTHREAD_START_ROUTINE routine,
+                                   LPVOID parameter, DWORD flags, LPDWORD threadId);
+// Stands for the calling thread in its own calls; not valid in another
+// thread, never closed.
+VELMORA_EXPORT HANDLE GetCurrentThread();
+// The calling thread suspends itself: its suspend count goes up by one and it
+// waits until ResumeThread brings it back to 0; answers the count before.
+// Only the calling thread, made by CreateThread, by its handle or
+// GetCurrentThread(): a thread stops only at a point of its own. (DWORD)-1
+// with ERROR_NOT_SUPPORTED for another thread, ERROR_INVALID_HANDLE for a
+// thread CreateThread did not make (nothing could resume it).
+VELMORA_EXPORT DWORD SuspendThread(HANDLE thread);
+// Takes one from the thread's suspend count; at 0 it runs on. Answers the
+// count before (0: it was running, nothing changes); (DWORD)-1 with
+// ERROR_INVALID_HANDLE for a handle that is no thread.
+VELMORA_EXPORT DWORD ResumeThread(HANDLE thread);
+// STILL_ACTIVE while it runs, then what its routine answered.
+VELMORA_EXPORT BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);

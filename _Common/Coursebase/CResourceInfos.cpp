@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "FailureCause.h"
+#include "FileAndSystemUtilities.h"
+
 #include "CResCompositionInfos.h"
 #include "CResCulturalCardInfos.h"
 #include "CResDictationInfos.h"
@@ -72,8 +75,12 @@ CResourceInfos::CResourceInfos(const CString& folder)
             std::unique_ptr<CResInfoList> list(NewList(typeId));
             CString path;
             path.Format("%sr%07d.ari", folder.c_str(), int(typeId));
-            // A list that does not load is dropped with what it read.
-            if (!list->Load(path)) continue;
+            // A list that does not load is dropped with what it read; a file
+            // that is there but does not read is said.
+            if (!list->Load(path)) {
+                if (FileExists(path)) SetFailureCause(path, "damaged: the resources it lists are left out");
+                continue;
+            }
             m_Lists.Add(typeId, list.get());
             list.release();
         }

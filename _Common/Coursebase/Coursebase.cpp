@@ -1,6 +1,7 @@
 // The course and its disciplines: Content.ini, cgOpen, cgClose,
 // cgGetDisciplines, cgGetPathInfos.
 #include "Coursebase.h"
+#include "FailureCause.h"
 
 #include <memory>
 
@@ -79,7 +80,10 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
 {
     const CString root = AddBackslash(folder ? folder : "");
     CINIFile ini;
-    if (root.IsEmpty() || !ini.Load(root + kContentIni)) return false;
+    if (root.IsEmpty() || !ini.Load(root + kContentIni)) {
+        SetFailureCause(root + kContentIni, "missing or not readable: it is not a course folder");
+        return false;
+    }
 
     state.m_strLocalRoot.Empty();
     state.m_strUNCRoot.Empty();
@@ -106,7 +110,12 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
         if (static_cast<BYTE>(ini.GetInt("Type")) != 0) continue;
         Fill(*state.m_Disciplines.AddNew(id), ini, state, root, id);
     }
-    return !state.m_Disciplines.IsEmpty();
+    if (state.m_Disciplines.IsEmpty()) {
+        SetFailureCause(root + kContentIni,
+                        wanted ? "does not list that discipline with Type 0" : "lists no discipline with Type 0");
+        return false;
+    }
+    return true;
 }
 
 // Connects the discipline to the Content.mdb of its data folder; false,
@@ -114,9 +123,15 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
 bool Connect(CDiscipline& discipline)
 {
     CString connect;
-    if (!CContentDatabase::ConnectionText(discipline.m_strDataFolder, &connect)) return false;
+    if (!CContentDatabase::ConnectionText(discipline.m_strDataFolder, &connect)) {
+        SetFailureCause(discipline.m_strDataFolder, "a folder name holding '}' cannot name a database");
+        return false;
+    }
     auto database = std::make_unique<CContentDatabase>();
-    if (!database->Open(connect, "", "", false)) return false;
+    if (!database->Open(connect, "", "", false)) {
+        SetFailureCause(discipline.m_strDataFolder + "Content.mdb", "cannot be opened as a database (damaged?)");
+        return false;
+    }
     discipline.m_pDatabase = database.release();
     return true;
 }
@@ -188,7 +203,10 @@ bool cgGetDisciplines(const char* folder, CKeyedObArray<DWORD, CDisciplineInfo>*
         disciplines->RemoveAll();
         const CString root = AddBackslash(folder ? folder : "");
         CINIFile ini;
-        if (root.IsEmpty() || !ini.Load(root + kContentIni)) return false;
+        if (root.IsEmpty() || !ini.Load(root + kContentIni)) {
+            SetFailureCause(root + kContentIni, "missing or not readable: it is not a course folder");
+            return false;
+        }
         CString local;
         if (ini.SetSection(kCommon)) local = AddBackslash(ini.GetString("Local"));
         local = OrDefault(local, root);
@@ -200,7 +218,10 @@ bool cgGetDisciplines(const char* folder, CKeyedObArray<DWORD, CDisciplineInfo>*
             CString path;
             path.Format("%s%sr%07d.ari", local.c_str(), DisciplineFolderName(id).c_str(), static_cast<int>(kNamesType));
             CResMedia2000Infos names;
-            if (!names.Load(path)) return false;
+            if (!names.Load(path)) {
+                if (GetFailureCause().file != path) SetFailureCause(path, "missing or damaged");
+                return false;
+            }
             names.GetGroups(&info->m_Groups);
         }
         return true;

@@ -20,8 +20,13 @@
 //   semantic family;
 // - learner/Activity.evt: the learner's recorded dialogue-1 activity with
 //   speech recognition as text event records: question 1's answer said
-//   poorly, question 2's well.
+//   poorly, question 2's well;
+// - course.xfl: the file list of the course (paths relative to the list, the
+//   CRC and size of each file) for Listcheck, Content.mdb and CRCFile.ini
+//   aside (their bytes change with each writing).
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -103,6 +108,8 @@
 #include "FolderTree.h"
 #include "LanguageTable.h"
 #include "ResourceId.h"
+#include "CXflList.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -747,6 +754,41 @@ bool WriteActivity(const CString& discipline, const CString& file)
 
 }  // namespace
 
+// root + "course.xfl": every file of root's course/ but the two whose bytes
+// change with each writing, sorted, paths relative to root.
+bool WriteFileList(const CString& root)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = MapPath(root.c_str());
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(base / "course", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file() || name == "Content.mdb" || name == "CRCFile.ini") continue;
+        files.push_back(it->path().lexically_relative(base).string());
+    }
+    if (ec) return false;
+    std::sort(files.begin(), files.end());
+    CXflList list;
+    list.m_name = "Sample course";
+    list.m_date = CTime(static_cast<std::int64_t>(1709287200));  // 2024-03-01 10:00:00 UTC
+    list.m_relative = true;
+    for (std::string path : files) {
+        CxCRC32 crc;
+        crc.m_dwCrc = 0;
+        const std::string linux = (base / path).string();
+        if (!ComputeFileCrc(crc, linux.c_str(), 0)) return false;
+        const DWORD size = static_cast<DWORD>(fs::file_size(linux));
+        std::replace(path.begin(), path.end(), '/', '\\');
+        list.m_crcs.Add(crc.m_dwCrc);
+        list.m_sizes.Add(size);
+        list.m_paths.Add(path.c_str());
+        list.m_totalSize += size;
+    }
+    return list.Save(root + "course.xfl");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -759,7 +801,7 @@ int main(int argc, char** argv)
     const CString lesson = root + "lessons\\" + kLessonName + "\\";
     CreateDirectoryPath(root + "learner\\Diag\\");
     if (!WriteLesson(lesson) || !WriteCourse(course, lesson) ||
-        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt"))
+        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt") || !WriteFileList(root))
         return 1;
     std::printf("examples written in %s\n", argv[1]);
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -114,12 +115,13 @@ TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
     crc.Update("bbb", 3);
     char found[64];
     std::snprintf(found, sizeof found, "%8X", crc.m_dwCrc);
-    const std::string root = folder.Win().str() + "\\";
+    const std::string root = folder.Linux() + "/";
 
     const std::string info = "Name : Course files\nDate : 31/01/2024 12:00:00\nTotal size: 3145728 bytes (3 Mb)\n"
                              "File count : 3\n";
-    const std::string lines = root + "data\\b.txt: Crc=" + found + " instead of       77\n" + root +
-                              "data\\c.txt: Cannot read the file\n";
+    // The files as Linux paths, from the list's folder as the command line named it.
+    const std::string lines = root + "data/b.txt: Crc=" + found + " instead of       77\n" + root +
+                              "data/c.txt: Cannot read the file\n";
     ::setenv("TZ", "UTC", 1);
     ProgramRun verify = RunProgram("--verify " + list);
     EXPECT_EQ(verify.status, 1);
@@ -132,7 +134,7 @@ TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
     rest = std::regex_replace(rest, now, "", std::regex_constants::format_first_only);
     EXPECT_EQ(rest, "Log for Course files\nDate: 31/01/24 12:00:00\nTotal size: 3145728 bytes (3 Mb)\n3 Files\n" +
                         lines + "2 errors found\n");
-    EXPECT_EQ(folder.List("temp"), std::vector<std::string>{"~AT0.txt"}) << "the log is written as in the window";
+    EXPECT_TRUE(folder.List("temp").empty()) << "the log file is removed once printed";
 
     ProgramRun correct = RunProgram("--correct " + list);
     EXPECT_EQ(correct.status, 1) << "the missing file stays an error";
@@ -148,4 +150,51 @@ TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
     EXPECT_EQ(RunProgram("--verify " + Quote(folder.Linux("bad.xfl"))).status, 2);
     EXPECT_EQ(RunProgram("--correct " + Quote(folder.Linux("missing.xfl"))).status, 2);
     EXPECT_EQ(RunProgram("--verify").status, 2);
+}
+
+// A usage error writes nothing to the registry store; a run registers.
+TEST(CListcheckApp, UsageErrorTouchesNoRegistry)
+{
+    RegistrySandbox box;
+    TempFolderInstalled temp(box.Folder());
+    const auto before = box.Folder().List("registry");
+    const std::vector<std::vector<const char*>> usages = {
+        {"Listcheck", "--verify"}, {"Listcheck", "--frobnicate", "a.xfl"}, {"Listcheck", "a.xfl", "b.xfl"}};
+    for (const auto& argv : usages) {
+        SCOPED_TRACE(argv.back());
+        EXPECT_EQ(CListcheckApp::InitInstance(static_cast<int>(argv.size()), argv.data(), nullptr), 2);
+        EXPECT_EQ(Value(".xfl"), "<none>");
+    }
+    EXPECT_EQ(box.Folder().List("registry"), before);
+}
+
+// A verification prints its progress (files, bytes, rate) through the
+// command's printer; the files named from the folder given.
+TEST(CListcheckApp, VerificationShowsProgressAndGivenPaths)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("lists");
+    folder.MakeFolder("lists/data");
+    folder.Put("lists/data/a.txt", std::string(3 * 1024 * 1024, 'a'));
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"data\\a.txt", 3 * 1024 * 1024, "lists/data/a.txt"}, {"data\\gone.txt", 1, "", 0}};
+    ASSERT_TRUE(WriteListWithPython(folder, "lists/l.xfl", layout));
+    const char* cwd = std::getenv("PWD");
+    ASSERT_EQ(::chdir(folder.Linux().c_str()), 0);
+    std::vector<std::string> lines;
+    CListcheckApp::Progress progress;
+    progress.print = [&](const std::string& line) { lines.push_back(line); };
+    progress.intervalMs = 0;
+    std::string out;
+    const int status = CListcheckApp::RunCommand(false, UnmapPath(folder.Linux("lists/l.xfl")), out, "lists/l.xfl",
+                                                 progress);
+    if (cwd) static_cast<void>(::chdir(cwd));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("\nlists/data/gone.txt: Cannot read the file\n"), std::string::npos) << out;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Listcheck: 2 of 2 files, 3 MB, [0-9]+ MB/s"))) << lines.back();
 }

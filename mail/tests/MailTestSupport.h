@@ -141,3 +141,17 @@ inline std::vector<std::string> MailLogLines(const std::string& bytes)
         lines.push_back(bytes.substr(start, end - start));
     return lines;
 }
+
+// A text as one shell word.
+inline std::string MailShellQuote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+#ifdef VELMORA_SOURCE_DIR
+// scripts/mail-server, quoted for the shell.
+inline std::string MailServerScript() { return MailShellQuote(std::string(VELMORA_SOURCE_DIR) + "/scripts/mail-server"); }
+#endif
+

@@ -1,0 +1,84 @@
+// Logs in to a POP3 mailbox (STLS first when the server offers it), counts
+// its messages, fetches one at a time as raw text, deletes, quits. Each step
+// is reported to a window ("MESSAGES_POP"). The password is sent only as the
+// PASS command, and is wiped with the client.
+#pragma once
+
+#include <string>
+
+#include "CMailReplyReader.h"
+#include "CString.h"
+#include "CTimeoutSocket.h"
+#include "Types.h"
+
+class CWnd;
+
+class CPop3Client {
+public:
+    // Progress codes (wParam of "MESSAGES_POP").
+    enum Progress {
+        kConnecting = 1, kConnected = 2, kDisconnecting = 3, kDisconnected = 4, kPercent = 11, kWaiting = 12,
+        kError = 13, kSendingUser = 15, kUserAccepted = 16, kSendingPass = 17, kLoggedIn = 18, kSendingStat = 19,
+        kCount = 20, kSendingDele = 21, kDeleAnswered = 22, kSendingList = 25, kSize = 26, kSendingRetr = 27,
+        kArriving = 28, kReceived = 29,
+    };
+    // Last error codes.
+    enum Error {
+        kNoError = 0, kNoSocket = 1, kNoConnection = 2, kBadGreeting = 3, kUserRefused = 4, kPassRefused = 5,
+        kStatRefused = 6, kRetrieveRefused = 7, kDeleRefused = 8, kQuitRefused = 9, kClosedByServer = 10,
+        kSendFailed = 11, kReceiveFailed = 12,
+    };
+
+    explicit CPop3Client(CWnd* window = nullptr);
+    // Quit when connected; the password wiped.
+    virtual ~CPop3Client();
+    CPop3Client(const CPop3Client&) = delete;
+    CPop3Client& operator=(const CPop3Client&) = delete;
+
+    void SetTimeout(DWORD milliseconds) { m_timeout = milliseconds; }
+
+    // A null host keeps the stored host and port; a null user or password
+    // keeps the stored one.
+    [[nodiscard]] bool Login(const char* host, int port, const char* user, const char* password);
+    [[nodiscard]] bool Stat(WORD& count);
+    [[nodiscard]] bool Retrieve(WORD number, CString& message);
+    [[nodiscard]] bool Delete(WORD number);
+    [[nodiscard]] bool Quit();
+
+    int GetLastError() const { return m_lastError; }
+    bool IsConnected() const { return m_connected != 0; }
+    const CString& GetLastReply() const { return m_lastReply; }
+    // Why TLS failed (error 2), for the log; empty otherwise.
+    const CString& GetTlsError() const { return m_tlsError; }
+
+    // One status line within the time-out; "-ERR" sets error.
+    [[nodiscard]] bool ReadReply(int error);
+
+protected:
+    [[nodiscard]] bool SetReceiveTimeout();
+    void Notify(int code, LPARAM value);
+    bool SetError(int code);
+
+private:
+    [[nodiscard]] bool SendLine(const CString& line);
+    [[nodiscard]] bool SendPassword();
+    // One status line: false with error 10 or 12 set.
+    [[nodiscard]] bool ReceiveStatus(std::string& line);
+    [[nodiscard]] bool StartTlsIfOffered();
+    bool Fail(int code);  // error, socket closed, false
+    void CloseSocket();
+
+    CString m_host;
+    int m_port = 110;
+    CString m_user;
+    CString m_password;
+    int m_connected = 0;
+    CTimeoutSocket m_socket;
+    CMailReplyReader m_reader;
+    CString m_lastReply;
+    int m_lastError = 0;
+    CWnd* m_pWnd;
+    DWORD m_timeout;
+    CString m_tlsError;
+    bool m_wholeReply = false;  // a timer started for a whole message runs
+};

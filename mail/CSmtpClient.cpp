@@ -1,0 +1,360 @@
+#include "CSmtpClient.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "CException.h"
+#include "CFile.h"
+#include "CWnd.h"
+#include "CxThreadLog.h"
+#include "LocalHost.h"
+#include "MailAccount.h"
+#include "MailCommand.h"
+#include "MailThread.h"
+
+namespace {
+
+constexpr int kChunk = 2048;
+constexpr int kReceiveBuffer = 1024;
+constexpr DWORD kReadErrorPlace = 535;
+
+// Every line that begins with "." gets one more in front (transparency); a
+// line begins the body or follows a LF.
+std::string DotStuff(const char* body)
+{
+    std::string out;
+    const size_t length = std::strlen(body);
+    out.reserve(length + length / 64 + 1);
+    bool lineStart = true;
+    for (size_t i = 0; i < length; ++i) {
+        if (lineStart && body[i] == '.') out += '.';
+        out += body[i];
+        lineStart = body[i] == '\n';
+    }
+    return out;
+}
+
+bool IsStartTls(const std::string& line)
+{
+    std::string word = line.substr(0, line.find(' '));
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "STARTTLS";
+}
+
+}  // namespace
+
+CSmtpClient::CSmtpClient(std::atomic<BYTE>* stop, std::atomic<BYTE>* suspend, std::atomic<LONG>* percent)
+    : m_stop(stop), m_suspend(suspend), m_percent(percent), m_timeout(GetMailTimeout())
+{
+    if (m_percent) *m_percent = 0;
+}
+
+CSmtpClient::~CSmtpClient()
+{
+    if (m_connected) (void)Quit();
+}
+
+bool CSmtpClient::Check()
+{
+    if (m_stop && m_stop->exchange(0) != 0) {
+        m_connected = false;
+        return false;
+    }
+    if (m_suspend && m_suspend->exchange(0) != 0) SuspendMailThread();
+    return true;
+}
+
+void CSmtpClient::NotifyWindow(int code, LPARAM value)
+{
+    if (m_pWnd) NotifyMailWindow(m_pWnd, GetSmtpProgressMessage(), code, value);
+}
+
+void CSmtpClient::NotifyCallback(int code, LPARAM value)
+{
+    if (m_callback) m_callback(code, static_cast<LONG>(value));
+}
+
+void CSmtpClient::Notify(int code, LPARAM value)
+{
+    NotifyWindow(code, value);
+    NotifyCallback(code, value);
+}
+
+bool CSmtpClient::SetError(int code)
+{
+    m_lastError = code;
+    if (code != 0) Notify(kError, code);
+    return false;
+}
+
+bool CSmtpClient::SetReceiveTimeout()
+{
+    if (m_socket.SetReceiveTimeout(m_timeout)) return true;
+    return SetError(kNoSocket);
+}
+
+void CSmtpClient::CloseSocket()
+{
+    m_socket.Close();
+    m_reader.Clear();
+}
+
+bool CSmtpClient::Fail(int code)
+{
+    SetError(code);
+    CloseSocket();
+    return false;
+}
+
+bool CSmtpClient::SendLine(const CString& line)
+{
+    const CString text = line + "\r\n";
+    return m_socket.Send(text.c_str(), text.GetLength()) == text.GetLength();
+}
+
+bool CSmtpClient::Receive(int& code)
+{
+    m_socket.StartTimer(m_timeout);
+    CMailReplyReader::Status status;
+    char buffer[kReceiveBuffer];
+    while ((status = m_reader.TakeSmtpReply(code, m_replyLines)) == CMailReplyReader::Status::More) {
+        const int n = m_socket.Receive(buffer, sizeof buffer);
+        if (n == SOCKET_ERROR || n == 0) {
+            (void)m_socket.StopTimer();
+            return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
+        }
+        m_reader.Append(buffer, static_cast<size_t>(n));
+    }
+    (void)m_socket.StopTimer();
+    if (status == CMailReplyReader::Status::Done) return true;
+    // The dialogue is lost: nothing more is read from this peer.
+    SetError(kReceiveFailed);
+    CloseSocket();
+    return false;
+}
+
+bool CSmtpClient::ReadReply(int expected, int error)
+{
+    if (!Check()) return false;
+    SetError(0);
+    int code = 0;
+    const bool received = Receive(code);
+    if (!Check()) return false;
+    if (!received) return false;
+    if (code == expected) return true;
+    return SetError(error);
+}
+
+bool CSmtpClient::Greet()
+{
+    char name[129] = {};
+    char address[260] = {};
+    (void)GetLocalHostNameAndAddress(name, sizeof name, address, sizeof address);
+    CString local(name);
+    if (local.IsEmpty() || !IsCommandValueSafe(local, " <>")) local = "localhost";
+
+    if (!SendLine("EHLO " + local)) {
+        if (!Check()) return false;
+        return Fail(kSendFailed);
+    }
+    if (!Check()) return false;
+    SetError(0);
+    int code = 0;
+    if (!Receive(code)) {
+        CloseSocket();
+        return false;
+    }
+    if (code != 250) {
+        if (!SendLine("HELO " + local)) {
+            if (!Check()) return false;
+            return Fail(kSendFailed);
+        }
+        if (!ReadReply(250, kHeloRefused)) {
+            CloseSocket();
+            return false;
+        }
+        return true;
+    }
+    bool startTls = false;
+    for (size_t i = 1; i < m_replyLines.size(); ++i) startTls = startTls || IsStartTls(m_replyLines[i]);
+    if (!startTls) return true;
+
+    // STARTTLS: what came before the handshake is never read as a reply.
+    if (!SendLine("STARTTLS")) return Fail(kSendFailed);
+    if (!Receive(code)) {
+        CloseSocket();
+        return false;
+    }
+    if (code != 220) {
+        m_tlsError = "TLS: STARTTLS refused";
+        return Fail(kNoConnection);
+    }
+    m_reader.Clear();
+    m_socket.StartTimer(m_timeout);
+    const BOOL secured = m_socket.StartTls(m_host, GetMailCaFile(), m_tlsError);
+    (void)m_socket.StopTimer();
+    if (!secured) return Fail(kNoConnection);
+    if (!SendLine("EHLO " + local)) return Fail(kSendFailed);
+    if (!ReadReply(250, kHeloRefused)) {
+        CloseSocket();
+        return false;
+    }
+    return true;
+}
+
+bool CSmtpClient::Connect(const char* host, WORD port)
+{
+    if (!Check()) return false;
+    SetError(0);
+    m_tlsError.Empty();
+    if (!host || !*host) return SetError(kNoConnection);
+    if (m_connected) (void)Quit();
+    m_host = host;
+    m_port = port;
+
+    if (!Check()) return false;
+    CloseSocket();
+    if (!m_socket.Create()) {
+        if (!Check()) return false;
+        return Fail(kNoSocket);
+    }
+    if (!Check()) return false;
+    (void)SetReceiveTimeout();
+    if (!Check()) return false;
+    Notify(kConnecting, 0);
+    m_socket.StartTimer(m_timeout);
+    const BOOL connected = m_socket.Connect(m_host, m_port);
+    (void)m_socket.StopTimer();
+    if (!connected) {
+        if (!Check()) return false;
+        return Fail(kNoConnection);
+    }
+    if (!Check()) return false;
+    Notify(kWaiting, 0);
+    if (!ReadReply(220, kBadGreeting)) {
+        CloseSocket();
+        return false;
+    }
+    if (!Check()) return false;
+    if (!Greet()) return false;
+    if (!Check()) return false;
+    Notify(kConnected, 0);
+    m_connected = true;
+    return true;
+}
+
+bool CSmtpClient::SendMail(const CString& from, const CString& to, const char* body)
+{
+    if (m_percent) *m_percent = 0;
+    if (!Check()) return false;
+    SetError(0);
+    if (!m_connected) return SetError(kNotConnected);
+    // A value that would end the command line or the address is never sent.
+    if (!IsCommandValueSafe(from, "<>") || !IsCommandValueSafe(to, "<>")) return SetError(kSendFailed);
+    if (!body) body = "";
+
+    if (!Check()) return false;
+    Notify(kMailFrom, 0);
+    if (!SendLine("MAIL FROM: <" + from + ">")) return SetError(kSendFailed);
+    if (!Check()) return false;
+    Notify(kWaiting, 0);
+    if (!ReadReply(250, kRefused)) return false;
+
+    if (!Check()) return false;
+    Notify(kRcptTo, 0);
+    if (!Check()) return false;
+    if (!SendLine("RCPT TO: <" + to + ">")) return SetError(kSendFailed);
+    if (!Check()) return false;
+    Notify(kWaiting, 0);
+    if (!ReadReply(250, kRecipientRefused)) return false;
+
+    if (!Check()) return false;
+    Notify(kData, 0);
+    if (!SendLine("DATA")) return SetError(kSendFailed);
+    if (!ReadReply(354, kRefused)) return false;
+
+    if (!Check()) return false;
+    const std::string stuffed = DotStuff(body);
+    const long long total = static_cast<long long>(stuffed.size());
+    if (!Check()) return false;
+    NotifyWindow(kBodyLength, static_cast<LPARAM>(total));
+    NotifyWindow(kBodyStarts, 0);
+    NotifyCallback(kBodyLength, static_cast<LPARAM>(total));
+    NotifyCallback(kBodyStarts, 0);
+
+    long long sent = 0;
+    while (sent < total) {
+        if (!Check()) return false;
+        const LONG percent = static_cast<LONG>(sent * 100 / total);
+        if (m_percent) *m_percent = percent;
+        Notify(kPercent, percent);
+        const int chunk = static_cast<int>(std::min<long long>(total - sent, kChunk));
+        if (m_socket.Send(stuffed.data() + sent, chunk) != chunk) return SetError(kSendFailed);
+        sent += chunk;
+    }
+    if (!Check()) return false;
+    // The body's own last line end is the first of the terminator's: the
+    // server keeps the body as it was given.
+    const bool lineEnded = stuffed.empty() || stuffed.ends_with("\r\n");
+    const char* terminator = lineEnded ? ".\r\n" : "\r\n.\r\n";
+    const int terminatorLength = lineEnded ? 3 : 5;
+    if (m_socket.Send(terminator, terminatorLength) != terminatorLength) return SetError(kSendFailed);
+    if (!Check()) return false;
+    Notify(kWaiting, 0);
+    if (!Check()) return false;
+    if (!ReadReply(250, kRefused)) return false;
+
+    if (m_percent) *m_percent = 100;
+    NotifyWindow(kAccepted, 0);
+    NotifyWindow(kPercent, 100);
+    NotifyCallback(kAccepted, 0);
+    NotifyCallback(kPercent, 100);
+    return true;
+}
+
+bool CSmtpClient::SendFile(const CString& from, const CString& to, const char* path)
+{
+    SetError(0);
+    CFile file;
+    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return SetError(kCannotOpen);
+    std::unique_ptr<char[]> buffer;
+    try {
+        const ULONGLONG length = file.GetLength();
+        if (length == 0) return SetError(kFileEmpty);
+        if (length >= 0x7FFFFFFF) return SetError(kNoMemory);
+        buffer.reset(new (std::nothrow) char[length + 1]);
+        if (!buffer) return SetError(kNoMemory);
+        if (file.Read(buffer.get(), static_cast<UINT>(length)) != length) return SetError(kRecipientRefused);
+        buffer[length] = '\0';
+        file.Close();
+    } catch (CException& e) {
+        LogException(kReadErrorPlace, e);
+        return SetError(kRecipientRefused);
+    }
+    return SendMail(from, to, buffer.get());
+}
+
+bool CSmtpClient::Quit()
+{
+    if (!Check()) return false;
+    SetError(0);
+    if (!m_connected) return true;
+    if (!Check()) return false;
+    Notify(kDisconnecting, 0);
+    if (!SendLine("QUIT")) {
+        m_connected = false;
+        return Fail(kSendFailed);
+    }
+    if (!Check()) return false;
+    Notify(kWaiting, 0);
+    const bool r = ReadReply(221, kQuitRefused);
+    CloseSocket();
+    m_connected = false;
+    if (!Check()) return false;
+    Notify(kDisconnected, 0);
+    return r;
+}

@@ -1,0 +1,31 @@
+// The stream socket of the SMTP and POP3 clients: a blocking call ends when
+// the time-out its owner started runs out, or when the thread is sent the
+// cancel message 0x0401; the socket is then closed.
+#pragma once
+
+#include "CSocket.h"
+#include "Types.h"
+
+// Posted to a thread (or one of its windows) to end its blocking mail call.
+constexpr UINT WM_MAIL_CANCEL = 0x0401;
+
+class CTimeoutSocket : public CSocket {
+public:
+    CTimeoutSocket() = default;
+    // Kills a running timer.
+    ~CTimeoutSocket() override;
+
+    // The next blocking calls end after ms milliseconds.
+    void StartTimer(UINT ms);
+    // True when no timer runs any more.
+    bool StopTimer();
+
+protected:
+    // The timer ran out, or the cancel message came: the call is cancelled,
+    // the socket closed (OnTimeout), the message consumed. Other messages stay.
+    BOOL OnMessagePending() override;
+    virtual void OnTimeout();
+
+private:
+    UINT m_nTimerID = 0;
+};

@@ -1,0 +1,28 @@
+// Why the last failed operation of this thread failed, in words for a person:
+// the file (as the libraries name it) and the reason. Operations that answer
+// only true or false record it where they fail; a caller clears it before the
+// call and reads it after a failure.
+#pragma once
+
+#include "Export.h"
+
+#include <string>
+
+#include "CString.h"
+
+class CException;
+
+struct FailureCause {
+    CString file;        // empty when the failure concerns no file
+    std::string reason;  // empty when nothing was recorded
+    bool IsEmpty() const { return reason.empty(); }
+};
+
+VELMORA_EXPORT void SetFailureCause(const CString& file, const std::string& reason);
+// The file and a short reason from a platform exception; file stands in when
+// the exception names none.
+VELMORA_EXPORT void SetFailureCause(const CException& error, const CString& file);
+// The reason for a Win32 error code ("No such file or directory").
+VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
+VELMORA_EXPORT FailureCause GetFailureCause();
+VELMORA_EXPORT void ClearFailureCause();
