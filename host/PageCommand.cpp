@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CPRXOCXCtrl.h"
+#include "CWnd.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
@@ -96,6 +97,15 @@ int PageCommand(int argc, char** argv)
         CGtkNotifier notifier;
         notifier.SetParent(GTK_WINDOW(window));
         SetNotifier(&notifier);
+        // The host's main window, as the page finds it: GTK's activation of
+        // the window reaches it as WM_ACTIVATEAPP.
+        CWnd mainWindow;
+        mainWindow.CreateEx(0, "CourseHost", "Course page", 0, RECT{0, 0, 800, 600}, nullptr, 0);
+        AfxSetMainWnd(&mainWindow);
+        g_signal_connect(window, "notify::is-active", G_CALLBACK(+[](GObject* w, GParamSpec*, gpointer data) {
+                             static_cast<CWnd*>(data)->SendMessage(WM_ACTIVATEAPP, gtk_window_is_active(GTK_WINDOW(w)) ? 1 : 0, 0);
+                         }),
+                         &mainWindow);
         {
             CWebPageSite site;
             HostEvents host;
@@ -158,6 +168,9 @@ int PageCommand(int argc, char** argv)
             control.DestroyControlWindow();
         }
         SetNotifier(nullptr);
+        g_signal_handlers_disconnect_by_data(window, &mainWindow);
+        AfxSetMainWnd(nullptr);
+        mainWindow.DestroyWindow();
         gtk_widget_destroy(window);
     }
     return rc;
