@@ -1,6 +1,7 @@
 #include "CPageSite.h"
 
 #include "CDuze1602Driver.h"
+#include "CWnd.h"
 #include "ModuleLoader.h"
 
 CPageSite::CPageSite() : m_uiThread(std::this_thread::get_id()) {}
@@ -18,6 +19,12 @@ bool CPageSite::CreateSpeechObject(CDuze1602Driver& driver)
 void CPageSite::OnBoxChanged(CTextBoxWindow&, CTextBoxWindow::CHANGE) {}
 
 void CPageSite::OnBoxDestroyed(CTextBoxWindow&) {}
+
+HWND CPageSite::GetMainWindow()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
+}
 
 bool CPageSite::SendToUiThread(std::function<void()> work)
 {

@@ -15,6 +15,7 @@
 
 #include "IFlashMovie.h"
 #include "MessageQueue.h"
+#include "WindowMessages.h"
 #include "CTextBoxWindow.h"
 
 class CDuze1602Driver;
@@ -36,6 +37,9 @@ public:
     virtual void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change);
     // What the boxes draw on; none: Cairo images.
     virtual CxUnicodeEdit::DCFactory GetBoxDCFactory() { return {}; }
+    // The host's main window, which the page watches for the application's
+    // activation; by default the main window of the program (AfxGetMainWnd).
+    virtual HWND GetMainWindow();
     // A box is about to be destroyed.
     virtual void OnBoxDestroyed(CTextBoxWindow& box);
 

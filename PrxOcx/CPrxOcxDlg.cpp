@@ -145,11 +145,14 @@ BOOL CPrxOcxDlg::OnInitDialog()
     m_Flash.SetMenu(false);
     m_Flash.Play();
     CreateReco();
+    m_ActivateHook.SetOwner(this);
+    if (!m_ActivateHook.IsHooked()) m_ActivateHook.HookWindow(m_site->GetMainWindow());
     return TRUE;
 }
 
 void CPrxOcxDlg::OnDestroy()
 {
+    if (m_ActivateHook.IsHooked()) m_ActivateHook.Unhook();
     ReleaseReco();
 }
 

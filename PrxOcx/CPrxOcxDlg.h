@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CActivateHook.h"
 #include "CDuze1602Driver.h"
 #include "CRecoEventSink.h"
 #include "CShockwaveFlash.h"
@@ -109,6 +110,7 @@ public:
     const RECT& GetClientRect() const { return m_client; }
     CDuze1602Driver& GetRecoDriver() { return m_Reco; }
     CRecoEventSink& GetRecoSink() { return m_RecoSink; }
+    CActivateHook& GetActivateHook() { return m_ActivateHook; }
 
 private:
     BOOL OnInitDialog();
@@ -138,6 +140,7 @@ private:
     CRecoEventSink m_RecoSink;
     DWORD m_dwRecoCookie = 0;
     int m_nRecoEvent = 1;
+    CActivateHook m_ActivateHook;
     CStringArray m_QueuedNames;
     CStringArray m_QueuedValues;
     BYTE m_bUseSocket = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CPRXOCXCtrl.h"
+#include "CWnd.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
@@ -47,6 +48,8 @@ public:
     }
 };
 
+}  // namespace
+
 void PrintPageHelp()
 {
     std::printf(
@@ -57,8 +60,6 @@ void PrintPageHelp()
         "\n"
         "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
 }
-
-}  // namespace
 
 int PageCommand(int argc, char** argv)
 {
@@ -106,6 +107,15 @@ int PageCommand(int argc, char** argv)
         CGtkNotifier notifier;
         notifier.SetParent(GTK_WINDOW(window));
         SetNotifier(&notifier);
+        // The host's main window, as the page finds it: GTK's activation of
+        // the window reaches it as WM_ACTIVATEAPP.
+        CWnd mainWindow;
+        mainWindow.CreateEx(0, "CourseHost", "Course page", 0, RECT{0, 0, 800, 600}, nullptr, 0);
+        AfxSetMainWnd(&mainWindow);
+        g_signal_connect(window, "notify::is-active", G_CALLBACK(+[](GObject* w, GParamSpec*, gpointer data) {
+                             static_cast<CWnd*>(data)->SendMessage(WM_ACTIVATEAPP, gtk_window_is_active(GTK_WINDOW(w)) ? 1 : 0, 0);
+                         }),
+                         &mainWindow);
         {
             CWebPageSite site;
             HostEvents host;
@@ -168,6 +178,9 @@ int PageCommand(int argc, char** argv)
             control.DestroyControlWindow();
         }
         SetNotifier(nullptr);
+        g_signal_handlers_disconnect_by_data(window, &mainWindow);
+        AfxSetMainWnd(nullptr);
+        mainWindow.DestroyWindow();
         gtk_widget_destroy(window);
     }
     return rc;

@@ -6,3 +6,4 @@
 // args: what follows "page" on the command line. The exit code: 0 shown
 // (and closed), 1 a failure, 2 a usage error.
 int PageCommand(int argc, char** argv);
+void PrintPageHelp();

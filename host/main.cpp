@@ -585,11 +585,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "conjugate") PrintConjugateHelp();
     else if (command == "export") PrintExportHelp();
     else if (command == "dict") PrintDictHelp();
-    else if (command == "page") {
-        char help[] = "--help";
-        char* args[] = {help};
-        PageCommand(1, args);
-    }
+    else if (command == "page") PrintPageHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;

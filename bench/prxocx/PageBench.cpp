@@ -39,7 +39,7 @@ bool PumpUntil(const std::function<bool()>& done, int seconds = 60)
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        g_main_context_iteration(nullptr, TRUE);
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(200);
     }
     return true;
 }
