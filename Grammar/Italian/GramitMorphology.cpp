@@ -634,6 +634,8 @@ LONG Enclitics(char* caller, const char* w, size_t n, WORD matched, bool& stop)
 
 // --- Derivations ------------------------------------------------------------------------
 
+LONG Suffixes(const char* w, size_t n, bool only19, bool& stop);
+
 LONG Mente(const char* w, size_t n)
 {
     if (n < 9 || !EndsWith(w, n, "mente")) return kNotFound;
@@ -642,7 +644,19 @@ LONG Mente(const char* w, size_t n)
     std::memcpy(adj, w, s);
     adj[s] = 0;
     const char c = adj[s - 1];
-    if ((c == 'l' || c == 'r') && s >= 2 && !IsConsonant(adj[s - 2])) {
+    bool superlative = false;
+    if (!g_bSpellLookup && n >= 14 && EndsWith(adj, s, "issima")) {
+        bool stop = false;
+        const WORD flags = g_nDerivationFlags;
+        if (Suffixes(adj, s, true, stop) != kNotFound) {
+            std::strcpy(adj, g_szBaseForm);
+            s = std::strlen(adj);
+            superlative = true;
+        }
+        g_nDerivationFlags = flags;
+    }
+    if (superlative) {
+    } else if ((c == 'l' || c == 'r') && s >= 2 && !IsConsonant(adj[s - 2])) {
         adj[s++] = 'e';
         adj[s] = 0;
     } else if (c == 'a') {
@@ -712,6 +726,105 @@ LONG Abile(const char* w, size_t n)
     if (w[n - 1] == 'i') g_nReadingHint = 1;
     SetBase(inf);
     return r + 0x30000;
+}
+
+// List A: a derivational suffix on a listed base. stop: the ladder ends
+// with the word unknown. only19: the -issimamente step's item 19 alone.
+LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
+{
+    if (n <= 4 || !g_aTenseMarks[0] || g_aTenseMarks[0] >= kGramitTenseTextOffset + g_nTenseTextLength) return kNotFound;
+    const char* p = reinterpret_cast<const char*>(g_pTenseBlock + g_aTenseMarks[0]);
+    const char* end = reinterpret_cast<const char*>(g_pTenseBlock + kGramitTenseTextOffset + g_nTenseTextLength);
+    const int first = only19 ? 19 : g_bSpellLookup ? 17 : 0;
+    const int last = only19 ? 19 : g_bSpellLookup ? 21 : 27;
+    const char lastLetter = w[n - 1];
+    if (!IsAeio(lastLetter)) return kNotFound;
+    for (int item = 0; item <= last && p < end; ++item) {
+        const size_t L = strnlen(p, static_cast<size_t>(end - p));
+        const char* s = p;
+        p += L + 1;
+        if (item < first || L < 2 || n < L + 2) continue;
+        if (std::memcmp(w + n - L, s, L - 1) != 0 || w[n - L - 1] == s[0]) continue;
+        g_nDerivationFlags = only19 ? 0x20 : item <= 18 ? 0x40 : 0x80;
+        char base[40];
+        size_t bl = n - L;
+        std::memcpy(base, w, bl);
+        const bool iOrE = s[0] == 'i' || s[0] == 'e';
+        bool hRemoved = false;
+        if (bl >= 2 && base[bl - 1] == 'h' && (base[bl - 2] == 'c' || base[bl - 2] == 'g') && iOrE) {
+            if (lastLetter == 'i' || lastLetter == 'e') {
+                base[bl++] = lastLetter;
+            } else {
+                base[bl - 1] = lastLetter;
+                hRemoved = true;
+            }
+        } else {
+            base[bl++] = lastLetter;
+        }
+        base[bl] = 0;
+        const bool cg = (w[n - L - 1] == 'c' || w[n - L - 1] == 'g') && iOrE;
+        LONG r = Lookup(base);
+        if (r != kNotFound && ClassAt(0) == 0x80 && (g_aWordAnalysis[1] & 0x10)) r = kNotFound;
+        bool inflected = false;
+        if (r == kNotFound) {
+            r = GramitAnalyseInflection(base);
+            inflected = r != kNotFound;
+        }
+        if (item >= 19 && (r == kNotFound || ClassAt(0) == 0x40)) {
+            LONG q = 1000000;
+            char copy[40];
+            std::strcpy(copy, base);
+            if (GramitAnalyseParticiple(copy, static_cast<short>(bl), 1000, "", &q) == 2) {
+                const BYTE a[4] = {0x8C, 0x07, 0x00, static_cast<BYTE>((g_nParticipleBits << 6) | 1)};
+                std::memcpy(g_aWordAnalysis, a, 4);
+                g_nWordAnalysisLength = 4;
+                r = q;
+            }
+        }
+        if (r == kNotFound) {
+            for (const char v : {'e', 'o'}) {
+                base[bl - 1] = v;
+                r = Lookup(base);
+                if (r != kNotFound && ClassAt(0) == 0xC0) r = kNotFound;
+                if (r != kNotFound) break;
+            }
+        }
+        if (r == kNotFound && s[0] == 'i') {
+            if (hRemoved) base[bl - 1] = 'h';
+            else --bl;
+            std::strcpy(base + bl, "io");
+            r = Lookup(base);
+        }
+        if (r == kNotFound) return kNotFound;
+        const BYTE* a = g_aWordAnalysis;
+        const BYTE k = ClassAt(0);
+        if (k == 0x80) {
+            if (g_bSpellLookup && item < 19) return kNotFound;
+            if ((a[0] & 0x1C) != 0x10 && (a[0] & 0x1C) != 0x0C) return kNotFound;
+            if (item == 19 && (a[0] & 1)) return kNotFound;
+            if (cg && g_nWordAnalysisLength > 2) {
+                const int code = a[2] & 0x0F;
+                if (code == 8 && !(g_nWordAnalysisLength > 4 && (a[4] & 0xE0) == 0x40)) return kNotFound;
+                if (code == 5 && (w[n - L - 1] == 'c' || w[n - L - 1] == 'g')) return kNotFound;
+            }
+            g_nWordAnalysisLength = 4;
+            g_nReadingHint = lastLetter == 'a' ? 2 : lastLetter == 'e' ? 3 : lastLetter == 'i' ? 4 : 0;
+        } else if (k == 0xC0) {
+            if (g_bSpellLookup && item >= 17) return kNotFound;
+            if ((a[0] & 0x0C) == 8 || (item == 19 && !(a[0] & 0x02))) return kNotFound;
+            g_nReadingHint = static_cast<BYTE>((bl > 0 && base[bl - 1] == 'e' ? 0x80 : 0) +
+                                               (lastLetter == 'e' || lastLetter == 'i' ? 1 : 0));
+        } else {
+            continue;
+        }
+        if (!inflected) SetBase(base);
+        if (item < 17 || item > 21) {
+            stop = true;
+            return kNotFound;
+        }
+        return r + (r > 0x10000 ? item - 6 : item - 10) * 0x10000;
+    }
+    return kNotFound;
 }
 
 LONG Numbers(const char* w, size_t n)
@@ -862,6 +975,9 @@ LONG Ladder(char* caller, char* w, size_t n)
     if (r != kNotFound) return r;
     r = Abile(w, n);
     if (r != kNotFound) return r;
+    bool unknown = false;
+    r = Suffixes(w, n, false, unknown);
+    if (r != kNotFound || unknown) return r;
     r = Numbers(w, n);
     if (r != kNotFound) return r;
     ForeignEndings(w, n);
