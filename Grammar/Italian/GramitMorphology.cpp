@@ -827,6 +827,44 @@ LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
     return kNotFound;
 }
 
+// List B: a prefix on a listed word (outside correction mode).
+LONG Prefixes(const char* w, size_t n)
+{
+    if (g_bSpellLookup || n <= 4 || !g_pPrefixList) return kNotFound;
+    const char* p = g_pPrefixList;
+    const char* end = reinterpret_cast<const char*>(g_pTenseBlock + kGramitTenseTextOffset + g_nTenseTextLength);
+    for (int item = 0; item < 20 && p < end; ++item) {
+        const size_t m = strnlen(p, static_cast<size_t>(end - p));
+        const char* prefix = p;
+        p += m + 1;
+        if (m == 0 || m >= n || std::memcmp(w, prefix, m) != 0) continue;
+        const char* rest = w + m;
+        if (!IsConsonant(prefix[m - 1])) {
+            if (!IsConsonant(rest[0])) continue;
+            if (item == 15 && !(rest[1] && IsConsonant(rest[1]))) continue;
+        }
+        if (m >= 3) g_nDerivationFlags = 0x40;
+        char remainder[32];
+        std::strcpy(remainder, rest);
+        LONG r = Lookup(remainder);
+        if (r == kNotFound) r = GramitAnalyseInflection(remainder);
+        if (r != kNotFound) {
+            if (m < 3) return kNotFound;
+            if ((ClassAt(0) == 0xC0 || ClassAt(0) == 0x80) && g_nWordAnalysisLength > 4) g_nWordAnalysisLength = 4;
+            if (item == 19) continue;
+        } else {
+            const size_t rl = std::strlen(remainder);
+            remainder[rl - 1] = 'o';
+            r = Lookup(remainder);
+            if (r == kNotFound || ClassAt(0) != 0x40 || g_nWordAnalysisLength < 2 ||
+                (g_aWordAnalysis[1] & 0xE0) != 0x80 || (g_aWordAnalysis[1] & 0x18) != 0x08)
+                return kNotFound;
+        }
+        return r + (r > 0x10000 ? item + 36 : item + 17) * 0x10000;
+    }
+    return kNotFound;
+}
+
 LONG Numbers(const char* w, size_t n)
 {
     if (!g_bSpellLookup && n > 6 && GramitIsNumberWord(w) == 1) {
@@ -978,6 +1016,8 @@ LONG Ladder(char* caller, char* w, size_t n)
     bool unknown = false;
     r = Suffixes(w, n, false, unknown);
     if (r != kNotFound || unknown) return r;
+    r = Prefixes(w, n);
+    if (r != kNotFound) return r;
     r = Numbers(w, n);
     if (r != kNotFound) return r;
     ForeignEndings(w, n);

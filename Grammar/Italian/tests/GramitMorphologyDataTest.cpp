@@ -18,6 +18,7 @@
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
 #include "GramitTestSupport.h"
+#include "GramitTextCodes.h"
 #include "ItalienVerbiste.h"
 #include "PathMap.h"
 
@@ -148,4 +149,87 @@ TEST_F(GramitMorphologyData, HunspellFormsAnalyseToTheirLemma)
     ASSERT_GT(total, 500);
     EXPECT_GE(found * 100, total * 95) << found << " of " << total << "; missed: " << missed;
     std::printf("it_IT forms analysed to their lemma: %d of %d\n", found, total);
+}
+
+namespace {
+
+// verbiste's simple-tense titles.
+const char* const kGmdTitles[] = {
+    "- indicative present:",   "- indicative imperfect:", "- indicative past:",  "- indicative future:",
+    "- conditional present:",  "- subjunctive present:",  "- subjunctive imperfect:", "- imperative present:",
+    "- gerund present:",
+};
+
+// Whether the current analysis names the infinitive: the result is its
+// entry, the base form is it, or a link of the analysis points to it.
+bool GmdNamesInfinitive(LONG result, LONG entry, const std::string& infinitive)
+{
+    if (result == kGramitNotFound) return false;
+    if ((result & 0xFFFF) == entry || infinitive == g_szBaseForm) return true;
+    for (DWORD i = 0; i + 3 <= g_nWordAnalysisLength;) {
+        const BYTE* r = g_aWordAnalysis + i;
+        if ((r[0] & 0xE0) != 0x40) return false;
+        const DWORD size = 3 + (5u * r[2] + 7) / 8;
+        if (i + size > g_nWordAnalysisLength) return false;
+        char inf[48];
+        GramitInfinitive(r, inf);
+        if (infinitive == inf) return true;
+        i += size;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
+{
+    const SortieVerbiste& sortie = Verbiste();
+    ASSERT_EQ(sortie.statutListe, 0) << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
+    ASSERT_EQ(sortie.statutConjugaisons, 0);
+    std::set<std::string> verbs;
+    {
+        std::ifstream in(GmdLexicon("verbs.txt"));
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) verbs.insert(line.substr(0, line.find('\t')));
+    }
+    ASSERT_GT(verbs.size(), 240u);
+    int total = 0, found = 0;
+    std::string missed;
+    std::string verb;
+    bool simple = false;
+    for (const std::string& l : sortie.lignes) {
+        if (l.rfind("=== ", 0) == 0) {
+            verb = verbs.count(l.substr(4)) ? l.substr(4) : std::string();
+            simple = false;
+            continue;
+        }
+        if (l.rfind("- ", 0) == 0 || l == "-") {
+            simple = false;
+            for (const char* t : kGmdTitles)
+                if (l == t) simple = true;
+            continue;
+        }
+        if (!simple || verb.empty()) continue;
+        const std::string infinitive = Gmd1252(verb);
+        char copy[64] = {};
+        std::strncpy(copy, infinitive.c_str(), sizeof copy - 1);
+        const LONG entry = GramitLookupWord(copy);
+        std::istringstream forms(l);
+        std::string form;
+        while (std::getline(forms, form, ',')) {
+            while (!form.empty() && form[0] == ' ') form.erase(0, 1);
+            const std::string f = Gmd1252(form);
+            if (!GmdPlainWord(f)) continue;
+            ++total;
+            if (GmdNamesInfinitive(GmdAnalyse(f), entry, infinitive)) ++found;
+            else if (missed.size() < 1500) missed += form + "(" + verb + ") ";
+        }
+    }
+    ASSERT_GT(total, 5000);
+    std::printf("verbiste forms analysed to their infinitive: %d of %d\n", found, total);
+    // A floor, not yet every form: the test data lists no irregular forms as
+    // links (accadrò, accolsi), and a form that is also an adjective's
+    // (abitate) analyses to the adjective.
+    EXPECT_GE(found * 100, total * 79) << found << " of " << total << "; missed: " << missed;
 }

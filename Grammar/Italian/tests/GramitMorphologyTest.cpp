@@ -122,6 +122,12 @@ TEST_F(GramitMorphology, Ladder)
         {"ventenni", nullptr, kGramitAgeWord, 0, 0x81, -1, -1, 0},
         {"quarantesima", nullptr, kGramitOrdinalWord, 0, 2, -1, -1, 0},
         {"quarantesimu", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        // super is item 8 of list B: entry + 25 x 0x10000; on a feminine
+        // read from a masculine noun (entry + 0x10000), + 44 x 0x10000 more.
+        {"superparlare", "parlare", 0, 25 * 0x10000, 0, -1, 0x40, 0},
+        {"superragazza", "ragazzo", 0, 45 * 0x10000, 0, -1, 0x40, 0},
+        // A found word behind a prefix of two letters stays unknown.
+        {"riparlare", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
