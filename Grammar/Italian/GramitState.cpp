@@ -112,3 +112,6 @@ WORD g_bCliticFlag;
 WORD g_bAcceptAll;
 char g_szVerbText[32];
 char g_szCliticText[32];
+WORD g_nDerivationFlags;
+WORD g_nEndingCode;
+char g_szBaseForm[32];

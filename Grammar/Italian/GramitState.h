@@ -246,3 +246,10 @@ extern WORD g_bCliticFlag;
 extern WORD g_bAcceptAll;
 extern char g_szVerbText[32];
 extern char g_szCliticText[32];
+// What else the morphology leaves beside an analysis: how the word was
+// derived (0x10 a verb ending stripped, 0x90 a regular past participle,
+// 0x20 -mente, 0x40 and 0x80 a suffix or prefix), the verb-form code of the
+// ending stripped, and the infinitive or base word the reading came from.
+extern WORD g_nDerivationFlags;
+extern WORD g_nEndingCode;
+extern char g_szBaseForm[32];

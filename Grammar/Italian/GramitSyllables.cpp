@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GramitLookup.h"
+#include "GramitMorphology.h"
 #include "GramitState.h"
 #include "GramitWordForms.h"
 
@@ -28,8 +29,7 @@ void NounDivision(const char* s, int& fixed, bool& noDivision)
     if (n >= 30) return;
     char letters[32];
     std::memcpy(letters, s, n + 1);
-    GramitEncodeAccents(letters);
-    if (GramitLookupWord(letters) == kGramitNotFound || g_nWordAnalysisLength < 3 || (g_aWordAnalysis[0] & 0xE0) != 0xC0)
+    if (GramitAnalyseWord(letters) == kGramitNotFound || g_nWordAnalysisLength < 3 || (g_aWordAnalysis[0] & 0xE0) != 0xC0)
         return;
     const int k = g_aWordAnalysis[2] >> 5;
     if (k) fixed = k + 1;

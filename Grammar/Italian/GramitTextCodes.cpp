@@ -4,6 +4,7 @@
 
 #include "GramitLetters.h"
 #include "GramitLookup.h"
+#include "GramitMorphology.h"
 #include "GramitState.h"
 #include "GramitTextServices.h"
 #include "GramitWordForms.h"
@@ -159,8 +160,5 @@ void GramitResolveDerivedId(DWORD* id)
     std::memcpy(text, record, 11);
     const size_t n = std::strlen(text);
     if (n == 0 || static_cast<BYTE>(text[n - 1]) >= 0x7F) return;
-    // The word in the lexicon's letters, looked up as the morphology's
-    // first step does.
-    GramitEncodeAccents(text);
-    *id = static_cast<DWORD>(GramitLookupWord(text));
+    *id = static_cast<DWORD>(GramitAnalyseWord(text));
 }

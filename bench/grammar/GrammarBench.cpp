@@ -1,10 +1,14 @@
 // Looking words up in the Italian engine's lexicon: the test lexicon's words
 // and as many unknown ones, by GramitLookupWord and, as the reference, by
-// hunspell-it's Hunspell_spell on the same words. The test lexicon is made
-// in the build tree (by the script the ctest fixture runs) when missing.
+// hunspell-it's Hunspell_spell on the same words. Analysing words: the
+// it_IT forms of the test lemmas (unmunch), by GramitAnalyseWord and, as the
+// reference, by Hunspell_stem. The test lexicon is made in the build tree
+// (by the script the ctest fixture runs) when missing.
 #include <hunspell/hunspell.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "CLexBuilder.h"
 #include "GramitLexicon.h"
 #include "GramitLookup.h"
+#include "GramitMorphology.h"
 #include "GramitServices.h"
 #include "GramitState.h"
 #include "PathMap.h"
@@ -102,9 +107,84 @@ void RefLookup(benchmark::State& state)
     Hunspell_destroy(h);
 }
 
+// The it_IT forms of the test lexicon's lemmas (unmunch of selected.dic):
+// UTF-8 for hunspell, 1252 for the engine (plain lower-case words only).
+struct Forms {
+    std::vector<std::string> utf8;
+    std::vector<std::string> cp1252;
+};
+
+const Forms& SampleForms()
+{
+    static const Forms forms = [] {
+        Forms f;
+        (void)Sample();  // the lexicon made and opened
+        const std::string command = std::string("unmunch '") + GRAMIT_TEST_LEXICON_DIR +
+                                    "/selected.dic' /usr/share/hunspell/it_IT.aff 2>/dev/null";
+        FILE* p = ::popen(command.c_str(), "r");
+        if (!p) return f;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) {
+            std::string word(buffer);
+            while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
+            if (word.empty() || word == "qqqsentinel") continue;
+            std::string narrow;
+            bool plain = true;
+            for (size_t i = 0; i < word.size(); ++i) {
+                const auto c = static_cast<unsigned char>(word[i]);
+                if (c >= 'a' && c <= 'z') narrow += static_cast<char>(c);
+                else if (c == 0xC3 && i + 1 < word.size()) narrow += static_cast<char>(static_cast<unsigned char>(word[++i]) + 0x40);
+                else plain = false;
+            }
+            if (!plain || narrow.size() >= 30) continue;
+            f.utf8.push_back(word);
+            f.cp1252.push_back(narrow);
+        }
+        if (::pclose(p) != 0) f.utf8.clear(), f.cp1252.clear();
+        return f;
+    }();
+    return forms;
+}
+
+void OursAnalyse(benchmark::State& state)
+{
+    const Forms& f = SampleForms();
+    BENCH_EXPECT(f.cp1252.size() > 1000, "unmunch gives the it_IT forms of the test lemmas");
+    long found = 0;
+    char word[32];
+    for (auto _ : state) {
+        for (const std::string& form : f.cp1252) {
+            std::memcpy(word, form.c_str(), form.size() + 1);
+            found += GramitAnalyseWord(word) != kGramitNotFound;
+        }
+    }
+    BENCH_EXPECT(found > 0, "the engine analyses the forms");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.cp1252.size()));
+}
+
+void RefStem(benchmark::State& state)
+{
+    const Forms& f = SampleForms();
+    Hunhandle* h = Hunspell_create("/usr/share/hunspell/it_IT.aff", "/usr/share/hunspell/it_IT.dic");
+    long found = 0;
+    for (auto _ : state) {
+        for (const std::string& form : f.utf8) {
+            char** stems = nullptr;
+            const int n = Hunspell_stem(h, &stems, form.c_str());
+            found += n > 0;
+            Hunspell_free_list(h, &stems, n);
+        }
+    }
+    BENCH_EXPECT(found > 0, "hunspell-it stems the forms");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.utf8.size()));
+    Hunspell_destroy(h);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
     benchmark::RegisterBenchmark("ours/lookup", OursLookup)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
     benchmark::RegisterBenchmark("ref/lookup", RefLookup)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark("ours/analyse", OursAnalyse)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark("ref/analyse", RefStem)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
     return true;
 }();
 

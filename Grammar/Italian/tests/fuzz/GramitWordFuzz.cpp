@@ -1,6 +1,6 @@
 // Fuzzes the word services with the words a writer may type: the input, cut
 // at 80 bytes, is one word given to every service (suggestions, numerals,
-// number words, addresses, articles, the conjugator, accents and elisions,
+// number words, addresses, articles, the conjugator, the morphology, accents and elisions,
 // prefixes, syllables and hyphens, clitic checks; the input also as an
 // analysis of links), the lexicon being the committed container seed.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "GramitArticles.h"
 #include "GramitConjugation.h"
 #include "GramitLexicon.h"
+#include "GramitMorphology.h"
 #include "GramitNumberWords.h"
 #include "GramitServices.h"
 #include "GramitSession.h"
@@ -49,6 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int mood : {int{'I'}, int{'C'}, int{'M'}, int{'P'}, 4})
         if (GramitVerbForm(word, out, mood, static_cast<int>(n % 9), static_cast<int>(n % 8)) && std::strlen(out) >= 64)
             __builtin_trap();
+    {
+        char copy[81];
+        std::memcpy(copy, word, sizeof copy);
+        (void)GramitAnalyseWord(copy);
+        if (g_nWordAnalysisLength > kGramitWordAnalysisSize || std::strlen(g_szBaseForm) >= sizeof g_szBaseForm)
+            __builtin_trap();
+        std::memcpy(copy, word, sizeof copy);
+        LONG result = static_cast<LONG>(n);
+        for (short mode : {0, 1, 500, 1000})
+            (void)GramitAnalyseParticiple(copy, static_cast<short>(n < 30 ? n : 29), mode, word, &result);
+        std::memcpy(copy, word, sizeof copy);
+        (void)GramitAnalyseInflection(copy);
+    }
     (void)GramitHasForeignChar(word);
     (void)GramitPlausibleStart(word);
     (void)GramitHasKnownPrefix(word);

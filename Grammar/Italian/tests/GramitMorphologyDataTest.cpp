@@ -1,0 +1,235 @@
+// The word morphology on the test lexicon of Debian's data (the fixture
+// gramit_test_lexicon), against the it_IT forms of its lemmas (unmunch of
+// hunspell-tools with hunspell-it) and verbiste's simple tenses. Both oracles
+// are required.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CLexBuilder.h"
+#include "CConjuBibliotheque.h"
+#include "GramitLexicon.h"
+#include "GramitLookup.h"
+#include "GramitMorphology.h"
+#include "GramitTestSupport.h"
+#include "GramitTextCodes.h"
+#include "ItalienVerbiste.h"
+#include "PathMap.h"
+
+namespace {
+
+std::string GmdLexicon(const std::string& rel) { return std::string(GRAMIT_TEST_LEXICON_DIR) + "/" + rel; }
+
+std::string Gmd1252(const std::string& utf8)
+{
+    CString text;
+    return ConjuDepuisUtf8(utf8.c_str(), &text) ? std::string(static_cast<const char*>(text)) : std::string();
+}
+
+// The lemmas of LESSICO.TXT with a noun or adjective reading.
+std::set<std::string> GmdNominalLemmas()
+{
+    std::set<std::string> lemmas;
+    std::ifstream in(GmdLexicon("sources/LESSICO.TXT"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string word, kind;
+        words >> word >> kind;
+        if (kind == "noun" || kind == "adj") lemmas.insert(word);
+    }
+    return lemmas;
+}
+
+// unmunch's forms of each entry of selected.dic (entry, sentinel, ...).
+std::map<std::string, std::vector<std::string>> GmdUnmunch(bool& ran)
+{
+    std::map<std::string, std::vector<std::string>> groups;
+    std::vector<std::string> entries;
+    {
+        std::ifstream in(GmdLexicon("selected.dic"));
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line))
+            if (line != "qqqsentinel") entries.push_back(line.substr(0, line.find('/')));
+    }
+    const std::string command =
+        "unmunch '" + GmdLexicon("selected.dic") + "' /usr/share/hunspell/it_IT.aff 2>/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    ran = p != nullptr;
+    if (!p) return groups;
+    size_t at = 0;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) {
+        std::string form(buffer);
+        while (!form.empty() && (form.back() == '\n' || form.back() == '\r')) form.pop_back();
+        if (form == "qqqsentinel") {
+            ++at;
+            continue;
+        }
+        if (!form.empty() && at < entries.size()) groups[entries[at]].push_back(form);
+    }
+    ran = ::pclose(p) == 0 && at == entries.size() && at > 0;
+    return groups;
+}
+
+bool GmdPlainWord(const std::string& w)
+{
+    for (unsigned char c : w)
+        if (!((c >= 'a' && c <= 'z') || c == 0xE0 || c == 0xE8 || c == 0xE9 || c == 0xEC || c == 0xF2 || c == 0xF9))
+            return false;
+    return !w.empty() && w.size() < 30;
+}
+
+LONG GmdAnalyse(const std::string& w)
+{
+    char copy[64] = {};
+    std::strncpy(copy, w.c_str(), sizeof copy - 1);
+    return GramitAnalyseWord(copy);
+}
+
+}  // namespace
+
+class GramitMorphologyData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GramitResetEngine();
+        CLexBuilder reader;
+        std::string dump;
+        ASSERT_TRUE(reader.Dump(GmdLexicon("Grammar.lex"), dump))
+            << reader.Error() << " (the fixture gramit_test_lexicon makes it)";
+        ASSERT_EQ(GramitOpenSession(&m_session, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(GramitOpenContainer(UnmapPath(GmdLexicon("Grammar.lex").c_str())), 0);
+    }
+    void TearDown() override
+    {
+        if (g_hContainer) (void)GramitCloseLexicon(m_session);
+        GramitResetEngine();
+    }
+    WORD m_session = 0;
+};
+
+TEST_F(GramitMorphologyData, HunspellFormsAnalyseToTheirLemma)
+{
+    bool ran = false;
+    const auto groups = GmdUnmunch(ran);
+    ASSERT_TRUE(ran) << "unmunch (hunspell-tools) and hunspell-it are needed: scripts/install-deps installs them";
+    const std::set<std::string> lemmas = GmdNominalLemmas();
+    ASSERT_GT(lemmas.size(), 100u);
+    // A form of two lemmas (analfabetici of analfabetico and analfabetica)
+    // may analyse to either.
+    std::map<std::string, std::set<LONG>> entries;
+    for (const auto& [lemmaUtf8, forms] : groups) {
+        if (!lemmas.count(lemmaUtf8)) continue;
+        const std::string lemma = Gmd1252(lemmaUtf8);
+        char copy[64] = {};
+        std::strncpy(copy, lemma.c_str(), sizeof copy - 1);
+        const LONG entry = GramitLookupWord(copy);
+        ASSERT_NE(entry, kGramitNotFound) << lemmaUtf8;
+        for (const std::string& formUtf8 : forms) entries[formUtf8].insert(entry);
+    }
+    int total = 0, found = 0;
+    std::string missed;
+    for (const auto& [formUtf8, lemmaEntries] : entries) {
+        const std::string form = Gmd1252(formUtf8);
+        if (!GmdPlainWord(form)) continue;
+        ++total;
+        const LONG r = GmdAnalyse(form);
+        if (r != kGramitNotFound && r < 0x10000 * 56 && lemmaEntries.count(r & 0xFFFF)) ++found;
+        else if (missed.size() < 2000) missed += formUtf8 + " ";
+    }
+    ASSERT_GT(total, 500);
+    EXPECT_GE(found * 100, total * 95) << found << " of " << total << "; missed: " << missed;
+    std::printf("it_IT forms analysed to their lemma: %d of %d\n", found, total);
+}
+
+namespace {
+
+// verbiste's simple-tense titles.
+const char* const kGmdTitles[] = {
+    "- indicative present:",   "- indicative imperfect:", "- indicative past:",  "- indicative future:",
+    "- conditional present:",  "- subjunctive present:",  "- subjunctive imperfect:", "- imperative present:",
+    "- gerund present:",
+};
+
+// Whether the current analysis names the infinitive: the result is its
+// entry, the base form is it, or a link of the analysis points to it.
+bool GmdNamesInfinitive(LONG result, LONG entry, const std::string& infinitive)
+{
+    if (result == kGramitNotFound) return false;
+    if ((result & 0xFFFF) == entry || infinitive == g_szBaseForm) return true;
+    for (DWORD i = 0; i + 3 <= g_nWordAnalysisLength;) {
+        const BYTE* r = g_aWordAnalysis + i;
+        if ((r[0] & 0xE0) != 0x40) return false;
+        const DWORD size = 3 + (5u * r[2] + 7) / 8;
+        if (i + size > g_nWordAnalysisLength) return false;
+        char inf[48];
+        GramitInfinitive(r, inf);
+        if (infinitive == inf) return true;
+        i += size;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
+{
+    const SortieVerbiste& sortie = Verbiste();
+    ASSERT_EQ(sortie.statutListe, 0) << "verbiste (french-conjugator) is needed: scripts/install-deps installs it";
+    ASSERT_EQ(sortie.statutConjugaisons, 0);
+    std::set<std::string> verbs;
+    {
+        std::ifstream in(GmdLexicon("verbs.txt"));
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) verbs.insert(line.substr(0, line.find('\t')));
+    }
+    ASSERT_GT(verbs.size(), 240u);
+    int total = 0, found = 0;
+    std::string missed;
+    std::string verb;
+    bool simple = false;
+    for (const std::string& l : sortie.lignes) {
+        if (l.rfind("=== ", 0) == 0) {
+            verb = verbs.count(l.substr(4)) ? l.substr(4) : std::string();
+            simple = false;
+            continue;
+        }
+        if (l.rfind("- ", 0) == 0 || l == "-") {
+            simple = false;
+            for (const char* t : kGmdTitles)
+                if (l == t) simple = true;
+            continue;
+        }
+        if (!simple || verb.empty()) continue;
+        const std::string infinitive = Gmd1252(verb);
+        char copy[64] = {};
+        std::strncpy(copy, infinitive.c_str(), sizeof copy - 1);
+        const LONG entry = GramitLookupWord(copy);
+        std::istringstream forms(l);
+        std::string form;
+        while (std::getline(forms, form, ',')) {
+            while (!form.empty() && form[0] == ' ') form.erase(0, 1);
+            const std::string f = Gmd1252(form);
+            if (!GmdPlainWord(f)) continue;
+            ++total;
+            if (GmdNamesInfinitive(GmdAnalyse(f), entry, infinitive)) ++found;
+            else if (missed.size() < 1500) missed += form + "(" + verb + ") ";
+        }
+    }
+    ASSERT_GT(total, 5000);
+    std::printf("verbiste forms analysed to their infinitive: %d of %d\n", found, total);
+    // A floor, not yet every form: the test data lists no irregular forms as
+    // links (accadrò, accolsi), and a form that is also an adjective's
+    // (abitate) analyses to the adjective.
+    EXPECT_GE(found * 100, total * 79) << found << " of " << total << "; missed: " << missed;
+}

@@ -1,0 +1,202 @@
+// The word morphology on a small lexicon written by the test (lexbuild with
+// the committed TEMPI.TXT): the ladder, the participles, the enclitic
+// pronouns, the inflections and the derivations, and bounded work on
+// hostile words.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CLexBuilder.h"
+#include "GramitLexicon.h"
+#include "GramitLookup.h"
+#include "GramitMorphology.h"
+#include "GramitTestSupport.h"
+#include "GramitVerbCodes.h"
+#include "TestFolder.h"
+
+namespace {
+
+const char* const kMorphLessico =
+    "parlare verb aux=a\n"
+    "andare verb aux=e\n"
+    "dare verb aux=a\n"
+    "porre verb aux=a\n"
+    "dormire verb aux=a\n"
+    "mangiare verb aux=a\n"
+    "dai link inf=dare mood=I tense=0 person=2\n"
+    "ragazzo noun m s pl=0 fem\n"
+    "banca noun f s pl=6\n"
+    "fuoco noun m s pl=5\n"
+    "attore noun m s pl=0 fem\n"
+    "arancio noun m s pl=3\n"
+    "arancia noun f s pl=4\n"
+    "lento adj fs=7 mp=0 fp=1 mente\n"
+    "rosso adj fs=7 mp=0 fp=1\n"
+    "libro noun m s pl=0 nocorr\n";
+
+// Builds the lexicon in t and opens it.
+bool MorphOpen(TestFolder& t, WORD& session)
+{
+    namespace fs = std::filesystem;
+    t.MakeFolder("src");
+    for (const auto& e : fs::directory_iterator(GRAMIT_TEST_SOURCES_DIR))
+        fs::copy_file(e.path(), t.Linux("src/" + e.path().filename().string()));
+    t.Put("src/LESSICO.TXT", kMorphLessico);
+    t.Put("src/FORME.TXT", "andare I 0 0 vado\n");
+    t.Put("src/SPELLS.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
+    t.Put("src/SPELLSI.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
+    CLexBuilder builder;
+    if (!builder.Build(t.Linux("src"), t.Linux("Grammar.lex"))) {
+        ADD_FAILURE() << builder.Error();
+        return false;
+    }
+    return GramitOpenSession(&session, nullptr, nullptr, nullptr) == 0 &&
+           GramitOpenContainer(t.Win("Grammar.lex").c_str()) == 0;
+}
+
+LONG MorphEntry(const char* word)
+{
+    char copy[32];
+    std::strcpy(copy, word);
+    return GramitLookupWord(copy);
+}
+
+}  // namespace
+
+class GramitMorphology : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GramitResetEngine();
+        g_bSpellLookup = 0;
+        g_cWordLastChar = 0;
+        ASSERT_TRUE(MorphOpen(m_t, m_session));
+    }
+    void TearDown() override
+    {
+        g_bSpellLookup = 0;
+        if (g_hContainer) (void)GramitCloseLexicon(m_session);
+        GramitResetEngine();
+    }
+    LONG Analyse(const char* word)
+    {
+        char copy[64];
+        std::strcpy(copy, word);
+        return GramitAnalyseWord(copy);
+    }
+    TestFolder m_t;
+    WORD m_session = 0;
+};
+
+TEST_F(GramitMorphology, Ladder)
+{
+    struct Case {
+        const char* word;
+        const char* lemma;  // null: `special` is the result
+        LONG special;
+        LONG offset;
+        int hint;
+        int verbForm;  // -1 not checked
+        int flags;     // -1 not checked
+        int clitic;
+    };
+    const Case cases[] = {
+        {"parlare", "parlare", 0, 0, 0, 0, 0, 0},
+        {"andar", "andare", 0, 0, 0, 0, 0, 0},
+        {"parlante", "parlare", 0, 0, 1, 0x30, 0x10, 0},
+        {"parlavano", "parlare", 0, 0, 1, 0xC4, 0x10, 0},
+        {"ragazze", "ragazzo", 0, 0x10000, 1, -1, -1, 0},
+        {"ragazza", "ragazzo", 0, 0x10000, 0, -1, -1, 0},
+        {"banche", "banca", 0, 0, 1, -1, -1, 0},
+        {"fuochi", "fuoco", 0, 0, 1, -1, -1, 0},
+        {"attrici", "attore", 0, 0x10000, 1, -1, -1, 0},
+        {"arance", "arancia", 0, 0, 1, -1, -1, 0},
+        {"rosse", "rosso", 0, 0, 3, -1, -1, 0},
+        {"lentamente", "lento", 0, 0x20000, 0, -1, 0x20, 0},
+        {"x", nullptr, kGramitSingleLetter, 0, 0x80, -1, -1, 0},
+        {"7", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        {"", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        {"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        {"parlareparlareparlareparlareee", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        {"ventenni", nullptr, kGramitAgeWord, 0, 0x81, -1, -1, 0},
+        {"quarantesima", nullptr, kGramitOrdinalWord, 0, 2, -1, -1, 0},
+        {"quarantesimu", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+        // super is item 8 of list B: entry + 25 x 0x10000; on a feminine
+        // read from a masculine noun (entry + 0x10000), + 44 x 0x10000 more.
+        {"superparlare", "parlare", 0, 25 * 0x10000, 0, -1, 0x40, 0},
+        {"superragazza", "ragazzo", 0, 45 * 0x10000, 0, -1, 0x40, 0},
+        // A found word behind a prefix of two letters stays unknown.
+        {"riparlare", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const LONG expected = c.lemma ? MorphEntry(c.lemma) + c.offset : c.special;
+        ASSERT_TRUE(!c.lemma || MorphEntry(c.lemma) != kGramitNotFound);
+        EXPECT_EQ(Analyse(c.word), expected);
+        if (expected == kGramitNotFound) continue;
+        EXPECT_EQ(g_nReadingHint, c.hint);
+        if (c.verbForm >= 0) {
+            EXPECT_EQ(g_nVerbFormCode & 0xFF, c.verbForm);
+        }
+        if (c.flags >= 0) {
+            EXPECT_EQ(g_nDerivationFlags, c.flags);
+        }
+        EXPECT_EQ(g_nSuffixMark, c.clitic);
+    }
+}
+
+TEST_F(GramitMorphology, SingleLetterAndEndingCodes)
+{
+    EXPECT_EQ(Analyse("x"), kGramitSingleLetter);
+    ASSERT_EQ(g_nWordAnalysisLength, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(g_aWordAnalysis), 4), std::string("\xD4\x0B\x10\x00", 4));
+    EXPECT_EQ(Analyse("parlante"), MorphEntry("parlare"));
+    EXPECT_EQ(g_nEndingCode, 48);
+    EXPECT_STREQ(g_szBaseForm, "parlare");
+    // -iente is no present participle.
+    EXPECT_NE(Analyse("dormiente"), MorphEntry("dormire"));
+    EXPECT_NE(g_nVerbFormCode & 0xFF, 0x30);
+    // The values are reset by the next word.
+    EXPECT_EQ(Analyse("parlare"), MorphEntry("parlare"));
+    EXPECT_EQ(g_nEndingCode, 0);
+    EXPECT_EQ(g_nDerivationFlags, 0);
+}
+
+TEST_F(GramitMorphology, EncliticPronouns)
+{
+    const LONG dare = MorphEntry("dare"), porre = MorphEntry("porre");
+    EXPECT_EQ(Analyse("darlo"), dare);
+    EXPECT_EQ(g_nReadingHint, 2);
+    EXPECT_EQ(g_nSuffixMark, 2);
+    EXPECT_STREQ(g_szBaseForm, "dare");
+    EXPECT_EQ(Analyse("porlo"), porre);
+    EXPECT_EQ(g_nReadingHint, 3);
+    EXPECT_EQ(g_nVerbFormCode & 0xFF, 0x10);
+    EXPECT_STREQ(g_szBaseForm, "porre");
+}
+
+TEST_F(GramitMorphology, CorrectionMode)
+{
+    EXPECT_EQ(Analyse("libro"), MorphEntry("libro"));
+    g_bSpellLookup = 1;
+    EXPECT_EQ(Analyse("libro"), kGramitNotFound);
+    EXPECT_EQ(Analyse("parlare"), MorphEntry("parlare"));
+}
+
+TEST_F(GramitMorphology, HostileWordsEndInBoundedSteps)
+{
+    std::string words[] = {std::string(29, 'z'), std::string(29, '\''), std::string(29, '\xE8'),
+                           "darglielogliene", "mela", "glielaglielagliela", "visivisivisivisi",
+                           std::string("\x80\x81\xFF\xFEnte"), "aaaaaaaaaaaaaaaaaaaaaaaaaaaate",
+                           "iscisciscisca", "chiarissimamente", "abilissimabile"};
+    for (const std::string& w : words) {
+        SCOPED_TRACE(w);
+        char copy[64] = {};
+        std::strncpy(copy, w.c_str(), sizeof copy - 1);
+        const LONG r = GramitAnalyseWord(copy);
+        EXPECT_TRUE(r == kGramitNotFound || r >= 0);
+        EXPECT_LE(g_nWordAnalysisLength, kGramitWordAnalysisSize);
+        EXPECT_LT(std::strlen(g_szBaseForm), sizeof g_szBaseForm);
+    }
+}
