@@ -6,6 +6,7 @@
 #include "CException.h"
 #include "CFile.h"
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "SystemMessages.h"
 #include "Types.h"
 #include "UnicodeChar.h"
@@ -54,6 +55,7 @@ bool CDictdIndex::Load(const CString& path)
     const std::string name = path.c_str();
     auto refuse = [&](DWORD code, const std::string& cause) {
         m_error = name + ": " + cause;
+        SetFailureCause(path, m_error.substr(name.size() + 2));
         if (code != ERROR_SUCCESS && code != ERROR_FILE_CORRUPT) {
             CString text = FormatSystemMessage(code);
             text.TrimRight();
