@@ -12,22 +12,15 @@
 #include "CKeyedObArray.h"
 #include "CWnd.h"
 #include "Coursebase.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "PathMap.h"
-#include "SystemMessages.h"
 
 namespace {
 
 // The system's text of the last error, on one line.
-std::string LastCause()
-{
-    const DWORD code = GetLastError();
-    CString text = FormatSystemMessage(code);
-    text.TrimRight();
-    if (text.IsEmpty()) text.Format("error %lu", code);
-    return text.c_str();
-}
+std::string LastCause() { return DescribeSystemError(GetLastError()); }
 
 // A path of the command line as the libraries take it: absolute and
 // Windows-style.

@@ -1,20 +1,7 @@
 # Runs `coursehost demo` (COMMAND, its arguments separated by |) on the sample
 # folder EXAMPLES in UTC, compares its standard output with the file EXPECTED
 # and checks that the sample folder is left as it was, entry for entry.
-function(tree_digest root out)
-  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
-  list(SORT entries)
-  set(digest "")
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${root}/${entry})
-      string(APPEND digest "${entry}/\n")
-    else()
-      file(SHA256 ${root}/${entry} sum)
-      string(APPEND digest "${entry} ${sum}\n")
-    endif()
-  endforeach()
-  set(${out} "${digest}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 set(ENV{TZ} UTC)
 tree_digest(${EXAMPLES} before)

@@ -1,0 +1,16 @@
+# tree_digest(root out): every entry under root, a folder as "name/", a file
+# as "name sha256", one per line in sorted order: equal digests, equal trees.
+function(tree_digest root out)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
+  list(SORT entries)
+  set(digest "")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${root}/${entry})
+      string(APPEND digest "${entry}/\n")
+    else()
+      file(SHA256 ${root}/${entry} sum)
+      string(APPEND digest "${entry} ${sum}\n")
+    endif()
+  endforeach()
+  set(${out} "${digest}" PARENT_SCOPE)
+endfunction()
