@@ -1,0 +1,86 @@
+// RIFF WAVE files of the speech control: the recordings it writes chunk by
+// chunk while the recorder runs, and the files it reads whole for playback,
+// the displays and the trimming. Never throws: failures are results, and
+// only Close traces.
+#pragma once
+
+#include <memory>
+
+#include "CFile.h"
+#include "CString.h"
+#include "RecoWaveFormat.h"
+#include "Types.h"
+
+// A chunk as the walk finds it: identifier, size, form type (RIFF only),
+// offset of its data in the file, and the flag of a chunk being written.
+struct MMCKINFO {
+    DWORD ckid = 0x20202020;
+    DWORD cksize = 0;
+    DWORD fccType = 0x20202020;
+    DWORD dwDataOffset = 0;
+    DWORD dwFlags = 0;
+};
+
+class CWaveFile {
+public:
+    CWaveFile() = default;
+    ~CWaveFile();
+    CWaveFile(const CWaveFile&) = delete;
+    CWaveFile& operator=(const CWaveFile&) = delete;
+
+    // Opens path for reading; false when it cannot be opened or holds no
+    // RIFF chunk of form "WAVE".
+    [[nodiscard]] BOOL OpenRead(const char* path);
+    // Creates path (truncating it) with its RIFF chunk of form "WAVE";
+    // createNew fails instead when the name is taken (a file or a link).
+    [[nodiscard]] BOOL Create(const char* path, bool createNew = false);
+    // The format of the "fmt " chunk when it has at most 18 bytes, over
+    // 11025 Hz mono 16-bit PCM; that default otherwise.
+    WAVEFORMATEX ReadFormat();
+    // An 18-byte "fmt " chunk.
+    [[nodiscard]] BOOL WriteFormat(const WAVEFORMATEX& format);
+    // The "data" chunk whole: buffer and count (buffer null when count is
+    // 0). False, no buffer and 0, without an open file, without a "data"
+    // chunk, or when the file holds fewer bytes than the chunk declares
+    // (checked before anything is allocated).
+    [[nodiscard]] BOOL ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count);
+    // Opens the "data" chunk, whose size is fixed by EndData.
+    [[nodiscard]] BOOL BeginData();
+    // Appends to the open chunk: the count written, -1 without an open
+    // file (or when the write fails).
+    LONG WriteData(const void* bytes, DWORD count);
+    [[nodiscard]] BOOL EndData();
+    // Fixes the RIFF size, flushes and closes; each failing step traces.
+    void Close();
+
+    bool IsOpen() const { return m_file.IsOpen(); }
+    const CString& GetPath() const { return m_path; }
+    // Bytes handed to WriteData since BeginData.
+    DWORD GetDataWritten() const { return m_written; }
+
+private:
+    // Finds the chunk id among the RIFF chunk's children; false when none
+    // lies inside the file.
+    bool Descend(DWORD id, MMCKINFO& found);
+    // Writes a chunk header and makes it the current chunk.
+    bool CreateChunk(DWORD id);
+    // Fixes the current chunk's size and pads it to an even length.
+    bool AscendChunk();
+
+    MMCKINFO m_riff;
+    CFile m_file;
+    MMCKINFO m_chunk;
+    CString m_path;
+    ULONGLONG m_length = 0;  // of the file read
+    bool m_writing = false;
+    DWORD m_written = 0;
+};
+
+// Writes path whole: the 44-byte header of format (16-byte "fmt ", bits per
+// sample 8 x block alignment), then count samples. False, and no file left,
+// when count is 0 or the file cannot be written.
+[[nodiscard]] BOOL WriteWaveFile(const char* path, const WAVEFORMATEX& format, const short* samples, DWORD count);
+
+// Removes the mean of byteLength / 2 samples and scales them to a peak of
+// 20000, rounding half away from zero; equal samples become zeros.
+void NormalizeSamples(short* samples, DWORD byteLength);

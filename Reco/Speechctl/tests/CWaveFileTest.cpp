@@ -1,0 +1,269 @@
+// Wave files: the recording writer, the whole-file writer, the reader over
+// files built in code and files of other writers, checked against soxi and
+// python3's wave module; the normalisation of samples.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationWatch.h"
+#include "CWaveFile.h"
+#include "TestFolder.h"
+
+namespace {
+
+std::string Le16(unsigned v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+// A chunk: id, size field (the body's length unless given) and body, padded.
+std::string Chunk(const std::string& id, const std::string& body, long long size = -1)
+{
+    std::string c = id + Le32(size < 0 ? unsigned(body.size()) : unsigned(size)) + body;
+    if (body.size() & 1) c += '\0';
+    return c;
+}
+std::string FormatBody(unsigned rate, unsigned channels, unsigned bits, size_t length = 16)
+{
+    std::string b = Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * channels * bits / 8) + Le16(channels * bits / 8) +
+                    Le16(bits);
+    b.resize(length, '\0');
+    return b;
+}
+std::string Riff(const std::string& chunks, long long size = -1)
+{
+    return "RIFF" + Le32(size < 0 ? unsigned(4 + chunks.size()) : unsigned(size)) + "WAVE" + chunks;
+}
+
+// The standard output of a command, and whether it ended with status 0.
+bool RunCommand(const std::string& command, std::string& out)
+{
+    out.clear();
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return false;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    return ::pclose(pipe) == 0;
+}
+
+// "rate channels bits samples" of files, one line each, as soxi and python3's
+// wave module see them (one run of each for all the files).
+std::string BySoxi(const std::vector<std::string>& files)
+{
+    std::string command = "for f in";
+    for (const std::string& f : files) command += " '" + f + "'";
+    command += "; do echo $(soxi -r \"$f\") $(soxi -c \"$f\") $(soxi -b \"$f\") $(soxi -s \"$f\"); done";
+    std::string out;
+    return RunCommand(command, out) ? out : "soxi failed";
+}
+std::string ByPythonWave(const std::vector<std::string>& files)
+{
+    std::string command = "python3 -c \"import sys, wave\nfor p in sys.argv[1:]:\n  w = wave.open(p); print(w.getframerate(), "
+                          "w.getnchannels(), 8 * w.getsampwidth(), w.getnframes())\"";
+    for (const std::string& f : files) command += " '" + f + "'";
+    std::string out;
+    return RunCommand(command, out) ? out : "python3 wave failed";
+}
+std::string ByUs(const CString& win)
+{
+    CWaveFile file;
+    if (!file.OpenRead(win)) return "OpenRead failed";
+    const WAVEFORMATEX f = file.ReadFormat();
+    std::unique_ptr<BYTE[]> data;
+    DWORD count = 0;
+    if (!file.ReadData(data, count)) return "ReadData failed";
+    file.Close();
+    const unsigned frame = f.nBlockAlign ? f.nBlockAlign : 1;
+    return std::to_string(f.nSamplesPerSec) + " " + std::to_string(f.nChannels) + " " + std::to_string(f.wBitsPerSample) +
+           " " + std::to_string(count / frame);
+}
+
+}  // namespace
+
+TEST(CWaveFile, WriteWaveFileHeader)
+{
+    TestFolder folder;
+    std::vector<short> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(i * 37 - 9000);
+    ASSERT_TRUE(WriteWaveFile(folder.Win("w.wav"), MonoPcm16(22050), samples.data(), 1000));
+    const std::string bytes = folder.Get("w.wav");
+    ASSERT_EQ(bytes.size(), 2044u);
+    const std::string header = "RIFF" + Le32(2036) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) + Le32(22050) +
+                               Le32(44100) + Le16(2) + Le16(16) + "data" + Le32(2000);
+    EXPECT_EQ(bytes.substr(0, 44), header);
+    EXPECT_EQ(std::memcmp(bytes.data() + 44, samples.data(), 2000), 0);
+
+    // No samples, or a folder that does not exist: false, nothing left.
+    const auto before = folder.Snapshot();
+    EXPECT_FALSE(WriteWaveFile(folder.Win("empty.wav"), MonoPcm16(11025), samples.data(), 0));
+    EXPECT_FALSE(WriteWaveFile(folder.Win("missing\\w.wav"), MonoPcm16(11025), samples.data(), 10));
+    EXPECT_EQ(folder.Snapshot(), before);
+}
+
+// Files built in code, each read: OpenRead, the format, the data.
+TEST(CWaveFile, Reading)
+{
+    const std::string samples = Le16(100) + Le16(0xFFFF) + Le16(300);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool opens;
+        std::string format;  // "rate channels bits align extra"
+        bool dataRead;
+        std::string data;
+    } cases[] = {
+        {"16-byte fmt", Riff(Chunk("fmt ", FormatBody(22050, 1, 16)) + Chunk("data", samples)), true, "22050 1 16 2 0", true,
+         samples},
+        {"18-byte fmt, stereo", Riff(Chunk("fmt ", FormatBody(44100, 2, 16, 18)) + Chunk("data", samples + Le16(7))), true,
+         "44100 2 16 4 0", true, samples + Le16(7)},
+        {"40-byte fmt reads as the default", Riff(Chunk("fmt ", FormatBody(44100, 2, 16, 40)) + Chunk("data", samples)),
+         true, "11025 1 16 2 0", true, samples},
+        {"no fmt: the default", Riff(Chunk("data", samples)), true, "11025 1 16 2 0", true, samples},
+        {"chunks before, odd chunk padded",
+         Riff(Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(22050, 1, 16)) + Chunk("data", samples)), true,
+         "22050 1 16 2 0", true, samples},
+        {"empty data", Riff(Chunk("fmt ", FormatBody(11025, 1, 16)) + Chunk("data", "")), true, "11025 1 16 2 0", true, ""},
+        {"no data chunk", Riff(Chunk("fmt ", FormatBody(11025, 1, 16))), true, "11025 1 16 2 0", false, ""},
+        {"data size past the end", Riff(Chunk("fmt ", FormatBody(11025, 1, 16)) + Chunk("data", samples, 0x7FFFFFF0)),
+         true, "11025 1 16 2 0", false, ""},
+        {"data one byte short", Riff(Chunk("fmt ", FormatBody(11025, 1, 16)) + Chunk("data", samples, 7)), true,
+         "11025 1 16 2 0", false, ""},
+        {"RIFF size past the end", Riff(Chunk("fmt ", FormatBody(22050, 1, 16)) + Chunk("data", samples), 0xFFFFFFF0), true,
+         "22050 1 16 2 0", true, samples},
+        {"fmt behind a chunk past the end", Riff(Chunk("LIST", "", 0x7FFFFFF0) + Chunk("fmt ", FormatBody(22050, 1, 16))),
+         true, "11025 1 16 2 0", false, ""},
+        {"not WAVE", "RIFF" + Le32(4) + "AVI ", false, "", false, ""},
+        {"not RIFF", "RIFX" + Le32(4) + "WAVE", false, "", false, ""},
+        {"cut in the head", "RIFF" + Le32(4), false, "", false, ""},
+        {"empty file", "", false, "", false, ""},
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Put("r.wav", c.bytes);
+        CWaveFile file;
+        ASSERT_EQ(bool(file.OpenRead(folder.Win("r.wav"))), c.opens);
+        if (!c.opens) {
+            EXPECT_FALSE(file.IsOpen());
+            continue;
+        }
+        const WAVEFORMATEX f = file.ReadFormat();
+        EXPECT_EQ(std::to_string(f.nSamplesPerSec) + " " + std::to_string(f.nChannels) + " " +
+                      std::to_string(f.wBitsPerSample) + " " + std::to_string(f.nBlockAlign) + " " + std::to_string(f.cbSize),
+                  c.format);
+        std::unique_ptr<BYTE[]> data(new BYTE[4]);
+        DWORD count = 99;
+        // Never more than the file holds is allocated.
+        BOOL read = FALSE;
+        const size_t largest = LargestAllocationDuring([&] { read = file.ReadData(data, count); });
+        EXPECT_LE(largest, 4096u);
+        EXPECT_EQ(bool(read), c.dataRead);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), data ? count : 0), c.data);
+        if (c.data.empty()) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(count, 0u);
+        }
+        file.Close();
+    }
+    // Nothing open: no format but the default, no data.
+    CWaveFile none;
+    std::unique_ptr<BYTE[]> data;
+    DWORD count = 5;
+    EXPECT_FALSE(none.ReadData(data, count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(none.ReadFormat().nSamplesPerSec, 11025u);
+    EXPECT_FALSE(none.OpenRead(folder.Win("missing.wav")));
+}
+
+// The recording writer: chunk by chunk, an 18-byte "fmt ", sizes fixed at the end.
+TEST(CWaveFile, RecordingWriter)
+{
+    TestFolder folder;
+    std::string samples;
+    for (int i = 0; i < 441; ++i) samples += Le16(unsigned(i * 50));
+    CWaveFile file;
+    ASSERT_TRUE(file.Create(folder.Win("rec.wav")));
+    ASSERT_TRUE(file.WriteFormat(MonoPcm16(11025)));
+    ASSERT_TRUE(file.BeginData());
+    EXPECT_EQ(file.WriteData(samples.data(), 440), 440);
+    EXPECT_EQ(file.WriteData(samples.data() + 440, 442), 442);
+    EXPECT_EQ(file.GetDataWritten(), 882u);
+    ASSERT_TRUE(file.EndData());
+    file.Close();
+    EXPECT_EQ(folder.Get("rec.wav"), Riff(Chunk("fmt ", FormatBody(11025, 1, 16, 18)) + Chunk("data", samples)));
+    EXPECT_EQ(file.WriteData(samples.data(), 2), -1);
+    EXPECT_FALSE(file.EndData());
+    EXPECT_FALSE(file.WriteFormat(MonoPcm16(11025)));
+
+    // Created exclusively: a name that is taken (a file, a dangling link) fails and stays.
+    folder.Put("taken.wav", "x");
+    std::filesystem::create_symlink(folder.Linux("target.wav"), folder.Linux("link.wav"));
+    const auto before = folder.Snapshot();
+    CWaveFile other;
+    EXPECT_FALSE(other.Create(folder.Win("taken.wav"), true));
+    EXPECT_FALSE(other.Create(folder.Win("link.wav"), true));
+    EXPECT_EQ(folder.Snapshot(), before);
+    EXPECT_FALSE(folder.Has("target.wav"));
+}
+
+// Our files and espeak-ng's read alike by soxi, python3's wave and us.
+TEST(CWaveFile, OtherReadersAgree)
+{
+    TestFolder folder;
+    std::string samples;
+    for (int i = 0; i < 2205; ++i) samples += Le16(unsigned((i * 97) & 0xFFFF));
+    {
+        CWaveFile file;
+        ASSERT_TRUE(file.Create(folder.Win("ours.wav")));
+        ASSERT_TRUE(file.WriteFormat(MonoPcm16(22050)));
+        ASSERT_TRUE(file.BeginData());
+        ASSERT_EQ(file.WriteData(samples.data(), DWORD(samples.size())), LONG(samples.size()));
+        ASSERT_TRUE(file.EndData());
+        file.Close();
+    }
+    std::vector<short> whole(1000, 5);
+    ASSERT_TRUE(WriteWaveFile(folder.Win("whole.wav"), MonoPcm16(44100), whole.data(), 1000));
+    std::string out;
+    ASSERT_TRUE(RunCommand("espeak-ng -w '" + folder.Linux("espeak.wav") + "' 'Good morning'", out)) << "espeak-ng is needed";
+    const std::vector<std::string> names = {"ours.wav", "whole.wav", "espeak.wav"};
+    std::vector<std::string> linux;
+    std::string ours;
+    for (const std::string& n : names) {
+        linux.push_back(folder.Linux(n));
+        ours += ByUs(folder.Win(n)) + "\n";
+    }
+    const std::string soxi = BySoxi(linux);
+    EXPECT_EQ(soxi, ByPythonWave(linux));
+    EXPECT_EQ(soxi, ours);
+    EXPECT_EQ(soxi.substr(0, soxi.find('\n', soxi.find('\n') + 1) + 1), "22050 1 16 2205\n44100 1 16 1000\n");
+}
+
+TEST(CWaveFile, NormalizeSamples)
+{
+    const struct {
+        const char* name;
+        std::vector<short> in, out;
+    } cases[] = {
+        {"two samples", {100, 300}, {-20000, 20000}},
+        {"equal samples", {7, 7, 7}, {0, 0, 0}},
+        {"one sample", {1234}, {0}},
+        {"halves away from zero", {-8000, 8000, 1, -1}, {-20000, 20000, 3, -3}},
+        {"larger side down", {0, 3, 3, 3}, {-20000, 6667, 6667, 6667}},
+        {"extremes", {-32768, 32767}, {-20000, 20000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<short> s = c.in;
+        NormalizeSamples(s.data(), DWORD(s.size() * 2));
+        EXPECT_EQ(s, c.out);
+    }
+    // An odd byte is no sample; no length, nothing changes.
+    std::vector<short> s = {100, 300};
+    NormalizeSamples(s.data(), 3);
+    EXPECT_EQ(s, (std::vector<short>{0, 300}));
+    NormalizeSamples(s.data(), 1);
+    EXPECT_EQ(s, (std::vector<short>{0, 300}));
+}
