@@ -1,5 +1,6 @@
 #include "Synchronization.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "Process.h"
 #include "ThreadSafety.h"
@@ -120,7 +123,40 @@ private:
     DWORD m_suspendCount;
     DWORD m_id = 0;
     DWORD m_exitCode = 0;
+
+public:
+    std::atomic<int> m_priority{THREAD_PRIORITY_NORMAL};
+
+private:
     bool m_ended = false;
+};
+
+class EventObject : public KernelObject {
+public:
+    EventObject(bool manualReset, bool set) : m_manualReset(manualReset), m_set(set) {}
+
+    DWORD Wait(DWORD milliseconds) override
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (!WaitFor(m_changed, hold, milliseconds, [&] { return m_set; })) return WAIT_TIMEOUT;
+        if (!m_manualReset) m_set = false;
+        return WAIT_OBJECT_0;
+    }
+    void Set(bool set)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_set = set;
+        if (set) {
+            if (m_manualReset) m_changed.notify_all();
+            else m_changed.notify_one();
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    const bool m_manualReset;
+    bool m_set;
 };
 
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
@@ -265,4 +301,62 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode)
     }
     *exitCode = thread->ExitCode();
     return TRUE;
+}
+
+HANDLE CreateEvent(const void*, BOOL manualReset, BOOL initialState, const char* name)
+{
+    if (name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return Add(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+}
+
+static BOOL SetEventState(HANDLE handle, bool set)
+{
+    const auto event = std::dynamic_pointer_cast<EventObject>(Find(handle));
+    if (!event) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    event->Set(set);
+    return TRUE;
+}
+
+BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
+
+BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
+
+BOOL SetThreadPriority(HANDLE handle, int priority)
+{
+    int nice = 0;
+    switch (priority) {
+    case THREAD_PRIORITY_IDLE: nice = 19; break;
+    case THREAD_PRIORITY_LOWEST: nice = 10; break;
+    case THREAD_PRIORITY_BELOW_NORMAL: nice = 5; break;
+    case THREAD_PRIORITY_NORMAL: nice = 0; break;
+    case THREAD_PRIORITY_ABOVE_NORMAL: nice = -5; break;
+    case THREAD_PRIORITY_HIGHEST: nice = -10; break;
+    case THREAD_PRIORITY_TIME_CRITICAL: nice = -20; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    const std::shared_ptr<ThreadObject> thread = FindThread(handle);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    thread->m_priority = priority;
+    // A refusal (no privilege to raise it) leaves the thread as it was.
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(thread->Id()), nice);
+    return TRUE;
+}
+
+int GetThreadPriority(HANDLE handle)
+{
+    const std::shared_ptr<ThreadObject> thread = FindThread(handle);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return THREAD_PRIORITY_ERROR_RETURN;
+    }
+    return thread->m_priority;
 }

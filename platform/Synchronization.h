@@ -57,3 +57,27 @@ VELMORA_EXPORT DWORD SuspendThread(HANDLE thread);
 VELMORA_EXPORT DWORD ResumeThread(HANDLE thread);
 // STILL_ACTIVE while it runs, then what its routine answered.
 VELMORA_EXPORT BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+
+// An event: a wait on it ends once it is set; an auto-reset event lets one
+// wait through per setting and is then clear again. Only unnamed events
+// (a name gives null with ERROR_INVALID_PARAMETER).
+VELMORA_EXPORT HANDLE CreateEvent(const void* securityAttributes, BOOL manualReset, BOOL initialState, const char* name);
+VELMORA_EXPORT BOOL SetEvent(HANDLE event);
+VELMORA_EXPORT BOOL ResetEvent(HANDLE event);
+
+// Thread priorities, mapped onto nice values of the thread: idle 19,
+// lowest 10, below normal 5, normal 0, above normal -5, highest -10, time
+// critical -20. A level the system refuses (raising needs a privilege) is
+// no error: the thread keeps its value, and GetThreadPriority answers the
+// level asked for.
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+// FALSE with ERROR_INVALID_PARAMETER for another level.
+VELMORA_EXPORT BOOL SetThreadPriority(HANDLE thread, int priority);
+VELMORA_EXPORT int GetThreadPriority(HANDLE thread);

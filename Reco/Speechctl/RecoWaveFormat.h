@@ -3,18 +3,7 @@
 #pragma once
 
 #include "Types.h"
-
-constexpr WORD WAVE_FORMAT_PCM = 1;
-
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize;
-};
+#include "WaveDevice.h"
 
 // PCM, one channel, 16 bits at rate.
 constexpr WAVEFORMATEX MonoPcm16(DWORD rate)
