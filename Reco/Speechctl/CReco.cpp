@@ -94,6 +94,7 @@ CReco::~CReco()
     delete[] m_BufferIn;
     m_BufferIn = nullptr;
     _BufferInLength = 0;
+    CloseAudio();
     CloseEngineObjects();
     if (!UnloadAsrEngine(kAsrVersion)) {
         CString text;
@@ -374,19 +375,8 @@ void CReco::TraceErrorWithDump(const char* sourcePath, int line, const CString& 
 CString CReco::BuildStateDump()
 {
     CString d = "<*** Reco General State ***>\r\n";
-    {
-        std::lock_guard<std::mutex> hold(m_RecorderLock);
-        d += m_bSoundCardOk ? "Can play and Record" : "Can't play nor record";
-        d += "\r\n_theRecorder = " + Hex(_theRecorder);
-        if (!_theRecorder) d += " (No Recorder)";
-        d += "\r\n";
-    }
-    {
-        std::lock_guard<std::mutex> hold(m_PlayerLock);
-        d += "_thePlayer = " + Hex(_thePlayer);
-        if (!_thePlayer) d += " (No Player)";
-        d += "\r\n";
-    }
+    d += DumpRecorder();
+    d += DumpPlayer();
     auto line = [&d](const CString& text) { d += text + "\r\n"; };
     auto format = [](const WAVEFORMATEX& f) {
         CString text;
@@ -833,6 +823,7 @@ void CReco::StopEngine()
         if (!FormatAsrError("asrRecBreak : ", AsrCall(&AsrApi::asrRecBreak, m_hAsr)))
             RECO_TRACE('W', "==== Rien compris===" + m_Erreur);
     }
+    if (m_RecoDepuisBuffer) StopRecording();
     (void)WaitForState(-1);
     RECO_TRACE('M', "<--- Arret du moteur OK");
 }
@@ -1286,21 +1277,10 @@ HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16st
 {
     return NotRun(mot);
 }
-HRESULT CReco::IsRecording(LONG* recording) { return NotRun(recording); }
-HRESULT CReco::GetError(std::u16string* chaineErreur) { return NotRun(chaineErreur); }
-HRESULT CReco::HistoryBack(LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::HistoryForward(LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::HistoryGoTo(int) { return S_FALSE; }
-HRESULT CReco::ReinitHistory() { return S_FALSE; }
 HRESULT CReco::GetWaveBuffer(LONG, LONG, std::u16string* wave) { return NotRun(wave); }
 HRESULT CReco::GetF0Buffer(LONG, LONG, std::u16string* f0) { return NotRun(f0); }
 HRESULT CReco::GetWaveBufferFrom(const std::u16string&, LONG, LONG, std::u16string* wave) { return NotRun(wave); }
 HRESULT CReco::GetF0BufferFrom(const std::u16string&, LONG, LONG, std::u16string* f0) { return NotRun(f0); }
-HRESULT CReco::GetSoundDuration(const std::u16string&, int* r) { return NotRun(r); }
-HRESULT CReco::Play(const std::u16string&) { return S_FALSE; }
-HRESULT CReco::StopPlaying() { return S_FALSE; }
-HRESULT CReco::AttendrePlayerPret(LONG* ready) { return NotRun(ready); }
-HRESULT CReco::GetTempDirectory(std::u16string* dirname) { return NotRun(dirname); }
 HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
 HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }

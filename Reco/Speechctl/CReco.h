@@ -23,6 +23,8 @@
 class CRecorder;
 class CPlayer;
 class CWaveFile;
+class CRecordSink;
+class OutputStorage;
 
 // An engine object: database, recogniser or context; 0 when none.
 using ASRHANDLE = DWORD;
@@ -146,6 +148,22 @@ public:
     // Deletes every history entry with its wave file; no entry selected.
     void ClearHistory();
 
+    // --- Audio: recording, history and playback ---
+    // Records into a new "~AT<n>.wav" of m_WavesDir, which becomes m_WavFileName.
+    void StartRecording();
+    void StopRecording();
+    // Each recorded buffer, on the recorder's thread.
+    virtual void OnRecordedBuffer(const BYTE* samples, DWORD byteCount);
+    // A history entry for waveFile, which becomes the position.
+    void AddHistoryEntry(const CString& waveFile);
+    // The player's completion: EndOfDiffusion to every client.
+    static void OnEndOfDiffusion(void* reco);
+    // Destruction's step 3: recorder, recording file, player, playback data.
+    void CloseAudio();
+    // The dump lines of the recorder and of the player (under their locks).
+    CString DumpRecorder();
+    CString DumpPlayer();
+
     // Fires an event to every connected client, on the calling thread.
     void FireResultatExiste(const CString& waveFile);
     void FireDebutDeParole();
@@ -161,6 +179,10 @@ public:
     CRecorder* _theRecorder = nullptr;
     CPlayer* _thePlayer = nullptr;
     CWaveFile* m_RecordFile = nullptr;
+    CRecordSink* m_RecordSink = nullptr;
+    OutputStorage* m_PlaySource = nullptr;
+    // A player stopped from its own thread, destroyed from another one.
+    CPlayer* m_RetiredPlayer = nullptr;
     BOOL m_bSendEventRE = FALSE;
     LONG m_SampleRate = 11025;
     LONG m_engineState = 0;
@@ -208,8 +230,8 @@ public:
     DWORD m_StateWaitMs = 10000;
     std::vector<std::unique_ptr<RecoHistoryEntry>> m_History;
 
-    std::mutex m_RecorderLock;
-    std::mutex m_PlayerLock;
+    std::recursive_mutex m_RecorderLock;
+    std::recursive_mutex m_PlayerLock;
 
 protected:
     // A client connected before the construction's own traces run.
