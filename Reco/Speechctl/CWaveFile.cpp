@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
@@ -336,20 +337,38 @@ void NormalizeSamples(short* samples, DWORD byteLength)
 {
     const DWORD count = byteLength / 2;
     if (!samples || count == 0) return;
-    double sum = 0;
-    short lowest = samples[0], highest = samples[0];
+    // Integer sums and extremes (exact), then the scaling in double.
+    long long sum = 0;
+    int lowest = samples[0], highest = samples[0];
     for (DWORD i = 0; i < count; ++i) {
-        const short s = samples[i];
+        const int s = samples[i];
         sum += s;
-        lowest = std::min(lowest, s);
-        highest = std::max(highest, s);
+        lowest = s < lowest ? s : lowest;
+        highest = s > highest ? s : highest;
     }
-    const double mean = sum / count;
+    const double mean = double(sum) / count;
     const double amplitude = std::max(highest - mean, mean - lowest);
     if (!(amplitude > 0)) {
         std::fill(samples, samples + count, short(0));
         return;
     }
     const double scale = 20000.0 / amplitude;
-    for (DWORD i = 0; i < count; ++i) samples[i] = short(std::round((samples[i] - mean) * scale));
+    const auto scaled = [mean, scale](int value) {
+        // Half away from zero: the fraction left by truncation is exact.
+        const double v = (value - mean) * scale;
+        int r = int(v);
+        const double fraction = v - r;
+        r += (fraction >= 0.5) - (fraction <= -0.5);
+        return short(r);
+    };
+    const size_t range = size_t(highest - lowest) + 1;
+    if (count < range) {
+        for (DWORD i = 0; i < count; ++i) samples[i] = scaled(samples[i]);
+        return;
+    }
+    // A sample's result depends on its value only: one computation per value
+    // in [lowest, highest], then a look-up per sample.
+    std::vector<short> table(range);
+    for (size_t i = 0; i < range; ++i) table[i] = scaled(lowest + int(i));
+    for (DWORD i = 0; i < count; ++i) samples[i] = table[size_t(samples[i] - lowest)];
 }

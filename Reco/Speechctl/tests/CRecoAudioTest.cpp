@@ -63,6 +63,7 @@ public:
     }
     void Close() override
     {
+        if (delayClose) std::this_thread::sleep_for(std::chrono::milliseconds(600));
         std::lock_guard<std::mutex> hold(lock);
         closeThread = GetCurrentThreadId();
         transfersAtClose = transfers;
@@ -88,6 +89,7 @@ public:
     int transfers = 0, transfersAtClose = -1;
     std::atomic<int> opened{0}, closed{0};
     std::atomic<int> delayFirst{0};
+    std::atomic<bool> delayClose{false};
     DWORD closeThread = 0;
 
 private:
@@ -286,21 +288,24 @@ TEST(CRecoAudio, RecorderIdleAndFailures)
     EXPECT_FALSE(recorder.IsActive());
 }
 
-// A worker destroyed while its loop is busy in the sink: the destructor waits
-// for the loop to leave (a wait of 200 ms would free what it still uses).
+// A worker destroyed while its loop is busy in the sink (in a transfer, in
+// the end of the recording): the destructor waits for the loop to leave (a
+// wait of 200 ms would free what it still uses).
 TEST(CRecoAudio, RecorderDestroyedWhileRunning)
 {
     AudioDevice device(Device(0.05, Noise(4000)));
-    Probe sink;
-    sink.delayFirst = 1;
-    {
+    for (const bool slowClose : {false, true}) {
+        SCOPED_TRACE(slowClose ? "slow close" : "slow transfer");
+        Probe sink;
+        sink.delayFirst = slowClose ? 0 : 1;
+        sink.delayClose = slowClose;
         auto recorder = std::make_unique<CRecorder>();
         ASSERT_TRUE(recorder->OpenDevice(MonoPcm16(11025), 0, 0));
         ASSERT_EQ(recorder->Start(&sink), 0u);
         ASSERT_TRUE(Eventually([&] { return sink.delayFirst == 0; }));
         recorder.reset();
+        EXPECT_EQ(sink.closed, 1);
     }
-    EXPECT_EQ(sink.closed, 1);
     auto player = std::make_unique<CPlayer>();
     player.reset();
 }

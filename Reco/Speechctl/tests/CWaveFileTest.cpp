@@ -254,7 +254,27 @@ TEST(CWaveFile, NormalizeSamples)
         {"larger side down", {0, 3, 3, 3}, {-20000, 6667, 6667, 6667}},
         {"extremes", {-32768, 32767}, {-20000, 20000}},
     };
+    // Longer than their range of values: the same answers per value.
+    auto repeated = [](std::vector<short> v, int times) {
+        std::vector<short> all;
+        for (int i = 0; i < times; ++i) all.insert(all.end(), v.begin(), v.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::vector<short> in, out;
+    } longer[] = {
+        {"two values, many times", repeated({100, 300}, 500), repeated({-20000, 20000}, 500)},
+        {"larger side down, many times", repeated({0, 3, 3, 3}, 100), repeated({-20000, 6667, 6667, 6667}, 100)},
+        {"equal, many times", repeated({-5}, 300), repeated({0}, 300)},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<short> s = c.in;
+        NormalizeSamples(s.data(), DWORD(s.size() * 2));
+        EXPECT_EQ(s, c.out);
+    }
+    for (const auto& c : longer) {
         SCOPED_TRACE(c.name);
         std::vector<short> s = c.in;
         NormalizeSamples(s.data(), DWORD(s.size() * 2));
