@@ -118,7 +118,8 @@ void CReco::StartRecording()
 {
     RECO_TRACE('M', "---> StartRecording");
     DWORD freeKB = 0;
-    if (GetDiskSpaceKB(m_WavesDir, &freeKB) == 0xFFFFFFFF || freeKB == 0xFFFFFFFF) {
+    // No recordings folder (it could not be made): no place to record in.
+    if (m_WavesDir.IsEmpty() || GetDiskSpaceKB(m_WavesDir, &freeKB) == 0xFFFFFFFF || freeKB == 0xFFFFFFFF) {
         TraceErrorWithDump(kTraceUnit, __LINE__, "Can't get disk space on " + m_WavesDir);
         return;
     }

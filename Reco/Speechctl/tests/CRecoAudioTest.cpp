@@ -695,3 +695,24 @@ TEST(CRecoAudio, PlayerDeviceHeld)
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(CountOf(Traces(r.sink), "M <--- AttendrePlayerPret : true"), 1u);
 }
+
+// Stopping the engine stops the recording when recognition runs from the
+// control's buffers, and only then.
+TEST(CRecoAudio, StopEngineStopsRecording)
+{
+    AudioDevice device(Device(0.5, Noise(4000)));
+    for (const LONG fromBuffers : {1, 0}) {
+        SCOPED_TRACE(fromBuffers);
+        AudioReco r;
+        CReco& reco = *r.reco;
+        reco.m_RecoDepuisBuffer = fromBuffers;
+        reco.m_hAsr = 1;  // a recogniser (no engine library: its calls answer 0)
+        reco.StartRecording();
+        EXPECT_EQ(reco.FermerMoteur(), S_OK);
+        LONG recording = 5;
+        EXPECT_EQ(reco.IsRecording(&recording), S_OK);
+        EXPECT_EQ(recording, fromBuffers ? 0 : 1);
+        reco.StopRecording();
+        reco.m_hAsr = 0;
+    }
+}
