@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -154,16 +155,26 @@ TEST(RealAsrEngine, RecognisesSpokenWords)
                           static_cast<const char*>(nullptr), DWORD(0)),
                   0u);
     const AsrActivation activation{context, ""};
-    ASSERT_EQ(AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)), 0u);
     const WAVEFORMATEX format = MonoPcm16(11025);
     ASSERT_EQ(AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &format, DWORD(0)), 0u);
 
     const struct {
         const char* spoken;  // "": silence
+        const char* active;  // the words left active, each ending with a 0 byte; null: all
         const char* first;   // the leading result; null: none
-    } cases[] = {{"orange", "orange"}, {"banana", "banana"}, {"", nullptr}};
+        const char* absent;  // a text no result may be
+    } cases[] = {
+        {"orange", nullptr, "orange", nullptr},
+        {"banana", nullptr, "banana", nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"orange", "apple\0banana\0", nullptr, "orange"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(*c.spoken ? c.spoken : "silence");
+        SCOPED_TRACE(std::string(*c.spoken ? c.spoken : "silence") + (c.active ? " (two words active)" : ""));
+        ASSERT_EQ(AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)), 0u);
+        if (c.active) {
+            ASSERT_EQ(AsrCall(&AsrApi::asrRecSetActiveWords, recogniser, context, DWORD(2), DWORD(0), c.active), 0u);
+        }
         const std::vector<int16_t> samples = *c.spoken ? setup.Speak(c.spoken) : std::vector<int16_t>(2 * 11025, 0);
         ASSERT_FALSE(HasFailure());
         MSG msg;
@@ -189,11 +200,13 @@ TEST(RealAsrEngine, RecognisesSpokenWords)
         // The end of the audio, when the engine has not heard the speech end.
         EXPECT_EQ(AsrCall(&AsrApi::asrRecStop, recogniser), 0u);
         EXPECT_TRUE(PumpMessagesUntil(idle, 60000)) << "no Idle";
+        for (DWORD thread : g_reports.threads) EXPECT_EQ(thread, GetCurrentThreadId());
+        for (const auto& result : g_reports.results) EXPECT_STRNE(result.first.c_str(), c.absent);
+        if (c.absent) continue;
         const std::vector<std::string> expected =
             c.first ? std::vector<std::string>{"status 6", "status 6 speech", "notification 1", "status 4"}
                     : std::vector<std::string>{"status 6", "status 4"};
         EXPECT_EQ(g_reports.events, expected);
-        for (DWORD thread : g_reports.threads) EXPECT_EQ(thread, GetCurrentThreadId());
         if (!c.first) {
             EXPECT_TRUE(g_reports.results.empty());
             continue;
@@ -268,4 +281,112 @@ TEST(RealAsrEngine, ControlSession)
     EXPECT_EQ(res, 1);
     EXPECT_EQ(reco.InitialisationVocaAvecNug(u"AO R AH N JH", u"999", &res), S_FALSE) << "no cloud word 999";
     EXPECT_EQ(reco.DetruireVocabulaire(), S_OK);
+}
+
+// What the engine refuses, each with its own code and text; handles are
+// numbers above 200.
+TEST(RealAsrEngine, Refusals)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    const DWORD db = reco.m_hDb;
+    ASSERT_GT(db, 200u);
+    const DWORD recogniser = AsrCall(&AsrApi::asrRecOpenEx, db, "Win32", DWORD(0), &OnError, &OnStatus, &OnNotify,
+                                     static_cast<void*>(nullptr));
+    ASSERT_GT(recogniser, 200u);
+    const DWORD context = AsrCall(&AsrApi::asrCtxOpenTemp, db, "USA", "American English", "Isolated Words");
+    ASSERT_GT(context, 200u);
+    ASSERT_EQ(AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "apple", DWORD(0), DWORD(0),
+                      static_cast<const char*>(nullptr), DWORD(0)),
+              0u);
+    DWORD state = 0, size = 0;
+    char buffer[8] = {};
+    const WAVEFORMATEX wide = MonoPcm16(22050), engine = MonoPcm16(11025);
+    const AsrActivation activation{context, ""};
+    const short samples[4] = {};
+    const struct {
+        const char* name;
+        std::function<ASRRESULT()> call;
+        ASRRESULT code;
+    } cases[] = {
+        {"a database asrapi.ini does not list", [] { return AsrCall(&AsrApi::asrDbOpen, "Nowhere"); }, 3},
+        {"a database item it lacks",
+         [&] { return AsrCall(&AsrApi::asrDbQuery, db, DWORD(9), static_cast<void*>(nullptr), &size); }, 20},
+        {"a language it lacks",
+         [&] {
+             return AsrCall(&AsrApi::asrDbQueryLanguage, db, "Fran\xE7" "ais", DWORD(6), static_cast<void*>(nullptr), &size);
+         },
+         5},
+        {"a user twice", [&] { return AsrCall(&AsrApi::asrUsrCreate, db, "USA"); }, 6},
+        {"deleting no user", [&] { return AsrCall(&AsrApi::asrUsrDelete, db, "Nobody"); }, 7},
+        {"a context of no user",
+         [&] { return AsrCall(&AsrApi::asrCtxOpenTemp, db, "Nobody", "American English", "Isolated Words"); }, 7},
+        {"a word the dictionary lacks",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "qqxzzv", DWORD(0), DWORD(0),
+                            static_cast<const char*>(nullptr), DWORD(0));
+         },
+         9},
+        {"a phone the model lacks",
+         [&] {
+             const char text[] = "([L=Eng,C=USA,T=\"Pm(L&H+)\"]AE QQ)";
+             return AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "0", DWORD(0), DWORD(0), text,
+                            DWORD(sizeof text));
+         },
+         10},
+        {"the transcription of a word not added",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word", "pear", static_cast<char*>(nullptr), &size);
+         },
+         21},
+        {"a transcription into a buffer too small",
+         [&] {
+             size = sizeof buffer;
+             return AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word", "apple", buffer, &size);
+         },
+         11},
+        {"Empty Idle before a vocabulary", [&] { return AsrCall(&AsrApi::asrRecGetState, recogniser, &state) + state * 1000; },
+         1000},
+        {"a start without vocabulary", [&] { return AsrCall(&AsrApi::asrRecStart, recogniser, DWORD(0), DWORD(0)); }, 13},
+        {"samples before the acquisition is open",
+         [&] { return AsrCall(&AsrApi::asrRecAcqWaveBuffer, recogniser, static_cast<const void*>(samples), DWORD(8)); },
+         14},
+        {"buffers at 22050 Hz", [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &wide, DWORD(0)); }, 15},
+        {"the engine's own sound input",
+         [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, kAsrOwnInput, DWORD(2)); }, 16},
+        {"activation", [&] { return AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)); }, 0},
+        {"Idle with a vocabulary", [&] { return AsrCall(&AsrApi::asrRecGetState, recogniser, &state) + state * 1000; },
+         4000},
+        {"a start without acquisition", [&] { return AsrCall(&AsrApi::asrRecStart, recogniser, DWORD(0), DWORD(0)); }, 14},
+        {"an active word the context lacks",
+         [&] { return AsrCall(&AsrApi::asrRecSetActiveWords, recogniser, context, DWORD(2), DWORD(0), "Nope\0"); }, 21},
+        {"acquisition on buffers", [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &engine, DWORD(0)); }, 0},
+        {"samples while nothing runs",
+         [&] { return AsrCall(&AsrApi::asrRecAcqWaveBuffer, recogniser, static_cast<const void*>(samples), DWORD(8)); },
+         0},
+        {"a notification that is none",
+         [&] {
+             return AsrCall(&AsrApi::asrNotifyQuery, DWORD(9999), DWORD(3), static_cast<const void*>(nullptr), DWORD(0),
+                            static_cast<void*>(nullptr), &size);
+         },
+         1},
+        {"the text of no error",
+         [&] { return AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(999), static_cast<char*>(nullptr), &size); },
+         20},
+        {"a compiled grammar",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxCompileGrammar, db, "USA", "American English", DWORD(0), "BNF Grammar Compiler",
+                            "x.bnf", "LocErreur", DWORD(0));
+         },
+         19},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.code) << c.name;
+    // The control's text of an engine error.
+    EXPECT_EQ(reco.FormatAsrError("asrCtxAddWordEx", 9), FALSE);
+    EXPECT_EQ(reco.m_Erreur, "asrCtxAddWordEx : Word not in the dictionary");
+    EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 0u);
+    EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 1u) << "closed already";
+    EXPECT_EQ(AsrCall(&AsrApi::asrCtxClose, context, DWORD(0)), 0u);
 }
