@@ -815,7 +815,8 @@ void CReco::StopEngine()
     RECO_TRACE('M', "---> Arret du moteur");
     m_bSendEventRE = FALSE;
     KillTimeOutTimer();
-    if (m_hAsr == 0) return;
+    // Without the engine library no report can come to wait for.
+    if (m_hAsr == 0 || !IsAsrEngineLoaded()) return;
     DWORD state = 0;
     if (!FormatAsrError("asrRecGetState", AsrCall(&AsrApi::asrRecGetState, m_hAsr, &state))) {
         TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);

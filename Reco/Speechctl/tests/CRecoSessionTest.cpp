@@ -801,3 +801,28 @@ TEST(CRecoQueue, TimeOutTimer)
     EXPECT_NE(calls.find("asrRecGetState(2001)\nasrRecBreak(2001)\n"), std::string::npos) << calls;
     for (const std::thread::id& t : sink.Threads()) EXPECT_EQ(t, std::this_thread::get_id());
 }
+
+// A recogniser handle left while no engine library is loaded (another
+// object unloaded it, or a test set it): stopping waits for no report, which
+// could never come, and runs no message.
+TEST(CRecoQueue, StopWithoutEngineWaitsForNothing)
+{
+    RecordingSink sink;  // outlives the recogniser, which traces to it to the end
+    RecoSandbox sandbox;
+    ASSERT_FALSE(IsAsrEngineLoaded());
+    CReco reco;
+    DWORD cookie = 0;
+    ASSERT_EQ(reco.Advise(&sink, &cookie), S_OK);
+    reco.m_bTrace = true;
+    reco.m_hAsr = 0xABCDEF01;
+    reco.m_engineState = 6;
+    reco.m_StateWaitMs = 100;
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 5, 6));
+    reco.StopEngine();
+    const std::vector<std::string> texts = TraceTexts(sink);
+    EXPECT_EQ(CountOf(texts, "WaitForState(-1) : time out in state 6 (Run)"), 0u);
+    EXPECT_EQ(CountOf(texts, "PostThreadMessage !"), 0u);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessage(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+    reco.m_hAsr = 0;
+}

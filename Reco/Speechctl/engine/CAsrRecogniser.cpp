@@ -1,0 +1,530 @@
+#include "CAsrRecogniser.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AsrEngineErrors.h"
+
+namespace {
+
+// Decoders are made one at a time: the library's log setting is process-wide.
+std::mutex g_decoderInit;
+
+// Queued audio beyond 30 s, and utterances beyond 60 s, are refused or ended.
+constexpr size_t kMaxQueuedSamples = 30 * CAsrResampler::kInRate;
+constexpr size_t kMaxUtteranceSamples = 60 * CAsrResampler::kOutRate;
+constexpr size_t kMaxResults = 5;
+constexpr int kMaxHypotheses = 20;
+
+constexpr char kVocabularySearch[] = "vocabulary";
+constexpr char kAlignmentSearch[] = "alignment";
+
+// "word(2)" -> "word".
+std::string BaseName(const char* word)
+{
+    std::string name(word ? word : "");
+    const size_t open = name.rfind('(');
+    if (open != std::string::npos && open > 0 && name.back() == ')') name.resize(open);
+    return name;
+}
+
+std::string PhoneWord(const std::string& phone) { return "ph_" + phone; }
+
+// The search name made of a JSGF text's public rule. ps_set_jsgf_string
+// would keep the parsed grammar for good.
+bool SetGrammar(ps_decoder_t* decoder, const char* name, const std::string& text)
+{
+    jsgf_t* grammar = jsgf_parse_string(text.c_str(), nullptr);
+    if (!grammar) return false;
+    bool set = false;
+    if (jsgf_rule_t* rule = jsgf_get_public_rule(grammar)) {
+        const float32 weight = cmd_ln_float32_r(ps_get_config(decoder), "-lw");
+        if (fsg_model_t* fsg = jsgf_build_fsg(grammar, rule, ps_get_logmath(decoder), weight)) {
+            set = ps_set_fsg(decoder, name, fsg) >= 0;
+            (void)fsg_model_free(fsg);
+        }
+    }
+    jsgf_grammar_free(grammar);
+    return set;
+}
+
+}  // namespace
+
+CAsrRecogniser::CAsrRecogniser(DWORD handle, const Callbacks& callbacks, HWND window, NotificationMaker& notifications)
+    : m_handle(handle), m_callbacks(callbacks), m_window(window), m_notifications(notifications)
+{
+    m_thread = std::thread([this] { ThreadMain(); });
+    std::lock_guard<std::mutex> hold(m_lock);
+    Post(kAsrStatusMessage, m_state, 0);
+}
+
+CAsrRecogniser::~CAsrRecogniser()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_quit = true;
+        m_queue.clear();
+        m_queuedSamples = 0;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+    std::lock_guard<std::mutex> hold(m_decoderLock);
+    FreeDecoder();
+}
+
+void CAsrRecogniser::Post(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)PostMessage(m_window, message, wParam, lParam);
+}
+
+DWORD CAsrRecogniser::RestState() const { return m_vocabulary ? kAsrIdle : kAsrEmptyIdle; }
+
+void CAsrRecogniser::SetMode(DWORD mode)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_mode = mode;
+}
+
+void CAsrRecogniser::SetParam(DWORD parameter, LONG value)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_params[parameter] = value;
+}
+
+DWORD CAsrRecogniser::OpenAcquisition(const WAVEFORMATEX& format)
+{
+    if (format.wFormatTag != WAVE_FORMAT_PCM || format.nChannels != 1 || format.wBitsPerSample != 16 ||
+        format.nSamplesPerSec != CAsrResampler::kInRate || format.nBlockAlign != 2)
+        return kAsrAudioFormat;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_acquisition = true;
+    return 0;
+}
+
+DWORD CAsrRecogniser::CloseAcquisition()
+{
+    (void)Break();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_acquisition = false;
+    return 0;
+}
+
+DWORD CAsrRecogniser::Feed(const void* samples, DWORD bytes)
+{
+    const size_t count = bytes / 2;
+    if (count > 0 && !samples) return kAsrBadArgument;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_acquisition) return kAsrNoAcquisition;
+        if (count == 0 || m_state != kAsrRun || m_stopping) return 0;
+        if (count > kMaxQueuedSamples - m_queuedSamples) return kAsrOverflow;
+        const auto* first = static_cast<const int16_t*>(samples);
+        m_queue.push_back({Command::kAudio, m_generation, std::vector<int16_t>(first, first + count)});
+        m_queuedSamples += count;
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+DWORD CAsrRecogniser::SetVocabularyPresent(bool present)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_state == kAsrRun) return kAsrBusy;
+    m_vocabulary = present;
+    if (m_state != RestState()) {
+        m_state = RestState();
+        Post(kAsrStatusMessage, m_state, 0);
+    }
+    return 0;
+}
+
+DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_state == kAsrRun) return kAsrBusy;
+        if (!m_vocabulary || words.empty()) return kAsrNoVocabulary;
+        if (!m_acquisition) return kAsrNoAcquisition;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_decoderLock);
+        const DWORD prepared = Prepare(model, words);
+        if (prepared != 0) return prepared;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_state == kAsrRun) return kAsrBusy;
+        ++m_generation;
+        m_state = kAsrRun;
+        m_stopping = false;
+        m_speechHeard = false;
+        m_queue.push_back({Command::kStart, m_generation, {}});
+        Post(kAsrStatusMessage, kAsrRun, 0);
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+DWORD CAsrRecogniser::Stop()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_state != kAsrRun || m_stopping) return 0;
+        m_stopping = true;
+        m_queue.push_back({Command::kStop, m_generation, {}});
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+DWORD CAsrRecogniser::Break()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_state != kAsrRun) return 0;
+        // What is queued for the run is dropped; its reports are not posted.
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [](const Command& c) { return c.kind == Command::kAudio; }),
+                      m_queue.end());
+        m_queuedSamples = 0;
+        m_queue.push_back({Command::kBreak, m_generation, {}});
+        ++m_generation;
+        m_stopping = false;
+        m_speechHeard = false;
+        m_state = RestState();
+        Post(kAsrStatusMessage, m_state, 0);
+    }
+    m_wake.notify_all();
+    return 0;
+}
+
+DWORD CAsrRecogniser::State() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state;
+}
+
+DWORD CAsrRecogniser::Detail() const
+{
+    if (m_delivering) return m_deliveringDetail;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state == kAsrRun && m_speechHeard ? 1 : 0;
+}
+
+void CAsrRecogniser::DeliverStatus(DWORD state, DWORD detail)
+{
+    if (!m_callbacks.onStatus) return;
+    m_deliveringDetail = detail;
+    m_delivering = true;
+    m_callbacks.onStatus(m_handle, state, detail);
+    m_delivering = false;
+}
+
+void CAsrRecogniser::DeliverError(DWORD code)
+{
+    if (m_callbacks.onError) m_callbacks.onError(0, 0, code);
+}
+
+void CAsrRecogniser::DeliverNotification(DWORD notification, DWORD kind)
+{
+    if (m_callbacks.onNotify) (void)m_callbacks.onNotify(notification, m_handle, kind, 0, m_callbacks.userData);
+}
+
+// --- The decoding thread ----------------------------------------------------------
+
+void CAsrRecogniser::ThreadMain()
+{
+    for (;;) {
+        Command command;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_wake.wait(hold, [this] { return m_quit || !m_queue.empty(); });
+            if (m_quit) return;
+            command = std::move(m_queue.front());
+            m_queue.pop_front();
+            if (command.kind == Command::kAudio) m_queuedSamples -= command.samples.size();
+        }
+        std::lock_guard<std::mutex> hold(m_decoderLock);
+        Run(command);
+    }
+}
+
+void CAsrRecogniser::Run(Command& command)
+{
+    const bool current = m_utteranceOpen && command.generation == m_utteranceGeneration;
+    switch (command.kind) {
+    case Command::kStart:
+        if (m_utteranceOpen) (void)ps_end_utt(m_decoder);
+        m_utteranceOpen = ps_start_utt(m_decoder) >= 0;
+        m_utteranceGeneration = command.generation;
+        m_resampler.Reset();
+        m_utterance.clear();
+        m_heard = false;
+        if (!m_utteranceOpen) {
+            Post(kAsrErrorMessage, kAsrDecoderFailed, 0);
+            Finish(command.generation, {});
+        }
+        return;
+    case Command::kAudio: {
+        if (!current) return;
+        std::vector<int16_t> resampled;
+        m_resampler.Process(command.samples.data(), command.samples.size(), resampled);
+        const size_t room = kMaxUtteranceSamples - m_utterance.size();
+        const bool full = resampled.size() >= room;
+        if (full) resampled.resize(room);
+        m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
+        if (ps_process_raw(m_decoder, resampled.data(), resampled.size(), FALSE, FALSE) < 0) {
+            Post(kAsrErrorMessage, kAsrDecoderFailed, 0);
+            EndUtterance(command.generation, false);
+            return;
+        }
+        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        if (inSpeech && !m_heard) {
+            m_heard = true;
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (command.generation == m_generation && m_state == kAsrRun) {
+                m_speechHeard = true;
+                Post(kAsrStatusMessage, kAsrRun, 1);
+            }
+        }
+        if ((m_heard && !inSpeech) || full) EndUtterance(command.generation, m_heard);
+        return;
+    }
+    case Command::kStop:
+        if (current) EndUtterance(command.generation, m_heard);
+        else Finish(command.generation, {});
+        return;
+    case Command::kBreak:
+        if (current) {
+            (void)ps_end_utt(m_decoder);
+            m_utteranceOpen = false;
+        }
+        return;
+    }
+}
+
+void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
+{
+    (void)ps_end_utt(m_decoder);
+    m_utteranceOpen = false;
+    {
+        // A run broken off meanwhile wants nothing more.
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (generation != m_generation) return;
+    }
+    Finish(generation, withResults ? CollectResults() : std::vector<AsrResult>{});
+}
+
+void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
+{
+    const DWORD notification = results.empty() ? 0 : m_notifications.Add(m_handle, std::move(results));
+    bool posted = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (generation == m_generation && m_state == kAsrRun) {
+            if (notification != 0) Post(kAsrNotifyMessage, notification, 1);
+            posted = true;
+            m_state = RestState();
+            m_stopping = false;
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [generation](const Command& c) { return c.generation == generation; }),
+                          m_queue.end());
+            m_queuedSamples = 0;
+            for (const Command& c : m_queue) m_queuedSamples += c.samples.size();
+            Post(kAsrStatusMessage, m_state, 0);
+        }
+    }
+    if (!posted && notification != 0) m_notifications.Drop(notification);
+}
+
+std::vector<AsrResult> CAsrRecogniser::CollectResults()
+{
+    std::vector<AsrResult> results;
+    std::vector<std::string> phones;
+    std::vector<std::string> seen;
+    // A hypothesis: its dictionary words back to the vocabulary's words.
+    const auto wordsOf = [this](const std::vector<std::string>& tokens, std::string* phonesOut) {
+        std::string text;
+        std::string said;
+        size_t last = SIZE_MAX;
+        for (const std::string& token : tokens) {
+            const auto found = m_tokenWords.find(token);
+            if (found == m_tokenWords.end()) continue;  // silences and fillers
+            said += (said.empty() ? "" : " ") + found->second.second;
+            if (found->second.first == last) continue;
+            last = found->second.first;
+            text += (text.empty() ? "" : " ") + m_words[last].name;
+        }
+        if (phonesOut) *phonesOut = said;
+        return text;
+    };
+    {
+        std::vector<std::string> tokens;
+        int32 score = 0;
+        if (!ps_get_hyp(m_decoder, &score)) return results;
+        for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
+        std::string said;
+        const std::string text = wordsOf(tokens, &said);
+        if (text.empty()) return results;
+        results.push_back({text, 0});
+        phones.push_back(said);
+        seen.push_back(text);
+    }
+    int count = 0;
+    for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest && results.size() < kMaxResults;
+         nbest = ps_nbest_next(nbest)) {
+        if (++count > kMaxHypotheses) {
+            ps_nbest_free(nbest);
+            break;
+        }
+        int32 score = 0;
+        const char* hyp = ps_nbest_hyp(nbest, &score);
+        if (!hyp) continue;
+        std::vector<std::string> tokens;
+        for (ps_seg_t* seg = ps_nbest_seg(nbest); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
+        std::string said;
+        const std::string text = wordsOf(tokens, &said);
+        if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
+        results.push_back({text, 0});
+        phones.push_back(said);
+        seen.push_back(text);
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        const std::optional<double> perFrame = Align(phones[i]);
+        results[i].score = perFrame ? MapScore(*perFrame, m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
+    }
+    (void)ps_set_search(m_decoder, kVocabularySearch);
+    return results;
+}
+
+std::optional<double> CAsrRecogniser::Align(const std::string& phones)
+{
+    std::string rule;
+    size_t at = 0;
+    while (at < phones.size()) {
+        size_t end = phones.find(' ', at);
+        if (end == std::string::npos) end = phones.size();
+        if (end > at) rule += (rule.empty() ? "" : " ") + PhoneWord(phones.substr(at, end - at));
+        at = end + 1;
+    }
+    if (rule.empty() || m_utterance.empty()) return std::nullopt;
+    const std::string grammar = "#JSGF V1.0;\ngrammar alignment;\npublic <phones> = " + rule + " ;\n";
+    if (!SetGrammar(m_decoder, kAlignmentSearch, grammar)) return std::nullopt;
+    if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || ps_start_utt(m_decoder) < 0) return std::nullopt;
+    const bool processed = ps_process_raw(m_decoder, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
+    (void)ps_end_utt(m_decoder);
+    if (!processed) return std::nullopt;
+    int32 score = 0;
+    if (!ps_get_hyp(m_decoder, &score)) return std::nullopt;
+    long long acoustic = 0;
+    long long frames = 0;
+    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        if (BaseName(ps_seg_word(seg)).rfind("ph_", 0) != 0) continue;
+        int start = 0, end = 0;
+        int32 ascr = 0, lscr = 0, lback = 0;
+        ps_seg_frames(seg, &start, &end);
+        (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
+        acoustic += ascr;
+        frames += end >= start ? end - start + 1 : 0;
+    }
+    if (frames == 0) return std::nullopt;
+    return static_cast<double>(acoustic) / static_cast<double>(frames);
+}
+
+WORD CAsrRecogniser::MapScore(double perFrame, double floor, double ceiling)
+{
+    if (!(ceiling > floor) || std::isnan(perFrame)) return 1;
+    const double scaled = 10000.0 * (perFrame - floor) / (ceiling - floor);
+    return static_cast<WORD>(std::clamp(std::lround(scaled), 1L, 10000L));
+}
+
+std::string CAsrRecogniser::TokenName(const AsrGrammarWord& word, size_t token)
+{
+    return word.key + "t" + std::to_string(token);
+}
+
+std::string CAsrRecogniser::GrammarText(const std::vector<AsrGrammarWord>& words)
+{
+    std::string alternatives;
+    for (const AsrGrammarWord& word : words) {
+        std::string sequence;
+        for (size_t t = 0; t < word.tokens.size(); ++t) sequence += (sequence.empty() ? "" : " ") + TokenName(word, t);
+        if (sequence.empty()) continue;
+        alternatives += (alternatives.empty() ? "" : " | ") + sequence;
+    }
+    return "#JSGF V1.0;\ngrammar vocabulary;\npublic <item> = " + alternatives + " ;\n";
+}
+
+DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+{
+    if (!model || !model->lexicon) return kAsrModelFailed;
+    if (m_utteranceOpen) {
+        (void)ps_end_utt(m_decoder);
+        m_utteranceOpen = false;
+    }
+    if (m_model != model) {
+        FreeDecoder();
+        std::lock_guard<std::mutex> init(g_decoderInit);
+        // Every word comes from our own lexicon: the decoder's dictionary starts empty.
+        // Wide beams: the vocabularies are small, and the input holds nothing
+        // above 5.5 kHz, which the model was trained with.
+        m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
+                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-logfn", "/dev/null", nullptr);
+        m_decoder = m_config ? ps_init(m_config) : nullptr;
+        if (!m_decoder) {
+            FreeDecoder();
+            return kAsrModelFailed;
+        }
+        m_model = model;
+        for (const std::string& phone : model->lexicon->Phones()) {
+            if (phone == "SIL") continue;
+            if (ps_add_word(m_decoder, PhoneWord(phone).c_str(), phone.c_str(), FALSE) < 0) {
+                FreeDecoder();
+                return kAsrModelFailed;
+            }
+        }
+    }
+    m_tokenWords.clear();
+    for (size_t w = 0; w < words.size(); ++w) {
+        for (size_t t = 0; t < words[w].tokens.size(); ++t) {
+            const std::string name = TokenName(words[w], t);
+            const std::vector<std::string>& variants = words[w].tokens[t];
+            for (size_t v = 0; v < variants.size(); ++v) {
+                const std::string entry = v == 0 ? name : name + "(" + std::to_string(v + 1) + ")";
+                m_tokenWords[entry] = {w, variants[v]};
+                if (m_dictionaryWords.count(entry)) continue;
+                if (ps_add_word(m_decoder, entry.c_str(), variants[v].c_str(), FALSE) < 0) return kAsrGrammarFailed;
+                m_dictionaryWords.insert(entry);
+            }
+        }
+    }
+    m_words = words;
+    const std::string grammar = GrammarText(words);
+    if (grammar != m_grammar) {
+        m_grammar.clear();
+        if (!SetGrammar(m_decoder, kVocabularySearch, grammar)) return kAsrGrammarFailed;
+        m_grammar = grammar;
+    }
+    if (ps_set_search(m_decoder, kVocabularySearch) < 0) return kAsrGrammarFailed;
+    return 0;
+}
+
+void CAsrRecogniser::FreeDecoder()
+{
+    if (m_decoder) {
+        if (m_utteranceOpen) (void)ps_end_utt(m_decoder);
+        (void)ps_free(m_decoder);
+    }
+    if (m_config) (void)cmd_ln_free_r(m_config);
+    m_decoder = nullptr;
+    m_config = nullptr;
+    m_model.reset();
+    m_dictionaryWords.clear();
+    m_grammar.clear();
+    m_tokenWords.clear();
+    m_utteranceOpen = false;
+}

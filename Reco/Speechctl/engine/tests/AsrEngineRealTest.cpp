@@ -1,0 +1,392 @@
+// The engine over PocketSphinx as the control loads it, with speech made by
+// espeak-ng: the engine folder the build makes, copied into a test folder.
+// The model, espeak-ng or sox missing fails these tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../tests/RecoTestSupport.h"
+#include "AsrBinding.h"
+#include "CINIFile.h"
+#include "CReco.h"
+#include "DbTestSupport.h"
+#include "Process.h"
+#include "WindowMessages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The engine folder the build made, in a test folder as "engine\Asr1602"
+// registered as the engine folder; ready when every piece is there.
+struct RealEngine {
+    RecoSandbox sandbox;
+    bool ready = false;
+
+    RealEngine()
+    {
+        const fs::path built = ASR_ENGINE_DIR;
+        for (const char* piece : {"asr3234.so", "LhAsrBin/asrapi.ini", "Mic1602/Config.ini", "Mic1602/ANG.nug",
+                                  "Mic1602/AME.nug"}) {
+            if (!fs::exists(built / piece)) {
+                ADD_FAILURE() << "the build made no " << (built / piece);
+                return;
+            }
+        }
+        (void)sandbox.InstallEngine(nullptr);
+        fs::copy(built, sandbox.Folder().Linux("engine/Asr1602"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CINIFile ini;
+        if (!ini.Load(sandbox.Folder().Win("engine\\Asr1602\\LhAsrBin\\asrapi.ini")) || !ini.SetSection("en-us")) {
+            ADD_FAILURE() << "asrapi.ini names no model";
+            return;
+        }
+        for (const char* key : {"AcousticModel", "Dictionary"}) {
+            const std::string path = ini.GetString(key).str();
+            if (!fs::exists(path)) {
+                ADD_FAILURE() << "the model's " << key << " is missing: " << path << " (package pocketsphinx-en-us)";
+                return;
+            }
+        }
+        ready = true;
+    }
+
+    // espeak-ng's text in its US voice at 11025 Hz (through sox), after 0.3 s and before 1 s of silence.
+    std::vector<int16_t> Speak(const std::string& text) const
+    {
+        const TestFolder& f = sandbox.Folder();
+        const std::string wav = f.Linux("speech.wav"), raw = f.Linux("speech.raw");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r 11025 -c 1 -b 16 -e signed-integer -t raw " +
+                                        dbtest::ShellQuoted(raw));
+        std::ifstream in(raw, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(3307, 0);
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                   (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        samples.resize(samples.size() + 11025, 0);
+        return samples;
+    }
+};
+
+// What the test's own recogniser reported, each with the thread it came on.
+struct Reports {
+    std::vector<std::string> events;
+    std::vector<DWORD> threads;
+    std::vector<std::pair<std::string, WORD>> results;
+};
+Reports g_reports;
+
+void OnError(DWORD, DWORD, DWORD code)
+{
+    g_reports.events.push_back("error " + std::to_string(code));
+    g_reports.threads.push_back(GetCurrentThreadId());
+}
+
+void OnStatus(DWORD recogniser, DWORD state, DWORD detail)
+{
+    // As the control does: the detail asked of the engine.
+    EXPECT_EQ(AsrCall(&AsrApi::asrStatusDetail, recogniser, &detail), 0u);
+    g_reports.events.push_back("status " + std::to_string(state) + (detail ? " speech" : ""));
+    g_reports.threads.push_back(GetCurrentThreadId());
+}
+
+// Result index of a notification: its size, then its record.
+void ReadResult(DWORD notification, unsigned index)
+{
+    const unsigned char request[8] = {static_cast<unsigned char>(index), static_cast<unsigned char>(index >> 8)};
+    DWORD needed = 0;
+    ASSERT_EQ(AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(4), static_cast<const void*>(request), DWORD(8),
+                      static_cast<void*>(nullptr), &needed),
+              0u);
+    ASSERT_GT(needed, 20u);
+    std::vector<unsigned char> record(needed);
+    ASSERT_EQ(AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(4), static_cast<const void*>(request), DWORD(8),
+                      static_cast<void*>(record.data()), &needed),
+              0u);
+    ASSERT_EQ(record.back(), 0) << "the text ends with a 0 byte";
+    g_reports.results.emplace_back(reinterpret_cast<const char*>(record.data() + 20),
+                                   static_cast<WORD>(record[18] | (record[19] << 8)));
+}
+
+DWORD OnNotify(DWORD notification, DWORD, DWORD kind, DWORD, void*)
+{
+    g_reports.events.push_back("notification " + std::to_string(kind));
+    g_reports.threads.push_back(GetCurrentThreadId());
+    unsigned char info[6] = {};
+    DWORD size = sizeof info;
+    EXPECT_EQ(AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3), static_cast<const void*>(nullptr), DWORD(0),
+                      static_cast<void*>(info), &size),
+              0u);
+    const unsigned count = info[4] | (info[5] << 8);
+    for (unsigned i = 0; i < count; ++i) ReadResult(notification, i);
+    EXPECT_EQ(AsrCall(&AsrApi::asrNotifyRelease, notification), 0u);
+    return 0;
+}
+
+}  // namespace
+
+// A word spoken against a vocabulary of three: the engine reports Run, the
+// start of speech, results led by that word, then Idle, each on the thread
+// that opened the recogniser while another thread feeds it; silence gives no
+// results.
+TEST(RealAsrEngine, RecognisesSpokenWords)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    const DWORD db = reco.m_hDb;
+    const DWORD recogniser = AsrCall(&AsrApi::asrRecOpenEx, db, "Win32", DWORD(0), &OnError, &OnStatus, &OnNotify,
+                                     static_cast<void*>(nullptr));
+    ASSERT_GT(recogniser, 200u);
+    const DWORD context = AsrCall(&AsrApi::asrCtxOpenTemp, db, "USA", "American English", "Isolated Words");
+    ASSERT_GT(context, 200u);
+    for (const char* word : {"apple", "orange", "banana"})
+        ASSERT_EQ(AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", word, DWORD(0), DWORD(0),
+                          static_cast<const char*>(nullptr), DWORD(0)),
+                  0u);
+    const AsrActivation activation{context, ""};
+    const WAVEFORMATEX format = MonoPcm16(11025);
+    ASSERT_EQ(AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &format, DWORD(0)), 0u);
+
+    const struct {
+        const char* spoken;  // "": silence
+        const char* active;  // the words left active, each ending with a 0 byte; null: all
+        const char* first;   // the leading result; null: none
+        const char* absent;  // a text no result may be
+    } cases[] = {
+        {"orange", nullptr, "orange", nullptr},
+        {"banana", nullptr, "banana", nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"orange", "apple\0banana\0", nullptr, "orange"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(*c.spoken ? c.spoken : "silence") + (c.active ? " (two words active)" : ""));
+        ASSERT_EQ(AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)), 0u);
+        if (c.active) {
+            ASSERT_EQ(AsrCall(&AsrApi::asrRecSetActiveWords, recogniser, context, DWORD(2), DWORD(0), c.active), 0u);
+        }
+        const std::vector<int16_t> samples = *c.spoken ? setup.Speak(c.spoken) : std::vector<int16_t>(2 * 11025, 0);
+        ASSERT_FALSE(HasFailure());
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        g_reports = Reports();
+        ASSERT_EQ(AsrCall(&AsrApi::asrRecStart, recogniser, DWORD(0), DWORD(0)), 0u);
+        // 20 ms buffers from another thread, as the recorder gives them.
+        std::atomic<bool> fed{false};
+        const DWORD opener = GetCurrentThreadId();
+        std::thread feeder([&] {
+            for (size_t at = 0; at < samples.size(); at += 220) {
+                const DWORD bytes = static_cast<DWORD>(2 * std::min<size_t>(220, samples.size() - at));
+                EXPECT_EQ(AsrCall(&AsrApi::asrRecAcqWaveBuffer, recogniser, static_cast<const void*>(&samples[at]), bytes), 0u);
+            }
+            fed = true;
+            EXPECT_TRUE(PostThreadMessage(opener, WM_NULL, 0, 0)) << "wakes the pump";
+        });
+        const auto idle = [] {
+            return std::find(g_reports.events.begin(), g_reports.events.end(), "status 4") != g_reports.events.end();
+        };
+        EXPECT_TRUE(PumpMessagesUntil([&] { return fed.load(); }, 60000));
+        feeder.join();
+        // The end of the audio, when the engine has not heard the speech end.
+        EXPECT_EQ(AsrCall(&AsrApi::asrRecStop, recogniser), 0u);
+        EXPECT_TRUE(PumpMessagesUntil(idle, 60000)) << "no Idle";
+        for (DWORD thread : g_reports.threads) EXPECT_EQ(thread, GetCurrentThreadId());
+        for (const auto& result : g_reports.results) EXPECT_STRNE(result.first.c_str(), c.absent);
+        if (c.absent) continue;
+        const std::vector<std::string> expected =
+            c.first ? std::vector<std::string>{"status 6", "status 6 speech", "notification 1", "status 4"}
+                    : std::vector<std::string>{"status 6", "status 4"};
+        EXPECT_EQ(g_reports.events, expected);
+        if (!c.first) {
+            EXPECT_TRUE(g_reports.results.empty());
+            continue;
+        }
+        ASSERT_FALSE(g_reports.results.empty());
+        EXPECT_EQ(g_reports.results[0].first, c.first);
+        for (const auto& [text, score] : g_reports.results) {
+            EXPECT_GE(score, 1u) << text;
+            EXPECT_LE(score, 10000u) << text;
+        }
+    }
+    EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 0u);
+    EXPECT_EQ(AsrCall(&AsrApi::asrCtxClose, context, DWORD(0)), 0u);
+}
+
+// The control over the engine: its languages, users, vocabularies and the
+// dictionary's transcriptions.
+TEST(RealAsrEngine, ControlSession)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    CReco reco;
+    const struct {
+        const char16_t* code;
+        LONG ok;
+    } languages[] = {{u"AME", 1}, {u"ANG", 1}, {u"FRA", 0}, {u"XYZ", 0}};
+    for (const auto& l : languages) {
+        LONG ok = -1;
+        EXPECT_EQ(reco.IsLanguageOk(l.code, &ok), S_OK);
+        EXPECT_EQ(ok, l.ok) << FromBstr(l.code).str();
+    }
+    ASSERT_EQ(reco.put_CodeLangue(u"ANG"), S_OK) << reco.m_Erreur.str();
+    EXPECT_EQ(reco.m_User, "GB");
+    EXPECT_EQ(reco.put_CodeLangue(u"FRA"), S_FALSE);
+    EXPECT_EQ(reco.m_CodeLangue, "ANG");
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    EXPECT_EQ(reco.UserExists("GB"), FALSE);
+    EXPECT_EQ(reco.UserExists("USA"), TRUE);
+
+    const struct {
+        const char16_t* word;
+        const char16_t* transcription;
+    } words[] = {{u"apple", u"AE P AH L"}, {u"Banana", u"B AH N AE N AH"}, {u"good morning", u"G UH D M AO R N IH NG"},
+                 {u"qqxzzv", u"*** ERREUR ***"}};
+    for (const auto& w : words) {
+        std::u16string answer;
+        EXPECT_EQ(reco.GetTranscription(w.word, &answer), S_OK);
+        EXPECT_EQ(answer, w.transcription) << FromBstr(w.word).str();
+    }
+
+    const struct {
+        const char16_t* items;
+        LONG transcriptions;
+        HRESULT result;
+    } vocabularies[] = {
+        {u"apple|orange|banana", 0, S_OK},
+        {u" Good morning | What's that? ", 0, S_OK},
+        {u"apple|qqxzzv", 0, S_FALSE},
+        {u"AE P AH L|AO R AH N JH", 1, S_OK},
+        {u"AE P AH L|AO QQ", 1, S_FALSE},
+    };
+    for (const auto& v : vocabularies) {
+        SCOPED_TRACE(FromBstr(v.items).str());
+        ASSERT_EQ(reco.put_VocaAvecTranscriptions(v.transcriptions), S_OK);
+        LONG res = -1;
+        EXPECT_EQ(reco.InitialisationVocabulaire(v.items, &res), v.result) << reco.m_Erreur.str();
+        EXPECT_EQ(res, v.result == S_OK ? 1 : 0);
+    }
+    ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
+    LONG res = -1;
+    EXPECT_EQ(reco.InitialisationVocaAvecNug(u"AO R AH N JH", u"3;12", &res), S_OK) << reco.m_Erreur.str();
+    EXPECT_EQ(res, 1);
+    EXPECT_EQ(reco.InitialisationVocaAvecNug(u"AO R AH N JH", u"999", &res), S_FALSE) << "no cloud word 999";
+    EXPECT_EQ(reco.DetruireVocabulaire(), S_OK);
+}
+
+// What the engine refuses, each with its own code and text; handles are
+// numbers above 200.
+TEST(RealAsrEngine, Refusals)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    const DWORD db = reco.m_hDb;
+    ASSERT_GT(db, 200u);
+    const DWORD recogniser = AsrCall(&AsrApi::asrRecOpenEx, db, "Win32", DWORD(0), &OnError, &OnStatus, &OnNotify,
+                                     static_cast<void*>(nullptr));
+    ASSERT_GT(recogniser, 200u);
+    const DWORD context = AsrCall(&AsrApi::asrCtxOpenTemp, db, "USA", "American English", "Isolated Words");
+    ASSERT_GT(context, 200u);
+    ASSERT_EQ(AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "apple", DWORD(0), DWORD(0),
+                      static_cast<const char*>(nullptr), DWORD(0)),
+              0u);
+    DWORD state = 0, size = 0;
+    char buffer[8] = {};
+    const WAVEFORMATEX wide = MonoPcm16(22050), engine = MonoPcm16(11025);
+    const AsrActivation activation{context, ""};
+    const short samples[4] = {};
+    const struct {
+        const char* name;
+        std::function<ASRRESULT()> call;
+        ASRRESULT code;
+    } cases[] = {
+        {"a database asrapi.ini does not list", [] { return AsrCall(&AsrApi::asrDbOpen, "Nowhere"); }, 3},
+        {"a database item it lacks",
+         [&] { return AsrCall(&AsrApi::asrDbQuery, db, DWORD(9), static_cast<void*>(nullptr), &size); }, 20},
+        {"a language it lacks",
+         [&] {
+             return AsrCall(&AsrApi::asrDbQueryLanguage, db, "Fran\xE7" "ais", DWORD(6), static_cast<void*>(nullptr), &size);
+         },
+         5},
+        {"a user twice", [&] { return AsrCall(&AsrApi::asrUsrCreate, db, "USA"); }, 6},
+        {"deleting no user", [&] { return AsrCall(&AsrApi::asrUsrDelete, db, "Nobody"); }, 7},
+        {"a context of no user",
+         [&] { return AsrCall(&AsrApi::asrCtxOpenTemp, db, "Nobody", "American English", "Isolated Words"); }, 7},
+        {"a word the dictionary lacks",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "qqxzzv", DWORD(0), DWORD(0),
+                            static_cast<const char*>(nullptr), DWORD(0));
+         },
+         9},
+        {"a phone the model lacks",
+         [&] {
+             const char text[] = "([L=Eng,C=USA,T=\"Pm(L&H+)\"]AE QQ)";
+             return AsrCall(&AsrApi::asrCtxAddWordEx, context, DWORD(0), "Word", "0", DWORD(0), DWORD(0), text,
+                            DWORD(sizeof text));
+         },
+         10},
+        {"the transcription of a word not added",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word", "pear", static_cast<char*>(nullptr), &size);
+         },
+         21},
+        {"a transcription into a buffer too small",
+         [&] {
+             size = sizeof buffer;
+             return AsrCall(&AsrApi::asrCtxGetTranscription, context, "Word", "apple", buffer, &size);
+         },
+         11},
+        {"Empty Idle before a vocabulary", [&] { return AsrCall(&AsrApi::asrRecGetState, recogniser, &state) + state * 1000; },
+         1000},
+        {"a start without vocabulary", [&] { return AsrCall(&AsrApi::asrRecStart, recogniser, DWORD(0), DWORD(0)); }, 13},
+        {"samples before the acquisition is open",
+         [&] { return AsrCall(&AsrApi::asrRecAcqWaveBuffer, recogniser, static_cast<const void*>(samples), DWORD(8)); },
+         14},
+        {"buffers at 22050 Hz", [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &wide, DWORD(0)); }, 15},
+        {"the engine's own sound input",
+         [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, kAsrOwnInput, DWORD(2)); }, 16},
+        {"activation", [&] { return AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)); }, 0},
+        {"Idle with a vocabulary", [&] { return AsrCall(&AsrApi::asrRecGetState, recogniser, &state) + state * 1000; },
+         4000},
+        {"a start without acquisition", [&] { return AsrCall(&AsrApi::asrRecStart, recogniser, DWORD(0), DWORD(0)); }, 14},
+        {"an active word the context lacks",
+         [&] { return AsrCall(&AsrApi::asrRecSetActiveWords, recogniser, context, DWORD(2), DWORD(0), "Nope\0"); }, 21},
+        {"acquisition on buffers", [&] { return AsrCall(&AsrApi::asrRecAcqOpenEx, recogniser, &engine, DWORD(0)); }, 0},
+        {"samples while nothing runs",
+         [&] { return AsrCall(&AsrApi::asrRecAcqWaveBuffer, recogniser, static_cast<const void*>(samples), DWORD(8)); },
+         0},
+        {"a notification that is none",
+         [&] {
+             return AsrCall(&AsrApi::asrNotifyQuery, DWORD(9999), DWORD(3), static_cast<const void*>(nullptr), DWORD(0),
+                            static_cast<void*>(nullptr), &size);
+         },
+         1},
+        {"the text of no error",
+         [&] { return AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(999), static_cast<char*>(nullptr), &size); },
+         20},
+        {"a compiled grammar",
+         [&] {
+             return AsrCall(&AsrApi::asrCtxCompileGrammar, db, "USA", "American English", DWORD(0), "BNF Grammar Compiler",
+                            "x.bnf", "LocErreur", DWORD(0));
+         },
+         19},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.code) << c.name;
+    // The control's text of an engine error.
+    EXPECT_EQ(reco.FormatAsrError("asrCtxAddWordEx", 9), FALSE);
+    EXPECT_EQ(reco.m_Erreur, "asrCtxAddWordEx : Word not in the dictionary");
+    EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 0u);
+    EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 1u) << "closed already";
+    EXPECT_EQ(AsrCall(&AsrApi::asrCtxClose, context, DWORD(0)), 0u);
+}
