@@ -178,6 +178,30 @@ TEST_F(MultiEngine, BritishEnglish)
                 });
 }
 
+TEST_F(MultiEngine, CorrectorsShareTheirEngine)
+{
+    // Closing one corrector leaves the engine to the others open.
+    struct Case {
+        const char* code;
+        const char* text;
+        int errors;
+    };
+    const Case cases[] = {{"ESP", "Tengo una ermana.", 1}, {"ANG", "He go home.", 1}, {"FRA", "Il sont partis.", 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        CGrammaticalCorrector* first = m_create(k.code);
+        CGrammaticalCorrector* second = m_create(k.code);
+        ASSERT_TRUE(first->Open());
+        ASSERT_TRUE(second->Open());
+        EXPECT_FALSE(first->Close());
+        ASSERT_TRUE(second->Check(k.text, nullptr, 0)) << second->GetLastStatus();
+        EXPECT_EQ(second->GetErrorCount(), k.errors);
+        EXPECT_EQ(Children(), std::string(k.code) == "FRA" ? 1 : 0);
+        EXPECT_FALSE(second->Close());
+        EXPECT_EQ(Children(), 0);
+    }
+}
+
 TEST_F(MultiEngine, FrenchCheckerMissing)
 {
     TestFolder folder;

@@ -32,6 +32,9 @@ struct SResult : SEngineAnalysis {
 };
 
 std::mutex g_lock;
+// InitInterfaceCorrection calls not yet ended: the engine stops at the last
+// FermeInterfaceCorrection, so correctors open at once share it.
+int g_starts = 0;
 
 bool Overlaps(const STextSpan& a, const STextSpan& b)
 {
@@ -72,12 +75,14 @@ bool Analyse(SContext& c)
 ENGINE_CALL int InitInterfaceCorrection()
 {
     std::lock_guard<std::mutex> lock(g_lock);
+    ++g_starts;
     CEngineChecker* checker = TheEngineChecker();
     return checker ? checker->Start() : -1;
 }
 ENGINE_CALL int FermeInterfaceCorrection()
 {
     std::lock_guard<std::mutex> lock(g_lock);
+    if (g_starts > 0 && --g_starts > 0) return 0;
     if (CEngineChecker* checker = TheEngineChecker()) checker->Stop();
     return 0;
 }
