@@ -12,13 +12,13 @@ struct SJson {
     int64_t number = 0;
     bool integral = true;
     std::u16string text;
-    std::vector<SJson> items;
-    std::vector<std::pair<std::u16string, SJson>> members;
+    std::vector<SJson> items;  // of an array, or an object's values
+    std::vector<std::u16string> names;  // an object's, one per value
 
     const SJson* Member(std::u16string_view name) const
     {
-        for (const auto& m : members)
-            if (m.first == name) return &m.second;
+        for (size_t i = 0; i < names.size() && i < items.size(); ++i)
+            if (names[i] == name) return &items[i];
         return nullptr;
     }
 };
@@ -95,7 +95,8 @@ private:
             if (!Take(':')) return false;
             SJson value;
             if (!Read(value, depth + 1)) return false;
-            out.members.emplace_back(std::move(name), std::move(value));
+            out.names.push_back(std::move(name));
+            out.items.push_back(std::move(value));
         } while (Take(','));
         return Take('}');
     }
