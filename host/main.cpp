@@ -21,6 +21,7 @@
 #include "ConjugateCommand.h"
 #include "DemoResources.h"
 #include "ExportCommand.h"
+#include "GrammarCommand.h"
 #include "PageCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
@@ -56,6 +57,8 @@ void PrintHelp()
         "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary\n"
+        "  grammar PLUGIN CODE TEXT [--thread]\n"
+        "                  check TEXT through a grammar corrector plug-in\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -585,6 +588,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "conjugate") PrintConjugateHelp();
     else if (command == "export") PrintExportHelp();
     else if (command == "dict") PrintDictHelp();
+    else if (command == "grammar") PrintGrammarHelp();
     else if (command == "page") PrintPageHelp();
     else if (command == "help") PrintHelp();
     else return false;
@@ -617,6 +621,7 @@ int main(int argc, char** argv)
     if (command == "demo") return Demo(argc - 2, argv + 2);
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
     if (command == "dict") return Dict(argc, argv);
+    if (command == "grammar") return GrammarCommand(argc - 2, argv + 2);
     if (command == "export") return ExportCommand(argc - 2, argv + 2);
     if (command == "page") return PageCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);

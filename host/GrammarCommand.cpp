@@ -1,0 +1,127 @@
+#include "GrammarCommand.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CGrammaticalCorrector.h"
+#include "ModuleLoader.h"
+#include "TerminalText.h"
+#include "WindowMessages.h"
+
+namespace {
+
+int Usage(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost grammar: %s\n", what.c_str());
+    PrintGrammarHelp(stderr);
+    return 2;
+}
+
+int Fail(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost grammar: %s\n", what.c_str());
+    return 1;
+}
+
+// A message on one line: line breaks and other controls as escapes.
+std::string OneLine(const CString& text)
+{
+    std::string out;
+    for (char c : ToTerminal(text)) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20) out += '?';
+        else out += c;
+    }
+    return out;
+}
+
+LRESULT QuietWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The check on a worker thread: true when its message says it succeeded.
+bool CheckOnAWorker(CGrammaticalCorrector& corrector, const std::string& text)
+{
+    const WNDCLASS wc = {0, QuietWindowProc, "CoursehostGrammarWindow"};
+    (void)RegisterClass(&wc);
+    const HWND window = CreateWindowEx(0, "CoursehostGrammarWindow", "", 0, 0, 0, 1, 1, nullptr, 0, nullptr);
+    if (!window) return false;
+    const UINT done = WM_APP + 1;
+    bool result = false;
+    if (corrector.Check(text.c_str(), window, done)) {
+        MSG msg{};
+        result = GetMessage(&msg, window, done, done) > 0 && msg.wParam == 1;
+    }
+    (void)DestroyWindow(window);
+    return result;
+}
+
+}  // namespace
+
+void PrintGrammarHelp(FILE* out)
+{
+    std::fprintf(out,
+                 "usage: coursehost grammar PLUGIN CODE TEXT [--thread]\n"
+                 "\n"
+                 "Checks TEXT through the corrector plug-in PLUGIN (GrammarMulti, GrammarEnglish\n"
+                 "or GrammarItalian, from the plug-in folder) for the language CODE (FRA, ESP,\n"
+                 "ANG, AME, ANG_IZE, ITA), and prints each error left after the plug-in's\n"
+                 "filter: its start, length, code, text and message.\n"
+                 "\n"
+                 "  --thread   check on a worker thread, as with a window to notify\n"
+                 "\n"
+                 "Exit status: 0 checked, 1 the corrector did not open or check, 2 bad usage or\n"
+                 "no such plug-in or language.\n");
+}
+
+int GrammarCommand(int argc, char** argv)
+{
+    bool threaded = false;
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintGrammarHelp();
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--thread")) threaded = true;
+        else if (argv[i][0] == '-' && argv[i][1] && args.size() < 2) return Usage(std::string("unknown option ") + argv[i]);
+        else args.emplace_back(argv[i]);
+    }
+    if (args.size() != 3) return Usage("PLUGIN, CODE and TEXT expected");
+    std::string plugin = args[0];
+    if (plugin.size() > 3 && plugin.compare(plugin.size() - 3, 3, ".so") == 0) plugin.resize(plugin.size() - 3);
+    if (plugin.empty() || plugin.find_first_of("/\\:") != std::string::npos)
+        return Usage("PLUGIN is a plug-in's name, such as GrammarMulti");
+    const CString path = GetPluginPath(plugin.c_str());
+    HMODULE library = LoadLibrary(path);
+    if (!library) return Usage("no plug-in " + plugin + " (" + std::string(path) + ")");
+    const auto create = GetProcAddressAs<NewGrammaticalCorrectorFunction>(library, kNewGrammaticalCorrectorName);
+    CGrammaticalCorrector* corrector = create ? create(args[1].c_str()) : nullptr;
+    if (!corrector) {
+        (void)FreeLibrary(library);
+        return create ? Usage(plugin + " serves no language " + args[1]) : Usage(plugin + " is not a corrector plug-in");
+    }
+    int rc = 0;
+    const std::string text = ToAnsi(args[2]);
+    if (!corrector->Open()) {
+        rc = Fail("the corrector did not open (status " + std::to_string(corrector->GetLastStatus()) + ")");
+    } else if (!(threaded ? CheckOnAWorker(*corrector, text) : corrector->Check(text.c_str(), nullptr, 0))) {
+        rc = Fail("the check failed (status " + std::to_string(corrector->GetLastStatus()) + ")");
+    } else {
+        corrector->FilterErrors();
+        std::printf("sentences: %d, words: %d, errors: %d\n", corrector->GetSentenceCount(), corrector->GetWordCount(),
+                    corrector->GetErrorCount());
+        for (int i = 0; i < corrector->GetErrorCount(); ++i)
+            std::printf("error %d: start %d, length %d, code 0x%x, text \"%s\", message \"%s\"\n", i + 1,
+                        corrector->GetErrorStart(i), corrector->GetErrorLength(i),
+                        static_cast<unsigned>(corrector->GetErrorCode(i)), OneLine(corrector->GetErrorText(i)).c_str(),
+                        OneLine(corrector->GetErrorMessage(i)).c_str());
+    }
+    // The plug-in deletes its correctors as it unloads.
+    (void)FreeLibrary(library);
+    return rc;
+}
