@@ -20,6 +20,15 @@ void CPageSite::OnBoxChanged(CTextBoxWindow&, CTextBoxWindow::CHANGE) {}
 
 void CPageSite::OnBoxDestroyed(CTextBoxWindow&) {}
 
+GstElement* CPageSite::CreateVideoSink(CDXVideo&)
+{
+    return nullptr;
+}
+
+void CPageSite::OnVideoChanged(CDXVideo&) {}
+
+void CPageSite::OnVideoDestroyed(CDXVideo&) {}
+
 HWND CPageSite::GetMainWindow()
 {
     CWnd* main = AfxGetMainWnd();
