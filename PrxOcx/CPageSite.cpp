@@ -1,5 +1,6 @@
 #include "CPageSite.h"
 
+#include "CDC.h"
 #include "CDuze1602Driver.h"
 #include "CWnd.h"
 #include "ModuleLoader.h"
@@ -28,6 +29,11 @@ GstElement* CPageSite::CreateVideoSink(CDXVideo&)
 void CPageSite::OnVideoChanged(CDXVideo&) {}
 
 void CPageSite::OnVideoDestroyed(CDXVideo&) {}
+
+std::unique_ptr<CDC> CPageSite::CapturePage(int, int)
+{
+    return nullptr;
+}
 
 HWND CPageSite::GetMainWindow()
 {

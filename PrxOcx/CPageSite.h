@@ -20,6 +20,7 @@
 
 class CDuze1602Driver;
 class CDXVideo;
+class CDC;
 typedef struct _GstElement GstElement;
 
 class VELMORA_EXPORT CPageSite {
@@ -51,6 +52,9 @@ public:
     // (CDXVideo::GetPageRect, IsShown, IsFullScreen); it is going away.
     virtual void OnVideoChanged(CDXVideo& video);
     virtual void OnVideoDestroyed(CDXVideo& video);
+    // The page as it shows, its children included, drawn into a context
+    // of width x height pixels; null: the page paints its background itself.
+    virtual std::unique_ptr<CDC> CapturePage(int width, int height);
 
     bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
     CMessageQueue& GetQueue() { return m_queue; }

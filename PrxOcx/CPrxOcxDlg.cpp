@@ -40,6 +40,7 @@ bool Is(const CString& command, const char* name)
 
 CPrxOcxDlg::CPrxOcxDlg() : m_alive(std::make_shared<CPrxOcxDlg*>(this))
 {
+    m_pPrinter = std::make_unique<CMoviePrinter>(1, nullptr);
     g_PageBackground = DEFAULT_BACKGROUND;
 }
 
@@ -204,6 +205,8 @@ void CPrxOcxDlg::OnFSCommand(const CString& command, const CString& args)
         OnVideoCommand(command, args);
     } else if (command.GetLength() > 7 && Is(command.Left(7), "markup.")) {
         OnMarkupCommand(command, args);
+    } else if (Is(command, "print")) {
+        PrintPage(args);
     }
     // Anything else is ignored.
 }

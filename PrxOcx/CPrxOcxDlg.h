@@ -11,6 +11,7 @@
 #include "CActivateHook.h"
 #include "CDuze1602Driver.h"
 #include "CFlashMarkup.h"
+#include "CMoviePrinter.h"
 #include "CRecoEventSink.h"
 #include "CShockwaveFlash.h"
 #include "CString.h"
@@ -132,6 +133,7 @@ public:
     CRecoEventSink& GetRecoSink() { return m_RecoSink; }
     CActivateHook& GetActivateHook() { return m_ActivateHook; }
     CFlashMarkup& GetMarkup() { return m_Markup; }
+    CMoviePrinter* GetPrinter() const { return m_pPrinter.get(); }
 
 private:
     BOOL OnInitDialog();
@@ -141,6 +143,7 @@ private:
     void OnMarkupCommand(const CString& command, const CString& args);
     void OnVideoCommand(const CString& command, const CString& args);
     void CloseVideo();
+    void PrintPage(const CString& documentName);
     void CreateBox(const CStringArray& fields, bool editor);
     void DestroyBox(const CString& name);
     RECT BoxRect(const CTextBoxSlot& slot) const;
@@ -179,6 +182,7 @@ private:
     CPRXOCXCtrl* m_parent = nullptr;
     bool m_hasWindow = false;
     RECT m_client{0, 0, 0, 0};
+    std::unique_ptr<CMoviePrinter> m_pPrinter;
     // Reports posted to the page check it first: the page may be gone.
     std::shared_ptr<CPrxOcxDlg*> m_alive;
 };

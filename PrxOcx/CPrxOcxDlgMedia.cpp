@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CCairoDC.h"
 #include "CDC.h"
 #include "CPageSite.h"
 #include "FileAndSystemUtilities.h"
@@ -51,6 +52,22 @@ void CPrxOcxDlg::OnMarkupCommand(const CString& command, const CString& args)
         SetFlashVariable(m.GetVariableId(), m.GetResultId());
         SetFlashVariable(args, "1");
     }
+}
+
+// --- Printing ----------------------------------------------------------------
+
+void CPrxOcxDlg::PrintPage(const CString& documentName)
+{
+    if (!m_pPrinter) return;
+    m_pPrinter->SetDocumentName(documentName);
+    const int width = m_client.right - m_client.left, height = m_client.bottom - m_client.top;
+    std::unique_ptr<CDC> dc = m_site && width > 0 && height > 0 ? m_site->CapturePage(width, height) : nullptr;
+    if (!dc && width > 0 && height > 0) {
+        auto image = std::make_unique<CCairoDC>(width, height);
+        OnEraseBkgnd(*image);
+        dc = std::move(image);
+    }
+    m_pPrinter->Print(dc.get(), m_client);
 }
 
 // --- Video -------------------------------------------------------------------

@@ -173,12 +173,10 @@ void CVideoFrame::Resume()
         const CString file = m_strSuspendedFile;
         m_strSuspendedFile.Empty();
         if (Open(file)) {
+            // The paused graph shows the picture at that place: no run and
+            // pause again to make it draw.
             m_pPlayer->SetPosition(m_nSuspendedPosition);
-            if (m_bPaused) {
-                (void)m_pPlayer->Play();
-                m_pPlayer->Refresh();
-                m_pPlayer->Pause();
-            }
+            if (m_bPaused) m_pPlayer->Refresh();
         }
     }
     m_visible = true;
