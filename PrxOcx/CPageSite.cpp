@@ -1,5 +1,6 @@
 #include "CPageSite.h"
 
+#include "CDC.h"
 #include "CDuze1602Driver.h"
 #include "CWnd.h"
 #include "ModuleLoader.h"
@@ -19,6 +20,20 @@ bool CPageSite::CreateSpeechObject(CDuze1602Driver& driver)
 void CPageSite::OnBoxChanged(CTextBoxWindow&, CTextBoxWindow::CHANGE) {}
 
 void CPageSite::OnBoxDestroyed(CTextBoxWindow&) {}
+
+GstElement* CPageSite::CreateVideoSink(CDXVideo&)
+{
+    return nullptr;
+}
+
+void CPageSite::OnVideoChanged(CDXVideo&) {}
+
+void CPageSite::OnVideoDestroyed(CDXVideo&) {}
+
+std::unique_ptr<CDC> CPageSite::CapturePage(int, int)
+{
+    return nullptr;
+}
 
 HWND CPageSite::GetMainWindow()
 {

@@ -19,6 +19,9 @@
 #include "CTextBoxWindow.h"
 
 class CDuze1602Driver;
+class CDXVideo;
+class CDC;
+typedef struct _GstElement GstElement;
 
 class VELMORA_EXPORT CPageSite {
 public:
@@ -42,6 +45,16 @@ public:
     virtual HWND GetMainWindow();
     // A box is about to be destroyed.
     virtual void OnBoxDestroyed(CTextBoxWindow& box);
+    // The sink that shows a video's pictures (a floating reference the
+    // video takes); null: a fakesink plays them unseen.
+    virtual GstElement* CreateVideoSink(CDXVideo& video);
+    // The video moved, showed, hid, came to the top or changed full screen
+    // (CDXVideo::GetPageRect, IsShown, IsFullScreen); it is going away.
+    virtual void OnVideoChanged(CDXVideo& video);
+    virtual void OnVideoDestroyed(CDXVideo& video);
+    // The page as it shows, its children included, drawn into a context
+    // of width x height pixels; null: the page paints its background itself.
+    virtual std::unique_ptr<CDC> CapturePage(int width, int height);
 
     bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
     CMessageQueue& GetQueue() { return m_queue; }

@@ -38,13 +38,15 @@ bool Is(const CString& command, const char* name)
 
 }  // namespace
 
-CPrxOcxDlg::CPrxOcxDlg()
+CPrxOcxDlg::CPrxOcxDlg() : m_alive(std::make_shared<CPrxOcxDlg*>(this))
 {
+    m_pPrinter = std::make_unique<CMoviePrinter>(1, nullptr);
     g_PageBackground = DEFAULT_BACKGROUND;
 }
 
 CPrxOcxDlg::~CPrxOcxDlg()
 {
+    m_alive.reset();
     if (m_hasWindow) DestroyWindow();
     m_pFocus = nullptr;
     m_Boxes.clear();
@@ -153,6 +155,7 @@ BOOL CPrxOcxDlg::OnInitDialog()
 void CPrxOcxDlg::OnDestroy()
 {
     if (m_ActivateHook.IsHooked()) m_ActivateHook.Unhook();
+    CloseVideo();
     ReleaseReco();
 }
 
@@ -198,9 +201,14 @@ void CPrxOcxDlg::OnFSCommand(const CString& command, const CString& args)
         OnUnicodeCommand(command, args);
     } else if (command.GetLength() > 5 && Is(command.Left(5), "reco.")) {
         OnRecoCommand(command, args);
+    } else if (command.GetLength() > 6 && Is(command.Left(6), "video.")) {
+        OnVideoCommand(command, args);
+    } else if (command.GetLength() > 7 && Is(command.Left(7), "markup.")) {
+        OnMarkupCommand(command, args);
+    } else if (Is(command, "print")) {
+        PrintPage(args);
     }
-    // "video.", "markup." and "print" belong to the video player, the
-    // markup builder and the printer; anything else is ignored.
+    // Anything else is ignored.
 }
 
 // --- Unicode text boxes ------------------------------------------------------
@@ -384,18 +392,28 @@ void CPrxOcxDlg::OnSize(UINT /*type*/, int cx, int cy)
         value.Format("%d", cy);
         SetFlashVariable("_root.screenHeight", value);
     }
+    if (m_pVideoFrame && m_pVideoFrame->HasWindow()) m_pVideoFrame->MoveWindow(GetVideoRect());
     for (auto& [name, slot] : m_Boxes)
         if (slot.m_pBox && slot.m_pBox->HasWindow()) slot.m_pBox->MoveWindow(BoxRect(slot), m_client.right, m_client.bottom);
 }
 
 void CPrxOcxDlg::OnAppActivate()
 {
+    if (m_pVideoFrame && m_pVideoFrame->GetPlayer() && m_pVideoFrame->GetPlayer()->IsFullScreen()) {
+        PrxTraceText(0, kSource, __LINE__, "===> Canceled, was fullscreen");
+        return;
+    }
     m_bAppActive = 1;
     SetFlashVariable("_root.WM_ACTIVATEAPP.state", "active");
 }
 
 void CPrxOcxDlg::OnAppDeactivate()
 {
+    if (m_pVideoFrame && m_pVideoFrame->GetPlayer() && m_pVideoFrame->GetPlayer()->IsFullScreen()) {
+        PrxTraceText(0, kSource, __LINE__, "===> Canceled, was fullscreen");
+        return;
+    }
+    if (m_pVideoFrame) m_pVideoFrame->Suspend();
     m_Reco.FermerMoteur();
     SetFlashVariable("_root.WM_ACTIVATEAPP.state", "inactive");
     m_bAppActive = 0;

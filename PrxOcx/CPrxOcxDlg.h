@@ -10,16 +10,20 @@
 
 #include "CActivateHook.h"
 #include "CDuze1602Driver.h"
+#include "CFlashMarkup.h"
+#include "CMoviePrinter.h"
 #include "CRecoEventSink.h"
 #include "CShockwaveFlash.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "CTextBoxWindow.h"
+#include "CVideoFrame.h"
 #include "GdiTypes.h"
 #include "Types.h"
 #include "WindowMessages.h"
 #include "CWnd.h"
 
+class CDC;
 class CPRXOCXCtrl;
 class CPageSite;
 
@@ -35,6 +39,7 @@ public:
     static constexpr UINT IDC_FLASH = 204;
     static constexpr UINT WM_RECO_EVENT = WM_USER + 100;          // 1124
     static constexpr UINT WM_SET_TEMP_DIRECTORY = WM_USER + 11;   // 1035
+    static constexpr UINT WM_VIDEO_NOTIFY = WM_USER + 1;          // 1025
     static constexpr COLORREF DEFAULT_BACKGROUND = 0x02000000;
     static constexpr COLORREF BOX_TEXT_COLOR = 0x027D6441;
     static constexpr LONG REQUIRED_FLASH_VERSION = 0x60000;
@@ -79,6 +84,22 @@ public:
     // Message 1035: the speech object's temporary folder.
     void OnSetTempDirectory(const std::u16string& folder);
 
+    // The video: opened by "video.open" (a system path text); the reports
+    // of the video (message 1025) come back through the site's queue.
+    bool OpenVideo(const CString& path);
+    void OnVideoNotify(WPARAM wParam, LPARAM lParam);
+    void RepaintVideo();
+    // The video rectangle in pixels of the client area.
+    RECT GetVideoRect() const;
+    // The background around the picture, in client coordinates: the whole
+    // client area without a video, else the four bands around the picture
+    // (top, left, bottom, right). Returns how many.
+    int GetBackgroundBands(RECT bands[4]) const;
+    // Paints the bands in the page colour.
+    BOOL OnEraseBkgnd(CDC& dc);
+    CVideoFrame* GetVideoFrame() const { return m_pVideoFrame.get(); }
+    bool IsFullScreen() const { return m_bFullScreen != 0; }
+
     // The speech binding.
     void CreateReco();
     void InitReco();
@@ -111,12 +132,18 @@ public:
     CDuze1602Driver& GetRecoDriver() { return m_Reco; }
     CRecoEventSink& GetRecoSink() { return m_RecoSink; }
     CActivateHook& GetActivateHook() { return m_ActivateHook; }
+    CFlashMarkup& GetMarkup() { return m_Markup; }
+    CMoviePrinter* GetPrinter() const { return m_pPrinter.get(); }
 
 private:
     BOOL OnInitDialog();
     void OnDestroy();
     void OnUnicodeCommand(const CString& command, const CString& args);
     bool OnRecoCommand(const CString& command, const CString& args);
+    void OnMarkupCommand(const CString& command, const CString& args);
+    void OnVideoCommand(const CString& command, const CString& args);
+    void CloseVideo();
+    void PrintPage(const CString& documentName);
     void CreateBox(const CStringArray& fields, bool editor);
     void DestroyBox(const CString& name);
     RECT BoxRect(const CTextBoxSlot& slot) const;
@@ -130,6 +157,10 @@ private:
     CShockwaveFlash m_Flash;
     std::map<CString, CTextBoxSlot> m_Boxes;
     CTextBoxWindow* m_pFocus = nullptr;
+    std::unique_ptr<CVideoFrame> m_pVideoFrame;
+    double m_VideoLeft = 0, m_VideoTop = 0, m_VideoRight = 0, m_VideoBottom = 0;
+    CFlashMarkup m_Markup;
+    BYTE m_bFullScreen = 0;
     BYTE m_bAppActive = 1;
     BYTE m_bRecoCreated = 0;
     int m_nWaveWidth = 200;
@@ -151,4 +182,7 @@ private:
     CPRXOCXCtrl* m_parent = nullptr;
     bool m_hasWindow = false;
     RECT m_client{0, 0, 0, 0};
+    std::unique_ptr<CMoviePrinter> m_pPrinter;
+    // Reports posted to the page check it first: the page may be gone.
+    std::shared_ptr<CPrxOcxDlg*> m_alive;
 };

@@ -1,9 +1,11 @@
 #include "CCairoDC.h"
 
+#include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CodePage.h"
 #include "Dib.h"
 
@@ -77,6 +80,12 @@ constexpr size_t kMaxKeptTextLength = 64;
 }  // namespace
 
 struct CCairoDC::Impl {
+    // A PDF context: the file its bytes go to, kept unnamed until EndDoc.
+    std::unique_ptr<AtomicFile> file;
+    bool writeFailed = false;
+    bool pageOpen = false;
+    bool ended = false;
+    int resolution = 96;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
@@ -330,5 +339,126 @@ CCairoDC::CCairoDC(Recording) : m_impl(std::make_unique<Impl>()), m_size{1, 1}
 
 bool CCairoDC::IsValid() const
 {
-    return m_impl->surface && cairo_surface_status(m_impl->surface) == CAIRO_STATUS_SUCCESS;
+    return m_impl->surface && !m_impl->writeFailed && cairo_surface_status(m_impl->surface) == CAIRO_STATUS_SUCCESS;
+}
+
+CCairoDC::CCairoDC(const Pdf& pdf)
+    : m_impl(std::make_unique<Impl>()), m_size{std::max(pdf.width, 1), std::max(pdf.height, 1)}
+{
+    Impl& d = *m_impl;
+    d.resolution = std::max(pdf.resolution, 1);
+    d.file = std::make_unique<AtomicFile>();
+    if (d.file->Begin(pdf.path, true, false) != 0) {
+        d.file.reset();
+        d.writeFailed = true;
+    }
+    const double scale = 72.0 / d.resolution;
+    d.Start(cairo_pdf_surface_create_for_stream(
+        +[](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
+            Impl& impl = *static_cast<Impl*>(closure);
+            if (impl.writeFailed || !impl.file || impl.file->Write(data, length) != 0) {
+                impl.writeFailed = true;
+                return CAIRO_STATUS_WRITE_ERROR;
+            }
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &d, m_size.cx * scale, m_size.cy * scale));
+    // One logical unit is one device pixel.
+    cairo_scale(d.cr, scale, scale);
+    pango_cairo_update_context(d.cr, d.context);
+}
+
+int CCairoDC::GetLogPixels() const
+{
+    return m_impl->file ? m_impl->resolution : 96;
+}
+
+bool CCairoDC::StartDoc(const char* title)
+{
+    Impl& d = *m_impl;
+    if (!d.file || d.writeFailed || d.ended || !IsValid()) return false;
+    cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_TITLE, title ? title : "");
+    return true;
+}
+
+bool CCairoDC::StartPage()
+{
+    Impl& d = *m_impl;
+    if (!d.file || d.writeFailed || d.ended || d.pageOpen) return false;
+    d.pageOpen = true;
+    return true;
+}
+
+bool CCairoDC::EndPage()
+{
+    Impl& d = *m_impl;
+    if (!d.file || !d.pageOpen) return false;
+    d.pageOpen = false;
+    cairo_show_page(d.cr);
+    return !d.writeFailed && IsValid();
+}
+
+bool CCairoDC::EndDoc()
+{
+    Impl& d = *m_impl;
+    if (!d.file || d.pageOpen || d.ended) return false;
+    d.ended = true;
+    cairo_surface_finish(d.surface);
+    if (d.writeFailed || cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS) {
+        d.file->Discard();
+        return false;
+    }
+    return d.file->Commit() == 0;
+}
+
+void CCairoDC::AbortDoc()
+{
+    Impl& d = *m_impl;
+    if (!d.file) return;
+    d.writeFailed = true;  // nothing more reaches the file
+    d.ended = true;
+    d.file->Discard();
+}
+
+int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                            const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
+{
+    Impl& d = *m_impl;
+    if (cairo_surface_get_type(d.surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        return CDC::StretchDIBits(x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, bits, bmi, usage, rop);
+    // A vector surface: the source rectangle becomes an image of its own
+    // pixels, placed and scaled over the destination without smoothing.
+    DibView source;
+    if (usage != DIB_RGB_COLORS || rop != SRCCOPY || !DibViewOf(bmi, bits, source)) return 0;
+    if (srcWidth <= 0 || srcHeight <= 0 || srcWidth > source.width || srcHeight > source.height) return 0;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, srcWidth, srcHeight);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return 0;
+    }
+    DibView target;
+    target.bits = cairo_image_surface_get_data(image);
+    target.width = srcWidth;
+    target.height = srcHeight;
+    target.bpp = 32;
+    target.stride = cairo_image_surface_get_stride(image);
+    const long long top = source.topDown ? ySrc : static_cast<long long>(source.height) - ySrc - srcHeight;
+    bool done = false;
+    if (top >= INT_MIN && top <= INT_MAX)
+        done = StretchRaster(target, 0, 0, srcWidth, srcHeight, source, xSrc, static_cast<int>(top), srcWidth, srcHeight, rop);
+    cairo_surface_mark_dirty(image);
+    if (done) {
+        cairo_t* cr = d.cr;
+        cairo_save(cr);
+        const POINT origin = GetViewportOrg();
+        cairo_translate(cr, x + origin.x, y + origin.y);
+        cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(image);
+    return done ? srcHeight : 0;
 }

@@ -6,6 +6,7 @@
 #include "Export.h"
 
 #include <memory>
+#include <string>
 
 #include "CDC.h"
 
@@ -30,6 +31,24 @@ public:
     // An SVG file of width x height pixels (at least 1 x 1), transparent, written
     // when the context is destroyed; IsValid is false when the file cannot be made.
     CCairoDC(const char* svgPath, int width, int height);
+    // A PDF file of width x height device pixels (at least 1 x 1) at
+    // resolution pixels an inch: one page for each StartPage .. EndPage. The
+    // file gets its name only when EndDoc commits it whole; until then, and
+    // after AbortDoc or a failure, nothing is written in its place.
+    struct Pdf {
+        std::string path;
+        int width = 0, height = 0, resolution = 72;
+    };
+    explicit CCairoDC(const Pdf& pdf);
+    // Document and pages of a PDF context; false when it cannot (or is not one).
+    bool StartDoc(const char* title);
+    bool StartPage();
+    bool EndPage();
+    bool EndDoc();
+    void AbortDoc();
+    int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) override;
+
     // A recording surface without bounds: it keeps what is drawn.
     struct Recording {};
     explicit CCairoDC(Recording);
@@ -43,6 +62,7 @@ protected:
     void PaintText(int x, int y, const std::u16string& text, int charExtra, COLORREF color) override;
     void PaintRect(const RECT& rect, COLORREF color) override;
     SIZE GetDeviceSize() const override { return m_size; }
+    int GetLogPixels() const override;
     bool LockRaster(DibView& view) override;
     void UnlockRaster(bool changed) override;
 

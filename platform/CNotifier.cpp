@@ -47,6 +47,8 @@ int CNotifier::MessageBox(const char* text, const char* caption, UINT type)
 
 bool CNotifier::FileDialog(CFileDialogRequest&) { return false; }
 
+bool CNotifier::PrintSetup(CPrintSetupRequest&) { return false; }
+
 bool CNotifier::OpenDocument(const char* path)
 {
     std::fprintf(stderr, "[open] %s\n", path ? path : "");

@@ -5,6 +5,8 @@
 
 #include "Export.h"
 
+#include <string>
+
 #include "CString.h"
 #include "Types.h"
 
@@ -46,6 +48,17 @@ struct VELMORA_EXPORT CFileDialogRequest {
     CString fileTitle;    // out: the chosen name without its folder
 };
 
+// The print-setup dialog: the printer the user chose. The one kind of
+// printer is a PDF file: its Linux path, its printable area in pixels and
+// its resolution in pixels an inch.
+struct VELMORA_EXPORT CPrintSetupRequest {
+    CString documentName;  // in: what is printed
+    std::string pdfPath;   // out
+    int printableWidth = 0;
+    int printableHeight = 0;
+    int resolution = 0;
+};
+
 class VELMORA_EXPORT CNotifier {
 public:
     virtual ~CNotifier() = default;
@@ -54,6 +67,8 @@ public:
     virtual void EndWaitCursor() {}
     // True when the user chose a file; the default one cancels.
     virtual bool FileDialog(CFileDialogRequest& request);
+    // True when the user chose a printer; the default one cancels.
+    virtual bool PrintSetup(CPrintSetupRequest& request);
     // Opens a document (a Windows-style path) with the user's program for
     // its type; true when it was handed over. The default one logs, false.
     virtual bool OpenDocument(const char* path);
@@ -76,6 +91,7 @@ public:
     void EndWaitCursor() { m_notifier.EndWaitCursor(); }
     bool FileDialog(CFileDialogRequest& request) { return m_notifier.FileDialog(request); }
     bool OpenDocument(const char* path) { return m_notifier.OpenDocument(path); }
+    bool PrintSetup(CPrintSetupRequest& request) { return m_notifier.PrintSetup(request); }
 
 private:
     friend VELMORA_EXPORT CNotifierCall GetNotifier();

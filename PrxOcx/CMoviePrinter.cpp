@@ -1,0 +1,178 @@
+#include "CMoviePrinter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "CCairoDC.h"
+#include "CMemoryDC.h"
+#include "CNotifier.h"
+
+// The printer chosen in the print setup.
+struct CMoviePrinter::Printer {
+    CPrintSetupRequest request;
+};
+
+CMoviePrinter::CMoviePrinter(int mode, CWnd* parent) : m_pParent(parent), m_nMode(mode)
+{
+    if (!Acquire()) return;
+    m_bReady = true;
+}
+
+CMoviePrinter::~CMoviePrinter() = default;
+
+bool CMoviePrinter::Acquire()
+{
+    // Mode 0 asks once, now; mode 1 asks at every print.
+    if (m_nMode != 0) return true;
+    auto chosen = std::make_unique<Printer>();
+    chosen->request.documentName = m_strDocumentName;
+    if (!GetNotifier().PrintSetup(chosen->request)) {
+        m_nLastError = PRINT_NO_PRINTER;
+        return false;
+    }
+    m_pChosen = std::move(chosen);
+    return true;
+}
+
+long long CMoviePrinter::RowSize(long long width)
+{
+    return ((width * 24 + 31) / 8) & ~3LL;
+}
+
+SIZE CMoviePrinter::PrintedSize(int printableWidth, int printableHeight, int captureWidth, int captureHeight)
+{
+    if (captureWidth <= 0 || captureHeight <= 0 || printableWidth <= 0 || printableHeight <= 0) return SIZE{0, 0};
+    const int a = printableWidth / captureWidth, b = printableHeight / captureHeight;
+    if (a == 0 || b == 0) {
+        // Larger than the page: scaled down to fit, aspect kept.
+        const long long pw = printableWidth, ph = printableHeight, cw = captureWidth, ch = captureHeight;
+        if (pw * ch <= ph * cw) return SIZE{printableWidth, static_cast<LONG>(std::max(1LL, ch * pw / cw))};
+        return SIZE{static_cast<LONG>(std::max(1LL, cw * ph / ch)), printableHeight};
+    }
+    if (a < b) return SIZE{printableWidth, a * (printableHeight / b)};
+    return SIZE{b * (printableWidth / a), printableHeight};
+}
+
+bool CMoviePrinter::Capture(CDC* source, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !source) {
+        m_nLastError = PRINT_NO_CAPTURE;
+        return false;
+    }
+    const long long row = RowSize(width);
+    if (DibImageSize(width, height, 32) < 0 || row * height > kMaxRasterBytes) {
+        m_nLastError = PRINT_NO_CAPTURE;
+        return false;
+    }
+    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+    CMemoryDC memory;
+    if (!bitmap || !memory.CreateCompatibleDC(source)) {
+        if (bitmap) DeleteObject(bitmap);
+        m_nLastError = PRINT_NO_CAPTURE;
+        return false;
+    }
+    HBITMAP previous = memory.SelectBitmap(bitmap);
+    if (!memory.GetCurrentBitmap()) {
+        DeleteObject(bitmap);
+        m_nLastError = PRINT_SELECT_FAILED;
+        return false;
+    }
+    bool ok = memory.BitBlt(0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
+    if (!ok) m_nLastError = PRINT_COPY_FAILED;
+    // The pixels as 32-bit rows from the top, then packed into the 24-bit
+    // bottom-up capture.
+    std::vector<BYTE> rows;
+    if (ok) {
+        rows.resize(static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
+        BITMAPINFO read{};
+        read.bmiHeader = BITMAPINFOHEADER{40, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        ok = GetDIBits(&memory, bitmap, 0, static_cast<UINT>(height), rows.data(), &read, DIB_RGB_COLORS) == height;
+        if (!ok) m_nLastError = PRINT_READ_FAILED;
+    }
+    memory.SelectBitmap(previous);
+    if (!DeleteObject(bitmap) && ok) {
+        m_nLastError = PRINT_DELETE_FAILED;
+        ok = false;
+    }
+    if (!ok) return false;
+    m_capture.assign(static_cast<size_t>(row * height), 0);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* from = rows.data() + static_cast<size_t>(y) * width * 4;
+        BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
+        for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, from + x * 4, 3);
+    }
+    m_bmi = BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, static_cast<DWORD>(row * height), 0, 0, 0, 0};
+    m_nWidth = width;
+    m_nHeight = height;
+    return true;
+}
+
+void CMoviePrinter::Print(CDC* source, const RECT& rect)
+{
+    m_nLastError = PRINT_OK;
+    // In every case the capture's pixels are freed at the end.
+    struct FreeCapture {
+        std::vector<BYTE>& pixels;
+        ~FreeCapture()
+        {
+            pixels.clear();
+            pixels.shrink_to_fit();
+        }
+    } freeCapture{m_capture};
+    if (!m_bReady) {
+        if (!Acquire()) return;
+        m_bReady = true;
+    }
+    const long long width = static_cast<long long>(rect.right) - rect.left;
+    const long long height = static_cast<long long>(rect.bottom) - rect.top;
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) {
+        m_nLastError = PRINT_NO_CAPTURE;
+        return;
+    }
+    if (!Capture(source, static_cast<int>(width), static_cast<int>(height))) return;
+
+    CPrintSetupRequest request;
+    if (m_nMode != 0) {
+        request.documentName = m_strDocumentName;
+        if (!GetNotifier().PrintSetup(request)) {
+            m_nLastError = PRINT_CANCELLED;
+            return;
+        }
+    } else if (m_pChosen) {
+        request = m_pChosen->request;
+    } else {
+        m_nLastError = PRINT_NO_PRINTER;
+        return;
+    }
+    if (request.pdfPath.empty() || request.printableWidth <= 0 || request.printableHeight <= 0) {
+        m_nLastError = PRINT_NO_PRINTER;
+        return;
+    }
+    m_pPrinterDC = std::make_unique<CCairoDC>(
+        CCairoDC::Pdf{request.pdfPath, request.printableWidth, request.printableHeight, std::max(request.resolution, 1)});
+    CCairoDC& printer = *m_pPrinterDC;
+    if (!printer.IsValid()) {
+        m_nLastError = PRINT_NO_PRINTER;
+    } else if (!printer.StartDoc(m_strDocumentName)) {
+        m_nLastError = PRINT_START_DOC;
+        printer.AbortDoc();
+    } else if (!printer.StartPage()) {
+        m_nLastError = PRINT_START_PAGE;
+        printer.AbortDoc();
+    } else {
+        const SIZE printed = PrintedSize(printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), m_nWidth, m_nHeight);
+        BITMAPINFO info{};
+        info.bmiHeader = m_bmi;
+        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.data(), &info,
+                              DIB_RGB_COLORS, SRCCOPY);
+        if (!printer.EndPage()) {
+            m_nLastError = PRINT_END_PAGE;
+            printer.AbortDoc();
+        } else if (!printer.EndDoc()) {
+            m_nLastError = PRINT_END_DOC;
+            printer.AbortDoc();
+        }
+    }
+    m_pPrinterDC.reset();
+}

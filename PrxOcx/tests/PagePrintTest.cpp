@@ -1,0 +1,278 @@
+// Printing the page: the capture, its size on the page, and the PDF the
+// printer of the tests writes, read back with poppler's tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CCairoDC.h"
+#include "CMoviePrinter.h"
+#include "CNotifier.h"
+#include "CPRXOCXCtrl.h"
+#include "CPrxOcxDlg.h"
+#include "PageTestSupport.h"
+#include "TestFolder.h"
+
+namespace {
+
+// The print setup of the tests: answers with a PDF printer, or cancels.
+class PrintNotifier : public CNotifier {
+public:
+    bool cancel = false;
+    CPrintSetupRequest printer;
+    std::vector<std::string> asked;  // the document names
+    PrintNotifier() { SetNotifier(this); }
+    ~PrintNotifier() override { SetNotifier(nullptr); }
+    bool PrintSetup(CPrintSetupRequest& request) override
+    {
+        asked.push_back(request.documentName.str());
+        if (cancel) return false;
+        const CString name = request.documentName;
+        request = printer;
+        request.documentName = name;
+        return true;
+    }
+};
+
+std::string PrnRun(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        if (::pclose(pipe) != 0) out = "FAILED: " + out;
+    }
+    return out;
+}
+
+// The value of "Key:" in pdfinfo's report.
+std::string PrnInfo(const std::string& pdf, const std::string& key)
+{
+    const std::string out = "\n" + PrnRun("pdfinfo '" + pdf + "'");
+    const size_t at = out.find("\n" + key + ":");
+    if (at == std::string::npos) return out.rfind("\nFAILED", 0) == 0 ? out : "<none>";
+    size_t start = out.find_first_not_of(' ', at + key.size() + 2);
+    return out.substr(start, out.find('\n', start) - start);
+}
+
+// The images of the PDF: "width x height at x-ppi x y-ppi", one a line.
+std::string PrnImages(const std::string& pdf)
+{
+    const std::string out = PrnRun("pdfimages -list '" + pdf + "'");
+    if (out.rfind("FAILED", 0) == 0) return out;
+    std::string result;
+    size_t line = out.find("\n---");
+    line = line == std::string::npos ? out.size() : out.find('\n', line + 1);
+    while (line != std::string::npos && line + 1 < out.size()) {
+        const size_t end = out.find('\n', line + 1);
+        const std::string text = out.substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
+        int page, num, width, height, comp, bpc, object, generation, xppi, yppi;
+        char type[16], color[16], enc[16], interp[16];
+        if (std::sscanf(text.c_str(), "%d %d %15s %d %d %15s %d %d %15s %15s %d %d %d %d", &page, &num, type, &width,
+                        &height, color, &comp, &bpc, enc, interp, &object, &generation, &xppi, &yppi) == 14)
+            result += std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(xppi) + "x" +
+                      std::to_string(yppi) + "\n";
+        line = end;
+    }
+    return result;
+}
+
+std::vector<std::string> PrnListing(const TestFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Linux())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A page of distinct pixels.
+COLORREF PrnPixel(int x, int y)
+{
+    return RGB(static_cast<BYTE>(x * 7 + y), static_cast<BYTE>(y * 3), static_cast<BYTE>(x ^ y));
+}
+
+std::unique_ptr<CCairoDC> PrnPage(int width, int height)
+{
+    auto dc = std::make_unique<CCairoDC>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const RECT r{x, y, x + 1, y + 1};
+            dc->FillRect(&r, PrnPixel(x, y));
+        }
+    return dc;
+}
+
+}  // namespace
+
+TEST(PagePrint, RowsAndPrintedSizes)
+{
+    struct Row {
+        long long width, bytes;
+    };
+    for (const Row& r : std::vector<Row>{{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {800, 2400}}) {
+        SCOPED_TRACE(r.width);
+        EXPECT_EQ(CMoviePrinter::RowSize(r.width), r.bytes);
+    }
+    struct Size {
+        const char* name;
+        int pw, ph, cw, ch;
+        LONG width, height;
+    };
+    const std::vector<Size> sizes = {
+        {"a = 6 < b = 11", 4800, 6600, 800, 600, 4800, 3600},
+        {"b < a", 6600, 4800, 600, 800, 3600, 4800},
+        {"a = b", 1600, 1200, 800, 600, 1600, 1200},
+        {"b < a: width b x (printable width / a), as the page divides it", 2000, 2000, 600, 800, 1332, 2000},
+        {"wider than the page: fits its width", 400, 600, 800, 600, 400, 300},
+        {"taller than the page: fits its height", 600, 300, 400, 600, 200, 300},
+        {"larger both ways", 100, 100, 800, 600, 100, 75},
+        {"zero capture", 4800, 6600, 0, 600, 0, 0},
+    };
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(s.name);
+        const SIZE printed = CMoviePrinter::PrintedSize(s.pw, s.ph, s.cw, s.ch);
+        EXPECT_EQ(printed.cx, s.width);
+        EXPECT_EQ(printed.cy, s.height);
+    }
+}
+
+TEST(PagePrint, ToPdf)
+{
+    TestFolder folder;
+    PrintNotifier notifier;
+    notifier.printer.pdfPath = folder.Linux("page.pdf");
+    notifier.printer.printableWidth = 4800;
+    notifier.printer.printableHeight = 6600;
+    notifier.printer.resolution = 600;
+    auto page = PrnPage(800, 600);
+
+    CMoviePrinter printer(1, nullptr);
+    EXPECT_TRUE(notifier.asked.empty());  // mode 1 asks at each print only
+    printer.SetDocumentName("Lesson 3");
+    printer.Print(page.get(), RECT{0, 0, 800, 600});
+    EXPECT_EQ(printer.GetLastError(), 0);
+    EXPECT_EQ(notifier.asked, std::vector<std::string>{"Lesson 3"});
+    const BITMAPINFOHEADER& bmi = printer.GetBitmapInfo();
+    EXPECT_EQ(bmi.biSize, 40u);
+    EXPECT_EQ(bmi.biWidth, 800);
+    EXPECT_EQ(bmi.biHeight, 600);  // rows bottom-up
+    EXPECT_EQ(bmi.biBitCount, 24);
+    EXPECT_EQ(bmi.biSizeImage, 2400u * 600u);
+
+    const std::string pdf = folder.Linux("page.pdf");
+    EXPECT_EQ(PrnInfo(pdf, "Pages"), "1");
+    EXPECT_EQ(PrnInfo(pdf, "Title"), "Lesson 3");
+    EXPECT_EQ(PrnInfo(pdf, "Page size"), "576 x 792 pts");
+    // 800 x 600 pixels over 4800 x 3600 printer pixels at 600 dpi: 100 ppi.
+    EXPECT_EQ(PrnImages(pdf), "800x600 at 100x100\n");
+    // The pixels as captured.
+    ASSERT_EQ(PrnRun("pdfimages '" + pdf + "' '" + folder.Linux("img") + "'"), "");
+    std::ifstream in(folder.Linux("img-000.ppm"), std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, max = 0;
+    in >> magic >> width >> height >> max;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    std::vector<unsigned char> rgb(800 * 600 * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    int wrong = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * 800 + x) * 3];
+            if (RGB(p[0], p[1], p[2]) != PrnPixel(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // A second print asks again.
+    std::filesystem::remove(pdf);
+    printer.Print(page.get(), RECT{0, 0, 800, 600});
+    EXPECT_EQ(printer.GetLastError(), 0);
+    EXPECT_EQ(notifier.asked.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST(PagePrint, LargerThanThePageFitsWithItsAspect)
+{
+    TestFolder folder;
+    PrintNotifier notifier;
+    notifier.printer.pdfPath = folder.Linux("big.pdf");
+    notifier.printer.printableWidth = 400;
+    notifier.printer.printableHeight = 600;
+    notifier.printer.resolution = 72;
+    auto page = PrnPage(800, 600);
+    CMoviePrinter printer(1, nullptr);
+    printer.Print(page.get(), RECT{0, 0, 800, 600});
+    EXPECT_EQ(printer.GetLastError(), 0);
+    // 800 pixels over 400 points: 144 ppi both ways.
+    EXPECT_EQ(PrnImages(folder.Linux("big.pdf")), "800x600 at 144x144\n");
+}
+
+// Failures write nothing: the folder is as it was.
+TEST(PagePrint, FailuresWriteNothing)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        RECT rect;
+        const char* pdf;  // in the folder
+        int code;
+        size_t asked;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", true, {0, 0, 80, 60}, "page.pdf", 1, 1},
+        {"zero width", false, {10, 0, 10, 60}, "page.pdf", 2, 0},
+        {"zero height", false, {0, 0, 80, 0}, "page.pdf", 2, 0},
+        {"negative size", false, {80, 60, 0, 0}, "page.pdf", 2, 0},
+        {"printer file in a missing folder", false, {0, 0, 80, 60}, "missing/page.pdf", 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.Put("old.pdf", "old");
+        PrintNotifier notifier;
+        notifier.cancel = c.cancel;
+        notifier.printer.pdfPath = folder.Linux(c.pdf);
+        notifier.printer.printableWidth = 800;
+        notifier.printer.printableHeight = 600;
+        notifier.printer.resolution = 96;
+        auto page = PrnPage(80, 60);
+        const auto before = PrnListing(folder);
+        CMoviePrinter printer(1, nullptr);
+        printer.Print(page.get(), c.rect);
+        EXPECT_EQ(printer.GetLastError(), c.code);
+        EXPECT_EQ(notifier.asked.size(), c.asked);
+        EXPECT_EQ(PrnListing(folder), before);
+        EXPECT_EQ(folder.Get("old.pdf"), "old");
+    }
+}
+
+// "print" from the movie: the page's client area under the document name.
+TEST(PagePrint, PrintCommand)
+{
+    TestFolder folder;
+    PrintNotifier notifier;
+    notifier.printer.pdfPath = folder.Linux("movie.pdf");
+    notifier.printer.printableWidth = 1200;
+    notifier.printer.printableHeight = 900;
+    notifier.printer.resolution = 150;
+    CTestSite site;
+    CPRXOCXCtrl control;
+    control.Init(u"page.swf", false);
+    control.CreateControlWindow(site, RECT{0, 0, 400, 300});
+    site.movie->Send("background.color", "336699");
+    site.movie->Send("print", "Exercice 12");
+    CMoviePrinter* printer = control.GetPage().GetPrinter();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->GetLastError(), 0);
+    EXPECT_EQ(notifier.asked, std::vector<std::string>{"Exercice 12"});
+    EXPECT_EQ(PrnInfo(folder.Linux("movie.pdf"), "Title"), "Exercice 12");
+    // 400 x 300 three times on 1200 x 900 at 150 dpi: 50 ppi.
+    EXPECT_EQ(PrnImages(folder.Linux("movie.pdf")), "400x300 at 50x50\n");
+}
