@@ -469,7 +469,6 @@ void Expander::Escape(const char* s, size_t& at, Text& out, bool& stop)
 bool Expander::Alternative(const char* input, Text& out)
 {
     const char* alt = input;
-    Text conditioned;
     if (alt[0] == '<') {
         const char* close = std::strchr(alt, '>');
         const size_t n = close ? static_cast<size_t>(close - alt - 1) : std::strlen(alt + 1);
