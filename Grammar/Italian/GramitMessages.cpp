@@ -14,6 +14,26 @@ void PutU16(BYTE* at, DWORD v)
     at[1] = static_cast<BYTE>(v >> 8);
 }
 
+DWORD U32(const BYTE* at) { return DWORD{at[0]} | DWORD{at[1]} << 8 | DWORD{at[2]} << 16 | DWORD{at[3]} << 24; }
+
+// The entries of LEXRUL.MSG's offset table: it ends where the first text
+// begins (the smallest offset), read in blocks.
+DWORD CountMessageEntries()
+{
+    DWORD limit = g_nRuleMessagesLength;
+    DWORD n = 0;
+    BYTE block[1024];
+    while (4 * (n + 1) <= limit) {
+        const DWORD want = limit - 4 * n < sizeof block ? (limit - 4 * n) & ~3u : DWORD{sizeof block};
+        if (!GramitReadContainer(g_nRuleMessagesOffset + 4 * n, block, want)) break;
+        for (DWORD at = 0; at < want && 4 * (n + 1) <= limit; at += 4, ++n) {
+            const DWORD offset = U32(block + at);
+            if (offset < limit) limit = offset;
+        }
+    }
+    return 4 * n <= limit ? n : limit / 4;
+}
+
 }  // namespace
 
 void GramitIndexWordList(const BYTE* list, WORD length, BYTE* index)
@@ -39,9 +59,11 @@ int GramitLoadRuleMessages()
     const WORD msg = GramitFindSubFile("LEXRUL.MSG");
     g_nRuleMessagesOffset = kGramitNoRuleMessages;
     g_nRuleMessagesLength = 0;
+    g_nRuleMessageCount = 0;
     if (msg < kGramitSubFileCount) {
         g_nRuleMessagesOffset = g_aSubFiles[msg].offset;
         g_nRuleMessagesLength = g_aSubFiles[msg].length;
+        g_nRuleMessageCount = CountMessageEntries();
     }
     const WORD lex = GramitFindSubFile("LEX.020");
     if (lex >= kGramitSubFileCount || g_aSubFiles[lex].length > 65534) return 1;
@@ -67,14 +89,13 @@ void GramitFreeRuleMessages()
     g_nWordListLength = 0;
     g_nRuleMessagesOffset = kGramitNoRuleMessages;
     g_nRuleMessagesLength = 0;
+    g_nRuleMessageCount = 0;
 }
 
 int GramitReadRuleMessage(DWORD n, char* out)
 {
     std::memset(out, 0, kGramitMessageSize + 1);
-    if (g_nRuleMessagesOffset == kGramitNoRuleMessages || g_nRuleMessagesLength < 4 ||
-        n > (g_nRuleMessagesLength - 4) / 4)
-        return 0;
+    if (g_nRuleMessagesOffset == kGramitNoRuleMessages || n >= g_nRuleMessageCount) return 0;
     BYTE offset[4];
     if (!GramitReadContainer(g_nRuleMessagesOffset + 4 * n, offset, 4)) return 0;
     const DWORD at = DWORD{offset[0]} | DWORD{offset[1]} << 8 | DWORD{offset[2]} << 16 | DWORD{offset[3]} << 24;

@@ -192,7 +192,7 @@ int GramitBuildWordTable()
             if (word >= kGramitSentenceWords ||
                 !GramitAddWord(position, text, source + 1, length, static_cast<BYTE>(copy)))
                 return 0;
-            g_aAttrOffset[word++] = static_cast<WORD>(g_nWordTableCount - 1);
+            g_aTokenRecord[word++] = static_cast<WORD>(g_nWordTableCount - 1);
         }
         // The token record keeps the text as the table shortened it.
         std::memcpy(g_pWords + at + 7, text, length);
@@ -236,3 +236,10 @@ char* GramitWordText(short n)
 WORD GramitWordLength(short n) { return U16(g_pWordTable + U16(g_pWordTable + 4 * n) + kTextArea); }
 
 BYTE* GramitWordAttr(short n) { return g_pWordTable + U16(g_pWordTable + 4 * n + 2); }
+
+char* GramitWordWritten(short n)
+{
+    return reinterpret_cast<char*>(g_pWordTable + U16(g_pWordTable + 4 * n) + kTextArea + 2);
+}
+
+WORD GramitWordPosition(short n) { return U16(g_pWordTable + U16(g_pWordTable + 4 * n)); }

@@ -30,6 +30,9 @@ void GramitIndexWordTable();
 char* GramitWordText(short n);
 WORD GramitWordLength(short n);
 BYTE* GramitWordAttr(short n);
+// The text as written of entry n and its position in the text.
+char* GramitWordWritten(short n);
+WORD GramitWordPosition(short n);
 // Bytes of an attribute record that the table copies (from its byte 1): by
 // class; at most available.
 int GramitAttributeCopyLength(const BYTE* record, int available);

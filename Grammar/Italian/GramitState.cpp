@@ -72,6 +72,7 @@ char* g_apHeapBuffers[8];
 
 DWORD g_nRuleMessagesOffset = kGramitNoRuleMessages;
 DWORD g_nRuleMessagesLength;
+DWORD g_nRuleMessageCount;
 BYTE* g_pWordList;
 WORD g_nWordListLength;
 BYTE* g_pWordListIndex;
@@ -93,7 +94,8 @@ WORD g_nRuleOrdinal;
 
 GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
-WORD g_aAttrOffset[kGramitSentenceWords];
+WORD g_aTokenRecord[kGramitSentenceWords];
+short g_nLastToken = -1;
 
 char g_szCorrection[kGramitCorrectionSize];
 WORD g_bExactMatchOnly;
@@ -115,3 +117,37 @@ char g_szCliticText[32];
 WORD g_nDerivationFlags;
 WORD g_nEndingCode;
 char g_szBaseForm[32];
+
+WORD g_nAnalysisMode;
+WORD g_nPhase;
+DWORD g_nSentenceStart;
+DWORD g_nSentenceEnd;
+WORD g_nTokenizerOutcome;
+const BYTE* g_pRuleCode;
+DWORD g_nRuleCodeLength;
+WORD g_nRuleBase;
+
+BYTE g_nRuleGroup;
+WORD g_nRuleNumber;
+WORD g_nMessageIndex;
+WORD g_nErrTextStart;
+WORD g_nErrTextEnd;
+short g_nSpanFirst = kGramitSpanUnset;
+short g_nSpanLast = kGramitSpanUnset;
+short g_nFirstMatch;
+short g_nFocusWord;
+short g_nItemRefC;
+short g_nReportCursor;
+WORD g_nWindowFirst;
+WORD g_nWindowLast;
+DWORD g_bKeepCase;
+BYTE g_bNoCaseAdjust;
+WORD g_nRuleOffset;
+short g_aRule7Items[kGramitRule7Items];
+WORD g_nRule7Count;
+
+WORD g_nErrorCount;
+WORD g_nTextWrite;
+WORD g_nSpanWrite;
+BYTE* g_pErrorBlock;
+BYTE g_nLastErrorRule;

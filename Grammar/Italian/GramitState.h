@@ -154,6 +154,8 @@ extern char* g_apHeapBuffers[8];
 inline constexpr DWORD kGramitNoRuleMessages = 0xFFFFFFFF;
 extern DWORD g_nRuleMessagesOffset;
 extern DWORD g_nRuleMessagesLength;
+// The entries of its offset table (the texts start after them).
+extern DWORD g_nRuleMessageCount;
 // LEX.020 with a NUL after it, and the index of its letters at byte 2048 + 2k.
 extern BYTE* g_pWordList;
 extern WORD g_nWordListLength;
@@ -201,10 +203,11 @@ inline constexpr int kGramitDictionarySlots = 6;
 extern GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 // The slot a look-up consults: 255 every open slot, 10 none.
 extern BYTE g_bDictionarySelector;
-// Per word of the sentence: its attribute record's offset while tokenizing,
-// its word-table entry after GramitBuildWordTable.
+// Per token of the sentence: its record's offset while tokenizing, its
+// word-table entry after GramitBuildWordTable; the last token (-1 none).
 inline constexpr int kGramitSentenceWords = 300;
-extern WORD g_aAttrOffset[kGramitSentenceWords];
+extern WORD g_aTokenRecord[kGramitSentenceWords];
+extern short g_nLastToken;
 
 // --- Word services ------------------------------------------------------------
 // The correction text the rules and GramitSuggest write: "[" alternatives
@@ -253,3 +256,58 @@ extern char g_szCliticText[32];
 extern WORD g_nDerivationFlags;
 extern WORD g_nEndingCode;
 extern char g_szBaseForm[32];
+
+// --- Sentence analysis ------------------------------------------------------------
+// The analysis mode, the origin of a report (0 the tokenizer, 1 a rule file,
+// 5 a coded pass), the sentence's first and last character (inclusive) and
+// the tokenizer's outcome (0 analysed, 1 too long, 2 end of text).
+extern WORD g_nAnalysisMode;
+extern WORD g_nPhase;
+extern DWORD g_nSentenceStart;
+extern DWORD g_nSentenceEnd;
+extern WORD g_nTokenizerOutcome;
+// The rule file being run, its length and the base of its rule numbers.
+extern const BYTE* g_pRuleCode;
+extern DWORD g_nRuleCodeLength;
+extern WORD g_nRuleBase;
+
+// --- Error description (filled by the finders before each report) --------------
+// Rule group 0-77, the finder's rule number, the message's index in
+// LEXRUL.MSG; the phase-0 span (end excluded); the first and last
+// word-table entries of a match (33333 unset, negative read as 0); the
+// entries messages and templates quote ('&' g_nFirstMatch, '^'
+// g_nFocusWord, '|' g_nItemRefC, 0xA3 g_nReportCursor) and the range of
+// template byte 0xA3; the one-shot case flags; where the running rule
+// starts in g_pRuleCode.
+inline constexpr short kGramitSpanUnset = static_cast<short>(33333);
+extern BYTE g_nRuleGroup;
+extern WORD g_nRuleNumber;
+extern WORD g_nMessageIndex;
+extern WORD g_nErrTextStart;
+extern WORD g_nErrTextEnd;
+extern short g_nSpanFirst;
+extern short g_nSpanLast;
+extern short g_nFirstMatch;
+extern short g_nFocusWord;
+extern short g_nItemRefC;
+extern short g_nReportCursor;
+extern WORD g_nWindowFirst;
+extern WORD g_nWindowLast;
+extern DWORD g_bKeepCase;
+extern BYTE g_bNoCaseAdjust;
+extern WORD g_nRuleOffset;
+// The first entries of the sentence's group-7 matches (phase 1, at most 11).
+inline constexpr int kGramitRule7Items = 11;
+extern short g_aRule7Items[kGramitRule7Items];
+extern WORD g_nRule7Count;
+
+// --- Error block ------------------------------------------------------------------
+// The current sentence's errors: their count (reports past the block's 100
+// included), the next free offsets of the message and span areas, the block
+// while an analysis runs (null otherwise) and the rule of the last error
+// handed out.
+extern WORD g_nErrorCount;
+extern WORD g_nTextWrite;
+extern WORD g_nSpanWrite;
+extern BYTE* g_pErrorBlock;
+extern BYTE g_nLastErrorRule;

@@ -682,9 +682,9 @@ TEST_F(GramitLexicon, WordTableOfASentence)
         }
     }
     // Word numbers count the lexical tokens only.
-    EXPECT_EQ(g_aAttrOffset[0], 0);
-    EXPECT_EQ(g_aAttrOffset[1], 4);
-    EXPECT_EQ(g_aAttrOffset[2], 6);
+    EXPECT_EQ(g_aTokenRecord[0], 0);
+    EXPECT_EQ(g_aTokenRecord[1], 4);
+    EXPECT_EQ(g_aTokenRecord[2], 6);
     EXPECT_EQ(LexList('c' - 'a'), std::vector<int>{0});
     EXPECT_EQ(LexList('m' - 'a'), std::vector<int>{4});
     EXPECT_EQ(LexList('x' - 'a'), std::vector<int>{3});
