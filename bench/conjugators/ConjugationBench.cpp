@@ -1,15 +1,21 @@
 // Conjugating every verb of a list in every mode and tense through a
 // conjugator library's exports, every element read (text, type, space):
 // the test conjugator's list now, and bench/verbs/<CODE>.txt for each
-// language library built beside the course host. Reference: a
-// straightforward copy of the same results, made beforehand, into
-// std::string vectors (what reading them costs without conjugating); the
-// counters give our time per verb against the goal of 50 us per verb (all
-// its tenses) and per list against 5 s.
+// language library built beside the course host. French and Italian beside
+// libverbiste: the verbs of the list it knows, ours in every mode and tense
+// we have, libverbiste in every simple tense it has (every template of each
+// verb), its dictionary loaded beforehand; in turns over rounds. The other languages have no such
+// library: their counters give our time per verb against the goal of 50 us
+// per verb (all its tenses) and per list against 5 s, without a ratio.
+#include <verbiste/FrenchVerbDictionary.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,10 +38,10 @@ struct Lot {
     Results expected;
 };
 
-void ConjugateAll(const Lot& lot, Results& out)
+void ConjugateAll(const Lot& lot, const std::vector<CString>& verbs, Results& out)
 {
     const CConjuBibliotheque& b = lot.library;
-    for (const CString& verb : lot.verbs) {
+    for (const CString& verb : verbs) {
         for (int mode = 0; mode < static_cast<int>(lot.tenses.size()); ++mode) {
             for (int tense = 0; tense < lot.tenses[static_cast<size_t>(mode)]; ++tense) {
                 const bool ok = b.Conjugue(verb, 0, mode, tense, 2, 2, 0);
@@ -56,6 +62,8 @@ void ConjugateAll(const Lot& lot, Results& out)
         }
     }
 }
+
+void ConjugateAll(const Lot& lot, Results& out) { ConjugateAll(lot, lot.verbs, out); }
 
 void Ours(benchmark::State& state, Lot* lot)
 {
@@ -81,16 +89,93 @@ void Ours(benchmark::State& state, Lot* lot)
     state.counters["goal_s_per_list"] = 5;
 }
 
-void Ref(benchmark::State& state, Lot* lot)
-{
-    for (auto _ : state) {
-        Results out;
-        out.texts.reserve(lot->expected.texts.size());
-        out.marks.reserve(lot->expected.marks.size());
-        for (const std::string& t : lot->expected.texts) out.texts.push_back(t);
-        for (int m : lot->expected.marks) out.marks.push_back(m);
-        benchmark::DoNotOptimize(out.texts.data());
+// libverbiste with its dictionary of a language and the verbs of a list it knows.
+struct Verbiste {
+    std::unique_ptr<verbiste::FrenchVerbDictionary> dictionary;
+    struct Verb {
+        std::string radical;
+        const ::TemplateSpec* spec;
+        bool aspirateH;
+    };
+    std::vector<Verb> verbs;
+    std::vector<CString> known;  // the verbs of the list it knows, for ours to conjugate the same
+
+    Verbiste(verbiste::FrenchVerbDictionary::Language language, const std::string& verbFile)
+    {
+        std::string conjugations, verbList;
+        verbiste::FrenchVerbDictionary::getXMLFilenames(conjugations, verbList, language);
+        dictionary = std::make_unique<verbiste::FrenchVerbDictionary>(conjugations, verbList, false, language);
+        std::ifstream in(verbFile);
+        std::string line;
+        while (std::getline(in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            const std::set<std::string>& templates = dictionary->getVerbTemplateSet(line);
+            CString verb;
+            if (!templates.empty() && ConjuDepuisUtf8(line.c_str(), &verb)) known.push_back(verb);
+            for (const std::string& name : templates) {
+                const ::TemplateSpec* spec = dictionary->getTemplate(name);
+                if (spec)
+                    verbs.push_back({verbiste::FrenchVerbDictionary::getRadical(line, name), spec,
+                                     dictionary->isVerbStartingWithAspirateH(line)});
+            }
+        }
     }
+
+    // Every simple tense of every verb; the number of words made.
+    size_t ConjugateAll() const
+    {
+        static const std::pair<::Mode, ::Tense> tenses[] = {
+            {::INFINITIVE_MODE, ::PRESENT_TENSE},   {::INDICATIVE_MODE, ::PRESENT_TENSE},
+            {::INDICATIVE_MODE, ::IMPERFECT_TENSE}, {::INDICATIVE_MODE, ::FUTURE_TENSE},
+            {::INDICATIVE_MODE, ::PAST_TENSE},      {::CONDITIONAL_MODE, ::PRESENT_TENSE},
+            {::SUBJUNCTIVE_MODE, ::PRESENT_TENSE},  {::SUBJUNCTIVE_MODE, ::IMPERFECT_TENSE},
+            {::IMPERATIVE_MODE, ::PRESENT_TENSE},   {::PARTICIPLE_MODE, ::PRESENT_TENSE},
+            {::PARTICIPLE_MODE, ::PAST_TENSE},      {::GERUND_MODE, ::PRESENT_TENSE},
+        };
+        const bool italian = dictionary->getLanguage() == verbiste::FrenchVerbDictionary::ITALIAN;
+        size_t words = 0;
+        std::vector<std::vector<std::string>> persons;
+        for (const Verb& v : verbs)
+            for (const auto& [mode, tense] : tenses) {
+                if (mode == ::GERUND_MODE && !italian) continue;
+                persons.clear();
+                if (!dictionary->generateTense(v.radical, *v.spec, mode, tense, persons, false, v.aspirateH, italian))
+                    continue;
+                for (const auto& person : persons) words += person.size();
+            }
+        return words;
+    }
+};
+
+// Ours (the lot) and libverbiste over the same list, in turns.
+void RegisterAgainstVerbiste(Lot* lot, verbiste::FrenchVerbDictionary::Language language, const std::string& verbFile)
+{
+    std::shared_ptr<Verbiste> verbiste;
+    try {
+        verbiste = std::make_shared<Verbiste>(language, verbFile);
+    } catch (const std::exception& e) {
+        BenchMismatch(lot->label + ": libverbiste: " + e.what());
+        return;
+    }
+    auto expected = std::make_shared<Results>();
+    ConjugateAll(*lot, verbiste->known, *expected);
+    std::printf("%s: libverbiste knows %zu of %zu verbs (%zu templates), makes %zu words in its simple tenses; "
+                "ours makes %zu of those verbs in all its tenses\n",
+                lot->label.c_str(), verbiste->known.size(), lot->verbs.size(), verbiste->verbs.size(),
+                verbiste->ConjugateAll(), expected->texts.size());
+    RegisterRounds("conjugate_every_tense_vs_libverbiste/" + lot->label, 0, [lot, verbiste, expected] {
+        return TimeRounds(
+            [lot, verbiste, expected] {
+                Results out;
+                out.texts.reserve(expected->texts.size());
+                out.marks.reserve(expected->marks.size());
+                const double s = BenchSeconds([&] { ConjugateAll(*lot, verbiste->known, out); });
+                BENCH_EXPECT(out == *expected, lot->label + ": the same results on every run");
+                return s;
+            },
+            [verbiste] { return BenchSeconds([&] { benchmark::DoNotOptimize(verbiste->ConjugateAll()); }); }, 5);
+    });
 }
 
 std::vector<CString> ReadVerbs(const std::string& path, const std::string& label)
@@ -128,10 +213,11 @@ void Register(const std::string& label, const std::string& library, const char* 
         lot->tenses.push_back(static_cast<int>(tenses.GetSize()));
     }
     ConjugateAll(*lot, lot->expected);
-    benchmark::RegisterBenchmark(("ours/conjugate_every_tense/" + label).c_str(), Ours, lot.get())
+    // Per verb against the goal, no reference; French and Italian also beside libverbiste.
+    benchmark::RegisterBenchmark(("conjugate_every_tense/" + label).c_str(), Ours, lot.get())
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("ref/conjugate_every_tense/" + label).c_str(), Ref, lot.get())
-        ->Unit(benchmark::kMicrosecond);
+    if (label == "FRA") RegisterAgainstVerbiste(lot.get(), verbiste::FrenchVerbDictionary::FRENCH, verbFile);
+    if (label == "ITA") RegisterAgainstVerbiste(lot.get(), verbiste::FrenchVerbDictionary::ITALIAN, verbFile);
     lots.push_back(std::move(lot));
 }
 

@@ -1,10 +1,13 @@
 // Loading FreeDict's German-English dictionary (fd-deu-eng, 519,000 index
 // lines) and looking up head words taken across its index. References: a
 // plain read of the .index into memory (the least a load can cost), and a
-// plain linear scan of that index for each word (what grep would do). The
+// binary search over the sorted .index held in memory (the start of each line
+// found once, before timing), comparing the words as dictd sorts them. Before
+// timing, the look-up and the search are checked against a linear scan. The
 // look-up's p99 over 2,000 head words is reported as a counter.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,57 +105,90 @@ std::vector<std::string> ScanWords()
     return w;
 }
 
-void OursLoad(benchmark::State& state)
+// The start of every index line but the "00database" entries, in file order.
+const std::vector<size_t>& LineStarts()
 {
-    for (auto _ : state) BENCH_EXPECT(ChargerDico(kIndex), "ChargerDico loads fd-deu-eng");
+    static const std::vector<size_t> starts = [] {
+        std::vector<size_t> out;
+        const std::string& index = Words().index;
+        for (size_t at = 0; at < index.size();) {
+            if (index.compare(at, 10, "00database") != 0) out.push_back(at);
+            const size_t end = index.find('\n', at);
+            at = end == std::string::npos ? index.size() : end + 1;
+        }
+        return out;
+    }();
+    return starts;
 }
 
-void RefLoad(benchmark::State& state)
+std::string KeyAt(size_t at)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadAll(kIndex));
+    const std::string& index = Words().index;
+    const size_t tab = index.find('\t', at);
+    return CDictdIndex::Normalise(std::string_view(index.data() + at, (tab == std::string::npos ? index.size() : tab) - at),
+                                  false);
 }
 
-void OursLookup(benchmark::State& state)
+// The binary search: the lines whose normalised word equals key.
+size_t SearchCount(const std::string& key)
+{
+    const std::vector<size_t>& starts = LineStarts();
+    auto first = std::lower_bound(starts.begin(), starts.end(), key,
+                                  [](size_t at, const std::string& k) { return KeyAt(at) < k; });
+    size_t found = 0;
+    for (; first != starts.end() && KeyAt(*first) == key; ++first) ++found;
+    return found;
+}
+
+BenchRounds LoadRounds()
+{
+    return TimeRounds([] { return BenchSeconds([] { BENCH_EXPECT(ChargerDico(kIndex), "ChargerDico loads fd-deu-eng"); }); },
+                      [] { return BenchSeconds([] { benchmark::DoNotOptimize(ReadAll(kIndex)); }); });
+}
+
+// The look-ups of the 20 words, 100 times a round; the p99 and p50 of single
+// look-ups over the whole sample are printed.
+BenchRounds LookupRounds()
 {
     BENCH_EXPECT(ChargerDico(kIndex), "ChargerDico loads fd-deu-eng");
     const auto words = ScanWords();
-    // Same counts as the scan.
     CStringArray* forms = nullptr;
     for (const std::string& w : words) {
+        const std::string key = CDictdIndex::Normalise(w, false);
+        const size_t scanned = ScanCount(Words().index, key);
         BENCH_EXPECT(ContexteVersNeutre(w.c_str(), forms), "look-up of " + w);
-        BENCH_EXPECT(static_cast<size_t>(forms->GetSize()) == ScanCount(Words().index, CDictdIndex::Normalise(w, false)),
-                     "same results as the scan for " + w);
+        BENCH_EXPECT(static_cast<size_t>(forms->GetSize()) == scanned, "same results as the scan for " + w);
+        BENCH_EXPECT(SearchCount(key) == scanned, "the binary search finds what the scan finds: " + w);
     }
-    for (auto _ : state)
-        for (const std::string& w : words) benchmark::DoNotOptimize(ContexteVersNeutre(w.c_str(), forms));
-
-    // p99 of single look-ups over the whole sample.
     std::vector<double> micros;
     for (size_t i = 0; i < Words().words.size(); ++i) {
         const CString word = Words().words[i].c_str();
-        const auto start = std::chrono::steady_clock::now();
-        ContexteVersNeutre(word, forms);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(BenchSeconds([&] { ContexteVersNeutre(word, forms); }) * 1e6);
         BENCH_EXPECT(forms->GetSize() > 0 || !Words().exact[i], "a head word is found: " + Words().words[i]);
     }
     std::sort(micros.begin(), micros.end());
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["words"] = static_cast<double>(micros.size());
-}
-
-void RefLookup(benchmark::State& state)
-{
-    const auto words = ScanWords();
-    for (auto _ : state)
-        for (const std::string& w : words) benchmark::DoNotOptimize(ScanCount(Words().index, CDictdIndex::Normalise(w, false)));
+    std::printf("ContexteVersNeutre over %zu head words: p50 %.1f us, p99 %.1f us\n", micros.size(),
+                micros[micros.size() / 2], micros[micros.size() * 99 / 100]);
+    constexpr int kTimes = 100;
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                for (int i = 0; i < kTimes; ++i)
+                    for (const std::string& w : words) benchmark::DoNotOptimize(ContexteVersNeutre(w.c_str(), forms));
+            }) / kTimes;
+        },
+        [&] {
+            return BenchSeconds([&] {
+                for (int i = 0; i < kTimes; ++i)
+                    for (const std::string& w : words)
+                        benchmark::DoNotOptimize(SearchCount(CDictdIndex::Normalise(w, false)));
+            }) / kTimes;
+        });
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("ours/ChargerDico_fd-deu-eng", OursLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ref/ChargerDico_fd-deu-eng", RefLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/ContexteVersNeutre_20_words", OursLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ref/ContexteVersNeutre_20_words", RefLookup)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    RegisterRounds("ChargerDico_fd-deu-eng", 0, LoadRounds);
+    RegisterRounds("ContexteVersNeutre_20_words", 0, LookupRounds, benchmark::kMicrosecond);
     return true;
 }();
 

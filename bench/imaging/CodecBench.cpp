@@ -1,12 +1,22 @@
-// Decoding from memory with Rasterly's codecs: a 1024 x 768 BMP of 24 bits,
-// an RLE8 BMP and PCX files of 8 and 24 bits (made by our writers) against a
-// plain copy of the same pixel bytes (memcpy row by row into a buffer made
-// once); a GIF of the same picture against giflib's DGifSlurp reading the
-// same bytes. Each reports Mpix/s.
+// Decoding from memory with Rasterly's codecs, a 1600 x 1200 picture made by
+// our writers, against the reader a user would pick for the format:
+//   BMP 24 bits, PNG RGB, JPEG quality 90   stb_image (stbi_load_from_memory)
+//   BMP RLE8 (stb_image lacks it), PCX 8    ImageMagick's MagickCore (BlobToImage,
+//   and 24 bits                             then the pixels as 8-bit RGB; one thread)
+//   GIF                                     giflib's DGifSlurp
+// Before timing, each reference's pixels are compared with ours. Ours and the
+// reference are timed in turns over rounds (the side that goes first
+// alternates); goal: within 1.0x.
 #include <gif_lib.h>
+#include <magick/MagickCore.h>
+#include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,15 +29,8 @@
 #include "ImgIterator.h"
 
 namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr double kPixels = double(kWidth) * kHeight;
-
-void CountPixels(benchmark::State& state)
-{
-    state.counters["Mpix/s"] = benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-}
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
 
 // A growing sink for the writers.
 class VectorSink : public ImgDataSink {
@@ -84,73 +87,135 @@ struct Sample {
     std::vector<unsigned char> file;
 };
 
-// The coded picture of each case: 0 BMP 24, 1 BMP RLE8, 2 PCX 8, 3 PCX 24, 4 GIF.
+enum Case { kBmp24, kBmpRle8, kPcx8, kPcx24, kGif, kPng, kJpeg, kCases };
+
+// The coded picture of each case.
 Sample& SampleOf(int which)
 {
-    static Sample samples[5];
+    static Sample samples[kCases];
     Sample& s = samples[which];
     if (s.picture) return s;
     EncodingOptions options;
+    const int bpp = which == kBmpRle8 || which == kPcx8 || which == kGif ? 8 : 24;
+    s.picture = MakePicture(bpp);
     switch (which) {
-    case 0: s.picture = MakePicture(24), s.file = Encode<BmpEncoder>(*s.picture, options); break;
-    case 1: options.bmpCompression = 1, s.picture = MakePicture(8), s.file = Encode<BmpEncoder>(*s.picture, options); break;
-    case 2: s.picture = MakePicture(8), s.file = Encode<PCXEncoder>(*s.picture, options); break;
-    case 3: s.picture = MakePicture(24), s.file = Encode<PCXEncoder>(*s.picture, options); break;
-    default: s.picture = MakePicture(8), s.file = Encode<GIFEncoder>(*s.picture, options); break;
+    case kBmp24: s.file = Encode<BmpEncoder>(*s.picture, options); break;
+    case kBmpRle8: options.bmpCompression = 1, s.file = Encode<BmpEncoder>(*s.picture, options); break;
+    case kPcx8:
+    case kPcx24: s.file = Encode<PCXEncoder>(*s.picture, options); break;
+    case kGif: s.file = Encode<GIFEncoder>(*s.picture, options); break;
+    case kPng: s.file = Encode<PNGEncoder>(*s.picture, options); break;
+    default: options.jpegCompression = 10, s.file = Encode<JPegEncoder>(*s.picture, options); break;
     }
     return s;
 }
 
-template <class Decoder>
-void Decode(Img& img, std::vector<unsigned char>& file)
+void Decode(int which, Img& img, std::vector<unsigned char>& file)
 {
     ImgMemoryDataSrc src(file.data(), static_cast<unsigned int>(file.size()));
-    Decoder().Read(img, src, nullptr);
+    switch (which) {
+    case kBmp24:
+    case kBmpRle8: BmpDecoder().Read(img, src, nullptr); break;
+    case kPcx8:
+    case kPcx24: PCXDecoder().Read(img, src, nullptr); break;
+    case kGif: GIFDecoder().Read(img, src, nullptr); break;
+    case kPng: PNGDecoder().Read(img, src, nullptr); break;
+    default: JPegDecoder().Read(img, src, nullptr); break;
+    }
 }
 
-// The pixel bytes of the picture, row by row.
-std::vector<unsigned char> PixelsOf(Img& img)
+// The picture as red, green, blue per pixel, rows in the order the image keeps them.
+std::vector<unsigned char> RgbOf(Img& img)
 {
     std::vector<unsigned char> out;
-    const int n = img.GetWidth() * img.GetBitsPerPixel() / 8;
+    out.reserve(size_t(kWidth) * kHeight * 3);
+    const RGBQUAD* palette = img.GetPalette();
+    const int bpp = img.GetBitsPerPixel();
     ImgIterator it(img);
-    do out.insert(out.end(), it.GetRow(), it.GetRow() + n);
-    while (it.NextRow());
+    do {
+        const unsigned char* row = it.GetRow();
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            if (bpp == 8) {
+                const RGBQUAD& q = palette[row[x]];
+                out.insert(out.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+            } else {
+                const unsigned char* p = row + x * (bpp / 8);
+                out.insert(out.end(), {p[2], p[1], p[0]});
+            }
+        }
+    } while (it.NextRow());
     return out;
 }
 
-template <class Decoder>
-void Ours(benchmark::State& state)
+// True when rgb holds the rows of ours top-down or bottom-up.
+bool SameRows(const std::vector<unsigned char>& ours, const std::vector<unsigned char>& rgb)
 {
-    const int which = static_cast<int>(state.range(0));
-    Sample& s = SampleOf(which);
-    Img img;
-    Decode<Decoder>(img, s.file);
-    BENCH_EXPECT(PixelsOf(img) == PixelsOf(*s.picture), "decoded pixels differ, case " + std::to_string(which));
-    for (auto _ : state) {
-        Decode<Decoder>(img, s.file);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    if (ours.size() != rgb.size()) return false;
+    if (ours == rgb) return true;
+    const size_t row = size_t(kWidth) * 3;
+    for (int y = 0; y < kHeight; ++y)
+        if (std::memcmp(ours.data() + row * y, rgb.data() + row * (kHeight - 1 - y), row) != 0) return false;
+    return true;
 }
 
-// The reference of the plain formats: the picture's rows copied into a buffer.
-void RefCopy(benchmark::State& state)
+// True when the two JPEG decodes (different inverse transforms) are the same
+// picture: every sample within 16, on average within 2, rows in either order.
+bool NearRows(const std::vector<unsigned char>& ours, const std::vector<unsigned char>& rgb)
 {
-    Sample& s = SampleOf(static_cast<int>(state.range(0)));
-    const int n = s.picture->GetBytesPerLine();
-    std::vector<unsigned char> out(static_cast<size_t>(n) * kHeight);
-    for (auto _ : state) {
-        ImgIterator it(*s.picture);
-        unsigned char* to = out.data();
-        do {
-            std::memcpy(to, it.GetRow(), static_cast<size_t>(n));
-            to += n;
-        } while (it.NextRow());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+    if (ours.size() != rgb.size()) return false;
+    const size_t row = size_t(kWidth) * 3;
+    for (const bool flipped : {false, true}) {
+        double sum = 0;
+        int most = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* a = ours.data() + row * y;
+            const unsigned char* b = rgb.data() + row * (flipped ? kHeight - 1 - y : y);
+            for (size_t i = 0; i < row; ++i) {
+                const int d = std::abs(int(a[i]) - int(b[i]));
+                sum += d;
+                most = std::max(most, d);
+            }
+        }
+        if (most <= 16 && sum / double(ours.size()) <= 2) return true;
     }
-    CountPixels(state);
+    return false;
+}
+
+// stb_image's decode of the file, pixels as red, green, blue.
+bool StbDecode(const std::vector<unsigned char>& file, std::vector<unsigned char>* rgb)
+{
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 3);
+    if (!pixels) return false;
+    const bool ok = w == kWidth && h == kHeight;
+    if (ok && rgb) rgb->assign(pixels, pixels + size_t(w) * h * 3);
+    stbi_image_free(pixels);
+    return ok;
+}
+
+// MagickCore's decode of the file, its pixels exported as 8-bit red, green, blue.
+bool MagickDecode(const std::vector<unsigned char>& file, const char* format, std::vector<unsigned char>& rgb)
+{
+    static const bool started = [] {
+        MagickCoreGenesis(nullptr, MagickFalse);
+        // Our decoders use one thread.
+        SetMagickResourceLimit(ThreadResource, 1);
+        return true;
+    }();
+    (void)started;
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    ImageInfo* info = AcquireImageInfo();
+    std::snprintf(info->magick, sizeof info->magick, "%s", format);
+    Image* image = BlobToImage(info, file.data(), file.size(), exception);
+    bool ok = image && image->columns == size_t(kWidth) && image->rows == size_t(kHeight);
+    if (ok) {
+        rgb.resize(size_t(kWidth) * kHeight * 3);
+        ok = ExportImagePixels(image, 0, 0, kWidth, kHeight, "RGB", CharPixel, rgb.data(), exception) == MagickTrue;
+    }
+    if (image) DestroyImage(image);
+    DestroyImageInfo(info);
+    DestroyExceptionInfo(exception);
+    return ok;
 }
 
 struct MemoryInput {
@@ -183,27 +248,81 @@ bool Slurp(const std::vector<unsigned char>& file, std::vector<unsigned char>* o
     return ok;
 }
 
-void RefGif(benchmark::State& state)
+// The pixel bytes of the picture, row by row.
+std::vector<unsigned char> PixelsOf(Img& img)
 {
-    Sample& s = SampleOf(4);
-    std::vector<unsigned char> pixels;
-    BENCH_EXPECT(Slurp(s.file, &pixels) && pixels == PixelsOf(*s.picture), "giflib reads other pixels");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Slurp(s.file, nullptr));
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    std::vector<unsigned char> out;
+    const int n = img.GetWidth() * img.GetBitsPerPixel() / 8;
+    ImgIterator it(img);
+    do out.insert(out.end(), it.GetRow(), it.GetRow() + n);
+    while (it.NextRow());
+    return out;
 }
 
-}  // namespace
+// The reference's decode of case which; pixels kept when out is given.
+bool RefDecode(int which, Sample& s, std::vector<unsigned char>& out)
+{
+    switch (which) {
+    case kBmpRle8: return MagickDecode(s.file, "BMP", out);
+    case kPcx8:
+    case kPcx24: return MagickDecode(s.file, "PCX", out);
+    case kGif: return Slurp(s.file, &out);
+    default: return StbDecode(s.file, &out);
+    }
+}
 
-BENCHMARK(Ours<BmpDecoder>)->Name("ours/BMP 24-bit decode 1024x768")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefCopy)->Name("ref/BMP 24-bit decode 1024x768")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<BmpDecoder>)->Name("ours/BMP RLE8 decode 1024x768")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefCopy)->Name("ref/BMP RLE8 decode 1024x768")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<PCXDecoder>)->Name("ours/PCX 8-bit decode 1024x768")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefCopy)->Name("ref/PCX 8-bit decode 1024x768")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<PCXDecoder>)->Name("ours/PCX 24-bit decode 1024x768")->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefCopy)->Name("ref/PCX 24-bit decode 1024x768")->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<GIFDecoder>)->Name("ours/GIF decode 1024x768")->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefGif)->Name("ref/GIF decode 1024x768")->Arg(4)->Unit(benchmark::kMillisecond);
+BenchRounds Rounds(int which)
+{
+    Sample& s = SampleOf(which);
+    Img img;
+    Decode(which, img, s.file);
+    std::vector<unsigned char> ref;
+    const std::string name = "case " + std::to_string(which);
+    BENCH_EXPECT(RefDecode(which, s, ref), "the reference decodes " + name);
+    if (which == kGif) {
+        BENCH_EXPECT(PixelsOf(img) == PixelsOf(*s.picture), "our pixels differ, " + name);
+        BENCH_EXPECT(ref == PixelsOf(*s.picture), "giflib reads other pixels");
+    } else if (which == kJpeg) {
+        BENCH_EXPECT(NearRows(RgbOf(img), ref), "our JPEG pixels differ from stb_image's");
+    } else {
+        BENCH_EXPECT(PixelsOf(img) == PixelsOf(*s.picture), "our pixels differ, " + name);
+        BENCH_EXPECT(SameRows(RgbOf(img), ref), "the reference reads other pixels, " + name);
+    }
+    // Several decodes a round, so that a round is well above the clock's grain.
+    constexpr int kPerRound = 5;
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                       for (int i = 0; i < kPerRound; ++i) Decode(which, img, s.file);
+                   }) /
+                   kPerRound;
+        },
+        [&] {
+            return BenchSeconds([&] {
+                       for (int i = 0; i < kPerRound; ++i) RefDecode(which, s, ref);
+                   }) /
+                   kPerRound;
+        });
+}
+
+const bool kRegistered = [] {
+    const struct {
+        Case which;
+        const char* work;
+    } works[] = {
+        {kBmp24, "BMP 24-bit decode 1600x1200 (stb_image)"},
+        {kBmpRle8, "BMP RLE8 decode 1600x1200 (MagickCore)"},
+        {kPcx8, "PCX 8-bit decode 1600x1200 (MagickCore)"},
+        {kPcx24, "PCX 24-bit decode 1600x1200 (MagickCore)"},
+        {kGif, "GIF decode 1600x1200 (giflib)"},
+        {kPng, "PNG RGB decode 1600x1200 (stb_image)"},
+        {kJpeg, "JPEG quality 90 decode 1600x1200 (stb_image)"},
+    };
+    for (const auto& w : works) {
+        const Case which = w.which;
+        RegisterRounds(w.work, 1.0, [which] { return Rounds(which); });
+    }
+    return true;
+}();
+
+}  // namespace

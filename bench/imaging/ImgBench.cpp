@@ -1,8 +1,12 @@
-// Drawing and pixel walks of Rasterly beside the plain loops a user would
-// write: a 1024 x 768 heap image of 8 and of 24 bits drawn (SRCCOPY) into an
-// image DC (ours) and converted by a loop into 32-bit B G R x rows; every
-// pixel of a 24-bit image written through an ImgIterator24 (ours) and by a
-// loop over the rows. Each reports Mpix/s.
+// Drawing and pixel walks of Rasterly beside what a user would pick: a
+// 1024 x 768 heap image of 8 and of 24 bits drawn (SRCCOPY) into an image DC
+// (ours) and composited by pixman (PIXMAN_OP_SRC from r8g8b8, or from c8 with
+// the palette, into x8r8g8b8 rows); every pixel of a 24-bit image written
+// through an ImgIterator24 (ours) and by a loop over the rows (no library
+// walks pixels for a caller). Before timing, the outputs are compared. Ours
+// and the reference in turns over rounds.
+#include <pixman.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -19,11 +23,6 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr double kPixels = double(kWidth) * kHeight;
-
-void CountPixels(benchmark::State& state)
-{
-    state.counters["Mpix/s"] = benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-}
 
 // A heap image of the depth with varied pixels (and a coloured palette).
 std::unique_ptr<Img> MakeImage(int bpp)
@@ -83,30 +82,52 @@ void CheckDraw(int bpp)
     BENCH_EXPECT(same, "Draw SRCCOPY of " + std::to_string(bpp) + " bits differs from the plain copy");
 }
 
-void OursDraw(benchmark::State& state)
+// pixman compositing the image's rows (in the order the image keeps them)
+// into 32-bit rows.
+struct PixmanCopy {
+    pixman_image_t* src = nullptr;
+    pixman_image_t* dst = nullptr;
+    pixman_indexed_t indexed{};
+    std::vector<std::uint32_t> out;
+    PixmanCopy(Img& img) : out(static_cast<size_t>(kPixels))
+    {
+        ImgIterator it(img);
+        auto* bits = reinterpret_cast<std::uint32_t*>(it.GetRow());
+        const int bpp = img.GetBitsPerPixel();
+        src = pixman_image_create_bits(bpp == 8 ? PIXMAN_c8 : PIXMAN_r8g8b8, kWidth, kHeight, bits, img.GetBytesPerLine());
+        if (bpp == 8) {
+            for (int i = 0; i < 256; ++i) {
+                const RGBQUAD& q = img.GetPalette()[i];
+                indexed.rgba[i] = 0xFF000000u | std::uint32_t(q.rgbRed) << 16 | std::uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
+            }
+            pixman_image_set_indexed(src, &indexed);
+        }
+        dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, out.data(), kWidth * 4);
+    }
+    ~PixmanCopy()
+    {
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+    }
+    PixmanCopy(const PixmanCopy&) = delete;
+    PixmanCopy& operator=(const PixmanCopy&) = delete;
+    void Run() { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); }
+};
+
+BenchRounds DrawRounds(int bpp)
 {
-    const int bpp = static_cast<int>(state.range(0));
     CheckDraw(bpp);
     std::unique_ptr<Img> img = MakeImage(bpp);
     CCairoDC dc(kWidth, kHeight);
-    for (auto _ : state) {
-        img->Draw(&dc, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
-}
-
-void RefDraw(benchmark::State& state)
-{
-    const int bpp = static_cast<int>(state.range(0));
-    std::unique_ptr<Img> img = MakeImage(bpp);
-    std::vector<std::uint32_t> out(static_cast<size_t>(kPixels));
-    for (auto _ : state) {
-        PlainCopy(*img, out);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    PixmanCopy pixman(*img);
+    pixman.Run();
+    std::vector<std::uint32_t> plain(static_cast<size_t>(kPixels));
+    PlainCopy(*img, plain);
+    bool same = true;
+    for (size_t i = 0; i < plain.size() && same; ++i) same = (pixman.out[i] & 0xFFFFFF) == plain[i];
+    BENCH_EXPECT(same, "pixman's copy of " + std::to_string(bpp) + " bits differs from the plain copy");
+    return TimeRounds([&] { return BenchSeconds([&] { img->Draw(&dc, 0, 0, SRCCOPY); }); },
+                      [&] { return BenchSeconds([&] { pixman.Run(); }); });
 }
 
 DWORD ColourOf(int x, int y) { return RGB(BYTE(x), BYTE(y), BYTE(x ^ y)); }
@@ -141,42 +162,40 @@ void CheckWalk()
     BENCH_EXPECT(same, "ImgIterator24 walk differs from the plain loop");
 }
 
-void OursWalk(benchmark::State& state)
+BenchRounds WalkRounds()
 {
     CheckWalk();
-    Img img(kWidth, kHeight, 24, false);
+    Img img(kWidth, kHeight, 24, false), plain(kWidth, kHeight, 24, false);
     ImgIterator24 it(img);
-    DWORD value = 0;
-    for (auto _ : state) {
-        for (it.Reset(); it.ItOK(); it.NextStep()) it.SetPixel(value++);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    ImgIterator rows(plain);
+    DWORD value = 0, plainValue = 0;
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                for (it.Reset(); it.ItOK(); it.NextStep()) it.SetPixel(value++);
+            });
+        },
+        [&] {
+            return BenchSeconds([&] {
+                rows.Reset();
+                do {
+                    unsigned char* p = rows.GetRow();
+                    for (int x = 0; x < kWidth; ++x, ++plainValue) {
+                        p[3 * x] = static_cast<unsigned char>(plainValue >> 16);
+                        p[3 * x + 1] = static_cast<unsigned char>(plainValue >> 8);
+                        p[3 * x + 2] = static_cast<unsigned char>(plainValue);
+                    }
+                } while (rows.NextRow());
+                benchmark::ClobberMemory();
+            });
+        });
 }
 
-void RefWalk(benchmark::State& state)
-{
-    Img img(kWidth, kHeight, 24, false);
-    ImgIterator rows(img);
-    DWORD value = 0;
-    for (auto _ : state) {
-        rows.Reset();
-        do {
-            unsigned char* p = rows.GetRow();
-            for (int x = 0; x < kWidth; ++x, ++value) {
-                p[3 * x] = static_cast<unsigned char>(value >> 16);
-                p[3 * x + 1] = static_cast<unsigned char>(value >> 8);
-                p[3 * x + 2] = static_cast<unsigned char>(value);
-            }
-        } while (rows.NextRow());
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
-}
+const bool kRegistered = [] {
+    RegisterRounds("Draw SRCCOPY 8 bits 1024x768 heap (pixman)", 0, [] { return DrawRounds(8); });
+    RegisterRounds("Draw SRCCOPY 24 bits 1024x768 heap (pixman)", 0, [] { return DrawRounds(24); });
+    RegisterRounds("ImgIterator24 walk 1024x768 (plain loop)", 0, WalkRounds);
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK(OursDraw)->Name("ours/Draw SRCCOPY 1024x768 heap")->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefDraw)->Name("ref/Draw SRCCOPY 1024x768 heap")->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursWalk)->Name("ours/ImgIterator24 walk 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefWalk)->Name("ref/ImgIterator24 walk 1024x768")->Unit(benchmark::kMillisecond);

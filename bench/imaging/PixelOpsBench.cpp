@@ -1,20 +1,26 @@
 // Scaling, raster operations and alpha conversion of Rasterly beside the
 // references a user would pick: 1024 x 768 sources, 1600 x 1200 destinations.
 //
-//   nearest neighbour (24 bits)      plain loop computing each pixel's source
-//   LogicalCopyBits SRCAND (24 bits) plain loop over the bytes
+//   nearest neighbour (24 bits)      pixman, PIXMAN_FILTER_NEAREST
+//   LogicalCopyBits SRCAND (24 bits) plain loop over the bytes (pixman has no AND)
 //   Scale_BM (32 bits)               cairo's bilinear filter (pixman)
-//   area averaging, cubic (24 bits)  plain transcription: CubicWeight per
-//                                    sample and segment, no row cache
-//   ImgImpl24::CopyBits32, alpha     plain loop dividing by 255
+//   area averaging, cubic (24 bits)  pixman's separable convolution, cubic
+//                                    reconstruction and box sampling
+//   ImgImpl24::CopyBits32, alpha     pixman OVER from premultiplied a8r8g8b8
 //
-// Scaling reports destination Mpix/s; the copies report source Mpix/s.
+// Before timing, ours is checked against a plain loop (its definition) and the
+// reference's difference from ours is bounded and printed. Ours and the
+// reference in turns over rounds.
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +33,6 @@
 namespace {
 
 constexpr int kSrcW = 1024, kSrcH = 768, kDstW = 1600, kDstH = 1200;
-
-void Rate(benchmark::State& state, double pixels)
-{
-    state.counters["Mpix/s"] =
-        benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-}
 
 unsigned char* Row(Img& img, int y)
 {
@@ -147,15 +147,15 @@ std::unique_ptr<Img> OpaqueSource()
     return src;
 }
 
-void OursBilinear(benchmark::State& state)
+BenchRounds BilinearRounds()
 {
     auto src = OpaqueSource();
     auto dst = MakeDestination(32, kDstW, kDstH);
     dst->Scale(kDstRect, *src, kSrcRect, Scale::BILINEAR);
+    CairoScale cairo(*src);
+    cairo.Run();
     {
         // cairo weighs with 7 bits: the colours agree within 2 away from the edges.
-        CairoScale cairo(*src);
-        cairo.Run();
         const unsigned char* c = cairo_image_surface_get_data(cairo.to);
         const int stride = cairo_image_surface_get_stride(cairo.to);
         int worst = 0;
@@ -165,22 +165,8 @@ void OursBilinear(benchmark::State& state)
                     worst = std::max(worst, std::abs(int(Row(*dst, y)[4 * x + ch]) - int(c[y * stride + 4 * x + ch])));
         BENCH_EXPECT(worst <= 2, "Scale_BM differs from cairo's bilinear by " + std::to_string(worst));
     }
-    for (auto _ : state) {
-        dst->Scale(kDstRect, *src, kSrcRect, Scale::BILINEAR);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
-}
-
-void RefBilinear(benchmark::State& state)
-{
-    auto src = OpaqueSource();
-    CairoScale cairo(*src);
-    for (auto _ : state) {
-        cairo.Run();
-        benchmark::ClobberMemory();
-    }
-    Rate(state, double(kDstW) * kDstH);
+    return TimeRounds([&] { return BenchSeconds([&] { dst->Scale(kDstRect, *src, kSrcRect, Scale::BILINEAR); }); },
+                      [&] { return BenchSeconds([&] { cairo.Run(); }); });
 }
 
 // Area averaging with cubic interpolation --------------------------------------
@@ -264,65 +250,165 @@ void RefAlpha(Img& src, Img& dst)
     }
 }
 
-// The four operations above beside their plain loops -----------------------------
+// pixman doing the same work ---------------------------------------------------
 
-// An operation of Rasterly and its plain loop on a source of bpp bits into a
-// 24-bit destination; pixels is what the rate counts.
-struct PlainCase {
-    int bpp;
-    bool alpha;  // our source uses its alpha
-    double pixels;
-    void (*ours)(Img& src, Img& dst);
-    void (*ref)(Img& src, Img& dst);
-    const char* differs;
+pixman_image_t* PixmanOf(Img& img, pixman_format_code_t format)
+{
+    return pixman_image_create_bits(format, img.GetWidth(), img.GetHeight(), reinterpret_cast<std::uint32_t*>(Row(img, 0)),
+                                    img.GetBytesPerLine());
+}
+
+// The source scaled to the destination's size by pixman with a filter.
+struct PixmanScale {
+    pixman_image_t* src;
+    pixman_image_t* dst;
+    PixmanScale(Img& from, Img& to, pixman_filter_t filter)
+        : src(PixmanOf(from, PIXMAN_r8g8b8)), dst(PixmanOf(to, PIXMAN_r8g8b8))
+    {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kSrcW) / kDstW),
+                                    pixman_double_to_fixed(double(kSrcH) / kDstH));
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        if (filter == PIXMAN_FILTER_SEPARABLE_CONVOLUTION) {
+            int n = 0;
+            pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+                &n, pixman_double_to_fixed(double(kSrcW) / kDstW), pixman_double_to_fixed(double(kSrcH) / kDstH),
+                PIXMAN_KERNEL_CUBIC, PIXMAN_KERNEL_CUBIC, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+            pixman_image_set_filter(src, filter, params, n);
+            std::free(params);
+        } else {
+            pixman_image_set_filter(src, filter, nullptr, 0);
+        }
+    }
+    ~PixmanScale()
+    {
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+    }
+    void Run() { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kDstW, kDstH); }
 };
 
-const PlainCase kNearest{24, false, double(kDstW) * kDstH,
-                         [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::NEAREST); }, RefNearest,
-                         "nearest neighbour differs from the plain loop"};
-const PlainCase kAnd{24, false, double(kSrcW) * kSrcH, [](Img& src, Img& dst) { dst.LogicalCopyBits(src, SRCAND); },
-                     RefAnd, "LogicalCopyBits SRCAND differs from the plain loop"};
-const PlainCase kCubic{24, false, double(kDstW) * kDstH,
-                       [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::BICUBIC); }, RefCubic,
-                       "area averaging (cubic) differs from the plain transcription"};
-const PlainCase kAlpha{32, true, double(kSrcW) * kSrcH, [](Img& src, Img& dst) { dst.CopyBits(src, nullptr); },
-                       RefAlpha, "CopyBits32 with alpha into 24 bits differs from the plain loop"};
+// The 32-bit source with its colours premultiplied, as pixman holds alpha,
+// laid OVER the 24-bit destination.
+struct PixmanOver {
+    std::vector<std::uint32_t> premultiplied;
+    pixman_image_t* src;
+    pixman_image_t* dst;
+    PixmanOver(Img& from, Img& to) : premultiplied(static_cast<size_t>(kSrcW) * kSrcH)
+    {
+        for (int y = 0; y < kSrcH; ++y) {
+            const unsigned char* s = Row(from, y);
+            for (int x = 0; x < kSrcW; ++x, s += 4) {
+                const unsigned a = s[3];
+                auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+                premultiplied[static_cast<size_t>(y) * kSrcW + x] = a << 24 | mul(s[2]) << 16 | mul(s[1]) << 8 | mul(s[0]);
+            }
+        }
+        src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH, premultiplied.data(), kSrcW * 4);
+        dst = PixmanOf(to, PIXMAN_r8g8b8);
+    }
+    ~PixmanOver()
+    {
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+    }
+    void Run() { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kSrcW, kSrcH); }
+};
 
-void OursPlain(benchmark::State& state, const PlainCase& c)
+// Mean and largest difference of the samples of two 24-bit images' first w x h pixels.
+std::pair<double, int> Difference(Img& a, Img& b, int w, int h)
+{
+    double sum = 0;
+    int most = 0;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = Row(a, y);
+        const unsigned char* q = Row(b, y);
+        for (int i = 0; i < 3 * w; ++i) {
+            const int d = std::abs(int(p[i]) - int(q[i]));
+            sum += d;
+            most = std::max(most, d);
+        }
+    }
+    return {sum / (3.0 * w * h), most};
+}
+
+// An operation of Rasterly beside its reference on a source of bpp bits into
+// a 24-bit destination, in turns. Before timing, ours is checked against the
+// plain loop (the definition) and the reference's difference from ours is
+// bounded (mean, largest).
+enum class Ref { kNearest, kCubic, kAlpha, kPlainAnd };
+struct Case {
+    const char* work;
+    int bpp;
+    bool alpha;  // our source uses its alpha
+    void (*ours)(Img& src, Img& dst);
+    void (*plain)(Img& src, Img& dst);
+    Ref ref;
+    double meanBound;
+    int mostBound;
+};
+
+BenchRounds CaseRounds(const Case& c)
 {
     auto src = MakeSource(c.bpp);
     if (c.alpha) src->HandleAlpha(true);
-    auto dst = MakeDestination(24, kDstW, kDstH), ref = MakeDestination(24, kDstW, kDstH);
+    auto dst = MakeDestination(24, kDstW, kDstH), plain = MakeDestination(24, kDstW, kDstH),
+         theirs = MakeDestination(24, kDstW, kDstH);
     c.ours(*src, *dst);
-    c.ref(*src, *ref);
-    BENCH_EXPECT(SameRows(*dst, *ref), c.differs);
-    for (auto _ : state) {
-        c.ours(*src, *dst);
-        benchmark::ClobberMemory();
+    c.plain(*src, *plain);
+    BENCH_EXPECT(SameRows(*dst, *plain), std::string(c.work) + ": ours differs from the plain loop");
+    std::function<void()> run;
+    std::unique_ptr<PixmanScale> scale;
+    std::unique_ptr<PixmanOver> over;
+    const bool scaling = c.ref == Ref::kNearest || c.ref == Ref::kCubic;
+    switch (c.ref) {
+    case Ref::kNearest:
+    case Ref::kCubic:
+        scale = std::make_unique<PixmanScale>(
+            *src, *theirs, c.ref == Ref::kNearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_SEPARABLE_CONVOLUTION);
+        run = [&] { scale->Run(); };
+        break;
+    case Ref::kAlpha:
+        over = std::make_unique<PixmanOver>(*src, *theirs);
+        run = [&] { over->Run(); };
+        break;
+    case Ref::kPlainAnd: run = [&] { c.plain(*src, *theirs); }; break;
     }
-    Rate(state, c.pixels);
+    run();
+    if (c.ref == Ref::kAlpha) {
+        // Both laid once over the same destination bytes.
+        auto once = MakeDestination(24, kDstW, kDstH);
+        c.ours(*src, *once);
+        auto [mean, most] = Difference(*once, *theirs, kSrcW, kSrcH);
+        BENCH_EXPECT(mean <= c.meanBound && most <= c.mostBound,
+                     std::string(c.work) + ": pixman differs by " + std::to_string(mean) + " on average, " +
+                         std::to_string(most) + " at most");
+    } else {
+        auto [mean, most] = Difference(*dst, *theirs, scaling ? kDstW : kSrcW, scaling ? kDstH : kSrcH);
+        BENCH_EXPECT(mean <= c.meanBound && most <= c.mostBound,
+                     std::string(c.work) + ": the reference differs by " + std::to_string(mean) + " on average, " +
+                         std::to_string(most) + " at most");
+        std::printf("%s: the reference differs by %.3f on average, %d at most\n", c.work, mean, most);
+    }
+    return TimeRounds([&] { return BenchSeconds([&] { c.ours(*src, *dst); }); }, [&] { return BenchSeconds(run); });
 }
 
-void RefPlain(benchmark::State& state, const PlainCase& c)
-{
-    auto src = MakeSource(c.bpp);
-    auto dst = MakeDestination(24, kDstW, kDstH);
-    for (auto _ : state) {
-        c.ref(*src, *dst);
-        benchmark::ClobberMemory();
-    }
-    Rate(state, c.pixels);
-}
+const Case kCases[] = {
+    {"Scale nearest 24 bits 1024x768 to 1600x1200 (pixman)", 24, false,
+     [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::NEAREST); }, RefNearest, Ref::kNearest, 1.0, 255},
+    {"LogicalCopyBits SRCAND 24 bits 1024x768 (plain loop: pixman has no AND)", 24, false,
+     [](Img& src, Img& dst) { dst.LogicalCopyBits(src, SRCAND); }, RefAnd, Ref::kPlainAnd, 1e9, 255},
+    {"Scale area cubic 24 bits 1024x768 to 1600x1200 (pixman)", 24, false,
+     [](Img& src, Img& dst) { dst.Scale(kDstRect, src, kSrcRect, Scale::BICUBIC); }, RefCubic, Ref::kCubic, 4.0, 255},
+    {"ImgImpl24::CopyBits32 alpha 1024x768 (pixman)", 32, true, [](Img& src, Img& dst) { dst.CopyBits(src, nullptr); },
+     RefAlpha, Ref::kAlpha, 1.0, 2},
+};
+
+const bool kRegistered = [] {
+    for (const Case& c : kCases) RegisterRounds(c.work, 0, [&c] { return CaseRounds(c); });
+    RegisterRounds("Scale_BM 32 bits 1024x768 to 1600x1200 (cairo bilinear)", 0, BilinearRounds);
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK_CAPTURE(OursPlain, nearest, kNearest)->Name("ours/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefPlain, nearest, kNearest)->Name("ref/Scale nearest 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursPlain, srcand, kAnd)->Name("ours/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefPlain, srcand, kAnd)->Name("ref/LogicalCopyBits SRCAND 24 bits 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursBilinear)->Name("ours/Scale_BM 32 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefBilinear)->Name("ref/Scale_BM 32 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursPlain, cubic, kCubic)->Name("ours/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefPlain, cubic, kCubic)->Name("ref/Scale area cubic 24 bits 1024x768 to 1600x1200")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OursPlain, alpha, kAlpha)->Name("ours/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RefPlain, alpha, kAlpha)->Name("ref/ImgImpl24::CopyBits32 alpha 1024x768")->Unit(benchmark::kMillisecond);

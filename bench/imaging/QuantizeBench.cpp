@@ -1,12 +1,16 @@
 // Colour reduction of a 1024 x 768 photo-like 24-bit image: the 256-colour
 // median cut (ours) beside libimagequant's quantiser (ref, default speed, its
 // own OpenMP threads); the conversion into 8 bits by nearest colour (ours,
-// through the cached inverse map) beside a plain loop searching the 256
-// entries for each pixel (ref); Floyd-Steinberg into 8 bits (ours) beside a
-// plain diffusion loop with the same search (ref). Conversions report Mpix/s.
+// through the cached inverse map) and by Floyd-Steinberg beside
+// libimagequant's remap onto the same 256 colours (liq_write_remapped_image,
+// dithering off and on, the image handed over each time). Before timing, the
+// errors of ours, of an exact search and of libimagequant are printed, and
+// ours must stay near the exact search's. Ours and the reference are timed in
+// turns over rounds.
 #include <libimagequant.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -24,12 +28,6 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr double kPixels = double(kWidth) * kHeight;
-
-void CountPixels(benchmark::State& state)
-{
-    state.counters["Mpix/s"] =
-        benchmark::Counter(kPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-}
 
 // Smooth gradients, soft shapes and a little noise.
 const Img& Photo()
@@ -216,92 +214,122 @@ void PlainDiffusion(const Img& src, Img& dst, const RGBQUAD* map)
     } while (a.NextRow() && b.NextRow());
 }
 
-void OursMedianCut(benchmark::State& state)
-{
-    static bool checked = false;
-    static std::string label;
-    if (!checked) {
-        checked = true;
-        Img mapped(kWidth, kHeight, 8, false);
-        auto options = std::make_unique<ColorsOptions>(OurMap());
-        mapped.CopyBits(Photo(), options.get());
-        const double ours = MeanError(mapped, options->GetPalette());
-        const double theirs = RunLiq(true).meanError;
-        BENCH_EXPECT(ours <= 2 * theirs, "median cut error " + std::to_string(ours) + " beyond twice libimagequant's " +
-                                             std::to_string(theirs));
-        label = "mean squared error " + std::to_string(ours) + ", libimagequant " + std::to_string(theirs);
+// libimagequant holding our 256 colours as its palette, so that its remap
+// maps onto the same colours as ours.
+struct LiqFixed {
+    liq_attr* attr = nullptr;
+    liq_image* image = nullptr;
+    liq_result* result = nullptr;
+    LiqFixed()
+    {
+        attr = liq_attr_create();
+        liq_set_max_colors(attr, 256);
+        image = liq_image_create_rgba(attr, PhotoRGBA().data(), kWidth, kHeight, 0);
+        const RGBQUAD* map = OurMap().GetPalette();
+        for (int i = 0; i < 256; ++i)
+            liq_image_add_fixed_color(image, liq_color{map[i].rgbRed, map[i].rgbGreen, map[i].rgbBlue, 255});
+        if (liq_image_quantize(image, attr, &result) != LIQ_OK) BenchMismatch("libimagequant refuses the fixed palette");
     }
-    state.SetLabel(label);
+    ~LiqFixed()
+    {
+        if (result) liq_result_destroy(result);
+        liq_image_destroy(image);
+        liq_attr_destroy(attr);
+    }
+    // The photo remapped into indices of the palette; dithering 0 or 1.
+    void Remap(float dithering, std::vector<unsigned char>& indices)
+    {
+        liq_set_dithering_level(result, dithering);
+        liq_image* input = liq_image_create_rgba(attr, PhotoRGBA().data(), kWidth, kHeight, 0);
+        indices.resize(static_cast<size_t>(kPixels));
+        if (liq_write_remapped_image(result, input, indices.data(), indices.size()) != LIQ_OK)
+            BenchMismatch("libimagequant's remap failed");
+        liq_image_destroy(input);
+    }
+};
+
+BenchRounds MedianCutRounds()
+{
+    Img mapped(kWidth, kHeight, 8, false);
+    auto options = std::make_unique<ColorsOptions>(OurMap());
+    mapped.CopyBits(Photo(), options.get());
+    const double ours = MeanError(mapped, options->GetPalette());
+    const double theirs = RunLiq(true).meanError;
+    BENCH_EXPECT(ours <= 2 * theirs,
+                 "median cut error " + std::to_string(ours) + " beyond twice libimagequant's " + std::to_string(theirs));
+    std::printf("median cut: mean squared error %.1f, libimagequant %.1f\n", ours, theirs);
     auto q = std::make_unique<Quantize>();
-    for (auto _ : state) {
-        q->Init(Photo(), 256, Quantize::MEDIAN_CUT, nullptr, nullptr);
-        benchmark::ClobberMemory();
-    }
+    return TimeRounds([&] { return BenchSeconds([&] { q->Init(Photo(), 256, Quantize::MEDIAN_CUT, nullptr, nullptr); }); },
+                      [&] { return BenchSeconds([] { RunLiq(false); }); });
 }
 
-void RefMedianCut(benchmark::State& state)
+// Method 0: nearest colour, 1: Floyd-Steinberg, against libimagequant's remap
+// onto the same palette, dithering off and on. The options keep their cache
+// across rounds, as a caller converting several images does; 2 is nearest
+// colour with the colour map set again (the cache emptied) each time.
+BenchRounds Into8Rounds(int which)
 {
-    PhotoRGBA();
-    for (auto _ : state) RunLiq(false);
-}
-
-// Method 0: nearest colour, 1: Floyd-Steinberg. The options keep their cache
-// across iterations, as a caller converting several images does; 2 is
-// nearest colour with the colour map set again (the cache emptied) each time.
-void OursInto8(benchmark::State& state)
-{
-    const bool cold = state.range(0) == 2;
-    const auto method = static_cast<ColorsOptions::Method>(cold ? 0 : state.range(0));
+    const bool cold = which == 2;
+    const auto method = static_cast<ColorsOptions::Method>(cold ? 0 : which);
     auto options = std::make_unique<ColorsOptions>(method);
     BENCH_EXPECT(options->SetCMap(OurMap().GetPalette(), 256), "colour map refused");
-    Img dst(kWidth, kHeight, 8, false), ref(kWidth, kHeight, 8, false);
-    static bool checked[2] = {};
-    static std::string label[2];
-    if (!checked[method]) {
-        checked[method] = true;
-        dst.CopyBits(Photo(), options.get());
-        if (method == ColorsOptions::CLOSEST) {
-            PlainClosest(Photo(), ref, options->GetPalette());
-            const double ours = MeanError(dst, options->GetPalette()), plain = MeanError(ref, options->GetPalette());
-            BENCH_EXPECT(ours <= plain * 1.1,
-                         "nearest colour error " + std::to_string(ours) + " vs " + std::to_string(plain));
-            label[method] = "mean squared error " + std::to_string(ours) + ", plain " + std::to_string(plain);
-        } else {
-            PlainDiffusion(Photo(), ref, options->GetPalette());
-            const double ours = BlockError(dst, options->GetPalette()), plain = BlockError(ref, options->GetPalette());
-            BENCH_EXPECT(ours <= 2.0 && ours <= plain * 2 + 0.5,
-                         "diffusion block error " + std::to_string(ours) + " vs " + std::to_string(plain));
-            label[method] = "8x8 block error " + std::to_string(ours) + ", plain " + std::to_string(plain);
-        }
+    Img dst(kWidth, kHeight, 8, false), plain(kWidth, kHeight, 8, false);
+    dst.CopyBits(Photo(), options.get());
+    LiqFixed liq;
+    std::vector<unsigned char> indices;
+    liq.Remap(method == ColorsOptions::CLOSEST ? 0.0f : 1.0f, indices);
+    const liq_palette* palette = liq_get_palette(liq.result);
+    BENCH_EXPECT(palette && palette->count == 256, "libimagequant keeps the 256 colours");
+    // Its indices as an image of our palette's entries, for the same error measures.
+    Img theirs(kWidth, kHeight, 8, false);
+    {
+        std::vector<int> entry(256, 0);
+        const RGBQUAD* map = options->GetPalette();
+        for (unsigned i = 0; palette && i < palette->count; ++i)
+            for (int k = 0; k < 256; ++k)
+                if (map[k].rgbRed == palette->entries[i].r && map[k].rgbGreen == palette->entries[i].g &&
+                    map[k].rgbBlue == palette->entries[i].b) {
+                    entry[i] = k;
+                    break;
+                }
+        // Rows of the RGBA copy go top-down in the order the photo's iterator gives them.
+        ImgIterator it(theirs);
+        size_t at = 0;
+        do {
+            for (int x = 0; x < kWidth; ++x) it.GetRow()[x] = static_cast<unsigned char>(entry[indices[at++]]);
+        } while (it.NextRow());
     }
-    state.SetLabel(label[method]);
-    for (auto _ : state) {
-        if (cold) options->SetCMap(OurMap().GetPalette(), 256);
-        dst.CopyBits(Photo(), options.get());
-        benchmark::ClobberMemory();
+    const RGBQUAD* map = options->GetPalette();
+    if (method == ColorsOptions::CLOSEST) {
+        PlainClosest(Photo(), plain, map);
+        const double ours = MeanError(dst, map), exact = MeanError(plain, map), liqError = MeanError(theirs, map);
+        BENCH_EXPECT(ours <= exact * 1.1, "nearest colour error " + std::to_string(ours) + " vs " + std::to_string(exact));
+        std::printf("nearest colour: mean squared error %.1f, exact search %.1f, libimagequant %.1f\n", ours, exact,
+                    liqError);
+    } else {
+        PlainDiffusion(Photo(), plain, map);
+        const double ours = BlockError(dst, map), exact = BlockError(plain, map), liqError = BlockError(theirs, map);
+        BENCH_EXPECT(ours <= 2.0 && ours <= exact * 2 + 0.5,
+                     "diffusion block error " + std::to_string(ours) + " vs " + std::to_string(exact));
+        std::printf("Floyd-Steinberg: 8x8 block error %.2f, plain %.2f, libimagequant %.2f\n", ours, exact, liqError);
     }
-    CountPixels(state);
+    const float dithering = method == ColorsOptions::CLOSEST ? 0.0f : 1.0f;
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                if (cold) (void)options->SetCMap(OurMap().GetPalette(), 256);
+                dst.CopyBits(Photo(), options.get());
+            });
+        },
+        [&] { return BenchSeconds([&] { liq.Remap(dithering, indices); }); });
 }
 
-void RefInto8(benchmark::State& state)
-{
-    const int method = static_cast<int>(state.range(0)) % 2;
-    Img dst(kWidth, kHeight, 8, false);
-    const RGBQUAD* map = OurMap().GetPalette();
-    for (auto _ : state) {
-        if (method == 0)
-            PlainClosest(Photo(), dst, map);
-        else
-            PlainDiffusion(Photo(), dst, map);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
-}
+const bool kRegistered = [] {
+    RegisterRounds("median cut 256 colours 1024x768", 0, MedianCutRounds);
+    RegisterRounds("24 into 8 bits nearest 1024x768 (liq remap, no dithering)", 0, [] { return Into8Rounds(0); });
+    RegisterRounds("24 into 8 bits Floyd-Steinberg 1024x768 (liq remap, dithering)", 0, [] { return Into8Rounds(1); });
+    RegisterRounds("24 into 8 bits nearest, cache emptied 1024x768 (liq remap)", 0, [] { return Into8Rounds(2); });
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK(OursMedianCut)->Name("ours/median cut 256 colours 1024x768")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefMedianCut)->Name("ref/median cut 256 colours 1024x768")->Unit(benchmark::kMillisecond);
-// 0 closest, 1 Floyd-Steinberg, 2 closest from an empty cache.
-BENCHMARK(OursInto8)->Name("ours/24 into 8 bits 1024x768")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(RefInto8)->Name("ref/24 into 8 bits 1024x768")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
