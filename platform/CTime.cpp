@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Clock.h"
+
 namespace {
 
 CString FormatTm(const std::tm& tm, const char* fmt)
@@ -53,6 +55,8 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
 
 CTime CTime::GetCurrentTime()
 {
+    std::int64_t test = 0;
+    if (GetTestCurrentTime(&test)) return CTime(test);
     return CTime(static_cast<std::int64_t>(std::time(nullptr)));
 }
 

@@ -10,6 +10,8 @@ std::atomic<bool> g_testClock{false};
 std::atomic<DWORD> g_testTicks{0};
 std::mutex g_observerLock;
 std::function<void(DWORD)> g_observer;
+std::atomic<bool> g_testTime{false};
+std::atomic<std::int64_t> g_testSeconds{0};
 }  // namespace
 
 DWORD GetTickCount()
@@ -52,4 +54,19 @@ void SetSleepObserver(std::function<void(DWORD)> observer)
 {
     std::lock_guard<std::mutex> guard(g_observerLock);
     g_observer = std::move(observer);
+}
+
+void SetTestCurrentTime(std::int64_t seconds)
+{
+    g_testSeconds = seconds;
+    g_testTime = true;
+}
+
+void ClearTestCurrentTime() { g_testTime = false; }
+
+bool GetTestCurrentTime(std::int64_t* seconds)
+{
+    if (!g_testTime) return false;
+    if (seconds) *seconds = g_testSeconds.load();
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "Export.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "Types.h"
@@ -17,3 +18,11 @@ VELMORA_EXPORT void SetTestClock(DWORD startTicks);
 VELMORA_EXPORT void ClearTestClock();
 // Called with each Sleep's duration while the test clock is installed.
 VELMORA_EXPORT void SetSleepObserver(std::function<void(DWORD)> observer);
+
+// Test calendar time: while set, CTime::GetCurrentTime answers this many
+// seconds since 1970 (UTC); local time still follows TZ. Cleared by
+// ClearTestCurrentTime.
+VELMORA_EXPORT void SetTestCurrentTime(std::int64_t seconds);
+VELMORA_EXPORT void ClearTestCurrentTime();
+// True with the test time in *seconds while one is set.
+VELMORA_EXPORT bool GetTestCurrentTime(std::int64_t* seconds);

@@ -457,6 +457,25 @@ CString GetUniqueFileName(const char* ext, const char* folder, const char* prefi
     }
 }
 
+CString CreateUniqueFile(CFile& file, const char* ext, const char* folder, const char* prefix, LONG* next)
+{
+    const CString f = folder ? CString(folder) : GetTempDir();
+    const CString pre = prefix ? prefix : "~AT";
+    const CString e = ext ? ext : "tmp";
+    for (LONG n = next && *next > 0 ? *next : 0; n < 0x7FFFFFFF; ++n) {
+        CString candidate;
+        candidate.Format("%s%s%ld.%s", f.c_str(), pre.c_str(), n, e.c_str());
+        CFileException error;
+        if (file.Open(candidate, CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary,
+                      &error)) {
+            if (next) *next = n + 1;
+            return candidate;
+        }
+        if (error.m_lOsError != static_cast<LONG>(ERROR_FILE_EXISTS)) break;
+    }
+    return CString();
+}
+
 CString CreateUniqueTempDir(const char* parent)
 {
     const CString p = AddBackslash(parent ? CString(parent) : GetTempDir());

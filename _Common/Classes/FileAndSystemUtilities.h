@@ -14,6 +14,7 @@
 #include "CxWString.h"
 #include "Types.h"
 
+class CFile;
 class CxThreadObjects;
 
 // The class library is a module of its own with its own per-thread log: its
@@ -106,6 +107,13 @@ VELMORA_EXPORT bool CreateDirectoryPath(const char* path);
 // file; defaults: GetTempDir, "~AT", "tmp". The folder is used as given.
 // Nothing is created.
 VELMORA_EXPORT CString GetUniqueFileName(const char* ext = nullptr, const char* folder = nullptr, const char* prefix = nullptr);
+// Opens file, created (binary, written, others denied), as the first folder +
+// prefix + n + "." + ext that no entry holds yet, n counting from *next (0
+// without next); an exclusive create claims each name, so two threads never
+// share one. The path, with *next set past its number; empty (file closed)
+// when the folder refuses the create. Defaults as GetUniqueFileName.
+VELMORA_EXPORT CString CreateUniqueFile(CFile& file, const char* ext = nullptr, const char* folder = nullptr,
+                                        const char* prefix = nullptr, LONG* next = nullptr);
 // Creates parent + "~AT<n>" with the first n whose folder could be made by
 // this call (parent defaults to GetTempDir) and returns it with a backslash;
 // empty when it cannot be created.

@@ -47,6 +47,22 @@ TEST(Clock, TestClockAdvancesWithoutWaiting)
     ClearTestClock();
 }
 
+TEST(Clock, TestCurrentTimeAnswersGetCurrentTime)
+{
+    setenv("TZ", "Asia/Kolkata", 1);
+    SetTestCurrentTime(1706682600);  // 2024-01-31 06:30:00 UTC
+    const CTime now = CTime::GetCurrentTime();
+    EXPECT_EQ(now.GetTime(), 1706682600);
+    EXPECT_STREQ(now.Format("%Y-%m-%d %H:%M:%S"), "2024-01-31 12:00:00");
+    std::int64_t seconds = 0;
+    EXPECT_TRUE(GetTestCurrentTime(&seconds));
+    EXPECT_EQ(seconds, 1706682600);
+    ClearTestCurrentTime();
+    EXPECT_FALSE(GetTestCurrentTime(&seconds));
+    EXPECT_GT(CTime::GetCurrentTime().GetTime(), 1706682600);
+    setenv("TZ", "UTC", 1);
+}
+
 TEST(CNotifier, DefaultAnswers)
 {
     struct Case { UINT type; int answer; };

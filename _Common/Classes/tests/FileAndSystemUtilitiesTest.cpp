@@ -6,8 +6,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CFile.h"
 #include "CodePage.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
@@ -298,6 +300,51 @@ TEST(FileAndSystemUtilities, UniqueNames)
     EXPECT_EQ(Str(sub), Str(tmp + "work\\" + ids));
     EXPECT_TRUE(DirectoryExists(sub));
     EXPECT_EQ(Str(GetUniqueSubDir("", false)), Str(tmp));
+}
+
+TEST(FileAndSystemUtilities, UniqueFilesAreClaimed)
+{
+    TestFolder t;
+    t.Put("~AT0.eml", "kept");
+    t.MakeFolder("~AT1.eml");
+    fs::create_symlink(t.Linux("nowhere"), t.Linux("~AT2.eml"));  // a dangling link takes its name too
+    const CString folder = t.Win("") + "\\";
+
+    struct Case { const char* name; LONG next; CString want; LONG nextAfter; };
+    const Case cases[] = {
+        {"from 0, past a file, a folder and a link", 0, t.Win("~AT3.eml"), 4},
+        {"the next number given", 7, t.Win("~AT7.eml"), 8},
+        {"a number behind the taken ones", 0, t.Win("~AT4.eml"), 5},
+    };
+    for (const Case& c : cases) {
+        CFile file;
+        LONG next = c.next;
+        EXPECT_EQ(Str(CreateUniqueFile(file, "eml", folder, nullptr, &next)), Str(c.want)) << c.name;
+        EXPECT_EQ(next, c.nextAfter) << c.name;
+        EXPECT_TRUE(file.IsOpen()) << c.name;
+    }
+    EXPECT_EQ(t.Get("~AT0.eml"), "kept");
+    EXPECT_FALSE(fs::exists(t.Linux("nowhere"))) << "the link is not followed";
+
+    CFile refused;
+    EXPECT_EQ(Str(CreateUniqueFile(refused, "eml", t.Win("missing\\"))), "");
+    EXPECT_FALSE(refused.IsOpen());
+
+    // Two threads claiming at once never share a name.
+    std::vector<std::string> names[2];
+    std::vector<std::thread> threads;
+    for (auto& list : names)
+        threads.emplace_back([&list, &folder] {
+            for (int i = 0; i < 40; ++i) {
+                CFile file;
+                list.push_back(Str(CreateUniqueFile(file, "tmp", folder)));
+            }
+        });
+    for (auto& th : threads) th.join();
+    std::set<std::string> all(names[0].begin(), names[0].end());
+    all.insert(names[1].begin(), names[1].end());
+    EXPECT_EQ(all.size(), 80u);
+    EXPECT_EQ(all.count(""), 0u);
 }
 
 // Eight processes (TempDirProbe) make a folder each in one parent at once.
