@@ -815,17 +815,20 @@ void CReco::StopEngine()
     RECO_TRACE('M', "---> Arret du moteur");
     m_bSendEventRE = FALSE;
     KillTimeOutTimer();
+    if (m_hAsr == 0) return;
     // Without the engine library no report can come to wait for.
-    if (m_hAsr == 0 || !IsAsrEngineLoaded()) return;
+    const bool engine = IsAsrEngineLoaded();
     DWORD state = 0;
-    if (!FormatAsrError("asrRecGetState", AsrCall(&AsrApi::asrRecGetState, m_hAsr, &state))) {
-        TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
-    } else if (state == 5 || state == 6 || state == 7) {
-        if (!FormatAsrError("asrRecBreak : ", AsrCall(&AsrApi::asrRecBreak, m_hAsr)))
-            RECO_TRACE('W', "==== Rien compris===" + m_Erreur);
+    if (engine) {
+        if (!FormatAsrError("asrRecGetState", AsrCall(&AsrApi::asrRecGetState, m_hAsr, &state))) {
+            TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
+        } else if (state == 5 || state == 6 || state == 7) {
+            if (!FormatAsrError("asrRecBreak : ", AsrCall(&AsrApi::asrRecBreak, m_hAsr)))
+                RECO_TRACE('W', "==== Rien compris===" + m_Erreur);
+        }
     }
     if (m_RecoDepuisBuffer) StopRecording();
-    (void)WaitForState(-1);
+    if (engine) (void)WaitForState(-1);
     RECO_TRACE('M', "<--- Arret du moteur OK");
 }
 
