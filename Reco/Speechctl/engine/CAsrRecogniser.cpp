@@ -34,8 +34,8 @@ std::string BaseName(const char* word)
 
 std::string PhoneWord(const std::string& phone) { return "ph_" + phone; }
 
-// The search name made of a JSGF text's public rule. ps_set_jsgf_string
-// would keep the parsed grammar for good.
+// Makes the public rule of a JSGF text the search name (ps_set_jsgf_string
+// would keep the parsed grammar for good).
 bool SetGrammar(ps_decoder_t* decoder, const char* name, const std::string& text)
 {
     jsgf_t* grammar = jsgf_parse_string(text.c_str(), nullptr);
