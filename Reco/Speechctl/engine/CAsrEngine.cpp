@@ -91,7 +91,7 @@ CAsrEngine::~CAsrEngine()
 {
     std::map<DWORD, Recogniser> open;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         open.swap(m_recognisers);
     }
     for (auto& [handle, slot] : open) {
@@ -184,7 +184,7 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
             (void)ini.SetSection("Languages");
         }
     }
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const DWORD handle = NewHandle();
     if (handle == 0) return kAsrOutOfHandles;
     m_databases[handle] = std::move(database);
@@ -193,13 +193,13 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
 
 ASRRESULT CAsrEngine::DbClose(DWORD db)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_databases.erase(db) ? 0 : kAsrBadHandle;
 }
 
 ASRRESULT CAsrEngine::DbQuery(DWORD db, DWORD item, void* buffer, DWORD* size)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     if (item != 2) return kAsrNoItem;
@@ -212,7 +212,7 @@ ASRRESULT CAsrEngine::DbQuery(DWORD db, DWORD item, void* buffer, DWORD* size)
 ASRRESULT CAsrEngine::DbQueryLanguage(DWORD db, const char* language, DWORD item, void* buffer, DWORD* size)
 {
     if (!ValidName(language)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     if (item != 6) return kAsrNoItem;
@@ -226,7 +226,7 @@ ASRRESULT CAsrEngine::DbQueryLanguage(DWORD db, const char* language, DWORD item
 ASRRESULT CAsrEngine::UsrCreate(DWORD db, const char* user)
 {
     if (!ValidName(user)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     auto& users = m_users[found->second.name];
@@ -238,7 +238,7 @@ ASRRESULT CAsrEngine::UsrCreate(DWORD db, const char* user)
 ASRRESULT CAsrEngine::UsrRegister(DWORD db, const char* user, const char* language)
 {
     if (!ValidName(user) || !ValidName(language)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     if (!found->second.languages.count(language)) return kAsrLanguageUnknown;
@@ -252,7 +252,7 @@ ASRRESULT CAsrEngine::UsrRegister(DWORD db, const char* user, const char* langua
 ASRRESULT CAsrEngine::UsrEnable(DWORD db, const char* user, const char* language, DWORD enable)
 {
     if (!ValidName(user) || !ValidName(language)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     auto& users = m_users[found->second.name];
@@ -267,7 +267,7 @@ ASRRESULT CAsrEngine::UsrEnable(DWORD db, const char* user, const char* language
 ASRRESULT CAsrEngine::UsrDelete(DWORD db, const char* user)
 {
     if (!ValidName(user)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     return m_users[found->second.name].erase(user) ? 0 : kAsrUserUnknown;
@@ -278,7 +278,7 @@ ASRRESULT CAsrEngine::UsrDelete(DWORD db, const char* user)
 ASRRESULT CAsrEngine::CtxOpenTemp(DWORD db, const char* user, const char* language, const char* syntax)
 {
     if (!ValidName(user) || !ValidName(language) || !ValidName(syntax)) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     const auto settings = found->second.languages.find(language);
@@ -301,7 +301,7 @@ ASRRESULT CAsrEngine::CtxOpenTemp(DWORD db, const char* user, const char* langua
 
 ASRRESULT CAsrEngine::CtxClose(DWORD context)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_contexts.erase(context) ? 0 : kAsrBadHandle;
 }
 
@@ -310,7 +310,7 @@ ASRRESULT CAsrEngine::CtxAddWord(DWORD context, DWORD dictionary, const char* cl
 {
     if (!ValidName(word)) return kAsrBadArgument;
     const std::string wordClass = className ? className : "Word";
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_contexts.find(context);
     if (found == m_contexts.end()) return kAsrBadHandle;
     Context& ctx = found->second;
@@ -349,7 +349,7 @@ ASRRESULT CAsrEngine::CtxGetTranscription(DWORD context, const char* className, 
 {
     if (!ValidName(word) || !size) return kAsrBadArgument;
     const std::string wordClass = className ? className : "Word";
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_contexts.find(context);
     if (found == m_contexts.end()) return kAsrBadHandle;
     const Context& ctx = found->second;
@@ -366,7 +366,7 @@ ASRRESULT CAsrEngine::DictOpen(DWORD db, const char* language, const char* name)
 {
     if (!ValidName(language) || !ValidName(name)) return kAsrBadArgument;
     if (std::strcmp(name, "STANDARD") != 0) return kAsrNoItem;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_databases.find(db);
     if (found == m_databases.end()) return kAsrBadHandle;
     const auto settings = found->second.languages.find(language);
@@ -387,7 +387,7 @@ ASRRESULT CAsrEngine::DictOpen(DWORD db, const char* language, const char* name)
 ASRRESULT CAsrEngine::RecOpen(DWORD db, const CAsrRecogniser::Callbacks& callbacks)
 {
     if (!callbacks.onError || !callbacks.onStatus || !callbacks.onNotify) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     if (!m_databases.count(db)) return kAsrBadHandle;
     const DWORD handle = NewHandle();
     if (handle == 0) return kAsrOutOfHandles;
@@ -404,7 +404,7 @@ ASRRESULT CAsrEngine::RecClose(DWORD recogniser)
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         const auto found = m_recognisers.find(recogniser);
         if (found == m_recognisers.end()) return kAsrBadHandle;
         engine = std::move(found->second.engine);
@@ -420,7 +420,7 @@ ASRRESULT CAsrEngine::RecClose(DWORD recogniser)
 
 ASRRESULT CAsrEngine::RecSetMode(DWORD recogniser, DWORD mode)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto engine = FindRecogniser(recogniser);
     if (!engine) return kAsrBadHandle;
     engine->SetMode(mode);
@@ -432,7 +432,7 @@ ASRRESULT CAsrEngine::RecSetParam(DWORD recogniser, DWORD parameter, const void*
     if (!value || size != 4) return kAsrBadArgument;
     LONG v = 0;
     std::memcpy(&v, value, sizeof v);
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto engine = FindRecogniser(recogniser);
     if (!engine) return kAsrBadHandle;
     engine->SetParam(parameter, v);
@@ -443,7 +443,7 @@ ASRRESULT CAsrEngine::RecAcqOpen(DWORD recogniser, const WAVEFORMATEX* format, D
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     if (!engine) return kAsrBadHandle;
@@ -456,7 +456,7 @@ ASRRESULT CAsrEngine::RecAcqClose(DWORD recogniser)
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     return engine ? engine->CloseAcquisition() : kAsrBadHandle;
@@ -466,7 +466,7 @@ ASRRESULT CAsrEngine::RecAcqWaveBuffer(DWORD recogniser, const void* samples, DW
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     return engine ? engine->Feed(samples, bytes) : kAsrBadHandle;
@@ -478,7 +478,7 @@ ASRRESULT CAsrEngine::RecStart(DWORD recogniser)
     std::shared_ptr<const AsrModelInfo> model;
     std::vector<AsrGrammarWord> words;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         const auto found = m_recognisers.find(recogniser);
         if (found == m_recognisers.end()) return kAsrBadHandle;
         engine = found->second.engine;
@@ -503,7 +503,7 @@ ASRRESULT CAsrEngine::RecStop(DWORD recogniser)
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     return engine ? engine->Stop() : kAsrBadHandle;
@@ -513,7 +513,7 @@ ASRRESULT CAsrEngine::RecBreak(DWORD recogniser)
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     return engine ? engine->Break() : kAsrBadHandle;
@@ -522,7 +522,7 @@ ASRRESULT CAsrEngine::RecBreak(DWORD recogniser)
 ASRRESULT CAsrEngine::RecGetState(DWORD recogniser, DWORD* state)
 {
     if (!state) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto engine = FindRecogniser(recogniser);
     if (!engine) return kAsrBadHandle;
     *state = engine->State();
@@ -532,7 +532,7 @@ ASRRESULT CAsrEngine::RecGetState(DWORD recogniser, DWORD* state)
 ASRRESULT CAsrEngine::RecCtxActivate(DWORD recogniser, const AsrActivation* list, DWORD count)
 {
     if ((count > 0 && !list) || count > kMaxActivations) return kAsrBadArgument;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_recognisers.find(recogniser);
     if (found == m_recognisers.end()) return kAsrBadHandle;
     std::vector<DWORD> active;
@@ -561,7 +561,7 @@ ASRRESULT CAsrEngine::RecSetActiveWords(DWORD recogniser, DWORD context, const c
         if (length >= kMaxName || (scanned += length + 1) > kMaxNameList) return kAsrBadArgument;
         list.emplace_back(n, length);
     }
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_recognisers.find(recogniser);
     if (found == m_recognisers.end()) return kAsrBadHandle;
     const auto& active = found->second.active;
@@ -582,7 +582,7 @@ ASRRESULT CAsrEngine::StatusDetail(DWORD recogniser, DWORD* detail)
     if (!detail) return kAsrBadArgument;
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     if (!engine) return kAsrBadHandle;
@@ -594,7 +594,7 @@ void CAsrEngine::Deliver(DWORD recogniser, UINT message, WPARAM wParam, LPARAM l
 {
     std::shared_ptr<CAsrRecogniser> engine;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         engine = FindRecogniser(recogniser);
     }
     if (!engine) return;
@@ -609,7 +609,7 @@ void CAsrEngine::Deliver(DWORD recogniser, UINT message, WPARAM wParam, LPARAM l
 
 DWORD CAsrEngine::Add(DWORD recogniser, std::vector<AsrResult> results)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     if (!m_recognisers.count(recogniser)) return 0;
     const DWORD handle = NewHandle();
     if (handle == 0) return 0;
@@ -619,14 +619,14 @@ DWORD CAsrEngine::Add(DWORD recogniser, std::vector<AsrResult> results)
 
 void CAsrEngine::Drop(DWORD notification)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     m_notifications.erase(notification);
 }
 
 ASRRESULT CAsrEngine::NotifyQuery(DWORD notification, DWORD item, const void* request, DWORD requestSize,
                                   void* buffer, DWORD* size)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     const auto found = m_notifications.find(notification);
     if (found == m_notifications.end()) return kAsrBadHandle;
     const std::vector<AsrResult>& results = found->second.results;
@@ -653,7 +653,7 @@ ASRRESULT CAsrEngine::NotifyQuery(DWORD notification, DWORD item, const void* re
 
 ASRRESULT CAsrEngine::NotifyRelease(DWORD notification)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_notifications.erase(notification) ? 0 : kAsrBadHandle;
 }
 

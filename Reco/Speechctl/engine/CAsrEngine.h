@@ -15,6 +15,7 @@
 #include "AsrEngine.h"
 #include "CAsrRecogniser.h"
 #include "CString.h"
+#include "ThreadSafety.h"
 
 class CAsrEngine : private CAsrRecogniser::NotificationMaker {
 public:
@@ -25,41 +26,41 @@ public:
     // The settings file: "LhAsrBin\asrapi.ini" beside the library.
     static CString SettingsPath();
 
-    ASRRESULT DbOpen(const char* name);
-    ASRRESULT DbClose(DWORD db);
-    ASRRESULT DbQuery(DWORD db, DWORD item, void* buffer, DWORD* size);
-    ASRRESULT DbQueryLanguage(DWORD db, const char* language, DWORD item, void* buffer, DWORD* size);
-    ASRRESULT UsrCreate(DWORD db, const char* user);
-    ASRRESULT UsrRegister(DWORD db, const char* user, const char* language);
-    ASRRESULT UsrEnable(DWORD db, const char* user, const char* language, DWORD enable);
-    ASRRESULT UsrDelete(DWORD db, const char* user);
+    [[nodiscard]] ASRRESULT DbOpen(const char* name);
+    [[nodiscard]] ASRRESULT DbClose(DWORD db);
+    [[nodiscard]] ASRRESULT DbQuery(DWORD db, DWORD item, void* buffer, DWORD* size);
+    [[nodiscard]] ASRRESULT DbQueryLanguage(DWORD db, const char* language, DWORD item, void* buffer, DWORD* size);
+    [[nodiscard]] ASRRESULT UsrCreate(DWORD db, const char* user);
+    [[nodiscard]] ASRRESULT UsrRegister(DWORD db, const char* user, const char* language);
+    [[nodiscard]] ASRRESULT UsrEnable(DWORD db, const char* user, const char* language, DWORD enable);
+    [[nodiscard]] ASRRESULT UsrDelete(DWORD db, const char* user);
 
-    ASRRESULT RecOpen(DWORD db, const CAsrRecogniser::Callbacks& callbacks);
-    ASRRESULT RecClose(DWORD recogniser);
-    ASRRESULT RecSetMode(DWORD recogniser, DWORD mode);
-    ASRRESULT RecSetParam(DWORD recogniser, DWORD parameter, const void* value, DWORD size);
-    ASRRESULT RecAcqOpen(DWORD recogniser, const WAVEFORMATEX* format, DWORD source);
-    ASRRESULT RecAcqClose(DWORD recogniser);
-    ASRRESULT RecAcqWaveBuffer(DWORD recogniser, const void* samples, DWORD bytes);
-    ASRRESULT RecStart(DWORD recogniser);
-    ASRRESULT RecStop(DWORD recogniser);
-    ASRRESULT RecBreak(DWORD recogniser);
-    ASRRESULT RecGetState(DWORD recogniser, DWORD* state);
-    ASRRESULT RecCtxActivate(DWORD recogniser, const AsrActivation* list, DWORD count);
-    ASRRESULT RecSetActiveWords(DWORD recogniser, DWORD context, const char* names);
-    ASRRESULT StatusDetail(DWORD recogniser, DWORD* detail);
+    [[nodiscard]] ASRRESULT RecOpen(DWORD db, const CAsrRecogniser::Callbacks& callbacks);
+    [[nodiscard]] ASRRESULT RecClose(DWORD recogniser);
+    [[nodiscard]] ASRRESULT RecSetMode(DWORD recogniser, DWORD mode);
+    [[nodiscard]] ASRRESULT RecSetParam(DWORD recogniser, DWORD parameter, const void* value, DWORD size);
+    [[nodiscard]] ASRRESULT RecAcqOpen(DWORD recogniser, const WAVEFORMATEX* format, DWORD source);
+    [[nodiscard]] ASRRESULT RecAcqClose(DWORD recogniser);
+    [[nodiscard]] ASRRESULT RecAcqWaveBuffer(DWORD recogniser, const void* samples, DWORD bytes);
+    [[nodiscard]] ASRRESULT RecStart(DWORD recogniser);
+    [[nodiscard]] ASRRESULT RecStop(DWORD recogniser);
+    [[nodiscard]] ASRRESULT RecBreak(DWORD recogniser);
+    [[nodiscard]] ASRRESULT RecGetState(DWORD recogniser, DWORD* state);
+    [[nodiscard]] ASRRESULT RecCtxActivate(DWORD recogniser, const AsrActivation* list, DWORD count);
+    [[nodiscard]] ASRRESULT RecSetActiveWords(DWORD recogniser, DWORD context, const char* names);
+    [[nodiscard]] ASRRESULT StatusDetail(DWORD recogniser, DWORD* detail);
 
-    ASRRESULT CtxOpenTemp(DWORD db, const char* user, const char* language, const char* syntax);
-    ASRRESULT CtxClose(DWORD context);
-    ASRRESULT CtxAddWord(DWORD context, DWORD dictionary, const char* className, const char* word,
+    [[nodiscard]] ASRRESULT CtxOpenTemp(DWORD db, const char* user, const char* language, const char* syntax);
+    [[nodiscard]] ASRRESULT CtxClose(DWORD context);
+    [[nodiscard]] ASRRESULT CtxAddWord(DWORD context, DWORD dictionary, const char* className, const char* word,
                          const char* transcription, DWORD transcriptionSize);
-    ASRRESULT CtxGetTranscription(DWORD context, const char* className, const char* word, char* buffer, DWORD* size);
-    ASRRESULT DictOpen(DWORD db, const char* language, const char* name);
+    [[nodiscard]] ASRRESULT CtxGetTranscription(DWORD context, const char* className, const char* word, char* buffer, DWORD* size);
+    [[nodiscard]] ASRRESULT DictOpen(DWORD db, const char* language, const char* name);
 
-    ASRRESULT NotifyQuery(DWORD notification, DWORD item, const void* request, DWORD requestSize, void* buffer,
+    [[nodiscard]] ASRRESULT NotifyQuery(DWORD notification, DWORD item, const void* request, DWORD requestSize, void* buffer,
                           DWORD* size);
-    ASRRESULT NotifyRelease(DWORD notification);
-    static ASRRESULT ErrorText(DWORD code, char* buffer, DWORD* size);
+    [[nodiscard]] ASRRESULT NotifyRelease(DWORD notification);
+    [[nodiscard]] static ASRRESULT ErrorText(DWORD code, char* buffer, DWORD* size);
 
     // From the reports' window, on the opener's thread.
     void Deliver(DWORD recogniser, UINT message, WPARAM wParam, LPARAM lParam);
@@ -104,20 +105,21 @@ private:
     DWORD Add(DWORD recogniser, std::vector<AsrResult> results) override;
     void Drop(DWORD notification) override;
 
-    // Under m_lock.
-    DWORD NewHandle();
-    bool InUse(DWORD handle) const;
-    std::shared_ptr<const AsrModelInfo> Model(const ModelSettings& settings);
-    std::shared_ptr<CAsrRecogniser> FindRecogniser(DWORD handle);
+    // A handle in use by nothing, above 200; 0 when none is left.
+    DWORD NewHandle() REQUIRES(m_lock);
+    bool InUse(DWORD handle) const REQUIRES(m_lock);
+    // The model of settings with its dictionary, read once; null when it cannot be read.
+    std::shared_ptr<const AsrModelInfo> Model(const ModelSettings& settings) REQUIRES(m_lock);
+    std::shared_ptr<CAsrRecogniser> FindRecogniser(DWORD handle) REQUIRES(m_lock);
 
-    std::mutex m_lock;
-    DWORD m_next = 200;
-    std::map<DWORD, Database> m_databases;
-    std::map<std::string, std::map<std::string, User>> m_users;  // by database name
-    std::map<std::string, std::shared_ptr<const AsrModelInfo>> m_models;  // by section
-    std::map<DWORD, Context> m_contexts;
-    std::map<DWORD, Dictionary> m_dictionaries;
-    std::map<DWORD, Recogniser> m_recognisers;
-    std::map<DWORD, Notification> m_notifications;
-    unsigned long long m_nextKey = 0;  // numbers the words' keys
+    Mutex m_lock;
+    DWORD m_next GUARDED_BY(m_lock) = 200;
+    std::map<DWORD, Database> m_databases GUARDED_BY(m_lock);
+    std::map<std::string, std::map<std::string, User>> m_users GUARDED_BY(m_lock);  // by database name
+    std::map<std::string, std::shared_ptr<const AsrModelInfo>> m_models GUARDED_BY(m_lock);  // by section
+    std::map<DWORD, Context> m_contexts GUARDED_BY(m_lock);
+    std::map<DWORD, Dictionary> m_dictionaries GUARDED_BY(m_lock);
+    std::map<DWORD, Recogniser> m_recognisers GUARDED_BY(m_lock);
+    std::map<DWORD, Notification> m_notifications GUARDED_BY(m_lock);
+    unsigned long long m_nextKey GUARDED_BY(m_lock) = 0;  // numbers the words' keys
 };

@@ -12,7 +12,7 @@
 namespace {
 
 // Decoders are made one at a time: the library's log setting is process-wide.
-std::mutex g_decoderInit;
+Mutex g_decoderInit;
 
 // Queued audio beyond 30 s, and utterances beyond 60 s, are refused or ended.
 constexpr size_t kMaxQueuedSamples = 30 * CAsrResampler::kInRate;
@@ -34,8 +34,8 @@ std::string BaseName(const char* word)
 
 std::string PhoneWord(const std::string& phone) { return "ph_" + phone; }
 
-// The search name made of a JSGF text's public rule. ps_set_jsgf_string
-// would keep the parsed grammar for good.
+// Makes the public rule of a JSGF text the search name (ps_set_jsgf_string
+// would keep the parsed grammar for good).
 bool SetGrammar(ps_decoder_t* decoder, const char* name, const std::string& text)
 {
     jsgf_t* grammar = jsgf_parse_string(text.c_str(), nullptr);
@@ -58,21 +58,21 @@ CAsrRecogniser::CAsrRecogniser(DWORD handle, const Callbacks& callbacks, HWND wi
     : m_handle(handle), m_callbacks(callbacks), m_window(window), m_notifications(notifications)
 {
     m_thread = std::thread([this] { ThreadMain(); });
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     Post(kAsrStatusMessage, m_state, 0);
 }
 
 CAsrRecogniser::~CAsrRecogniser()
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         m_quit = true;
         m_queue.clear();
         m_queuedSamples = 0;
     }
     m_wake.notify_all();
     if (m_thread.joinable()) m_thread.join();
-    std::lock_guard<std::mutex> hold(m_decoderLock);
+    MutexLock hold(m_decoderLock);
     FreeDecoder();
 }
 
@@ -81,17 +81,23 @@ void CAsrRecogniser::Post(UINT message, WPARAM wParam, LPARAM lParam)
     (void)PostMessage(m_window, message, wParam, lParam);
 }
 
+void CAsrRecogniser::PostError(uint64_t generation, DWORD code)
+{
+    MutexLock hold(m_lock);
+    if (generation == m_generation) Post(kAsrErrorMessage, code, 0);
+}
+
 DWORD CAsrRecogniser::RestState() const { return m_vocabulary ? kAsrIdle : kAsrEmptyIdle; }
 
 void CAsrRecogniser::SetMode(DWORD mode)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     m_mode = mode;
 }
 
 void CAsrRecogniser::SetParam(DWORD parameter, LONG value)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     m_params[parameter] = value;
 }
 
@@ -100,7 +106,7 @@ DWORD CAsrRecogniser::OpenAcquisition(const WAVEFORMATEX& format)
     if (format.wFormatTag != WAVE_FORMAT_PCM || format.nChannels != 1 || format.wBitsPerSample != 16 ||
         format.nSamplesPerSec != CAsrResampler::kInRate || format.nBlockAlign != 2)
         return kAsrAudioFormat;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     m_acquisition = true;
     return 0;
 }
@@ -108,7 +114,7 @@ DWORD CAsrRecogniser::OpenAcquisition(const WAVEFORMATEX& format)
 DWORD CAsrRecogniser::CloseAcquisition()
 {
     (void)Break();
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     m_acquisition = false;
     return 0;
 }
@@ -118,7 +124,7 @@ DWORD CAsrRecogniser::Feed(const void* samples, DWORD bytes)
     const size_t count = bytes / 2;
     if (count > 0 && !samples) return kAsrBadArgument;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (!m_acquisition) return kAsrNoAcquisition;
         if (count == 0 || m_state != kAsrRun || m_stopping) return 0;
         if (count > kMaxQueuedSamples - m_queuedSamples) return kAsrOverflow;
@@ -132,7 +138,7 @@ DWORD CAsrRecogniser::Feed(const void* samples, DWORD bytes)
 
 DWORD CAsrRecogniser::SetVocabularyPresent(bool present)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     if (m_state == kAsrRun) return kAsrBusy;
     m_vocabulary = present;
     if (m_state != RestState()) {
@@ -145,18 +151,18 @@ DWORD CAsrRecogniser::SetVocabularyPresent(bool present)
 DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (m_state == kAsrRun) return kAsrBusy;
         if (!m_vocabulary || words.empty()) return kAsrNoVocabulary;
         if (!m_acquisition) return kAsrNoAcquisition;
     }
     {
-        std::lock_guard<std::mutex> hold(m_decoderLock);
+        MutexLock hold(m_decoderLock);
         const DWORD prepared = Prepare(model, words);
         if (prepared != 0) return prepared;
     }
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (m_state == kAsrRun) return kAsrBusy;
         ++m_generation;
         m_state = kAsrRun;
@@ -172,7 +178,7 @@ DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, co
 DWORD CAsrRecogniser::Stop()
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (m_state != kAsrRun || m_stopping) return 0;
         m_stopping = true;
         m_queue.push_back({Command::kStop, m_generation, {}});
@@ -184,7 +190,7 @@ DWORD CAsrRecogniser::Stop()
 DWORD CAsrRecogniser::Break()
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (m_state != kAsrRun) return 0;
         // What is queued for the run is dropped; its reports are not posted.
         m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
@@ -204,14 +210,14 @@ DWORD CAsrRecogniser::Break()
 
 DWORD CAsrRecogniser::State() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_state;
 }
 
 DWORD CAsrRecogniser::Detail() const
 {
     if (m_delivering) return m_deliveringDetail;
-    std::lock_guard<std::mutex> hold(m_lock);
+    MutexLock hold(m_lock);
     return m_state == kAsrRun && m_speechHeard ? 1 : 0;
 }
 
@@ -241,14 +247,14 @@ void CAsrRecogniser::ThreadMain()
     for (;;) {
         Command command;
         {
-            std::unique_lock<std::mutex> hold(m_lock);
-            m_wake.wait(hold, [this] { return m_quit || !m_queue.empty(); });
+            MutexLock hold(m_lock);
+            while (!m_quit && m_queue.empty()) m_lock.Wait(m_wake);
             if (m_quit) return;
             command = std::move(m_queue.front());
             m_queue.pop_front();
             if (command.kind == Command::kAudio) m_queuedSamples -= command.samples.size();
         }
-        std::lock_guard<std::mutex> hold(m_decoderLock);
+        MutexLock hold(m_decoderLock);
         Run(command);
     }
 }
@@ -265,7 +271,7 @@ void CAsrRecogniser::Run(Command& command)
         m_utterance.clear();
         m_heard = false;
         if (!m_utteranceOpen) {
-            Post(kAsrErrorMessage, kAsrDecoderFailed, 0);
+            PostError(command.generation, kAsrDecoderFailed);
             Finish(command.generation, {});
         }
         return;
@@ -278,14 +284,14 @@ void CAsrRecogniser::Run(Command& command)
         if (full) resampled.resize(room);
         m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
         if (ps_process_raw(m_decoder, resampled.data(), resampled.size(), FALSE, FALSE) < 0) {
-            Post(kAsrErrorMessage, kAsrDecoderFailed, 0);
+            PostError(command.generation, kAsrDecoderFailed);
             EndUtterance(command.generation, false);
             return;
         }
         const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
         if (inSpeech && !m_heard) {
             m_heard = true;
-            std::lock_guard<std::mutex> hold(m_lock);
+            MutexLock hold(m_lock);
             if (command.generation == m_generation && m_state == kAsrRun) {
                 m_speechHeard = true;
                 Post(kAsrStatusMessage, kAsrRun, 1);
@@ -313,7 +319,7 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
     m_utteranceOpen = false;
     {
         // A run broken off meanwhile wants nothing more.
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (generation != m_generation) return;
     }
     Finish(generation, withResults ? CollectResults() : std::vector<AsrResult>{});
@@ -324,7 +330,7 @@ void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
     const DWORD notification = results.empty() ? 0 : m_notifications.Add(m_handle, std::move(results));
     bool posted = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        MutexLock hold(m_lock);
         if (generation == m_generation && m_state == kAsrRun) {
             if (notification != 0) Post(kAsrNotifyMessage, notification, 1);
             posted = true;
@@ -346,29 +352,13 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     std::vector<AsrResult> results;
     std::vector<std::string> phones;
     std::vector<std::string> seen;
-    // A hypothesis: its dictionary words back to the vocabulary's words.
-    const auto wordsOf = [this](const std::vector<std::string>& tokens, std::string* phonesOut) {
-        std::string text;
-        std::string said;
-        size_t last = SIZE_MAX;
-        for (const std::string& token : tokens) {
-            const auto found = m_tokenWords.find(token);
-            if (found == m_tokenWords.end()) continue;  // silences and fillers
-            said += (said.empty() ? "" : " ") + found->second.second;
-            if (found->second.first == last) continue;
-            last = found->second.first;
-            text += (text.empty() ? "" : " ") + m_words[last].name;
-        }
-        if (phonesOut) *phonesOut = said;
-        return text;
-    };
     {
         std::vector<std::string> tokens;
         int32 score = 0;
         if (!ps_get_hyp(m_decoder, &score)) return results;
         for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
         std::string said;
-        const std::string text = wordsOf(tokens, &said);
+        const std::string text = WordsOf(tokens, &said);
         if (text.empty()) return results;
         results.push_back({text, 0});
         phones.push_back(said);
@@ -387,7 +377,7 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         std::vector<std::string> tokens;
         for (ps_seg_t* seg = ps_nbest_seg(nbest); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
         std::string said;
-        const std::string text = wordsOf(tokens, &said);
+        const std::string text = WordsOf(tokens, &said);
         if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
         results.push_back({text, 0});
         phones.push_back(said);
@@ -399,6 +389,23 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     }
     (void)ps_set_search(m_decoder, kVocabularySearch);
     return results;
+}
+
+std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* phones)
+{
+    std::string text;
+    std::string said;
+    size_t last = SIZE_MAX;
+    for (const std::string& token : tokens) {
+        const auto found = m_tokenWords.find(token);
+        if (found == m_tokenWords.end()) continue;  // silences and fillers
+        said += (said.empty() ? "" : " ") + found->second.second;
+        if (found->second.first == last) continue;
+        last = found->second.first;
+        text += (text.empty() ? "" : " ") + m_words[last].name;
+    }
+    if (phones) *phones = said;
+    return text;
 }
 
 std::optional<double> CAsrRecogniser::Align(const std::string& phones)
@@ -468,7 +475,7 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
     }
     if (m_model != model) {
         FreeDecoder();
-        std::lock_guard<std::mutex> init(g_decoderInit);
+        MutexLock init(g_decoderInit);
         // Every word comes from our own lexicon: the decoder's dictionary starts empty.
         // Wide beams: the vocabularies are small, and the input holds nothing
         // above 5.5 kHz, which the model was trained with.

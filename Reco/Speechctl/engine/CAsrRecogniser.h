@@ -20,6 +20,7 @@
 #include "AsrEngine.h"
 #include "CAsrLexicon.h"
 #include "CAsrResampler.h"
+#include "ThreadSafety.h"
 #include "WindowMessages.h"
 
 struct cmd_ln_s;
@@ -92,19 +93,19 @@ public:
     void SetParam(DWORD parameter, LONG value);
 
     // Buffers of 16-bit mono PCM at 11025 Hz only.
-    DWORD OpenAcquisition(const WAVEFORMATEX& format);
-    DWORD CloseAcquisition();
+    [[nodiscard]] DWORD OpenAcquisition(const WAVEFORMATEX& format);
+    [[nodiscard]] DWORD CloseAcquisition();
     // Queued for the run in progress; dropped (0) when none runs.
-    DWORD Feed(const void* samples, DWORD bytes);
+    [[nodiscard]] DWORD Feed(const void* samples, DWORD bytes);
 
     // A vocabulary is active (Idle) or none is (Empty Idle); refused while running.
-    DWORD SetVocabularyPresent(bool present);
+    [[nodiscard]] DWORD SetVocabularyPresent(bool present);
     // Starts a run on words, of model.
-    DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words);
+    [[nodiscard]] DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words);
     // Ends the run with the audio queued so far: results when speech was heard.
-    DWORD Stop();
+    [[nodiscard]] DWORD Stop();
     // Ends the run at once, without results.
-    DWORD Break();
+    [[nodiscard]] DWORD Break();
     DWORD State() const;
     // The status detail: of the status being delivered, else whether the
     // run in progress heard speech.
@@ -130,19 +131,26 @@ private:
         std::vector<int16_t> samples;
     };
 
-    void Post(UINT message, WPARAM wParam, LPARAM lParam);
-    DWORD RestState() const;
+    // Reports are posted under m_lock, in the order of the state changes.
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) REQUIRES(m_lock);
+    // An error of the run of generation, unless it was broken off.
+    void PostError(uint64_t generation, DWORD code) EXCLUDES(m_lock);
+    DWORD RestState() const REQUIRES(m_lock);
     void ThreadMain();
-    void Run(Command& command);
+    void Run(Command& command) REQUIRES(m_decoderLock);
     // Ends the utterance; its results when speech was heard.
-    void EndUtterance(uint64_t generation, bool withResults);
-    void Finish(uint64_t generation, std::vector<AsrResult> results);
-    std::vector<AsrResult> CollectResults();
+    void EndUtterance(uint64_t generation, bool withResults) REQUIRES(m_decoderLock);
+    void Finish(uint64_t generation, std::vector<AsrResult> results) EXCLUDES(m_lock);
+    std::vector<AsrResult> CollectResults() REQUIRES(m_decoderLock);
+    // The vocabulary's words a hypothesis's dictionary words stand for, single
+    // spaces between; phones gets the phones said.
+    std::string WordsOf(const std::vector<std::string>& tokens, std::string* phones) REQUIRES(m_decoderLock);
     // The per-frame acoustic score of phones aligned on the utterance.
-    std::optional<double> Align(const std::string& phones);
+    std::optional<double> Align(const std::string& phones) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
-    DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words);
-    void FreeDecoder();
+    [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+        REQUIRES(m_decoderLock);
+    void FreeDecoder() REQUIRES(m_decoderLock);
 
     const DWORD m_handle;
     const Callbacks m_callbacks;
@@ -150,37 +158,38 @@ private:
     NotificationMaker& m_notifications;
 
     // The run as the operations see it.
-    mutable std::mutex m_lock;
+    mutable Mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Command> m_queue;   // guarded by m_lock
-    size_t m_queuedSamples = 0;    // guarded by m_lock
-    DWORD m_state = kAsrEmptyIdle; // guarded by m_lock
-    bool m_vocabulary = false;     // guarded by m_lock
-    bool m_acquisition = false;    // guarded by m_lock
-    bool m_stopping = false;       // guarded by m_lock
-    bool m_speechHeard = false;    // guarded by m_lock
-    uint64_t m_generation = 0;     // guarded by m_lock
-    bool m_quit = false;           // guarded by m_lock
-    DWORD m_mode = 0;              // guarded by m_lock
-    std::map<DWORD, LONG> m_params; // guarded by m_lock
+    std::deque<Command> m_queue GUARDED_BY(m_lock);
+    size_t m_queuedSamples GUARDED_BY(m_lock) = 0;
+    DWORD m_state GUARDED_BY(m_lock) = kAsrEmptyIdle;
+    bool m_vocabulary GUARDED_BY(m_lock) = false;
+    bool m_acquisition GUARDED_BY(m_lock) = false;
+    bool m_stopping GUARDED_BY(m_lock) = false;
+    bool m_speechHeard GUARDED_BY(m_lock) = false;
+    uint64_t m_generation GUARDED_BY(m_lock) = 0;  // of the run; a break starts a new one
+    bool m_quit GUARDED_BY(m_lock) = false;
+    DWORD m_mode GUARDED_BY(m_lock) = 0;
+    std::map<DWORD, LONG> m_params GUARDED_BY(m_lock);
 
     std::atomic<bool> m_delivering{false};
     std::atomic<DWORD> m_deliveringDetail{0};
 
     // The decoder and the utterance, used by the thread and Start.
-    std::mutex m_decoderLock;
-    cmd_ln_s* m_config = nullptr;
-    ps_decoder_s* m_decoder = nullptr;
-    std::shared_ptr<const AsrModelInfo> m_model;
-    std::set<std::string> m_dictionaryWords;
-    std::string m_grammar;
-    std::map<std::string, std::pair<size_t, std::string>> m_tokenWords;  // dictionary word -> (word, phones)
-    std::vector<AsrGrammarWord> m_words;
-    CAsrResampler m_resampler;
-    std::vector<int16_t> m_utterance;  // at 16 kHz
-    uint64_t m_utteranceGeneration = 0;
-    bool m_utteranceOpen = false;
-    bool m_heard = false;
+    Mutex m_decoderLock;
+    cmd_ln_s* m_config GUARDED_BY(m_decoderLock) = nullptr;
+    ps_decoder_s* m_decoder GUARDED_BY(m_decoderLock) = nullptr;
+    std::shared_ptr<const AsrModelInfo> m_model GUARDED_BY(m_decoderLock);
+    std::set<std::string> m_dictionaryWords GUARDED_BY(m_decoderLock);
+    std::string m_grammar GUARDED_BY(m_decoderLock);
+    // Dictionary word -> (index in m_words, phones).
+    std::map<std::string, std::pair<size_t, std::string>> m_tokenWords GUARDED_BY(m_decoderLock);
+    std::vector<AsrGrammarWord> m_words GUARDED_BY(m_decoderLock);
+    CAsrResampler m_resampler GUARDED_BY(m_decoderLock);
+    std::vector<int16_t> m_utterance GUARDED_BY(m_decoderLock);  // at 16 kHz
+    uint64_t m_utteranceGeneration GUARDED_BY(m_decoderLock) = 0;
+    bool m_utteranceOpen GUARDED_BY(m_decoderLock) = false;
+    bool m_heard GUARDED_BY(m_decoderLock) = false;
 
     std::thread m_thread;
 };

@@ -1,6 +1,8 @@
 // The engine over PocketSphinx as the control loads it, with speech made by
 // espeak-ng: the engine folder the build makes, copied into a test folder.
-// The model, espeak-ng or sox missing fails these tests.
+// The model, espeak-ng or sox missing fails these tests. Each test loads the
+// engine afresh (the acoustic model and the 134,000-word dictionary, some
+// seconds under the sanitizers), so the program takes 15 to 25 s.
 #include <gtest/gtest.h>
 
 #include <cstring>
