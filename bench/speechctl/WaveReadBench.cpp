@@ -25,14 +25,16 @@ constexpr DWORD kSamples = 60 * 44100;
 // The bench's folder on disk (/var/tmp, not a memory file system), removed at exit.
 const std::string& Folder()
 {
-    static const std::string folder = [] {
+    // Kept alive past the static destructors, for the removal at exit.
+    static const std::string* folder = [] {
         std::string pattern = "/var/tmp/velmora-speechctl-bench-XXXXXX";
         const char* made = ::mkdtemp(pattern.data());
         BENCH_EXPECT(made != nullptr, "a folder in /var/tmp");
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::string(made ? made : "/var/tmp");
+        auto* kept = new std::string(made ? made : "");
+        if (made) std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return kept;
     }();
-    return folder;
+    return *folder;
 }
 
 const std::string& WaveFile()
