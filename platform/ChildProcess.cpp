@@ -116,6 +116,7 @@ CChildProcess::~CChildProcess()
 bool CChildProcess::Start(const std::string& program, const ChildProcessOptions& options)
 {
     Kill();
+    m_pid = 0;
     m_buffer.clear();
     m_outputEnded = false;
     m_exited = false;

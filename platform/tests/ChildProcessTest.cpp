@@ -186,6 +186,10 @@ TEST(ChildProcess, AChildThatGoesAwayLeavesTheCallerWhole)
     EXPECT_EQ(status, 128 + SIGKILL);
     std::string line;
     EXPECT_EQ(child.ReadLine(line, 0, 100), ChildRead::Failed);
+    // A start that fails leaves nothing of the child before.
+    EXPECT_FALSE(child.Start("/nonexistent/program", sleeper));
+    EXPECT_FALSE(child.IsStarted());
+    EXPECT_FALSE(child.Wait(0, status));
 
     // Destroying a running child's object ends the child.
     int pid = 0;

@@ -278,7 +278,7 @@ bool ReadFrenchReply(std::string_view line, SFrenchReply& reply)
     if (const SJson* error = document.Member(u"error")) {
         if (error->kind != SJson::String) return false;
         reply.error = Ascii(error->text);
-        if (reply.error.empty()) reply.error = "?";
+        if (reply.error.empty()) reply.error.push_back('?');
         return true;
     }
     const SJson* grammar = document.Member(u"g");

@@ -3,12 +3,13 @@
 // take the host with it, and Python is never embedded in a host that unloads
 // its plug-ins. A dead child is started again at the next context.
 #include <cstdlib>
-#include <dlfcn.h>
 #include <string>
 
 #include "ChildProcess.h"
 #include "EngineFrame.h"
 #include "FrenchReply.h"
+#include "PathMap.h"
+#include "SystemFolders.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ int SettingMs(const char* name, int fallback)
 // This library's folder, where its script lies.
 std::string OwnFolder()
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&OwnFolder), &info) || !info.dli_fname) return std::string();
-    std::string path = info.dli_fname;
+    const std::string path = MapPath(GetModuleFilePath(reinterpret_cast<const void*>(&OwnFolder)));
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
