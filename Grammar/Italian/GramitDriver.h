@@ -70,12 +70,12 @@ struct GramitErrorInfo {
 // or a request the work buffer cannot take (nothing changed then).
 // checkRequest[2] is switch 52 for the sentence. The active switches (and
 // the profile's switch 52) are put back after the sentence.
-WORD GramitAnalyseSentence(WORD session, WORD mode, const BYTE checkRequest[3], GramitRequest* request,
+[[nodiscard]] WORD GramitAnalyseSentence(WORD session, WORD mode, const BYTE checkRequest[3], GramitRequest* request,
                            GramitSentence* sentence);
 // 0 with error n of the last analysis in info (size bytes); 13 when there
 // is no error n; 1 when no session is open or the error does not fit in
 // size bytes (nothing written then). Leaves the rule in g_nLastErrorRule.
-WORD GramitGetError(WORD session, GramitRequest* request, GramitSentence* sentence, WORD n, void* info,
+[[nodiscard]] WORD GramitGetError(WORD session, GramitRequest* request, GramitSentence* sentence, WORD n, void* info,
                     size_t size);
 // Releases the sentence's error block; 0.
 WORD GramitFreeErrors(WORD session, GramitSentence* sentence);

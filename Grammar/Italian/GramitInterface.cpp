@@ -129,7 +129,7 @@ int GramitCheck(GramitHandle* h, const char* text, LONG* position, GramitError* 
     *position = next;
     if (result != 1) return result == 0 || result == 3 ? 0 : -1;
 
-    alignas(alignof(GramitErrorInfo)) static BYTE scratch[kScratchSize];
+    alignas(alignof(GramitErrorInfo)) BYTE scratch[kScratchSize];
     int count = 0;
     size_t used = 0;
     for (WORD n = 0; count < maxRecords; ++n) {

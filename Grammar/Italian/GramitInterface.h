@@ -34,18 +34,18 @@ struct GramitError {
 
 // 1 with *handle the new handle; 0 (*handle unchanged) when a session is
 // open already, memory runs out or the container does not open.
-int GramitInit(GramitHandle** handle, const char* lexiconPath);
+[[nodiscard]] int GramitInit(GramitHandle** handle, const char* lexiconPath);
 // Checks the sentence at *position of text into at most maxRecords records
 // ordered by start; their number, 0 for none. *position becomes the start
 // of the next sentence, -1 at the text's end. -1 for a failure (a handle
 // that is not open, a text over 9998 bytes, a sentence not analysed: too
 // long, over 100 errors, no memory); *position then moves past the
 // sentence, or to -1 when nothing was analysed.
-int GramitCheck(GramitHandle* handle, const char* text, LONG* position, GramitError* records, int maxRecords);
+[[nodiscard]] int GramitCheck(GramitHandle* handle, const char* text, LONG* position, GramitError* records, int maxRecords);
 // 1 after releasing what the handle holds and closing the lexicon and the
 // session; 0 on a handle that is not open or a failing step. The handle's
 // memory stays, its guards cleared.
-int GramitTerm(GramitHandle* handle);
+[[nodiscard]] int GramitTerm(GramitHandle* handle);
 // 517, 3, 1, 2300, 4000; 0.
 int GramitVersion(WORD versions[5]);
 int GramitRuleCategory(int rule);

@@ -206,3 +206,18 @@ TEST_F(GramitInterface, RefusalsAndFailures)
     EXPECT_EQ(Check("Ciao.", position), 0);
     EXPECT_EQ(position, 0);
 }
+
+TEST_F(GramitInterface, EngineStepsTakeTheRestOfTheTextWithoutErrors)
+{
+    // Until the tokenizer and the rules are built.
+    GramitSetSentenceSteps(GramitEngineSentenceSteps());
+    const struct {
+        std::string text;
+        LONG from;
+    } cases[] = {{"Uno va. Due va.", 0}, {"Uno va. Due va.", 8}, {"x", 0}, {"Riga\r\nriga", 0}};
+    for (const auto& c : cases) {
+        LONG position = c.from;
+        EXPECT_EQ(Check(c.text, position), 0) << c.text;
+        EXPECT_EQ(position, -1) << c.text;
+    }
+}

@@ -319,3 +319,45 @@ TEST_F(GramitReporter, GetErrorBoundsTheCallersBuffer)
     ASSERT_EQ(Analyse("Ciao.", none), 0);
     EXPECT_EQ(GramitGetError(m_session, &m_request, &m_sentence, 0, info, sizeof info), 13);
 }
+
+TEST_F(GramitReporter, ExceptionFilter)
+{
+    const auto word = [](const char* text, WORD position, const std::string& attr = GsNoun(0x88)) {
+        return GsItem{text, position, attr};
+    };
+    const auto blank = [](WORD position) { return GsItem{" ", position, GsSign(), false}; };
+    // A noun whose byte 1 has 0x04; byte 3 with or without 0x40.
+    const std::string marked{3, 0x04, static_cast<char>(0x88), 0};
+    const std::string marked40{3, 0x04, static_cast<char>(0x88), 0x40};
+    const struct {
+        const char* name;
+        std::vector<GsItem> items;
+        BYTE group;
+        WORD number;
+        short first, last;
+        int kept;
+    } cases[] = {
+        {"group 4 before hoc", {word("ad", 0), blank(2), word("hoc", 3)}, 4, 2900, 0, 0, 0},
+        {"group 5 before hoc", {word("ad", 0), blank(2), word("hoc", 3)}, 5, 2900, 0, 0, 1},
+        {"rule 98: per ... meno", {word("per", 0), blank(3), word("lo", 4), blank(6), word("meno", 7)}, 30, 98, 2, 2, 0},
+        {"rule 98: per ... pi\xF9", {word("per", 0), blank(3), word("lo", 4), blank(6), word("pi\xF9", 7)}, 30, 98, 2, 2, 0},
+        {"rule 98 without per", {word("con", 0), blank(3), word("lo", 4), blank(6), word("meno", 7)}, 30, 98, 2, 2, 1},
+        {"rule 99: per ... meno", {word("per", 0), blank(3), word("lo", 4), blank(6), word("meno", 7)}, 30, 99, 2, 2, 1},
+        {"group 27 before a roman numeral", {word("il", 0), blank(2), word("XIV", 3)}, 27, 1001, 0, 0, 0},
+        {"group 33 before a roman numeral", {word("il", 0), blank(2), word("XIV", 3)}, 33, 1001, 0, 0, 0},
+        {"group 27 before a word", {word("il", 0), blank(2), word("Xiv", 3)}, 27, 1001, 0, 0, 1},
+        {"group 27: lo before pn", {word("lo", 0), blank(2), word("pneumatico", 3)}, 27, 1001, 0, 0, 0},
+        {"group 27: il before pn", {word("il", 0), blank(2), word("pneumatico", 3)}, 27, 1001, 0, 0, 1},
+        {"group 27: -o before a marked noun", {word("lo", 0), blank(2), word("zio", 3, marked)}, 27, 1001, 0, 0, 0},
+        {"group 27: -a before a marked noun", {word("la", 0), blank(2), word("zio", 3, marked)}, 27, 1001, 0, 0, 1},
+        {"group 27: -a before a noun with 0x40", {word("la", 0), blank(2), word("zio", 3, marked40)}, 27, 1001, 0, 0, 0},
+        {"group 27: -lo before a noun with 0x40", {word("lo", 0), blank(2), word("zio", 3, marked40)}, 27, 1001, 0, 0, 1},
+        {"group 27: a single l", {word("l", 0), blank(1), word("zio", 2, marked)}, 27, 1001, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        GsScript script;
+        script.items = c.items;
+        script.report = [&c] { GsReportItems(5, c.group, c.first, c.last, "[]", 130, c.number); };
+        EXPECT_EQ(Analyse("Testo.", script), c.kept ? 1 : 0) << c.name;
+    }
+}

@@ -100,12 +100,24 @@ TEST_F(GramitTemplates, Escapes)
         {"a missing form is dropped", {GtmWord("parla", 0, GsVerb('3', 'X', 0, "parlare"))}, 0, 0, "[+parlare|no]",
          "no"},
         {"'@' gerund", {GtmWord("parla", 0, parla)}, 0, 0, "[@]", "parlando"},
+        {"'@' with attached pronouns",
+         {GtmWord("dandocelo", 0, std::string{5, 0, '3', 'a', 0, 0, 0, 'G', 0, 'S'} + "dare" + '\0' + "celo" + '\0')}, 0, 0,
+         "[@]", "ce lo dando"},
+        {"0x85", {GtmWord("casx", 0)}, 0, 0, "[\x85]", "case"},
+        {"0x85 when no ending is known", {GtmWord("qqqx", 0)}, 0, 0, "[a\x85]", "a"},
         {"'_S' and '_P'", {GtmWord("parla", 0, parla)}, 0, 0, "[_S|_P]", "parla|parlano"},
         {"'%'", {GtmWord("gatti", 0)}, 0, 0, "[gatt%1ino|50%]", "gattini|50%"},
         {"0xA7", theStudent, 0, 2, "[\xA7" "3di {3}]", "dello studente"},
         {"0xA3 joins the window", theStudent, 0, 2, "[\xA3]", "il studente",
          [] { g_nWindowFirst = 0; g_nWindowLast = 2; }},
         {"0xA3 without a window", theStudent, 0, 2, "[e \xA3]", "e", [] { g_nWindowFirst = g_nWindowLast = 0; }},
+        {"'&' on an articulated preposition", {GtmWord("del", 0, std::string("\x02\x00\x88" "adi\0il\0\0\0", 12))}, 0, 0,
+         "[x &]", "x il"},
+        {"'&' with an empty second string", {GtmWord("del", 0, std::string("\x02\x00\x88" "adi\0\0\0\0\0", 12))}, 0, 0,
+         "[xy&z]", "xz"},
+        {"'&' on another item cuts the alternative", {GtmWord("casa", 0)}, 0, 0, "[ab&cd|e]", "a|e"},
+        {"'_C' with a plural second item",
+         {GtmWord("parla", 0, parla), GtmBlank(5), GtmWord("case", 6, GsNoun(0x44))}, 0, 2, "[_C1 3|_C]", "parlino|parli"},
         {"'$' on a word of no token", {GtmWord("paese", 0), GtmWord("bello", 6)}, 0, 0, "[$citt\xE0]", "citt\xE0"},
         {"'$' on the last token", {GtmWord("case", 0, GsNoun(0x44)), GtmBlank(4), GtmWord("bella", 5, GsAdjective(0x44))},
          0, 2, "[{1} $3bello]", "case belle"},
@@ -145,4 +157,20 @@ TEST_F(GramitTemplates, InflectionHelpers)
         EXPECT_EQ(GramitInflectWord(0, 0x44, 6, 0, word), 0) << c.in;
         EXPECT_STREQ(word, c.out) << c.in;
     }
+}
+
+TEST_F(GramitTemplates, AuxiliaryPassOfACompoundTense)
+{
+    // "ha andato": the participle's verb takes essere, so the auxiliary is
+    // conjugated again and the error's start moves to it.
+    const std::vector<GsItem> items = {GtmWord("ha", 0, GsVerb('3', 'I', 1, "avere", 'C', 'a')), GtmBlank(2),
+                                       GtmWord("andato", 3, GsVerb('3', 'P', 1, "andare", 'V', 'e'))};
+    GsScript script;
+    script.items = items;
+    script.report = [] { GsReportItems(5, 34, 2, 2, "[:andare]", 999, 2900); };
+    ASSERT_EQ(Analyse("ha andato.", script), 1);
+    const GsBlock block(m_sentence);
+    EXPECT_EQ(block.Alternatives(0), "\xE8 andato");
+    EXPECT_EQ(block.SpanStart(0, 0), 0);
+    EXPECT_EQ(block.SpanLength(0, 0), 6);
 }
