@@ -121,13 +121,14 @@ bool CDXVideo::OpenFile(const CString& file, bool enlarge)
 {
     ReleaseGraph();
     m_error.Empty();
-    if (!StartGStreamer(m_error)) return false;
     bool refused = false;
     const std::string path = MapPath(file, &refused);
     if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
         m_error = "no such file";
         return false;
     }
+    if (!StartGStreamer(m_error)) return false;
+    m_file = file;
     GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
     if (!pipeline) {
         m_error = "no playbin (gstreamer1.0-plugins-base)";

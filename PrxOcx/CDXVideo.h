@@ -83,6 +83,8 @@ public:
 
     // Tells the site where the video shows now.
     void Changed();
+    // The file of the graph (as given to OpenFile).
+    const CString& GetFile() const { return m_file; }
     // The last error of OpenFile, for the traces.
     const CString& GetError() const { return m_error; }
 
@@ -104,5 +106,6 @@ private:
     bool m_visible = false;
     bool m_running = false;
     CString m_error;
+    CString m_file;
     std::shared_ptr<Bus> m_bus;
 };

@@ -1,5 +1,6 @@
 #include "CWebPageSite.h"
 
+#include <gst/gst.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "CCairoDC.h"
+#include "CDXVideo.h"
 #include "CMemoryDC.h"
 #include "CWebMovie.h"
 #include "Dib.h"
@@ -106,6 +109,8 @@ CWebPageSite::~CWebPageSite()
     GetQueue().SetWakeHandler({});
     for (auto& [box, widget] : m_boxes) gtk_widget_destroy(widget);
     m_boxes.clear();
+    while (!m_videos.empty()) DropVideo(*m_videos.begin()->first);
+    g_signal_handlers_disconnect_by_data(m_overlay, this);
     gtk_widget_destroy(m_overlay);
     g_object_unref(m_overlay);
 }
@@ -173,4 +178,148 @@ void CWebPageSite::OnBoxDestroyed(CTextBoxWindow& box)
     if (it == m_boxes.end()) return;
     gtk_widget_destroy(it->second);
     m_boxes.erase(it);
+}
+
+namespace {
+
+// A click or a key release on the full-screen video leaves full screen.
+gboolean VideoRelease(GtkWidget*, GdkEvent* event, gpointer data)
+{
+    auto* video = static_cast<CDXVideo*>(data);
+    if (event->type == GDK_BUTTON_RELEASE) video->OnLButtonUp();
+    if (event->type == GDK_KEY_RELEASE) video->OnKeyUp();
+    return FALSE;
+}
+
+}  // namespace
+
+GtkWidget* CWebPageSite::GetVideoWidget(const CDXVideo& video) const
+{
+    auto it = m_videos.find(&video);
+    return it == m_videos.end() ? nullptr : it->second.box;
+}
+
+void CWebPageSite::DropVideo(const CDXVideo& video)
+{
+    auto it = m_videos.find(&video);
+    if (it == m_videos.end()) return;
+    gtk_widget_destroy(it->second.box);
+    g_object_unref(it->second.box);
+    if (it->second.window) gtk_widget_destroy(it->second.window);
+    m_videos.erase(it);
+}
+
+// The video gets its rectangle exactly: its natural size is the picture's.
+gboolean CWebPageSite::PlaceVideo(GtkWidget*, GtkWidget* child, GdkRectangle* allocation, gpointer self)
+{
+    auto* site = static_cast<CWebPageSite*>(self);
+    for (const auto& [video, view] : site->m_videos)
+        if (view.box == child) {
+            allocation->x = std::max<LONG>(0, view.rect.left);
+            allocation->y = std::max<LONG>(0, view.rect.top);
+            allocation->width = std::clamp<LONG>(view.rect.right - view.rect.left, 1, 32767);
+            allocation->height = std::clamp<LONG>(view.rect.bottom - view.rect.top, 1, 32767);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+GstElement* CWebPageSite::CreateVideoSink(CDXVideo& video)
+{
+    DropVideo(video);
+    if (!m_placing) {
+        g_signal_connect(m_overlay, "get-child-position", G_CALLBACK(PlaceVideo), this);
+        m_placing = true;
+    }
+    GstElement* sink = gst_element_factory_make("gtksink", nullptr);
+    if (!sink) {
+        g_message("video: no gtksink (gstreamer1.0-gtk3): the video plays unseen");
+        return nullptr;
+    }
+    GtkWidget* widget = nullptr;
+    g_object_get(sink, "widget", &widget, nullptr);
+    GtkWidget* box = gtk_event_box_new();
+    g_object_ref_sink(box);
+    gtk_widget_set_halign(box, GTK_ALIGN_START);
+    gtk_widget_set_valign(box, GTK_ALIGN_START);
+    gtk_widget_set_can_focus(box, TRUE);
+    gtk_widget_add_events(box, GDK_BUTTON_RELEASE_MASK | GDK_KEY_RELEASE_MASK);
+    g_signal_connect(box, "button-release-event", G_CALLBACK(VideoRelease), &video);
+    g_signal_connect(box, "key-release-event", G_CALLBACK(VideoRelease), &video);
+    if (widget) {
+        gtk_container_add(GTK_CONTAINER(box), widget);
+        gtk_widget_show(widget);
+        g_object_unref(widget);
+    }
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), box);
+    m_videos[&video] = VideoView{box, nullptr, video.GetFile()};
+    return sink;
+}
+
+void CWebPageSite::OnVideoChanged(CDXVideo& video)
+{
+    auto it = m_videos.find(&video);
+    if (it == m_videos.end()) return;
+    VideoView& view = it->second;
+    const bool full = video.IsFullScreen() && video.IsShown();
+    if (full && !view.window) {
+        view.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_container_remove(GTK_CONTAINER(m_overlay), view.box);
+        gtk_container_add(GTK_CONTAINER(view.window), view.box);
+        gtk_widget_set_halign(view.box, GTK_ALIGN_FILL);
+        gtk_widget_set_valign(view.box, GTK_ALIGN_FILL);
+        gtk_window_fullscreen(GTK_WINDOW(view.window));
+        gtk_widget_show_all(view.window);
+        gtk_widget_grab_focus(view.box);
+        return;
+    }
+    if (!full && view.window) {
+        gtk_container_remove(GTK_CONTAINER(view.window), view.box);
+        gtk_widget_destroy(view.window);
+        view.window = nullptr;
+        gtk_widget_set_halign(view.box, GTK_ALIGN_START);
+        gtk_widget_set_valign(view.box, GTK_ALIGN_START);
+        gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), view.box);
+    }
+    if (view.window) return;
+    const RECT r = video.GetPageRect();
+    view.rect = r;
+    gtk_widget_queue_resize(view.box);
+    const bool shown = video.IsShown() && r.right > r.left && r.bottom > r.top;
+    gtk_widget_set_visible(view.box, shown);
+    if (shown) gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), view.box, -1);
+    gtk_widget_queue_draw(view.box);
+}
+
+bool CWebPageSite::GetVideoPlacement(RECT* rect) const
+{
+    for (const auto& [video, view] : m_videos) {
+        if (view.window || !gtk_widget_get_visible(view.box)) continue;
+        if (rect) *rect = view.rect;
+        return true;
+    }
+    return false;
+}
+
+CString CWebPageSite::GetVideoFile() const
+{
+    for (const auto& [video, view] : m_videos)
+        if (!view.window && gtk_widget_get_visible(view.box)) return view.file;
+    return CString();
+}
+
+void CWebPageSite::OnVideoDestroyed(CDXVideo& video)
+{
+    DropVideo(video);
+}
+
+std::unique_ptr<CDC> CWebPageSite::CapturePage(int width, int height)
+{
+    auto image = std::make_unique<CCairoDC>(width, height);
+    cairo_surface_t* surface = image->GetSurface();
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(m_overlay, cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(surface);
+    return image;
 }

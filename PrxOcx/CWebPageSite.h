@@ -12,6 +12,7 @@
 #include "CPageSite.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo_rectangle_int GdkRectangle;
 class CWebMovie;
 
 class VELMORA_EXPORT CWebPageSite : public CPageSite {
@@ -30,6 +31,18 @@ public:
     std::unique_ptr<IFlashMovie> CreateMovie() override;
     void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change) override;
     void OnBoxDestroyed(CTextBoxWindow& box) override;
+    // The video shows in a gtksink widget over the web view; full screen, in
+    // a full-screen window of its own, which a click or a key release leaves.
+    GstElement* CreateVideoSink(CDXVideo& video) override;
+    void OnVideoChanged(CDXVideo& video) override;
+    void OnVideoDestroyed(CDXVideo& video) override;
+    // The page widget and its children drawn into an image.
+    std::unique_ptr<CDC> CapturePage(int width, int height) override;
+    GtkWidget* GetVideoWidget(const CDXVideo& video) const;
+    // Where the page's video shows (page pixels): false when none shows.
+    bool GetVideoPlacement(RECT* rect) const;
+    // The file the shown video plays ("" when none).
+    CString GetVideoFile() const;
 
     // VELMORA_PAGE_DIR when set, else the folder the build put the page in.
     static std::string GetPageFolder();
@@ -41,5 +54,15 @@ private:
     GtkWidget* m_overlay = nullptr;
     CWebMovie* m_movie = nullptr;
     std::map<const CTextBoxWindow*, GtkWidget*> m_boxes;
+    struct VideoView {
+        GtkWidget* box = nullptr;     // event box holding the sink's widget, ours
+        GtkWidget* window = nullptr;  // the full-screen window while full screen
+        CString file;
+        RECT rect{0, 0, 0, 0};  // where it shows in the page
+    };
+    std::map<const CDXVideo*, VideoView> m_videos;
+    void DropVideo(const CDXVideo& video);
+    static gboolean PlaceVideo(GtkWidget* overlay, GtkWidget* child, GdkRectangle* allocation, gpointer self);
+    bool m_placing = false;
     std::shared_ptr<CWebPageSite*> m_alive;
 };

@@ -1,5 +1,6 @@
 #include "PageCommand.h"
 
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -48,15 +49,71 @@ public:
     }
 };
 
+// The host's notifier; with --print, the print setup answers with that PDF
+// file (Letter at 200 dpi) instead of asking.
+class PageNotifier : public CGtkNotifier {
+public:
+    std::string pdf;
+    bool PrintSetup(CPrintSetupRequest& request) override
+    {
+        if (pdf.empty()) return CGtkNotifier::PrintSetup(request);
+        request.pdfPath = pdf;
+        request.printableWidth = 1700;
+        request.printableHeight = 2200;
+        request.resolution = 200;
+        return true;
+    }
+};
+
+// What the page shows once the movie has started: its video, the markup
+// variables read back from the movie, and, when asked, the page printed by
+// the movie's "print".
+int ReportPage(CWebPageSite& site, const char* print)
+{
+    RECT r{};
+    if (site.GetVideoPlacement(&r))
+        std::printf("video: %s %ld,%ld-%ld,%ld shown\n", site.GetVideoFile().c_str(), static_cast<long>(r.left),
+                    static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
+    else
+        std::printf("video: none\n");
+    CWebMovie* movie = site.GetMovie();
+    for (const char* name : {"_root.markupText", "_root.markupId", "_root.markupDone"})
+        std::printf("%s = %s\n", name, movie ? movie->GetVariable(name).c_str() : "");
+    int rc = 0;
+    if (print) {
+        g_remove(print);
+        std::string ignored;
+        if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
+            std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
+            rc = 1;
+        } else {
+            // The movie's command reaches the page through the main loop.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!g_file_test(print, G_FILE_TEST_IS_REGULAR) && std::chrono::steady_clock::now() < end)
+                if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+            if (g_file_test(print, G_FILE_TEST_IS_REGULAR)) {
+                std::printf("print: %s\n", print);
+            } else {
+                std::fprintf(stderr, "coursehost: the page was not printed to %s\n", print);
+                rc = 1;
+            }
+        }
+    }
+    std::fflush(stdout);
+    return rc;
+}
+
 }  // namespace
 
 void PrintPageHelp()
 {
     std::printf(
-        "usage: coursehost page [MOVIE] [--screenshot FILE]\n"
+        "usage: coursehost page [MOVIE] [--screenshot FILE] [--print FILE]\n"
         "  shows a course page playing MOVIE (default: the sample page's movie)\n"
         "  --screenshot FILE  once the movie has started, saves the window as a PNG\n"
-        "                     image in FILE and closes\n"
+        "                     image in FILE, reports the page's video and markup\n"
+        "                     variables and closes\n"
+        "  --print FILE       then prints the page to the PDF file FILE\n"
         "\n"
         "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
 }
@@ -65,6 +122,7 @@ int PageCommand(int argc, char** argv)
 {
     std::string movie = COURSEHOST_SAMPLE_MOVIE;
     const char* screenshot = nullptr;
+    const char* print = nullptr;
     bool movieGiven = false;
     auto usage = [](const std::string& what) {
         std::fprintf(stderr, "coursehost page: %s (see coursehost page --help)\n", what.c_str());
@@ -78,6 +136,9 @@ int PageCommand(int argc, char** argv)
         if (!std::strcmp(argv[i], "--screenshot")) {
             if (i + 1 >= argc) return usage("--screenshot needs a FILE");
             screenshot = argv[++i];
+        } else if (!std::strcmp(argv[i], "--print")) {
+            if (i + 1 >= argc) return usage("--print needs a FILE");
+            print = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return usage(std::string("unknown option ") + argv[i]);
         } else if (movieGiven) {
@@ -104,7 +165,8 @@ int PageCommand(int argc, char** argv)
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(window), "Course page");
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-        CGtkNotifier notifier;
+        PageNotifier notifier;
+        if (print) notifier.pdf = print;
         notifier.SetParent(GTK_WINDOW(window));
         SetNotifier(&notifier);
         // The host's main window, as the page finds it: GTK's activation of
@@ -141,7 +203,7 @@ int PageCommand(int argc, char** argv)
             bool wasStarted = false;
             while (!closed && !host.abort) {
                 g_main_context_iteration(nullptr, TRUE);
-                if (!screenshot) continue;
+                if (!screenshot && !print) continue;
                 const auto now = std::chrono::steady_clock::now();
                 if (host.started && !wasStarted) {
                     wasStarted = true;
@@ -159,18 +221,22 @@ int PageCommand(int argc, char** argv)
                 }
                 // Let the page draw what the movie asked for, then take the picture.
                 if (wasStarted && now - startedAt > std::chrono::milliseconds(1500)) {
-                    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), 0, 0,
-                                                                 gtk_widget_get_allocated_width(window),
-                                                                 gtk_widget_get_allocated_height(window));
-                    GError* error = nullptr;
-                    if (!shot || !gdk_pixbuf_save(shot, screenshot, "png", &error, nullptr)) {
-                        std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, error ? error->message : "no picture");
-                        rc = 1;
-                    } else {
-                        std::printf("screenshot: %s\n", screenshot);
+                    if (screenshot) {
+                        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), 0, 0,
+                                                                     gtk_widget_get_allocated_width(window),
+                                                                     gtk_widget_get_allocated_height(window));
+                        GError* error = nullptr;
+                        if (!shot || !gdk_pixbuf_save(shot, screenshot, "png", &error, nullptr)) {
+                            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot,
+                                         error ? error->message : "no picture");
+                            rc = 1;
+                        } else {
+                            std::printf("screenshot: %s\n", screenshot);
+                        }
+                        if (error) g_error_free(error);
+                        if (shot) g_object_unref(shot);
                     }
-                    if (error) g_error_free(error);
-                    if (shot) g_object_unref(shot);
+                    if (ReportPage(site, print) != 0) rc = 1;
                     break;
                 }
                 g_usleep(1000);

@@ -53,7 +53,7 @@ void PrintHelp()
         "                  conjugate a verb through a conjugator library\n"
         "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
         "                  export packages of a course's discipline into DIR\n"
-        "  page [MOVIE] [--screenshot FILE]\n"
+        "  page [MOVIE] [--screenshot FILE] [--print FILE]\n"
         "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary\n"

@@ -1,7 +1,9 @@
 #include "GtkNotifier.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -113,4 +115,35 @@ bool CGtkNotifier::OpenDocument(const char* path)
         g_free(uri);
     });
     return opened;
+}
+
+bool CGtkNotifier::PrintSetup(CPrintSetupRequest& request)
+{
+    bool chosen = false;
+    RunOnGtkThread([&] {
+        GtkWidget* dialog = gtk_print_unix_dialog_new(request.documentName.IsEmpty() ? "Print" : Utf8(request.documentName).c_str(), m_parent);
+        GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
+        gtk_print_unix_dialog_set_manual_capabilities(print, GTK_PRINT_CAPABILITY_GENERATE_PDF);
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+            GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
+            GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(print);
+            const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+            const char* format = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT) : nullptr;
+            gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+            if (path && setup && (!format || g_ascii_strcasecmp(format, "pdf") == 0)) {
+                const int resolution = std::max(gtk_print_settings_get_resolution(settings), 72);
+                request.pdfPath = path;
+                request.resolution = resolution;
+                request.printableWidth = static_cast<int>(gtk_page_setup_get_page_width(setup, GTK_UNIT_INCH) * resolution);
+                request.printableHeight = static_cast<int>(gtk_page_setup_get_page_height(setup, GTK_UNIT_INCH) * resolution);
+                chosen = request.printableWidth > 0 && request.printableHeight > 0;
+            } else {
+                g_message("print: only the PDF file printer is reached");
+            }
+            g_free(path);
+            if (settings) g_object_unref(settings);
+        }
+        gtk_widget_destroy(dialog);
+    });
+    return chosen;
 }

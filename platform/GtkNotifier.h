@@ -24,6 +24,9 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
     bool FileDialog(CFileDialogRequest& request) override;
     bool OpenDocument(const char* path) override;
+    // GTK's print dialog; the printer must be its "Print to File" one
+    // writing PDF (a real printer is not reached: false, logged).
+    bool PrintSetup(CPrintSetupRequest& request) override;
 
     // The window that dialogs are placed over; null: none.
     void SetParent(GtkWindow* parent) { m_parent = parent; }

@@ -66,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t tab = line.find('\t');
             const std::string command = line.substr(0, tab);
             const std::string args = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+            // The video's commands would open any file named: PageMediaFuzz
+            // drives them over an empty folder.
+            if (CString(command.c_str()).Left(6).CompareNoCase("video.") == 0) continue;
             page.OnFSCommand(command.c_str(), args.c_str());
         }
         if (end == input.size()) break;

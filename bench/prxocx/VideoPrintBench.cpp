@@ -1,0 +1,316 @@
+// The page's video and printing, headless (fakesinks), through the control:
+// - "video.open" of a file to its duration variable, beside a bare GStreamer
+//   playbin prerolled on the same file and asked its duration; goal 1.2x;
+// - an accurate seek ("video.setPosition" then "video.GetPosition"), beside
+//   the same seek on the bare playbin; goal 1.2x;
+// - "print" of an 800 x 600 page to a PDF file, beside Cairo writing that
+//   image to a PDF file; goal 1.2x.
+// Ours and the reference in turns over several rounds, each side's median.
+#include <cairo-pdf.h>
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "BenchSupport.h"
+#include "CCairoDC.h"
+#include "CNotifier.h"
+#include "Dib.h"
+#include "CPRXOCXCtrl.h"
+#include "CPageSite.h"
+#include "IFlashMovie.h"
+
+namespace {
+
+constexpr int kMediaRounds = 7;
+using MediaClock = std::chrono::steady_clock;
+
+double Since(MediaClock::time_point from)
+{
+    return std::chrono::duration<double>(MediaClock::now() - from).count();
+}
+
+// A private folder with the test video (GStreamer's tools) and the PDFs.
+struct MediaFolder {
+    std::string path;
+    std::string video;
+    MediaFolder()
+    {
+        path = (std::filesystem::temp_directory_path() / ("velmora-prxocx-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(path);
+        video = path + "/clip.avi";
+        const std::string command =
+            "gst-launch-1.0 -q videotestsrc num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 ! jpegenc "
+            "! avimux ! filesink location=" + video + " >/dev/null 2>&1";
+        BENCH_EXPECT(std::system(command.c_str()) == 0, "gst-launch-1.0 could not make the test video");
+    }
+    ~MediaFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const MediaFolder& Folder()
+{
+    static MediaFolder folder;
+    return folder;
+}
+
+// The movie: keeps the variables the page sets; the bench sends commands
+// through the page's handler as the movie would.
+class BenchMovie : public IFlashMovie {
+public:
+    std::map<std::string, std::string> variables;
+    FSCommandHandler handler;
+    void PutMovie(const CString&) override {}
+    void Play() override {}
+    void PutScaleMode(LONG) override {}
+    LONG FlashVersion() override { return 0x200000; }
+    void PutMenu(bool) override {}
+    bool SetVariable(const CString& name, const CString& value) override
+    {
+        variables[name.str()] = value.str();
+        return true;
+    }
+    CString GetVariable(const CString& name) override { return CString(variables[name.str()]); }
+    void MoveWindow(const RECT&) override {}
+    void SendToBottom() override {}
+    void SetFSCommandHandler(FSCommandHandler h) override { handler = std::move(h); }
+};
+
+class BenchSite : public CPageSite {
+public:
+    BenchMovie* movie = nullptr;
+    CCairoDC* capture = nullptr;  // what "print" captures, not owned
+    std::unique_ptr<IFlashMovie> CreateMovie() override
+    {
+        auto m = std::make_unique<BenchMovie>();
+        movie = m.get();
+        return m;
+    }
+    bool CreateSpeechObject(CDuze1602Driver&) override { return false; }
+    std::unique_ptr<CDC> CapturePage(int width, int height) override
+    {
+        auto image = std::make_unique<CCairoDC>(width, height);
+        image->BitBlt(0, 0, width, height, capture, 0, 0, SRCCOPY);
+        return image;
+    }
+};
+
+struct BenchPage {
+    BenchSite site;
+    CPRXOCXCtrl control;
+    BenchPage()
+    {
+        control.Init(u"page.swf", false);
+        control.CreateControlWindow(site, RECT{0, 0, 800, 600});
+    }
+    void Send(const char* command, const std::string& args) { site.movie->handler(command, args.c_str()); }
+};
+
+// The bare reference: a playbin with fakesinks, prerolled.
+struct BarePlaybin {
+    GstElement* pipeline = nullptr;
+    explicit BarePlaybin(const std::string& file)
+    {
+        pipeline = gst_element_factory_make("playbin", nullptr);
+        gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+        GstElement* video = gst_element_factory_make("fakesink", nullptr);
+        GstElement* audio = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(video, "sync", TRUE, nullptr);
+        g_object_set(audio, "sync", TRUE, nullptr);
+        g_object_set(pipeline, "uri", uri, "video-sink", video, "audio-sink", audio, nullptr);
+        g_free(uri);
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+        gst_element_get_state(pipeline, nullptr, nullptr, 10 * GST_SECOND);
+    }
+    ~BarePlaybin()
+    {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
+    long Duration()
+    {
+        gint64 ns = 0;
+        return gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) ? static_cast<long>(ns / GST_MSECOND) : -1;
+    }
+    long Seek(long ms)
+    {
+        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                ms * GST_MSECOND);
+        gst_element_get_state(pipeline, nullptr, nullptr, 10 * GST_SECOND);
+        gint64 ns = 0;
+        return gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) ? static_cast<long>(ns / GST_MSECOND) : -1;
+    }
+};
+
+template <class Ours, class Ref>
+BenchRounds Alternate(Ours ours, Ref ref)
+{
+    BenchRounds r;
+    for (int round = -1; round < kMediaRounds; ++round) {
+        double o = 0, f = 0;
+        if (round % 2 == 0) {
+            o = ours();
+            f = ref();
+        } else {
+            f = ref();
+            o = ours();
+        }
+        if (round < 0) continue;  // warms the caches and GStreamer's registry
+        r.ours.push_back(o);
+        r.ref.push_back(f);
+    }
+    return r;
+}
+
+BenchRounds MeasureOpen()
+{
+    gst_init(nullptr, nullptr);
+    const std::string file = Folder().video;
+    long expected = -1;
+    {
+        BarePlaybin bare(file);
+        expected = bare.Duration();
+    }
+    return Alternate(
+        [&] {
+            BenchPage page;
+            const auto start = MediaClock::now();
+            page.Send("video.open", file);
+            const double t = Since(start);
+            BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.duration"] == std::to_string(expected - 100),
+                         "video.open: the duration differs from playbin's");
+            return t;
+        },
+        [&] {
+            const auto start = MediaClock::now();
+            BarePlaybin bare(file);
+            const long duration = bare.Duration();
+            const double t = Since(start);
+            BENCH_EXPECT(duration == expected, "video.open: playbin's duration changed");
+            return t;
+        });
+}
+
+BenchRounds MeasureSeek()
+{
+    gst_init(nullptr, nullptr);
+    const std::string file = Folder().video;
+    BenchPage page;
+    page.Send("video.open", file);
+    BarePlaybin bare(file);
+    int target = 0;
+    return Alternate(
+        [&] {
+            const std::string at = std::to_string(200 + 40 * (target++ % 20));
+            const auto start = MediaClock::now();
+            page.Send("video.setPosition", at);
+            page.Send("video.GetPosition", "");
+            const double t = Since(start);
+            BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.position"] == at, "seek: position differs");
+            return t;
+        },
+        [&] {
+            const long at = 200 + 40 * (target % 20);
+            const auto start = MediaClock::now();
+            const long position = bare.Seek(at);
+            const double t = Since(start);
+            BENCH_EXPECT(position == at, "seek: playbin's position differs");
+            return t;
+        });
+}
+
+class PdfNotifier : public CNotifier {
+public:
+    std::string pdf;
+    bool PrintSetup(CPrintSetupRequest& request) override
+    {
+        request.pdfPath = pdf;
+        request.printableWidth = 4800;
+        request.printableHeight = 6600;
+        request.resolution = 600;
+        return true;
+    }
+};
+
+BenchRounds MeasurePrint()
+{
+    CCairoDC capture(800, 600);
+    for (int y = 0; y < 600; y += 10)
+        for (int x = 0; x < 800; x += 10) {
+            const RECT r{x, y, x + 10, y + 10};
+            capture.FillRect(&r, RGB(x % 256, y % 256, (x + y) % 256));
+        }
+    PdfNotifier notifier;
+    notifier.pdf = Folder().path + "/ours.pdf";
+    SetNotifier(&notifier);
+    BenchPage page;
+    page.site.capture = &capture;
+    const std::string refPdf = Folder().path + "/ref.pdf";
+    BenchRounds r = Alternate(
+        [&] {
+            std::filesystem::remove(notifier.pdf);
+            const auto start = MediaClock::now();
+            page.Send("print", "Bench page");
+            const double t = Since(start);
+            BENCH_EXPECT(std::filesystem::exists(notifier.pdf), "print: no PDF written");
+            return t;
+        },
+        [&] {
+            std::filesystem::remove(refPdf);
+            const auto start = MediaClock::now();
+            // Cairo alone: the same image on a page of the same size, scaled 6x.
+            cairo_surface_t* surface = cairo_pdf_surface_create(refPdf.c_str(), 576, 792);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, 576.0 / 800, 432.0 / 600);
+            cairo_set_source_surface(cr, capture.GetSurface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_show_page(cr);
+            cairo_destroy(cr);
+            cairo_surface_finish(surface);
+            cairo_surface_destroy(surface);
+            const double t = Since(start);
+            BENCH_EXPECT(std::filesystem::exists(refPdf), "print: Cairo wrote no PDF");
+            return t;
+        });
+    SetNotifier(nullptr);
+    return r;
+}
+
+template <bool Ours>
+void VideoOpenBench(benchmark::State& state)
+{
+    static const BenchRounds r = MeasureOpen();
+    ReportRounds(state, r, Ours, 1.2);
+}
+
+template <bool Ours>
+void VideoSeekBench(benchmark::State& state)
+{
+    static const BenchRounds r = MeasureSeek();
+    ReportRounds(state, r, Ours, 1.2);
+}
+
+template <bool Ours>
+void PrintBench(benchmark::State& state)
+{
+    static const BenchRounds r = MeasurePrint();
+    ReportRounds(state, r, Ours, 1.2);
+}
+
+}  // namespace
+
+BENCHMARK(VideoOpenBench<true>)->Name("ours/video_open_to_duration")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(VideoOpenBench<false>)->Name("ref/video_open_to_duration")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(VideoSeekBench<true>)->Name("ours/video_accurate_seek")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(VideoSeekBench<false>)->Name("ref/video_accurate_seek")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintBench<true>)->Name("ours/print_800x600_to_pdf")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintBench<false>)->Name("ref/print_800x600_to_pdf")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
