@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "CFile.h"
 #include "CSaveFile.h"
@@ -55,21 +56,28 @@ bool Base64Encode(const BYTE* data, DWORD count, CString& out)
     const size_t chars = (groups + (tail ? 1 : 0)) * 4;
     const size_t size = chars + (chars + 71) / 72 * 2;
     if (size > static_cast<size_t>(INT_MAX)) return false;
-    char* buffer = nullptr;
+    // Lines are made in a small block and appended: the text is written once,
+    // never cleared first.
+    std::string text;
     try {
-        buffer = out.GetBufferSetLength(static_cast<int>(size));
+        text.reserve(size);
     } catch (const std::bad_alloc&) {
-        out.Empty();
         return false;
     }
-    char* p = buffer;
+    constexpr size_t kBlockLines = 64;
+    char block[kBlockLines * 74];
     const BYTE* s = data;
     size_t left = groups;
-    for (; left >= kLineGroups; left -= kLineGroups) {
-        for (size_t g = 0; g < kLineGroups; ++g, s += 3) p = PutGroup(p, s);
-        *p++ = '\r';
-        *p++ = '\n';
+    while (left >= kLineGroups) {
+        char* p = block;
+        for (size_t line = 0; line < kBlockLines && left >= kLineGroups; ++line, left -= kLineGroups) {
+            for (size_t g = 0; g < kLineGroups; ++g, s += 3) p = PutGroup(p, s);
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        text.append(block, static_cast<size_t>(p - block));
     }
+    char* p = block;
     for (size_t g = 0; g < left; ++g, s += 3) p = PutGroup(p, s);
     if (tail) {
         const unsigned v = unsigned(s[0]) << 16 | (tail == 2 ? unsigned(s[1]) << 8 : 0u);
@@ -83,7 +91,8 @@ bool Base64Encode(const BYTE* data, DWORD count, CString& out)
         *p++ = '\r';
         *p++ = '\n';
     }
-    out.ReleaseBuffer(static_cast<int>(p - buffer));
+    text.append(block, static_cast<size_t>(p - block));
+    out = CString(std::move(text));
     return true;
 }
 

@@ -49,7 +49,11 @@ CString DateLine(const CTime& now)
 {
     std::tm local{};
     std::tm utc{};
-    if (!now.GetLocalTm(&local) || !now.GetGmtTm(&utc)) return CString();
+    // A time the C runtime cannot take apart is written as the epoch in UTC.
+    if (!now.GetLocalTm(&local) || !now.GetGmtTm(&utc)) {
+        (void)CTime(0).GetGmtTm(&utc);
+        local = utc;
+    }
     const long long offset = MinutesOf(local) - MinutesOf(utc);
     const long long magnitude = offset < 0 ? -offset : offset;
     CString line;

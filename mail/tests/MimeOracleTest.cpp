@@ -2,7 +2,10 @@
 // Python's base64 and email packages and munpack. Each must be there.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
