@@ -133,6 +133,8 @@ DWORD GetMailTimeout() { return MachineNumber("Timeout", kMailTimeout); }
 
 DWORD GetMailMessageLimit() { return MachineNumber("MessageLimit", kMailMessageLimit); }
 
+DWORD GetMimePartLimit() { return MachineNumber("MimePartLimit", kMimePartLimit); }
+
 CString GetMailCaFile() { return MachineSetting("CAFile", ""); }
 
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password)

@@ -70,6 +70,9 @@ constexpr DWORD kMailTimeout = 90000;
 constexpr DWORD kMailMessageLimit = 64 * 1024 * 1024;
 DWORD GetMailTimeout();
 DWORD GetMailMessageLimit();
+// "MimePartLimit": the parts MimeParse takes from one message.
+constexpr DWORD kMimePartLimit = 1000;
+DWORD GetMimePartLimit();
 CString GetMailCaFile();
 
 // The engine's POP3 account; SetPopAccount is always true.
