@@ -3,6 +3,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "CArchive.h"
 #include "CDiagnosisParms.h"
@@ -36,6 +37,27 @@ CString LessonLabel(DWORD lesson)
 }
 
 }  // namespace
+
+CActReport::CActReport(const CActReport& other)
+    : m_Path(other.m_Path),
+      m_Records(other.m_Records),
+      m_Recent(other.m_Recent),
+      m_DoneCounts(other.m_DoneCounts),
+      m_Scanned(other.m_Scanned),
+      m_TimeSpans(other.m_TimeSpans),
+      m_pParms(other.m_pParms)
+{
+    RebuildIndex();
+}
+
+CActReport& CActReport::operator=(const CActReport& other)
+{
+    if (this != &other) {
+        CActReport copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 DWORD CActReport::Parm(int id) const
 {
@@ -121,6 +143,7 @@ bool CActReport::Load(CString folder)
         return false;
     }
     m_Records = std::move(records);
+    RebuildIndex();
     if (version >= 5) m_TimeSpans = std::move(spans);
     return true;
 }
@@ -158,6 +181,7 @@ bool CActReport::WriteSave(CSaveFile& save) const
 void CActReport::ResetAndRemoveFile()
 {
     m_Records.clear();
+    m_Items.clear();
     m_Recent.clear();
     m_DoneCounts.clear();
     m_Scanned.clear();
@@ -179,13 +203,58 @@ const CActReport::Group* CActReport::FindGroup(DWORD lesson, CDiagActTypes::ID t
     return t == l->second.end() ? nullptr : &t->second;
 }
 
+// --- The index of item numbers ----------------------------------------------------
+
+void CActReport::IndexInsert(DWORD lesson, CDiagActTypes::ID type, Group::iterator it)
+{
+    ItemPlace& place = m_Items[ItemKey(lesson, type, it->m_Item)];
+    if (place.count++ == 0) place.at = it;
+}
+
+void CActReport::IndexErase(DWORD lesson, CDiagActTypes::ID type, const Group& group, Group::iterator it)
+{
+    const auto found = m_Items.find(ItemKey(lesson, type, it->m_Item));
+    if (found == m_Items.end()) return;
+    ItemPlace& place = found->second;
+    if (--place.count == 0) {
+        m_Items.erase(found);
+        return;
+    }
+    if (place.count > 1) return;
+    // The one left of several.
+    for (auto other = group.begin(); other != group.end(); ++other)
+        if (other != it && other->m_Item == it->m_Item) place.at = other;
+}
+
+void CActReport::RebuildIndex()
+{
+    m_Items.clear();
+    for (auto& [lesson, types] : m_Records)
+        for (auto& [type, group] : types)
+            for (auto it = group.begin(); it != group.end(); ++it) IndexInsert(lesson, type, it);
+}
+
+CActReport::Group::iterator CActReport::FindInGroup(DWORD lesson, CDiagActTypes::ID type, const Group& group,
+                                                    WORD item) const
+{
+    const auto found = m_Items.find(ItemKey(lesson, type, item));
+    if (found == m_Items.end()) return group.end();
+    if (found->second.count == 1) return found->second.at;
+    for (auto it = group.begin(); it != group.end(); ++it)
+        if (it->m_Item == item) return it;
+    return group.end();
+}
+
+// --- Records ---------------------------------------------------------------------
+
 const CDoneActivity* CActReport::AddRecord(const CDoneActivity& record, bool done, bool updateLinks)
 {
     Group& group = m_Records[record.m_Lesson][record.m_Type];
-    for (auto it = group.begin(); it != group.end(); ++it) {
-        if (it->m_Item == record.m_Item) return UpdateInGroup(group, it, record, done, updateLinks);
-    }
-    return &*group.insert(record);
+    const auto it = FindInGroup(record.m_Lesson, record.m_Type, group, record.m_Item);
+    if (it != group.end()) return UpdateInGroup(record.m_Lesson, record.m_Type, group, it, record, done, updateLinks);
+    const auto added = group.insert(record);
+    IndexInsert(record.m_Lesson, record.m_Type, added);
+    return &*added;
 }
 
 const CDoneActivity* CActReport::UpdateRecord(const CDoneActivity* stored, const CDoneActivity& record, bool done,
@@ -203,19 +272,21 @@ const CDoneActivity* CActReport::UpdateRecord(const CDoneActivity* stored, const
     if (const Group* found = FindGroup(stored->m_Lesson, stored->m_Type)) {
         Group& group = const_cast<Group&>(*found);
         const auto it = inGroup(group);
-        if (it != group.end()) return UpdateInGroup(group, it, record, done, updateLinks);
+        if (it != group.end())
+            return UpdateInGroup(stored->m_Lesson, stored->m_Type, group, it, record, done, updateLinks);
     }
     for (auto& [lesson, types] : m_Records) {
         for (auto& [type, group] : types) {
             const auto it = inGroup(group);
-            if (it != group.end()) return UpdateInGroup(group, it, record, done, updateLinks);
+            if (it != group.end()) return UpdateInGroup(lesson, type, group, it, record, done, updateLinks);
         }
     }
     return nullptr;
 }
 
-const CDoneActivity* CActReport::UpdateInGroup(Group& group, Group::iterator stored, const CDoneActivity& record,
-                                               bool done, bool updateLinks)
+const CDoneActivity* CActReport::UpdateInGroup(DWORD lesson, CDiagActTypes::ID type, Group& group,
+                                               Group::iterator stored, const CDoneActivity& record, bool done,
+                                               bool updateLinks)
 {
     CDoneActivity keep = *stored;
     if (done) {
@@ -243,18 +314,19 @@ const CDoneActivity* CActReport::UpdateInGroup(Group& group, Group::iterator sto
         keep.m_LinkCount = record.m_LinkCount;
         keep.m_RelLinkCount = record.m_RelLinkCount;
     }
+    IndexErase(lesson, type, group, stored);
     group.erase(stored);
-    return &*group.insert(keep);
+    const auto kept = group.insert(keep);
+    IndexInsert(lesson, type, kept);
+    return &*kept;
 }
 
 const CDoneActivity* CActReport::FindRecord(DWORD lesson, CDiagActTypes::ID type, WORD item) const
 {
     const Group* group = FindGroup(lesson, type);
     if (!group) return nullptr;
-    for (const CDoneActivity& record : *group) {
-        if (record.m_Item == item) return &record;
-    }
-    return nullptr;
+    const auto it = FindInGroup(lesson, type, *group, item);
+    return it == group->end() ? nullptr : &*it;
 }
 
 bool CActReport::GetFirstRecord(DWORD lesson, CDiagActTypes::ID type, Position& pos) const
@@ -278,6 +350,7 @@ bool CActReport::RemoveRecord(DWORD lesson, CDiagActTypes::ID type, Position pos
     const Group* found = FindGroup(lesson, type);
     if (!found || pos == found->end()) return false;
     Group& group = const_cast<Group&>(*found);
+    IndexErase(lesson, type, group, pos);
     next = group.erase(pos);
     return next != group.end();
 }

@@ -7,9 +7,11 @@
 #include "Export.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "CDiagActTypes.h"
@@ -53,6 +55,11 @@ public:
     static constexpr LONG kVersion = 5;
 
     CActReport() = default;
+    // A copy indexes its own records.
+    CActReport(const CActReport& other);
+    CActReport& operator=(const CActReport& other);
+    CActReport(CActReport&&) = default;
+    CActReport& operator=(CActReport&&) = default;
 
     void SetParms(const CDiagnosisParms* parms) { m_pParms = parms; }
 
@@ -93,6 +100,7 @@ public:
 
     bool IsLessonScanned(DWORD lesson) const { return m_Scanned.count(lesson) != 0; }
     void AddScannedLesson(DWORD lesson) { m_Scanned.insert(lesson); }
+    void RemoveScannedLesson(DWORD lesson) { m_Scanned.erase(lesson); }
     void ClearScannedLessons() { m_Scanned.clear(); }
     // The lesson's first item (item 1 of the video of a video lesson, else of
     // the dialogue) has a record whose state is not 0, or has none.
@@ -129,8 +137,25 @@ public:
     const CString& GetPath() const { return m_Path; }
 
 private:
-    const CDoneActivity* UpdateInGroup(Group& group, Group::iterator stored, const CDoneActivity& record, bool done,
-                                       bool updateLinks);
+    // Where the records of an item number are in their group: the one record,
+    // or how many there are (a file may hold several; those are looked for).
+    struct ItemPlace {
+        Group::iterator at;
+        unsigned count = 0;
+    };
+    static std::uint64_t ItemKey(DWORD lesson, CDiagActTypes::ID type, WORD item)
+    {
+        return std::uint64_t(lesson) << 24 | std::uint64_t(BYTE(type)) << 16 | item;
+    }
+    void IndexInsert(DWORD lesson, CDiagActTypes::ID type, Group::iterator it);
+    // Before it leaves group.
+    void IndexErase(DWORD lesson, CDiagActTypes::ID type, const Group& group, Group::iterator it);
+    void RebuildIndex();
+    // The first record of the item in group's order; end when none.
+    Group::iterator FindInGroup(DWORD lesson, CDiagActTypes::ID type, const Group& group, WORD item) const;
+
+    const CDoneActivity* UpdateInGroup(DWORD lesson, CDiagActTypes::ID type, Group& group, Group::iterator stored,
+                                       const CDoneActivity& record, bool done, bool updateLinks);
     const Group* FindGroup(DWORD lesson, CDiagActTypes::ID type) const;
     DWORD Parm(int id) const;
     void Write(CArchive& ar) const;
@@ -140,6 +165,7 @@ private:
 
     CString m_Path;
     RecordMap m_Records;
+    std::unordered_map<std::uint64_t, ItemPlace> m_Items;  // by ItemKey of the group and the item
     std::deque<CDoneActivity> m_Recent;  // newest first
     std::map<DWORD, std::map<CDiagActTypes::ID, int>> m_DoneCounts;
     std::set<DWORD> m_Scanned;

@@ -123,8 +123,12 @@ public:
     void UpdateLevelsToWork(bool* allReached);
     // Enters every item of the lesson into the report with its link counts
     // and saves it; false when the report cannot be saved (the lesson then
-    // counts as not scanned).
-    [[nodiscard]] bool UpdateRelevantExoList(DWORD lesson);
+    // counts as not scanned). Without save, the caller saves the report once
+    // after its scans (SaveScans).
+    [[nodiscard]] bool UpdateRelevantExoList(DWORD lesson, bool save = true);
+    // Saves the report after the scans of lessons left unsaved; when it
+    // cannot, those lessons count as not scanned again (false, traced).
+    [[nodiscard]] bool SaveScans(std::vector<DWORD>& unsaved);
     // Orders the candidate types of one lesson and tries them (scanning the
     // lesson first when it is not scanned yet).
     bool FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,

@@ -93,24 +93,35 @@ bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagAct
     // A pass returns to the current lesson after as many steps as the order
     // holds; a set whose lesson 0 leads back to its front never would.
     size_t steps = 0;
+    // The lessons this walk scanned: the report is saved once for all of
+    // them, before the walk ends; a report that cannot be saved ends the
+    // choice.
+    std::vector<DWORD> unsaved;
+    auto failSaving = [&] {
+        (void)SaveScans(unsaved);
+        return fail();
+    };
     for (;;) {
-        // A scan whose report cannot be saved ends the choice.
-        if (!m_Report.IsLessonScanned(lesson) && !UpdateRelevantExoList(lesson)) return fail();
+        if (!m_Report.IsLessonScanned(lesson)) {
+            if (!UpdateRelevantExoList(lesson, false)) return failSaving();
+            unsaved.push_back(lesson);
+        }
         CDoneActivity record;
         if (FindActivityInLesson(lesson, request, type, CDoneActivity::WON, static_cast<BYTE>(maxDone), destination,
                                  settings, record)) {
+            if (!SaveScans(unsaved)) return fail();
             if (lesson != m_CurrentLesson && !SetCurrentLesson(lesson)) return fail();
             RerorovidTrace::TraceFormat(m_pProbebench, "Activity found:\t%s\tin %dms", record.ToString().c_str(),
                                         int(GetTickCount() - start));
             return true;
         }
-        if (request == CDiagnosisInt::DIALOGUE_1 || request == CDiagnosisInt::DIALOGUE_2) return fail();
+        if (request == CDiagnosisInt::DIALOGUE_1 || request == CDiagnosisInt::DIALOGUE_2) return failSaving();
         lesson = CTestableData::WrapAround(order, lesson);
         m_Report.ClearRecentList();
-        if (lesson == kNoLesson || ++steps > order.size()) return fail();
+        if (lesson == kNoLesson || ++steps > order.size()) return failSaving();
         if (lesson != m_CurrentLesson) continue;
         steps = 0;
-        if (maxDone >= 255) return fail();
+        if (maxDone >= 255) return failSaving();
         ++maxDone;
         if (request == CDiagnosisInt::OTHER_ACT_TYPE) request = CDiagnosisInt::NEXT_ACTIVITY_1;
     }
@@ -144,7 +155,19 @@ void CDiagnosis::UpdateLevelsToWork(bool* allReached)
     }
 }
 
-bool CDiagnosis::UpdateRelevantExoList(DWORD lesson)
+bool CDiagnosis::SaveScans(std::vector<DWORD>& unsaved)
+{
+    if (unsaved.empty()) return true;
+    const bool saved = m_Report.Save();
+    if (!saved) {
+        for (DWORD lesson : unsaved) m_Report.RemoveScannedLesson(lesson);
+        SaveFailed(CActReport::FILE_NAME);
+    }
+    unsaved.clear();
+    return saved;
+}
+
+bool CDiagnosis::UpdateRelevantExoList(DWORD lesson, bool save)
 {
     RerorovidTrace::TraceFormat(m_pProbebench, "UpdateRelevantExoList for lesson %d", int(lesson));
     const DWORD start = GetTickCount();
@@ -162,7 +185,7 @@ bool CDiagnosis::UpdateRelevantExoList(DWORD lesson)
             if (number == 0xFFFF) break;
         }
     }
-    if (!m_Report.Save()) return SaveFailed(CActReport::FILE_NAME);
+    if (save && !m_Report.Save()) return SaveFailed(CActReport::FILE_NAME);
     m_Report.AddScannedLesson(lesson);
     RerorovidTrace::TraceFormat(m_pProbebench, "UpdateRelevantExoList duration : %dms", int(GetTickCount() - start));
     return true;

@@ -187,7 +187,10 @@ void AtomicFile::Discard()
     m_tempLinked = false;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (m_targetFd >= 0) ::close(m_targetFd);
+    if (m_targetFd >= 0) {
+        ReleaseShareModes(m_targetFd);  // held whenever it is open
+        ::close(m_targetFd);
+    }
     m_targetFd = -1;
     if (m_folderFd >= 0) ::close(m_folderFd);
     m_folderFd = -1;
@@ -313,7 +316,12 @@ DWORD AtomicFile::Start(const Existing& existing, bool readable)
         if (m_targetFd < 0 && errno == EACCES) m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_WRONLY | flags);
         if (m_targetFd < 0) return fail(Win32ErrorFromErrno(errno, ErrorPath(false)));
         const DWORD shared = LockShareModes(m_targetFd, false, true, true, true);
-        if (shared != ERROR_SUCCESS) return fail(shared);
+        if (shared != ERROR_SUCCESS) {
+            // Not held: Discard must not give up another open's locks.
+            ::close(m_targetFd);
+            m_targetFd = -1;
+            return fail(shared);
+        }
     }
 
     const int access = readable ? O_RDWR : O_WRONLY;

@@ -112,6 +112,8 @@ void CFile::Close()
     if (!IsOpen()) return;
     const int fd = m_fd;
     m_fd = -1;
+    // Every descriptor a CFile closes was opened with its share-mode locks.
+    ReleaseShareModes(fd);
     const CString name = m_strFileName;
     m_strFileName.Empty();
     if (::close(fd) != 0 && errno != EINTR) {
@@ -122,7 +124,10 @@ void CFile::Close()
 
 void CFile::Abort()
 {
-    if (IsOpen()) ::close(m_fd);
+    if (IsOpen()) {
+        ReleaseShareModes(m_fd);
+        ::close(m_fd);
+    }
     m_fd = -1;
     m_strFileName.Empty();
 }

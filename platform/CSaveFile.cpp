@@ -1,5 +1,7 @@
 #include "CSaveFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,6 +139,51 @@ bool SaveFileWhole(const char* path, const void* data, size_t size)
     }
 }
 
+namespace {
+
+// Takes the flushes of the commits of one CommitTogether, whose files are
+// synced before any is renamed: each folder is flushed once, after the last
+// rename.
+class FolderFlushes : public AtomicFile::FlushSink {
+public:
+    FolderFlushes() : m_previous(AtomicFile::SetThreadFlushSink(this)) {}
+    ~FolderFlushes()
+    {
+        AtomicFile::SetThreadFlushSink(m_previous);
+        for (const Folder& f : m_folders) ::close(f.fd);
+    }
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    bool TakeFlush(int folderFd) override
+    {
+        struct stat st;
+        if (::fstat(folderFd, &st) != 0) return false;
+        for (const Folder& f : m_folders)
+            if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+        const int own = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) return false;
+        m_folders.push_back({st.st_dev, st.st_ino, own});
+        return true;
+    }
+    // As a single commit does: the names are in place whatever this answers.
+    void Flush() const
+    {
+        for (const Folder& f : m_folders) ::fsync(f.fd);
+    }
+
+private:
+    struct Folder {
+        dev_t device;
+        ino_t inode;
+        int fd;
+    };
+    AtomicFile::FlushSink* m_previous;
+    std::vector<Folder> m_folders;
+};
+
+}  // namespace
+
 bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
 {
     auto fail = [&](size_t at, DWORD code) {
@@ -154,6 +201,19 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
         kept.push_back(std::make_unique<KeptFile>());
         if (!kept.back()->Keep(saves[i]->GetFilePath())) return fail(i, GetLastError());
     }
+    // Written all, then synced all (their writes started together, then
+    // waited for), then renamed all, then each folder flushed once: one wait
+    // for the disk rather than two per file.
+    for (size_t i = 0; i < count; ++i)
+        ::sync_file_range(saves[i]->GetDescriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (size_t i = 0; i < count; ++i) {
+        try {
+            saves[i]->Flush();
+        } catch (const CFileException& e) {
+            return fail(i, e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
+        }
+    }
+    FolderFlushes flushes;
     for (size_t i = 0; i < count; ++i) {
         try {
             saves[i]->Commit();
@@ -163,5 +223,6 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
             return fail(i, code);
         }
     }
+    flushes.Flush();
     return true;
 }

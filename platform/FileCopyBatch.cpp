@@ -57,7 +57,9 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
         return FailWith(ERROR_FILE_EXISTS);
     }
     AtomicFile target;
+    bool held = false;  // share-mode locks taken on source
     auto fail = [&](DWORD code) {
+        if (held) ReleaseShareModes(source);
         ::close(source);
         target.Discard();
         return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
@@ -69,6 +71,7 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     if (!S_ISREG(st.st_mode) && ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
         return fail(Win32ErrorFromErrno(errno));
     DWORD code = LockShareModes(source, O_RDONLY, true, false, false, true);
+    held = code == ERROR_SUCCESS;
     if (code == ERROR_SUCCESS) code = target.Begin(to, true, false);
     if (code != ERROR_SUCCESS) return fail(code);
     constexpr size_t kBufferSize = 65536;
@@ -93,6 +96,7 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     if (!flushNow) flushNow = !Note(LinuxParentOf(target.Target()));
     code = target.Commit(failIfExists != FALSE, flushNow ? AtomicFile::Flush::now : AtomicFile::Flush::byCaller);
     if (code != ERROR_SUCCESS) return fail(code);
+    ReleaseShareModes(source);
     ::close(source);
     return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "AtomicFile.h"
 #include "CFile.h"
 #include "PathMap.h"
+#include "ShareLock.h"
 #include "Win32Error.h"
 #include "ThreadSafety.h"
 
@@ -112,11 +113,12 @@ bool ListNames(int dirFd, std::vector<std::string>& names)
 bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError);
 
 // Removes a file, a link or any other entry that is not a folder, unless a
-// CFile holds that file open.
+// CFile of this process holds that file open. A file no open of ours holds
+// goes without a lock call.
 bool DeleteEntryAt(int dirFd, const std::string& name, const struct stat& st)
 {
     DescriptorFile held;
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(st.st_mode) && IsShareHeldHere(st.st_dev, st.st_ino)) {
         // Held by our own share locks while it goes, so that no open slips in.
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0 && !held.Adopt(fd, CFile::modeReadWrite | CFile::shareExclusive, name, true)) return false;

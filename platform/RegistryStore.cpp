@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -362,6 +363,48 @@ struct Handle {
     Cursor subKeys, values;         // where the last enumeration stood
 };
 
+// What tells a store file changed: the file's and its write-ahead log's
+// identity, size and times, and SQLite's change counter in the header.
+struct FileMark {
+    struct Part {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{}, changed{};
+        bool operator==(const Part& o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    Part file, log;
+    unsigned char counter[4] = {0, 0, 0, 0};
+    bool operator==(const FileMark& o) const
+    {
+        return file == o.file && log == o.log && std::memcmp(counter, o.counter, sizeof counter) == 0;
+    }
+};
+
+FileMark MarkOf(const std::string& file)
+{
+    FileMark m;
+    auto part = [](const std::string& path, FileMark::Part& p) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return;
+        p = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    };
+    part(file, m.file);
+    part(file + "-wal", m.log);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::pread(fd, m.counter, sizeof m.counter, 24) != static_cast<ssize_t>(sizeof m.counter))
+            std::memset(m.counter, 0, sizeof m.counter);
+        ::close(fd);
+    }
+    return m;
+}
+
 struct State {
     bool configured = false;
     std::string folder;
@@ -371,6 +414,8 @@ struct State {
     Handle roots[7];
     std::map<std::uintptr_t, Handle> handles;
     std::uintptr_t next = 0x1000;
+    // Each store file as it stood when this process last found it whole.
+    std::map<std::string, FileMark> whole;
 };
 
 Mutex g_lock;
@@ -446,8 +491,65 @@ DWORD IsFresh(Db& db, bool& fresh)
     return ERROR_SUCCESS;
 }
 
+// FNV-1a of a value's bytes, in 32 bits: the fingerprint of a fold.
+void FoldHash(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(args[0]));
+    const int n = sqlite3_value_bytes(args[0]);
+    std::uint32_t h = 2166136261u;
+    for (int i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    sqlite3_result_int64(context, h);
+}
+
+// The checks that read the whole store, each table and index once: SQLite's
+// quick check of its pages and records; the columns' types as the calls write
+// them (a key whose fold is text, not the blob we write, passes the quick
+// check, and a listing then stops short of what a count gives); and each
+// index against its table, by the count and sums of the columns it holds (a
+// quick check takes an index that no longer matches its table for whole, and
+// reads through it then count one set of values and list another).
+DWORD CheckWhole(Db& db)
+{
+    {
+        Query check(db, "PRAGMA quick_check(1)");
+        const int rc = check.Step();
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        if (check.Bytes(0) != "ok") return ERROR_BADDB;
+    }
+    if (sqlite3_create_function_v2(db.Get(), "velmora_fold_hash", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   FoldHash, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return ERROR_CANTREAD;
+    // Pairs of the same sums, through the table and through an index; the
+    // tables' also count the columns of another type than ours.
+    static const char* const kPairs[][2] = {
+        {"SELECT count(*), sum(id), sum(parent), sum(velmora_fold_hash(fold)), ifnull(sum(typeof(parent) <> 'integer' "
+         "OR typeof(name) <> 'text' OR typeof(fold) <> 'blob'), 0) FROM keys NOT INDEXED",
+         "SELECT count(*), sum(id), sum(parent), sum(velmora_fold_hash(fold)), 0 FROM keys INDEXED BY keys_by_name"},
+        {"SELECT count(*), sum(id), sum(key), sum(velmora_fold_hash(fold)), ifnull(sum(typeof(key) <> 'integer' "
+         "OR typeof(name) <> 'text' OR typeof(fold) <> 'blob' OR typeof(type) <> 'integer' "
+         "OR typeof(data) <> 'blob'), 0) FROM vals NOT INDEXED",
+         "SELECT count(*), sum(id), sum(key), sum(velmora_fold_hash(fold)), 0 FROM vals INDEXED BY vals_by_name"},
+        {"SELECT count(*), sum(id), sum(key) FROM vals NOT INDEXED",
+         "SELECT count(*), sum(id), sum(key) FROM vals INDEXED BY vals_in_order"},
+    };
+    const int columns[] = {5, 5, 3};
+    for (size_t i = 0; i < std::size(kPairs); ++i) {
+        std::vector<std::string> sums[2];
+        for (int side = 0; side < 2; ++side) {
+            Query q(db, kPairs[i][side]);
+            const int rc = q.Step();
+            if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+            for (int c = 0; c < columns[i]; ++c) sums[side].push_back(q.Bytes(c));
+        }
+        if (sums[0] != sums[1]) return ERROR_BADDB;
+    }
+    return ERROR_SUCCESS;
+}
+
 // A fresh database becomes an empty store; any other must be one, whole.
-DWORD Prepare(Db& db, bool create, bool& empty)
+// whole: the store changed since this process last found it whole, so that
+// the checks that read all of it run.
+DWORD Prepare(Db& db, bool create, bool whole, bool& empty)
 {
     empty = false;
     int rc = Run(db, "PRAGMA synchronous = FULL");
@@ -498,13 +600,9 @@ DWORD Prepare(Db& db, bool create, bool& empty)
         if ((rc = q.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
         if (q.Int(0) != static_cast<sqlite3_int64>(statements)) return ERROR_BADDB;
     }
-    // The full check: a quick one takes an index that no longer matches its
-    // table for whole, and reads through it then count one set of values and
-    // list another.
-    Query check(db, "PRAGMA integrity_check(1)");
-    if ((rc = check.Step()) != SQLITE_ROW) return ErrorOf(rc, false);
-    return check.Bytes(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
+    return whole ? CheckWhole(db) : ERROR_SUCCESS;
 }
+
 
 // The open store; null with ERROR_SUCCESS when it does not exist and create
 // is false (it reads as empty).
@@ -531,6 +629,10 @@ DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
     } else if (!S_ISREG(st.st_mode)) {
         return ERROR_BADDB;
     }
+    // Taken before the checks: a change made meanwhile is checked next time.
+    const FileMark mark = MarkOf(file);
+    const auto known = s.whole.find(file);
+    const bool checkWhole = known == s.whole.end() || !(known->second == mark);
     const char* vfs = FaultVfs();
     if (!vfs) return ERROR_CANTOPEN;
     sqlite3* handle = nullptr;
@@ -540,11 +642,13 @@ DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyMs);
     bool empty = false;
-    const DWORD e = Prepare(*db, create, empty);
+    const DWORD e = Prepare(*db, create, checkWhole, empty);
     if (e != ERROR_SUCCESS) {
         if (e == ERROR_BADDB) db->KeepFileOnClose();
+        s.whole.erase(file);
         return e;
     }
+    if (checkWhole) s.whole[file] = mark;
     if (empty) return ERROR_SUCCESS;
     ++s.generation;
     slot = std::move(db);

@@ -1,10 +1,14 @@
 #include "ShareLock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
+#include <unordered_map>
+
+#include "ThreadSafety.h"
 
 // Four regions stand for "reads", "writes", "denies reading" and "denies
 // writing"; an open locks one slot in each region that describes it, then
@@ -58,7 +62,51 @@ off_t RandomSlot()
     return static_cast<off_t>((gen() ^ pid) % static_cast<unsigned long long>(kSlots));
 }
 
+// The files this process holds share-mode locks on, by device and inode, with
+// the number of opens that hold them: a walk that deletes asks here first,
+// so that a file nobody of ours holds costs no lock calls.
+struct FileId {
+    unsigned long long device, inode;
+    bool operator==(const FileId&) const = default;
+};
+struct FileIdHash {
+    size_t operator()(const FileId& id) const { return std::hash<unsigned long long>()(id.inode * 31 + id.device); }
+};
+Mutex g_heldLock;
+std::unordered_map<FileId, int, FileIdHash> g_held GUARDED_BY(g_heldLock);
+
+bool IdOf(int fd, FileId& id)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return true;
+}
+
+void NoteHeld(int fd)
+{
+    FileId id;
+    if (!IdOf(fd, id)) return;
+    MutexLock lock(g_heldLock);
+    ++g_held[id];
+}
+
 }  // namespace
+
+void ReleaseShareModes(int fd)
+{
+    FileId id;
+    if (!IdOf(fd, id)) return;
+    MutexLock lock(g_heldLock);
+    const auto it = g_held.find(id);
+    if (it != g_held.end() && --it->second <= 0) g_held.erase(it);
+}
+
+bool IsShareHeldHere(unsigned long long device, unsigned long long inode)
+{
+    MutexLock lock(g_heldLock);
+    return g_held.count(FileId{device, inode}) != 0;
+}
 
 DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWrite)
 {
@@ -78,7 +126,11 @@ DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyR
         for (int r = 0; r < 4 && locked; ++r) {
             if (!wanted[r]) continue;
             const int got = LockRegion(fd, type, static_cast<Region>(r), slot);
-            if (got < 0) { UnlockAll(fd); return ERROR_SUCCESS; }  // no locks here: nothing to enforce
+            if (got < 0) {  // no locks here: nothing to enforce
+                UnlockAll(fd);
+                NoteHeld(fd);
+                return ERROR_SUCCESS;
+            }
             if (got > 0) { UnlockAll(fd); locked = false; }
         }
     }
@@ -87,7 +139,10 @@ DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyR
     // Two opens racing here may both see the other and both fail; never both succeed.
     const bool conflict = (reads && OthersIn(fd, kDeniesRead) == 1) || (writes && OthersIn(fd, kDeniesWrite) == 1) ||
                           (denyRead && OthersIn(fd, kReads) == 1) || (denyWrite && OthersIn(fd, kWrites) == 1);
-    if (!conflict) return ERROR_SUCCESS;
+    if (!conflict) {
+        NoteHeld(fd);
+        return ERROR_SUCCESS;
+    }
     UnlockAll(fd);
     return ERROR_SHARING_VIOLATION;
 }

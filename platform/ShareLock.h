@@ -17,5 +17,12 @@ VELMORA_EXPORT DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRe
 // the caller knows, without asking the system.
 VELMORA_EXPORT DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyRead, bool denyWrite);
 
+// Gives up the note LockShareModes made of fd's file; called once for each
+// lock taken, before fd closes.
+VELMORA_EXPORT void ReleaseShareModes(int fd);
+// True when an open of this process holds share-mode locks on the file of
+// the device and inode (a cheap look-up: no system call).
+VELMORA_EXPORT bool IsShareHeldHere(unsigned long long device, unsigned long long inode);
+
 // True when an open of any process holds share-mode locks on the Linux file.
 VELMORA_EXPORT bool IsFileHeldOpen(const std::string& linuxPath);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -507,6 +508,68 @@ TEST(CActReport, FirstItemAndScans)
     EXPECT_TRUE(report.IsSameQuestionPart(Rec(12045, T::VideoQuestions, 10)));
     EXPECT_FALSE(report.IsSameQuestionPart(Rec(12045, T::VideoQuestions, 11)));
     EXPECT_FALSE(report.IsSameQuestionPart(Rec(13045, T::VideoQuestions, 3)));
+}
+
+// A file may hold several records of one item in a group: the look-ups by
+// item take the first in record order, however the records then change, and
+// a copy of the report finds its own records.
+TEST(CActReport, RecordsOfOneItemFromAFile)
+{
+    TestFolder dir;
+    dir.Put("ActReprt.dgn", Bytes()
+                                .u32(5)
+                                .u32(1)
+                                .u32(kLesson).u32(1)
+                                .u8(0).u32(3)  // dialogue: item 2 twice, item 3
+                                .rec(kLesson, 0, 2, 0, 100, 0, 0, 0, 0)
+                                .rec(kLesson, 0, 2, 0, 50, 0, 0, 0, 0)
+                                .rec(kLesson, 0, 3, 0, 70, 0, 0, 0, 0)
+                                .u32(0)
+                                .b);
+    CActReport report;
+    ASSERT_TRUE(report.Load(dir.Win()));
+    // The date of what FindRecord gives for an item, 0 for none.
+    auto dateOf = [](const CActReport& r, WORD item) {
+        const CDoneActivity* found = r.FindRecord(kLesson, T::Dialogue, item);
+        return found ? found->m_Date.GetTime() : 0;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        LONGLONG item2, item3;
+    };
+    CActReport::Position pos;
+    const Step steps[] = {
+        {"as loaded: the older of item 2 first", [] {}, 50, 70},
+        {"the first of item 2 updated (won, dated 500)",
+         [&] { report.AddRecord(Rec(kLesson, T::Dialogue, 2, S::WON, CTime(500)), true, false); }, 500, 70},
+        {"the updated one removed: the other of item 2 left", [&] {
+             ASSERT_TRUE(report.GetFirstRecord(kLesson, T::Dialogue, pos));
+             ASSERT_EQ(pos->m_Item, 2);
+             CActReport::Position next;
+             report.RemoveRecord(kLesson, T::Dialogue, pos, next);
+         }, 100, 70},
+        {"the one left updated", [&] { report.AddRecord(Rec(kLesson, T::Dialogue, 2, S::LOST, CTime(600)), true, false); },
+         600, 70},
+        {"item 3 removed", [&] {
+             ASSERT_TRUE(report.GetFirstRecord(kLesson, T::Dialogue, pos));
+             CActReport::Position next;
+             while (pos->m_Item != 3) ASSERT_TRUE(report.GetNextRecord(kLesson, T::Dialogue, pos, pos));
+             report.RemoveRecord(kLesson, T::Dialogue, pos, next);
+         }, 600, 0},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(dateOf(report, 2), step.item2) << step.name;
+        EXPECT_EQ(dateOf(report, 3), step.item3) << step.name;
+        const CActReport copy = report;
+        EXPECT_EQ(dateOf(copy, 2), step.item2) << step.name << ": the copy";
+        const CDoneActivity* mine = copy.FindRecord(kLesson, T::Dialogue, 2);
+        const auto& group = copy.GetRecords().at(kLesson).at(T::Dialogue);
+        bool inCopy = false;
+        for (const CDoneActivity& r : group) inCopy = inCopy || &r == mine;
+        EXPECT_TRUE(inCopy) << step.name << ": the copy's own record";
+    }
 }
 
 TEST(CDiagActTypes, Table)

@@ -2,6 +2,12 @@
 // same folder, for two sizes to show that the cost grows with the folder's
 // size and no faster. Each copy goes to a new target that is removed
 // untimed; the copies are compared byte for byte with the reference's.
+// DeleteTree of a folder of 10,000 small files in 100 sub-folders against
+// `rm -r` of a copy of the same folder, in turns over rounds (the copies made
+// untimed before each round); both must leave nothing. The folders are in
+// TMPDIR (else /tmp): a disk folder is the user's case.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +109,52 @@ void RefCopyTree(benchmark::State& state)
 {
     TimeCopies(state, [](const TestFolder& folder) { return CopyByCp(folder.Linux("src"), folder.Linux("copy")); });
 }
+
+// A tree of 100 folders of 100 files each, made once.
+const TestFolder& DeleteSource()
+{
+    static std::unique_ptr<TestFolder> folder;
+    if (!folder) {
+        folder = std::make_unique<TestFolder>();
+        folder->MakeFolder("src");
+        for (int d = 0; d < 100; ++d) {
+            const std::string sub = "src/D" + std::to_string(d);
+            folder->MakeFolder(sub);
+            for (int i = 0; i < 100; ++i) folder->Put(sub + "/F" + std::to_string(i) + ".dat", std::string(64 + i * 9, 'x'));
+        }
+    }
+    return *folder;
+}
+
+BenchRounds DeleteRounds()
+{
+    const TestFolder& folder = DeleteSource();
+    auto fresh = [&](const char* name) {
+        BENCH_EXPECT(CopyByCp(folder.Linux("src"), folder.Linux(name)), "cp -r makes the tree to delete");
+        ::sync();
+    };
+    return TimeRounds(
+        [&] {
+            fresh("ours");
+            const double s = BenchSeconds([&] { BENCH_EXPECT(DeleteTree(folder.Win("ours"), false), "DeleteTree succeeds"); });
+            BENCH_EXPECT(!fs::exists(folder.Linux("ours")), "DeleteTree leaves nothing");
+            return s;
+        },
+        [&] {
+            fresh("ref");
+            const double s = BenchSeconds([&] {
+                BENCH_EXPECT(std::system(("rm -r " + Quoted(folder.Linux("ref"))).c_str()) == 0, "rm -r succeeds");
+            });
+            BENCH_EXPECT(!fs::exists(folder.Linux("ref")), "rm -r leaves nothing");
+            return s;
+        },
+        5);
+}
+
+const bool kRegistered = [] {
+    RegisterRounds("deletetree/10000", 3, DeleteRounds);
+    return true;
+}();
 
 }  // namespace
 

@@ -1,9 +1,16 @@
 // The registry store beside SQLite used directly, one row a value, in WAL
 // mode with synchronous=FULL: writing one value in a store of 100k values,
-// and reading one in a key of 10k values. Both stores are on disk (in
+// reading one in a key of 10k values, and opening the store of 100k values
+// and reading a first value (ours: the cached connection dropped, the key
+// opened and the value read; SQLite: a connection opened, the value read
+// through a statement prepared for it, the connection closed), in turns over
+// rounds. Our first open in the process checks the whole store; a later open
+// of the unchanged file does not, and the rounds time those. Both stores are on disk (in
 // $TMPDIR, else /tmp); ours is filled through the calls in memory (/dev/shm)
 // first, then copied there.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +259,82 @@ void RefRead(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
 }
+
+// Opens and first reads, 20 a round.
+BenchRounds OpenRounds()
+{
+    Ours& ours = TheOurs();
+    Ref& ref = TheRef();
+    constexpr int kPerRound = 20;
+    // A copy that no other connection holds, in WAL mode as ours: each close is the last, as ours is.
+    const std::string refFile = ref.folder + "/ref-open.db";
+    std::remove(refFile.c_str());
+    BENCH_EXPECT(sqlite3_exec(ref.db, ("VACUUM INTO '" + refFile + "'").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                 "the reference store copied");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(refFile.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto oursOnce = [&] {
+        ResetRegistryStore();
+        HKEY key = nullptr;
+        DWORD type = 0, value = 0;
+        const bool ok = RegOpenKeyEx(HKEY_CURRENT_USER, KeyPath(0).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
+                        ours.Read(key, ValueName(4321), type, value) && value == Initial(0, 4321);
+        if (key) RegCloseKey(key);
+        BENCH_EXPECT(ok, "our open and first read");
+    };
+    auto refOnce = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* read = nullptr;
+        bool ok = sqlite3_open_v2(refFile.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2", -1, &read,
+                                     nullptr) == SQLITE_OK;
+        if (ok) {
+            const std::string name = ValueName(4321);
+            sqlite3_bind_int(read, 1, 0);
+            sqlite3_bind_text(read, 2, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            DWORD value = 0;
+            ok = sqlite3_step(read) == SQLITE_ROW && sqlite3_column_bytes(read, 1) == 4;
+            if (ok) std::memcpy(&value, sqlite3_column_blob(read, 1), 4);
+            ok = ok && value == Initial(0, 4321);
+        }
+        sqlite3_finalize(read);
+        sqlite3_close(db);
+        BENCH_EXPECT(ok, "SQLite's open and first read");
+    };
+    // An open of a store file changed since the last check (here: its time
+    // set anew) checks the whole store, as the first open in a process does.
+    ResetRegistryStore();
+    ::utimensat(AT_FDCWD, (ours.folder + "/user.db").c_str(), nullptr, 0);
+    const double first = BenchSeconds(oursOnce);
+    std::printf("registry: open and read of a changed store (the whole store checked): %.2f ms\n", first * 1e3);
+    auto rounds = TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                       for (int i = 0; i < kPerRound; ++i) oursOnce();
+                   }) /
+                   kPerRound;
+        },
+        [&] {
+            return BenchSeconds([&] {
+                       for (int i = 0; i < kPerRound; ++i) refOnce();
+                   }) /
+                   kPerRound;
+        });
+    std::remove(refFile.c_str());
+    // The handles the other benchmarks use.
+    ours.big = Key(KeyPath(0));
+    ours.write = Key(KeyPath(45));
+    return rounds;
+}
+
+const bool kRegistered = [] {
+    RegisterRounds("registry_open_and_first_read/100k", 2, OpenRounds, benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "CFile.h"
 #include "FileTestSupport.h"
 #include "FolderTree.h"
 
@@ -61,6 +65,99 @@ TEST(FolderTree, ResultsAndLastErrors)
         EXPECT_EQ(d.List(), c.left);
         if (d.Has("t")) {
             EXPECT_EQ(d.List("t"), (std::vector<std::string>{"a", "sub"})) << "the tree is whole";
+        }
+    }
+}
+
+namespace {
+
+// A child process that holds t/sub/b open (sharing nothing but reading and
+// writing) until it goes.
+class OtherProcessHolds {
+public:
+    explicit OtherProcessHolds(const TestFolder& d)
+    {
+        int ready[2], stop[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only the parent's end of each pipe stays open there: its close ends the wait.
+            ::close(ready[0]);
+            ::close(stop[1]);
+            CFile file;
+            const bool open = file.Open(d.Win("t\\sub\\b").c_str(), CFile::modeRead | CFile::shareDenyNone) != FALSE;
+            const char c = open ? '1' : '0';
+            (void)!::write(ready[1], &c, 1);
+            char wait;
+            (void)!::read(stop[0], &wait, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_stop = stop[1];
+        char c = 0;
+        m_holding = ::read(ready[0], &c, 1) == 1 && c == '1';
+        ::close(ready[0]);
+    }
+    ~OtherProcessHolds()
+    {
+        if (m_stop >= 0) ::close(m_stop);
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+    }
+    OtherProcessHolds(const OtherProcessHolds&) = delete;
+    OtherProcessHolds& operator=(const OtherProcessHolds&) = delete;
+    bool Holding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_stop = -1;
+    bool m_holding = false;
+};
+
+}  // namespace
+
+// A delete walk asks only about opens of this process, so that a file none of
+// ours holds costs no lock call: a file another process holds goes (as on a
+// system without share modes), one a CFile of ours holds stops the walk, and
+// one it held and closed goes.
+TEST(FolderTree, DeleteStopsOnlyAtOpensOfThisProcess)
+{
+    struct Case {
+        const char* name;
+        int holder;  // 0 none, 1 a CFile of ours, 2 a CFile of ours closed again, 3 another process
+        BOOL want;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"nothing open", 0, TRUE, {}},
+        {"held by a CFile of this process", 1, FALSE, {"t"}},
+        {"held by a CFile of this process, then closed", 2, TRUE, {}},
+        {"held by another process", 3, TRUE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder d;
+        d.MakeFolder("t");
+        d.MakeFolder("t/sub");
+        d.Put("t/a", "a");
+        d.Put("t/sub/b", "b");
+        std::unique_ptr<CFile> ours;
+        if (c.holder == 1 || c.holder == 2) {
+            ours = std::make_unique<CFile>();
+            ASSERT_TRUE(ours->Open(d.Win("t\\sub\\b").c_str(), CFile::modeRead | CFile::shareDenyNone));
+            if (c.holder == 2) ours->Close();
+        }
+        std::unique_ptr<OtherProcessHolds> other;
+        if (c.holder == 3) {
+            other = std::make_unique<OtherProcessHolds>(d);
+            ASSERT_TRUE(other->Holding());
+        }
+        SetLastError(0);
+        EXPECT_EQ(DeleteFolderTree(d.Win("t").c_str(), false), c.want);
+        EXPECT_EQ(d.List(), c.left);
+        if (!c.want) {
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+            EXPECT_EQ(d.List("t/sub"), std::vector<std::string>{"b"});
         }
     }
 }

@@ -730,6 +730,49 @@ TEST(RegistryStore, DamagedIndexes)
     }
 }
 
+// A column of another type than the calls write is damage as a whole, found
+// when the store is opened: a key whose fold is text passes SQLite's checks,
+// and a listing of its parent then stops short of what a count gives.
+TEST(RegistryStore, DamagedColumnTypes)
+{
+    Sandbox box;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Velmora\\App");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(SetText(key, "v", "value"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ResetRegistryStore();
+    const std::string good = box.Store("user.db");
+    const std::string path = box.Folder().Linux("registry/user.db");
+
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        // Found by fuzzing.
+        {"a key's fold as text", "UPDATE keys SET fold = CAST(fold AS TEXT) WHERE name = 'Velmora'"},
+        {"a value's fold as text", "UPDATE vals SET fold = CAST(fold AS TEXT) WHERE name = 'v'"},
+        {"a key's name as a blob", "UPDATE keys SET name = CAST(name AS BLOB) WHERE name = 'App'"},
+        {"a value's data as text", "UPDATE vals SET data = CAST(data AS TEXT) WHERE name = 'v'"},
+        {"a value's type as text", "UPDATE vals SET type = 'x' WHERE name = 'v'"},
+    };
+    for (const Case& c : cases) {
+        ResetRegistryStore();
+        box.Folder().Put("registry/user.db", good);
+        Patch(path, c.sql);
+        const std::string damaged = box.Store("user.db");
+        ASSERT_NE(damaged, good) << c.name;
+        EXPECT_EQ(SubKeys(HKEY_CURRENT_USER), "<error 1009>") << c.name;
+        HKEY app = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\App", 0, KEY_READ, &app),
+                  static_cast<LSTATUS>(ERROR_BADDB))
+            << c.name;
+        if (app) RegCloseKey(app);
+        ResetRegistryStore();
+        EXPECT_EQ(box.Store("user.db"), damaged) << c.name << ": left as it was";
+    }
+}
+
 TEST(RegistryStore, ChangesOfOtherProcessesAreSeen)
 {
     // Each call reads the store as it stands, however soon after another
