@@ -21,6 +21,7 @@
 #include "ConjugateCommand.h"
 #include "DemoResources.h"
 #include "ExportCommand.h"
+#include "HarnessCommand.h"
 #include "PageCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
@@ -56,6 +57,8 @@ void PrintHelp()
         "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary\n"
+        "  harness [LEARNER] [--replay] [--screenshot FILE]\n"
+        "                  open the trace harness's windows on a learner of the sample course\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -586,6 +589,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "export") PrintExportHelp();
     else if (command == "dict") PrintDictHelp();
     else if (command == "page") PrintPageHelp();
+    else if (command == "harness") PrintHarnessHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -619,6 +623,7 @@ int main(int argc, char** argv)
     if (command == "dict") return Dict(argc, argv);
     if (command == "export") return ExportCommand(argc - 2, argv + 2);
     if (command == "page") return PageCommand(argc - 2, argv + 2);
+    if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }
