@@ -396,6 +396,8 @@ TEST_F(Bench, Exports)
         {"counts, cancelled", 6, false, "out", true, false, "", "", {}},
         {"activities, no such folder", 5, true, "file", false, false, "", "", {cannot("file", "ActReport.txt")}},
         {"counts, no such folder", 6, true, "file", false, false, "", "", {cannot("file", "NbRelExo.txt")}},
+        {"activities, a failed write keeps the old file", 5, true, "out", true, true, "", "",
+         {cannot("out", "ActReport.txt")}},
         {"counts, a failed write keeps the old file", 6, true, "out", true, true, "", "",
          {cannot("out", "NbRelExo.txt")}},
     };
