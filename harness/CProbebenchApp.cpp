@@ -1,5 +1,8 @@
 #include "CProbebenchApp.h"
 
+#include "CDiagnosisInt.h"
+#include "CDiagnosisParmsDlg.h"
+#include "CNotifier.h"
 #include "CProbebenchInt.h"
 #include "CTraceSink.h"
 #include "ProbebenchTemplates.h"
@@ -41,6 +44,20 @@ CProbebenchApp::~CProbebenchApp()
     // Put back what was there unless another sink came meanwhile.
     CTraceSink* const current = SetTraceSink(m_pPreviousSink);
     if (current != m_pSink) (void)SetTraceSink(current);
+}
+
+void CProbebenchApp::EditParameters()
+{
+    CDiagnosisInt* const engine = m_pEngine;
+    CDiagnosisParms* parms = engine ? engine->GetDiagParameters() : nullptr;
+    if (!parms) return;
+    CDiagnosisParmsDlg dialog(parms, nullptr);
+    if (dialog.DoModal() != IDOK || m_pEngine != engine) return;
+    GetNotifier().BeginWaitCursor();
+    const bool updated = engine->UpdateDiagParameters();
+    GetNotifier().EndWaitCursor();
+    // The dialog has said so already when its own save failed.
+    if (!updated && dialog.Saved()) (void)AfxMessageBox("Cannot save the parameters.", MB_OK | MB_ICONERROR);
 }
 
 CProbebenchApp& ProbebenchApp() { return theApp; }

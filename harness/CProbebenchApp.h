@@ -19,6 +19,10 @@ public:
     CProbebenchApp(const CProbebenchApp&) = delete;
     CProbebenchApp& operator=(const CProbebenchApp&) = delete;
 
+    // The parameters dialog over the bound engine's set, run modally; on OK
+    // the engine writes its set. Nothing without a bound engine.
+    void EditParameters();
+
     const CLessonsData* m_pLessonsData = nullptr;
     CDiagnosisInt* m_pEngine = nullptr;
     CDiagnosisNavBar m_NavBar;

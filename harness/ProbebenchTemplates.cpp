@@ -2,6 +2,7 @@
 
 #include "CButton.h"
 #include "CListCtrl.h"
+#include "CNotifier.h"
 
 namespace {
 
@@ -65,6 +66,18 @@ const DialogTemplate kTrace{
     },
 };
 
+const DialogTemplate kParameters{
+    700,
+    "Rerorovid : Parameters",
+    WS_POPUP,
+    {0, 0, 291, 200},
+    {
+        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON, {7, 7, 57, 21}},
+        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON, {59, 7, 109, 21}},
+        {"SysListView32", "", IDC_PARMS_LIST, LVS_REPORT | LVS_EDITLABELS, {7, 31, 284, 193}},
+    },
+};
+
 const DialogTemplate kRelevantCounts{
     200,
     "Rerorovid Context info (only testable competences)",
@@ -80,7 +93,7 @@ const DialogTemplate kRelevantCounts{
 
 const DialogTemplate* ProbebenchTemplate(UINT id)
 {
-    for (const DialogTemplate* t : {&kNavBar, &kExpected, &kUpdates, &kTrace, &kRelevantCounts})
+    for (const DialogTemplate* t : {&kNavBar, &kExpected, &kUpdates, &kTrace, &kRelevantCounts, &kParameters})
         if (t->id == id) return t;
     return nullptr;
 }

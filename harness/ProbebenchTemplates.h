@@ -4,7 +4,8 @@
 #include "CDialog.h"
 
 // Navigation bar 600, expected-profile-updates view 300, profile-updates view
-// 800, trace window 1000, relevant-exercise counts 200. Null for another id.
+// 800, trace window 1000, relevant-exercise counts 200, parameters 700. Null
+// for another id.
 const DialogTemplate* ProbebenchTemplate(UINT id);
 
 // Control ids.
@@ -16,3 +17,6 @@ constexpr UINT IDC_NAV_STUDENT = 611;
 constexpr UINT IDC_NAV_TESTWINDOWS = 613;
 constexpr UINT IDC_NAV_PARAMETERS = 609;
 constexpr UINT IDC_TRACE_LIST = 1001;
+constexpr UINT IDC_PARMS_LIST = 2015;
+constexpr UINT IDC_COUNTS_TEXT = 202;
+constexpr UINT IDC_COUNTS_LIST = 201;

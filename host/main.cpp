@@ -22,6 +22,7 @@
 #include "DemoResources.h"
 #include "ExportCommand.h"
 #include "GrammarCommand.h"
+#include "HarnessCommand.h"
 #include "PageCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
@@ -59,6 +60,8 @@ void PrintHelp()
         "                  look WORD up in a dictd dictionary\n"
         "  grammar PLUGIN CODE TEXT [--thread]\n"
         "                  check TEXT through a grammar corrector plug-in\n"
+        "  harness [LEARNER] [--replay] [--screenshot FILE]\n"
+        "                  open the trace harness's windows on a learner of the sample course\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -590,6 +593,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "dict") PrintDictHelp();
     else if (command == "grammar") PrintGrammarHelp();
     else if (command == "page") PrintPageHelp();
+    else if (command == "harness") PrintHarnessHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -624,6 +628,7 @@ int main(int argc, char** argv)
     if (command == "grammar") return GrammarCommand(argc - 2, argv + 2);
     if (command == "export") return ExportCommand(argc - 2, argv + 2);
     if (command == "page") return PageCommand(argc - 2, argv + 2);
+    if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

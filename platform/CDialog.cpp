@@ -3,6 +3,7 @@
 #include "CButton.h"
 #include "CListBox.h"
 #include "CListCtrl.h"
+#include "CNotifier.h"
 #include "CString.h"
 
 namespace {
@@ -46,13 +47,71 @@ BOOL CDialog::Create(CWnd* parent)
     return m_hWnd ? TRUE : FALSE;
 }
 
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd) return -1;
+    m_modal = true;
+    m_ended = false;
+    m_result = -1;
+    if (!Create(m_parent)) {
+        m_modal = false;
+        return -1;
+    }
+    (void)ShowWindow(SW_SHOW);
+    if (m_hWnd) GetNotifier().RunModal(*this);
+    if (!m_ended) m_result = IDCANCEL;
+    const INT_PTR result = m_result;
+    if (m_hWnd) (void)DestroyWindow();
+    m_modal = false;
+    m_ended = false;
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    if (m_modal) {
+        if (m_ended) return;
+        m_ended = true;
+        m_result = result;
+    }
+    if (m_hWnd) (void)ShowWindow(SW_HIDE);
+}
+
 BOOL CDialog::OnInitDialog() { return TRUE; }
 
 BOOL CDialog::OnCommand(WPARAM, LPARAM) { return FALSE; }
 
+BOOL CDialog::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) return OnInitDialog();
-    if (message == WM_COMMAND && OnCommand(wParam, lParam)) return 0;
+    switch (message) {
+    case WM_INITDIALOG: return OnInitDialog();
+    case WM_COMMAND: {
+        if (OnCommand(wParam, lParam)) return 0;
+        const DWORD w = static_cast<DWORD>(wParam);
+        if (HIWORD(w) != BN_CLICKED) break;
+        if (LOWORD(w) == IDOK) {
+            OnOK();
+            return 0;
+        }
+        if (LOWORD(w) == IDCANCEL) {
+            OnCancel();
+            return 0;
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (OnNotify(wParam, lParam, &result)) return result;
+        break;
+    }
+    case WM_CLOSE: OnCancel(); return 0;
+    default: break;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }

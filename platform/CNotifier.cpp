@@ -55,6 +55,13 @@ bool CNotifier::OpenDocument(const char* path)
     return false;
 }
 
+bool CNotifier::ChooseFolder(CFolderRequest&) { return false; }
+
+UINT CNotifier::TrackPopupMenu(const CMenu&, int, int, CWnd*) { return 0; }
+
+// The run ends at once; DoModal takes a dialog that did not end as cancelled.
+void CNotifier::RunModal(CDialog&) {}
+
 CNotifierCall::~CNotifierCall() { Slot().slot.Release(&m_notifier); }
 
 CNotifierCall GetNotifier()

@@ -59,6 +59,19 @@ struct VELMORA_EXPORT CPrintSetupRequest {
     int resolution = 0;
 };
 
+// A folder chooser: what the caller offers and, on success, the folder chosen.
+// Folders are Windows-style texts.
+struct VELMORA_EXPORT CFolderRequest {
+    CString title;      // text above the folders; empty: none
+    CString root;       // the chooser's top folder; empty: every folder
+    CString selection;  // the folder selected at first; empty: none
+    CString path;       // out: the folder chosen
+};
+
+class CDialog;
+class CMenu;
+class CWnd;
+
 class VELMORA_EXPORT CNotifier {
 public:
     virtual ~CNotifier() = default;
@@ -72,6 +85,14 @@ public:
     // Opens a document (a Windows-style path) with the user's program for
     // its type; true when it was handed over. The default one logs, false.
     virtual bool OpenDocument(const char* path);
+    // True when the user chose a folder; the default one cancels.
+    virtual bool ChooseFolder(CFolderRequest& request);
+    // The command chosen from a pop-up menu shown at (x, y) (screen) for
+    // owner; 0 for none. The default one chooses none.
+    virtual UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner);
+    // Runs a modal dialog, made and shown, until it ends (EndDialog). The
+    // default one returns at once: the dialog is cancelled.
+    virtual void RunModal(CDialog& dialog);
 
     // The answer of the default button of a message box of this type.
     static int DefaultAnswer(UINT type);
@@ -92,6 +113,12 @@ public:
     bool FileDialog(CFileDialogRequest& request) { return m_notifier.FileDialog(request); }
     bool OpenDocument(const char* path) { return m_notifier.OpenDocument(path); }
     bool PrintSetup(CPrintSetupRequest& request) { return m_notifier.PrintSetup(request); }
+    bool ChooseFolder(CFolderRequest& request) { return m_notifier.ChooseFolder(request); }
+    UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner)
+    {
+        return m_notifier.TrackPopupMenu(menu, x, y, owner);
+    }
+    void RunModal(CDialog& dialog) { m_notifier.RunModal(dialog); }
 
 private:
     friend VELMORA_EXPORT CNotifierCall GetNotifier();

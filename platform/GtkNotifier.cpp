@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "CDialog.h"
+#include "CMenu.h"
+#include "GtkDialogView.h"
 #include "GtkThread.h"
 #include "PathMap.h"
 
@@ -146,4 +149,104 @@ bool CGtkNotifier::PrintSetup(CPrintSetupRequest& request)
         gtk_widget_destroy(dialog);
     });
     return chosen;
+}
+
+bool CGtkNotifier::ChooseFolder(CFolderRequest& request)
+{
+    bool chosen = false;
+    RunOnGtkThread([&] {
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new("Browse for Folder", m_parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                        GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+        gtk_file_chooser_set_local_only(chooser, TRUE);
+        // The text above the folders, when there is one.
+        if (!request.title.IsEmpty()) {
+            GtkWidget* text = gtk_label_new(Utf8(request.title).c_str());
+            gtk_label_set_xalign(GTK_LABEL(text), 0);
+            gtk_widget_set_name(text, "folder-title");
+            GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+            gtk_box_pack_start(GTK_BOX(area), text, FALSE, FALSE, 4);
+            gtk_box_reorder_child(GTK_BOX(area), text, 0);
+            gtk_widget_show(text);
+        }
+        if (!request.root.IsEmpty()) {
+            const std::string root = MapPath(request.root);
+            gtk_file_chooser_set_current_folder(chooser, root.c_str());
+            gtk_file_chooser_add_shortcut_folder(chooser, root.c_str(), nullptr);
+        }
+        if (!request.selection.IsEmpty()) {
+            const std::string selection = MapPath(request.selection);
+            if (!selection.empty()) gtk_file_chooser_select_filename(chooser, selection.c_str());
+        }
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+            // Nothing selected: the folder shown.
+            gchar* folder = gtk_file_chooser_get_filename(chooser);
+            if (!folder) folder = gtk_file_chooser_get_current_folder(chooser);
+            if (folder) {
+                request.path = UnmapPath(folder);
+                chosen = !request.path.IsEmpty();
+                g_free(folder);
+            }
+        }
+        gtk_widget_destroy(dialog);
+    });
+    return chosen;
+}
+
+UINT CGtkNotifier::TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner)
+{
+    UINT choice = 0;
+    RunOnGtkThread([&] {
+        struct State {
+            UINT choice = 0;
+            bool done = false;
+        } state;
+        GtkWidget* popup = gtk_menu_new();
+        for (const CMenuEntry& e : menu.GetEntries()) {
+            if (e.flags & MF_SEPARATOR) {
+                gtk_menu_shell_append(GTK_MENU_SHELL(popup), gtk_separator_menu_item_new());
+                continue;
+            }
+            GtkWidget* item = gtk_menu_item_new_with_label(Utf8(e.text).c_str());
+            gtk_widget_set_sensitive(item, !(e.flags & (MF_GRAYED | MF_DISABLED)));
+            g_object_set_data(G_OBJECT(item), "command", GUINT_TO_POINTER(e.id));
+            g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer data) {
+                                 static_cast<State*>(data)->choice =
+                                     GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(it), "command"));
+                             }),
+                             &state);
+            gtk_menu_shell_append(GTK_MENU_SHELL(popup), item);
+        }
+        g_signal_connect(popup, "selection-done",
+                         G_CALLBACK(+[](GtkMenuShell*, gpointer data) { static_cast<State*>(data)->done = true; }), &state);
+        g_signal_connect(popup, "deactivate",
+                         G_CALLBACK(+[](GtkMenuShell*, gpointer data) { static_cast<State*>(data)->done = true; }), &state);
+        gtk_widget_show_all(popup);
+        CGtkDialogView* view = owner ? CGtkDialogView::FromHandle(owner->m_hWnd) : nullptr;
+        GtkWidget* below = view ? view->ControlWithLowerLeft(x, y) : nullptr;
+        GdkEvent* trigger = gtk_get_current_event();
+        if (below && gtk_widget_get_realized(below))
+            gtk_menu_popup_at_widget(GTK_MENU(popup), below, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+        else
+            gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger);
+        if (trigger) gdk_event_free(trigger);
+        if (m_menuShown) m_menuShown(GTK_MENU(popup), menu);
+        while (!state.done) gtk_main_iteration();
+        while (gtk_events_pending()) gtk_main_iteration();
+        choice = state.choice;
+        gtk_widget_destroy(popup);
+    });
+    return choice;
+}
+
+void CGtkNotifier::RunModal(CDialog& dialog)
+{
+    RunOnGtkThread([&] {
+        CGtkDialogView view(dialog, m_parent);
+        gtk_window_set_modal(view.GetWindow(), TRUE);
+        view.Sync();
+        if (m_modalShown) m_modalShown(view);
+        while (!dialog.HasEnded() && IsWindow(view.GetHandle())) gtk_main_iteration();
+    });
 }

@@ -1,5 +1,6 @@
-// The notifier of a GTK 3 program: message boxes, open and save dialogs
-// (GtkFileChooser) and opening documents with the user's default program
+// The notifier of a GTK 3 program: message boxes, open and save dialogs and
+// the folder chooser (GtkFileChooser), pop-up menus, modal dialogs presented
+// by CGtkDialogView, and opening documents with the user's default program
 // (GIO). Everything is shown on the thread that runs GTK's main loop; a call
 // from another thread is run there and waited for, so that loop must keep
 // running meanwhile. Built as a library of its own (platform_gtk), linked
@@ -8,9 +9,13 @@
 
 #include "Export.h"
 
+#include <functional>
+
 #include "CNotifier.h"
 
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkMenu GtkMenu;
+class CGtkDialogView;
 
 class VELMORA_EXPORT CGtkNotifier : public CNotifier {
 public:
@@ -27,6 +32,16 @@ public:
     // GTK's print dialog; the printer must be its "Print to File" one
     // writing PDF (a real printer is not reached: false, logged).
     bool PrintSetup(CPrintSetupRequest& request) override;
+    bool ChooseFolder(CFolderRequest& request) override;
+    // The menu below the owner's control whose lower-left corner is (x, y),
+    // else at the pointer.
+    UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd* owner) override;
+    void RunModal(CDialog& dialog) override;
+
+    // Told of each pop-up menu and modal dialog once it is shown (a script
+    // may then answer it as a user would); none by default.
+    void SetMenuShownHandler(std::function<void(GtkMenu*, const CMenu&)> handler) { m_menuShown = std::move(handler); }
+    void SetModalShownHandler(std::function<void(CGtkDialogView&)> handler) { m_modalShown = std::move(handler); }
 
     // The window that dialogs are placed over; null: none.
     void SetParent(GtkWindow* parent) { m_parent = parent; }
@@ -34,4 +49,6 @@ public:
 private:
     GtkWindow* m_parent = nullptr;
     bool m_owned = false;
+    std::function<void(GtkMenu*, const CMenu&)> m_menuShown;
+    std::function<void(CGtkDialogView&)> m_modalShown;
 };

@@ -663,6 +663,16 @@ HWND GetWindow(HWND window, UINT command)
     return found;
 }
 
+HWND GetTopWindow(HWND window)
+{
+    WindowTable& t = Windows();
+    MutexLock hold(t.lock);
+    if (window && !Find(t, window)) return nullptr;
+    for (const auto& [key, w] : t.windows)
+        if (w.parent == window) return reinterpret_cast<HWND>(key);
+    return nullptr;
+}
+
 HWND GetDlgItem(HWND parent, int id)
 {
     WindowTable& t = Windows();

@@ -41,6 +41,7 @@ struct HWND__;
 using HWND = HWND__*;
 using LONG_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 using ATOM = WORD;
 
 // Errors of this page.
@@ -78,6 +79,13 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 
+// What WM_NOTIFY's lParam points to: the control, its id and the notification.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+
 // The window class a window is made from: its procedure and its name.
 struct WNDCLASS {
     UINT style;
@@ -100,6 +108,7 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
@@ -199,6 +208,8 @@ VELMORA_EXPORT BOOL IsChild(HWND parent, HWND window);
 // GW_HWNDNEXT, GW_HWNDPREV of the window's siblings, GW_CHILD its first
 // child; null when there is none.
 VELMORA_EXPORT HWND GetWindow(HWND window, UINT command);
+// The first child of window; with null, the first top-level window.
+VELMORA_EXPORT HWND GetTopWindow(HWND window);
 // The child window of parent with that id; null when none.
 VELMORA_EXPORT HWND GetDlgItem(HWND parent, int id);
 VELMORA_EXPORT int GetDlgCtrlID(HWND window);

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "CBitmap.h"
 #include "CButton.h"
 #include "CDialog.h"
+#include "CImageList.h"
+#include "CMenu.h"
+#include "CNotifier.h"
 #include "CListBox.h"
 #include "CListCtrl.h"
 
@@ -216,4 +220,272 @@ TEST(CDialog, ListCtrl)
     while (list.DeleteColumn(0)) {
     }
     EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 0);
+}
+
+namespace {
+
+const DialogTemplate kModalSample{
+    710,
+    "Modal",
+    WS_POPUP,
+    {0, 0, 100, 60},
+    {
+        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON, {0, 0, 20, 10}},
+        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON, {20, 0, 40, 10}},
+        {"SysListView32", "", 16, LVS_REPORT | LVS_EDITLABELS, {0, 10, 100, 60}},
+        {"SysListView32", "", 17, LVS_REPORT, {0, 10, 100, 60}},
+    },
+};
+
+// A dialog whose list 16 takes labels that start with a digit.
+class ModalSampleDialog : public CDialog {
+public:
+    ModalSampleDialog() : CDialog(kModalSample) {}
+    std::vector<std::string> asked;  // the texts LVN_ENDLABELEDIT brought ("(null)" for a cancel)
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        for (int id : {16, 17}) {
+            GetControl<CListCtrl>(id)->InsertColumn(0, "Value");
+            GetControl<CListCtrl>(id)->InsertItem(0, "1");
+        }
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
+        if (wParam != 16 || info->hdr.code != LVN_ENDLABELEDIT || info->hdr.idFrom != 16) return FALSE;
+        asked.push_back(info->item.pszText ? info->item.pszText : "(null)");
+        *result = info->item.pszText && info->item.pszText[0] >= '0' && info->item.pszText[0] <= '9';
+        return TRUE;
+    }
+};
+
+// A notifier that runs modal dialogs and answers menus as the test says.
+class ScriptNotifier : public CNotifier {
+public:
+    std::function<void(CDialog&)> modal;
+    UINT menuChoice = 0;
+    std::vector<std::string> menus;  // the entries each menu showed, "id:text" joined by ","
+    POINT menuAt{};
+
+    void RunModal(CDialog& dialog) override
+    {
+        if (modal) modal(dialog);
+    }
+    UINT TrackPopupMenu(const CMenu& menu, int x, int y, CWnd*) override
+    {
+        std::string shown;
+        for (const CMenuEntry& e : menu.GetEntries())
+            shown += (shown.empty() ? "" : ",") + std::to_string(e.id) + ":" + e.text.c_str();
+        menus.push_back(shown);
+        menuAt = POINT{x, y};
+        return menuChoice;
+    }
+};
+
+struct ScriptNotifierScope {
+    explicit ScriptNotifierScope(CNotifier& n) { SetNotifier(&n); }
+    ~ScriptNotifierScope() { SetNotifier(nullptr); }
+};
+
+}  // namespace
+
+// A modal run: the dialog is made and shown while the notifier runs it, ends
+// with what EndDialog, OK, Cancel or WM_CLOSE gave, and is destroyed after;
+// the default notifier cancels it.
+TEST(CDialog, ModalRuns)
+{
+    ScriptNotifier notifier;
+    struct Case {
+        const char* name;
+        bool install;
+        std::function<void(CDialog&)> run;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"the default notifier cancels", false, nullptr, IDCANCEL},
+        {"a run that does not end is cancelled", true, [](CDialog&) {}, IDCANCEL},
+        {"OK", true, [](CDialog& d) { dynamic_cast<CButton*>(d.GetDlgItem(IDOK))->Click(); }, IDOK},
+        {"Cancel", true, [](CDialog& d) { dynamic_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click(); }, IDCANCEL},
+        {"closed", true, [](CDialog& d) { d.SendMessage(WM_CLOSE); }, IDCANCEL},
+        {"EndDialog's value, the first one only", true, [](CDialog& d) {
+             d.EndDialog(7);
+             d.EndDialog(8);
+         }, 7},
+    };
+    for (const Case& c : cases) {
+        ModalSampleDialog dialog;
+        bool shownWhileRun = false, modalWhileRun = false, endedAfter = false;
+        notifier.modal = [&](CDialog& d) {
+            shownWhileRun = d.IsWindowVisible() && &d == &dialog;
+            modalWhileRun = d.IsModal();
+            if (c.run) c.run(d);
+            endedAfter = d.HasEnded();
+        };
+        INT_PTR result = 0;
+        if (c.install) {
+            ScriptNotifierScope scope(notifier);
+            result = dialog.DoModal();
+        } else {
+            result = dialog.DoModal();
+        }
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << c.name;
+        EXPECT_FALSE(dialog.IsModal()) << c.name;
+        if (c.install) {
+            EXPECT_TRUE(shownWhileRun) << c.name;
+            EXPECT_TRUE(modalWhileRun) << c.name;
+        }
+    }
+    // Modeless: ending hides it, and it stays made.
+    ModalSampleDialog modeless;
+    ASSERT_TRUE(modeless.Create());
+    modeless.ShowWindow(SW_SHOW);
+    modeless.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(modeless.IsWindowVisible());
+    EXPECT_TRUE(IsWindow(modeless.m_hWnd));
+    EXPECT_EQ(modeless.DoModal(), -1);  // already made
+}
+
+// Label editing: the parent decides; a cancel or a refusal keeps the label;
+// a list without LVS_EDITLABELS takes no edit. Image indexes follow the rows.
+TEST(CDialog, ListCtrlLabelEditing)
+{
+    ModalSampleDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    CListCtrl& list = *dialog.GetControl<CListCtrl>(16);
+    struct Case {
+        const char* name;
+        int list;
+        int item;
+        const char* text;
+        BOOL taken;
+        const char* label;  // after
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"taken", 16, 0, "42abc", TRUE, "42abc", {"42abc"}},
+        {"refused", 16, 0, "x", FALSE, "42abc", {"x"}},
+        {"cancelled", 16, 0, nullptr, FALSE, "42abc", {"(null)"}},
+        {"no such row: not asked", 16, 3, "5", FALSE, "42abc", {}},
+        {"a list without LVS_EDITLABELS", 17, 0, "5", FALSE, "1", {}},
+    };
+    for (const Case& c : cases) {
+        dialog.asked.clear();
+        CListCtrl& target = *dialog.GetControl<CListCtrl>(c.list);
+        EXPECT_EQ(target.EndLabelEdit(c.item, c.text), c.taken) << c.name;
+        EXPECT_EQ(target.GetItemText(0, 0), CString(c.label)) << c.name;
+        EXPECT_EQ(dialog.asked, c.asked) << c.name;
+    }
+    EXPECT_EQ(list.GetItemImage(0), -1);
+    EXPECT_EQ(list.InsertItem(0, "first", 1), 0);
+    EXPECT_EQ(list.InsertItem(5, "last", 0), 2);
+    EXPECT_EQ((std::vector<int>{list.GetItemImage(0), list.GetItemImage(1), list.GetItemImage(2), list.GetItemImage(3)}),
+              (std::vector<int>{1, -1, 0, -1}));
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemImage(1), 0);
+    EXPECT_GT(list.GetStringWidth("TraceLevel"), list.GetStringWidth("Trace"));
+    EXPECT_EQ(list.GetStringWidth(""), 0);
+    EXPECT_TRUE(list.SetColumnWidth(0, 77));
+    EXPECT_EQ(list.GetColumnWidth(0), 77);
+    EXPECT_FALSE(list.SetColumnWidth(4, 77));
+
+    // The image list: masked pixels are transparent, the others opaque.
+    CImageList images;
+    EXPECT_FALSE(images.Create(0, 12, ILC_MASK, 2, 0));
+    ASSERT_TRUE(images.Create(2, 1, ILC_MASK | ILC_COLOR32, 2, 0));
+    const DWORD pixels[2] = {0x00FFFFFF, 0x000000FF};
+    CBitmap bitmap, wrongSize;
+    ASSERT_TRUE(bitmap.CreateBitmap(2, 1, 1, 32, pixels));
+    ASSERT_TRUE(wrongSize.CreateBitmap(3, 1, 1, 32, nullptr));
+    EXPECT_EQ(images.Add(&bitmap, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(images.Add(&wrongSize, RGB(255, 255, 255)), -1);
+    EXPECT_EQ(images.GetPixels(0), (std::vector<DWORD>{0x00FFFFFF, 0xFF0000FF}));
+    EXPECT_TRUE(images.GetPixels(1).empty());
+    EXPECT_EQ(list.SetImageList(&images, LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &images);
+}
+
+// A pop-up menu: the notifier sees its entries and the corner; with
+// TPM_RETURNCMD the choice comes back, else it reaches the owner; a choice
+// that is no enabled entry counts as none.
+TEST(CDialog, PopupMenus)
+{
+    ScriptNotifier notifier;
+    ScriptNotifierScope scope(notifier);
+    CMenu unmade;
+    EXPECT_FALSE(unmade.AppendMenu(MF_STRING, 1, "x"));
+    EXPECT_EQ(unmade.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), 0u);
+    EXPECT_TRUE(notifier.menus.empty());
+
+    std::vector<UINT> commands;
+    CWnd owner;
+    owner.SetHandler([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_COMMAND) commands.push_back(LOWORD(static_cast<DWORD>(wParam)));
+        return 0;
+    });
+    struct Case {
+        const char* name;
+        UINT choice;
+        UINT flags;
+        UINT answer;
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"returned", 2, TPM_RETURNCMD, 2, {}},
+        {"none", 0, TPM_RETURNCMD, 0, {}},
+        {"not an entry", 9, TPM_RETURNCMD, 0, {}},
+        {"a grayed entry", 3, TPM_RETURNCMD, 0, {}},
+        {"sent to the owner", 1, 0, TRUE, {1}},
+        {"not sent with TPM_NONOTIFY", 1, TPM_NONOTIFY, TRUE, {}},
+        {"nothing sent for none", 0, 0, FALSE, {}},
+    };
+    for (const Case& c : cases) {
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        EXPECT_FALSE(menu.CreatePopupMenu());
+        menu.AppendMenu(MF_STRING, 1, "One");
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, 2, "Two");
+        menu.AppendMenu(MF_STRING | MF_GRAYED, 3, "Three");
+        EXPECT_EQ(menu.GetMenuItemCount(), 4);
+        EXPECT_EQ(menu.GetMenuItemID(1), 0u);
+        commands.clear();
+        notifier.menus.clear();
+        notifier.menuChoice = c.choice;
+        EXPECT_EQ(menu.TrackPopupMenu(c.flags, 12, 34, &owner), c.answer) << c.name;
+        EXPECT_EQ(commands, c.commands) << c.name;
+        EXPECT_EQ(notifier.menus, (std::vector<std::string>{"1:One,0:,2:Two,3:Three"})) << c.name;
+        EXPECT_EQ(notifier.menuAt.x, 12) << c.name;
+        EXPECT_EQ(notifier.menuAt.y, 34) << c.name;
+        EXPECT_TRUE(menu.DestroyMenu());
+        EXPECT_EQ(menu.GetMenuItemCount(), -1);
+    }
+}
+
+// The folder chooser of the default notifier cancels.
+TEST(CDialog, DefaultFolderChooserCancels)
+{
+    CFolderRequest request;
+    request.title = "t";
+    EXPECT_FALSE(GetNotifier().ChooseFolder(request));
+    EXPECT_TRUE(request.path.IsEmpty());
+}
+
+// GetTopWindow: a window's first child; with null, a top-level window; a
+// stale handle has none.
+TEST(CDialog, TopWindow)
+{
+    ModalSampleDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(GetTopWindow(dialog.m_hWnd), dialog.GetDlgItem(IDOK)->m_hWnd);
+    EXPECT_EQ(GetTopWindow(dialog.GetDlgItem(IDOK)->m_hWnd), nullptr);
+    const HWND top = GetTopWindow(nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(GetParent(top), nullptr);
+    const HWND gone = dialog.m_hWnd;
+    dialog.DestroyWindow();
+    EXPECT_EQ(GetTopWindow(gone), nullptr);
 }

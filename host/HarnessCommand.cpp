@@ -1,0 +1,475 @@
+#include "HarnessCommand.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "CArray.h"
+#include "CButton.h"
+#include "CDestination.h"
+#include "CDiagnosisInt.h"
+#include "CDiagnosisParms.h"
+#include "CDialog.h"
+#include "CFile.h"
+#include "CGoal.h"
+#include "CListBox.h"
+#include "CListCtrl.h"
+#include "CMenu.h"
+#include "CProbebenchInt.h"
+#include "CVelmoraParms.h"
+#include "Coursebase.h"
+#include "Evt.h"
+#include "FailureCause.h"
+#include "FileSystem.h"
+#include "FolderTree.h"
+#include "GtkDialogView.h"
+#include "GtkNotifier.h"
+#include "PathMap.h"
+#include "Process.h"
+#include "SystemFolders.h"
+#include "VelmoraKeys.h"
+
+namespace {
+
+constexpr DWORD kDiscipline = 1;
+// The harness's windows by template: the bar, the two views, the trace
+// window, the relevant-exercise counts, the parameters dialog.
+constexpr UINT kBar = 600, kExpected = 300, kUpdates = 800, kTrace = 1000, kCounts = 200, kParameters = 700;
+
+int Fail(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost: %s\n", what.c_str());
+    return 1;
+}
+
+int Usage(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost harness: %s (see coursehost harness --help)\n", what.c_str());
+    return 2;
+}
+
+int FailBecause(const std::string& what)
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return Fail(what);
+    std::string file = cause.file.IsEmpty() ? std::string() : MapPath(cause.file.c_str());
+    return Fail(what + ": " + (file.empty() ? std::string() : file + ": ") + cause.reason.c_str());
+}
+
+// A scratch folder of the user's temporary folder, removed at the end.
+struct Scratch {
+    Scratch()
+    {
+        path.Format("%sharness-%lu\\", GetTempFolder().c_str(), static_cast<unsigned long>(GetCurrentProcessId()));
+        DeleteFolderTree(path.c_str(), true);
+        made = CreateDirectory(path.c_str(), nullptr) != FALSE;
+    }
+    ~Scratch() { DeleteFolderTree(path.c_str(), true); }
+    CString path;
+    bool made = false;
+};
+
+struct CourseClose {
+    ~CourseClose() { cgClose(); }
+};
+
+// A caption on one line, UTF-8.
+std::string Printable(const CString& text)
+{
+    std::string out = PathTextToUtf8(text.c_str());
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return out;
+}
+
+// Runs GTK's loop for about ms milliseconds.
+void Pump(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(2000);
+    }
+}
+
+// The recorded activity of the learner, analysed, between two choices.
+std::string Replay(CDiagnosisInt& engine, const CString& learner)
+{
+    engine.GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
+    engine.GetGoal()->AddSemFam(10000);
+    if (!engine.UpdateGoal()) return "cannot save the learner's goal";
+    const auto choose = [&](const char* label) {
+        CVelmoraParms settings;
+        settings.Init(VelmoraKeys, false, "");
+        CDestination destination;
+        bool reached = false;
+        const bool chosen = engine.GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
+                                                   &settings, &reached);
+        std::printf("%s: %s\n", label, chosen ? destination.Format().c_str() : "(none)");
+    };
+    choose("first choice");
+    CFile file;
+    if (!file.Open((learner + "Activity.evt").c_str(), CFile::modeRead))
+        return MapPath((learner + "Activity.evt").c_str()) + ": no recorded activity";
+    std::string text(static_cast<size_t>(file.GetLength()), '\0');
+    text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
+    file.Close();
+    CArray<Evt::Base*, Evt::Base*> events;
+    const char* cursor = text.c_str();
+    while (*cursor) {
+        Evt::Base* event = Evt::Base::ReadFromText(&cursor);
+        if (!event) break;
+        events.Add(event);
+    }
+    const bool analysed = engine.AnalyzeActivityEvents(events);
+    for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
+    if (!analysed) return "cannot save the learner after the activity";
+    std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
+    choose("second choice");
+    return {};
+}
+
+// The walk of --screenshot: what each window shows against its model.
+class Walk {
+public:
+    Walk(CGtkDialogPresenter& presenter, CGtkNotifier& notifier) : m_presenter(presenter), m_notifier(notifier) {}
+
+    int failures = 0;
+
+    void Settle()
+    {
+        Pump(150);
+        m_presenter.Refresh();
+        CGtkDialogView::SyncAll();
+        Pump(150);
+    }
+
+    CGtkDialogView* View(UINT id)
+    {
+        CGtkDialogView* view = m_presenter.ViewOf(id);
+        if (!view) Mismatch(id, "no window", "a dialog");
+        return view;
+    }
+
+    void Mismatch(UINT id, const std::string& shown, const std::string& model)
+    {
+        std::fprintf(stderr, "coursehost harness: window %u shows %s, its model %s\n", id, shown.c_str(), model.c_str());
+        ++failures;
+    }
+
+    // Caption, shown state, button states and list rows against the model.
+    void Check(UINT id, bool visible)
+    {
+        CGtkDialogView* view = View(id);
+        if (!view) return;
+        CDialog& model = view->GetDialog();
+        CString caption;
+        model.GetWindowText(caption);
+        if (view->ShownTitle() != caption) Mismatch(id, view->ShownTitle().c_str(), caption.c_str());
+        if (view->ShownVisible() != visible || (model.IsWindowVisible() != FALSE) != visible)
+            Mismatch(id, view->ShownVisible() ? "shown" : "hidden", visible ? "shown" : "hidden");
+        std::string buttons, lists;
+        for (HWND h = GetTopWindow(model.m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            const int control = GetDlgCtrlID(h);
+            CWnd* wnd = CWnd::FromHandle(h);
+            if (dynamic_cast<CButton*>(wnd)) {
+                const bool enabled = wnd->IsWindowEnabled() != FALSE;
+                if (view->ShownSensitive(control) != enabled)
+                    Mismatch(id, "button " + std::to_string(control) + (view->ShownSensitive(control) ? " enabled" : " disabled"),
+                             enabled ? "enabled" : "disabled");
+                buttons += enabled ? "e" : "-";
+            } else if (auto* list = dynamic_cast<CListCtrl*>(wnd)) {
+                CheckCount(id, *view, control, list->GetItemCount());
+                for (int r = 0; r < list->GetItemCount(); ++r)
+                    if (view->ShownCell(control, r, 0) != list->GetItemText(r, 0))
+                        Mismatch(id, std::string("row ") + std::to_string(r) + " " + view->ShownCell(control, r, 0).c_str(),
+                                 list->GetItemText(r, 0).c_str());
+                lists += " " + std::to_string(list->GetItemCount()) + " row(s)";
+            } else if (auto* box = dynamic_cast<CListBox*>(wnd)) {
+                CheckCount(id, *view, control, box->GetCount());
+                lists += " " + std::to_string(box->GetCount()) + " line(s)";
+            }
+        }
+        std::printf("window %u \"%s\" %s%s%s\n", id, Printable(caption).c_str(),
+                    visible ? "shown" : "hidden", buttons.empty() ? "" : (" buttons " + buttons).c_str(), lists.c_str());
+    }
+
+    void CheckCount(UINT id, CGtkDialogView& view, int control, int count)
+    {
+        if (view.ShownRowCount(control) != count)
+            Mismatch(id, std::to_string(view.ShownRowCount(control)) + " rows in " + std::to_string(control),
+                     std::to_string(count));
+    }
+
+    // Clicks a bar button in the window and, when its menu comes, chooses command.
+    void ChooseFromBar(UINT button, UINT command)
+    {
+        CGtkDialogView* bar = View(kBar);
+        if (!bar) return;
+        m_notifier.SetMenuShownHandler([command](GtkMenu* menu, const CMenu&) {
+            struct Choice {
+                GtkMenu* menu;
+                UINT command;
+            };
+            g_timeout_add(100, +[](gpointer data) -> gboolean {
+                auto* c = static_cast<Choice*>(data);
+                GList* items = gtk_container_get_children(GTK_CONTAINER(c->menu));
+                for (GList* it = items; it; it = it->next)
+                    if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(it->data), "command")) == c->command)
+                        gtk_menu_shell_activate_item(GTK_MENU_SHELL(c->menu), GTK_WIDGET(it->data), TRUE);
+                g_list_free(items);
+                delete c;
+                return G_SOURCE_REMOVE;
+            }, new Choice{menu, command});
+        });
+        gtk_button_clicked(GTK_BUTTON(bar->GetControlWidget(static_cast<int>(button))));
+        m_notifier.SetMenuShownHandler(nullptr);
+        Settle();
+    }
+
+    // The parameters dialog from its button: its rows checked, then Cancel.
+    void Parameters()
+    {
+        CGtkDialogView* bar = View(kBar);
+        if (!bar) return;
+        bool seen = false;
+        m_notifier.SetModalShownHandler([&](CGtkDialogView& view) {
+            seen = true;
+            Pump(200);
+            CString caption;
+            view.GetDialog().GetWindowText(caption);
+            if (view.ShownTitle() != caption) Mismatch(kParameters, view.ShownTitle().c_str(), caption.c_str());
+            auto* list = view.GetDialog().GetControl<CListCtrl>(2015);
+            if (!list) {
+                Mismatch(kParameters, "no list", "list 2015");
+            } else {
+                CheckCount(kParameters, view, 2015, list->GetItemCount());
+                for (int r = 0; r < list->GetItemCount(); ++r) {
+                    if (view.ShownCell(2015, r, 0) != list->GetItemText(r, 0) ||
+                        view.ShownCell(2015, r, 1) != list->GetItemText(r, 1))
+                        Mismatch(kParameters, std::string("row ") + view.ShownCell(2015, r, 1).c_str(),
+                                 list->GetItemText(r, 1).c_str());
+                    if (view.ShownImage(2015, r) != (list->GetItemImage(r) == 0 || list->GetItemImage(r) == 1))
+                        Mismatch(kParameters, std::string("the image of row ") + std::to_string(r), "its kind's");
+                }
+                std::printf("window %u \"%s\" shown, %d row(s), %s = %s; cancelled\n", kParameters,
+                            Printable(caption).c_str(), list->GetItemCount(),
+                            view.ShownCell(2015, CDiagnosisParms::TraceLevel, 1).c_str(),
+                            view.ShownCell(2015, CDiagnosisParms::TraceLevel, 0).c_str());
+            }
+            if (!m_screenshot.empty()) Shoot(m_screenshot + ".parameters.png");
+            gtk_button_clicked(GTK_BUTTON(view.GetControlWidget(IDCANCEL)));
+        });
+        gtk_button_clicked(GTK_BUTTON(bar->GetControlWidget(609)));
+        m_notifier.SetModalShownHandler(nullptr);
+        if (!seen) Mismatch(kParameters, "no dialog", "a modal run");
+        Settle();
+    }
+
+    // The whole screen as a PNG.
+    bool Shoot(const std::string& file)
+    {
+        GdkWindow* root = gdk_get_default_root_window();
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+        GError* error = nullptr;
+        const bool saved = shot && gdk_pixbuf_save(shot, file.c_str(), "png", &error, nullptr);
+        if (!saved) {
+            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", file.c_str(), error ? error->message : "no picture");
+            ++failures;
+        }
+        if (error) g_error_free(error);
+        if (shot) g_object_unref(shot);
+        return saved;
+    }
+
+    std::string m_screenshot;
+
+private:
+    CGtkDialogPresenter& m_presenter;
+    CGtkNotifier& m_notifier;
+};
+
+// Places the windows side by side: the bar on top, the four others below.
+void Arrange()
+{
+    const struct {
+        UINT id;
+        int x, y;
+    } places[] = {{kBar, 0, 0}, {kExpected, 0, 22}, {kUpdates, 330, 22}, {kTrace, 0, 270}, {kCounts, 380, 270}};
+    for (HWND h = GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        for (const auto& p : places)
+            if (GetDlgCtrlID(h) == static_cast<int>(p.id)) {
+                RECT r{};
+                ::GetWindowRect(h, &r);
+                ::MoveWindow(h, p.x, p.y, r.right - r.left, r.bottom - r.top, FALSE);
+                if (p.id == kBar)
+                    if (HWND counts = ::GetDlgItem(h, static_cast<int>(kCounts))) {
+                        ::GetWindowRect(counts, &r);
+                        // A pop-up of the bar: placed from the bar's corner.
+                        ::MoveWindow(counts, 380, 270, r.right - r.left, r.bottom - r.top, FALSE);
+                    }
+            }
+}
+
+}  // namespace
+
+void PrintHarnessHelp()
+{
+    std::printf(
+        "usage: coursehost harness [LEARNER] [--replay] [--screenshot FILE]\n"
+        "\n"
+        "Opens the trace harness on a learner of the sample course (examples/course), as\n"
+        "the host application does: the navigation bar, and from its buttons the trace\n"
+        "window, the profile-update views, the relevant-exercise counts, the exports and\n"
+        "the parameters dialog. LEARNER is a learner's folder (default: a scratch copy of\n"
+        "examples/learner). Closing the bar ends it. It needs a display.\n"
+        "\n"
+        "  --replay           runs the learner's recorded activity (Activity.evt) between\n"
+        "                     two choices of the next activity, the harness's lists and\n"
+        "                     trace switched on, so that the windows fill\n"
+        "  --screenshot FILE  walks the test-window menu's first four commands and the\n"
+        "                     parameters dialog (cancelled) as a user would, checks that\n"
+        "                     each window shows what its model holds, saves the screen as\n"
+        "                     a PNG image in FILE and closes the bar\n"
+        "\n"
+        "exit status: 0 the bar was closed; 1 no display, or a step failed (the reason on\n"
+        "standard error); 2 bad usage.\n");
+}
+
+int HarnessCommand(int argc, char** argv)
+{
+    const char* learnerArg = nullptr;
+    const char* screenshot = nullptr;
+    bool replay = false;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintHarnessHelp();
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--replay")) {
+            replay = true;
+        } else if (!std::strcmp(argv[i], "--screenshot")) {
+            if (i + 1 >= argc) return Usage("--screenshot needs a FILE");
+            screenshot = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            return Usage(std::string("unknown option ") + argv[i]);
+        } else if (learnerArg) {
+            return Usage(std::string("one LEARNER only, not also ") + argv[i]);
+        } else {
+            learnerArg = argv[i];
+        }
+    }
+    if (!gtk_init_check(nullptr, nullptr))
+        return Fail("no display to show the harness on (set DISPLAY, or run under xvfb-run)");
+
+    const std::string sample = "examples";
+    for (const char* part : {"/course/Content.ini", "/learner/Diag"})
+        if (!PathFileExists((sample + part).c_str()))
+            return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
+    Scratch scratch;
+    if (!scratch.made || !CopyFolderTree(sample.c_str(), scratch.path.c_str()))
+        return Fail("cannot copy " + sample + " to a scratch folder");
+    const CString course = scratch.path + "course\\";
+    CString learner = scratch.path + "learner\\";
+    if (learnerArg) {
+        std::string given = learnerArg;
+        while (given.size() > 1 && given.back() == '/') given.pop_back();
+        if (!PathFileExists(given.c_str())) return Fail("no learner folder " + given);
+        learner = UnmapPath(given) + "\\";
+        if (learner == "\\") return Fail("the learner folder " + given + " lies on no drive");
+    }
+
+    CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
+    ClearFailureCause();
+    if (!cgGetDisciplines(course, &disciplines)) return FailBecause("cannot list the disciplines of the sample course");
+    const CDisciplineInfo* info = disciplines.Find(kDiscipline);
+    if (!info) return Fail("the sample course lists no discipline 1 (damaged?)");
+    const BYTE language = static_cast<BYTE>(info->m_dwParam);
+    CourseClose close;
+    if (!cgOpen_Database(course, 0)) return FailBecause("cannot open the sample course with its database");
+    if (!cgOpenDiagData(kDiscipline, 0, 0)) return FailBecause("cannot load the lesson and testable data");
+    CDisciplineKey key;
+    key.m_dwDisciplineId = kDiscipline;
+    CLessonsData* lessons = cgGetDiagLessonsData(&key);
+    CTestableData* testable = cgGetDiagTestableData(&key);
+    if (!lessons || !testable) return Fail("the gateway lends no objects for discipline 1");
+
+    CProbebenchInt harness;
+    CDiagnosisInt* engine = CDiagnosisInt::NewDiagnosis();
+    struct EngineDelete {
+        CDiagnosisInt* engine;
+        ~EngineDelete() { CDiagnosisInt::DeleteDiagnosis(engine); }
+    } engineDelete{engine};
+    ClearFailureCause();
+    if (!engine->Load(learner, language, language, 2, testable, lessons, &harness))
+        return FailBecause("cannot load the learner");
+    std::printf("learner: %s\n", MapPath(learner.c_str()).c_str());
+
+    int rc = 0;
+    CGtkNotifier notifier;
+    SetNotifier(&notifier);
+    {
+        CProbebenchInt::CreateWindows();
+        CProbebenchInt::NewTestInstance(engine, learner);
+        CProbebenchInt::SetLessonsData(lessons);
+        CProbebenchInt::UpdateNavBarButtons(false);
+        Arrange();
+        CProbebenchInt::Activate(true);
+
+        CGtkDialogPresenter presenter;
+        presenter.Refresh();
+        bool closed = false;
+        CGtkDialogView* bar = presenter.ViewOf(kBar);
+        if (bar) bar->SetCloseHandler([&closed] { closed = true; });
+        else rc = Fail("the navigation bar was not made");
+        if (bar) notifier.SetParent(bar->GetWindow());
+
+        if (!rc && replay) {
+            CDiagnosisParms* parms = engine->GetDiagParameters();
+            // In memory only: the lists and the trace for the replay.
+            parms->SetVal(CDiagnosisParms::LastWorkListActive, 1, false);
+            parms->SetVal(CDiagnosisParms::ExpectedWorkListActive, 1, false);
+            parms->SetVal(CDiagnosisParms::TraceLevel, 2, false);
+            Pump(100);
+            ClearFailureCause();
+            const std::string failed = Replay(*engine, learner);
+            if (!failed.empty()) rc = FailBecause(failed);
+        }
+        if (!rc && screenshot) {
+            Walk walk(presenter, notifier);
+            walk.m_screenshot = screenshot;
+            walk.Settle();
+            walk.Check(kBar, true);
+            const UINT windows[] = {kExpected, kUpdates, kTrace, kCounts};
+            for (UINT command = 1; command <= 4; ++command) {
+                walk.ChooseFromBar(613, command);
+                walk.Check(windows[command - 1], true);
+            }
+            walk.Parameters();
+            walk.Check(kBar, true);
+            if (walk.Shoot(screenshot)) std::printf("screenshot: %s\n", screenshot);
+            if (walk.failures) rc = 1;
+            // The user closes the bar.
+            if (CGtkDialogView* shown = presenter.ViewOf(kBar)) gtk_window_close(shown->GetWindow());
+            Pump(100);
+        }
+        while (!rc && !closed) {
+            gtk_main_iteration();
+            presenter.Refresh();
+        }
+        notifier.SetParent(nullptr);
+        CProbebenchInt::DeleteTestInstance(engine);
+        CProbebenchInt::SetLessonsData(nullptr);
+        CProbebenchInt::DestroyWindows();
+        presenter.Clear();
+    }
+    SetNotifier(nullptr);
+    if (!rc) std::printf("closed\n");
+    return rc;
+}
