@@ -156,6 +156,8 @@ public:
     virtual void OnRecordedBuffer(const BYTE* samples, DWORD byteCount);
     // A history entry for waveFile, which becomes the position.
     void AddHistoryEntry(const CString& waveFile);
+    // Cuts path to its voiced part (2 % kept each side); BufferIn gets the samples.
+    void RemovePrePostVoice(const CString& path);
     // The player's completion: EndOfDiffusion to every client.
     static void OnEndOfDiffusion(void* reco);
     // Destruction's step 3: recorder, recording file, player, playback data.

@@ -497,3 +497,14 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
     for (int i = 0; i < length; ++i) points[i] = ScaleTo(static_cast<int>(p[i]), top, height);
     return true;
 }
+
+bool TrimmedRange(int start, int end, DWORD count, DWORD* first, DWORD* length)
+{
+    if (start == end || !first || !length) return false;
+    start = start < 200 ? 0 : start - 200;
+    end = end > 9799 ? 9999 : end + 200;
+    if (end < start) return false;
+    *first = static_cast<DWORD>(static_cast<unsigned long long>(start) * count / 10000);
+    *length = static_cast<DWORD>(static_cast<unsigned long long>(end - start) * count / 10000);
+    return true;
+}

@@ -67,3 +67,8 @@ private:
     int m_lastVoiced = -1;
     int m_scaleHeight = 0;
 };
+
+// The cut of a recording of count samples whose voiced part runs from start
+// to end (ten-thousandths), widened by 200 on each side: first sample and
+// length; false when start = end (nothing voiced).
+[[nodiscard]] bool TrimmedRange(int start, int end, DWORD count, DWORD* first, DWORD* length);
