@@ -49,5 +49,7 @@ void CReco::RemovePrePostVoice(const CString& path)
     delete[] m_BufferIn;
     m_BufferIn = copy.release();
     _BufferInLength = static_cast<LONG>(length);
+    m_BufferInFile = path;
+    m_BufferInRate = format.nSamplesPerSec;
     RECO_TRACE('M', "<--- RemovePrePostVoice OK");
 }

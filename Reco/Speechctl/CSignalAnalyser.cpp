@@ -101,8 +101,10 @@ void CSignalAnalyser::DesignButterworth(double fp, double gp, double fs, double 
         n = std::log(k) / std::log((ws / wp) * (ws / wp));
         wc = wp * std::pow(h, 1.0 / (2.0 * n));
     }
-    if (order) *order = static_cast<int>(n) + 1;
-    if (cutoff) *cutoff = std::atan(wc / 2.0) * 0.31830987;
+    // Edges past half the rate give no design: the least filter instead.
+    const bool sound = std::isfinite(n) && n >= 0.0 && n < 64.0 && std::isfinite(wc);
+    if (order) *order = sound ? static_cast<int>(n) + 1 : 1;
+    if (cutoff) *cutoff = sound ? std::atan(wc / 2.0) * 0.31830987 : 0.25;
 }
 
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
@@ -155,7 +157,7 @@ void CSignalAnalyser::Filter(double passHz, double stopHz, LONG count, int* samp
     ApplyButterworth(order, cutoff, passHz > stopHz ? HighPass : LowPass, count, in.data(), out.data());
     int* target = output ? output : samples;
     for (LONG i = 0; i < count; ++i) {
-        const double v = std::clamp(out[i], -2147483647.0, 2147483647.0);
+        const double v = std::isnan(out[i]) ? 0.0 : std::clamp(out[i], -2147483647.0, 2147483647.0);
         target[i] = static_cast<int>(v);  // towards zero
     }
 }
