@@ -2,8 +2,13 @@
 // the voicing of signals made here, and the curves of flat recordings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -289,4 +294,67 @@ TEST(SignalAnalyser, PitchFollowsTheTone)
     EXPECT_GT(high, low);
     EXPECT_EQ(f0[0], 0);
     EXPECT_EQ(f0[29], 0);
+}
+
+namespace {
+
+// The samples of "aaaa" spoken by espeak-ng with pitch (0..99), resampled
+// by sox to 11025 Hz; empty when either fails.
+std::vector<short> Spoken(const TestFolder& folder, int pitch, int* rate)
+{
+    const std::string path = folder.Linux("spoken" + std::to_string(pitch) + ".wav");
+    const std::string command = "espeak-ng -p " + std::to_string(pitch) + " -s 60 --stdout aaaa | sox -t wav - -r 11025 " + path;
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<short> samples;
+    if (bytes.size() < 44) return samples;
+    std::memcpy(rate, bytes.data() + 24, 4);
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const size_t n = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            samples.resize(n);
+            std::memcpy(samples.data(), bytes.data() + at + 8, n * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+}  // namespace
+
+// Two sustained vowels, low then high pitch, a pause between: the curve
+// rises. The pitch window resolves harmonics from about 100 Hz, hence
+// espeak-ng's pitches 75 and 99. Fails when espeak-ng or sox is missing.
+TEST(SignalAnalyser, PitchOfSpokenVowelsRises)
+{
+    TestFolder folder;
+    int rate = 0, rateHigh = 0;
+    const auto low = Spoken(folder, 75, &rate);
+    const auto high = Spoken(folder, 99, &rateHigh);
+    ASSERT_FALSE(low.empty()) << "espeak-ng needed";
+    ASSERT_FALSE(high.empty()) << "espeak-ng needed";
+    ASSERT_EQ(rate, rateHigh);
+    std::vector<short> s(low);
+    s.insert(s.end(), static_cast<size_t>(rate / 3), 0);
+    const size_t middle = s.size();
+    s.insert(s.end(), high.begin(), high.end());
+    CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()));
+    const int length = 100;
+    std::vector<BYTE> f0(length, 0);
+    ASSERT_TRUE(a.GetF0(f0.data(), length, 100));
+    const int split = static_cast<int>(static_cast<double>(middle) * length / s.size());
+    double lowSum = 0, highSum = 0;
+    int lowCount = 0, highCount = 0;
+    for (int i = 0; i < length; ++i) {
+        if (f0[i] == 0) continue;
+        if (i < split) lowSum += f0[i], ++lowCount;
+        else highSum += f0[i], ++highCount;
+    }
+    ASSERT_GT(lowCount, 0);
+    ASSERT_GT(highCount, 0);
+    EXPECT_GT(highSum / highCount, lowSum / lowCount);
 }
