@@ -1281,10 +1281,6 @@ HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16st
 {
     return NotRun(mot);
 }
-HRESULT CReco::GetWaveBuffer(LONG, LONG, std::u16string* wave) { return NotRun(wave); }
-HRESULT CReco::GetF0Buffer(LONG, LONG, std::u16string* f0) { return NotRun(f0); }
-HRESULT CReco::GetWaveBufferFrom(const std::u16string&, LONG, LONG, std::u16string* wave) { return NotRun(wave); }
-HRESULT CReco::GetF0BufferFrom(const std::u16string&, LONG, LONG, std::u16string* f0) { return NotRun(f0); }
 HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
 HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
 HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }

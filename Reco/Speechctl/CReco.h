@@ -156,6 +156,14 @@ public:
     virtual void OnRecordedBuffer(const BYTE* samples, DWORD byteCount);
     // A history entry for waveFile, which becomes the position.
     void AddHistoryEntry(const CString& waveFile);
+    // Cuts path to its voiced part (2 % kept each side); BufferIn gets the samples.
+    void RemovePrePostVoice(const CString& path);
+    // The normalised samples of path (owned by the caller), their count and rate; null when none.
+    BYTE* ComputeBufferIn(const CString& path, LONG* count, DWORD* rate = nullptr);
+    // The display text of kind 0 (waveform) or 1 (pitch) of samples at rate.
+    bool ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LONG length, LONG height, CString& text, LONG kind);
+    HRESULT DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG kind);
+    HRESULT DisplayBufferFrom(const std::u16string& filename, LONG length, LONG height, std::u16string* out, LONG kind);
     // The player's completion: EndOfDiffusion to every client.
     static void OnEndOfDiffusion(void* reco);
     // Destruction's step 3: recorder, recording file, player, playback data.
@@ -225,6 +233,8 @@ public:
     CString m_MixerStateFile;
     BYTE* m_BufferIn = nullptr;
     LONG _BufferInLength = 0;
+    CString m_BufferInFile;    // the file BufferIn was read from
+    DWORD m_BufferInRate = 0;  // and its sample rate
     LONG m_CurHistoryPos = -1;
     // The longest wait for an engine state, in ms.
     DWORD m_StateWaitMs = 10000;

@@ -1,0 +1,182 @@
+// The waveform and pitch display texts of a recording.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BstrText.h"
+#include "CReco.h"
+#include "CRecoDisplay.h"
+#include "CRecorder.h"
+#include "CSignalAnalyser.h"
+#include "CWaveFile.h"
+#include "RecoHistoryEntry.h"
+#include "RecoTrace.h"
+
+namespace {
+
+const char kTraceUnit[] = "Duze1602.cpp";
+
+bool LengthInBounds(LONG length) { return length >= 1 && length <= 1023; }
+bool HeightInBounds(LONG height) { return height >= 1 && height <= 255; }
+
+}  // namespace
+
+CString EncodeDisplayText(const BYTE* points, LONG length, LONG height)
+{
+    const int digits = height >= 100 ? 3 : 2;
+    std::string text;
+    text.reserve(static_cast<size_t>(length) * digits);
+    for (LONG i = 0; i < length; ++i) {
+        char group[8];
+        std::snprintf(group, sizeof group, "%0*d", digits, points[i] % (digits == 3 ? 1000 : 100));
+        text += group;
+    }
+    return CString(text.c_str());
+}
+
+BYTE* CReco::ComputeBufferIn(const CString& path, LONG* count, DWORD* rate)
+{
+    RECO_TRACE('M', "---> ComputeBufferIn");
+    if (count) *count = 0;
+    CWaveFile file;
+    std::unique_ptr<BYTE[]> data;
+    DWORD bytes = 0;
+    if (file.OpenRead(path)) {
+        const WAVEFORMATEX format = file.ReadFormat();
+        if (rate) *rate = format.nSamplesPerSec;
+        if (!file.ReadData(data, bytes)) bytes = 0;
+        file.Close();
+    }
+    const DWORD samples = bytes / 2;
+    if (samples == 0 || !data || samples > 0x7FFFFFFF) {
+        RECO_TRACE('M', "<--- ComputeBufferIn return NULL");
+        return nullptr;
+    }
+    NormalizeSamples(reinterpret_cast<short*>(data.get()), bytes);
+    if (count) *count = static_cast<LONG>(samples);
+    RECO_TRACE('M', "<--- ComputeBufferIn");
+    return data.release();
+}
+
+bool CReco::ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LONG length, LONG height, CString& text,
+                                 LONG kind)
+{
+    std::vector<BYTE> points(static_cast<size_t>(length > 0 ? length : 0), 0);
+    if (!samples || count <= 0) return false;
+    CSignalAnalyser analyser(static_cast<int>(rate), reinterpret_cast<const short*>(samples), count);
+    if (kind == 0) (void)analyser.GetWave(points.data(), length, height);
+    else if (kind == 1) (void)analyser.GetF0(points.data(), length, height);
+    else {
+        CString message;
+        message.Format("Acquiring an unknown buffer type : %ld, not a wave, not a F0", static_cast<long>(kind));
+        TraceErrorWithDump(kTraceUnit, __LINE__, message);
+    }
+    text = EncodeDisplayText(points.data(), length, height);
+    return true;
+}
+
+HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG kind)
+{
+    const char* name = kind == 0 ? "GetWaveBuffer" : "GetF0Buffer";
+    RecoHistoryEntry* entry = m_CurHistoryPos >= 0 && m_CurHistoryPos < static_cast<LONG>(m_History.size())
+                                  ? m_History[static_cast<size_t>(m_CurHistoryPos)].get()
+                                  : nullptr;
+    CString* cached = entry ? (kind == 0 ? &entry->_WavBuffer : &entry->_F0Buffer) : nullptr;
+    LONG* cachedSize = entry ? (kind == 0 ? &entry->_WavBufferSize : &entry->_F0BufferSize) : nullptr;
+    // A cached text serves only the dimensions it was made for.
+    const LONG size = length * 1000 + height;
+    if (cached && !cached->IsEmpty() && *cachedSize == size) {
+        if (out) *out = ToBstr(*cached);
+        m_Erreur = "Ok";
+        RECO_TRACE('M', CString("<--- ") + name + " OK");
+        return S_OK;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_RecorderLock);
+        if (_theRecorder && _theRecorder->IsActive()) {
+            m_Erreur = "Enregistrement en cours !!! Pas de buffer disponibles";
+            RECO_TRACE('W', m_Erreur);
+            return S_FALSE;
+        }
+    }
+    if (!LengthInBounds(length)) {
+        m_Erreur = "Longueur en dehors des bornes ]0-1023]";
+        RECO_TRACE('W', m_Erreur);
+        return S_FALSE;
+    }
+    if (!HeightInBounds(height)) {
+        m_Erreur = "Hauteur en dehors des bornes ]0-255]";
+        RECO_TRACE('W', m_Erreur);
+        return S_FALSE;
+    }
+    // The samples of the selected entry's own recording.
+    const CString source = entry ? entry->_WaveFile : m_WavFileName;
+    if (!m_BufferIn || m_BufferInFile != source) {
+        LONG count = 0;
+        DWORD rate = 0;
+        BYTE* samples = ComputeBufferIn(source, &count, &rate);
+        delete[] m_BufferIn;
+        m_BufferIn = samples;
+        _BufferInLength = samples ? count : 0;
+        m_BufferInRate = rate;
+        m_BufferInFile = samples ? source : CString();
+        if (!samples) {
+            m_Erreur.Format("_BufferIn is NULL, %s, %ld", source.c_str(), static_cast<long>(_BufferInLength));
+            RECO_TRACE('W', m_Erreur);
+            return S_FALSE;
+        }
+    }
+    CString text;
+    if (!ComputeDisplayBuffer(m_BufferIn, _BufferInLength, m_BufferInRate, length, height, text, kind)) return S_FALSE;
+    if (cached) {
+        *cached = text;
+        *cachedSize = size;
+    }
+    if (out) *out = ToBstr(text);
+    return S_OK;
+}
+
+HRESULT CReco::DisplayBufferFrom(const std::u16string& filename, LONG length, LONG height, std::u16string* out, LONG kind)
+{
+    RECO_TRACE('W', kind == 0 ? "NE PAS UTILISER GetWaveBufferFrom, MAIS GetWaveBuffer avec l'historique !!!"
+                              : "NE PAS UTILISER GetF0BufferFrom, MAIS GetF0Buffer avec l'historique !!!");
+    if (!LengthInBounds(length)) {
+        m_Erreur = "Longueur en dehors des bornes ]0-1023]";
+        RECO_TRACE('W', m_Erreur);
+        return S_FALSE;
+    }
+    if (!HeightInBounds(height)) {
+        m_Erreur = "Hauteur en dehors des bornes ]0-255]";
+        RECO_TRACE('W', m_Erreur);
+        return S_FALSE;
+    }
+    LONG count = 0;
+    DWORD rate = 0;
+    std::unique_ptr<BYTE[]> samples(ComputeBufferIn(FromBstr(filename), &count, &rate));
+    CString text;
+    if (!ComputeDisplayBuffer(samples.get(), count, rate, length, height, text, kind)) return S_FALSE;
+    if (out) *out = ToBstr(text);
+    return S_OK;
+}
+
+HRESULT CReco::GetWaveBuffer(LONG longueur, LONG hauteur, std::u16string* wave)
+{
+    return Guarded("GetWaveBuffer", [&]() -> HRESULT { return DisplayBuffer(longueur, hauteur, wave, 0); });
+}
+
+HRESULT CReco::GetF0Buffer(LONG longueur, LONG hauteur, std::u16string* f0)
+{
+    return Guarded("GetF0Buffer", [&]() -> HRESULT { return DisplayBuffer(longueur, hauteur, f0, 1); });
+}
+
+HRESULT CReco::GetWaveBufferFrom(const std::u16string& filename, LONG longueur, LONG hauteur, std::u16string* wave)
+{
+    return Guarded("GetWaveBufferFrom",
+                   [&]() -> HRESULT { return DisplayBufferFrom(filename, longueur, hauteur, wave, 0); });
+}
+
+HRESULT CReco::GetF0BufferFrom(const std::u16string& filename, LONG longueur, LONG hauteur, std::u16string* f0)
+{
+    return Guarded("GetF0BufferFrom", [&]() -> HRESULT { return DisplayBufferFrom(filename, longueur, hauteur, f0, 1); });
+}

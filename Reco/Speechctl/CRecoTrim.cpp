@@ -1,0 +1,55 @@
+// Trimming a recording to its voiced part.
+#include <algorithm>
+#include <memory>
+
+#include "CReco.h"
+#include "CSignalAnalyser.h"
+#include "CWaveFile.h"
+#include "RecoTrace.h"
+
+namespace {
+
+const char kTraceUnit[] = "Duze1602.cpp";
+
+}  // namespace
+
+void CReco::RemovePrePostVoice(const CString& path)
+{
+    RECO_TRACE('M', "---> RemovePrePostVoice(" + path + ")");
+    CWaveFile file;
+    if (!file.OpenRead(path)) {
+        RECO_TRACE('E', "RemovePrePostVoice: can't read " + path);
+        return;
+    }
+    const WAVEFORMATEX format = file.ReadFormat();
+    std::unique_ptr<BYTE[]> data;
+    DWORD bytes = 0;
+    if (!file.ReadData(data, bytes)) bytes = 0;
+    file.Close();
+    const DWORD count = bytes / 2;
+    if (count == 0 || !data) return;
+    short* samples = reinterpret_cast<short*>(data.get());
+    NormalizeSamples(samples, bytes);
+
+    int start = 0, end = 0;
+    {
+        CSignalAnalyser analyser(static_cast<int>(format.nSamplesPerSec), samples, static_cast<LONG>(count), &start, &end);
+    }
+    DWORD first = 0, length = 0;
+    if (!TrimmedRange(start, end, count, &first, &length)) return;
+    if (length == 0 || first + length > count) return;
+
+    // Written beside the recording and renamed over it: a failed write keeps it.
+    if (!WriteWaveFile(path, format, samples + first, length)) {
+        RECO_TRACE('E', "RemovePrePostVoice: can't write " + path);
+        return;
+    }
+    auto copy = std::make_unique<BYTE[]>(static_cast<size_t>(length) * 2);
+    std::copy(data.get() + static_cast<size_t>(first) * 2, data.get() + (static_cast<size_t>(first) + length) * 2, copy.get());
+    delete[] m_BufferIn;
+    m_BufferIn = copy.release();
+    _BufferInLength = static_cast<LONG>(length);
+    m_BufferInFile = path;
+    m_BufferInRate = format.nSamplesPerSec;
+    RECO_TRACE('M', "<--- RemovePrePostVoice OK");
+}

@@ -1,0 +1,512 @@
+#include "CSignalAnalyser.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kPi = 3.1415927;
+constexpr int kWindow = 512;
+constexpr int kFrameStep = 200;
+constexpr int kFftSize = 256;
+
+// Heap sort of a copy; element (n - 1) / 2.
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::make_heap(v.begin(), v.end());
+    std::sort_heap(v.begin(), v.end());
+    return v[(v.size() - 1) / 2];
+}
+
+double Mean(const std::vector<double>& v)
+{
+    if (v.empty()) return 0.0;
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+}
+
+// In-place radix-2 complex FFT of kFftSize points.
+void Fft(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2.0 * kPi / static_cast<double>(len);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// height x v / top, truncated; 0 on a flat curve.
+BYTE ScaleTo(double v, double top, int height)
+{
+    if (top <= 0.0 || v <= 0.0) return 0;
+    const double r = static_cast<double>(height) * v / top;
+    return static_cast<BYTE>(std::clamp(static_cast<int>(r), 0, height));
+}
+
+}  // namespace
+
+CSignalAnalyser::CSignalAnalyser(int rate, const short* samples, LONG count, int* start, int* end)
+    : m_rate(rate)
+{
+    if (rate <= 0 || !samples || count <= 0) return;
+    m_count = count;
+    m_decimation = std::max(1, rate / 2000);
+    m_pitchWindow = kWindow / m_decimation;
+    const LONG step = kFrameStep / m_decimation;
+    m_frames = static_cast<int>((count / m_decimation) / std::max<LONG>(1, step));
+    m_filtered.assign(samples, samples + count);
+    m_voiced.assign(static_cast<size_t>(m_frames) + 1, 0);
+    NormalizePeak(80);
+    const int frames = DetectVoicing();
+    if (m_firstVoiced >= 0 && frames > 0) {
+        if (start) *start = static_cast<int>(static_cast<long long>(m_firstVoiced) * 10000 / frames);
+        if (end) *end = static_cast<int>(static_cast<long long>(m_lastVoiced) * 10000 / frames);
+    }
+}
+
+void CSignalAnalyser::DesignButterworth(double fp, double gp, double fs, double gs, int* order, double* cutoff)
+{
+    const double wp = 2.0 * std::tan(kPi * fp);
+    const double ws = 2.0 * std::tan(kPi * fs);
+    const double h = 1.0 / (gp * gp) - 1.0;
+    const double k = h / (1.0 / (gs * gs) - 1.0);
+    double n = 0.0;
+    double wc = 0.0;
+    if (fp < fs) {
+        n = std::log(k) / std::log((wp / ws) * (wp / ws));
+        wc = wp / std::pow(h, 1.0 / (2.0 * n));
+    } else {
+        n = std::log(k) / std::log((ws / wp) * (ws / wp));
+        wc = wp * std::pow(h, 1.0 / (2.0 * n));
+    }
+    // Edges past half the rate give no design: the least filter instead.
+    const bool sound = std::isfinite(n) && n >= 0.0 && n < 64.0 && std::isfinite(wc);
+    if (order) *order = sound ? static_cast<int>(n) + 1 : 1;
+    if (cutoff) *cutoff = sound ? std::atan(wc / 2.0) * 0.31830987 : 0.25;
+}
+
+void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
+{
+    if (count <= 0 || !x || !y || order <= 0) return;
+    const double c = 2.0 * std::tan(kPi * std::fabs(cutoff));
+    const bool low = type == LowPass;
+    if (order % 2 == 1) {
+        const double a = (c - 2.0) / (c + 2.0);
+        const double g = low ? c / (c + 2.0) : 2.0 / (c + 2.0);
+        double xPrev = 0.0;
+        double yPrev = 0.0;
+        for (LONG i = 0; i < count; ++i) {
+            const double xi = x[i];
+            const double yi = g * (low ? xi + xPrev : xi - xPrev) - a * yPrev;
+            y[i] = yi;
+            xPrev = xi;
+            yPrev = yi;
+        }
+    } else if (y != x) {
+        std::copy(x, x + count, y);
+    }
+    for (int k = 0; k < order / 2; ++k) {
+        const double s = std::sin((2.0 * k + 1.0) * kPi / (2.0 * order));
+        const double d = c * c + 4.0 + 4.0 * c * s;
+        const double b1 = (2.0 * c * c - 8.0) / d;
+        const double b2 = (c * c + 4.0 - 4.0 * c * s) / d;
+        const double gain = low ? c * c / d : 4.0 / d;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (LONG i = 0; i < count; ++i) {
+            const double xi = y[i];
+            const double yi = gain * (low ? xi + 2.0 * x1 + x2 : xi - 2.0 * x1 + x2) - b1 * y1 - b2 * y2;
+            y[i] = yi;
+            x2 = x1;
+            x1 = xi;
+            y2 = y1;
+            y1 = yi;
+        }
+    }
+}
+
+void CSignalAnalyser::Filter(double passHz, double stopHz, LONG count, int* samples, int* output) const
+{
+    if (count <= 0 || !samples || m_rate <= 0) return;
+    int order = 0;
+    double cutoff = 0.0;
+    DesignButterworth(passHz / m_rate, 0.8, stopHz / m_rate, 0.2, &order, &cutoff);
+    std::vector<double> in(samples, samples + count);
+    std::vector<double> out(static_cast<size_t>(count));
+    ApplyButterworth(order, cutoff, passHz > stopHz ? HighPass : LowPass, count, in.data(), out.data());
+    int* target = output ? output : samples;
+    for (LONG i = 0; i < count; ++i) {
+        const double v = std::isnan(out[i]) ? 0.0 : std::clamp(out[i], -2147483647.0, 2147483647.0);
+        target[i] = static_cast<int>(v);  // towards zero
+    }
+}
+
+void CSignalAnalyser::NormalizePeak(int percent)
+{
+    long long peak = 0;
+    for (int s : m_filtered) peak = std::max<long long>(peak, std::llabs(s));
+    if (peak == 0) {
+        m_silent = true;
+        m_work = m_filtered;
+        return;
+    }
+    m_silent = false;
+    const long long target = static_cast<long long>(percent) * 32768 / 100;
+    const long long newPeak = std::min(target, 10 * peak);
+    for (int& s : m_filtered) s = static_cast<int>(newPeak * s / peak);
+    Filter(80, 40, m_count, m_filtered.data(), nullptr);
+    m_work = m_filtered;
+}
+
+void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
+{
+    const int n = static_cast<int>(flags.size());
+    const int longest = rate == 11025 ? 3 : 4;
+    for (int len = 1; len <= longest; ++len) {
+        for (int i = 1; i + len < n; ++i) {
+            if (flags[i - 1] != 0 || flags[i + len] != 0) continue;
+            bool run = true;
+            for (int k = i; k < i + len && run; ++k) run = flags[k] != 0;
+            if (run)
+                for (int k = i; k < i + len; ++k) flags[k] = 0;
+        }
+    }
+}
+
+int CSignalAnalyser::DetectVoicing()
+{
+    m_lowPassed.assign(static_cast<size_t>(m_count), 0);
+    if (m_silent) return 0;
+    Filter(800, 960, m_count, m_filtered.data(), m_lowPassed.data());
+    const LONG n = m_count;
+    int analysed = 0;
+    for (int j = 0; j < m_frames; ++j) {
+        const LONG m = static_cast<LONG>(j) * kFrameStep;
+        if (m >= n) break;
+        const LONG from = std::max<LONG>(0, m - kWindow / 2);
+        const LONG to = std::min<LONG>(n, m + kWindow / 2);  // exclusive
+        double energy = 0.0;
+        int changes = 0;
+        for (LONG k = from; k < to; ++k) {
+            const double x = m_work[k];
+            energy += x * x;
+            if (k + 1 < to && static_cast<long long>(m_work[k]) * m_work[k + 1] < 0) ++changes;
+        }
+        m_voiced[j] = (energy / kWindow >= 300000.0 && changes <= 120) ? 1 : 0;
+        ++analysed;
+    }
+    std::vector<int> flags(m_voiced.begin(), m_voiced.begin() + m_frames);
+    for (int j = 0; j < m_frames && j < 5; ++j) flags[j] = 0;
+    for (int j = std::max(0, m_frames - 5); j < m_frames; ++j) flags[j] = 0;
+    RemoveShortRuns(flags, m_rate);
+    std::copy(flags.begin(), flags.end(), m_voiced.begin());
+    for (int j = 0; j < m_frames; ++j) {
+        if (!m_voiced[j]) continue;
+        if (m_firstVoiced < 0) m_firstVoiced = j;
+        m_lastVoiced = j;
+    }
+    return analysed - 1;
+}
+
+void CSignalAnalyser::RemoveMean(std::vector<int>& values)
+{
+    if (values.empty()) return;
+    double sum = 0.0;
+    for (int v : values) sum += v;
+    const double mean = sum / static_cast<double>(values.size());
+    for (int& v : values) v = static_cast<int>(v - mean - 0.5);
+}
+
+void CSignalAnalyser::MovingAverage(int* values, LONG count, LONG a)
+{
+    if (a <= 0 || !values || count < 2 * a) return;
+    const std::vector<int> b(values, values + count);
+    const LONG width = 2 * a;
+    long long sum = 0;
+    for (LONG k = 0; k < width; ++k) sum += b[k] / width;
+    values[a] = static_cast<int>(sum);
+    for (LONG i = a + 1; i <= count - a - 2; ++i)
+        values[i] = values[i - 1] + b[i + a - 1] / width - b[i - a - 1] / width;
+}
+
+void CSignalAnalyser::HammingWindow(double* w, int size)
+{
+    if (!w || size <= 0) return;
+    if (size == 1) {
+        w[0] = 1.0;
+        return;
+    }
+    for (int i = 0; i < size; ++i) w[i] = 0.54 - 0.46 * std::cos(6.28 * i / (size - 1));
+}
+
+bool CSignalAnalyser::AnalysePitch()
+{
+    const int count = m_frames;
+    m_pitch.assign(static_cast<size_t>(count) + 1, 0);
+    if (count <= 0 || m_lowPassed.empty()) return false;
+    std::vector<int> dec;
+    dec.reserve(static_cast<size_t>(m_count / m_decimation) + 1);
+    for (LONG i = 0; i < m_count; i += m_decimation) dec.push_back(m_lowPassed[i]);
+    RemoveMean(dec);
+    const int w = m_pitchWindow;
+    std::vector<double> hamming(static_cast<size_t>(std::max(w, 1)));
+    HammingWindow(hamming.data(), w);
+    const LONG decLen = static_cast<LONG>(dec.size());
+    std::vector<int>& val = m_pitch;
+    std::vector<int> voiced(m_voiced);
+    std::vector<std::array<int, 4>> cand(static_cast<size_t>(count) + 1, std::array<int, 4>{0, 0, 0, 0});
+    const float step = static_cast<float>(kFrameStep) / static_cast<float>(m_decimation);
+    float acc = 0.0f;
+    int analysed = 0;
+    std::vector<std::complex<double>> fft(kFftSize);
+    std::vector<double> mag(kFftSize / 2);
+    for (int l = 1; l < count; ++l) {
+        acc += step;
+        const LONG centre = static_cast<LONG>(acc);
+        if (centre >= decLen) break;
+        ++analysed;
+        val[l] = 0;
+        if (!voiced[l] || centre - w / 2 < 0 || centre + w / 2 >= decLen || w > kFftSize) continue;
+        std::fill(fft.begin(), fft.end(), std::complex<double>(0.0, 0.0));
+        const LONG first = centre - w / 2;
+        for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
+        Fft(fft);
+        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::abs(fft[b]);
+        const double floorValue = std::min(Mean(mag), Median(mag));
+        for (double& m : mag) m = std::max(m, floorValue);
+        int found = 0;
+        for (int b = 6; b <= 123; ++b) {
+            if (!(mag[b] > mag[b - 1] && mag[b] > mag[b + 1])) continue;
+            if (!(mag[b - 1] > mag[b - 2] && mag[b - 2] > mag[b - 3])) continue;
+            if (!(mag[b + 1] > mag[b + 2] && mag[b + 2] > mag[b + 3])) continue;
+            if (std::min(mag[b] - mag[b - 4], mag[b] - mag[b + 4]) <= 9.0) continue;
+            if (found < 4) cand[l][found] = b;
+            ++found;
+        }
+        if (found == 0) {
+            voiced[l] = 0;
+            continue;
+        }
+        val[l] = cand[l][0];
+    }
+    if (analysed == 0) return false;
+
+    // Segments: anchor on a frame whose second candidate is about twice the first.
+    for (int s = 0; s < count;) {
+        if (!voiced[s]) {
+            ++s;
+            continue;
+        }
+        int e = s;
+        while (e + 1 < count && voiced[e + 1]) ++e;
+        int anchor = -1;
+        double best = 1e9;
+        for (int k = s + 2; k <= e; ++k) {
+            if (cand[k][0] <= 0 || cand[k][1] <= 0) continue;
+            const double ratio = static_cast<double>(cand[k][1]) / cand[k][0];
+            if (ratio < 1.9 || ratio > 2.1) continue;
+            if (std::fabs(ratio - 2.0) <= best) {
+                best = std::fabs(ratio - 2.0);
+                anchor = k;
+            }
+        }
+        if (anchor >= 0) {
+            val[anchor] = cand[anchor][0];
+            auto follow = [&](int k, int neighbour) {
+                int pick = 0;
+                int dist = 1 << 30;
+                for (int c : cand[k]) {
+                    if (c == 0) continue;
+                    if (std::abs(c - neighbour) <= dist) {
+                        dist = std::abs(c - neighbour);
+                        pick = c;
+                    }
+                }
+                if (pick == 0) return;
+                if (dist < 9) val[k] = pick;
+                else val[k] = neighbour + (pick > neighbour ? 1 : -1);
+            };
+            for (int k = anchor - 1; k >= s; --k) follow(k, val[k + 1]);
+            for (int k = anchor + 1; k <= e; ++k) follow(k, val[k - 1]);
+        }
+        s = e + 1;
+    }
+
+    // Edges, holes and gaps.
+    for (int k = 2; k <= count - 3; ++k) {
+        if (!voiced[k]) continue;
+        if (!voiced[k - 1] && !voiced[k - 2]) val[k - 1] = val[k - 2] = 0;
+        if (!voiced[k + 1] && !voiced[k + 2]) val[k + 1] = val[k + 2] = 0;
+    }
+    for (int k = 2; k <= count - 3; ++k)
+        if (val[k] < 1) voiced[k] = 0;
+    for (int k = 1; k + 1 < count; ++k) {
+        if (!voiced[k] && voiced[k - 1] && voiced[k + 1]) {
+            voiced[k] = 1;
+            val[k] = (val[k - 1] + val[k + 1]) / 2;
+        }
+    }
+
+    // Scale between the smallest value above floorValue and the largest; a
+    // flat curve gives 0.
+    auto scale = [&](int floorValue, int span) {
+        int lo = 1000, hi = 0;
+        bool any = false;
+        for (int k = 5; k <= count - 6; ++k) {
+            if (val[k] > floorValue) lo = std::min(lo, val[k]);
+            hi = std::max(hi, val[k]);
+            any = true;
+        }
+        if (!any) return;
+        for (int k = 0; k < count; ++k) {
+            if (hi == lo) {
+                val[k] = 0;
+                continue;
+            }
+            val[k] = static_cast<int>(static_cast<double>(span) * (val[k] - lo) / (hi - lo) + 5);
+        }
+    };
+    const int height = m_scaleHeight;
+    scale(5, height);
+    for (int k = 5; k <= count - 6; ++k) {
+        if (!voiced[k]) {
+            val[k] = 0;
+            continue;
+        }
+        static const int weights[5] = {2, 1, 0, 1, 2};
+        int sum = 0, used = 0;
+        for (int o = -2; o <= 2; ++o) {
+            const int v = val[k + o];
+            if (o == 0 || v <= 0) continue;
+            sum += weights[o + 2] * v;
+            used += weights[o + 2];
+        }
+        val[k] = used > 0 ? sum / used : 0;
+    }
+    scale(4, height - 5);
+    for (int k : {0, 1, count - 2, count - 1})
+        if (k >= 0 && k < count && !voiced[k]) val[k] = 0;
+    for (int k = 2; k <= count - 3; ++k) {
+        if (!voiced[k]) {
+            val[k] = 0;
+            continue;
+        }
+        int sum = 0, used = 0;
+        for (int o = -2; o <= 2; ++o)
+            if (val[k + o] > 0) {
+                sum += val[k + o];
+                ++used;
+            }
+        val[k] = used > 0 ? sum / used : 0;
+    }
+    for (int k : {0, 1, count - 2, count - 1, count}) {
+        if (k < 0 || k > count) continue;
+        val[k] = 0;
+        voiced[k] = 0;
+    }
+    return true;
+}
+
+bool CSignalAnalyser::GetF0(BYTE* points, int length, int height)
+{
+    if (!points || length <= 0 || m_count <= 0) return false;
+    m_scaleHeight = height;
+    if (!AnalysePitch()) {
+        std::fill(points, points + length, BYTE{0});
+        return false;
+    }
+    const int n = m_frames;
+    std::vector<double> p(static_cast<size_t>(length), 0.0);
+    if (n < length) {
+        const double c = static_cast<double>(length) / n;
+        int j = 0;
+        for (int i = 0; i < length; ++i) {
+            while (i - c * j > c && j + 1 < n) ++j;
+            const int a = m_pitch[j];
+            const int b = m_pitch[j + 1];
+            if (a <= 0 || b <= 0) continue;
+            p[i] = a + (b - a) * (i - c * j) / c;
+        }
+    } else {
+        const int span = (n + length - 1) / length;
+        for (int i = 0; i < length; ++i) {
+            const int first = static_cast<int>(static_cast<long long>(i) * n / length);
+            if (m_pitch[first] <= 0) {
+                p[i] = m_pitch[first];
+                continue;
+            }
+            double sum = 0.0;
+            int used = 0;
+            for (int k = first; k < first + span && k < n; ++k)
+                if (m_pitch[k] > 0) {
+                    sum += m_pitch[k];
+                    ++used;
+                }
+            p[i] = used ? sum / used : 0.0;
+        }
+    }
+    double top = 0.0;
+    for (double v : p) top = std::max(top, v);
+    for (int i = 0; i < length; ++i) points[i] = ScaleTo(static_cast<int>(p[i]), top, height);
+    return true;
+}
+
+bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
+{
+    if (!points || length <= 0 || m_count <= 0) return false;
+    std::vector<int> env(m_filtered.size());
+    for (size_t i = 0; i < env.size(); ++i) env[i] = std::abs(m_filtered[i]);
+    const LONG n = m_count;
+    std::vector<double> p(static_cast<size_t>(length), 0.0);
+    if (n < length) {
+        for (int i = 0; i < length; ++i) {
+            const double x = static_cast<double>(i) * n / length;
+            const LONG j = static_cast<LONG>(x);
+            const LONG k = std::min<LONG>(j + 1, n - 1);
+            p[i] = env[j] + (env[k] - env[j]) * (x - j);
+        }
+    } else {
+        const double s = static_cast<double>(n) / length;
+        MovingAverage(env.data(), n, static_cast<LONG>(s / 2));
+        for (int i = 0; i < length; ++i) {
+            const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
+            p[i] = std::fabs(static_cast<double>(env[j]));
+        }
+    }
+    double top = 0.0;
+    for (double v : p) top = std::max(top, v);
+    for (int i = 0; i < length; ++i) points[i] = ScaleTo(static_cast<int>(p[i]), top, height);
+    return true;
+}
+
+bool TrimmedRange(int start, int end, DWORD count, DWORD* first, DWORD* length)
+{
+    if (start == end || !first || !length) return false;
+    start = start < 200 ? 0 : start - 200;
+    end = end > 9799 ? 9999 : end + 200;
+    if (end < start) return false;
+    *first = static_cast<DWORD>(static_cast<unsigned long long>(start) * count / 10000);
+    *length = static_cast<DWORD>(static_cast<unsigned long long>(end - start) * count / 10000);
+    return true;
+}

@@ -1,0 +1,74 @@
+// The analysis of one recording (16-bit mono samples at a known rate): the
+// voiced frames, the waveform envelope and the pitch curve for the displays.
+// Built for one recording, used once; it designs and applies its own
+// Butterworth filters.
+#pragma once
+
+#include <vector>
+
+#include "Types.h"
+
+class CSignalAnalyser {
+public:
+    enum FilterType { LowPass, HighPass };
+
+    // Copies the samples, normalises their peak and finds the voiced frames;
+    // start and end (ten-thousandths of the recording) are set only when a
+    // frame is voiced.
+    CSignalAnalyser(int rate, const short* samples, LONG count, int* start = nullptr, int* end = nullptr);
+
+    // length values from 0 to height into points; false when the length, the
+    // samples or the points are missing (GetF0: or nothing was analysed).
+    [[nodiscard]] bool GetWave(BYTE* points, int length, int height);
+    [[nodiscard]] bool GetF0(BYTE* points, int length, int height);
+
+    // Edges as fractions of the sample rate, gains as amplitudes.
+    static void DesignButterworth(double fp, double gp, double fs, double gs, int* order, double* cutoff);
+    static void ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y);
+    // Designs and applies (high-pass when pass > stop) at this rate, truncating;
+    // into output, or back into samples when output is null.
+    void Filter(double passHz, double stopHz, LONG count, int* samples, int* output) const;
+
+    // Clears voiced runs of exactly 1, 2, 3 (and 4 unless at 11025 Hz) frames
+    // between unvoiced ones, shortest first, each a pass left to right.
+    static void RemoveShortRuns(std::vector<int>& flags, int rate);
+    static void MovingAverage(int* values, LONG count, LONG a);
+    static void RemoveMean(std::vector<int>& values);
+    static void HammingWindow(double* w, int size);
+
+    int Rate() const { return m_rate; }
+    int Decimation() const { return m_decimation; }
+    int PitchWindow() const { return m_pitchWindow; }
+    int PitchStep() const { return 200 / m_decimation; }
+    int FrameCount() const { return m_frames; }
+    const std::vector<int>& Voicing() const { return m_voiced; }
+    int FirstVoiced() const { return m_firstVoiced; }
+    int LastVoiced() const { return m_lastVoiced; }
+    // Pitch values after GetF0 (FrameCount() + 1 values).
+    const std::vector<int>& Pitch() const { return m_pitch; }
+
+private:
+    void NormalizePeak(int percent);
+    int DetectVoicing();
+    bool AnalysePitch();
+
+    int m_rate = 0;
+    LONG m_count = 0;
+    int m_decimation = 1;
+    int m_pitchWindow = 0;
+    int m_frames = 0;
+    bool m_silent = true;
+    std::vector<int> m_filtered;
+    std::vector<int> m_work;
+    std::vector<int> m_lowPassed;
+    std::vector<int> m_voiced;
+    std::vector<int> m_pitch;
+    int m_firstVoiced = -1;
+    int m_lastVoiced = -1;
+    int m_scaleHeight = 0;
+};
+
+// The cut of a recording of count samples whose voiced part runs from start
+// to end (ten-thousandths), widened by 200 on each side: first sample and
+// length; false when start = end (nothing voiced).
+[[nodiscard]] bool TrimmedRange(int start, int end, DWORD count, DWORD* first, DWORD* length);

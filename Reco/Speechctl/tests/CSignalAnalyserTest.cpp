@@ -1,0 +1,360 @@
+// The signal analyser: its constants, its Butterworth filters against scipy,
+// the voicing of signals made here, and the curves of flat recordings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CSignalAnalyser.h"
+#include "TestFolder.h"
+
+namespace {
+
+// Runs Debian's python3 (numpy and scipy) with a script over an input file;
+// the numbers it prints, one row per line. Fails (never skips) when
+// python3, numpy or scipy is missing.
+std::vector<std::vector<double>> RunOracle(const TestFolder& folder, const std::string& script, const std::string& input)
+{
+    folder.Put("oracle.py", script);
+    folder.Put("input.txt", input);
+    const std::string command = "/usr/bin/python3 " + folder.Linux("oracle.py") + " " + folder.Linux("input.txt") + " 2>&1";
+    std::vector<std::vector<double>> out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run python3";
+        return out;
+    }
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    const int status = ::pclose(pipe);
+    if (status != 0) {
+        ADD_FAILURE() << "python3 oracle failed (numpy and scipy needed): " << text;
+        return out;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream values(line);
+        std::vector<double> row;
+        double v = 0;
+        while (values >> v) row.push_back(v);
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Each input line "rate pass stop": buttord's order for gains 0.8 and 0.2.
+const char* kButtordScript = R"(import sys, math
+from scipy import signal
+gp, gs = -20 * math.log10(0.8), -20 * math.log10(0.2)
+for line in open(sys.argv[1]):
+    rate, fp, fs = map(float, line.split())
+    n, wn = signal.buttord(fp, fs, gp, gs, fs=rate)
+    print(n)
+)";
+
+// Each input line "order cutoff kind x0 x1 ...": the Butterworth sections'
+// output (cutoff a fraction of the sample rate).
+const char* kSosScript = R"(import sys
+import numpy as np
+from scipy import signal
+for line in open(sys.argv[1]):
+    f = line.split()
+    sos = signal.butter(int(f[0]), 2 * float(f[1]), btype=f[2], output='sos')
+    x = np.array([float(v) for v in f[3:]])
+    print(' '.join(repr(float(v)) for v in signal.sosfilt(sos, x)))
+)";
+
+std::vector<short> Tone(int rate, double seconds, double hz, double amplitude, double from, double to)
+{
+    std::vector<short> s(static_cast<size_t>(rate * seconds), 0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        if (t >= from && t < to) s[i] = static_cast<short>(amplitude * std::sin(2 * M_PI * hz * t));
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(SignalAnalyser, ConstantsFollowTheRate)
+{
+    struct Row {
+        int rate, decimation, window, step;
+    } rows[] = {{11025, 5, 102, 40}, {22050, 11, 46, 18}, {44100, 22, 23, 9}};
+    for (const Row& r : rows) {
+        for (LONG n : {1000, 22050, 44100, 99999}) {
+            const std::vector<short> samples(static_cast<size_t>(n), 0);
+            CSignalAnalyser a(r.rate, samples.data(), n);
+            SCOPED_TRACE(std::to_string(r.rate) + " Hz, " + std::to_string(n) + " samples");
+            EXPECT_EQ(a.Decimation(), r.decimation);
+            EXPECT_EQ(a.PitchWindow(), r.window);
+            EXPECT_EQ(a.PitchStep(), r.step);
+            EXPECT_EQ(a.FrameCount(), (n / r.decimation) / (200 / r.decimation));
+        }
+    }
+}
+
+TEST(SignalAnalyser, DesignGivesScipyOrder)
+{
+    TestFolder folder;
+    struct Row {
+        int rate;
+        double pass, stop;
+    } rows[] = {{11025, 80, 40}, {11025, 800, 960}, {22050, 80, 40}, {22050, 800, 960}, {44100, 80, 40}, {44100, 800, 960}};
+    std::ostringstream input;
+    for (const Row& r : rows) input << r.rate << " " << r.pass << " " << r.stop << "\n";
+    const auto want = RunOracle(folder, kButtordScript, input.str());
+    ASSERT_EQ(want.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(std::to_string(r.rate) + " Hz, pass " + std::to_string(r.pass));
+        int order = 0;
+        double cutoff = 0;
+        CSignalAnalyser::DesignButterworth(r.pass / r.rate, 0.8, r.stop / r.rate, 0.2, &order, &cutoff);
+        ASSERT_EQ(want[i].size(), 1u);
+        EXPECT_EQ(order, static_cast<int>(want[i][0]));
+        // The cutoff lies between the edges.
+        EXPECT_GT(cutoff, std::min(r.pass, r.stop) / r.rate);
+        EXPECT_LT(cutoff, std::max(r.pass, r.stop) / r.rate);
+    }
+}
+
+TEST(SignalAnalyser, FilterAgreesWithScipySections)
+{
+    TestFolder folder;
+    std::vector<double> impulse(600, 0.0);
+    impulse[0] = 1.0;
+    std::vector<double> noise(600);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (double& v : noise) v = uniform(random);
+    struct Row {
+        int order;
+        double cutoff;
+        CSignalAnalyser::FilterType type;
+    } rows[] = {
+        {3, 0.005, CSignalAnalyser::HighPass}, {4, 0.006, CSignalAnalyser::HighPass},
+        {5, 0.08, CSignalAnalyser::LowPass},   {8, 0.04, CSignalAnalyser::LowPass},
+        {1, 0.1, CSignalAnalyser::LowPass},    {2, 0.02, CSignalAnalyser::HighPass},
+    };
+    std::ostringstream text;
+    text.precision(17);
+    for (const Row& r : rows) {
+        for (const auto* input : {&impulse, &noise}) {
+            text << r.order << " " << r.cutoff << (r.type == CSignalAnalyser::LowPass ? " lowpass" : " highpass");
+            for (double v : *input) text << " " << v;
+            text << "\n";
+        }
+    }
+    const auto want = RunOracle(folder, kSosScript, text.str());
+    ASSERT_EQ(want.size(), 2 * std::size(rows));
+    size_t row = 0;
+    for (const Row& r : rows) {
+        for (const auto* input : {&impulse, &noise}) {
+            const bool low = r.type == CSignalAnalyser::LowPass;
+            SCOPED_TRACE("order " + std::to_string(r.order) + (low ? " low" : " high") +
+                         (input == &impulse ? " impulse" : " noise"));
+            std::vector<double> got(input->size());
+            CSignalAnalyser::ApplyButterworth(r.order, r.cutoff, r.type, static_cast<LONG>(input->size()),
+                                              input->data(), got.data());
+            const auto& expected = want[row++];
+            ASSERT_EQ(expected.size(), got.size());
+            double worst = 0;
+            for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::fabs(got[i] - expected[i]));
+            EXPECT_LT(worst, 1e-4);
+        }
+    }
+}
+
+TEST(SignalAnalyser, ShortRunsAreRemoved)
+{
+    struct Row {
+        int rate;
+        std::vector<int> in, out;
+    } rows[] = {
+        {11025, {0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {11025, {0, 1, 1, 1, 1, 0, 0}, {0, 1, 1, 1, 1, 0, 0}},
+        {22050, {0, 1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0}},
+        {22050, {0, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 0}},
+        {11025, {1, 1, 0, 1, 0, 1, 1}, {1, 1, 0, 0, 0, 1, 1}},
+    };
+    int index = 0;
+    for (Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(index++));
+        CSignalAnalyser::RemoveShortRuns(r.in, r.rate);
+        EXPECT_EQ(r.in, r.out);
+    }
+}
+
+TEST(SignalAnalyser, VoicingOfMadeSignals)
+{
+    const int rate = 11025;
+    // A 200 Hz burst of 0.5 s inside 2 s of silence.
+    {
+        const auto s = Tone(rate, 2.0, 200, 20000, 0.75, 1.25);
+        int start = 0, end = 0;
+        CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()), &start, &end);
+        const int frames = a.FrameCount();
+        // The frames whose 512-sample window overlaps the burst.
+        const int first = (static_cast<int>(0.75 * rate) - 256 + 199) / 200;
+        const int last = (static_cast<int>(1.25 * rate) + 255) / 200;
+        EXPECT_NEAR(a.FirstVoiced(), first, 1.5);
+        EXPECT_NEAR(a.LastVoiced(), last, 1.5);
+        EXPECT_EQ(start, a.FirstVoiced() * 10000 / (frames - 1));
+        EXPECT_EQ(end, a.LastVoiced() * 10000 / (frames - 1));
+    }
+    // Noise of the same energy: unvoiced; silence: nothing set.
+    {
+        std::vector<short> s(static_cast<size_t>(2 * rate), 0);
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> uniform(-24000, 24000);
+        for (size_t i = static_cast<size_t>(0.75 * rate); i < static_cast<size_t>(1.25 * rate); ++i)
+            s[i] = static_cast<short>(uniform(random));
+        int start = 0, end = 0;
+        CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()), &start, &end);
+        EXPECT_EQ(a.FirstVoiced(), -1);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 0);
+    }
+    {
+        const std::vector<short> s(static_cast<size_t>(2 * rate), 0);
+        int start = 0, end = 0;
+        CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()), &start, &end);
+        EXPECT_EQ(a.FirstVoiced(), -1);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 0);
+    }
+}
+
+// A flat curve (silence, a constant) gives all-zero points instead of a
+// division by zero.
+TEST(SignalAnalyser, FlatRecordingsGiveZeroPoints)
+{
+    struct Row {
+        const char* name;
+        std::vector<short> samples;
+    } rows[] = {
+        {"silence", std::vector<short>(22050, 0)},
+        {"constant", std::vector<short>(22050, 1000)},
+        {"one sample", std::vector<short>(1, 500)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (int length : {5, 100, 1023}) {
+            CSignalAnalyser a(11025, r.samples.data(), static_cast<LONG>(r.samples.size()));
+            std::vector<BYTE> wave(static_cast<size_t>(length), 77), f0(static_cast<size_t>(length), 77);
+            EXPECT_TRUE(a.GetWave(wave.data(), length, 50));
+            if (r.samples.size() > 1000) {
+                EXPECT_TRUE(a.GetWave(wave.data(), length, 50));
+            }
+            (void)a.GetF0(f0.data(), length, 50);
+            for (int i = 0; i < length; ++i) {
+                EXPECT_EQ(f0[i], 0) << i;
+                if (r.samples[0] == 0) {
+                    EXPECT_EQ(wave[i], 0) << i;
+                }
+                EXPECT_LE(wave[i], 50) << i;
+            }
+        }
+    }
+}
+
+TEST(SignalAnalyser, PitchFollowsTheTone)
+{
+    // A low then a high harmonic tone, a pause between: the curve rises.
+    const int rate = 11025;
+    std::vector<short> s(static_cast<size_t>(3 * rate), 0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        if (t < 0.5 || t >= 2.5 || (t >= 1.4 && t < 1.6)) continue;
+        const double hz = t < 1.5 ? 120 : 240;
+        double v = 0;
+        for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * hz * h * t) / h;
+        s[i] = static_cast<short>(8000 * v);
+    }
+    CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()));
+    std::vector<BYTE> f0(30, 0);
+    ASSERT_TRUE(a.GetF0(f0.data(), 30, 100));
+    // Points 7..13 lie in the low part, 17..23 in the high part.
+    double low = 0, high = 0;
+    for (int i = 7; i <= 13; ++i) low += f0[i];
+    for (int i = 17; i <= 23; ++i) high += f0[i];
+    EXPECT_GT(high, low);
+    EXPECT_EQ(f0[0], 0);
+    EXPECT_EQ(f0[29], 0);
+}
+
+namespace {
+
+// The samples of "aaaa" spoken by espeak-ng with pitch (0..99), resampled
+// by sox to 11025 Hz; empty when either fails.
+std::vector<short> Spoken(const TestFolder& folder, int pitch, int* rate)
+{
+    const std::string path = folder.Linux("spoken" + std::to_string(pitch) + ".wav");
+    const std::string command = "espeak-ng -p " + std::to_string(pitch) + " -s 60 --stdout aaaa | sox -t wav - -r 11025 " + path;
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<short> samples;
+    if (bytes.size() < 44) return samples;
+    std::memcpy(rate, bytes.data() + 24, 4);
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const size_t n = std::min<size_t>(size, bytes.size() - at - 8) / 2;
+            samples.resize(n);
+            std::memcpy(samples.data(), bytes.data() + at + 8, n * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return samples;
+}
+
+}  // namespace
+
+// Two sustained vowels, low then high pitch, a pause between: the curve
+// rises. The pitch window resolves harmonics from about 100 Hz, hence
+// espeak-ng's pitches 75 and 99. Fails when espeak-ng or sox is missing.
+TEST(SignalAnalyser, PitchOfSpokenVowelsRises)
+{
+    TestFolder folder;
+    int rate = 0, rateHigh = 0;
+    const auto low = Spoken(folder, 75, &rate);
+    const auto high = Spoken(folder, 99, &rateHigh);
+    ASSERT_FALSE(low.empty()) << "espeak-ng needed";
+    ASSERT_FALSE(high.empty()) << "espeak-ng needed";
+    ASSERT_EQ(rate, rateHigh);
+    std::vector<short> s(low);
+    s.insert(s.end(), static_cast<size_t>(rate / 3), 0);
+    const size_t middle = s.size();
+    s.insert(s.end(), high.begin(), high.end());
+    CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()));
+    const int length = 100;
+    std::vector<BYTE> f0(length, 0);
+    ASSERT_TRUE(a.GetF0(f0.data(), length, 100));
+    const int split = static_cast<int>(static_cast<double>(middle) * length / s.size());
+    double lowSum = 0, highSum = 0;
+    int lowCount = 0, highCount = 0;
+    for (int i = 0; i < length; ++i) {
+        if (f0[i] == 0) continue;
+        if (i < split) lowSum += f0[i], ++lowCount;
+        else highSum += f0[i], ++highCount;
+    }
+    ASSERT_GT(lowCount, 0);
+    ASSERT_GT(highCount, 0);
+    EXPECT_GT(highSum / highCount, lowSum / lowCount);
+}
