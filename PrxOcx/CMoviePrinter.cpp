@@ -80,27 +80,30 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     }
     bool ok = memory.BitBlt(0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
     if (!ok) m_nLastError = PRINT_COPY_FAILED;
-    // The pixels as 32-bit rows from the top, then packed into the 24-bit
-    // bottom-up capture.
-    std::vector<BYTE> rows;
+    // The bitmap's 32-bit pixels, packed straight into the 24-bit bottom-up
+    // capture (no copy of the whole bitmap in between).
     if (ok) {
-        rows.resize(static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
-        BITMAPINFO read{};
-        read.bmiHeader = BITMAPINFOHEADER{40, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        ok = GetDIBits(&memory, bitmap, 0, static_cast<UINT>(height), rows.data(), &read, DIB_RGB_COLORS) == height;
+        const DibView from = BitmapView(*bitmap);
+        ok = from.bits && from.bpp == 32 && from.width == width && from.height == height;
         if (!ok) m_nLastError = PRINT_READ_FAILED;
+    }
+    if (ok) {
+        const DibView from = BitmapView(*bitmap);
+        m_capture.assign(static_cast<size_t>(row * height), 0);
+        for (int y = 0; y < height; ++y) {
+            const BYTE* source = from.Row(y);
+            BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
+            for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, source + x * 4, 3);
+        }
     }
     memory.SelectBitmap(previous);
     if (!DeleteObject(bitmap) && ok) {
         m_nLastError = PRINT_DELETE_FAILED;
         ok = false;
     }
-    if (!ok) return false;
-    m_capture.assign(static_cast<size_t>(row * height), 0);
-    for (int y = 0; y < height; ++y) {
-        const BYTE* from = rows.data() + static_cast<size_t>(y) * width * 4;
-        BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
-        for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, from + x * 4, 3);
+    if (!ok) {
+        m_capture.clear();
+        return false;
     }
     m_bmi = BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, static_cast<DWORD>(row * height), 0, 0, 0, 0};
     m_nWidth = width;

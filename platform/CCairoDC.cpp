@@ -92,6 +92,9 @@ struct CCairoDC::Impl {
     PangoLayout* layout = nullptr;
     std::vector<std::unique_ptr<RealizedFont>> fonts;  // the font in use at the back
     LONG ascent = 0;
+    // Images drawn on a vector page, kept until the page is out so that the
+    // surface need not take a copy of each.
+    std::vector<cairo_surface_t*> pageImages;
 
     ~Impl()
     {
@@ -100,6 +103,13 @@ struct CCairoDC::Impl {
         if (context) g_object_unref(context);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
+        ReleasePageImages();
+    }
+
+    void ReleasePageImages()
+    {
+        for (cairo_surface_t* image : pageImages) cairo_surface_destroy(image);
+        pageImages.clear();
     }
 
     RealizedFont& Current() { return *fonts.back(); }
@@ -395,6 +405,7 @@ bool CCairoDC::EndPage()
     if (!d.file || !d.pageOpen) return false;
     d.pageOpen = false;
     cairo_show_page(d.cr);
+    d.ReleasePageImages();
     return !d.writeFailed && IsValid();
 }
 
@@ -459,6 +470,9 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    cairo_surface_destroy(image);
+    if (done && d.file && !d.ended)
+        d.pageImages.push_back(image);
+    else
+        cairo_surface_destroy(image);
     return done ? srcHeight : 0;
 }
