@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELMORA_GATHER_AVX2 1
+#endif
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
@@ -383,6 +387,27 @@ void SampleExtremes(const short* samples, DWORD count, long long& sum, int& lowe
     highest = hi;
 }
 
+#if defined(VELMORA_GATHER_AVX2)
+// Looks up samples[i] - lowest in table, 16 samples a step; returns the
+// count done.
+__attribute__((target("avx2"))) DWORD LookUpAvx2(short* samples, DWORD count, const int* table, int lowest)
+{
+    const __m256i low = _mm256_set1_epi32(lowest);
+    DWORD i = 0;
+    for (; count - i >= 16; i += 16) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(samples + i);
+        const __m256i x0 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at)), low);
+        const __m256i x1 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1)), low);
+        const __m256i r0 = _mm256_i32gather_epi32(table, x0, 4);
+        const __m256i r1 = _mm256_i32gather_epi32(table, x1, 4);
+        // The pack interleaves 128-bit halves; the permute puts them back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(r0, r1), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), packed);
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
 void NormalizeSamples(short* samples, DWORD byteLength)
@@ -415,6 +440,15 @@ void NormalizeSamples(short* samples, DWORD byteLength)
     }
     // A sample's result depends on its value only: one computation per value
     // in [lowest, highest], then a look-up per sample.
+#if defined(VELMORA_GATHER_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        std::vector<int> wide(range);
+        for (size_t i = 0; i < range; ++i) wide[i] = scaled(lowest + int(i));
+        DWORD i = LookUpAvx2(samples, count, wide.data(), lowest);
+        for (; i < count; ++i) samples[i] = short(wide[size_t(samples[i] - lowest)]);
+        return;
+    }
+#endif
     std::vector<short> table(range);
     for (size_t i = 0; i < range; ++i) table[i] = scaled(lowest + int(i));
     for (DWORD i = 0; i < count; ++i) samples[i] = table[size_t(samples[i] - lowest)];
