@@ -5,6 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELMORA_GATHER_AVX2 1
+#endif
+
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "PathMap.h"
@@ -333,19 +341,83 @@ BOOL WriteWaveFile(const char* path, const WAVEFORMATEX& format, const short* sa
     return out.Commit(false, AtomicFile::Flush::byCaller) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
+namespace {
+
+// Sum and extremes of count > 0 samples, exact.
+void SampleExtremes(const short* samples, DWORD count, long long& sum, int& lowest, int& highest)
+{
+    long long total = 0;
+    int lo = samples[0], hi = samples[0];
+    DWORD i = 0;
+#if defined(__SSE2__)
+    __m128i vlo = _mm_set1_epi16(samples[0]);
+    __m128i vhi = vlo;
+    const __m128i ones = _mm_set1_epi16(1);
+    while (count - i >= 8) {
+        // A lane adds two samples a step: 16384 steps stay within int.
+        const DWORD steps = std::min<DWORD>((count - i) / 8, 16384);
+        __m128i part = _mm_setzero_si128();
+        for (DWORD k = 0; k < steps; ++k, i += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+            vlo = _mm_min_epi16(vlo, x);
+            vhi = _mm_max_epi16(vhi, x);
+            part = _mm_add_epi32(part, _mm_madd_epi16(x, ones));
+        }
+        alignas(16) int lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), part);
+        total += (long long)lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    }
+    alignas(16) short l[8];
+    alignas(16) short h[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), vlo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), vhi);
+    for (int k = 0; k < 8; ++k) {
+        lo = std::min<int>(lo, l[k]);
+        hi = std::max<int>(hi, h[k]);
+    }
+#endif
+    for (; i < count; ++i) {
+        const int s = samples[i];
+        total += s;
+        lo = s < lo ? s : lo;
+        hi = s > hi ? s : hi;
+    }
+    sum = total;
+    lowest = lo;
+    highest = hi;
+}
+
+#if defined(VELMORA_GATHER_AVX2)
+// Looks up samples[i] - lowest in table, 16 samples a step; returns the
+// count done.
+__attribute__((target("avx2"))) DWORD LookUpAvx2(short* samples, DWORD count, const int* table, int lowest)
+{
+    const __m256i low = _mm256_set1_epi32(lowest);
+    DWORD i = 0;
+    for (; count - i >= 16; i += 16) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(samples + i);
+        const __m256i x0 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at)), low);
+        const __m256i x1 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1)), low);
+        const __m256i r0 = _mm256_i32gather_epi32(table, x0, 4);
+        const __m256i r1 = _mm256_i32gather_epi32(table, x1, 4);
+        // The pack interleaves 128-bit halves; the permute puts them back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(r0, r1), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), packed);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 void NormalizeSamples(short* samples, DWORD byteLength)
 {
     const DWORD count = byteLength / 2;
     if (!samples || count == 0) return;
     // Integer sums and extremes (exact), then the scaling in double.
     long long sum = 0;
-    int lowest = samples[0], highest = samples[0];
-    for (DWORD i = 0; i < count; ++i) {
-        const int s = samples[i];
-        sum += s;
-        lowest = s < lowest ? s : lowest;
-        highest = s > highest ? s : highest;
-    }
+    int lowest = 0, highest = 0;
+    SampleExtremes(samples, count, sum, lowest, highest);
     const double mean = double(sum) / count;
     const double amplitude = std::max(highest - mean, mean - lowest);
     if (!(amplitude > 0)) {
@@ -368,6 +440,15 @@ void NormalizeSamples(short* samples, DWORD byteLength)
     }
     // A sample's result depends on its value only: one computation per value
     // in [lowest, highest], then a look-up per sample.
+#if defined(VELMORA_GATHER_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        std::vector<int> wide(range);
+        for (size_t i = 0; i < range; ++i) wide[i] = scaled(lowest + int(i));
+        DWORD i = LookUpAvx2(samples, count, wide.data(), lowest);
+        for (; i < count; ++i) samples[i] = short(wide[size_t(samples[i] - lowest)]);
+        return;
+    }
+#endif
     std::vector<short> table(range);
     for (size_t i = 0; i < range; ++i) table[i] = scaled(lowest + int(i));
     for (DWORD i = 0; i < count; ++i) samples[i] = table[size_t(samples[i] - lowest)];

@@ -3,6 +3,7 @@
 // python3's wave module; the normalisation of samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -286,4 +287,81 @@ TEST(CWaveFile, NormalizeSamples)
     EXPECT_EQ(s, (std::vector<short>{0, 300}));
     NormalizeSamples(s.data(), 1);
     EXPECT_EQ(s, (std::vector<short>{0, 300}));
+}
+
+// Plain per-sample double arithmetic, for comparison with the fast path.
+std::vector<short> NormalizedPlainly(const std::vector<short>& in)
+{
+    if (in.empty()) return in;
+    long long sum = 0;
+    int lowest = in[0], highest = in[0];
+    for (short s : in) {
+        sum += s;
+        lowest = std::min<int>(lowest, s);
+        highest = std::max<int>(highest, s);
+    }
+    const double mean = double(sum) / double(in.size());
+    const double amplitude = std::max(highest - mean, mean - lowest);
+    std::vector<short> out(in.size(), 0);
+    if (!(amplitude > 0)) return out;
+    const double scale = 20000.0 / amplitude;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double v = (in[i] - mean) * scale;
+        int r = int(v);
+        const double fraction = v - r;
+        r += (fraction >= 0.5) - (fraction <= -0.5);
+        out[i] = short(r);
+    }
+    return out;
+}
+
+TEST(CWaveFile, NormalizeSamplesMatchesPlainArithmetic)
+{
+    unsigned seed = 12345;
+    auto random = [&seed](size_t n, int lowest, int highest) {
+        std::vector<short> v(n);
+        for (short& s : v) {
+            seed = seed * 1103515245u + 12345u;
+            s = short(lowest + int((seed >> 8) % unsigned(highest - lowest + 1)));
+        }
+        return v;
+    };
+    std::vector<short> every(65536);
+    for (size_t i = 0; i < every.size(); ++i) every[i] = short(int(i) - 32768);
+    std::vector<short> everyTwice = every;
+    everyTwice.insert(everyTwice.end(), every.rbegin(), every.rend());
+    const struct {
+        const char* name;
+        std::vector<short> in;
+    } cases[] = {
+        {"every value once", every},
+        {"every value, twice", everyTwice},
+        {"one sample", {-32768}},
+        {"seven samples", {5, -3, 9, 9, 0, 1, 2}},
+        {"equal samples, odd count", std::vector<short>(1001, -32768)},
+        {"all lowest, past int sums", std::vector<short>(300001, -32768)},
+        {"all highest, past int sums", std::vector<short>(300001, 32767)},
+        {"extremes only", {-32768, 32767, 32767, -32768, 32767, 32767, 32767, 32767, 32767}},
+        {"random, full range, long", random(400003, -32768, 32767)},
+        {"random, speech range, long", random(2646000, -10000, 10000)},
+        {"random, full range, short", random(777, -32768, 32767)},
+        {"random, narrow, long", random(100005, 40, 45)},
+        {"random, positive only", random(5003, 1000, 1100)},
+        {"random, two values", random(333, -1, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<short> s = c.in;
+        NormalizeSamples(s.data(), DWORD(s.size() * 2));
+        EXPECT_EQ(s, NormalizedPlainly(c.in));
+    }
+    // Every offset of a buffer: the last samples go the same way.
+    const std::vector<short> base = random(41, -300, 200);
+    for (size_t n = 1; n <= base.size(); ++n) {
+        SCOPED_TRACE(n);
+        std::vector<short> in(base.begin(), base.begin() + ptrdiff_t(n));
+        std::vector<short> s = in;
+        NormalizeSamples(s.data(), DWORD(s.size() * 2));
+        EXPECT_EQ(s, NormalizedPlainly(in));
+    }
 }
