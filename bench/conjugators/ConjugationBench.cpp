@@ -94,7 +94,7 @@ struct Verbiste {
     std::unique_ptr<verbiste::FrenchVerbDictionary> dictionary;
     struct Verb {
         std::string radical;
-        const ::TemplateSpec* spec;
+        const ::TemplateSpec* model;
         bool aspirateH;
     };
     std::vector<Verb> verbs;
@@ -114,9 +114,9 @@ struct Verbiste {
             CString verb;
             if (!templates.empty() && ConjuDepuisUtf8(line.c_str(), &verb)) known.push_back(verb);
             for (const std::string& name : templates) {
-                const ::TemplateSpec* spec = dictionary->getTemplate(name);
-                if (spec)
-                    verbs.push_back({verbiste::FrenchVerbDictionary::getRadical(line, name), spec,
+                const ::TemplateSpec* model = dictionary->getTemplate(name);
+                if (model)
+                    verbs.push_back({verbiste::FrenchVerbDictionary::getRadical(line, name), model,
                                      dictionary->isVerbStartingWithAspirateH(line)});
             }
         }
@@ -140,7 +140,7 @@ struct Verbiste {
             for (const auto& [mode, tense] : tenses) {
                 if (mode == ::GERUND_MODE && !italian) continue;
                 persons.clear();
-                if (!dictionary->generateTense(v.radical, *v.spec, mode, tense, persons, false, v.aspirateH, italian))
+                if (!dictionary->generateTense(v.radical, *v.model, mode, tense, persons, false, v.aspirateH, italian))
                     continue;
                 for (const auto& person : persons) words += person.size();
             }
