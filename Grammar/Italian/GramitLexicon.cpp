@@ -10,6 +10,7 @@
 #include "GramitRules.h"
 #include "GramitSession.h"
 #include "GramitState.h"
+#include "GramitTokenizer.h"
 
 const BYTE g_aClassPreference[2][9][9] = {
     {
@@ -242,8 +243,8 @@ void FillFunctionWords()
 
 bool AllocateWorkAreas()
 {
-    g_pWordValues = static_cast<LONG*>(GramitHeapAlloc(300 * sizeof(LONG)));
-    if (!g_pWordValues) return false;
+    g_aWordLexRef = static_cast<LONG*>(GramitHeapAlloc(kGramitSentenceWords * sizeof(LONG)));
+    if (!g_aWordLexRef) return false;
     for (int i = 0; i < 8; ++i) {
         g_apHeapBuffers[i] = static_cast<char*>(GramitHeapAlloc(i < 3 ? 500 : 150));
         if (!g_apHeapBuffers[i]) return false;
@@ -273,8 +274,8 @@ void ReleaseLexicon()
     FreeBlock(g_hTenseWork, work);
     g_pPrefixList = nullptr;
     FreeHeap(g_pSpellList);
-    GramitHeapFree(g_pWordValues);
-    g_pWordValues = nullptr;
+    GramitHeapFree(g_aWordLexRef);
+    g_aWordLexRef = nullptr;
     for (char*& p : g_apHeapBuffers) {
         GramitHeapFree(p);
         p = nullptr;
@@ -303,6 +304,7 @@ bool LoadAll()
         g_pAnalyses = g_pWorkBuffer + kGramitAnalysesOffset;
         g_pTokens = g_pWorkBuffer + kGramitTokensOffset;
     }
+    GramitResetTokenizerState();
     for (const char* name : {"LEXRUL.RL1", "LEXRUL.RL2", "LEXRUL.RL3"})
         if (Sub(name)->length > kRuleFileLimit) return false;
     if (!GramitLoadRules()) return false;
