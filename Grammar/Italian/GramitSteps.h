@@ -1,7 +1,7 @@
-// The steps of a sentence's analysis that the driver calls. Until their
-// parts are built they stand in here: the tokenizer takes the rest of the
-// text as one sentence without words, the rule files and the coded passes
-// find nothing.
+// The steps of a sentence's analysis that the driver calls. The tokenizer
+// (GramitTokenizer.cpp) finds the sentence's end, splits it and looks its
+// words up; until their parts are built the rule files and the coded
+// passes stand in here and find nothing.
 #pragma once
 
 #include "Types.h"

@@ -1,6 +1,9 @@
 #include "GramitTokenizer.h"
 
+#include "GramitRules.h"
 #include "GramitState.h"
+#include "GramitSteps.h"
+#include "GramitTokenizerSteps.h"
 
 LONG* g_aWordLexRef;
 short g_nWordIndex = -1;
@@ -60,4 +63,38 @@ short GramitIsDotsAndDigits(const char* word)
     for (; *word; ++word)
         if (*word != '.' && (*word < '0' || *word > '9')) return 0;
     return 1;
+}
+
+void GramitTokenize()
+{
+    g_nTokenizerOutcome = 0;
+    // A sentence starts with empty tables: a refused or empty one leaves
+    // nothing of the sentence before it to the rule passes.
+    (void)GramitResetWordTable();
+    g_nLastToken = -1;
+    g_nWordIndex = -1;
+    g_nRule7Count = 0;
+    g_bSpellLookup = 0;
+    g_bExactMatchOnly = 1;
+    g_bSpellingFinding = 0;
+    g_bEndedAtLineEnd = 0;
+    g_bParagraphEnd = 0;
+    if (!g_pWorkBuffer || !g_pWords || !g_pAnalyses) {
+        g_nSentenceEnd = g_nSentenceStart;
+        g_nTokenizerOutcome = 1;
+        return;
+    }
+    g_pWords[0] = 0;
+    if (g_nSentenceStart == 0) g_bTextStarted = 0;
+
+    if (!GramitFindSentenceEnd()) return;
+    WORD weight = 0;
+    g_bCheckComplete = static_cast<BYTE>(GramitIsCompleteCandidate(g_nSentenceEnd, &weight));
+    if (!GramitSplitWords(weight) || !GramitLookUpWords()) {
+        g_pWords[0] = 0;
+        g_nWordIndex = -1;
+        return;
+    }
+    // The token table and the context passes come next.
+    if (g_bEndedAtLineEnd) g_bParagraphEnd = 1;
 }

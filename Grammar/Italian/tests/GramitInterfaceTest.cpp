@@ -207,17 +207,18 @@ TEST_F(GramitInterface, RefusalsAndFailures)
     EXPECT_EQ(position, 0);
 }
 
-TEST_F(GramitInterface, EngineStepsTakeTheRestOfTheTextWithoutErrors)
+TEST_F(GramitInterface, EngineStepsEndSentencesAtTheirStops)
 {
-    // Until the tokenizer and the rules are built.
+    // The tokenizer finds the sentences; the rules find nothing yet.
     GramitSetSentenceSteps(GramitEngineSentenceSteps());
     const struct {
         std::string text;
         LONG from;
-    } cases[] = {{"Uno va. Due va.", 0}, {"Uno va. Due va.", 8}, {"x", 0}, {"Riga\r\nriga", 0}};
+        LONG next;
+    } cases[] = {{"Uno va. Due va.", 0, 7}, {"Uno va. Due va.", 8, -1}, {"Xy", 0, -1}, {"Riga\r\nRiga", 0, 5}};
     for (const auto& c : cases) {
         LONG position = c.from;
         EXPECT_EQ(Check(c.text, position), 0) << c.text;
-        EXPECT_EQ(position, -1) << c.text;
+        EXPECT_EQ(position, c.next) << c.text;
     }
 }
