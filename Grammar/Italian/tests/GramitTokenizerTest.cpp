@@ -363,6 +363,9 @@ TEST_F(GramitTokenizer, LookUp)
         {"a known compound prefix", "Vedo un ex-ministro oggi.", "ex-ministro", 'T', "", -1, 0, {}},
         {"a badly divided word", "Vedo la cas-a oggi.", "cas-a", 'F', "", -1, 0, {"60 @8+5 Parola composta divisa male. -> none"}},
         {"a mini-dictionary word", "Vedo la casa.", "la", 'M', "", 0, 64000 + 0, {}},
+        {"an elision tries o first", "Parlo dell'uomo.", "dell'", 'F', "", 0, 0, {}},
+        {"un' tries a first", "Vedo ciascun'altra.", "ciascun'", 'F', "", 0, 0, {}},
+        {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0, {}},
         {"a known word", "Vedo la casa.", "casa", 'F', "", -1, 0, {}},
     };
     for (const Case& c : cases) {
@@ -388,6 +391,15 @@ TEST_F(GramitTokenizer, LookUp)
             }
         }
     }
+    // dell' read as dello: a four-byte reading of its first byte.
+    ASSERT_LE(Analyse("Parlo dell'uomo."), 1);
+    const GramitAnalysisEntry dell = EntryOf("dell'");
+    ASSERT_TRUE(dell);
+    ASSERT_EQ(dell.ReadingLength(), 4);
+    EXPECT_EQ(dell.Readings()[0] & 0xE2, 0x80);
+    EXPECT_EQ(dell.Readings()[1], 0xC5);
+    EXPECT_EQ(dell.Readings()[2], 0x08);
+
     // A dotted word with a missing blank, inside a sentence the scan would
     // end at its stop: steps 2 and 3 on the whole text.
     GramitSentenceSteps steps = GramitEngineSentenceSteps();
