@@ -51,14 +51,6 @@ CString Trimmed(CString text)
     return text;
 }
 
-// The out value of a member that did not run: 0 or empty.
-template <typename T>
-HRESULT NotRun(T* out)
-{
-    if (out) *out = T{};
-    return S_FALSE;
-}
-
 }  // namespace
 
 std::atomic<CReco*> TheCurrentReco{nullptr};
@@ -593,15 +585,12 @@ void TimeOutTimerProc(HWND, UINT, UINT_PTR, DWORD)
     reco->StopEngine();
     reco->m_bSendEventRE = send;
     reco->m_Chaine = "Time Out";
+    reco->m_CurHistoryPos = -1;  // no entry: nothing of a previous one answers
     if (send) reco->FireTimeOut();
     else RECO_TRACE('M', "TimeOut not sent");
     if (!reco->m_WavFileName.IsEmpty()) (void)DeleteFile(reco->m_WavFileName);
     reco->m_WavFileName.Empty();
 }
-
-void CReco::QueryResult(DWORD) {}
-
-LONG CReco::ReportSignalQuality(DWORD) { return 0; }
 
 BOOL CReco::InitEngine()
 {
@@ -1260,29 +1249,3 @@ HRESULT CReco::put_VocaAvecTranscriptions(LONG value)
         return S_OK;
     });
 }
-
-// --- Members of the engine, recognition and audio parts: not run yet ------------------
-
-HRESULT CReco::Reconnaissance(LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::ReconnaissanceFrom(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::GetIndexResultat(LONG* index) { return NotRun(index); }
-HRESULT CReco::GetScoreResultat(LONG* score) { return NotRun(score); }
-HRESULT CReco::GetChaineResultat(std::u16string* chaine) { return NotRun(chaine); }
-HRESULT CReco::LocalisationErreur(const std::u16string&, const ScriptTextArray*, const ScriptTextArray*, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::LocalisationErreurFrom(const std::u16string&, const std::u16string&, const ScriptTextArray*,
-                                      const ScriptTextArray*, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16string&, const std::u16string&, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
-HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
-HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }
-HRESULT CReco::put_TimeOut(LONG) { return S_FALSE; }
-HRESULT CReco::TestAndSetSampleRate(LONG, LONG* r) { return NotRun(r); }
