@@ -197,6 +197,8 @@ void CReco::QueryResult(DWORD notification)
         const LONG score = static_cast<LONG>(byte(kResultScoreAt) | (byte(kResultScoreAt + 1) << 8));
         const size_t end = record.find('\0', kResultTextAt);
         const CString resultText(record.substr(kResultTextAt, end == std::string::npos ? std::string::npos : end - kResultTextAt).c_str());
+        text.Format("Result %u : %s (%ld)", i, resultText.c_str(), score);
+        RECO_TRACE('M', text);
         if (resultText == "###" || resultText == "---") continue;
         if (m_bUseNBest) {
             if (resultText != RecoText::SingleWord) continue;
