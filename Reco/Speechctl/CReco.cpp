@@ -7,6 +7,7 @@
 #include "AsrBinding.h"
 #include "BstrText.h"
 #include "CINIFile.h"
+#include "CMixerSettings.h"
 #include "CRecoSettings.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
@@ -77,6 +78,10 @@ CReco::CReco(_IDuze1602Events* early)
     m_SampleRate = CRecoSettings::GetSampleRate();
     m_NoiseToVoiceJump = CRecoSettings::GetNoiseToVoiceJump();
     m_bTrace = CRecoSettings::TraceAll();
+    m_Mixer = std::make_unique<CMixerSettings>();
+    if (!m_Mixer->SaveAndApply(m_MixerStateFile) || !m_Mixer->Restore(m_MixerStateFile) ||
+        !m_Mixer->SaveAndApply(m_MixerStateFile))
+        RECO_TRACE('W', "Can't keep the mixer settings in " + m_MixerStateFile);
 }
 
 CReco::~CReco()
@@ -88,6 +93,7 @@ CReco::~CReco()
     _BufferInLength = 0;
     CloseAudio();
     CloseEngineObjects();
+    if (m_Mixer && !m_Mixer->Restore(m_MixerStateFile)) RECO_TRACE('W', "Can't restore the mixer settings from " + m_MixerStateFile);
     if (!UnloadAsrEngine(kAsrVersion)) {
         CString text;
         text.Format("Can't unload recoDll : %s.", FormatSystemMessage(GetLastError()).c_str());

@@ -25,6 +25,7 @@ class CPlayer;
 class CWaveFile;
 class CRecordSink;
 class OutputStorage;
+class CMixerSettings;
 
 // An engine object: database, recogniser or context; 0 when none.
 using ASRHANDLE = DWORD;
@@ -249,6 +250,7 @@ public:
     CString m_WavesDir;
     CString m_WavFileName;
     CString m_MixerStateFile;
+    std::unique_ptr<CMixerSettings> m_Mixer;
     BYTE* m_BufferIn = nullptr;
     LONG _BufferInLength = 0;
     CString m_BufferInFile;    // the file BufferIn was read from
