@@ -24,6 +24,7 @@
 #include "GrammarCommand.h"
 #include "HarnessCommand.h"
 #include "PageCommand.h"
+#include "SpeechCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -62,6 +63,8 @@ void PrintHelp()
         "                  check TEXT through a grammar corrector plug-in\n"
         "  harness [LEARNER] [--replay] [--screenshot FILE]\n"
         "                  open the trace harness's windows on a learner of the sample course\n"
+        "  speech WAVE WORDS... [--lang CODE]\n"
+        "                  recognise and score a recording among the expected words\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -81,8 +84,10 @@ void PrintDemoHelp()
         "It opens the course with its database and lists its disciplines, packages and\n"
         "resources, exports package 1, loads the learner, asks the diagnosis engine for\n"
         "the first activity, analyses the recorded activity, asks for the next one, then\n"
-        "reopens the exported package as a course. Each step prints a plain sentence,\n"
-        "then its technical line.\n"
+        "reopens the exported package as a course; last, the speech control recognises\n"
+        "the sample recording (speech/orange.wav) among the words of a pronunciation\n"
+        "exercise and scores it. Each step prints a plain sentence, then its technical\n"
+        "line.\n"
         "\n"
         "exit status: 0 done; 1 a step failed (the file and the reason on standard\n"
         "error); 2 bad usage.\n");
@@ -375,8 +380,10 @@ int Demo(int argc, char** argv)
     const CString exported = scratch.path + "export\\";
     if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;
     if (const int rc = ShowExport(exported)) return rc;
-    std::printf("Not built yet: the pronunciation exercise (course-page control and speech recognition).\n");
-    return 0;
+    std::printf("The learner's recording of a pronunciation exercise is recognised among its words and scored.\n");
+    const std::string failed =
+        RunSpeechRoad(MapPath((scratch.path + "speech\\orange.wav").c_str()), "apple|orange|banana", "AME", false);
+    return failed.empty() ? 0 : Fail(failed);
 }
 
 // The learner's road on the course, with the export of package 1 once the
@@ -594,6 +601,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "grammar") PrintGrammarHelp();
     else if (command == "page") PrintPageHelp();
     else if (command == "harness") PrintHarnessHelp();
+    else if (command == "speech") PrintSpeechHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -629,6 +637,7 @@ int main(int argc, char** argv)
     if (command == "export") return ExportCommand(argc - 2, argv + 2);
     if (command == "page") return PageCommand(argc - 2, argv + 2);
     if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
+    if (command == "speech") return SpeechCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

@@ -7,6 +7,7 @@
 #include "AsrBinding.h"
 #include "BstrText.h"
 #include "CINIFile.h"
+#include "CMixerSettings.h"
 #include "CRecoSettings.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
@@ -51,14 +52,6 @@ CString Trimmed(CString text)
     return text;
 }
 
-// The out value of a member that did not run: 0 or empty.
-template <typename T>
-HRESULT NotRun(T* out)
-{
-    if (out) *out = T{};
-    return S_FALSE;
-}
-
 }  // namespace
 
 std::atomic<CReco*> TheCurrentReco{nullptr};
@@ -85,6 +78,10 @@ CReco::CReco(_IDuze1602Events* early)
     m_SampleRate = CRecoSettings::GetSampleRate();
     m_NoiseToVoiceJump = CRecoSettings::GetNoiseToVoiceJump();
     m_bTrace = CRecoSettings::TraceAll();
+    m_Mixer = std::make_unique<CMixerSettings>();
+    if (!m_Mixer->SaveAndApply(m_MixerStateFile) || !m_Mixer->Restore(m_MixerStateFile) ||
+        !m_Mixer->SaveAndApply(m_MixerStateFile))
+        RECO_TRACE('W', "Can't keep the mixer settings in " + m_MixerStateFile);
 }
 
 CReco::~CReco()
@@ -96,6 +93,7 @@ CReco::~CReco()
     _BufferInLength = 0;
     CloseAudio();
     CloseEngineObjects();
+    if (m_Mixer && !m_Mixer->Restore(m_MixerStateFile)) RECO_TRACE('W', "Can't restore the mixer settings from " + m_MixerStateFile);
     if (!UnloadAsrEngine(kAsrVersion)) {
         CString text;
         text.Format("Can't unload recoDll : %s.", FormatSystemMessage(GetLastError()).c_str());
@@ -593,15 +591,12 @@ void TimeOutTimerProc(HWND, UINT, UINT_PTR, DWORD)
     reco->StopEngine();
     reco->m_bSendEventRE = send;
     reco->m_Chaine = "Time Out";
+    reco->m_CurHistoryPos = -1;  // no entry: nothing of a previous one answers
     if (send) reco->FireTimeOut();
     else RECO_TRACE('M', "TimeOut not sent");
     if (!reco->m_WavFileName.IsEmpty()) (void)DeleteFile(reco->m_WavFileName);
     reco->m_WavFileName.Empty();
 }
-
-void CReco::QueryResult(DWORD) {}
-
-LONG CReco::ReportSignalQuality(DWORD) { return 0; }
 
 BOOL CReco::InitEngine()
 {
@@ -1260,29 +1255,3 @@ HRESULT CReco::put_VocaAvecTranscriptions(LONG value)
         return S_OK;
     });
 }
-
-// --- Members of the engine, recognition and audio parts: not run yet ------------------
-
-HRESULT CReco::Reconnaissance(LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::ReconnaissanceFrom(const std::u16string&, LONG* pRes) { return NotRun(pRes); }
-HRESULT CReco::GetIndexResultat(LONG* index) { return NotRun(index); }
-HRESULT CReco::GetScoreResultat(LONG* score) { return NotRun(score); }
-HRESULT CReco::GetChaineResultat(std::u16string* chaine) { return NotRun(chaine); }
-HRESULT CReco::LocalisationErreur(const std::u16string&, const ScriptTextArray*, const ScriptTextArray*, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::LocalisationErreurFrom(const std::u16string&, const std::u16string&, const ScriptTextArray*,
-                                      const ScriptTextArray*, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::LocalisationErreurStrings(const std::u16string&, const std::u16string&, const std::u16string&, LONG* mot)
-{
-    return NotRun(mot);
-}
-HRESULT CReco::get_RecoDepuisBuffer(LONG* value) { return NotRun(value); }
-HRESULT CReco::put_RecoDepuisBuffer(LONG) { return S_FALSE; }
-HRESULT CReco::get_TimeOut(LONG* value) { return NotRun(value); }
-HRESULT CReco::put_TimeOut(LONG) { return S_FALSE; }
-HRESULT CReco::TestAndSetSampleRate(LONG, LONG* r) { return NotRun(r); }

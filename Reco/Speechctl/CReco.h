@@ -25,6 +25,7 @@ class CPlayer;
 class CWaveFile;
 class CRecordSink;
 class OutputStorage;
+class CMixerSettings;
 
 // An engine object: database, recogniser or context; 0 when none.
 using ASRHANDLE = DWORD;
@@ -102,6 +103,8 @@ public:
     // Stops a running recognition: no more result events, the engine broken
     // off when it runs, then a wait until it is idle.
     void StopEngine();
+    // Starts recognising: recording (from buffers), the time-out, the engine.
+    void StartEngine();
     // Lets the thread's messages run until the engine reaches target (-1:
     // until it is idle, at once when it is in states 0 to 3), at most
     // m_StateWaitMs; FALSE (traced) when that time ran out.
@@ -130,6 +133,16 @@ public:
     // Makes the engine user name for m_Langue unless it exists; the name, or
     // "" on failure.
     virtual CString CreateUser(const CString& name);
+    // Error localisation: the grammar of key compiled into _ErrLocCtx
+    // (kept for the same key), the second recogniser, and a run over the
+    // samples (16-bit mono at rate) that sets _ErrLocMalPrononce.
+    void CompileLocalisationGrammar(const CString& key, const CStringArray& mots, const CStringArray& trous);
+    BOOL OpenLocalisationRecogniser();
+    BOOL PreparePourLocalisation(const CString& key, const CStringArray& mots, const CStringArray& trous,
+                                 const BYTE* samples, DWORD bytes, DWORD rate);
+    // The three entry points' shared steps, after their cache and list checks.
+    HRESULT Localise(const char* name, const CString& key, const CStringArray& mots, const CStringArray& trous,
+                     const CString& wave, bool cache, bool strings, LONG& mot);
     // A results notification, and a signal-quality one (its quality code).
     virtual void QueryResult(DWORD notification);
     virtual LONG ReportSignalQuality(DWORD notification);
@@ -154,6 +167,12 @@ public:
     void StopRecording();
     // Each recorded buffer, on the recorder's thread.
     virtual void OnRecordedBuffer(const BYTE* samples, DWORD byteCount);
+    // 16-bit mono samples at rate (0: WaveFormatIn's) to recogniser (0:
+    // m_hAsr), decimated to the engine's rate through that recogniser's history.
+    void FeedEngine(const BYTE* samples, DWORD byteCount, ASRHANDLE recogniser, DWORD rate = 0);
+    // The decimation filter: the outputs of n samples at factor 2 or 4,
+    // history the 8 samples before them (updated).
+    static std::vector<short> Decimate(const short* samples, DWORD n, DWORD factor, short history[8]);
     // A history entry for waveFile, which becomes the position.
     void AddHistoryEntry(const CString& waveFile);
     // Cuts path to its voiced part (2 % kept each side); BufferIn gets the samples.
@@ -223,7 +242,7 @@ public:
     ASRHANDLE _ErrLocCtx = 0;
     CString _ErrLocKey;
     BOOL _ErrLocFini = FALSE;
-    LONG _ErrLocMalPrononce = 0;
+    LONG _ErrLocMalPrononce = -1;
     WAVEFORMATEX m_WaveFormatLH = MonoPcm16(11025);
     WAVEFORMATEX m_WaveFormatIn = MonoPcm16(11025);
     std::atomic<bool> m_bTrace{false};
@@ -231,6 +250,7 @@ public:
     CString m_WavesDir;
     CString m_WavFileName;
     CString m_MixerStateFile;
+    std::unique_ptr<CMixerSettings> m_Mixer;
     BYTE* m_BufferIn = nullptr;
     LONG _BufferInLength = 0;
     CString m_BufferInFile;    // the file BufferIn was read from
@@ -239,6 +259,10 @@ public:
     // The longest wait for an engine state, in ms.
     DWORD m_StateWaitMs = 10000;
     std::vector<std::unique_ptr<RecoHistoryEntry>> m_History;
+    // Decimation histories of m_hAsr and of _ErrLocAsr, zeroed when a
+    // recording or a feed starts.
+    short m_FeedHistory[8] = {};
+    short m_LocFeedHistory[8] = {};
 
     std::recursive_mutex m_RecorderLock;
     std::recursive_mutex m_PlayerLock;

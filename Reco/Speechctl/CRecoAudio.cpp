@@ -112,8 +112,6 @@ void OutputStorage::TakeOver(OutputStorage& other)
 
 // --- Recording ------------------------------------------------------------------------
 
-void CReco::OnRecordedBuffer(const BYTE*, DWORD) {}
-
 void CReco::StartRecording()
 {
     RECO_TRACE('M', "---> StartRecording");

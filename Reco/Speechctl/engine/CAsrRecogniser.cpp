@@ -283,21 +283,31 @@ void CAsrRecogniser::Run(Command& command)
         const bool full = resampled.size() >= room;
         if (full) resampled.resize(room);
         m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
-        if (ps_process_raw(m_decoder, resampled.data(), resampled.size(), FALSE, FALSE) < 0) {
-            PostError(command.generation, kAsrDecoderFailed);
-            EndUtterance(command.generation, false);
-            return;
-        }
-        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
-        if (inSpeech && !m_heard) {
-            m_heard = true;
-            MutexLock hold(m_lock);
-            if (command.generation == m_generation && m_state == kAsrRun) {
-                m_speechHeard = true;
-                Post(kAsrStatusMessage, kAsrRun, 1);
+        // In 20 ms pieces, as a sound card gives them: speech that starts and
+        // ends within one long buffer is heard too.
+        constexpr size_t kPiece = 320;
+        for (size_t at = 0; at < resampled.size(); at += kPiece) {
+            const size_t count = std::min(kPiece, resampled.size() - at);
+            if (ps_process_raw(m_decoder, resampled.data() + at, count, FALSE, FALSE) < 0) {
+                PostError(command.generation, kAsrDecoderFailed);
+                EndUtterance(command.generation, false);
+                return;
+            }
+            const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+            if (inSpeech && !m_heard) {
+                m_heard = true;
+                MutexLock hold(m_lock);
+                if (command.generation == m_generation && m_state == kAsrRun) {
+                    m_speechHeard = true;
+                    Post(kAsrStatusMessage, kAsrRun, 1);
+                }
+            }
+            if (m_heard && !inSpeech) {
+                EndUtterance(command.generation, true);
+                return;
             }
         }
-        if ((m_heard && !inSpeech) || full) EndUtterance(command.generation, m_heard);
+        if (full) EndUtterance(command.generation, m_heard);
         return;
     }
     case Command::kStop:
@@ -386,6 +396,8 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     for (size_t i = 0; i < results.size(); ++i) {
         const std::optional<double> perFrame = Align(phones[i]);
         results[i].score = perFrame ? MapScore(*perFrame, m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
+        // An alternative lost the search: it never outscores the result.
+        if (i > 0 && results[i].score >= results[0].score) results[i].score = WORD(std::max(1, results[0].score - 1));
     }
     (void)ps_set_search(m_decoder, kVocabularySearch);
     return results;

@@ -438,7 +438,7 @@ TEST(CReco, DumpOfAFreshObject)
         "_ErrLocCtx = 0x00000000\r\n"
         "_ErrLocKey = \r\n"
         "_ErrLocFini = FALSE\r\n"
-        "_ErrLocMalPrononce = 0\r\n"
+        "_ErrLocMalPrononce = -1\r\n"
         "m_TheCurrentReco = " + HexAddress(&reco) + "\r\n"
         "m_WavesDir = " + dir + "\r\n"
         "m_WavFileName = \r\n"

@@ -176,6 +176,10 @@ public:
         m_postStatus = GetProcAddressAs<BOOL (*)(DWORD, DWORD)>(m_module, "ScriptedAsrPostStatus");
         m_postError = GetProcAddressAs<BOOL (*)(DWORD)>(m_module, "ScriptedAsrPostError");
         m_postNotify = GetProcAddressAs<BOOL (*)(DWORD, DWORD)>(m_module, "ScriptedAsrPostNotify");
+        m_setNotification =
+            GetProcAddressAs<void (*)(const char*, DWORD, const char*)>(m_module, "ScriptedAsrSetNotification");
+        m_reportRuns = GetProcAddressAs<void (*)(BOOL)>(m_module, "ScriptedAsrReportRuns");
+        m_fed = GetProcAddressAs<const char* (*)(DWORD*)>(m_module, "ScriptedAsrFed");
         if (m_reset) m_reset();
     }
     ~ScriptedEngine()
@@ -187,7 +191,8 @@ public:
 
     bool Ready() const
     {
-        return m_reset && m_log && m_answer && m_addUser && m_postStatus && m_postError && m_postNotify;
+        return m_reset && m_log && m_answer && m_addUser && m_postStatus && m_postError && m_postNotify &&
+               m_setNotification && m_reportRuns && m_fed;
     }
     std::string Log() const { return m_log(); }
     // The calls made since the last look.
@@ -204,6 +209,25 @@ public:
     bool PostStatus(DWORD state, DWORD detail) const { return m_postStatus(state, detail) != FALSE; }
     bool PostError(DWORD code) const { return m_postError(code) != FALSE; }
     bool PostNotify(DWORD notification, DWORD kind) const { return m_postNotify(notification, kind) != FALSE; }
+    // What a notification answers: item 3's bytes, records "score text" a line.
+    void SetNotification(const std::string& item3, const std::string& records) const
+    {
+        m_setNotification(item3.data(), static_cast<DWORD>(item3.size()), records.c_str());
+    }
+    // Results of count records: item 3 is kind 1 and the count at offset 4.
+    void SetResults(const std::string& records) const
+    {
+        const size_t count = static_cast<size_t>(std::count(records.begin(), records.end(), '\n'));
+        SetNotification(std::string{1, 0, 0, 0, static_cast<char>(count), 0}, records);
+    }
+    // A start reports Run, a stop the results (when set) and Idle.
+    void ReportRuns(bool on) const { m_reportRuns(on ? TRUE : FALSE); }
+    std::string Fed() const
+    {
+        DWORD size = 0;
+        const char* bytes = m_fed(&size);
+        return std::string(bytes, size);
+    }
 
 private:
     HMODULE m_module = nullptr;
@@ -214,5 +238,8 @@ private:
     BOOL (*m_postStatus)(DWORD, DWORD) = nullptr;
     BOOL (*m_postError)(DWORD) = nullptr;
     BOOL (*m_postNotify)(DWORD, DWORD) = nullptr;
+    void (*m_setNotification)(const char*, DWORD, const char*) = nullptr;
+    void (*m_reportRuns)(BOOL) = nullptr;
+    const char* (*m_fed)(DWORD*) = nullptr;
     size_t m_seen = 0;
 };

@@ -40,6 +40,12 @@ AsrNotifyCallback g_onNotify = nullptr;
 void* g_userData = nullptr;
 HWND g_window = nullptr;
 DWORD g_state = 4;
+// What notifications answer: item 3's bytes and the result records (text,
+// score); the bytes fed; whether a start and a stop report as an engine does.
+std::string g_item3;
+std::vector<std::pair<std::string, WORD>> g_records;
+std::string g_fed;
+bool g_runs = false;
 
 LRESULT ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -120,6 +126,43 @@ ASR_EXPORT void ScriptedAsrReset()
     g_users.clear();
     g_languages = {"British English", "American English"};
     g_state = 4;
+    g_item3.clear();
+    g_records.clear();
+    g_fed.clear();
+    g_runs = false;
+}
+// A results notification's answers: item 3 (kind, then the count at 4) and
+// one record per line "score text"; quality (or other item-3 bytes) as given.
+ASR_EXPORT void ScriptedAsrSetNotification(const char* item3, DWORD item3Size, const char* records)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_item3.assign(item3 ? item3 : "", item3 ? item3Size : 0);
+    g_records.clear();
+    std::string rest = records ? records : "";
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string line = rest.substr(0, end);
+        rest = end == std::string::npos ? "" : rest.substr(end + 1);
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        g_records.emplace_back(line.substr(space + 1), static_cast<WORD>(std::stoul(line.substr(0, space))));
+    }
+}
+// Runs report as an engine's: a start Run (6), a stop the results
+// notification 5001 when records are set, then Idle (4).
+ASR_EXPORT void ScriptedAsrReportRuns(BOOL on)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_runs = on != FALSE;
+}
+// The bytes fed since the reset.
+ASR_EXPORT const char* ScriptedAsrFed(DWORD* size)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    static std::string copy;
+    copy = g_fed;
+    if (size) *size = static_cast<DWORD>(copy.size());
+    return copy.data();
 }
 // Reports from any thread, run on the opener's thread: a status (the engine
 // is then in that state), an error, a notification of a kind.
@@ -250,12 +293,35 @@ ASR_EXPORT ASRRESULT asrRecAcqOpenEx(DWORD r, const WAVEFORMATEX* format, DWORD 
     return Answer("asrRecAcqOpenEx", Args({N(r), f, N(source)}));
 }
 ASR_EXPORT ASRRESULT asrRecAcqClose(DWORD r) { return Answer("asrRecAcqClose", N(r)); }
-ASR_EXPORT ASRRESULT asrRecAcqWaveBuffer(DWORD r, const void*, DWORD bytes)
+ASR_EXPORT ASRRESULT asrRecAcqWaveBuffer(DWORD r, const void* samples, DWORD bytes)
 {
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        if (samples && bytes) g_fed.append(static_cast<const char*>(samples), bytes);
+    }
     return Answer("asrRecAcqWaveBuffer", Args({N(r), N(bytes)}));
 }
-ASR_EXPORT ASRRESULT asrRecStart(DWORD r, DWORD a, DWORD b) { return Answer("asrRecStart", Args({N(r), N(a), N(b)})); }
-ASR_EXPORT ASRRESULT asrRecStop(DWORD r) { return Answer("asrRecStop", N(r)); }
+ASR_EXPORT ASRRESULT asrRecStart(DWORD r, DWORD a, DWORD b)
+{
+    const ASRRESULT result = Answer("asrRecStart", Args({N(r), N(a), N(b)}));
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (result == 0 && g_runs) {
+        g_state = 6;
+        (void)PostMessage(g_window, kStatusMessage, 6, 0);
+    }
+    return result;
+}
+ASR_EXPORT ASRRESULT asrRecStop(DWORD r)
+{
+    const ASRRESULT result = Answer("asrRecStop", N(r));
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (result == 0 && g_runs && g_state == 6) {
+        if (!g_item3.empty()) (void)PostMessage(g_window, kNotifyMessage, 5001, 1);
+        g_state = 4;
+        (void)PostMessage(g_window, kStatusMessage, 4, 0);
+    }
+    return result;
+}
 // Breaking a run brings the engine back to Idle, which it reports.
 ASR_EXPORT ASRRESULT asrRecBreak(DWORD r)
 {
@@ -331,9 +397,22 @@ ASR_EXPORT ASRRESULT asrDictOpen(DWORD db, const char* language, const char* nam
 {
     return Answer("asrDictOpen", Args({N(db), Text(language), Text(name)}), 4001);
 }
-ASR_EXPORT ASRRESULT asrNotifyQuery(DWORD notification, DWORD item, const void*, DWORD, void*, DWORD*)
+ASR_EXPORT ASRRESULT asrNotifyQuery(DWORD notification, DWORD item, const void* request, DWORD requestSize, void* buffer,
+                                    DWORD* size)
 {
-    return Answer("asrNotifyQuery", Args({N(notification), N(item)}));
+    const ASRRESULT r = Answer("asrNotifyQuery", Args({N(notification), N(item)}));
+    if (r != 0) return r;
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (item == 3) return g_item3.empty() ? 0 : Fill(g_item3, buffer, size);
+    if (item != 4 || !request || requestSize < 2) return 2;
+    const auto* q = static_cast<const unsigned char*>(request);
+    const size_t index = q[0] | (q[1] << 8);
+    if (index >= g_records.size()) return 20;
+    std::string record(20, '\0');
+    record[18] = static_cast<char>(g_records[index].second & 0xFF);
+    record[19] = static_cast<char>(g_records[index].second >> 8);
+    record += g_records[index].first + '\0';
+    return Fill(record, buffer, size);
 }
 ASR_EXPORT ASRRESULT asrNotifyRelease(DWORD notification) { return Answer("asrNotifyRelease", N(notification)); }
 // The text of error 5 ("database busy", and "x" for 6: too short to use);

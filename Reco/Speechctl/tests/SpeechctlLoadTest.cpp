@@ -48,7 +48,8 @@ TEST(Speechctl, LoadedByPath)
             EXPECT_EQ(reco->VersionMajor(&major), S_OK);
             EXPECT_EQ(reco->VersionMinor(&minor), S_OK);
             EXPECT_EQ(major + u"." + minor, u"2.11");
-            EXPECT_EQ(folder.List("temp"), std::vector<std::string>{"~AT0"});
+            // The recordings folder and the mixer-state file.
+            EXPECT_EQ(folder.List("temp"), (std::vector<std::string>{"~AT0", "~AT0.tmp"}));
         }
         reco.reset();
         std::unique_ptr<IEmbeddedReco> relay(createRelay(c.classId));

@@ -1,0 +1,208 @@
+#include "SpeechCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CRegistry.h"
+#include "FileAndSystemUtilities.h"
+#include "IDuze1602.h"
+#include "ModuleLoader.h"
+#include "PathMap.h"
+#include "Process.h"
+
+namespace {
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
+    return out;
+}
+
+// The events the road waits for.
+class RoadSink : public _IDuze1602Events {
+public:
+    void ResultatExiste(const std::u16string&) override { result = true; }
+    void DebutDeParole() override { speech = true; }
+    void TimeOut() override { timeOut = true; }
+    void Attention(const std::u16string& text) override
+    {
+        if (std::getenv("COURSEHOST_SPEECH_TRACE")) std::fprintf(stderr, "%s\n", Narrow(text).c_str());
+    }
+    void InitialisationOK() override {}
+    void PlusLeFocus() override {}
+    void EndOfDiffusion() override {}
+    bool result = false, speech = false, timeOut = false;
+};
+
+// The speech control, loaded by path as the course page loads it.
+class SpeechControl {
+public:
+    SpeechControl()
+    {
+        m_module = LoadLibrary(GetPluginPath("Speechctl"));
+        if (!m_module) return;
+        auto create = GetProcAddressAs<CreateDuze1602Function>(m_module, kCreateDuze1602Export);
+        m_object = create ? create(kDuze1602ClassId) : nullptr;
+        if (m_object) (void)m_object->Advise(&sink, &m_cookie);
+    }
+    ~SpeechControl()
+    {
+        if (m_object) {
+            (void)m_object->FermerMoteur();
+            (void)m_object->Unadvise(m_cookie);
+            delete m_object;
+        }
+        if (m_module) (void)FreeLibrary(m_module);
+    }
+    SpeechControl(const SpeechControl&) = delete;
+    SpeechControl& operator=(const SpeechControl&) = delete;
+
+    IDuze1602* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    std::string Error() const
+    {
+        std::u16string text;
+        (void)m_object->GetError(&text);
+        return Narrow(text);
+    }
+    RoadSink sink;
+
+private:
+    HMODULE m_module = nullptr;
+    IDuze1602* m_object = nullptr;
+    DWORD m_cookie = 0;
+};
+
+// The engine folder beside the host (Asr1602) is the one the control uses.
+bool RegisterEngineBesideHost()
+{
+    const CString folder = AddBackslash(GetPluginFolder());
+    if (!std::filesystem::is_directory(MapPath((folder + "Asr1602\\Mic1602").c_str()))) return false;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        CRegistry registry(root, KEY_ALL_ACCESS);
+        if (registry.Open(root, "", KEY_ALL_ACCESS) && registry.CreateSubKey("Software\\Velmora\\LH1602") &&
+            registry.SetString("EnginePath", folder))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PrintSpeechHelp()
+{
+    std::printf(
+        "usage: coursehost speech WAVE WORDS... [--lang CODE]\n"
+        "\n"
+        "Runs the pronunciation exercise on a recording as the course page drives the\n"
+        "speech control: WAVE (16-bit mono at 11025, 22050 or 44100 Hz) is recognised\n"
+        "among WORDS, the expected words or sentences: each an argument (apple orange\n"
+        "banana, \"good morning\" \"good night\") or several in one with '|' between\n"
+        "them (\"apple|orange|banana\"). CODE is the course language: AME (the default)\n"
+        "or ANG, the engine has English only. It prints the index of the recognised item\n"
+        "(-1: none), its text and the score from 1 to 7. WAVE itself is not changed.\n"
+        "The speech engine is the one beside coursehost (Asr1602, over PocketSphinx).\n"
+        "\n"
+        "exit status: 0 done (recognised or not); 1 the engine, the language or the\n"
+        "file failed (the reason on standard error); 2 bad usage.\n");
+}
+
+std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
+    // The control trims and finally deletes the recording it is given.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path(ec) / ("coursehost-speech-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(scratch, ec);
+    if (!std::filesystem::create_directories(scratch, ec) ||
+        !std::filesystem::copy_file(wave, scratch / "said.wav", ec))
+        return "cannot copy " + wave + " to a scratch folder: " + ec.message();
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } remove{scratch};
+    if (!RegisterEngineBesideHost())
+        return "no speech engine beside coursehost (" + std::string(GetPluginFolder().c_str()) + "Asr1602)";
+    SpeechControl reco;
+    if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());
+    LONG result = 0;
+    if (reco->Initialisation(&result) != S_OK || result == 0) return "the speech engine is not ready: " + reco.Error();
+    (void)reco->put_RecoDepuisBuffer(1);
+    (void)reco->put_TimeOut(8000);
+    (void)reco->put_VocaAvecTranscriptions(0);
+    LONG ok = 0;
+    if (reco->IsLanguageOk(Wide(code), &ok) != S_OK || ok == 0 || reco->put_CodeLangue(Wide(code)) != S_OK)
+        return "language " + code + " unsupported on this system: speech recognition disabled (the engine has AME and ANG)";
+    (void)reco->DetruireVocabulaire();
+    if (reco->InitialisationVocabulaire(Wide(words), &result) != S_OK || result == 0)
+        return "the engine cannot expect " + words + ": " + reco.Error();
+    const CString said = UnmapPath((scratch / "said.wav").string());
+    if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0)
+        return "cannot recognise " + wave + ": " + reco.Error();
+    if (!reco.sink.result) return "the engine gave no result for " + wave;
+    LONG index = 0, score = 0;
+    std::u16string text, waveText, pitch;
+    int duration = 0;
+    (void)reco->GetIndexResultat(&index);
+    (void)reco->GetChaineResultat(&text);
+    (void)reco->GetScoreResultat(&score);
+    std::printf("result: index %ld, text %s, score %ld\n", static_cast<long>(index), Narrow(text).c_str(),
+                static_cast<long>(score));
+    if (details) {
+        (void)reco->GetSoundDuration(u"", &duration);
+        (void)reco->GetWaveBuffer(200, 99, &waveText);
+        (void)reco->GetF0Buffer(200, 99, &pitch);
+        std::printf("recording: %d ms after trimming, waveform %zu digits, pitch %zu digits\n", duration,
+                    waveText.size(), pitch.size());
+    }
+    return "";
+}
+
+int SpeechCommand(int argc, char** argv)
+{
+    std::vector<std::string> operands;
+    std::string code = "AME";
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintSpeechHelp();
+            return 0;
+        }
+        if (arg == "--lang") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "coursehost speech: --lang needs a CODE (see coursehost speech --help)\n");
+                return 2;
+            }
+            code = argv[++i];
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "coursehost speech: unknown option %s (see coursehost speech --help)\n", arg.c_str());
+            return 2;
+        }
+        operands.push_back(arg);
+    }
+    if (operands.size() < 2) {
+        std::fprintf(stderr, "coursehost speech: WAVE and WORDS expected (see coursehost speech --help)\n");
+        return 2;
+    }
+    std::string words;
+    for (size_t i = 1; i < operands.size(); ++i) words += (i > 1 ? "|" : "") + operands[i];
+    std::printf("\"%s\" recognised among %s (%s):\n", operands[0].c_str(), words.c_str(), code.c_str());
+    const std::string failed = RunSpeechRoad(operands[0], words, code, true);
+    if (failed.empty()) return 0;
+    std::fprintf(stderr, "coursehost speech: %s\n", failed.c_str());
+    return 1;
+}

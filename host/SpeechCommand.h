@@ -1,0 +1,14 @@
+// coursehost speech: the pronunciation exercise's road on a recording, as
+// the course page drives the speech control: the recording recognised
+// among the expected words, its index, text and score.
+#pragma once
+
+#include <string>
+
+// args: what follows "speech" on the command line. The exit code: 0
+// recognised (or not: the result says so), 1 a failure, 2 a usage error.
+int SpeechCommand(int argc, char** argv);
+void PrintSpeechHelp();
+// The road on wave (a scratch copy is used) among words ('|' between) in
+// course language code, its lines printed; "" when it ran, else the reason.
+std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details);
