@@ -51,10 +51,16 @@ GstElement* MakeSink(const char* factory)
 
 }  // namespace
 
-// What the bus's thread may reach: the window, cleared when its graph goes.
+// What the bus's thread may reach: the window, cleared when its graph goes,
+// and what the bus said. The bus's thread notes a message here before it
+// posts the notice, so the notice always finds it.
 struct CDXVideo::Bus {
-    CDXVideo* video;
-    CPageSite* site;
+    Bus(CDXVideo* v, CPageSite* s) : video(v), site(s) {}
+    CDXVideo* video;  // user-interface thread only
+    CPageSite* const site;
+    std::mutex lock;
+    bool eos = false;   // guarded by lock
+    std::string error;  // guarded by lock: the first error
 };
 
 CDXVideo::CDXVideo(CPageSite* site) : m_site(site) {}
@@ -153,37 +159,45 @@ bool CDXVideo::OpenFile(const CString& file, bool enlarge)
     if (audioSink) g_object_set(pipeline, "audio-sink", audioSink, nullptr);
     g_free(uri);
 
-    m_bus = std::make_shared<Bus>(Bus{this, m_site});
+    m_bus = std::make_shared<Bus>(this, m_site);
     GstBus* bus = gst_element_get_bus(pipeline);
+    // Everything is taken here, on the bus's thread: the message never waits
+    // on the bus for the user-interface thread to pop it.
     gst_bus_set_sync_handler(
         bus,
         +[](GstBus*, GstMessage* message, gpointer data) -> GstBusSyncReply {
             const GstMessageType type = GST_MESSAGE_TYPE(message);
             if (type != GST_MESSAGE_EOS && type != GST_MESSAGE_ERROR) return GST_BUS_DROP;
             const std::weak_ptr<Bus> weak = *static_cast<std::weak_ptr<Bus>*>(data);
-            if (std::shared_ptr<Bus> b = weak.lock())
-                if (b->site)
-                    b->site->Post([weak] {
-                        if (std::shared_ptr<Bus> alive = weak.lock())
-                            if (alive->video) alive->video->OnGraphNotify();
-                    });
-            return GST_BUS_PASS;
+            const std::shared_ptr<Bus> b = weak.lock();
+            if (!b) return GST_BUS_DROP;
+            if (type == GST_MESSAGE_ERROR) {
+                GError* e = nullptr;
+                gst_message_parse_error(message, &e, nullptr);
+                std::lock_guard<std::mutex> guard(b->lock);
+                if (b->error.empty()) b->error = e && e->message ? e->message : "cannot be played";
+                if (e) g_error_free(e);
+                return GST_BUS_DROP;
+            }
+            {
+                std::lock_guard<std::mutex> guard(b->lock);
+                b->eos = true;
+            }
+            if (b->site)
+                b->site->Post([weak] {
+                    if (std::shared_ptr<Bus> alive = weak.lock())
+                        if (alive->video) alive->video->OnGraphNotify();
+                });
+            return GST_BUS_DROP;
         },
         new std::weak_ptr<Bus>(m_bus), +[](gpointer data) { delete static_cast<std::weak_ptr<Bus>*>(data); });
     gst_object_unref(bus);
 
     if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE || !WaitForState(OPEN_TIMEOUT_MS)) {
-        GstBus* b = gst_element_get_bus(pipeline);
-        if (GstMessage* message = gst_bus_pop_filtered(b, GST_MESSAGE_ERROR)) {
-            GError* e = nullptr;
-            gst_message_parse_error(message, &e, nullptr);
-            m_error = e ? e->message : "cannot be played";
-            if (e) g_error_free(e);
-            gst_message_unref(message);
-        } else {
-            m_error = "cannot be played";
+        {
+            std::lock_guard<std::mutex> guard(m_bus->lock);
+            m_error = m_bus->error.empty() ? "cannot be played" : m_bus->error.c_str();
         }
-        gst_object_unref(b);
         ReleaseGraph();
         return false;
     }
@@ -323,15 +337,13 @@ void CDXVideo::SetNotifyWindow(NotifyTarget target, UINT message)
 
 void CDXVideo::OnGraphNotify()
 {
-    if (!m_pipeline) return;
-    bool complete = false;
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    while (GstMessage* message = gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-        complete = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-        gst_message_unref(message);
-        if (complete) break;
+    if (!m_pipeline || !m_bus) return;
+    bool complete;
+    {
+        std::lock_guard<std::mutex> guard(m_bus->lock);
+        complete = m_bus->eos;
+        m_bus->eos = false;
     }
-    gst_object_unref(bus);
     if (!complete) return;
     if (m_notify) m_notify(1, 0);
     // Stopped on the last picture.

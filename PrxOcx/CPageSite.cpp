@@ -1,15 +1,60 @@
 #include "CPageSite.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "CDC.h"
 #include "CDuze1602Driver.h"
 #include "CWnd.h"
 #include "ModuleLoader.h"
 
-CPageSite::CPageSite() : m_uiThread(std::this_thread::get_id()) {}
+struct CPageSite::ThreadSites {
+    std::mutex lock;
+    std::vector<CMessageQueue*> queues;  // guarded by lock
+};
+
+namespace {
+
+// The sites of the calling thread (a user-interface thread).
+thread_local std::shared_ptr<CPageSite::ThreadSites> t_sites;
+
+// Runs what other threads sent to this thread's windows; posted messages
+// stay where they are.
+void RunSentMessages()
+{
+    MSG msg;
+    (void)::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+}  // namespace
+
+CPageSite::CPageSite() : m_uiThread(std::this_thread::get_id())
+{
+    if (!t_sites) {
+        t_sites = std::make_shared<ThreadSites>();
+        SetThreadWakeHandler([sites = t_sites] {
+            std::lock_guard<std::mutex> guard(sites->lock);
+            if (!sites->queues.empty()) sites->queues.back()->Post(RunSentMessages);
+        });
+    }
+    m_threadSites = t_sites;
+    std::lock_guard<std::mutex> guard(m_threadSites->lock);
+    m_threadSites->queues.push_back(&m_queue);
+}
 
 CPageSite::~CPageSite()
 {
-    CancelSends();
+    bool last;
+    {
+        std::lock_guard<std::mutex> guard(m_threadSites->lock);
+        auto& queues = m_threadSites->queues;
+        queues.erase(std::remove(queues.begin(), queues.end(), &m_queue), queues.end());
+        last = queues.empty();
+    }
+    if (last && IsUiThread() && t_sites == m_threadSites) {
+        SetThreadWakeHandler({});
+        t_sites.reset();
+    }
 }
 
 bool CPageSite::CreateSpeechObject(CDuze1602Driver& driver)
@@ -39,37 +84,4 @@ HWND CPageSite::GetMainWindow()
 {
     CWnd* main = AfxGetMainWnd();
     return main ? main->GetSafeHwnd() : nullptr;
-}
-
-bool CPageSite::SendToUiThread(std::function<void()> work)
-{
-    if (IsUiThread()) {
-        work();
-        return true;
-    }
-    struct State {
-        bool done = false;
-    };
-    auto state = std::make_shared<State>();
-    unsigned long long generation;
-    {
-        std::lock_guard<std::mutex> guard(m_sendLock);
-        generation = m_cancelGeneration;
-    }
-    m_queue.Post([this, state, work = std::move(work)] {
-        work();
-        std::lock_guard<std::mutex> guard(m_sendLock);
-        state->done = true;
-        m_sendDone.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(m_sendLock);
-    m_sendDone.wait(lock, [&] { return state->done || m_cancelGeneration != generation; });
-    return state->done;
-}
-
-void CPageSite::CancelSends()
-{
-    std::lock_guard<std::mutex> guard(m_sendLock);
-    ++m_cancelGeneration;
-    m_sendDone.notify_all();
 }

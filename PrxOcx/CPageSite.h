@@ -2,12 +2,12 @@
 // presentation of the text boxes, the speech object and the user-interface
 // thread. The thread that makes the site is the user-interface thread; its
 // loop dispatches GetQueue() (a headless host calls DispatchPending, a GTK
-// host wakes its main loop through the queue's wake handler).
+// host wakes its main loop through the queue's wake handler). Messages other
+// threads send to that thread's windows run from the queue too.
 #pragma once
 
 #include "Export.h"
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,17 +60,13 @@ public:
     CMessageQueue& GetQueue() { return m_queue; }
     // Any thread: work runs on the user-interface thread later.
     void Post(std::function<void()> work) { m_queue.Post(std::move(work)); }
-    // Another thread: runs work on the user-interface thread and waits for
-    // it; false when it was cancelled instead. On the user-interface thread:
-    // runs it now.
-    bool SendToUiThread(std::function<void()> work);
-    // Releases every thread waiting in SendToUiThread; their work does not run.
-    void CancelSends();
+
+    struct ThreadSites;
 
 private:
     std::thread::id m_uiThread;
     CMessageQueue m_queue;
-    std::mutex m_sendLock;
-    std::condition_variable m_sendDone;
-    unsigned long long m_cancelGeneration = 0;  // guarded by m_sendLock
+    // What another thread sends to a window of the user-interface thread
+    // wakes the queue of the newest site of that thread, which then runs it.
+    std::shared_ptr<ThreadSites> m_threadSites;
 };

@@ -111,6 +111,16 @@ BOOL CPrxOcxDlg::Create(CPageSite& site, CPRXOCXCtrl* parent, const RECT& rect)
         movie->SetFSCommandHandler([this](const CString& command, const CString& args) { OnFSCommand(command, args); });
     m_hasWindow = true;
     m_client = RECT{0, 0, std::max<LONG>(0, rect.right - rect.left), std::max<LONG>(0, rect.bottom - rect.top)};
+    // The window other threads send the speech events to.
+    m_wnd.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_RECO_EVENT) {
+            OnRecoEvent(static_cast<DWORD>(wParam), reinterpret_cast<const CString*>(lParam));
+            return 0;
+        }
+        return ::DefWindowProc(m_wnd.GetSafeHwnd(), message, wParam, lParam);
+    });
+    if (!m_wnd.CreateEx(0, "PrxOcxDlg", "", ::WS_CHILD, m_client, nullptr, IDD))
+        PrxTraceText(2, kSource, __LINE__, "The page's window cannot be made: no speech events");
     OnInitDialog();
     OnSize(0, m_client.right, m_client.bottom);
     return TRUE;
@@ -134,6 +144,11 @@ void CPrxOcxDlg::DestroyWindow()
         if (slot.m_pBox && m_site) m_site->OnBoxDestroyed(*slot.m_pBox);
     m_Boxes.clear();
     m_Flash.Detach();
+    // Threads still sending to it are answered 0, now rather than at the
+    // thread's next look at its messages.
+    m_wnd.DestroyWindow();
+    MSG msg;
+    (void)::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
     m_hasWindow = false;
 }
 
@@ -429,7 +444,7 @@ void CPrxOcxDlg::CreateReco()
         PrxTraceText(2, kSource, __LINE__, "Speech recognition object cannot be created: speech disabled");
         return;
     }
-    m_RecoSink.SetTarget(this, WM_RECO_EVENT);
+    m_RecoSink.SetTarget(m_wnd.GetSafeHwnd(), WM_RECO_EVENT);
     DWORD cookie = 0;
     if (m_Reco.GetObject()->Advise(&m_RecoSink, &cookie) == S_OK) m_dwRecoCookie = cookie;
     m_bRecoCreated = 1;

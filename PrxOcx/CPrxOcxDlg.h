@@ -56,6 +56,9 @@ public:
     // OnInitDialog, then the first OnSize.
     BOOL Create(CPageSite& site, CPRXOCXCtrl* parent, const RECT& rect);
     bool HasWindow() const { return m_hasWindow; }
+    // The page's window on the user-interface thread (messages 1124): null
+    // before Create and after DestroyWindow.
+    HWND GetSafeHwnd() const { return m_wnd.GetSafeHwnd(); }
     // OnDestroy, then the window is gone.
     void DestroyWindow();
     void MoveWindow(const RECT& rect);
@@ -181,6 +184,7 @@ private:
     CPageSite* m_site = nullptr;
     CPRXOCXCtrl* m_parent = nullptr;
     bool m_hasWindow = false;
+    CWnd m_wnd;
     RECT m_client{0, 0, 0, 0};
     std::unique_ptr<CMoviePrinter> m_pPrinter;
     // Reports posted to the page check it first: the page may be gone.

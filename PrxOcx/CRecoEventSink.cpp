@@ -1,14 +1,11 @@
 #include "CRecoEventSink.h"
 
-#include "CPageSite.h"
-#include "CPrxOcxDlg.h"
 #include "PageText.h"
 
-void CRecoEventSink::SetTarget(CPrxOcxDlg* target, UINT message)
+void CRecoEventSink::SetTarget(HWND target, UINT message)
 {
-    std::lock_guard<std::mutex> guard(m_target->lock);
-    m_target->dialog = target;
-    m_target->message = message;
+    m_message = message;
+    m_target = target;
 }
 
 void CRecoEventSink::ResultatExiste(const std::u16string& waveFile) { Forward(1, &waveFile); }
@@ -22,26 +19,10 @@ void CRecoEventSink::EndOfDiffusion() { Forward(7, nullptr); }
 void CRecoEventSink::Forward(DWORD dispid, const std::u16string* text)
 {
     if (!m_valid) return;
-    CPageSite* site;
-    {
-        std::lock_guard<std::mutex> guard(m_target->lock);
-        if (!m_target->dialog || !m_target->dialog->HasWindow()) return;
-        site = m_target->dialog->GetSite();
-    }
-    if (!site) return;
-    const bool hasText = text != nullptr;
-    CString converted = hasText ? U16ToUtf8(*text) : CString();
-    // On the user-interface thread the target is rechecked, since it may
-    // have been released while this thread waited.
-    site->SendToUiThread([state = m_target, dispid, hasText, converted] {
-        CPrxOcxDlg* target;
-        UINT message;
-        {
-            std::lock_guard<std::mutex> guard(state->lock);
-            target = state->dialog;
-            message = state->message;
-        }
-        if (!target || !target->HasWindow() || message != CPrxOcxDlg::WM_RECO_EVENT) return;
-        target->OnRecoEvent(dispid, hasText ? &converted : nullptr);
-    });
+    const HWND target = m_target;
+    if (!target || !::IsWindow(target)) return;
+    // Sent: from another thread the text lives until the page has handled it
+    // (a page destroyed meanwhile answers 0 and never reads it).
+    CString converted = text ? U16ToUtf8(*text) : CString();
+    (void)::SendMessage(target, m_message, dispid, text ? reinterpret_cast<LPARAM>(&converted) : 0);
 }

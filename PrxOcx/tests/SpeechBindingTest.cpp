@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "CPRXOCXCtrl.h"
 #include "CPrxOcxDlg.h"
 #include "PageTestSupport.h"
+#include "Process.h"
 
 namespace {
 
@@ -347,6 +349,57 @@ TEST(SpeechBinding, EventFromAnotherThreadRunsOnTheUiThread)
     EXPECT_EQ(page.Movie().setThreads[1], std::this_thread::get_id());
 }
 
+// Events are sent as message 1124 to the page's window: one fired on another
+// thread runs on the user-interface thread wherever that thread looks at its
+// messages (here a wait such as a call into the speech object makes), with
+// its text; a window that is gone drops them.
+TEST(SpeechBinding, EventsAreSentToThePageWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(_IDuze1602Events&)> fire;
+        const char* sets;
+    };
+    const std::vector<Case> cases = {
+        {"TimeOut", [](_IDuze1602Events& s) { s.TimeOut(); }, "_root._reco.message1=3;_root._reco.param1=;"},
+        {"Attention with its text", [](_IDuze1602Events& s) { s.Attention(u"E : |f.cpp|120|0|bad"); },
+         "_root._reco.ErrorMessage=Error 120 bad;"},
+        {"ResultatExiste with its text", [](_IDuze1602Events& s) { s.ResultatExiste(u"/tmp/r.wav"); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoPage page;
+        ASSERT_TRUE(::IsWindow(page.Dlg().GetSafeHwnd()));
+        const size_t first = page.Movie().calls.size();
+        page.Movie().setThreads.clear();
+        std::atomic<bool> fired{false};
+        const DWORD ui = GetCurrentThreadId();
+        std::thread worker([&] {
+            c.fire(*page.reco.sinks[0]);
+            fired = true;
+            (void)::PostThreadMessage(ui, WM_NULL, 0, 0);  // wakes the wait
+        });
+        EXPECT_TRUE(::PumpMessagesUntil([&] { return fired.load(); }, 10000));
+        worker.join();
+        const std::string sets = page.Movie().SetsFrom(first);
+        if (c.sets) {
+            EXPECT_EQ(sets, c.sets);
+        } else {
+            EXPECT_NE(sets.find("_root._reco.param1=/tmp/r.wav;"), std::string::npos) << sets;
+        }
+        ASSERT_FALSE(page.Movie().setThreads.empty());
+        for (const auto& id : page.Movie().setThreads) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+
+    RecoPage page;
+    _IDuze1602Events* sink = page.reco.sinks[0];
+    page.control.DestroyControlWindow();
+    std::thread worker([&] { sink->TimeOut(); });
+    worker.join();
+    EXPECT_EQ(page.Dlg().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(page.Dlg().GetRecoEventCount(), 1);
+}
+
 // A thread still waiting when the page goes is let go, and its event is dropped.
 TEST(SpeechBinding, WaitingEventIsDroppedWhenThePageGoes)
 {
@@ -359,8 +412,8 @@ TEST(SpeechBinding, WaitingEventIsDroppedWhenThePageGoes)
     });
     while (page->site.GetQueue().GetPendingCount() == 0) std::this_thread::yield();
     const size_t first = page->Movie().calls.size();
+    // The page's window goes: the send is answered 0.
     page->control.DestroyControlWindow();
-    page->site.CancelSends();
     worker.join();
     EXPECT_TRUE(fired);
     page->site.GetQueue().DispatchPending();

@@ -3,11 +3,13 @@
 // the movie's commands and the application's activation lead to.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCairoDC.h"
@@ -245,6 +247,39 @@ TEST(VideoPlayback, OpenSeekAndEnd)
     // The picture stays: the video is still open and shown.
     ASSERT_NE(page.Dlg().GetVideoFrame(), nullptr);
     EXPECT_TRUE(page.Dlg().GetVideoFrame()->GetPlayer()->GetVideo()->IsShown());
+}
+
+// The bus's thread posts its notice of the end before it lets the message
+// go: a user-interface thread that runs the notice at once (a busy bus
+// thread) still sees the end. Each post from another thread here waits until
+// the user-interface thread has run it, or half a second (the notice may
+// wait for the bus's thread: pausing does).
+TEST(VideoPlayback, EndSeenWhenTheNoticeRunsFirst)
+{
+    ASSERT_EQ(Videos().error, "");
+    VidPage page;
+    struct SlowPoster {
+        CMessageQueue& queue;
+        ~SlowPoster() { queue.SetWakeHandler({}); }
+    } slow{page.site.GetQueue()};
+    CPageSite& site = page.site;
+    site.GetQueue().SetWakeHandler([&site] {
+        thread_local bool marking = false;
+        if (site.IsUiThread() || marking) return;
+        marking = true;
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        site.Post([ran] { *ran = true; });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!*ran && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        marking = false;
+    });
+    page.Send("video.open", Videos().folder.Linux("only.avi"));
+    ASSERT_NE(page.Dlg().GetVideoFrame(), nullptr);
+    page.Send("video.setPosition", "1800");
+    page.Movie().variables.erase("_root.workArea.video.position");
+    page.Send("video.play", "");
+    ASSERT_TRUE(page.DispatchUntil([&] { return page.Var("_root.workArea.video.position") != "<unset>"; }));
+    EXPECT_GE(std::atol(page.Var("_root.workArea.video.position").c_str()), 1800);
 }
 
 // A missing video: one attempt over the three names, at once; traced; no
