@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kReceiveBuffer = 1024;
+// A message's text is taken in larger pieces: a 100 KB message in a few
+// receives rather than a hundred.
+constexpr size_t kMessageReceive = 64 * 1024;
 
 // Decimal digits at text[at]: their value, saturated; at moves past them.
 bool ReadNumber(const std::string& text, size_t& at, unsigned long long& value)
@@ -298,19 +301,19 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
     Notify(kArriving, 0);
     CPop3MessageReader reader(limit);
     CPop3MessageReader::Status status = reader.Start(m_lastReply.str() + m_reader.TakePending());
-    char buffer[kReceiveBuffer];
+    std::vector<char> buffer(kMessageReceive);
     while (status == CPop3MessageReader::Status::More) {
         if (m_pWnd) {
             const unsigned long long received = reader.GetReceived();
             Notify(kPercent, size == 0 ? 100 : static_cast<LPARAM>(std::min<unsigned long long>(100, received * 100 / size)));
         }
-        const int n = m_socket.Receive(buffer, sizeof buffer);
+        const int n = m_socket.Receive(buffer.data(), static_cast<int>(buffer.size()));
         if (n == SOCKET_ERROR || n == 0) {
             (void)m_socket.StopTimer();
             message.Empty();
             return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
         }
-        status = reader.Append(buffer, static_cast<size_t>(n));
+        status = reader.Append(buffer.data(), static_cast<size_t>(n));
     }
     (void)m_socket.StopTimer();
     if (status == CPop3MessageReader::Status::TooLarge) {

@@ -1,5 +1,6 @@
 #include "CPop3MessageReader.h"
 
+#include <string_view>
 
 namespace {
 
@@ -55,21 +56,26 @@ std::string CPop3MessageReader::TakeMessage()
 {
     if (!m_complete) return std::string();
     // The status line goes; the terminator line is the last three bytes.
-    const size_t first = m_text.find("\r\n");
-    const size_t bodyStart = first == std::string::npos ? m_text.size() : first + 2;
-    const size_t terminatorLine = m_text.size() - 3;
+    // A line starts after CR LF; its leading "." is stuffing, copied around
+    // in blocks between one such line start and the next.
+    const std::string_view text(m_text);
+    const size_t first = text.find("\r\n");
+    const size_t terminatorLine = text.size() - 3;
     std::string message;
-    message.reserve(m_text.size() - bodyStart);
-    bool lineStart = true;
-    for (size_t i = bodyStart; i < m_text.size(); ++i) {
-        const char c = m_text[i];
-        if (lineStart && c == '.' && i != terminatorLine) {
-            lineStart = false;
-            continue;
-        }
-        message += c;
-        lineStart = c == '\n' && i > 0 && m_text[i - 1] == '\r';
+    if (first == std::string_view::npos) {
+        Clear();
+        return message;
     }
+    message.reserve(text.size() - first - 2);
+    size_t from = first + 2;
+    for (size_t at = first; (at = text.find("\r\n.", at)) != std::string_view::npos;) {
+        const size_t dot = at + 2;
+        if (dot == terminatorLine) break;
+        message.append(text, from, dot - from);
+        from = dot + 1;
+        at = from;
+    }
+    message.append(text, from, std::string_view::npos);
     Clear();
     return message;
 }

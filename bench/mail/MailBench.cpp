@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr int kSmallMails = 100;
 constexpr int kMessages = 100;
 constexpr size_t kMessageBytes = 100 * 1024;

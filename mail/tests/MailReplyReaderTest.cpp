@@ -169,6 +169,8 @@ TEST(Pop3MessageReader, Messages)
         {"one line", {"+OK 5 octets\r\nHello\r\n.\r\n"}, 1000, MS::Complete, "Hello\r\n.\r\n", ""},
         {"stuffed lines", {"+OK\r\n..x\r\n..\r\nb.c\r\n.\r\n"}, 1000, MS::Complete, ".x\r\n.\r\nb.c\r\n.\r\n", ""},
         {"first line stuffed", {"+OK\r\n...\r\n.\r\n"}, 1000, MS::Complete, "..\r\n.\r\n", ""},
+        {"stuffed lines in a row", {"+OK\r\n..\r\n..\r\n...\r\n.a.\r\n.\r\n"}, 1000, MS::Complete,
+         ".\r\n.\r\n..\r\na.\r\n.\r\n", ""},
         {"terminator split", {"+OK\r\nab\r\n.", "\r\n"}, 1000, MS::Complete, "ab\r\n.\r\n", ""},
         {"terminator split early", {"+OK\r\nab\r", "\n.\r", "\n"}, 1000, MS::Complete, "ab\r\n.\r\n", ""},
         {"status alone first", {"+OK\r\n", "ab\r\n", ".\r\n"}, 1000, MS::Complete, "ab\r\n.\r\n", ""},
