@@ -16,8 +16,6 @@ void GramitTokenize()
     g_nTokenizerOutcome = 0;
 }
 
-int GramitRunRuleFile() { return 1; }
-
 void GramitRulePassA() {}
 
 void GramitRulePassB(WORD /*stage*/) {}
