@@ -13,6 +13,7 @@
 #include "GramitInterpreter.h"
 #include "GramitRuleSupport.h"
 #include "GramitSentenceSupport.h"
+#include "GramitInterface.h"
 #include "GramitSteps.h"
 
 namespace {
@@ -314,5 +315,87 @@ TEST_F(GramitUncheckedRules, EndWithinTheLimits)
             EXPECT_EQ(result, c.result) << c.name;
         }
         EXPECT_LE(g_nRuleOrdinal, kGramitRuleStartLimit) << c.name;
+    }
+}
+
+namespace {
+
+// The entries the tokenizer makes of a sentence: words (an apostrophe
+// stays with its word), one blank entry per run of blanks, one entry per
+// sign; the words' records by a small table of the test words.
+std::vector<GsItem> GinSentence(const std::string& text)
+{
+    const auto record = [](const std::string& w) {
+        std::string lower;
+        for (char c : w) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower == "il" || lower == "lo") return GrRecord({1, 0, 0x88});
+        if (lower == "da" || lower == "di" || lower == "in" || lower == "a") return GrRecord({2, 0, 0, 's', 0});
+        if (lower == "dal") return GrRecord({2, 0, 0, 'a', 'd', 'a', 0});
+        if (lower == "me" || lower == "mi") return GrRecord({8, 0, 0x08, 0, '1', 'n', 'n'});
+        if (lower == "tuo" || lower == "qual" || lower == "qual'") return GrRecord({4, 0, 0x08, 0});
+        if (lower == "legge" || lower == "piace" || lower == "vado" || lower == "\xE8") return GrVerb("verbo");
+        return GrRecord({3, 0, 0x88, 0});
+    };
+    std::vector<GsItem> items;
+    for (size_t i = 0; i < text.size();) {
+        const auto letter = [&](size_t k) {
+            const BYTE c = static_cast<BYTE>(text[k]);
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+        };
+        size_t j = i + 1;
+        if (text[i] == ' ') {
+            while (j < text.size() && text[j] == ' ') ++j;
+            items.push_back({" ", static_cast<WORD>(i), GrRecord({9, 0}), false});
+        } else if (letter(i)) {
+            while (j < text.size() && letter(j)) ++j;
+            if (j < text.size() && text[j] == '\'') ++j;
+            const std::string w = text.substr(i, j - i);
+            items.push_back({w, static_cast<WORD>(i), record(w)});
+        } else {
+            items.push_back({text.substr(i, 1), static_cast<WORD>(i), GrRecord({9, 0}), false});
+        }
+        i = j;
+    }
+    return items;
+}
+
+}  // namespace
+
+// The test lexicon's rules on learners' sentences, the word table filled as
+// the tokenizer fills it.
+class GramitLearnerRules : public GsSentenceTest {};
+
+TEST_F(GramitLearnerRules, FindingsOfTheTestRuleSet)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        const char* sentence;
+        V findings;  // category, flagged text, proposal
+    } cases[] = {
+        {"Il studente legge.", V{"8 Il -> Lo"}},
+        {"Qual'\xE8 il tuo nome?", V{"8 Qual'\xE8 -> Qual \xE8"}},
+        {"A me mi piace il mare.", V{"3 A me mi -> A me"}},
+        {"Vado da il medico.", V{"8 da il -> dal"}},
+        {"Lo studente legge.", V{}},
+        {"Qual \xE8 il tuo nome?", V{}},
+        {"Mi piace il mare.", V{}},
+        {"Vado dal medico.", V{}},
+    };
+    for (const auto& c : cases) {
+        std::memset(g_aProfileSwitches, 1, sizeof g_aProfileSwitches);
+        GsScript script;
+        script.items = GinSentence(c.sentence);
+        script.end = static_cast<long>(std::strlen(c.sentence)) - 1;
+        script.report = [] { GramitIndexWordTable(); };
+        const WORD result = Analyse(c.sentence, script);
+        ASSERT_LE(result, 1) << c.sentence;
+        V findings;
+        const GsBlock block(m_sentence);
+        const int count = m_sentence.spellingCount + m_sentence.typographyCount + m_sentence.otherCount;
+        for (int i = 0; i < count && i < GRAMIT_MAX_ERRORS; ++i)
+            findings.push_back(std::to_string(GramitRuleCategory(block.Rule(i))) + " " +
+                               m_text.substr(block.SpanStart(i, 0), block.SpanLength(i, 0)) + " -> " +
+                               block.Alternatives(i));
+        EXPECT_EQ(findings, c.findings) << c.sentence;
     }
 }
