@@ -4,12 +4,6 @@
 #include "GramitState.h"
 #include "GramitTextCodes.h"
 
-int GramitInflectWord(short /*w*/, BYTE /*target*/, int /*mode*/, WORD /*spare*/, char* out)
-{
-    if (out && out[0] && out[1] && static_cast<BYTE>(out[2]) == 0x60) out[2] = '\0';
-    return 0;
-}
-
 WORD GramitInflectToAgree(char* text, const BYTE* attr)
 {
     if (!text || !attr || GramitLookupWord(text) == kGramitNotFound) return 1;

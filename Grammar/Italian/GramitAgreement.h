@@ -5,9 +5,14 @@
 
 #include "Types.h"
 
-// Mode 1 makes a form of word w for the target (not built yet: 0). Any
-// other mode makes no form and returns 0; out is only cut where its third
-// character is a grave accent (0x60).
+// Room the form generator's out needs.
+inline constexpr int kGramitInflectRoom = 64;
+// Mode 1 writes into out a form of word w (its g_aTokenRecord entry, its
+// g_aWordLexRef reference) for the target (0x44, 0x48, 0x84, 0x88) and
+// returns 1, or returns 0 when it has no form (out then holds the word's
+// text, or a pronoun's changed text). Any other mode makes no form and
+// returns 0. Every call cuts out where its third character is a grave
+// accent (0x60). GramitInflect.cpp.
 int GramitInflectWord(short w, BYTE target, int mode, WORD spare, char* out);
 // Rewrites the ending of text (a masculine singular noun or adjective the
 // lexicon knows, under 32 bytes) to the gender and number of the word-table

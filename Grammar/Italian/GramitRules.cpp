@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GramitInterpreter.h"
 #include "GramitLetters.h"
 #include "GramitLexicon.h"
 #include "GramitServices.h"
@@ -51,7 +52,7 @@ bool LoadRuleFile(const char* name, GramitGlobal& handle, BYTE*& rules, DWORD& l
     if (!rules || !GramitReadContainer(sub.offset, rules, sub.length)) return false;
     GramitUnscramble(rules, static_cast<int>(sub.length));
     length = sub.length;
-    return true;
+    return GramitCheckRuleFile(rules, length) != 0;
 }
 
 int LetterOf(const char* text)
@@ -92,7 +93,7 @@ int GramitResetWordTable()
     g_nWordTableCount = 0;
     g_nWordTableText = kTextArea;
     g_nWordTableAttr = kAttrArea;
-    g_nRulePosition = 0;
+    g_nRulePos = 0;
     g_nRuleOrdinal = 0;
     if (g_pLetterIndex) std::memset(g_pLetterIndex, 0, 2 * kLists);
     return 1;

@@ -11,9 +11,9 @@ inline constexpr DWORD kGramitWordTableTextRoom = 5000;
 inline constexpr DWORD kGramitWordTableAttrRoom = 6000;
 inline constexpr int kGramitIndexedEntries = 600;
 
-// 1 with the table, the index and LEXRUL.RL1-3 loaded and unscrambled; 0 when
-// a block cannot be made or a rule file read (what was made stays for
-// GramitFreeRules).
+// 1 with the table, the index and LEXRUL.RL1-3 loaded, unscrambled and
+// checked; 0 when a block cannot be made or a rule file read or checked
+// (what was made stays for GramitFreeRules).
 int GramitLoadRules();
 // Releases the rule files, the table and the index; 1.
 int GramitFreeRules();

@@ -88,13 +88,20 @@ GramitGlobal g_hLetterIndex;
 BYTE* g_pLetterIndex;
 WORD g_nWordTableText;
 WORD g_nWordTableAttr;
-WORD g_nRulePosition;
+WORD g_nRulePos;
 WORD g_nRuleOrdinal;
+WORD g_nPatternPos;
+int g_bCategoryMode;
+BYTE g_cCategory;
+WORD g_nWindow = 1;
+short g_nCursor;
+int g_bMatched;
 
 GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
 WORD g_aTokenRecord[kGramitSentenceWords];
 short g_nLastToken = -1;
+LONG g_aWordLexRef[kGramitSentenceWords];
 
 char g_szCorrection[kGramitCorrectionSize];
 WORD g_bExactMatchOnly;

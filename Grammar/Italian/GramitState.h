@@ -178,8 +178,17 @@ extern BYTE* g_pLetterIndex;
 extern WORD g_nWordTableText;
 extern WORD g_nWordTableAttr;
 // The rule interpreter's read position and rule ordinal.
-extern WORD g_nRulePosition;
+extern WORD g_nRulePos;
 extern WORD g_nRuleOrdinal;
+// What the interpreter hands the element tests: the pattern's place in
+// g_pRuleCode, a category element's mode and letter, the window of the next
+// '@' element (1 by default), the cursor and the last test's outcome.
+extern WORD g_nPatternPos;
+extern int g_bCategoryMode;
+extern BYTE g_cCategory;
+extern WORD g_nWindow;
+extern short g_nCursor;
+extern int g_bMatched;
 
 // --- Paged dictionaries ---------------------------------------------------------
 struct GramitDictionarySlot {
@@ -208,6 +217,9 @@ extern BYTE g_bDictionarySelector;
 inline constexpr int kGramitSentenceWords = 300;
 extern WORD g_aTokenRecord[kGramitSentenceWords];
 extern short g_nLastToken;
+// Per word: its lexicon reference (16000000 none, 10000000 a token the
+// tokenizer classifies, 64000-65535 provisional, from 0x10000 derived).
+extern LONG g_aWordLexRef[kGramitSentenceWords];
 
 // --- Word services ------------------------------------------------------------
 // The correction text the rules and GramitSuggest write: "[" alternatives

@@ -1,7 +1,5 @@
 #include "GramitSteps.h"
 
-int GramitRunRuleFile() { return 1; }
-
 void GramitRulePassA() {}
 
 void GramitRulePassB(WORD /*stage*/) {}

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "CSaveFile.h"
 #include "CodePage.h"
@@ -1359,6 +1360,7 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
     std::string out;
     std::map<std::string, std::pair<size_t, size_t>> labels;  // start, ordinal
     std::vector<std::pair<size_t, std::pair<std::string, int>>> jumps;  // where, label and line
+    std::vector<std::tuple<size_t, size_t, int>> references;           // rule start, its '[', line
     size_t ordinal = 0;
     for (const RuleText& r : parsed) {
         ++ordinal;
@@ -1367,6 +1369,8 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
             return Fail(where, "label " + r.label + " twice");
         std::string body;
         size_t lastReport = std::string::npos;
+        // Inside a section '@-' opens and '@+' closes; where the last report stands.
+        bool skipped = false, reportSkipped = false;
         std::vector<std::pair<size_t, std::string>> bodyJumps;
         for (const std::string& t : r.tokens) {
             const auto bad = [&] { return Fail(where, "unknown element \"" + ToUtf8(t) + "\""); };
@@ -1374,6 +1378,7 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
             else if (t == "\\") {
                 body += '\\';
                 lastReport = body.size();
+                reportSkipped = skipped;
             } else if (t == "_" || t == "{" || t == "}") body += t;
             else if (t[0] == '*') {
                 body += '*';
@@ -1393,6 +1398,10 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
                 size_t pos = 1;
                 std::string element = "@";
                 if (!Modifiers(t, pos, element) || pos >= t.size()) return bad();
+                for (size_t m = 1; m < element.size(); ++m) {
+                    if (element[m] == '-') skipped = true;
+                    else if (element[m] == '+') skipped = false;
+                }
                 const unsigned char kind = static_cast<unsigned char>(t[pos]);
                 const std::string rest = t.substr(pos + 1);
                 if (kind == '%' && rest.empty()) element += '%';
@@ -1431,6 +1440,8 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
         // template index; nothing before it may be a '['.
         if (lastReport != std::string::npos) {
             if (r.msg < 0 || r.tpl < 0) return Fail(where, "a rule that reports needs msg= and tpl=");
+            // The interpreter would read the reference as elements.
+            if (reportSkipped) return Fail(where, "the rule's last report lies in a section '@-' opens and no '@+' closes");
             if (body.find('[') < lastReport || static_cast<unsigned char>(r.group) == '[')
                 return Fail(where, "a byte '[' before the rule's reference");
             std::string reference;
@@ -1444,6 +1455,7 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
         if (body.size() == '[') body += '#';  // the length byte must not read as '['
         if (body.size() > 254) return Fail(where, "a rule body of " + std::to_string(body.size()) + " bytes (254 at most)");
         const size_t start = out.size();
+        if (lastReport != std::string::npos) references.emplace_back(start, start + 2 + lastReport + 2, r.line);
         out += static_cast<char>(body.size());
         out += static_cast<char>(r.group);
         for (const auto& [at, label] : bodyJumps) jumps.emplace_back(start + 2 + at, std::make_pair(label, r.line));
@@ -1457,6 +1469,13 @@ bool CLexBuilder::BuildRules(const Source& rules, const char* subFile)
         PutU16(out, at + 3, static_cast<unsigned>(l->second.second - 1));
     }
     if (out.size() > 65535) return Fail(rules.name, "a rule file of more than 65535 bytes");
+    // A jump's bytes may hold a '[' that the reporter would take for the
+    // reference's.
+    for (const auto& [start, bracket, line] : references) {
+        size_t i = out.find('[', start);
+        if (i + 2 < out.size() && out[i + 2] == '[') i += 2;
+        if (i != bracket) return Fail(rules.Where(line), "a byte '[' before the rule's reference (a jump's target or number)");
+    }
     m_files[subFile] = Scrambled(out);
     return true;
 }
