@@ -13,6 +13,7 @@
 #include "GramitServices.h"
 #include "GramitState.h"
 #include "GramitTextCodes.h"
+#include "GramitTokenizer.h"
 
 namespace {
 

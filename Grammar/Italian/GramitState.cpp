@@ -101,7 +101,6 @@ GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
 WORD g_aTokenRecord[kGramitSentenceWords];
 short g_nLastToken = -1;
-LONG g_aWordLexRef[kGramitSentenceWords];
 
 char g_szCorrection[kGramitCorrectionSize];
 WORD g_bExactMatchOnly;

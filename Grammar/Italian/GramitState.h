@@ -217,9 +217,6 @@ extern BYTE g_bDictionarySelector;
 inline constexpr int kGramitSentenceWords = 300;
 extern WORD g_aTokenRecord[kGramitSentenceWords];
 extern short g_nLastToken;
-// Per word: its lexicon reference (16000000 none, 10000000 a token the
-// tokenizer classifies, 64000-65535 provisional, from 0x10000 derived).
-extern LONG g_aWordLexRef[kGramitSentenceWords];
 
 // --- Word services ------------------------------------------------------------
 // The correction text the rules and GramitSuggest write: "[" alternatives

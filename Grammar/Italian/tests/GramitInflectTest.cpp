@@ -10,6 +10,7 @@
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
 #include "GramitRuleSupport.h"
+#include "GramitTokenizer.h"
 
 namespace {
 
