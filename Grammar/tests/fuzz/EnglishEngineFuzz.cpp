@@ -16,15 +16,20 @@ extern "C" int Gterm(int, int, int*, void*);
 
 using namespace EnglishEngine;
 
+namespace {
+std::vector<unsigned char> init(kInitBufferSize), user(kUserBufferSize);
+}
+
+// The engine starts once, before the first input: loading its dictionaries
+// takes seconds and must not count against an input's time-out.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (Ginit(1, init.data(), user.data()) != 0) std::abort();  // the data the engine needs is missing
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::vector<unsigned char> init(kInitBufferSize), user(kUserBufferSize);
-    static const bool started = [] {
-        const int r = Ginit(1, init.data(), user.data());
-        if (r != 0) std::abort();  // the data the engine needs is missing
-        return true;
-    }();
-    (void)started;
     if (size < 1 || size > 601) return 0;
     const int dialects[] = {kDialectAmerican, kDialectBritish, kDialectBritishIze};
     std::memcpy(&user[kUserDialect], &dialects[data[0] % 3], sizeof(int));
