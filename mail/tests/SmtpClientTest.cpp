@@ -343,7 +343,9 @@ TEST_F(SmtpClientTest, TlsPeerGoneInTheBody)
                LS::Tls(certs + "/server.pem", certs + "/server.key"), LS::Line(), LS::Send("250 secure\r\n"), LS::Line(),
                LS::Send("250 ok\r\n"), LS::Line(), LS::Send("250 ok\r\n"), LS::Line(), LS::Send("354 go\r\n"), LS::Close()});
     CSmtpClient client(nullptr, nullptr, nullptr);
-    client.SetTimeout(5000);
+    // Generous: the handshake runs under the sanitizers on a loaded machine;
+    // the server's close ends the send long before.
+    client.SetTimeout(20000);
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port())) << client.GetTlsError().c_str();
     const std::string body(4 << 20, 'b');
     EXPECT_FALSE(client.SendMail("a@x.org", "b@y.org", body.c_str()));
