@@ -56,6 +56,14 @@ TEST_F(ItemCompressionTest, Bzip2ReadsOurFilesAndWeReadItsStreams)
         ASSERT_EQ(std::system(("/usr/bin/bzip2 -dc " + F().Linux("stream.bz2") + " > " + F().Linux("oracle")).c_str()),
                   0);
         EXPECT_EQ(F().Get("oracle"), source) << size;
+        // Python's bz2 takes the stream and finds the count after it.
+        const std::string python =
+            "/usr/bin/python3 -c \"import bz2, sys; d = open(sys.argv[1], 'rb').read(); "
+            "assert int.from_bytes(d[-4:], 'little') == len(d) - 4; "
+            "sys.stdout.buffer.write(bz2.decompress(d[:-4]))\" ";
+        ASSERT_EQ(std::system((python + F().Linux("item.am6") + " > " + F().Linux("oracle2")).c_str()), 0)
+            << "python3 is missing";
+        EXPECT_EQ(F().Get("oracle2"), source) << size;
         ASSERT_TRUE(DecompressItemFile(F().Win("item.am6"), F().Win("back"), kItemBufferSize)) << size;
         EXPECT_EQ(F().Get("back"), source) << size;
         // A bzip2 stream followed by its count decompresses too.
