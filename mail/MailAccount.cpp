@@ -135,6 +135,8 @@ DWORD GetMailMessageLimit() { return MachineNumber("MessageLimit", kMailMessageL
 
 DWORD GetMimePartLimit() { return MachineNumber("MimePartLimit", kMimePartLimit); }
 
+DWORD GetItemSizeLimit() { return MachineNumber("ItemSizeLimit", kItemSizeLimit); }
+
 CString GetMailCaFile() { return MachineSetting("CAFile", ""); }
 
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password)

@@ -73,6 +73,9 @@ DWORD GetMailMessageLimit();
 // "MimePartLimit": the parts MimeParse takes from one message.
 constexpr DWORD kMimePartLimit = 1000;
 DWORD GetMimePartLimit();
+// "ItemSizeLimit": the bytes a compressed mailbox item may decompress to.
+constexpr DWORD kItemSizeLimit = 256 * 1024 * 1024;
+DWORD GetItemSizeLimit();
 CString GetMailCaFile();
 
 // The engine's POP3 account; SetPopAccount is always true.

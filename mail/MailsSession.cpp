@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "CMailBox.h"
 #include "MailAccount.h"
 #include "Process.h"
 

@@ -15,6 +15,9 @@
 #include "ThreadSafety.h"
 #include "Types.h"
 
+class CMailBox;
+class CMailItemList;
+
 // Last error codes of the library's own (the send context's are 1 to 13).
 constexpr DWORD kMailsNoProtocol = 32769;
 constexpr DWORD kMailsNoDirectory = 32770;
@@ -93,6 +96,14 @@ struct MailsSession {
     std::vector<std::unique_ptr<PopInProtocol>> m_PopInProtocols;
     std::vector<std::unique_ptr<HttpInProtocol>> m_HttpInProtocols;
     std::vector<std::unique_ptr<FileInProtocol>> m_FileInProtocols;
+
+    // The open mailbox (owned, closed with the session), its item list
+    // (lent), its folders and the locking bits (1 no sending, 2 no receiving).
+    std::unique_ptr<CMailBox> m_MailBox;
+    CMailItemList* m_ItemList = nullptr;
+    DWORD m_LockingMode = 0;
+    CString m_MailBoxDirectory;
+    CString m_BaseDirectory;
 };
 
 // The calling thread's session, or null. Only the owning threads use it.

@@ -44,3 +44,10 @@ POSTBRIDGE_API void MailsAuthorizeConnection();
 POSTBRIDGE_API void MailsForbidConnection();
 POSTBRIDGE_API bool PostbridgeGetUserDefaultSMTPParams(CString& server, WORD& port, CString& address,
                                                        CString& displayName);
+
+// The mailbox of the calling thread's session: base folder, user name,
+// "\mailbox\"; a mailbox open before is closed first.
+POSTBRIDGE_API bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName);
+// Stores the locking bits (1 refuses sending, 2 receiving); the previous
+// ones, 0 without a session.
+POSTBRIDGE_API DWORD PostbridgeSetDllLockingMode(DWORD mode);

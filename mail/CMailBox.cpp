@@ -1,0 +1,416 @@
+#include "CMailBox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "CArchive.h"
+#include "CMailItemAttachments.h"
+#include "CMailItemHeader.h"
+#include "CMailItemMessage.h"
+#include "CMailItemSender.h"
+#include "CMailItemUserFiles.h"
+#include "CSaveFile.h"
+#include "Clock.h"
+#include "CxThreadLog.h"
+#include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+
+namespace {
+
+constexpr BYTE kIndexMagic[4] = {0x49, 0x4E, 0x56, 0x20};
+
+enum : DWORD { kPlaceSaveIndex = 730, kPlaceReadIndex = 731, kPlaceRebuild = 732 };
+
+// A file name of the index names an entry of the folder itself.
+bool IsPlainName(const CString& name)
+{
+    if (name.IsEmpty()) return true;
+    if (name == "." || name == "..") return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char c = name[i];
+        if (c == '\\' || c == '/' || c == ':' || c == 0) return false;
+    }
+    return true;
+}
+
+// Claims a new working name in the temporary folder; empty when none can be made.
+CString ClaimTemporary(const char* ext)
+{
+    CFile file;
+    const CString path = CreateUniqueFile(file, ext, GetTempDir());
+    if (!path.IsEmpty()) file.Abort();
+    return path;
+}
+
+}  // namespace
+
+CMailBox::CMailBox() = default;
+
+CMailBox::~CMailBox() { (void)CloseIndex(false); }
+
+// --- The index ----------------------------------------------------------------------
+
+bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD pauseMs)
+{
+    (void)CloseIndex(false);
+    m_Modified = 0;
+    m_NextId = 1;
+    m_ItemList.RemoveAllItems();
+    m_ItemList.m_UnsentIds.RemoveAll();
+    m_ReadOnly = readOnly ? 1 : 0;
+    m_Folder = AddBackslash(folder ? folder : "");
+    if (m_Folder.IsEmpty() || (!DirectoryExists(m_Folder) && !CreateDirectoryPath(m_Folder))) return false;
+
+    bool locked = false;
+    for (DWORD t = 0; t < tries && !locked; ++t) {
+        locked = m_Lock.Lock(m_Folder + "Mailbox.lck", FolderLock::exclusive, 0);
+        if (!locked) Sleep(pauseMs);
+    }
+    if (!locked) return false;
+
+    const CString index = IndexPath();
+    if (!FileExists(index)) {
+        // A new mailbox: its empty index is written at once.
+        m_ReadOnly = 0;
+        if (!SaveIndex()) {
+            m_Lock.Unlock();
+            return false;
+        }
+        m_Open = 1;
+        return true;
+    }
+    if (!m_IndexFile.Open(index, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+        m_Lock.Unlock();
+        return false;
+    }
+    const bool read = ReadIndex();
+    m_IndexFile.Abort();
+    if (read || RebuildIndex()) {
+        m_Open = 1;
+        return true;
+    }
+    m_ItemList.RemoveAllItems();
+    m_ItemList.m_UnsentIds.RemoveAll();
+    m_NextId = 1;
+    m_Lock.Unlock();
+    return false;
+}
+
+bool CMailBox::ReadIndex()
+{
+    CMailItemList list;
+    DWORD nextId = 0;
+    DWORD saved = 0;
+    try {
+        m_IndexFile.SeekToBegin();
+        CArchive ar(&m_IndexFile, CArchive::load, 4096);
+        BYTE magic[4];
+        DWORD version;
+        ar.ReadExact(magic, 4);
+        ar >> version;
+        if (std::memcmp(magic, kIndexMagic, 4) != 0 || version != kIndexVersion) return false;
+        ar >> nextId >> saved;
+        list.Serialize(ar);
+        ar.Close();
+    } catch (const CException& e) {
+        LogException(kPlaceReadIndex, e);
+        return false;
+    }
+    for (const auto& entry : list.m_Items)
+        if (!IsPlainName(entry->m_FileName)) return false;
+    m_ItemList.m_Ids.RemoveAll();
+    m_ItemList.m_Items.swap(list.m_Items);
+    m_ItemList.m_Ids.SetSize(list.m_Ids.GetSize());
+    if (list.m_Ids.GetSize())
+        std::memcpy(m_ItemList.m_Ids.GetData(), list.m_Ids.GetData(), list.m_Ids.GetSize() * sizeof(DWORD));
+    m_ItemList.m_IdsAscending = list.m_IdsAscending;
+    m_ItemList.m_UnsentIds.RemoveAll();
+    for (INT_PTR i = 0; i < list.m_UnsentIds.GetSize(); ++i) m_ItemList.m_UnsentIds.Add(list.m_UnsentIds[i]);
+    m_NextId = nextId;
+    m_SaveTime = CTime::FromStored32(saved);
+    return true;
+}
+
+bool CMailBox::SaveIndex()
+{
+    const CTime now = CTime::GetCurrentTime();
+    try {
+        CSaveFile save;
+        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+            return false;
+        CArchive ar(&save, CArchive::store, 4096);
+        ar.Write(kIndexMagic, 4);
+        ar << kIndexVersion << m_NextId << now.ToStored32();
+        m_ItemList.Serialize(ar);
+        ar.Close();
+        save.Commit();
+    } catch (const CException& e) {
+        LogException(kPlaceSaveIndex, e);
+        return false;
+    }
+    m_SaveTime = now;
+    m_Modified = 0;
+    return true;
+}
+
+bool CMailBox::CloseIndex(bool forceSave)
+{
+    if (!m_Open) return true;
+    CloseCurrentItem();
+    bool ok = true;
+    if (!m_ReadOnly && (m_Modified || forceSave)) ok = SaveIndex();
+    m_Lock.Unlock();
+    m_Open = 0;
+    return ok;
+}
+
+void CMailBox::ListItemFiles()
+{
+    std::vector<FileInfo> found;
+    if (!FindFiles(m_Folder + "*.am6", found)) return;
+    // In the order the names were given: "~AT2" before "~AT10".
+    std::stable_sort(found.begin(), found.end(), [](const FileInfo& a, const FileInfo& b) {
+        return a.name.GetLength() != b.name.GetLength() ? a.name.GetLength() < b.name.GetLength()
+                                                        : std::strcmp(a.name, b.name) < 0;
+    });
+    for (const FileInfo& file : found) {
+        if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        CMailItem item;
+        if (!item.Open(m_Folder + file.name, true, false)) continue;  // not an item: left as it is
+        auto entry = std::make_unique<CMailBoxEntry>();
+        CMailItemHeader header;
+        if (header.Read(item)) {
+            entry->m_SecondTime = header.m_Modified;
+            entry->m_SourceId = header.m_ParentId;
+        }
+        entry->m_Date = CTime(file.modifiedTime);
+        (void)FillEntryFromItem(*entry, item);
+        item.Close();
+        entry->m_FileName = file.name;
+        m_ItemList.m_Ids.Add(m_NextId++);
+        m_ItemList.m_Items.push_back(std::move(entry));
+    }
+}
+
+bool CMailBox::RebuildIndex()
+{
+    m_ItemList.RemoveAllItems();
+    m_ItemList.m_UnsentIds.RemoveAll();
+    m_NextId = 1;
+    ListItemFiles();
+    m_Modified = 1;
+    CString kept;
+    if (!m_ReadOnly) {
+        // The unreadable index is kept aside before the new one replaces it.
+        const CString index = IndexPath();
+        kept = index + ".bad";
+        for (int n = 1; FileExists(kept); ++n) kept.Format("%s.bad%d", index.c_str(), n);
+        if (!CopyFile(index, kept, TRUE)) return false;
+        if (!SaveIndex()) {
+            DeleteFile(kept);
+            return false;
+        }
+    }
+    LogSetField(3, kept.IsEmpty() ? CString("Mailbox.inv unreadable: items listed again")
+                                  : "Mailbox.inv unreadable: kept as " + GetFileName(kept) + ", items listed again");
+    LogErrorCode(kPlaceRebuild);
+    return true;
+}
+
+// --- Items ---------------------------------------------------------------------------
+
+bool CMailBox::FillEntryFromItem(CMailBoxEntry& entry, CMailItem& item)
+{
+    entry.m_MessageType = GetMessageType(item);
+    if (entry.m_MessageType == MAIL_TYPE_LEARNER || entry.m_MessageType == MAIL_TYPE_DATED_TEXT) {
+        CMailItemMessage message;
+        if (!message.Read(item)) return false;
+        entry.m_FirstValue = message.m_Byte1;
+        entry.m_SecondValue = message.m_Byte4;
+        entry.m_DisplayName = message.m_DisplayName;
+    } else if (entry.m_MessageType == MAIL_TYPE_TUTOR_REPLY) {
+        CMailItemSender sender;
+        if (!sender.Read(item)) return false;
+        entry.m_FirstValue = entry.m_SecondValue = 0;
+        entry.m_DisplayName = sender.m_DisplayName;
+    } else {
+        return false;
+    }
+    CMailItemAttachments attachments;
+    if (attachments.Read(item) > 0) entry.m_Attributes |= CMailBoxEntry::ATTR_ATTACHMENTS;
+    CMailItemUserFiles files;
+    WORD tracking, diagnosis, options, learningPath, update;
+    if (files.Read(item, tracking, diagnosis, options, learningPath, update) && (learningPath > 0 || update))
+        entry.m_Attributes |= CMailBoxEntry::ATTR_USER_FILES;
+    return true;
+}
+
+LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray* descriptors,
+                           const CxWcpStringArray* names, LONG* position, CMailBoxEntry** entryOut, bool copy)
+{
+    m_LastError = MAILBOX_OK;
+    if (!m_Open) {
+        m_LastError = MAILBOX_NOT_OPEN;
+        return -1;
+    }
+    if (m_ReadOnly) {
+        m_LastError = MAILBOX_READ_ONLY;
+        return -1;
+    }
+    CString stored;
+    if (copy) {
+        CFile claim;
+        stored = CreateUniqueFile(claim, "am6", m_Folder);
+        if (!stored.IsEmpty()) claim.Abort();
+        if (stored.IsEmpty() || !CopyFile(path, stored, FALSE)) {
+            if (!stored.IsEmpty()) DeleteFile(stored);
+            m_LastError = MAILBOX_NO_FILE;
+            return -1;
+        }
+    } else {
+        if (!path || !FileExists(path)) {
+            m_LastError = MAILBOX_NO_FILE;
+            return -1;
+        }
+        stored = path;
+    }
+    SetReadOnly(stored, false);
+
+    const DWORD count = m_ItemList.GetCount();
+    DWORD at = count;
+    BYTE level = 0;
+    const LONG parent = parentId ? m_ItemList.FindPosition(parentId) : -1;
+    if (parent >= 0) {
+        const BYTE parentLevel = m_ItemList.m_Items[parent]->m_Level;
+        if (parentLevel == 255) {
+            if (copy) DeleteFile(stored);
+            m_LastError = MAILBOX_LEVEL_FULL;
+            return -1;
+        }
+        at = static_cast<DWORD>(parent) + 1;
+        while (at < count && m_ItemList.m_Items[at]->m_Level > parentLevel) ++at;
+        level = static_cast<BYTE>(parentLevel + 1);
+    }
+    const DWORD id = m_NextId++;
+    std::unique_ptr<CMailBoxEntry> entry;
+    try {
+        entry = std::make_unique<CMailBoxEntry>();
+        entry->m_Level = level;
+        if (names)
+            for (DWORD i = 0; i < names->GetSize(); ++i) entry->m_FurtherNames.AddCopy(names->GetAt(i));
+        if (descriptors)
+            for (INT_PTR i = 0; i < descriptors->GetSize(); ++i) entry->m_Descriptors.Add((*descriptors)[i]);
+        entry->m_FileName = GetFileName(stored);
+        m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + at, nullptr);
+    } catch (...) {
+        if (copy) DeleteFile(stored);
+        m_LastError = MAILBOX_NO_MEMORY;
+        return -1;
+    }
+    m_ItemList.m_Ids.InsertAt(at, id);
+    m_ItemList.m_IdsAscending = 0;
+    CMailBoxEntry* added = entry.get();
+    m_ItemList.m_Items[at] = std::move(entry);
+    if (position) *position = static_cast<LONG>(at);
+    if (entryOut) *entryOut = added;
+    return static_cast<LONG>(id);
+}
+
+bool CMailBox::RemoveItem(DWORD id)
+{
+    m_LastError = MAILBOX_OK;
+    if (!m_Open) {
+        m_LastError = MAILBOX_NOT_OPEN;
+        return false;
+    }
+    if (m_ReadOnly) {
+        m_LastError = MAILBOX_READ_ONLY;
+        return false;
+    }
+    const LONG found = m_ItemList.FindPosition(id);
+    if (found < 0 || !m_ItemList.m_Items[found]) {
+        m_LastError = MAILBOX_UNKNOWN_ID;
+        return false;
+    }
+    const DWORD k = static_cast<DWORD>(found);
+    DWORD last = k;
+    const BYTE level = m_ItemList.m_Items[k]->m_Level;
+    while (last + 1 < m_ItemList.GetCount() && m_ItemList.m_Items[last + 1]->m_Level > level) ++last;
+    // Unsent ids of the subtree, and those no entry has, go.
+    CDWordArray& unsent = m_ItemList.m_UnsentIds;
+    for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i) {
+        const LONG p = m_ItemList.FindPosition(unsent[i]);
+        if (p < 0 || (static_cast<DWORD>(p) >= k && static_cast<DWORD>(p) <= last)) unsent.RemoveAt(i);
+    }
+    if (m_CurrentItemId != 0xFFFFFFFF) {
+        const LONG current = m_ItemList.FindPosition(m_CurrentItemId);
+        if (current >= static_cast<LONG>(k) && current <= static_cast<LONG>(last)) CloseCurrentItem();
+    }
+    for (DWORD n = last - k + 1; n > 0; --n) {
+        const CString& name = m_ItemList.m_Items[k]->m_FileName;
+        if (!name.IsEmpty() && IsPlainName(name) && !DeleteFileForce(m_Folder + name))
+            m_LastError = MAILBOX_DELETE_FAILED;
+        m_ItemList.m_Ids.RemoveAt(k);
+        m_ItemList.m_Items.erase(m_ItemList.m_Items.begin() + k);
+    }
+    m_Modified = 1;
+    return true;
+}
+
+CMailItem* CMailBox::OpenItem(DWORD id, bool readOnly)
+{
+    m_LastError = MAILBOX_OK;
+    if (!m_Open) {
+        m_LastError = MAILBOX_NOT_OPEN;
+        return nullptr;
+    }
+    if (id == m_CurrentItemId && m_CurrentItem.IsOpen()) return &m_CurrentItem;
+    CloseCurrentItem();
+    const CString working = ClaimTemporary("amz");
+    if (working.IsEmpty()) {
+        m_LastError = MAILBOX_OPEN_FAILED;
+        return nullptr;
+    }
+    if (!ExtractItemFile(id, working)) {
+        DeleteFile(working);
+        return nullptr;
+    }
+    if (!m_CurrentItem.Open(working, readOnly, false)) {
+        DeleteFile(working);
+        m_LastError = MAILBOX_OPEN_FAILED;
+        return nullptr;
+    }
+    m_WorkingCopy = working;
+    m_CurrentItemId = id;
+    return &m_CurrentItem;
+}
+
+void CMailBox::CloseCurrentItem()
+{
+    m_LastError = MAILBOX_OK;
+    m_CurrentItemId = 0xFFFFFFFF;
+    if (!m_CurrentItem.IsOpen()) return;
+    (void)m_CurrentItem.Close();
+    DeleteFile(m_WorkingCopy);
+    m_WorkingCopy.Empty();
+}
+
+bool CMailBox::ExtractItemFile(DWORD id, const char* destination)
+{
+    m_LastError = MAILBOX_OK;
+    if (!m_Open) {
+        m_LastError = MAILBOX_NOT_OPEN;
+        return false;
+    }
+    const CMailBoxEntry* entry = m_ItemList.FindEntry(id);
+    if (!entry) {
+        m_LastError = MAILBOX_UNKNOWN_ID;
+        return false;
+    }
+    if (entry->m_FileName.IsEmpty() || !CopyFile(m_Folder + entry->m_FileName, destination, FALSE)) {
+        m_LastError = MAILBOX_COPY_FAILED;
+        return false;
+    }
+    return true;
+}

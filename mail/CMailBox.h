@@ -1,0 +1,102 @@
+// The open mailbox of a mail session: the items of one folder (the base
+// folder, the user name and "mailbox\"), listed in Mailbox.inv as threads
+// of mails and their replies, with the ids of the items waiting to be sent.
+// While open it holds the folder's lock (Mailbox.lck beside Mailbox.inv)
+// exclusive; Mailbox.inv is replaced whole at each save.
+#pragma once
+
+#include "CFile.h"
+#include "CMailItem.h"
+#include "CMailItemList.h"
+#include "CString.h"
+#include "CStringArray.h"
+#include "CTime.h"
+#include "CxWcpStringArray.h"
+#include "FolderLock.h"
+#include "Types.h"
+
+// Mailbox error codes (the last error).
+enum : DWORD {
+    MAILBOX_OK = 0,
+    MAILBOX_NOT_OPEN = 1,
+    MAILBOX_NO_FILE = 2,
+    MAILBOX_LEVEL_FULL = 5,
+    MAILBOX_NO_MEMORY = 6,
+    MAILBOX_UNKNOWN_ID = 8,
+    MAILBOX_READ_ONLY = 9,
+    MAILBOX_COPY_FAILED = 10,
+    MAILBOX_OPEN_FAILED = 11,
+    MAILBOX_DELETE_FAILED = 14,
+};
+
+class CMailBox {
+public:
+    static constexpr DWORD kIndexVersion = 5;
+
+    CMailBox();
+    // Closes the index (written when modified).
+    virtual ~CMailBox();
+    CMailBox(const CMailBox&) = delete;
+    CMailBox& operator=(const CMailBox&) = delete;
+
+    // Opens the mailbox of folder: takes the folder's lock within tries
+    // pauses of pauseMs and reads Mailbox.inv, made new when missing. An
+    // unreadable index is kept as "Mailbox.inv.bad" (numbered when taken),
+    // the folder's .am6 files listed again with new ids, and the mailbox
+    // opens; an error entry goes to the mail log.
+    bool LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD pauseMs);
+    // Reads the open index file; false for a wrong magic or version or a
+    // damaged archive.
+    bool ReadIndex();
+    // Writes Mailbox.inv whole; the old one stays when that fails.
+    bool SaveIndex();
+    // Closes the current item, saves when writable and modified (or forced)
+    // and lets the folder go.
+    bool CloseIndex(bool forceSave);
+
+    CMailBoxEntry* FindEntry(DWORD id) const { return m_ItemList.FindEntry(id); }
+    LONG FindPosition(DWORD id) const { return m_ItemList.FindPosition(id); }
+    // Stores the file (a copy in the folder with copy, else the file itself)
+    // and lists it under its parent's thread, or at the end; the new id or -1.
+    LONG AddItemFile(const char* path, DWORD parentId, const CStringArray* descriptors,
+                     const CxWcpStringArray* names, LONG* position, CMailBoxEntry** entry, bool copy);
+    // Removes the item and its replies, with their files and unsent ids.
+    bool RemoveItem(DWORD id);
+    // The item, opened through a working copy of its file; null on failure.
+    CMailItem* OpenItem(DWORD id, bool readOnly);
+    void CloseCurrentItem();
+    bool ExtractItemFile(DWORD id, const char* destination);
+    // Fills an entry from an open item whose root is current, as for a
+    // received item: type, display name and values, attachment flags.
+    static bool FillEntryFromItem(CMailBoxEntry& entry, CMailItem& item);
+
+    CMailItemList& GetItemList() { return m_ItemList; }
+    const CString& GetFolder() const { return m_Folder; }
+    DWORD GetLastError() const { return m_LastError; }
+    DWORD GetNextId() const { return m_NextId; }
+    CTime GetSaveTime() const { return m_SaveTime; }
+    bool IsOpen() const { return m_Open != 0; }
+    bool IsReadOnly() const { return m_ReadOnly != 0; }
+    bool IsModified() const { return m_Modified != 0; }
+    DWORD GetCurrentItemId() const { return m_CurrentItemId; }
+
+private:
+    CString IndexPath() const { return m_Folder + "Mailbox.inv"; }
+    // Lists the folder's item files again after an unreadable index.
+    bool RebuildIndex();
+    void ListItemFiles();
+
+    CString m_Folder;
+    CFile m_IndexFile;
+    BYTE m_ReadOnly = 0;
+    BYTE m_Open = 0;
+    CMailItemList m_ItemList;
+    DWORD m_NextId = 1;
+    DWORD m_LastError = 0;
+    CTime m_SaveTime;
+    BYTE m_Modified = 0;
+    CMailItem m_CurrentItem;
+    CString m_WorkingCopy;
+    DWORD m_CurrentItemId = 0xFFFFFFFF;
+    FolderLock m_Lock;
+};

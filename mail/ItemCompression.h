@@ -1,0 +1,20 @@
+// Mailbox item files kept compressed: one bzip2 stream (blocks of 500,000
+// bytes, work factor 30) of the whole field file, then the stream's length
+// as 4 bytes, little-endian. Readers stop at the end of the stream.
+#pragma once
+
+#include "Types.h"
+
+// The buffer items are worked through.
+constexpr DWORD kItemBufferSize = 4096;
+
+// Compresses source into destination through a buffer of blockSize bytes
+// (the source's length when 0). The new destination replaces the old one
+// whole: on any failure the old file stays as it was.
+bool CompressItemFile(const char* source, const char* destination, DWORD blockSize);
+// Decompresses a bzip2 item file into destination; false, with nothing
+// created, when the source is no bzip2 file, its stream is cut or damaged,
+// or it decompresses past the "ItemSizeLimit" setting.
+bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize);
+// The file begins with "BZh" and a digit from 1 to 9.
+bool IsBzip2File(const char* path);

@@ -1,0 +1,51 @@
+// The exports that open a session's mailbox and set its locking bits.
+#include "CMailBox.h"
+#include "FileAndSystemUtilities.h"
+#include "MailsSession.h"
+#include "Postbridge.h"
+
+namespace {
+
+// The folder with a backslash, made when missing; empty when it cannot be.
+CString MadeFolder(const CString& path)
+{
+    const CString folder = AddBackslash(path);
+    if (folder.IsEmpty() || (!DirectoryExists(folder) && !CreateDirectoryPath(folder))) return CString();
+    return folder;
+}
+
+}  // namespace
+
+bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName)
+{
+    const CString base = MadeFolder(baseFolder ? baseFolder : "");
+    if (base.IsEmpty()) return false;
+    const CString folder = MadeFolder(base + (userName ? userName : "") + "\\mailbox\\");
+    if (folder.IsEmpty()) return false;
+    MailsSession* session = FindSession();
+    if (!session) return false;
+    if (session->m_MailBox) {
+        (void)session->m_MailBox->CloseIndex(false);
+        session->m_MailBox.reset();
+        session->m_ItemList = nullptr;
+    }
+    auto box = std::make_unique<CMailBox>();
+    if (!box->LoadIndex(folder, false, 10, 10)) {
+        session->m_ItemList = nullptr;
+        return false;
+    }
+    session->m_ItemList = &box->GetItemList();
+    session->m_MailBox = std::move(box);
+    session->m_MailBoxDirectory = folder;
+    session->m_BaseDirectory = base;
+    return true;
+}
+
+DWORD PostbridgeSetDllLockingMode(DWORD mode)
+{
+    MailsSession* session = FindSession();
+    if (!session) return 0;
+    const DWORD previous = session->m_LockingMode;
+    session->m_LockingMode = mode;
+    return previous;
+}

@@ -1,0 +1,325 @@
+// The mailbox: Mailbox.inv byte for byte, its lock, its repair, and the
+// placement, removal and lookups of items.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CMailBox.h"
+#include "ChildProcess.h"
+#include "CMailItemHeader.h"
+#include "CMailItemMessage.h"
+#include "Clock.h"
+#include "CxThreadLog.h"
+#include "FileFaults.h"
+#include "FolderLock.h"
+#include "MailTestSupport.h"
+#include "Postbridge.h"
+
+namespace {
+
+std::string BoxHex(const std::string& bytes)
+{
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        out += b;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+// Writes an item file of type 20 named display, with an optional parent id.
+void BoxWriteItem(const CString& path, const char* display, DWORD parent = 0)
+{
+    CMailItem item;
+    ASSERT_TRUE(item.Open(path, false, true));
+    ASSERT_TRUE(SetMessageType(item, MAIL_TYPE_LEARNER));
+    CMailItemHeader header;
+    header.m_ParentId = parent;
+    ASSERT_TRUE(header.Write(item));
+    CMailItemMessage message;
+    message.m_DisplayName = CxWcpString(display, 1252);
+    ASSERT_TRUE(message.Write(item));
+    ASSERT_TRUE(item.Close());
+}
+
+}  // namespace
+
+class MailBoxTest : public ::testing::Test {
+protected:
+    MailSandbox m_sandbox;
+    const TestFolder& F() const { return m_sandbox.Folder(); }
+    CString Box() const { return F().Win("box") + "\\"; }
+    // Adds a copy of a new item file; the id.
+    LONG Add(CMailBox& box, DWORD parent, LONG* position = nullptr)
+    {
+        static int n = 0;
+        const CString path = F().Win("src" + std::to_string(++n) + ".am6");
+        BoxWriteItem(path, "x");
+        return box.AddItemFile(path, parent, nullptr, nullptr, position, nullptr, true);
+    }
+};
+
+TEST_F(MailBoxTest, IndexBytes)
+{
+    SetTestCurrentTime(0x01020304);
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+        EXPECT_EQ(box.GetNextId(), 1u);
+        F().Put("item", "any");
+        CStringArray descriptors;
+        descriptors.Add("3|d");
+        CMailBoxEntry* entry = nullptr;
+        LONG position = -5;
+        ASSERT_EQ(box.AddItemFile(F().Win("item"), 0, &descriptors, nullptr, &position, &entry, true), 1);
+        EXPECT_EQ(position, 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(entry->m_FileName.c_str()), "~AT0.am6");
+        entry->m_DisplayName = CxWcpString("A", 1252);
+        entry->m_SourceId = 1;
+        entry->m_Attributes = CMailBoxEntry::ATTR_UNSENT;
+        entry->m_MessageType = 20;
+        box.GetItemList().m_UnsentIds.Add(1);
+        ASSERT_TRUE(box.SaveIndex());
+        EXPECT_EQ(box.GetSaveTime().GetTime(), 0x01020304);
+    }
+    const std::string expected =
+        "49 4E 56 20 05 00 00 00 02 00 00 00 04 03 02 01 "
+        "01 00 00 00 00 04 00 00 00 01 00 00 00 14 00 00 00 01 00 00 00 08 7E 41 54 30 2E 61 6D 36 E4 04 01 00 00 "
+        "00 41 00 00 00 00 00 00 00 00 00 01 00 00 00 00 02 00 00 00 00 00 00 00 14 00 00 00 01 00 03 33 7C 64 01 00 "
+        "01 00 00 00";
+    EXPECT_EQ(BoxHex(F().Get("box/Mailbox.inv")), expected);
+    // Read and written back alike.
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+        ASSERT_EQ(box.GetItemList().GetCount(), 1u);
+        EXPECT_EQ(box.GetNextId(), 2u);
+        EXPECT_EQ(box.GetSaveTime().GetTime(), 0x01020304);
+        ASSERT_TRUE(box.SaveIndex());
+    }
+    ClearTestCurrentTime();
+    EXPECT_EQ(BoxHex(F().Get("box/Mailbox.inv")), expected);
+}
+
+TEST_F(MailBoxTest, HeldIndexIsRefusedAfterItsTries)
+{
+    F().MakeFolder("box");
+    // Another process holds the folder's lock until its input ends.
+    CChildProcess other;
+    ChildProcessOptions options;
+    options.arguments = {"-c",
+                         "import fcntl, sys\n"
+                         "f = open(sys.argv[1], 'a')\n"
+                         "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                         "print('held', flush=True)\n"
+                         "sys.stdin.read()\n",
+                         F().Linux("box/Mailbox.lck")};
+    ASSERT_TRUE(other.Start("/usr/bin/python3", options)) << "python3 is missing";
+    std::string line;
+    ASSERT_EQ(other.ReadLine(line, 10000, 100), ChildRead::Ok);
+    ASSERT_EQ(line, "held");
+    CMailBox box;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(box.LoadIndex(Box(), false, 10, 10));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 90);
+    EXPECT_LT(ms, 5000);
+    EXPECT_FALSE(F().Has("box/Mailbox.inv"));
+    EXPECT_FALSE(box.LoadIndex(Box(), false, 0, 10));
+    other.CloseInput();
+    int status = -1;
+    ASSERT_TRUE(other.Wait(10000, status));
+    EXPECT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+    // A second mailbox on the same folder waits for the first.
+    CMailBox second;
+    EXPECT_FALSE(second.LoadIndex(Box(), false, 2, 1));
+}
+
+// An unreadable index is kept aside and the folder's items are listed again.
+TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
+{
+    CxThreadObjects::Register(F().WinFolder(), "~", 1);
+    struct Row {
+        const char* name;
+        std::string index;
+    };
+    const Row rows[] = {
+        {"version 4", std::string("INV \x04\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\x01\0\0", 23)},
+        {"cut file", std::string("INV \x05\0\0\0\x09\0\0\0\0\0\0\0\x03\0\0\0", 20)},
+        {"wrong magic", std::string("INX \x05\0\0\0", 8)},
+        {"name leaving the folder",
+         std::string("INV \x05\0\0\0\x02\0\0\0\0\0\0\0\x01\0\0\0\0\x04\0\0\0\x01\0\0\0\x14\0\0\0\x01\0\0\0"
+                     "\x05..\\ab\xE4\x04\0\0\0\0\0\0\0\0\0\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\0\x14\0\0\0\0\0\0\0",
+                     78)},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        const std::string folder = "box" + std::to_string(++round);
+        F().MakeFolder(folder);
+        BoxWriteItem(F().Win(folder + "/~AT10.am6"), "Ten");
+        BoxWriteItem(F().Win(folder + "/~AT2.am6"), "Two");
+        F().Put(folder + "/other.txt", "not an item");
+        F().Put(folder + "/~AT5.am6", "damaged");
+        F().Put(folder + "/Mailbox.inv", row.index);
+        if (round == 2) F().Put(folder + "/Mailbox.inv.bad", "taken");
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(F().Win(folder), false, 10, 10)) << row.name;
+        CMailItemList& list = box.GetItemList();
+        ASSERT_EQ(list.GetCount(), 2u) << row.name;
+        EXPECT_EQ(std::string(list.EntryAt(0)->m_FileName.c_str()), "~AT2.am6") << row.name;
+        EXPECT_EQ(std::string(list.EntryAt(1)->m_FileName.c_str()), "~AT10.am6") << row.name;
+        EXPECT_EQ(list.IdAt(0), 1u);
+        EXPECT_EQ(list.IdAt(1), 2u);
+        EXPECT_EQ(list.EntryAt(0)->m_MessageType, 20u);
+        EXPECT_EQ(std::string(list.EntryAt(0)->m_DisplayName.ToMultiByte().c_str()), "Two");
+        EXPECT_EQ(list.EntryAt(0)->m_Attributes & CMailBoxEntry::ATTR_UNREAD, 0);
+        EXPECT_EQ(box.GetNextId(), 3u);
+        const std::string kept = round == 2 ? "/Mailbox.inv.bad1" : "/Mailbox.inv.bad";
+        EXPECT_EQ(F().Get(folder + kept), row.index) << row.name;
+        EXPECT_TRUE(F().Has(folder + "/~AT5.am6"));
+        ASSERT_TRUE(box.CloseIndex(false));
+        CMailBox again;
+        ASSERT_TRUE(again.LoadIndex(F().Win(folder), false, 10, 10)) << row.name;
+        EXPECT_EQ(again.GetItemList().GetCount(), 2u) << row.name;
+    }
+    // Each repair is an error entry of the mail log.
+    int entries = 0;
+    for (const std::string& name : F().List())
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".log") {
+            const std::string log = F().Get(name);
+            for (size_t at = 0; (at = log.find("2=732", at)) != std::string::npos; ++at) ++entries;
+        }
+    EXPECT_EQ(entries, 4);
+}
+
+TEST_F(MailBoxTest, FailedSaveKeepsTheOldIndex)
+{
+    CMailBox box;
+    ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+    ASSERT_EQ(Add(box, 0), 1);
+    ASSERT_TRUE(box.SaveIndex());
+    ASSERT_EQ(Add(box, 0), 2);
+    const auto before = F().Snapshot("box");
+    FileFaults::FailWritesAfter(20);
+    EXPECT_FALSE(box.SaveIndex());
+    FileFaults::Off();
+    EXPECT_EQ(F().Snapshot("box"), before);
+    EXPECT_TRUE(box.SaveIndex());
+    EXPECT_NE(F().Snapshot("box"), before);
+}
+
+TEST_F(MailBoxTest, PlacementRemovalAndLookups)
+{
+    CMailBox box;
+    EXPECT_EQ(box.AddItemFile("x", 0, nullptr, nullptr, nullptr, nullptr, true), -1);
+    EXPECT_EQ(box.GetLastError(), MAILBOX_NOT_OPEN);
+    ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+    CMailItemList& list = box.GetItemList();
+    const LONG a = Add(box, 0);
+    const LONG b = Add(box, a);
+    const LONG c = Add(box, 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3);
+    // A second reply to A goes after A's subtree, before C.
+    LONG position = -1;
+    const LONG d = Add(box, a, &position);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(list.IdAt(2), static_cast<DWORD>(d));
+    EXPECT_EQ(list.EntryAt(2)->m_Level, 1);
+    EXPECT_EQ(list.IdAt(3), static_cast<DWORD>(c));
+    // An unknown parent: the end, level 0.
+    const LONG e = Add(box, 999, &position);
+    EXPECT_EQ(position, 4);
+    EXPECT_EQ(list.EntryAt(4)->m_Level, 0);
+    // A parent at level 255 takes no reply; the copy goes again.
+    list.FindEntry(e)->m_Level = 255;
+    const size_t files = F().List("box").size();
+    EXPECT_EQ(Add(box, e), -1);
+    EXPECT_EQ(box.GetLastError(), MAILBOX_LEVEL_FULL);
+    EXPECT_EQ(F().List("box").size(), files);
+    list.FindEntry(e)->m_Level = 0;
+    // Lookups.
+    EXPECT_EQ(list.GetParentId(b), a);
+    EXPECT_EQ(list.GetParentId(a), -2);
+    EXPECT_EQ(list.GetParentId(77), -1);
+    EXPECT_EQ(list.GetParentIndex(d), 0);
+    EXPECT_EQ(list.GetSourceId(77), -1);
+    EXPECT_EQ(list.IdAt(list.GetCount()), 0xFFFFFFFFu);
+    // Removing A takes B and D with their files and unsent ids; C's stays.
+    for (LONG id : {a, b, c, d}) list.m_UnsentIds.Add(id);
+    list.m_UnsentIds.Add(555);
+    const CString fileB = list.FindEntry(b)->m_FileName;
+    ASSERT_TRUE(F().Has("box/" + std::string(fileB.c_str())));
+    ASSERT_TRUE(box.RemoveItem(a));
+    EXPECT_EQ(box.GetLastError(), MAILBOX_OK);
+    EXPECT_TRUE(box.IsModified());
+    EXPECT_FALSE(F().Has("box/" + std::string(fileB.c_str())));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.IdAt(0), static_cast<DWORD>(c));
+    ASSERT_EQ(list.m_UnsentIds.GetSize(), 1);
+    EXPECT_EQ(list.m_UnsentIds[0], static_cast<DWORD>(c));
+    EXPECT_FALSE(box.RemoveItem(a));
+    EXPECT_EQ(box.GetLastError(), MAILBOX_UNKNOWN_ID);
+    // An entry without a file name touches no file.
+    list.FindEntry(e)->m_FileName.Empty();
+    const auto before = F().Snapshot("box");
+    ASSERT_TRUE(box.RemoveItem(e));
+    EXPECT_EQ(F().Snapshot("box"), before);
+    // Ids are never given again.
+    ASSERT_TRUE(box.RemoveItem(c));
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(Add(box, 0), 6);
+}
+
+TEST_F(MailBoxTest, CurrentItemIsOneWorkingCopy)
+{
+    CMailBox box;
+    ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+    const LONG id = Add(box, 0);
+    CMailItem* item = box.OpenItem(id, true);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetMessageType(*item), MAIL_TYPE_LEARNER);
+    const size_t temps = F().List("temp").size();
+    EXPECT_EQ(box.OpenItem(id, true), item);
+    EXPECT_EQ(F().List("temp").size(), temps);
+    EXPECT_EQ(box.OpenItem(99, true), nullptr);
+    EXPECT_EQ(box.GetLastError(), MAILBOX_UNKNOWN_ID);
+    box.CloseCurrentItem();
+    EXPECT_TRUE(F().List("temp").empty());
+    EXPECT_TRUE(box.ExtractItemFile(id, F().Win("copy.am6")));
+    EXPECT_FALSE(box.ExtractItemFile(99, F().Win("none.am6")));
+    EXPECT_FALSE(F().Has("none.am6"));
+}
+
+TEST_F(MailBoxTest, OpenMailBoxExport)
+{
+    F().Put("file", "x");
+    EXPECT_FALSE(PostbridgeOpenMailBox(F().Win("file\\base"), "user"));
+    EXPECT_EQ(PostbridgeSetDllLockingMode(3), 0u);
+    // Without a session: the folders are made, no mailbox.
+    EXPECT_FALSE(PostbridgeOpenMailBox(F().Win("base"), "user"));
+    EXPECT_TRUE(F().Has("base/user/mailbox"));
+    MTAddNew(nullptr);
+    EXPECT_EQ(PostbridgeSetDllLockingMode(3), 0u);
+    EXPECT_EQ(PostbridgeSetDllLockingMode(1), 3u);
+    ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "user"));
+    MailsSession* session = FindSession();
+    ASSERT_NE(session->m_MailBox, nullptr);
+    EXPECT_EQ(session->m_ItemList, &session->m_MailBox->GetItemList());
+    EXPECT_EQ(std::string(session->m_MailBoxDirectory.c_str()), F().Win("base\\user\\mailbox\\").str());
+    EXPECT_TRUE(F().Has("base/user/mailbox/Mailbox.inv"));
+    // Opening again closes the first mailbox before it loads.
+    ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "user"));
+    EXPECT_EQ(MTRemove(), 0);
+    // The session's end let the folder go.
+    CMailBox box;
+    EXPECT_TRUE(box.LoadIndex(F().Win("base\\user\\mailbox"), false, 1, 1));
+}

@@ -1,0 +1,107 @@
+// The mailbox's files read from any bytes (the first byte picks the reader):
+// 0 a tagged field file, opened and walked through every section and field;
+// 1 a compressed item, decompressed; 2 a Mailbox.inv, loaded read-only.
+// Each gives a result or false, without large allocations.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "CMailBox.h"
+#include "CMailItemMessage.h"
+#include "CRegistry.h"
+#include "CxTaggedFile.h"
+#include "FuzzFolder.h"
+#include "ItemCompression.h"
+#include "PathMap.h"
+
+namespace {
+
+const std::string& Folder() { return FuzzFolder("mailboxfilesfuzz"); }
+
+void Walk(CxTaggedFile& file, std::set<DWORD>& visited)
+{
+    const CxTaggedSection* section = file.GetCurrentSection();
+    if (!section) std::abort();
+    for (DWORD i = 0; i < section->GetSize(); ++i) {
+        const CxTaggedEntry e = section->GetData()[i];
+        DWORD d;
+        BYTE b;
+        CTime t;
+        CxWString w;
+        CxWcpString cp;
+        CMailItemValue value;
+        DWORD length;
+        switch (e.type) {
+        case CxTaggedFile::FT_DWORD: (void)file.GetDWord(e.id, d); break;
+        case CxTaggedFile::FT_BYTE: (void)file.GetByte(e.id, b); break;
+        case CxTaggedFile::FT_TIME: (void)file.GetTime(e.id, t); break;
+        case CxTaggedFile::FT_WSTRING: (void)file.GetWString(e.id, w); break;
+        case CxTaggedFile::FT_WCPSTRING: (void)file.GetWcpString(e.id, cp); break;
+        case CxTaggedFile::FT_OBJECT: (void)file.GetObject(e.id, value); break;
+        case CxTaggedFile::FT_FILE:
+            if (file.GetFileInfo(e.id, &cp, &length)) {
+                const std::string out = Folder() + "/extracted";
+                (void)file.ExtractFile(e.id, UnmapPath(out), true);
+                std::filesystem::remove(out);
+            }
+            break;
+        case CxTaggedFile::FT_SECTION:
+            // Each section once: a damaged table may name them in a circle.
+            if (visited.insert(e.value).second && file.EnterSection(e.id)) {
+                Walk(file, visited);
+                file.LeaveSection();
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Decompression stops at 16 MiB here, so that a bomb costs little.
+    ::setenv("VELMORA_REGISTRY_DIR", (Folder() + "/registry").c_str(), 1);
+    ::setenv("VELMORA_TEMP", (Folder() + "/temp").c_str(), 1);
+    const std::string reg = Folder() + "/limit.reg";
+    const std::string text =
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:01000000\r\n";
+    FuzzPut(reg, text.data(), text.size());
+    if (!CRegistry::ImportRegFile(UnmapPath(reg))) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    const std::string path = Folder() + "/input";
+    const uint8_t mode = data[0] % 3;
+    FuzzPut(path, data + 1, size - 1);
+    if (mode == 0) {
+        CxTaggedFile file;
+        if (file.Open(UnmapPath(path), true, false)) {
+            std::set<DWORD> visited{0};
+            Walk(file, visited);
+            if (file.GetDepth() != 1) std::abort();
+        }
+    } else if (mode == 1) {
+        const std::string out = Folder() + "/decompressed";
+        if (!DecompressItemFile(UnmapPath(path), UnmapPath(out), kItemBufferSize) && std::filesystem::exists(out))
+            std::abort();  // a failure leaves no output
+        std::filesystem::remove(out);
+    } else {
+        const std::string box = Folder() + "/box";
+        std::filesystem::create_directories(box);
+        std::filesystem::rename(path, box + "/Mailbox.inv");
+        CMailBox mailbox;
+        if (mailbox.LoadIndex(UnmapPath(box), true, 1, 0)) {
+            CMailItemList& list = mailbox.GetItemList();
+            for (DWORD i = 0; i < list.GetCount(); ++i) (void)list.GetParentId(list.IdAt(i));
+        }
+    }
+    return 0;
+}
