@@ -159,10 +159,20 @@ bool CMailSender::CheckHeaderValues()
 {
     const MailAccount account = m_UseDefaultAccount ? GetDefaultSmtpAccount() : m_OwnAccount;
     const bool safe = IsCommandValueSafe(account.m_Address, "<>") && IsCommandValueSafe(account.GetDisplayName(), "\"") &&
-                      IsCommandValueSafe(m_To, "<>") && (m_Cc.GetLength() <= 1 || IsCommandValueSafe(m_Cc, "<>")) &&
-                      IsCommandValueSafe(m_Subject) && IsCommandValueSafe(m_Charset, "\"");
-    if (!safe) m_LastError = kMimeFile;
-    return safe;
+                      IsCommandValueSafe(m_To, "<>") && IsCommandValueSafe(m_Subject) && IsCommandValueSafe(m_Charset, "\"");
+    bool copiesSafe = true;
+    for (const CString& cc : CopyRecipients()) copiesSafe = copiesSafe && IsCommandValueSafe(cc, "<>");
+    if (!safe || !copiesSafe) m_LastError = kMimeFile;
+    return safe && copiesSafe;
+}
+
+std::vector<CString> CMailSender::CopyRecipients() const
+{
+    std::vector<CString> copies;
+    if (m_Cc.GetLength() > 1) copies.push_back(m_Cc);
+    for (const CString& cc : m_MoreCc)
+        if (!cc.IsEmpty()) copies.push_back(cc);
+    return copies;
 }
 
 void CMailSender::WriteHeader(CFile& file)
@@ -171,7 +181,12 @@ void CMailSender::WriteHeader(CFile& file)
         const MailAccount account = m_UseDefaultAccount ? GetDefaultSmtpAccount() : m_OwnAccount;
         WriteLine(file, "From: \"" + account.GetDisplayName() + "\" <" + account.m_Address + ">");
         WriteLine(file, "To: <" + m_To + ">");
-        if (m_Cc.GetLength() > 1) WriteLine(file, "Cc: <" + m_Cc + ">");
+        const std::vector<CString> copies = CopyRecipients();
+        if (!copies.empty()) {
+            CString line = "Cc: ";
+            for (size_t i = 0; i < copies.size(); ++i) line += CString(i ? ", <" : "<") + copies[i] + ">";
+            WriteLine(file, line);
+        }
         WriteLine(file, "Subject: " + m_Subject);
         WriteLine(file, DateLine(CTime::GetCurrentTime()));
         WriteLine(file, "MIME-Version: 1.0");

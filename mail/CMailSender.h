@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <string_view>
+#include <vector>
 
 #include "CFile.h"
 #include "CString.h"
@@ -14,6 +15,7 @@
 #include "Postbridge.h"
 #include "Types.h"
 
+class CMailDataArray;
 class CWnd;
 
 class CMailSender {
@@ -36,7 +38,10 @@ public:
     void SetTo(const char* to) { m_To = to; }
     void SetSubject(const char* subject) { m_Subject = subject; }
     void SetText(const char* text) { m_Text = text; }
-    void SetCc(const char* cc) { m_Cc = cc; }
+    void SetCc(const char* cc) { m_Cc = cc ? cc : ""; }
+    // A further copy recipient: named on the Cc line after m_Cc, and served
+    // by a transaction of its own.
+    void AddCc(const char* cc) { m_MoreCc.Add(CString(cc ? cc : "")); }
     // The charset of the text part from a Windows code page: the code page's
     // own MIME name ("windows-1252" for one without); true.
     bool GetMimeCharset(UINT codePage);
@@ -69,6 +74,22 @@ public:
     // could not be written (bad base64, no file made); nothing is left then.
     [[nodiscard]] bool ProcessAttachedPart(std::string_view part, const char* folder);
 
+    // Transports. SetSender gives the mail its own account (null host, port
+    // 0 and null address: the default account). SendSmtp writes the MIME
+    // file into folder (null: the temporary folder), sends it to the To and
+    // then to each copy recipient on one connection (a refused copy does not
+    // fail), and deletes it. SendMapi and SendNotes hand the mail to those
+    // layers. False with the last error set.
+    void SetSender(const char* host, WORD port, const char* address, const char* name);
+    [[nodiscard]] bool SendSmtp(bool probe, const char* folder, bool sentCopy);
+    [[nodiscard]] bool SendMapi();
+    [[nodiscard]] bool SendNotes(int argument);
+    // Fetches each message of the POP3 account (null: the engine's) into a
+    // mail of mails, written as a ".mes" file into folder; a message that was
+    // parsed whole and filed is deleted on the server, any other stays there
+    // and out of the list. False with error 6 or 12.
+    [[nodiscard]] bool ReceivePop(CMailDataArray& mails, const char* folder, const PopAccount* account = nullptr);
+
     // The record.
     CWnd* m_pWnd = nullptr;
     MailsProgressCallback m_Callback = nullptr;
@@ -79,13 +100,14 @@ public:
     CStringArray m_AttachmentNames;
     CStringArray m_AttachmentFiles;  // empty entry: the name is the path
     CString m_Cc;
+    CStringArray m_MoreCc;
     CString m_Charset = "iso-8859-1";
     bool m_UseDefaultAccount = true;
     MailAccount m_OwnAccount;
     std::atomic<BYTE>* m_pStop;
     std::atomic<BYTE>* m_pSuspend;
     std::atomic<LONG>* m_pPercent;
-    DWORD m_Timeout = 90000;
+    DWORD m_Timeout = GetMailTimeout();  // "Timeout", 90000 ms by default
     int m_LastError = kNoError;
     bool m_HtmlAlternative = false;
 
@@ -104,6 +126,8 @@ protected:
 
 private:
     bool HasAttachments() const { return !m_AttachmentNames.IsEmpty(); }
+    // m_Cc (when longer than one character) and m_MoreCc.
+    std::vector<CString> CopyRecipients() const;
     // Error 8 when a header value would break its line.
     [[nodiscard]] bool CheckHeaderValues();
     [[nodiscard]] bool WritePart(std::string_view part, const CString& folder, LONG* next);

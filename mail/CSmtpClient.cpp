@@ -148,6 +148,15 @@ bool CSmtpClient::ReadReply(int expected, int error)
     return SetError(error);
 }
 
+bool CSmtpClient::Reset()
+{
+    if (!Check()) return false;
+    SetError(0);
+    if (!m_connected) return SetError(kNotConnected);
+    if (!SendLine("RSET")) return Fail(kSendFailed);
+    return ReadReply(250, kRefused);
+}
+
 bool CSmtpClient::Greet()
 {
     char name[129] = {};

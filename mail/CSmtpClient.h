@@ -46,6 +46,9 @@ public:
     // Reads the message file whole and sends it with SendMail.
     [[nodiscard]] bool SendFile(const CString& from, const CString& to, const char* path);
     [[nodiscard]] bool Quit();
+    // RSET: ends a transaction that failed, so that the next one may begin.
+    // True when the server answered 250.
+    [[nodiscard]] bool Reset();
 
     int GetLastError() const { return m_lastError; }
     bool IsConnected() const { return m_connected; }

@@ -61,10 +61,12 @@ void MailsSession::SetPopPassword(const char* password)
     m_PopPassword = password ? password : "";
 }
 
-MailsSession* FindSession()
+MailsSession* FindSession() { return FindSessionOf(GetCurrentThreadId()); }
+
+MailsSession* FindSessionOf(DWORD threadId)
 {
     MutexLock hold(g_sessionsLock);
-    const auto it = Sessions().find(GetCurrentThreadId());
+    const auto it = Sessions().find(threadId);
     return it == Sessions().end() ? nullptr : it->second;
 }
 

@@ -108,6 +108,8 @@ struct MailsSession {
 
 // The calling thread's session, or null. Only the owning threads use it.
 MailsSession* FindSession();
+// The session registered under a thread id, or null.
+MailsSession* FindSessionOf(DWORD threadId);
 // Sets the calling session's last error (nothing without a session).
 void SetLastMailError(DWORD code);
 // The text of a last error code.

@@ -9,8 +9,11 @@
 #include "Types.h"
 #include "WindowMessages.h"
 
+class CMailData;
+class CMailDataArray;
 class CxThreadObjects;
 struct MailsSession;
+struct MapiMessage;
 
 // Progress of a send or receive: a code and a value.
 using MailsProgressCallback = void (*)(LONG code, LONG value);
@@ -51,3 +54,21 @@ POSTBRIDGE_API bool PostbridgeOpenMailBox(const char* baseFolder, const char* us
 // Stores the locking bits (1 refuses sending, 2 receiving); the previous
 // ones, 0 without a session.
 POSTBRIDGE_API DWORD PostbridgeSetDllLockingMode(DWORD mode);
+// Sending and receiving through the session's transport: a mail, a ".mes"
+// file, every ".mes" file of a folder; the reception folder; POP3.
+POSTBRIDGE_API bool MailsSendMailFromMailData(CMailData* mail);
+POSTBRIDGE_API bool MailsSendMailFromFile(const char* path);
+POSTBRIDGE_API bool MailsSendMails(const char* folder);
+POSTBRIDGE_API bool MailsGetMails(CMailDataArray* mails);
+POSTBRIDGE_API bool MailsReceiveMails(CMailDataArray* mails);
+
+// The threaded send of one mail; the mail lives until the completion call.
+POSTBRIDGE_API bool MailsThreadedSendMail(CMailData* mail, MailsCompletionCallback completion, DWORD cookie);
+POSTBRIDGE_API bool MailsStopThreadedSend();
+POSTBRIDGE_API bool MailsSuspendThreadedSend();
+POSTBRIDGE_API bool MailsResumeThreadedSend();
+
+// For the Simple MAPI layer: the message as a MIME file of the temporary
+// folder, written by the library's MIME writer with the default account as
+// sender; its path into path. False when it cannot be written.
+POSTBRIDGE_API bool PostbridgeWriteMimeMessage(const MapiMessage* message, char* path, DWORD pathSize);

@@ -20,51 +20,6 @@ std::string Quote(const std::string& s) { return MailShellQuote(s); }
 
 std::string Script() { return MailServerScript(); }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A server of scripts/mail-server in its own folder, stopped when this goes.
-class MailServer {
-public:
-    MailServer(const std::string& folder, const std::string& arguments) : m_folder(folder)
-    {
-        std::filesystem::create_directories(folder);
-        m_started = std::system((Script() + " start " + Quote(folder) + " " + arguments + " > /dev/null").c_str()) == 0;
-        if (m_started) m_port = static_cast<WORD>(std::stoi(ReadAll(folder + "/port")));
-    }
-    ~MailServer()
-    {
-        if (m_started) (void)std::system((Script() + " stop " + Quote(m_folder)).c_str());
-    }
-    MailServer(const MailServer&) = delete;
-    MailServer& operator=(const MailServer&) = delete;
-
-    bool Started() const { return m_started; }
-    WORD Port() const { return m_port; }
-    std::string File(const std::string& name) const { return ReadAll(m_folder + "/" + name); }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder + "/" + name); }
-    bool Deliver(const std::string& path) const
-    {
-        return std::system((Script() + " deliver " + Quote(m_folder) + " " + Quote(path)).c_str()) == 0;
-    }
-    int Count() const
-    {
-        const std::string out = m_folder + "/count";
-        if (std::system((Script() + " count " + Quote(m_folder) + " > " + Quote(out)).c_str()) != 0) return -1;
-        return std::stoi(ReadAll(out));
-    }
-
-private:
-    std::string m_folder;
-    bool m_started = false;
-    WORD m_port = 0;
-};
-
 class MailServerTest : public ::testing::Test {
 protected:
     MailServerTest() { RegisterMailMessages(); }

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <mutex>
 #include <map>
@@ -150,8 +152,57 @@ inline std::string MailShellQuote(const std::string& s)
     return out + "'";
 }
 
+// Every byte of a file; empty when it cannot be read.
+inline std::string MailReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 #ifdef VELMORA_SOURCE_DIR
 // scripts/mail-server, quoted for the shell.
 inline std::string MailServerScript() { return MailShellQuote(std::string(VELMORA_SOURCE_DIR) + "/scripts/mail-server"); }
+
+// A server of scripts/mail-server in its own folder, stopped when this goes.
+class MailServer {
+public:
+    MailServer(const std::string& folder, const std::string& arguments) : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder);
+        m_started = std::system((MailServerScript() + " start " + MailShellQuote(folder) + " " + arguments + " > /dev/null")
+                                    .c_str()) == 0;
+        if (m_started) m_port = static_cast<WORD>(std::stoi(MailReadAll(folder + "/port")));
+    }
+    ~MailServer()
+    {
+        if (m_started) (void)std::system((MailServerScript() + " stop " + MailShellQuote(m_folder)).c_str());
+    }
+    MailServer(const MailServer&) = delete;
+    MailServer& operator=(const MailServer&) = delete;
+
+    bool Started() const { return m_started; }
+    WORD Port() const { return m_port; }
+    std::string File(const std::string& name) const { return MailReadAll(m_folder + "/" + name); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder + "/" + name); }
+    bool Deliver(const std::string& path) const
+    {
+        return std::system((MailServerScript() + " deliver " + MailShellQuote(m_folder) + " " + MailShellQuote(path)).c_str()) ==
+               0;
+    }
+    int Count() const
+    {
+        const std::string out = m_folder + "/count";
+        if (std::system((MailServerScript() + " count " + MailShellQuote(m_folder) + " > " + MailShellQuote(out)).c_str()) != 0)
+            return -1;
+        return std::stoi(MailReadAll(out));
+    }
+
+private:
+    std::string m_folder;
+    bool m_started = false;
+    WORD m_port = 0;
+};
 #endif
 

@@ -1,0 +1,169 @@
+// The Simple MAPI and Lotus Notes transports through their layers: MAPI32
+// hands the mail to the system's mailer (msmtp relaying to aiosmtpd), nnotes
+// files memos in its local store.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CMailData.h"
+#include "CNotesSender.h"
+#include "MailTestSupport.h"
+#include "PathMap.h"
+#include "Postbridge.h"
+#include "Synchronization.h"
+
+namespace {
+
+class TransportSession {
+public:
+    TransportSession() : m_mutex(CreateMutex(nullptr, FALSE, nullptr)) { MTAddNew(m_mutex); }
+    ~TransportSession()
+    {
+        (void)MTRemove();
+        (void)CloseHandle(m_mutex);
+        CNotesSender::Unload();
+    }
+    TransportSession(const TransportSession&) = delete;
+    TransportSession& operator=(const TransportSession&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
+std::string RegText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
+class MailsTransportTest : public ::testing::Test {
+protected:
+    MailsTransportTest() { RegisterMailMessages(); }
+    std::string Dir(const std::string& name) const { return m_box.Folder().Linux(name); }
+    std::string Win(const std::string& name) const { return m_box.Folder().Win(name).str(); }
+    // The mail of the tests: two attachments, a text of three characters.
+    void Fill(CMailData& mail)
+    {
+        m_box.Folder().Put("work.txt", "my work");
+        m_box.Folder().Put("notes.txt", "my notes");
+        mail.SetFromAddress("ann@x.org");
+        mail.AddTo("tutor@y.org");
+        mail.SetSubject("Homework");
+        mail.SetMessage("abc");
+        ASSERT_TRUE(mail.AddAttachment(Win("work.txt").c_str()));
+        ASSERT_TRUE(mail.AddAttachment(Win("notes.txt").c_str()));
+    }
+    MailSandbox m_box;
+};
+
+TEST_F(MailsTransportTest, MapiThroughTheMailer)
+{
+    MailServer server(Dir("smtp"), "smtp");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    ASSERT_TRUE(std::filesystem::exists("/usr/sbin/sendmail")) << "msmtp-mta (scripts/install-deps)";
+    m_box.Folder().MakeFolder("home");
+    m_box.Folder().Put("home/.msmtprc", "defaults\nauth off\ntls off\naccount default\nhost 127.0.0.1\nport " +
+                                            std::to_string(server.Port()) + "\nfrom ann@x.org\n");
+    ASSERT_EQ(::chmod(Dir("home/.msmtprc").c_str(), 0600), 0);
+    MailEnv home("HOME", Dir("home"));
+    MailEnv layers("VELMORA_PLUGIN_DIR", MAIL_LAYER_DIR);
+    RecordingNotifier notifier;
+    TransportSession session;
+    ASSERT_TRUE(MailsUseMAPI());
+    CMailData mail;
+    Fill(mail);
+    ASSERT_TRUE(MailsSendMailFromMailData(&mail)) << MailsGetLastErrorCode();
+    EXPECT_EQ(server.File("mails/1.env"), "from ann@x.org\nto tutor@y.org\ntls no\n");
+    const std::string eml = server.File("mails/1.eml");
+    EXPECT_NE(eml.find("Subject: Homework\r\n"), std::string::npos) << eml;
+    EXPECT_NE(eml.find("\r\n\r\nabc  \r\n"), std::string::npos) << eml;  // a blank per file
+    EXPECT_NE(eml.find("filename=\"work.txt\""), std::string::npos) << eml;
+    EXPECT_NE(eml.find("filename=\"notes.txt\""), std::string::npos) << eml;
+    EXPECT_NE(eml.find("bXkgd29yaw=="), std::string::npos) << eml;
+    EXPECT_TRUE(notifier.TakeShown().empty());
+
+    // A mailer that fails: 9, and the user is told.
+    m_box.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Mailer\"=\"/bin/false\"\r\n");
+    EXPECT_FALSE(MailsSendMailFromMailData(&mail));
+    EXPECT_EQ(MailsGetLastErrorCode(), 9);
+    EXPECT_EQ(notifier.TakeShown().size(), 1u);
+    EXPECT_FALSE(server.Exists("mails/2.env"));
+}
+
+TEST_F(MailsTransportTest, MapiWithoutItsLayer)
+{
+    m_box.Folder().MakeFolder("nothing");
+    MailEnv layers("VELMORA_PLUGIN_DIR", Dir("nothing"));
+    RecordingNotifier notifier;
+    TransportSession session;
+    ASSERT_TRUE(MailsUseMAPI());
+    CMailData mail;
+    Fill(mail);
+    EXPECT_FALSE(MailsSendMailFromMailData(&mail));
+    EXPECT_EQ(MailsGetLastErrorCode(), 10);
+    EXPECT_EQ(notifier.TakeShown().size(), 1u);
+}
+
+// Notes: a memo in the mail file and one in "mail.box", with its items and
+// its attached files beside it.
+TEST_F(MailsTransportTest, NotesMemoInTheStore)
+{
+    TransportSession session;
+    m_box.Folder().MakeFolder("notes");
+    std::filesystem::copy_file(std::string(MAIL_LAYER_DIR) + "/nnotes.so", Dir("notes/nnotes.so"));
+    m_box.Folder().Put("notes/notes.ini", "[Notes]\r\nMailServer=srv\r\nMailFile=mail\\ann.nsf\r\nDirectory=" + Win("data") +
+                                              "\r\nUsername=CN=Ann\r\n");
+    m_box.Folder().MakeFolder("data/srv/mail/ann.nsf");
+    m_box.Folder().MakeFolder("data/srv/mail.box");
+    m_box.Import("[HKEY_CLASSES_ROOT\\Notes.Link\\CLSID]\r\n@=\"{N}\"\r\n"
+                 "[HKEY_CLASSES_ROOT\\CLSID\\{N}\\LocalServer32]\r\n@=\"" + RegText(Win("notes\\notes.exe")) + "\"\r\n");
+    ASSERT_TRUE(MailsUseNOTES());
+    CMailData mail;
+    Fill(mail);
+    ASSERT_TRUE(MailsSendMailFromMailData(&mail)) << MailsGetLastErrorCode() << " " << CNotesSender::GetNotesError();
+    for (const char* db : {"data/srv/mail/ann.nsf", "data/srv/mail.box"}) {
+        SCOPED_TRACE(db);
+        const std::string note = m_box.Folder().Get(std::string(db) + "/1.note");
+        for (const char* line : {"Recipients: tutor@y.org\r\n", "SendTo: tutor@y.org\r\n", "Form: Memo\r\n", "From: ann@x.org\r\n",
+                                 "Subject: Homework\r\n", "Body: abc\r\n", "$FILE: 1.1.work.txt\r\n", "$FILE: 1.2.notes.txt\r\n"})
+            EXPECT_NE(note.find(line), std::string::npos) << line << note;
+        EXPECT_EQ(m_box.Folder().Get(std::string(db) + "/1.1.work.txt"), "my work");
+        EXPECT_EQ(m_box.Folder().Get(std::string(db) + "/1.2.notes.txt"), "my notes");
+    }
+}
+
+// No registration, no layer where it says, or a layer without every name: 11.
+TEST_F(MailsTransportTest, NotesWithoutItsLayer)
+{
+    struct Case {
+        const char* name;
+        const char* library;  // copied as notes/nnotes.so; null: none
+        bool registered;
+    };
+    const Case cases[] = {{"no registration", "nnotes.so", false},
+                          {"no layer", nullptr, true},
+                          {"a name missing", "MAPI32.so", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailSandbox box;
+        TransportSession session;
+        box.Folder().MakeFolder("notes");
+        if (c.library) std::filesystem::copy_file(std::string(MAIL_LAYER_DIR) + "/" + c.library, box.Folder().Linux("notes/nnotes.so"));
+        if (c.registered)
+            box.Import("[HKEY_CLASSES_ROOT\\Notes.Link\\CLSID]\r\n@=\"{N}\"\r\n[HKEY_CLASSES_ROOT\\CLSID\\{N}\\LocalServer32]\r\n@=\"" +
+                       RegText(box.Folder().Win("notes\\notes.exe")) + "\"\r\n");
+        ASSERT_TRUE(MailsUseNOTES());
+        CMailData mail;
+        mail.AddTo("tutor@y.org");
+        EXPECT_FALSE(MailsSendMailFromMailData(&mail));
+        EXPECT_EQ(MailsGetLastErrorCode(), 11);
+        EXPECT_EQ(CNotesSender::GetNotesError(), 3);
+    }
+}
