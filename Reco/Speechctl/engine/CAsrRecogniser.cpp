@@ -492,7 +492,8 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         // Wide beams: the vocabularies are small, and the input holds nothing
         // above 5.5 kHz, which the model was trained with.
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
-                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-logfn", "/dev/null", nullptr);
+                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-logfn", "/dev/null",
+                               nullptr);
         m_decoder = m_config ? ps_init(m_config) : nullptr;
         if (!m_decoder) {
             FreeDecoder();
