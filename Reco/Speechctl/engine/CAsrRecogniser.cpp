@@ -148,7 +148,8 @@ DWORD CAsrRecogniser::SetVocabularyPresent(bool present)
     return 0;
 }
 
-DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                            const std::string& grammar)
 {
     {
         MutexLock hold(m_lock);
@@ -158,7 +159,7 @@ DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, co
     }
     {
         MutexLock hold(m_decoderLock);
-        const DWORD prepared = Prepare(model, words);
+        const DWORD prepared = Prepare(model, words, grammar);
         if (prepared != 0) return prepared;
     }
     {
@@ -478,7 +479,8 @@ std::string CAsrRecogniser::GrammarText(const std::vector<AsrGrammarWord>& words
     return "#JSGF V1.0;\ngrammar vocabulary;\npublic <item> = " + alternatives + " ;\n";
 }
 
-DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                              const std::string& sentences)
 {
     if (!model || !model->lexicon) return kAsrModelFailed;
     if (m_utteranceOpen) {
@@ -523,7 +525,7 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         }
     }
     m_words = words;
-    const std::string grammar = GrammarText(words);
+    const std::string grammar = sentences.empty() ? GrammarText(words) : sentences;
     if (grammar != m_grammar) {
         m_grammar.clear();
         if (!SetGrammar(m_decoder, kVocabularySearch, grammar)) return kAsrGrammarFailed;

@@ -100,8 +100,10 @@ public:
 
     // A vocabulary is active (Idle) or none is (Empty Idle); refused while running.
     [[nodiscard]] DWORD SetVocabularyPresent(bool present);
-    // Starts a run on words, of model.
-    [[nodiscard]] DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words);
+    // Starts a run on words, of model: any one of them, or the sentences of
+    // grammar (a JSGF text over their token names) when it is not empty.
+    [[nodiscard]] DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                              const std::string& grammar = "");
     // Ends the run with the audio queued so far: results when speech was heard.
     [[nodiscard]] DWORD Stop();
     // Ends the run at once, without results.
@@ -148,7 +150,8 @@ private:
     // The per-frame acoustic score of phones aligned on the utterance.
     std::optional<double> Align(const std::string& phones) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
-    [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+    [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                                const std::string& grammar)
         REQUIRES(m_decoderLock);
     void FreeDecoder() REQUIRES(m_decoderLock);
 

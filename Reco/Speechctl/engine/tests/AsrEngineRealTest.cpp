@@ -525,3 +525,42 @@ TEST(RealAsrEngine, PronunciationRoad)
     }
     ClearTestWaveDevice();
 }
+
+// Error localisation on the real engine: a sentence of three words said
+// with its middle word replaced by a cloud word is found at position 1.
+// (Every sentence of the grammar has a gap: a sentence said as written is
+// matched with a gap somewhere too.)
+TEST(RealAsrEngine, ErrorLocalisation)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    ScriptTextArray mots;
+    for (const char16_t* word : {u"apple", u"orange", u"banana"}) {
+        std::u16string phones;
+        ASSERT_EQ(reco.GetTranscription(word, &phones), S_OK);
+        mots.push_back(phones);
+    }
+    // Cloud words: 135 "sea", 88 "water", 28 "hot", 115 "sun", 126 "tree".
+    const ScriptTextArray trous = {u"135;126", u"88;28", u"115;126"};
+    const auto said = [&](const std::string& text) {
+        const std::string wav = f.Linux("said.wav"), out = f.Linux("said11.wav");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -s 130 -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r 11025 -c 1 -b 16 -e signed-integer " +
+                                        dbtest::ShellQuoted(out) + " pad 0.3 0.5");
+        return f.Win("said11.wav").str();
+    };
+    const struct {
+        const char* text;
+        LONG mot;
+    } cases[] = {{"apple water banana", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LONG mot = -5;
+        EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(said(c.text).c_str()), u"k", &mots, &trous, &mot), S_OK)
+            << reco.m_Erreur.str();
+        EXPECT_EQ(mot, c.mot);
+    }
+}
