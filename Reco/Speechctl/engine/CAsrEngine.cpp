@@ -602,7 +602,7 @@ ASRRESULT CAsrEngine::RecAcqOpen(DWORD recogniser, const WAVEFORMATEX* format, D
         engine = FindRecogniser(recogniser);
     }
     if (!engine) return kAsrBadHandle;
-    if (format == kAsrOwnInput) return kAsrNoSoundInput;
+    if (format == kAsrOwnInput) return source == 2 ? engine->OpenOwnInput() : kAsrBadArgument;
     if (!format || source != 0) return kAsrBadArgument;
     return engine->OpenAcquisition(*format);
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "AsrEngineErrors.h"
+#include "Clock.h"
+#include "WaveDevice.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ CAsrRecogniser::CAsrRecogniser(DWORD handle, const Callbacks& callbacks, HWND wi
 
 CAsrRecogniser::~CAsrRecogniser()
 {
+    CloseOwnInput();
     {
         MutexLock hold(m_lock);
         m_quit = true;
@@ -111,8 +114,76 @@ DWORD CAsrRecogniser::OpenAcquisition(const WAVEFORMATEX& format)
     return 0;
 }
 
+struct CAsrRecogniser::OwnInput {
+    static constexpr int kBuffers = 10;
+    static constexpr DWORD kBytes = 441;  // 20 ms at 11025 Hz, rounded to samples below
+    HWAVEIN device = nullptr;
+    WAVEHDR headers[kBuffers] = {};
+    char data[kBuffers][kBytes + 1] = {};
+    std::atomic<bool> stop{false};
+    std::thread reader;
+};
+
+DWORD CAsrRecogniser::OpenOwnInput()
+{
+    CloseOwnInput();
+    auto input = std::make_unique<OwnInput>();
+    const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, CAsrResampler::kInRate, 2 * CAsrResampler::kInRate, 2, 16, 0};
+    if (waveInOpen(&input->device, WAVE_MAPPER, &format, 0, 0, 0) != MMSYSERR_NOERROR) return kAsrNoSoundInput;
+    for (int i = 0; i < OwnInput::kBuffers; ++i) {
+        WAVEHDR& h = input->headers[i];
+        h.lpData = input->data[i];
+        h.dwBufferLength = OwnInput::kBytes - OwnInput::kBytes % 2;
+        if (waveInPrepareHeader(input->device, &h, sizeof h) != MMSYSERR_NOERROR ||
+            waveInAddBuffer(input->device, &h, sizeof h) != MMSYSERR_NOERROR) {
+            (void)waveInReset(input->device);
+            for (int j = 0; j <= i; ++j) (void)waveInUnprepareHeader(input->device, &input->headers[j], sizeof(WAVEHDR));
+            (void)waveInClose(input->device);
+            return kAsrNoSoundInput;
+        }
+    }
+    if (waveInStart(input->device) != MMSYSERR_NOERROR) {
+        (void)waveInReset(input->device);
+        for (WAVEHDR& h : input->headers) (void)waveInUnprepareHeader(input->device, &h, sizeof h);
+        (void)waveInClose(input->device);
+        return kAsrNoSoundInput;
+    }
+    {
+        MutexLock hold(m_lock);
+        m_acquisition = true;
+    }
+    OwnInput* in = input.get();
+    in->reader = std::thread([this, in] {
+        int next = 0;
+        while (!in->stop) {
+            WAVEHDR& h = in->headers[next];
+            if (!(WaveHeaderFlags(&h) & WHDR_DONE)) {
+                Sleep(2);
+                continue;
+            }
+            (void)Feed(h.lpData, h.dwBytesRecorded);
+            (void)waveInAddBuffer(in->device, &h, sizeof h);
+            next = (next + 1) % OwnInput::kBuffers;
+        }
+    });
+    m_input = std::move(input);
+    return 0;
+}
+
+void CAsrRecogniser::CloseOwnInput()
+{
+    if (!m_input) return;
+    m_input->stop = true;
+    if (m_input->reader.joinable()) m_input->reader.join();
+    (void)waveInReset(m_input->device);
+    for (WAVEHDR& h : m_input->headers) (void)waveInUnprepareHeader(m_input->device, &h, sizeof h);
+    (void)waveInClose(m_input->device);
+    m_input.reset();
+}
+
 DWORD CAsrRecogniser::CloseAcquisition()
 {
+    CloseOwnInput();
     (void)Break();
     MutexLock hold(m_lock);
     m_acquisition = false;
@@ -376,9 +447,9 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         seen.push_back(text);
     }
     int count = 0;
-    for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest && results.size() < kMaxResults;
-         nbest = ps_nbest_next(nbest)) {
-        if (++count > kMaxHypotheses) {
+    for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest; nbest = ps_nbest_next(nbest)) {
+        // An iteration left before its end is freed.
+        if (++count > kMaxHypotheses || results.size() >= kMaxResults) {
             ps_nbest_free(nbest);
             break;
         }

@@ -95,6 +95,11 @@ public:
     // Buffers of 16-bit mono PCM at 11025 Hz only.
     [[nodiscard]] DWORD OpenAcquisition(const WAVEFORMATEX& format);
     [[nodiscard]] DWORD CloseAcquisition();
+    // The engine's own sound input: the wave input at 11025 Hz read by a
+    // thread of its own and fed as the buffers fill; kAsrNoSoundInput
+    // without one. Closed with the acquisition.
+    [[nodiscard]] DWORD OpenOwnInput();
+    void CloseOwnInput();
     // Queued for the run in progress; dropped (0) when none runs.
     [[nodiscard]] DWORD Feed(const void* samples, DWORD bytes);
 
@@ -195,4 +200,8 @@ private:
     bool m_heard GUARDED_BY(m_decoderLock) = false;
 
     std::thread m_thread;
+
+    // The own sound input.
+    struct OwnInput;
+    std::unique_ptr<OwnInput> m_input;
 };

@@ -381,14 +381,21 @@ TEST(RealAsrEngine, Refusals)
         {"the text of no error",
          [&] { return AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(999), static_cast<char*>(nullptr), &size); },
          20},
-        {"a compiled grammar",
+        {"a grammar file that is not there",
          [&] {
              return AsrCall(&AsrApi::asrCtxCompileGrammar, db, "USA", "American English", DWORD(0), "BNF Grammar Compiler",
                             "x.bnf", "LocErreur", DWORD(0));
          },
-         19},
+         18},
+        {"a stored context never compiled", [&] { return AsrCall(&AsrApi::asrCtxOpen, db, "USA", "Nope", DWORD(1)); }, 20},
+        {"deleting it", [&] { return AsrCall(&AsrApi::asrCtxDelete, db, "USA", "Nope"); }, 20},
     };
+    // The sound input taken by another program.
+    TestWaveDevice busy;
+    busy.inOpenResult = MMSYSERR_ALLOCATED;
+    SetTestWaveDevice(busy);
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.code) << c.name;
+    ClearTestWaveDevice();
     // The control's text of an engine error.
     EXPECT_EQ(reco.FormatAsrError("asrCtxAddWordEx", 9), FALSE);
     EXPECT_EQ(reco.m_Erreur, "asrCtxAddWordEx : Word not in the dictionary");
@@ -523,6 +530,28 @@ TEST(RealAsrEngine, PronunciationRoad)
         }
         (void)reco.FermerMoteur();
     }
+    // The engine reading the wave input itself: recognised too.
+    ASSERT_EQ(reco.TestAndSetSampleRate(11025, nullptr), S_OK);
+    ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
+    LONG res = 0;
+    ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
+    TestWaveDevice device;
+    device.input = spoken("banana", 11025);
+    SetTestWaveDevice(device);
+    sink.Clear();
+    ASSERT_EQ(reco.put_RecoDepuisBuffer(0), S_OK) << reco.m_Erreur.str();
+    ASSERT_EQ(reco.Reconnaissance(&res), S_OK);
+    EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+    EXPECT_TRUE(PumpMessagesUntil([&] {
+        const auto e = events();
+        return std::find(e.begin(), e.end(), "ResultatExiste") != e.end() ||
+               std::find(e.begin(), e.end(), "TimeOut") != e.end();
+    }, 60000));
+    EXPECT_EQ(events(), (std::vector<std::string>{"DebutDeParole", "ResultatExiste"}));
+    LONG index = -5;
+    EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(reco.put_RecoDepuisBuffer(1), S_OK);
     ClearTestWaveDevice();
 }
 
@@ -555,7 +584,7 @@ TEST(RealAsrEngine, ErrorLocalisation)
     const struct {
         const char* text;
         LONG mot;
-    } cases[] = {{"apple water banana", 1}};
+    } cases[] = {{"apple water banana", 1}, {"sea orange banana", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         LONG mot = -5;
