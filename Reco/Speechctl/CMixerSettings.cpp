@@ -239,11 +239,11 @@ bool CMixerSettings::Restore(const char* file)
     DeviceCursor cursor(m_LastResult);
     for (const auto& e : elements) {
         if (e->m_Kind != 1 && e->m_Kind != 3 && e->m_Kind != 4) continue;
+        // A value per item, or one: an element that says otherwise is damaged.
+        if (e->m_Values.size() != std::max<DWORD>(e->m_Items, 1)) continue;
         HMIXER mixer = cursor.Get(e->m_Device);
         if (!mixer) continue;
-        std::vector<LONG> values = Signed(e->m_Values);
-        values.resize(std::max<DWORD>(e->m_Items, 1), 0);
-        m_LastResult = mixerSetControlValues(mixer, e->m_ControlId, values);
+        m_LastResult = mixerSetControlValues(mixer, e->m_ControlId, Signed(e->m_Values));
     }
     return true;
 }

@@ -208,7 +208,9 @@ void CReco::QueryResult(DWORD notification)
         m_ScoreLH = score;
         m_Chaine = resultText;
     }
-    // The recording ends with the result: its file is whole before it is read.
+    // The recognition ends with its result: no time-out can follow it (nor
+    // delete its recording), and the file is whole before it is read.
+    KillTimeOutTimer();
     if (m_RecoDepuisBuffer) StopRecording();
     if (m_ScoreLH == 0) {
         m_Index = -1;

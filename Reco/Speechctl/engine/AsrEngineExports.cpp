@@ -94,15 +94,22 @@ ASR_EXPORT ASRRESULT asrErrorText(DWORD, DWORD, DWORD code, char* buffer, DWORD*
 }
 ASR_EXPORT ASRRESULT asrStatusDetail(DWORD recogniser, DWORD* detail) { return Engine().StatusDetail(recogniser, detail); }
 
-// Stored, compiled and class-word contexts serve the error localisation,
-// which this engine does not offer.
-ASR_EXPORT ASRRESULT asrCtxOpen(DWORD, const char*, const char*, DWORD) { return kAsrNotSupported; }
-ASR_EXPORT ASRRESULT asrCtxDelete(DWORD, const char*, const char*) { return kAsrNotSupported; }
-ASR_EXPORT ASRRESULT asrCtxAddClassWord(DWORD, const char*, const char*) { return kAsrNotSupported; }
-ASR_EXPORT ASRRESULT asrCtxCompileGrammar(DWORD, const char*, const char*, DWORD, const char*, const char*, const char*,
-                                          DWORD)
+ASR_EXPORT ASRRESULT asrCtxOpen(DWORD db, const char* user, const char* context, DWORD)
 {
-    return kAsrNotSupported;
+    return Engine().CtxOpen(db, user, context);
+}
+ASR_EXPORT ASRRESULT asrCtxDelete(DWORD db, const char* user, const char* context)
+{
+    return Engine().CtxDelete(db, user, context);
+}
+ASR_EXPORT ASRRESULT asrCtxAddClassWord(DWORD context, const char* className, const char* word)
+{
+    return Engine().CtxAddClassWord(context, className, word);
+}
+ASR_EXPORT ASRRESULT asrCtxCompileGrammar(DWORD db, const char* user, const char* language, DWORD, const char*,
+                                          const char* path, const char* context, DWORD)
+{
+    return Engine().CtxCompileGrammar(db, user, language, path, context);
 }
 
 // Each operation has the type the binding gives it.

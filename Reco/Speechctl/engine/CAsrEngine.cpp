@@ -1,10 +1,13 @@
 #include "CAsrEngine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "AsrEngineErrors.h"
+#include "CException.h"
+#include "CFile.h"
 #include "CINIFile.h"
 #include "CStringArray.h"
 #include "FileAndSystemUtilities.h"
@@ -299,6 +302,158 @@ ASRRESULT CAsrEngine::CtxOpenTemp(DWORD db, const char* user, const char* langua
     return handle;
 }
 
+namespace {
+
+std::string CompiledKey(DWORD db, const std::string& user, const std::string& name)
+{
+    return std::to_string(db) + '\n' + user + '\n' + name;
+}
+
+// The largest grammar file read.
+constexpr ULONGLONG kMaxGrammarFile = 1 << 20;
+
+// The sentences of a grammar file: each "<Name>: <A> <B> ... ;" line.
+bool ParseSentences(const std::string& text, std::vector<std::vector<std::string>>& phrases)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t colon = line.find(">:");
+        if (line.empty() || line[0] != '<' || colon == std::string::npos) continue;
+        const size_t semicolon = line.find(';', colon);
+        if (semicolon == std::string::npos) return false;
+        std::vector<std::string> classes;
+        std::string rest = line.substr(colon + 2, semicolon - colon - 2);
+        size_t p = 0;
+        while ((p = rest.find('<', p)) != std::string::npos) {
+            const size_t q = rest.find('>', p);
+            if (q == std::string::npos) return false;
+            const std::string name = rest.substr(p + 1, q - p - 1);
+            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+                return false;
+            classes.push_back(name);
+            p = q + 1;
+        }
+        if (classes.empty()) return false;
+        phrases.push_back(std::move(classes));
+    }
+    return !phrases.empty();
+}
+
+}  // namespace
+
+std::string CAsrEngine::SentencesText(const Context& context, std::vector<AsrGrammarWord>& words)
+{
+    words.clear();
+    std::map<std::string, std::vector<std::string>> rules;  // class -> its words' token sequences
+    for (size_t i = 0; i < context.words.size(); ++i) {
+        const std::string& cls = context.classes[i];
+        const auto only = context.classWords.find(cls);
+        if (only != context.classWords.end() && !only->second.count(context.words[i].name)) continue;
+        std::string sequence;
+        for (size_t t = 0; t < context.words[i].tokens.size(); ++t)
+            sequence += (sequence.empty() ? "" : " ") + CAsrRecogniser::TokenName(context.words[i], t);
+        if (sequence.empty()) continue;
+        rules[cls].push_back(sequence);
+        words.push_back(context.words[i]);
+    }
+    // Every sentence spelt out as flat alternatives (groups and rule
+    // references leak in the grammar parser), at most kMaxSentences of them.
+    constexpr size_t kMaxSentences = 20000;
+    std::vector<std::string> sentences;
+    for (const auto& classes : context.phrases) {
+        if (!std::all_of(classes.begin(), classes.end(), [&](const std::string& c) { return rules.count(c) != 0; }))
+            continue;
+        std::vector<std::string> partial = {""};
+        for (const std::string& c : classes) {
+            std::vector<std::string> next;
+            for (const std::string& head : partial)
+                for (const std::string& tail : rules[c]) {
+                    if (sentences.size() + next.size() >= kMaxSentences) return "";
+                    next.push_back(head.empty() ? tail : head + " " + tail);
+                }
+            partial = std::move(next);
+        }
+        sentences.insert(sentences.end(), partial.begin(), partial.end());
+    }
+    if (sentences.empty()) return "";
+    std::string text = "#JSGF V1.0;\ngrammar sentences;\npublic <sentence> = ";
+    for (size_t i = 0; i < sentences.size(); ++i) text += (i ? " | " : "") + sentences[i];
+    return text + " ;\n";
+}
+
+ASRRESULT CAsrEngine::CtxCompileGrammar(DWORD db, const char* user, const char* language, const char* path,
+                                        const char* name)
+{
+    if (!ValidName(user) || !ValidName(language) || !ValidName(name) || !path) return kAsrBadArgument;
+    std::string text;
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::modeRegularOnly, &error)) return kAsrGrammarFailed;
+        const ULONGLONG length = file.GetLength();
+        if (length > kMaxGrammarFile) return kAsrGrammarFailed;
+        text.resize(static_cast<size_t>(length));
+        if (length && file.Read(text.data(), static_cast<UINT>(length)) != length) return kAsrGrammarFailed;
+    } catch (const CException&) {
+        return kAsrGrammarFailed;
+    }
+    Compiled compiled;
+    compiled.language = language;
+    if (!ParseSentences(text, compiled.phrases)) return kAsrGrammarFailed;
+    MutexLock hold(m_lock);
+    const auto found = m_databases.find(db);
+    if (found == m_databases.end()) return kAsrBadHandle;
+    if (!found->second.languages.count(language)) return kAsrLanguageUnknown;
+    auto& users = m_users[found->second.name];
+    const auto known = users.find(user);
+    if (known == users.end()) return kAsrUserUnknown;
+    if (!known->second.registered.count(language)) return kAsrUserLanguage;
+    m_compiled[CompiledKey(db, user, name)] = std::move(compiled);
+    return 0;
+}
+
+ASRRESULT CAsrEngine::CtxOpen(DWORD db, const char* user, const char* name)
+{
+    if (!ValidName(user) || !ValidName(name)) return kAsrBadArgument;
+    std::string language;
+    std::vector<std::vector<std::string>> phrases;
+    {
+        MutexLock hold(m_lock);
+        const auto found = m_compiled.find(CompiledKey(db, user, name));
+        if (found == m_compiled.end()) return kAsrNoItem;
+        language = found->second.language;
+        phrases = found->second.phrases;
+    }
+    const ASRRESULT handle = CtxOpenTemp(db, user, language.c_str(), "Sentences");
+    if (handle <= 200) return handle;
+    MutexLock hold(m_lock);
+    const auto context = m_contexts.find(handle);
+    if (context == m_contexts.end()) return kAsrBadHandle;
+    context->second.phrases = std::move(phrases);
+    return handle;
+}
+
+ASRRESULT CAsrEngine::CtxDelete(DWORD db, const char* user, const char* name)
+{
+    if (!ValidName(user) || !ValidName(name)) return kAsrBadArgument;
+    MutexLock hold(m_lock);
+    return m_compiled.erase(CompiledKey(db, user, name)) ? 0 : kAsrNoItem;
+}
+
+ASRRESULT CAsrEngine::CtxAddClassWord(DWORD context, const char* className, const char* word)
+{
+    if (!ValidName(className) || !ValidName(word)) return kAsrBadArgument;
+    MutexLock hold(m_lock);
+    const auto found = m_contexts.find(context);
+    if (found == m_contexts.end()) return kAsrBadHandle;
+    found->second.classWords[className].insert(word);
+    return 0;
+}
+
 ASRRESULT CAsrEngine::CtxClose(DWORD context)
 {
     MutexLock hold(m_lock);
@@ -447,7 +602,7 @@ ASRRESULT CAsrEngine::RecAcqOpen(DWORD recogniser, const WAVEFORMATEX* format, D
         engine = FindRecogniser(recogniser);
     }
     if (!engine) return kAsrBadHandle;
-    if (format == kAsrOwnInput) return kAsrNoSoundInput;
+    if (format == kAsrOwnInput) return source == 2 ? engine->OpenOwnInput() : kAsrBadArgument;
     if (!format || source != 0) return kAsrBadArgument;
     return engine->OpenAcquisition(*format);
 }
@@ -477,6 +632,7 @@ ASRRESULT CAsrEngine::RecStart(DWORD recogniser)
     std::shared_ptr<CAsrRecogniser> engine;
     std::shared_ptr<const AsrModelInfo> model;
     std::vector<AsrGrammarWord> words;
+    std::string sentences;
     {
         MutexLock hold(m_lock);
         const auto found = m_recognisers.find(recogniser);
@@ -487,6 +643,12 @@ ASRRESULT CAsrEngine::RecStart(DWORD recogniser)
             if (ctx == m_contexts.end()) continue;  // closed since
             if (model && ctx->second.model != model) return kAsrLanguageMismatch;
             model = ctx->second.model;
+            if (!ctx->second.phrases.empty()) {
+                // A compiled context: its sentences alone.
+                sentences = SentencesText(ctx->second, words);
+                if (sentences.empty()) return kAsrNoVocabulary;
+                break;
+            }
             const auto only = found->second.activeWords.find(handle);
             for (const AsrGrammarWord& word : ctx->second.words) {
                 if (only != found->second.activeWords.end() &&
@@ -496,7 +658,7 @@ ASRRESULT CAsrEngine::RecStart(DWORD recogniser)
             }
         }
     }
-    return engine->Start(model, words);
+    return engine->Start(model, words, sentences);
 }
 
 ASRRESULT CAsrEngine::RecStop(DWORD recogniser)

@@ -54,6 +54,14 @@ public:
     [[nodiscard]] ASRRESULT CtxClose(DWORD context);
     [[nodiscard]] ASRRESULT CtxAddWord(DWORD context, DWORD dictionary, const char* className, const char* word,
                          const char* transcription, DWORD transcriptionSize);
+    // A grammar file of sentences over word classes ("<Phrase000>: <Mot000> <Trou001> ;"),
+    // stored under name for the user, opened as a context whose class words
+    // fill its classes (a class with class words given takes only those).
+    [[nodiscard]] ASRRESULT CtxCompileGrammar(DWORD db, const char* user, const char* language, const char* path,
+                                              const char* name);
+    [[nodiscard]] ASRRESULT CtxOpen(DWORD db, const char* user, const char* name);
+    [[nodiscard]] ASRRESULT CtxDelete(DWORD db, const char* user, const char* name);
+    [[nodiscard]] ASRRESULT CtxAddClassWord(DWORD context, const char* className, const char* word);
     [[nodiscard]] ASRRESULT CtxGetTranscription(DWORD context, const char* className, const char* word, char* buffer, DWORD* size);
     [[nodiscard]] ASRRESULT DictOpen(DWORD db, const char* language, const char* name);
 
@@ -85,7 +93,15 @@ private:
         std::shared_ptr<const AsrModelInfo> model;
         std::vector<AsrGrammarWord> words;
         std::vector<std::string> classes;  // each word's class
+        std::vector<std::vector<std::string>> phrases;  // of a compiled grammar: its sentences' classes
+        std::map<std::string, std::set<std::string>> classWords;
     };
+    struct Compiled {
+        std::string language;
+        std::vector<std::vector<std::string>> phrases;
+    };
+    // The JSGF text of a compiled context's sentences; words gets the words it uses.
+    static std::string SentencesText(const Context& context, std::vector<AsrGrammarWord>& words);
     struct Dictionary {
         DWORD db = 0;
         std::string language, name;
@@ -118,6 +134,7 @@ private:
     std::map<std::string, std::map<std::string, User>> m_users GUARDED_BY(m_lock);  // by database name
     std::map<std::string, std::shared_ptr<const AsrModelInfo>> m_models GUARDED_BY(m_lock);  // by section
     std::map<DWORD, Context> m_contexts GUARDED_BY(m_lock);
+    std::map<std::string, Compiled> m_compiled GUARDED_BY(m_lock);  // by database, user and name
     std::map<DWORD, Dictionary> m_dictionaries GUARDED_BY(m_lock);
     std::map<DWORD, Recogniser> m_recognisers GUARDED_BY(m_lock);
     std::map<DWORD, Notification> m_notifications GUARDED_BY(m_lock);

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "AsrEngineErrors.h"
+#include "Clock.h"
+#include "WaveDevice.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ CAsrRecogniser::CAsrRecogniser(DWORD handle, const Callbacks& callbacks, HWND wi
 
 CAsrRecogniser::~CAsrRecogniser()
 {
+    CloseOwnInput();
     {
         MutexLock hold(m_lock);
         m_quit = true;
@@ -111,8 +114,76 @@ DWORD CAsrRecogniser::OpenAcquisition(const WAVEFORMATEX& format)
     return 0;
 }
 
+struct CAsrRecogniser::OwnInput {
+    static constexpr int kBuffers = 10;
+    static constexpr DWORD kBytes = 441;  // 20 ms at 11025 Hz, rounded to samples below
+    HWAVEIN device = nullptr;
+    WAVEHDR headers[kBuffers] = {};
+    char data[kBuffers][kBytes + 1] = {};
+    std::atomic<bool> stop{false};
+    std::thread reader;
+};
+
+DWORD CAsrRecogniser::OpenOwnInput()
+{
+    CloseOwnInput();
+    auto input = std::make_unique<OwnInput>();
+    const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, CAsrResampler::kInRate, 2 * CAsrResampler::kInRate, 2, 16, 0};
+    if (waveInOpen(&input->device, WAVE_MAPPER, &format, 0, 0, 0) != MMSYSERR_NOERROR) return kAsrNoSoundInput;
+    for (int i = 0; i < OwnInput::kBuffers; ++i) {
+        WAVEHDR& h = input->headers[i];
+        h.lpData = input->data[i];
+        h.dwBufferLength = OwnInput::kBytes - OwnInput::kBytes % 2;
+        if (waveInPrepareHeader(input->device, &h, sizeof h) != MMSYSERR_NOERROR ||
+            waveInAddBuffer(input->device, &h, sizeof h) != MMSYSERR_NOERROR) {
+            (void)waveInReset(input->device);
+            for (int j = 0; j <= i; ++j) (void)waveInUnprepareHeader(input->device, &input->headers[j], sizeof(WAVEHDR));
+            (void)waveInClose(input->device);
+            return kAsrNoSoundInput;
+        }
+    }
+    if (waveInStart(input->device) != MMSYSERR_NOERROR) {
+        (void)waveInReset(input->device);
+        for (WAVEHDR& h : input->headers) (void)waveInUnprepareHeader(input->device, &h, sizeof h);
+        (void)waveInClose(input->device);
+        return kAsrNoSoundInput;
+    }
+    {
+        MutexLock hold(m_lock);
+        m_acquisition = true;
+    }
+    OwnInput* in = input.get();
+    in->reader = std::thread([this, in] {
+        int next = 0;
+        while (!in->stop) {
+            WAVEHDR& h = in->headers[next];
+            if (!(WaveHeaderFlags(&h) & WHDR_DONE)) {
+                Sleep(2);
+                continue;
+            }
+            (void)Feed(h.lpData, h.dwBytesRecorded);
+            (void)waveInAddBuffer(in->device, &h, sizeof h);
+            next = (next + 1) % OwnInput::kBuffers;
+        }
+    });
+    m_input = std::move(input);
+    return 0;
+}
+
+void CAsrRecogniser::CloseOwnInput()
+{
+    if (!m_input) return;
+    m_input->stop = true;
+    if (m_input->reader.joinable()) m_input->reader.join();
+    (void)waveInReset(m_input->device);
+    for (WAVEHDR& h : m_input->headers) (void)waveInUnprepareHeader(m_input->device, &h, sizeof h);
+    (void)waveInClose(m_input->device);
+    m_input.reset();
+}
+
 DWORD CAsrRecogniser::CloseAcquisition()
 {
+    CloseOwnInput();
     (void)Break();
     MutexLock hold(m_lock);
     m_acquisition = false;
@@ -148,7 +219,8 @@ DWORD CAsrRecogniser::SetVocabularyPresent(bool present)
     return 0;
 }
 
-DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                            const std::string& grammar)
 {
     {
         MutexLock hold(m_lock);
@@ -158,7 +230,7 @@ DWORD CAsrRecogniser::Start(const std::shared_ptr<const AsrModelInfo>& model, co
     }
     {
         MutexLock hold(m_decoderLock);
-        const DWORD prepared = Prepare(model, words);
+        const DWORD prepared = Prepare(model, words, grammar);
         if (prepared != 0) return prepared;
     }
     {
@@ -375,9 +447,9 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         seen.push_back(text);
     }
     int count = 0;
-    for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest && results.size() < kMaxResults;
-         nbest = ps_nbest_next(nbest)) {
-        if (++count > kMaxHypotheses) {
+    for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest; nbest = ps_nbest_next(nbest)) {
+        // An iteration left before its end is freed.
+        if (++count > kMaxHypotheses || results.size() >= kMaxResults) {
             ps_nbest_free(nbest);
             break;
         }
@@ -478,7 +550,8 @@ std::string CAsrRecogniser::GrammarText(const std::vector<AsrGrammarWord>& words
     return "#JSGF V1.0;\ngrammar vocabulary;\npublic <item> = " + alternatives + " ;\n";
 }
 
-DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                              const std::string& sentences)
 {
     if (!model || !model->lexicon) return kAsrModelFailed;
     if (m_utteranceOpen) {
@@ -492,7 +565,8 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         // Wide beams: the vocabularies are small, and the input holds nothing
         // above 5.5 kHz, which the model was trained with.
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
-                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-logfn", "/dev/null", nullptr);
+                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-logfn", "/dev/null",
+                               nullptr);
         m_decoder = m_config ? ps_init(m_config) : nullptr;
         if (!m_decoder) {
             FreeDecoder();
@@ -522,7 +596,7 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         }
     }
     m_words = words;
-    const std::string grammar = GrammarText(words);
+    const std::string grammar = sentences.empty() ? GrammarText(words) : sentences;
     if (grammar != m_grammar) {
         m_grammar.clear();
         if (!SetGrammar(m_decoder, kVocabularySearch, grammar)) return kAsrGrammarFailed;

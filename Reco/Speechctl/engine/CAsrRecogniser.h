@@ -95,13 +95,20 @@ public:
     // Buffers of 16-bit mono PCM at 11025 Hz only.
     [[nodiscard]] DWORD OpenAcquisition(const WAVEFORMATEX& format);
     [[nodiscard]] DWORD CloseAcquisition();
+    // The engine's own sound input: the wave input at 11025 Hz read by a
+    // thread of its own and fed as the buffers fill; kAsrNoSoundInput
+    // without one. Closed with the acquisition.
+    [[nodiscard]] DWORD OpenOwnInput();
+    void CloseOwnInput();
     // Queued for the run in progress; dropped (0) when none runs.
     [[nodiscard]] DWORD Feed(const void* samples, DWORD bytes);
 
     // A vocabulary is active (Idle) or none is (Empty Idle); refused while running.
     [[nodiscard]] DWORD SetVocabularyPresent(bool present);
-    // Starts a run on words, of model.
-    [[nodiscard]] DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words);
+    // Starts a run on words, of model: any one of them, or the sentences of
+    // grammar (a JSGF text over their token names) when it is not empty.
+    [[nodiscard]] DWORD Start(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                              const std::string& grammar = "");
     // Ends the run with the audio queued so far: results when speech was heard.
     [[nodiscard]] DWORD Stop();
     // Ends the run at once, without results.
@@ -148,7 +155,8 @@ private:
     // The per-frame acoustic score of phones aligned on the utterance.
     std::optional<double> Align(const std::string& phones) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
-    [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words)
+    [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
+                                const std::string& grammar)
         REQUIRES(m_decoderLock);
     void FreeDecoder() REQUIRES(m_decoderLock);
 
@@ -192,4 +200,8 @@ private:
     bool m_heard GUARDED_BY(m_decoderLock) = false;
 
     std::thread m_thread;
+
+    // The own sound input.
+    struct OwnInput;
+    std::unique_ptr<OwnInput> m_input;
 };

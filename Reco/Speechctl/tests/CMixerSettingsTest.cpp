@@ -201,6 +201,13 @@ TEST(CMixerSettings, StateFileForm)
     EXPECT_TRUE(mixer.Restore(file.c_str()));
     EXPECT_EQ(Values().at(6), (std::vector<LONG>{0, 0, 1}));
     EXPECT_FALSE(sandbox.Folder().Has("temp/hand.tmp"));
+    // An element whose item count is not its values': read, left out.
+    std::string damaged = element;
+    damaged.replace(damaged.size() - 4, 4, std::string("\x00\x00\x00\x40", 4));
+    sandbox.Folder().Put("temp/damaged.tmp", damaged);
+    SetTestMixers({Card(50, 10)});
+    EXPECT_TRUE(mixer.Restore(sandbox.Folder().Win("temp\\damaged.tmp").str().c_str()));
+    EXPECT_EQ(Values().at(6), (std::vector<LONG>{1, 0, 0}));
     // Cut short, or another class: refused, nothing changed.
     for (const std::string& bad : {element.substr(0, element.size() - 1),
                                    std::string("\x01\x00\xFF\xFF\x01\x00\x0B\x00" "CStringList", 19)}) {

@@ -159,6 +159,7 @@ TEST(CRecoRun, Results)
         EXPECT_EQ(reco.m_History.size(), c.entry ? 2u : 1u);
         EXPECT_EQ(reco.m_CurHistoryPos, c.entry ? 1 : -1);
         EXPECT_EQ(s.Events(), std::vector<std::string>{"ResultatExiste:" + file});
+        EXPECT_EQ(reco.m_IdTimer, 0u) << "no time-out after a result";
         if (c.entry) {
             EXPECT_EQ(reco.m_History.back()->_WaveFile.str(), file);
         }

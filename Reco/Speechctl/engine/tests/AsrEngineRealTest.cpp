@@ -5,6 +5,7 @@
 // seconds under the sanitizers), so the program takes 15 to 25 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,11 @@
 #include "AsrBinding.h"
 #include "CINIFile.h"
 #include "CReco.h"
+#include "CWaveFile.h"
 #include "DbTestSupport.h"
+#include "PathMap.h"
 #include "Process.h"
+#include "WaveDevice.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -377,18 +381,215 @@ TEST(RealAsrEngine, Refusals)
         {"the text of no error",
          [&] { return AsrCall(&AsrApi::asrErrorText, DWORD(0), DWORD(0), DWORD(999), static_cast<char*>(nullptr), &size); },
          20},
-        {"a compiled grammar",
+        {"a grammar file that is not there",
          [&] {
              return AsrCall(&AsrApi::asrCtxCompileGrammar, db, "USA", "American English", DWORD(0), "BNF Grammar Compiler",
                             "x.bnf", "LocErreur", DWORD(0));
          },
-         19},
+         18},
+        {"a stored context never compiled", [&] { return AsrCall(&AsrApi::asrCtxOpen, db, "USA", "Nope", DWORD(1)); }, 20},
+        {"deleting it", [&] { return AsrCall(&AsrApi::asrCtxDelete, db, "USA", "Nope"); }, 20},
     };
+    // The sound input taken by another program.
+    TestWaveDevice busy;
+    busy.inOpenResult = MMSYSERR_ALLOCATED;
+    SetTestWaveDevice(busy);
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.code) << c.name;
+    ClearTestWaveDevice();
     // The control's text of an engine error.
     EXPECT_EQ(reco.FormatAsrError("asrCtxAddWordEx", 9), FALSE);
     EXPECT_EQ(reco.m_Erreur, "asrCtxAddWordEx : Word not in the dictionary");
     EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 0u);
     EXPECT_EQ(AsrCall(&AsrApi::asrRecClose, recogniser), 1u) << "closed already";
     EXPECT_EQ(AsrCall(&AsrApi::asrCtxClose, context, DWORD(0)), 0u);
+}
+
+// The pronunciation road as the course page drives it, on the real engine:
+// the wave device plays espeak-ng's words at 11025, 22050 and 44100 Hz to
+// the control's recorder, which feeds the engine. One recogniser serves the
+// whole road (the model loads once); three recognitions in real time and
+// the model's load take 20 to 30 s under the sanitizers.
+TEST(RealAsrEngine, PronunciationRoad)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    // A word at rate as the device's input: 0.3 s before, 1 s after.
+    const auto spoken = [&](const std::string& text, DWORD rate) {
+        const std::string wav = f.Linux("word.wav"), raw = f.Linux("word.raw");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
+                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) +
+                                        " pad 0.3 1");
+        std::ifstream in(raw, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    RecordingSink sink;
+    CReco reco;
+    DWORD cookie = 0;
+    ASSERT_EQ(reco.Advise(&sink, &cookie), S_OK);
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    ASSERT_EQ(reco.put_TimeOut(8000), S_OK);
+    const auto events = [&] {
+        std::vector<std::string> got;
+        for (const std::string& e : sink.Events())
+            if (e.rfind("Attention:", 0) != 0) got.push_back(e.substr(0, e.find(':')));
+        return got;
+    };
+    // One recognition of the device's input: the index and the score.
+    const auto recognise = [&](const std::string& input) -> std::pair<LONG, LONG> {
+        TestWaveDevice device;
+        device.input = input;
+        device.pace = 1.0;
+        SetTestWaveDevice(device);
+        sink.Clear();
+        LONG res = 0;
+        EXPECT_EQ(reco.Reconnaissance(&res), S_OK);
+        EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+        EXPECT_TRUE(PumpMessagesUntil([&] {
+            const auto e = events();
+            return std::find(e.begin(), e.end(), "ResultatExiste") != e.end() ||
+                   std::find(e.begin(), e.end(), "TimeOut") != e.end();
+        }, 60000));
+        EXPECT_EQ(events(), (std::vector<std::string>{"DebutDeParole", "ResultatExiste"}));
+        LONG index = -5, score = 0;
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(reco.GetScoreResultat(&score), S_OK);
+        return {index, score};
+    };
+    for (const DWORD rate : {11025u, 22050u, 44100u}) {
+        SCOPED_TRACE(rate);
+        SetTestWaveDevice(TestWaveDevice{});
+        LONG r = 0;
+        ASSERT_EQ(reco.TestAndSetSampleRate(LONG(rate), &r), S_OK);
+        ASSERT_EQ(r, 1);
+        ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
+        LONG res = 0;
+        ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
+        // espeak-ng's "orange" at 11025 Hz is heard as "apple" (their scores a
+        // point apart): "banana" there.
+        const LONG expected = rate == 11025 ? 2 : 1;
+        const char16_t* word = rate == 11025 ? u"banana" : u"orange";
+        const std::string input = spoken(FromBstr(word).str(), rate);
+        const auto [index, score] = recognise(input);
+        EXPECT_EQ(index, expected);
+        std::u16string chaine;
+        EXPECT_EQ(reco.GetChaineResultat(&chaine), S_OK);
+        EXPECT_EQ(chaine, word);
+        EXPECT_GE(score, 1);
+        LONG size = 0;
+        EXPECT_EQ(reco.get_HistorySize(&size), S_OK);
+        EXPECT_EQ(size, 1);
+        // The recording kept, trimmed to its voiced part.
+        const std::string kept = MapPath(reco.m_History[0]->_WaveFile.c_str());
+        ASSERT_TRUE(fs::exists(kept));
+        EXPECT_LT(fs::file_size(kept), input.size()) << "trimmed";
+        std::u16string wave, f0;
+        EXPECT_EQ(reco.GetWaveBuffer(200, 50, &wave), S_OK);
+        EXPECT_EQ(wave.size(), 400u);
+        EXPECT_TRUE(std::all_of(wave.begin(), wave.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
+        EXPECT_EQ(reco.GetF0Buffer(200, 50, &f0), S_OK);
+        EXPECT_NE(f0.find_first_not_of(u'0'), std::u16string::npos) << "a pitch curve";
+        // Played back to its end.
+        sink.Clear();
+        EXPECT_EQ(reco.Play(u""), S_OK) << reco.m_Erreur.str();
+        EXPECT_TRUE(PumpMessagesUntil([&] {
+            const auto e = events();
+            return std::find(e.begin(), e.end(), "EndOfDiffusion") != e.end();
+        }, 30000));
+        // The same speech from a file, twice: the same result and score.
+        if (rate == 11025) {
+            std::vector<short> samples(input.size() / 2);
+            std::memcpy(samples.data(), input.data(), samples.size() * 2);
+            const auto fromFile = [&]() -> std::pair<LONG, LONG> {
+                const std::string file = f.Win("said.wav").str();
+                EXPECT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(rate), samples.data(), DWORD(samples.size())));
+                sink.Clear();
+                LONG done = 0;
+                EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &done), S_OK);
+                EXPECT_EQ(done, 1) << reco.m_Erreur.str();
+                EXPECT_EQ(events(), (std::vector<std::string>{"DebutDeParole", "ResultatExiste"}));
+                LONG at = -5, points = 0;
+                EXPECT_EQ(reco.GetIndexResultat(&at), S_OK);
+                EXPECT_EQ(reco.GetScoreResultat(&points), S_OK);
+                return {at, points};
+            };
+            const auto first = fromFile();
+            EXPECT_EQ(first.first, expected);
+            EXPECT_EQ(fromFile(), first);
+            // The vocabulary as phones: the same word found.
+            std::u16string phones[3];
+            const char16_t* words[3] = {u"apple", u"orange", u"banana"};
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(reco.GetTranscription(words[i], &phones[i]), S_OK);
+            ASSERT_EQ(reco.put_VocaAvecTranscriptions(1), S_OK);
+            ASSERT_EQ(reco.InitialisationVocabulaire(phones[0] + u"|" + phones[1] + u"|" + phones[2], &res), S_OK)
+                << reco.m_Erreur.str();
+            EXPECT_EQ(fromFile().first, expected);
+            EXPECT_EQ(reco.GetChaineResultat(&chaine), S_OK);
+            EXPECT_EQ(chaine, phones[expected]);
+        }
+        (void)reco.FermerMoteur();
+    }
+    // The engine reading the wave input itself: recognised too.
+    ASSERT_EQ(reco.TestAndSetSampleRate(11025, nullptr), S_OK);
+    ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
+    LONG res = 0;
+    ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
+    TestWaveDevice device;
+    device.input = spoken("banana", 11025);
+    SetTestWaveDevice(device);
+    sink.Clear();
+    ASSERT_EQ(reco.put_RecoDepuisBuffer(0), S_OK) << reco.m_Erreur.str();
+    ASSERT_EQ(reco.Reconnaissance(&res), S_OK);
+    EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+    EXPECT_TRUE(PumpMessagesUntil([&] {
+        const auto e = events();
+        return std::find(e.begin(), e.end(), "ResultatExiste") != e.end() ||
+               std::find(e.begin(), e.end(), "TimeOut") != e.end();
+    }, 60000));
+    EXPECT_EQ(events(), (std::vector<std::string>{"DebutDeParole", "ResultatExiste"}));
+    LONG index = -5;
+    EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(reco.put_RecoDepuisBuffer(1), S_OK);
+    ClearTestWaveDevice();
+}
+
+// Error localisation on the real engine: a sentence of three words said
+// with its middle word replaced by a cloud word is found at position 1.
+// (Every sentence of the grammar has a gap: a sentence said as written is
+// matched with a gap somewhere too.)
+TEST(RealAsrEngine, ErrorLocalisation)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    ScriptTextArray mots;
+    for (const char16_t* word : {u"apple", u"orange", u"banana"}) {
+        std::u16string phones;
+        ASSERT_EQ(reco.GetTranscription(word, &phones), S_OK);
+        mots.push_back(phones);
+    }
+    // Cloud words: 135 "sea", 88 "water", 28 "hot", 115 "sun", 126 "tree".
+    const ScriptTextArray trous = {u"135;126", u"88;28", u"115;126"};
+    const auto said = [&](const std::string& text) {
+        const std::string wav = f.Linux("said.wav"), out = f.Linux("said11.wav");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -s 130 -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r 11025 -c 1 -b 16 -e signed-integer " +
+                                        dbtest::ShellQuoted(out) + " pad 0.3 0.5");
+        return f.Win("said11.wav").str();
+    };
+    const struct {
+        const char* text;
+        LONG mot;
+    } cases[] = {{"apple water banana", 1}, {"sea orange banana", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LONG mot = -5;
+        EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(said(c.text).c_str()), u"k", &mots, &trous, &mot), S_OK)
+            << reco.m_Erreur.str();
+        EXPECT_EQ(mot, c.mot);
+    }
 }
