@@ -105,7 +105,9 @@ WORD GramitSplitWords(WORD weight)
     };
     // The repeat check of a word that ends at p.
     const auto repeatCheck = [&](long p) {
-        if (length == 0 || std::strcmp(word, previous) != 0 || !GramitRepeatIsError(word) || g_aRuleSwitches[56] != 1)
+        // The previous word is kept only below 30 characters.
+        if (length == 0 || length >= 30 || std::strcmp(word, previous) != 0 || !GramitRepeatIsError(word) ||
+            g_aRuleSwitches[56] != 1)
             return;
         long from = p - 2 * static_cast<long>(length) - 1;
         while (from > 0 && At(from) != ' ') --from;

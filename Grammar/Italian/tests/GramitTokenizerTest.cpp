@@ -200,11 +200,16 @@ TEST_F(GramitTokenizer, SentenceEnds)
         }
         EXPECT_EQ(Findings(), c.findings) << c.name;
     }
-    // An empty line ends a paragraph and leaves an empty sentence.
-    ASSERT_EQ(Analyse("Vado a casa.\n\nTorno.", 12), 0);
+    // An empty line ends a paragraph and leaves an empty sentence: nothing
+    // of the sentence before it reaches the rule passes.
+    ASSERT_EQ(Analyse("Vado a casa.\n\nTorno.", 0), 0);
+    ASSERT_NE(g_pWords[0], 0);
+    ASSERT_EQ(Analyse(m_text, 12), 0);
     EXPECT_EQ(g_bParagraphEnd, 1);
     EXPECT_EQ(g_pWords[0], 0);
     EXPECT_EQ(g_nWordIndex, -1);
+    EXPECT_EQ(g_nWordTableCount, 0);
+    EXPECT_EQ(g_nLastToken, -1);
     EXPECT_TRUE(Findings().empty());
 }
 

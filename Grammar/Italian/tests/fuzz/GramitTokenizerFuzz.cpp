@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const std::string folder = FuzzFolder("gramittokenizer");
         ::setenv("VELMORA_WINDOWS_DIR", folder.c_str(), 1);
         GramitHandle* h = nullptr;
-        return GramitInit(&h, UnmapPath(GRAMIT_FUZZ_CONTAINER)) == 1 ? h : nullptr;
+        if (GramitInit(&h, UnmapPath(GRAMIT_FUZZ_CONTAINER)) != 1) return static_cast<GramitHandle*>(nullptr);
+        // Every finding on, whatever the seed's profiles say.
+        std::memset(g_aProfileSwitches, 1, sizeof g_aProfileSwitches);
+        return h;
     }();
     if (!handle) __builtin_trap();  // the seed container must open
     if (size > kGramitMaxText) size = kGramitMaxText;
