@@ -18,8 +18,11 @@ constexpr DWORD kTextRoom = 256;
 
 WORD U16(const BYTE* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
 
-bool IsPunctuation(BYTE b) { return b == ' ' || b == '!' || b == kQuote || b == '(' || b == ')' || b == ',' ||
-                                    b == '.' || b == ':' || b == ';' || b == '?' || b == '|'; }
+bool IsPunctuation(BYTE b)
+{
+    return b == ' ' || b == '!' || b == kQuote || b == '(' || b == ')' || b == ',' || b == '.' || b == ':' ||
+           b == ';' || b == '?' || b == '|';
+}
 bool IsDigit(BYTE b) { return b >= '0' && b <= '9'; }
 
 bool Exists(int n) { return n >= 0 && n < g_nWordTableCount; }
@@ -61,7 +64,7 @@ private:
     bool Restart();
     void SearchSuccess(short word, DWORD element, DWORD alternative);
     bool TryWords(short& found);
-    bool Digits(DWORD& n);
+    void Digits(DWORD& n);
 
     const BYTE* m_code;
     DWORD m_length;
@@ -226,14 +229,13 @@ Result RuleRun::Pattern(DWORD element, bool prefix)
     return Result::Done;
 }
 
-bool RuleRun::Digits(DWORD& n)
+void RuleRun::Digits(DWORD& n)
 {
     n = 0;
     while (m_rp < m_bound && IsDigit(m_code[m_rp])) {
         n = n * 10 + (m_code[m_rp++] - '0');
         if (n > 65535) n = 65535;
     }
-    return true;
 }
 
 Result RuleRun::Extended(DWORD element)

@@ -6,10 +6,11 @@
 #include "Types.h"
 
 // Element steps after which a rule is abandoned as failed; a file run ends
-// (0) after kGramitFileStepLimit steps or kGramitRuleStartLimit rule starts.
+// (0) after kGramitFileStepLimit steps or kGramitRuleStartLimit rule starts
+// (a file holds at most 32767 rules: more starts are a jump cycle).
 inline constexpr DWORD kGramitRuleStepLimit = 10000;
-inline constexpr DWORD kGramitFileStepLimit = 1000000;
-inline constexpr DWORD kGramitRuleStartLimit = 65536;
+inline constexpr DWORD kGramitFileStepLimit = 200000;
+inline constexpr DWORD kGramitRuleStartLimit = 40000;
 
 // 1 when the rule file of length bytes is sound: every rule and each of its
 // elements (up to the rule's reference) inside the rule and the file, every

@@ -115,6 +115,9 @@ TEST_F(GramitInflect, FormsForATarget)
         {"e", GrRecord({6, 0, 0}), Entry("casa"), 0x84, 0, "e"},
         {"bellissimo", adjective, Entry("bello", 5), 0x84, 0, "bellissimo"},
         {"casa", feminine, 64500, 0x44, 0, "casa"},
+        {"xyzzy", noun, 60000, 0x84, 0, "xyzzy"},
+        {"xyzzy", adjective, 60000, 0x84, 0, "xyzzy"},
+        {"xyzzy", GrRecord({8, 0, 0x88, 0, '3', 'n', 'n'}), 60000, 0x84, 0, "xyzzy"},
         {"casa", GrRecord({3, 0x02, 0x48, 0}), Entry("casa"), 0x44, 0, "casa"},
         {"casa", GrRecord({3, 0, 0x49, 0}), Entry("casa"), 0x44, 0, "casa"},
     };

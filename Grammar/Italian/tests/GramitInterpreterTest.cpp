@@ -34,7 +34,7 @@ const std::string kGinRules3 =
     "rule 15 msg=999 tpl=6 : *gg *hh \\\n"                      // 6
     "rule 16 msg=999 tpl=6 : } *gg *hh \\\n"                    // 7
     "rule 17 msg=999 tpl=6 : @\"ii|jj\" *kk \\\n"               // 8
-    "rule 18 msg=999 tpl=6 : *ll @>3\"mm\" \\\n"                // 9
+    "rule 18 msg=999 tpl=913 : *ll @>3\"mm\" \\\n"              // 9
     "rule 19 msg=999 tpl=6 : *nn *oo @<1\"oo\" \\\n"            // 10
     "rule 20 msg=999 tpl=6 : =>J *zz \\\n"                      // 11
     "rule 20 msg=999 tpl=6 : *pp \\\n"                          // 12
@@ -53,7 +53,8 @@ std::string GinMessages()
 {
     std::ifstream in(std::string(GRAMIT_TEST_SOURCES_DIR) + "/MESSAGGI.TXT");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text + "911\tPrima.\n912\tSeconda.\n";
+    // 913: the words a window passed over.
+    return text + "911\tPrima.\n912\tSeconda.\n913\t[\xC2\xA3]\n";
 }
 
 std::vector<std::pair<std::string, std::string>> GinSources(const std::string& rules3)
@@ -124,7 +125,8 @@ protected:
             else head = message.substr(0, message.find(' '));
             const size_t open = message.find('{'), close = message.find('}');
             const std::string text = open < close && close != std::string::npos ? message.substr(open + 1, close - open - 1) : "?";
-            out.push_back(head + ":" + text + "@" + std::to_string(block.SpanStart(i, 0)));
+            const std::string alternatives = block.Kind(i) == 2 ? "=" + block.Alternatives(i) : "";
+            out.push_back(head + ":" + text + "@" + std::to_string(block.SpanStart(i, 0)) + alternatives);
         }
         return out;
     }
@@ -157,7 +159,8 @@ TEST_F(GramitInterpreter, RulesOfAnAssembledFile)
         {"a '}' before the match raised to its first word", "aa gg hh", {{16, 1}}, V{"1007:gg@10"}},
         {"a group re-entered at its next alternative", "jj kk ii zz", {{17, 1}}, V{"1008:jjkk@0"}},
         {"the first alternative where it fits", "ii kk", {{17, 1}}, V{"1008:iikk@0"}},
-        {"a window of 3", "ll xx yy mm", {{18, 1}}, V{"1009:llxxyymm@0"}},
+        {"a window of 3 and the words it passed", "ll xx yy mm", {{18, 1}}, V{"1009:llxxyymm@0=xxyy"}},
+        {"a window that passed no word", "ll mm", {{18, 1}}, V{"1009:llmm@0="}},
         {"a window past its width", "ll xx yy zz mm", {{18, 1}}, V{}},
         {"a window stops at a comma", "ll , mm", {{18, 1}}, V{}},
         {"'<1' moves the cursor back", "nn oo", {{19, 1}}, V{"1010:nnoo@0"}},
