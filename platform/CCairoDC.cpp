@@ -80,8 +80,11 @@ constexpr size_t kMaxKeptTextLength = 64;
 }  // namespace
 
 struct CCairoDC::Impl {
-    // A PDF context: the file its bytes go to, kept unnamed until EndDoc.
+    // A PDF context: the file its bytes go to, kept unnamed until EndDoc,
+    // and the bytes Cairo gave that are not written yet (Cairo gives a few
+    // at a time).
     std::unique_ptr<AtomicFile> file;
+    std::vector<unsigned char> pending;
     bool writeFailed = false;
     bool pageOpen = false;
     bool ended = false;
@@ -110,6 +113,16 @@ struct CCairoDC::Impl {
     {
         for (cairo_surface_t* image : pageImages) cairo_surface_destroy(image);
         pageImages.clear();
+    }
+
+    static constexpr size_t kWriteBlock = 64 * 1024;
+    // Writes what is pending; false (and no more writing) on a failure.
+    bool WritePending()
+    {
+        if (!writeFailed && !pending.empty() && (!file || file->Write(pending.data(), pending.size()) != 0))
+            writeFailed = true;
+        pending.clear();
+        return !writeFailed;
     }
 
     RealizedFont& Current() { return *fonts.back(); }
@@ -366,10 +379,12 @@ CCairoDC::CCairoDC(const Pdf& pdf)
     d.Start(cairo_pdf_surface_create_for_stream(
         +[](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
             Impl& impl = *static_cast<Impl*>(closure);
-            if (impl.writeFailed || !impl.file || impl.file->Write(data, length) != 0) {
+            if (impl.writeFailed || !impl.file) {
                 impl.writeFailed = true;
                 return CAIRO_STATUS_WRITE_ERROR;
             }
+            impl.pending.insert(impl.pending.end(), data, data + length);
+            if (impl.pending.size() >= Impl::kWriteBlock && !impl.WritePending()) return CAIRO_STATUS_WRITE_ERROR;
             return CAIRO_STATUS_SUCCESS;
         },
         &d, m_size.cx * scale, m_size.cy * scale));
@@ -415,7 +430,7 @@ bool CCairoDC::EndDoc()
     if (!d.file || d.pageOpen || d.ended) return false;
     d.ended = true;
     cairo_surface_finish(d.surface);
-    if (d.writeFailed || cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS) {
+    if (!d.WritePending() || cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS) {
         d.file->Discard();
         return false;
     }
@@ -427,6 +442,7 @@ void CCairoDC::AbortDoc()
     Impl& d = *m_impl;
     if (!d.file) return;
     d.writeFailed = true;  // nothing more reaches the file
+    d.pending.clear();
     d.ended = true;
     d.file->Discard();
 }
@@ -455,7 +471,28 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
     target.stride = cairo_image_surface_get_stride(image);
     const long long top = source.topDown ? ySrc : static_cast<long long>(source.height) - ySrc - srcHeight;
     bool done = false;
-    if (top >= INT_MIN && top <= INT_MAX)
+    if (source.bpp == 24 && xSrc >= 0 && top >= 0 && xSrc + static_cast<long long>(srcWidth) <= source.width &&
+        top + srcHeight <= source.height) {
+        // The common case (a printed capture): the rows as they are, three
+        // bytes a pixel to four, without sampling.
+        done = true;
+        for (int y = 0; y < srcHeight && done; ++y) {
+            const BYTE* from = source.Row(static_cast<int>(top) + y);
+            if (!from) {
+                done = false;
+                break;
+            }
+            from += static_cast<std::ptrdiff_t>(xSrc) * 3;
+            BYTE* to = target.bits + y * target.stride;
+            for (int x = 0; x < srcWidth; ++x, from += 3, to += 4) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to[3] = 0;
+            }
+        }
+    }
+    if (!done && top >= INT_MIN && top <= INT_MAX)
         done = StretchRaster(target, 0, 0, srcWidth, srcHeight, source, xSrc, static_cast<int>(top), srcWidth, srcHeight, rop);
     cairo_surface_mark_dirty(image);
     if (done) {

@@ -5,7 +5,8 @@
 //   program answers by setting a page variable); goal: within 2x.
 // - page start to the movie's first FSCommand, through the control and our
 //   page; beside the same movie in Ruffle on a bare page that posts its
-//   FSCommands; goal: within 1.2x.
+//   FSCommands (a page file, as ours, with our page's language and Ruffle's
+//   folder); goal: within 1.2x.
 // Same movie, same run; ours and the reference in turns over several rounds,
 // each side reporting its median.
 #include <gtk/gtk.h>
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,7 +142,10 @@ struct BarePage {
     Clock::time_point firstMessage{};
     Clock::time_point start = Clock::now();
 
-    explicit BarePage(const std::string& html)
+    // The page from text, or from the file at fileUri (a page that reads
+    // files must come from one: WebKit gives a page loaded from text no
+    // file access, and Ruffle could not read its WebAssembly).
+    explicit BarePage(const std::string& html, const std::string& fileUri = {})
     {
         g_signal_connect(content, "script-message-received::bench",
                          G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
@@ -153,6 +159,9 @@ struct BarePage {
         webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
         webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // The console on standard output, as on our page.
+        const char* console = g_getenv("VELMORA_PAGE_CONSOLE");
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, console && *console == '1');
         g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                              if (event == WEBKIT_LOAD_FINISHED) static_cast<BarePage*>(self)->loaded = true;
                          }),
@@ -160,8 +169,15 @@ struct BarePage {
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
         gtk_window_set_default_size(GTK_WINDOW(window), 550, 400);
         gtk_widget_show_all(window);
+        // As our page: the language Ruffle is given (it refuses the
+        // environment's "C").
+        static const gchar* const languages[] = {"en-US", nullptr};
+        webkit_web_context_set_preferred_languages(webkit_web_view_get_context(view), languages);
         const std::string base = "file://" + CWebPageSite::GetPageFolder() + "/";
-        webkit_web_view_load_html(view, html.c_str(), base.c_str());
+        if (fileUri.empty())
+            webkit_web_view_load_html(view, html.c_str(), base.c_str());
+        else
+            webkit_web_view_load_uri(view, fileUri.c_str());
     }
     ~BarePage()
     {
@@ -171,14 +187,42 @@ struct BarePage {
 };
 
 // Ruffle alone on a page, posting the movie's FSCommands (with the fetch
-// shim Ruffle needs for files).
+// shim Ruffle needs for files); written once to a file of a private folder.
+std::string RufflePage();
+
+struct RufflePageFile {
+    std::string folder, uri;
+    RufflePageFile()
+    {
+        folder = (std::filesystem::temp_directory_path() / ("velmora-page-bench-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/ruffle.html";
+        std::ofstream(path, std::ios::binary) << RufflePage();
+        gchar* text = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        uri = text ? text : "";
+        g_free(text);
+    }
+    ~RufflePageFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const std::string& RufflePageUri()
+{
+    static const RufflePageFile file;
+    return file.uri;
+}
+
 std::string RufflePage()
 {
     return R"(<!DOCTYPE html><html><body style="margin:0"><div id="stage" style="width:550px;height:400px"></div>
 <script>
 const realFetch = window.fetch.bind(window);
 window.fetch = function (input, init) {
-  const url = new URL(typeof input === "string" ? input : input.url, document.baseURI);
+  const href = typeof input === "string" ? input : (input && input.url) || String(input);
+  const url = new URL(href, document.baseURI);
   if (url.protocol !== "file:") return realFetch(input, init);
   return new Promise(function (resolve, reject) {
     const x = new XMLHttpRequest(); x.open("GET", url.href); x.responseType = "arraybuffer";
@@ -188,14 +232,15 @@ window.fetch = function (input, init) {
   });
 };
 </script>
-<script src="node_modules/@ruffle-rs/ruffle/ruffle.js"></script>
+<script src=")" + std::string("file://") + CWebPageSite::GetPageFolder() + R"(/node_modules/@ruffle-rs/ruffle/ruffle.js"></script>
 <script>
 const player = window.RufflePlayer.newest().createPlayer();
 player.style.width = "100%"; player.style.height = "100%";
 document.getElementById("stage").appendChild(player);
 player.ruffle().addFSCommandHandler(function (c, a) { window.webkit.messageHandlers.bench.postMessage(c); return true; });
 player.ruffle().load({ url: ")" + std::string("file://") + Movie() + R"(", splashScreen: false, allowScriptAccess: true,
-  autoplay: "on", unmuteOverlay: "hidden", preferredRenderer: "canvas", logLevel: "error" });
+  autoplay: "on", unmuteOverlay: "hidden", preferredRenderer: "canvas", logLevel: "error",
+  publicPath: ")" + std::string("file://") + CWebPageSite::GetPageFolder() + R"(/node_modules/@ruffle-rs/ruffle/" });
 </script></body></html>)";
 }
 
@@ -211,7 +256,7 @@ BenchRounds MeasureStart()
             ours = Seconds(page.start, page.host.at);
         };
         auto runRef = [&] {
-            BarePage page(RufflePage());
+            BarePage page(RufflePage(), RufflePageUri());
             BENCH_EXPECT(PumpUntil([&] { return page.messages > 0; }), "page start: the bare page's movie sent no FSCommand");
             ref = Seconds(page.start, page.firstMessage);
         };

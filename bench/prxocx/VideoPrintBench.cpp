@@ -3,8 +3,8 @@
 //   playbin prerolled on the same file and asked its duration; goal 1.2x;
 // - an accurate seek ("video.setPosition" then "video.GetPosition"), beside
 //   the same seek on the bare playbin; goal 1.2x;
-// - "print" of an 800 x 600 page to a PDF file, beside Cairo writing that
-//   image to a PDF file; goal 1.2x.
+// - "print" of an 800 x 600 page to a PDF file, beside Cairo drawing that
+//   page into a new image and writing it to a PDF file; goal 1.2x.
 // Ours and the reference in turns over several rounds, each side's median.
 #include <cairo-pdf.h>
 #include <gst/gst.h>
@@ -266,17 +266,28 @@ BenchRounds MeasurePrint()
         [&] {
             std::filesystem::remove(refPdf);
             const auto start = MediaClock::now();
-            // Cairo alone: the same image on a page of the same size, scaled 6x.
+            // Cairo alone, as a user would print the page with it: the page
+            // drawn into a new image (ours draws it into a new context too),
+            // that image on a PDF page of the same size, scaled 6x. Never an
+            // image Cairo has already written (it keeps what it wrote of one).
+            cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
+            cairo_t* pc = cairo_create(page);
+            cairo_set_source_surface(pc, capture.GetSurface(), 0, 0);
+            cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(pc);
+            cairo_destroy(pc);
             cairo_surface_t* surface = cairo_pdf_surface_create(refPdf.c_str(), 576, 792);
+            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Bench page");
             cairo_t* cr = cairo_create(surface);
             cairo_scale(cr, 576.0 / 800, 432.0 / 600);
-            cairo_set_source_surface(cr, capture.GetSurface(), 0, 0);
+            cairo_set_source_surface(cr, page, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_show_page(cr);
             cairo_destroy(cr);
             cairo_surface_finish(surface);
             cairo_surface_destroy(surface);
+            cairo_surface_destroy(page);
             const double t = Since(start);
             BENCH_EXPECT(std::filesystem::exists(refPdf), "print: Cairo wrote no PDF");
             return t;
