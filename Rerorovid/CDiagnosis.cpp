@@ -96,10 +96,12 @@ bool CDiagnosis::Load(CString userFolder, BYTE courseLanguage, BYTE translationL
                       CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness)
 {
     const DWORD start = GetTickCount();
+    // Traced under the parameters in force when Load is called (the harness
+    // reads the trace level from them), before they are reset.
+    RerorovidTrace::Trace(harness, "Loading user data.");
     // Not loaded from here on until this Load succeeds: the learner data held
     // so far is dropped, so that nothing of it can reach another learner's files.
     ResetLearnerData();
-    RerorovidTrace::Trace(harness, "Loading user data.");
     if (!LoadLearner(userFolder, courseLanguage, translationLanguage, level, testable, lessons, harness)) {
         // Nothing half read stays, and no folder is known to write to.
         ResetLearnerData();

@@ -18,20 +18,11 @@ constexpr int kMostLines = 500;  // an index above it drops the first line
 
 // Appends text to path, its last LF written as CR LF; skipped when the file
 // cannot be opened or written.
-void Append(const CString& path, const CString& text)
+void Append(CAppendFile& file, const CString& path, const CString& text)
 {
-    CFile file;
-    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary))
-        return;
     std::string bytes(text.c_str(), static_cast<size_t>(text.GetLength()));
     bytes.insert(bytes.size() - 1, 1, '\r');
-    try {
-        file.SeekToEnd();
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-    }
+    (void)file.Append(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 unsigned TraceLevel(CDiagnosisInt* engine)
@@ -54,6 +45,13 @@ BOOL CTraceDlg::OnInitDialog()
     return TRUE;
 }
 
+void CTraceDlg::PostNcDestroy()
+{
+    m_actFile.Close();
+    m_traceFile.Close();
+    CDialog::PostNcDestroy();
+}
+
 void CTraceDlg::SetTestInstance(CString folder, CDiagnosisInt* engine)
 {
     m_pEngine = engine;
@@ -63,8 +61,17 @@ void CTraceDlg::SetTestInstance(CString folder, CDiagnosisInt* engine)
 void CTraceDlg::SetFolder(CString folder)
 {
     if (folder == m_strFolder) return;
+    m_actFile.Close();
+    m_traceFile.Close();
     m_strFolder = folder;
     if (TraceLevel(m_pEngine) != 0) TrimTraceFile(m_strFolder + "Trace.dgn");
+}
+
+void CTraceDlg::ForgetEngine()
+{
+    m_pEngine = nullptr;
+    m_actFile.Close();
+    m_traceFile.Close();
 }
 
 bool CTraceDlg::IsActivityLine(const CString& text)
@@ -82,9 +89,9 @@ void CTraceDlg::Trace(CString text)
     if (level == 0) return;
     const bool activity = IsActivityLine(text);
     if (text[text.GetLength() - 1] != '\n') text += "\n";
-    if (activity) Append(m_strFolder + "ActTrace.dgn", text);
+    if (activity) Append(m_actFile, m_strFolder + "ActTrace.dgn", text);
     if (!activity && level < 2) return;
-    Append(m_strFolder + "Trace.dgn", text);
+    Append(m_traceFile, m_strFolder + "Trace.dgn", text);
     CListBox* list = GetControl<CListBox>(static_cast<int>(m_nListId));
     if (!list || !list->m_hWnd) return;
     const int index = list->AddString(text.c_str());

@@ -4,6 +4,7 @@
 // list of at most 501 lines.
 #pragma once
 
+#include "CAppendFile.h"
 #include "CDialog.h"
 #include "CString.h"
 
@@ -22,7 +23,7 @@ public:
     void ResetList();
     // The engine goes away: nothing reads it and lines go nowhere until the
     // next SetTestInstance.
-    void ForgetEngine() { m_pEngine = nullptr; }
+    void ForgetEngine();
 
     static bool IsActivityLine(const CString& text);
     // Above 1048576 bytes the file keeps its last 524288, saved whole: a
@@ -36,4 +37,11 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The window is gone: the files are let go.
+    void PostNcDestroy() override;
+
+private:
+    // The two files, kept open between lines while the folder stays bound.
+    CAppendFile m_actFile;
+    CAppendFile m_traceFile;
 };

@@ -152,7 +152,9 @@ bool IsFileHeldOpen(const std::string& linuxPath)
     int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fd = ::open(linuxPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    const bool held = OthersIn(fd, -1) == 1;
+    const bool held = IsHeldByOthers(fd);
     ::close(fd);
     return held;
 }
+
+bool IsHeldByOthers(int fd) { return OthersIn(fd, -1) == 1; }

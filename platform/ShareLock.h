@@ -26,3 +26,5 @@ VELMORA_EXPORT bool IsShareHeldHere(unsigned long long device, unsigned long lon
 
 // True when an open of any process holds share-mode locks on the Linux file.
 VELMORA_EXPORT bool IsFileHeldOpen(const std::string& linuxPath);
+// The same for the file of fd, which itself holds none (one system call).
+VELMORA_EXPORT bool IsHeldByOthers(int fd);

@@ -79,6 +79,10 @@ bool CReco::ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LO
 HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG kind)
 {
     const char* name = kind == 0 ? "GetWaveBuffer" : "GetF0Buffer";
+    // GetF0Buffer traces its steps.
+    const auto step = [kind](const char* text) {
+        if (kind == 1) RECO_TRACE('M', text);
+    };
     RecoHistoryEntry* entry = m_CurHistoryPos >= 0 && m_CurHistoryPos < static_cast<LONG>(m_History.size())
                                   ? m_History[static_cast<size_t>(m_CurHistoryPos)].get()
                                   : nullptr;
@@ -92,6 +96,7 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
         RECO_TRACE('M', CString("<--- ") + name + " OK");
         return S_OK;
     }
+    step("Test Recorder");
     {
         std::lock_guard<std::recursive_mutex> hold(m_RecorderLock);
         if (_theRecorder && _theRecorder->IsActive()) {
@@ -100,11 +105,13 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
             return S_FALSE;
         }
     }
+    step("Test Longueur");
     if (!LengthInBounds(length)) {
         m_Erreur = "Longueur en dehors des bornes ]0-1023]";
         RECO_TRACE('W', m_Erreur);
         return S_FALSE;
     }
+    step("Test Hauteur");
     if (!HeightInBounds(height)) {
         m_Erreur = "Hauteur en dehors des bornes ]0-255]";
         RECO_TRACE('W', m_Erreur);
@@ -112,7 +119,9 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
     }
     // The samples of the selected entry's own recording.
     const CString source = entry ? entry->_WaveFile : m_WavFileName;
+    step("Test BufferIn");
     if (!m_BufferIn || m_BufferInFile != source) {
+        step("Compute BufferIn");
         LONG count = 0;
         DWORD rate = 0;
         BYTE* samples = ComputeBufferIn(source, &count, &rate);
@@ -127,9 +136,14 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
             return S_FALSE;
         }
     }
+    step("GetBuffer");
     CString text;
     if (!ComputeDisplayBuffer(m_BufferIn, _BufferInLength, m_BufferInRate, length, height, text, kind)) return S_FALSE;
+    step("GetBuffer to histo");
+    step("Test CurHistoryPos");
     if (cached) {
+        step("Affect rh");
+        step("Affect rh->_F0Buffer");
         *cached = text;
         *cachedSize = size;
     }
@@ -167,7 +181,15 @@ HRESULT CReco::GetWaveBuffer(LONG longueur, LONG hauteur, std::u16string* wave)
 
 HRESULT CReco::GetF0Buffer(LONG longueur, LONG hauteur, std::u16string* f0)
 {
-    return Guarded("GetF0Buffer", [&]() -> HRESULT { return DisplayBuffer(longueur, hauteur, f0, 1); });
+    // Its exception traces are followed by the state dump.
+    bool thrown = true;
+    const HRESULT result = Guarded("GetF0Buffer", [&]() -> HRESULT {
+        const HRESULT r = DisplayBuffer(longueur, hauteur, f0, 1);
+        thrown = false;
+        return r;
+    });
+    if (thrown) RECO_TRACE('W', "Reco dump after error : \r\n" + BuildStateDump());
+    return result;
 }
 
 HRESULT CReco::GetWaveBufferFrom(const std::u16string& filename, LONG longueur, LONG hauteur, std::u16string* wave)

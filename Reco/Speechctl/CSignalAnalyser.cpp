@@ -14,13 +14,21 @@ constexpr int kWindow = 512;
 constexpr int kFrameStep = 200;
 constexpr int kFftSize = 256;
 
-// Heap sort of a copy; element (n - 1) / 2.
+// Element (n - 1) / 2 of the values in order (the Part sorts a copy with a
+// heap sort; the element found is the same).
 double Median(std::vector<double> v)
 {
     if (v.empty()) return 0.0;
-    std::make_heap(v.begin(), v.end());
-    std::sort_heap(v.begin(), v.end());
-    return v[(v.size() - 1) / 2];
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>((v.size() - 1) / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+
+// a x b for finite values, as std::complex gives it, without its checks for
+// infinities and NaN.
+std::complex<double> Times(const std::complex<double>& a, const std::complex<double>& b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 double Mean(const std::vector<double>& v)
@@ -48,10 +56,10 @@ void Fft(std::vector<std::complex<double>>& a)
             std::complex<double> w(1.0, 0.0);
             for (size_t k = 0; k < len / 2; ++k) {
                 const std::complex<double> u = a[i + k];
-                const std::complex<double> v = a[i + k + len / 2] * w;
+                const std::complex<double> v = Times(a[i + k + len / 2], w);
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
-                w *= step;
+                w = Times(w, step);
             }
         }
     }
@@ -107,58 +115,89 @@ void CSignalAnalyser::DesignButterworth(double fp, double gp, double fs, double 
     if (cutoff) *cutoff = sound ? std::atan(wc / 2.0) * 0.31830987 : 0.25;
 }
 
+namespace {
+
+// The sections of a Butterworth filter (a first-order one for an odd order,
+// then order / 2 second-order ones), run sample by sample: each sample goes
+// through every section in turn, so no section needs the whole signal. Each
+// section computes exactly what a pass of it over the whole signal would.
+class ButterworthCascade {
+public:
+    ButterworthCascade(int order, double cutoff, CSignalAnalyser::FilterType type)
+        : m_low(type == CSignalAnalyser::LowPass), m_odd(order % 2 == 1)
+    {
+        const double c = 2.0 * std::tan(kPi * std::fabs(cutoff));
+        m_a = (c - 2.0) / (c + 2.0);
+        m_g = m_low ? c / (c + 2.0) : 2.0 / (c + 2.0);
+        for (int k = 0; k < order / 2; ++k) {
+            const double s = std::sin((2.0 * k + 1.0) * kPi / (2.0 * order));
+            const double d = c * c + 4.0 + 4.0 * c * s;
+            Section section;
+            section.b1 = (2.0 * c * c - 8.0) / d;
+            section.b2 = (c * c + 4.0 - 4.0 * c * s) / d;
+            section.gain = m_low ? c * c / d : 4.0 / d;
+            m_sections.push_back(section);
+        }
+    }
+
+    double Step(double xi)
+    {
+        if (m_odd) {
+            const double yi = m_g * (m_low ? xi + m_xPrev : xi - m_xPrev) - m_a * m_yPrev;
+            m_xPrev = xi;
+            m_yPrev = yi;
+            xi = yi;
+        }
+        for (Section& q : m_sections) {
+            const double yi = q.gain * (m_low ? xi + 2.0 * q.x1 + q.x2 : xi - 2.0 * q.x1 + q.x2) - q.b1 * q.y1 - q.b2 * q.y2;
+            q.x2 = q.x1;
+            q.x1 = xi;
+            q.y2 = q.y1;
+            q.y1 = yi;
+            xi = yi;
+        }
+        return xi;
+    }
+
+private:
+    struct Section {
+        double b1 = 0.0, b2 = 0.0, gain = 0.0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+    bool m_low;
+    bool m_odd;
+    double m_a = 0.0, m_g = 0.0;
+    double m_xPrev = 0.0, m_yPrev = 0.0;
+    std::vector<Section> m_sections;
+};
+
+}  // namespace
+
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
 {
     if (count <= 0 || !x || !y || order <= 0) return;
-    const double c = 2.0 * std::tan(kPi * std::fabs(cutoff));
-    const bool low = type == LowPass;
-    if (order % 2 == 1) {
-        const double a = (c - 2.0) / (c + 2.0);
-        const double g = low ? c / (c + 2.0) : 2.0 / (c + 2.0);
-        double xPrev = 0.0;
-        double yPrev = 0.0;
-        for (LONG i = 0; i < count; ++i) {
-            const double xi = x[i];
-            const double yi = g * (low ? xi + xPrev : xi - xPrev) - a * yPrev;
-            y[i] = yi;
-            xPrev = xi;
-            yPrev = yi;
-        }
-    } else if (y != x) {
-        std::copy(x, x + count, y);
-    }
-    for (int k = 0; k < order / 2; ++k) {
-        const double s = std::sin((2.0 * k + 1.0) * kPi / (2.0 * order));
-        const double d = c * c + 4.0 + 4.0 * c * s;
-        const double b1 = (2.0 * c * c - 8.0) / d;
-        const double b2 = (c * c + 4.0 - 4.0 * c * s) / d;
-        const double gain = low ? c * c / d : 4.0 / d;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-        for (LONG i = 0; i < count; ++i) {
-            const double xi = y[i];
-            const double yi = gain * (low ? xi + 2.0 * x1 + x2 : xi - 2.0 * x1 + x2) - b1 * y1 - b2 * y2;
-            y[i] = yi;
-            x2 = x1;
-            x1 = xi;
-            y2 = y1;
-            y1 = yi;
-        }
-    }
+    ButterworthCascade cascade(order, cutoff, type);
+    for (LONG i = 0; i < count; ++i) y[i] = cascade.Step(x[i]);
 }
 
 void CSignalAnalyser::Filter(double passHz, double stopHz, LONG count, int* samples, int* output) const
+{
+    FilterEvery(passHz, stopHz, count, samples, output ? output : samples, 1);
+}
+
+void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, const int* samples, int* target, int step) const
 {
     if (count <= 0 || !samples || m_rate <= 0) return;
     int order = 0;
     double cutoff = 0.0;
     DesignButterworth(passHz / m_rate, 0.8, stopHz / m_rate, 0.2, &order, &cutoff);
-    std::vector<double> in(samples, samples + count);
-    std::vector<double> out(static_cast<size_t>(count));
-    ApplyButterworth(order, cutoff, passHz > stopHz ? HighPass : LowPass, count, in.data(), out.data());
-    int* target = output ? output : samples;
-    for (LONG i = 0; i < count; ++i) {
-        const double v = std::isnan(out[i]) ? 0.0 : std::clamp(out[i], -2147483647.0, 2147483647.0);
-        target[i] = static_cast<int>(v);  // towards zero
+    ButterworthCascade cascade(order, cutoff, passHz > stopHz ? HighPass : LowPass);
+    for (LONG i = 0, kept = 0, skip = 0; i < count; ++i) {
+        const double out = cascade.Step(static_cast<double>(samples[i]));
+        if (skip-- > 0) continue;
+        skip = step - 1;
+        const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
+        target[kept++] = static_cast<int>(v);  // towards zero
     }
 }
 
@@ -168,7 +207,6 @@ void CSignalAnalyser::NormalizePeak(int percent)
     for (int s : m_filtered) peak = std::max<long long>(peak, std::llabs(s));
     if (peak == 0) {
         m_silent = true;
-        m_work = m_filtered;
         return;
     }
     m_silent = false;
@@ -176,7 +214,6 @@ void CSignalAnalyser::NormalizePeak(int percent)
     const long long newPeak = std::min(target, 10 * peak);
     for (int& s : m_filtered) s = static_cast<int>(newPeak * s / peak);
     Filter(80, 40, m_count, m_filtered.data(), nullptr);
-    m_work = m_filtered;
 }
 
 void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
@@ -196,9 +233,10 @@ void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
 
 int CSignalAnalyser::DetectVoicing()
 {
-    m_lowPassed.assign(static_cast<size_t>(m_count), 0);
+    // The pitch analysis reads every d-th low-passed sample: only those are kept.
+    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
     if (m_silent) return 0;
-    Filter(800, 960, m_count, m_filtered.data(), m_lowPassed.data());
+    FilterEvery(800, 960, m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
     const LONG n = m_count;
     int analysed = 0;
     for (int j = 0; j < m_frames; ++j) {
@@ -209,9 +247,9 @@ int CSignalAnalyser::DetectVoicing()
         double energy = 0.0;
         int changes = 0;
         for (LONG k = from; k < to; ++k) {
-            const double x = m_work[k];
+            const double x = m_filtered[k];
             energy += x * x;
-            if (k + 1 < to && static_cast<long long>(m_work[k]) * m_work[k + 1] < 0) ++changes;
+            if (k + 1 < to && static_cast<long long>(m_filtered[k]) * m_filtered[k + 1] < 0) ++changes;
         }
         m_voiced[j] = (energy / kWindow >= 300000.0 && changes <= 120) ? 1 : 0;
         ++analysed;
@@ -265,9 +303,7 @@ bool CSignalAnalyser::AnalysePitch()
     const int count = m_frames;
     m_pitch.assign(static_cast<size_t>(count) + 1, 0);
     if (count <= 0 || m_lowPassed.empty()) return false;
-    std::vector<int> dec;
-    dec.reserve(static_cast<size_t>(m_count / m_decimation) + 1);
-    for (LONG i = 0; i < m_count; i += m_decimation) dec.push_back(m_lowPassed[i]);
+    std::vector<int> dec(m_lowPassed);
     RemoveMean(dec);
     const int w = m_pitchWindow;
     std::vector<double> hamming(static_cast<size_t>(std::max(w, 1)));
@@ -475,8 +511,8 @@ bool CSignalAnalyser::GetF0(BYTE* points, int length, int height)
 bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
 {
     if (!points || length <= 0 || m_count <= 0) return false;
-    std::vector<int> env(m_filtered.size());
-    for (size_t i = 0; i < env.size(); ++i) env[i] = std::abs(m_filtered[i]);
+    // The envelope: the absolute values of the filtered samples.
+    const auto env = [this](LONG k) { return std::abs(m_filtered[static_cast<size_t>(k)]); };
     const LONG n = m_count;
     std::vector<double> p(static_cast<size_t>(length), 0.0);
     if (n < length) {
@@ -484,14 +520,31 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
             const double x = static_cast<double>(i) * n / length;
             const LONG j = static_cast<LONG>(x);
             const LONG k = std::min<LONG>(j + 1, n - 1);
-            p[i] = env[j] + (env[k] - env[j]) * (x - j);
+            p[i] = env(j) + (env(k) - env(j)) * (x - j);
         }
     } else {
+        // MovingAverage of half-width a over the envelope, computed only as
+        // far as the points read it, with its own terms in its own order.
         const double s = static_cast<double>(n) / length;
-        MovingAverage(env.data(), n, static_cast<LONG>(s / 2));
+        const LONG a = static_cast<LONG>(s / 2);
+        const LONG width = 2 * a;
+        const bool averaged = a > 0 && n >= width;
+        LONG at = -1;
+        int value = 0;  // the average at index at
         for (int i = 0; i < length; ++i) {
             const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
-            p[i] = std::fabs(static_cast<double>(env[j]));
+            int v = env(j);
+            if (averaged && j >= a && (j == a || j <= n - a - 2)) {
+                if (at < 0) {
+                    long long sum = 0;
+                    for (LONG k = 0; k < width; ++k) sum += env(k) / width;
+                    value = static_cast<int>(sum);
+                    at = a;
+                }
+                for (; at < j; ++at) value = value + env(at + a) / width - env(at - a) / width;
+                v = value;
+            }
+            p[i] = std::fabs(static_cast<double>(v));
         }
     }
     double top = 0.0;

@@ -51,6 +51,8 @@ private:
     void NormalizePeak(int percent);
     int DetectVoicing();
     bool AnalysePitch();
+    // Filter, keeping every step-th output (the first one included) in target.
+    void FilterEvery(double passHz, double stopHz, LONG count, const int* samples, int* target, int step) const;
 
     int m_rate = 0;
     LONG m_count = 0;
@@ -58,9 +60,8 @@ private:
     int m_pitchWindow = 0;
     int m_frames = 0;
     bool m_silent = true;
-    std::vector<int> m_filtered;
-    std::vector<int> m_work;
-    std::vector<int> m_lowPassed;
+    std::vector<int> m_filtered;   // also the working copy: never changed once filtered
+    std::vector<int> m_lowPassed;  // every d-th low-passed sample
     std::vector<int> m_voiced;
     std::vector<int> m_pitch;
     int m_firstVoiced = -1;

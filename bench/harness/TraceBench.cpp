@@ -1,11 +1,13 @@
 // A trace line at TraceLevel 2: the harness's Trace (caption, both trace
 // files, the list) beside stdio opening, appending to and closing both files
-// per line, as a plain logger would. Same lines, same folder kind. Before
-// timing, both ways write the same bytes.
+// per line, as a plain logger would. Same lines, same disk folder (/var/tmp,
+// not a memory file system), rounds of each taken in turns. Before timing,
+// both ways write the same bytes.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLines = 200;
+constexpr int kLines = 1000;  // per round
+constexpr int kRounds = 9;
 
 std::string Line(int i) { return "Activity done:\tDialogue " + std::to_string(i) + "\tin " + std::to_string(i % 97) + "ms"; }
 
@@ -28,7 +31,10 @@ struct Folders {
     CDiagnosisInt* engine;
     Folders() : engine(CDiagnosisInt::NewDiagnosis())
     {
-        const fs::path base = fs::temp_directory_path() / ("velmora-bench-trace-" + std::to_string(std::random_device()()));
+        std::string pattern = "/var/tmp/velmora-bench-trace-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
+        BENCH_EXPECT(made != nullptr, "a folder in /var/tmp");
+        const fs::path base = made ? made : fs::temp_directory_path().string();
         ours = base / "ours";
         ref = base / "ref";
         fs::create_directories(ours / "Diag");
@@ -74,31 +80,34 @@ std::string Read(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void Ours(benchmark::State& state)
+double Seconds(void (*work)(const Folders&))
 {
     const Folders& f = TheFolders();
-    static bool checked = false;
-    if (!checked) {
-        checked = true;
-        for (int i = 0; i < 3; ++i) {
-            CProbebenchInt::Trace(Line(i).c_str());
-            RefLine(f, Line(i));
-        }
-        for (const char* name : {"Trace.dgn", "ActTrace.dgn"})
-            BENCH_EXPECT(Read(f.ours / "Diag" / name) == Read(f.ref / "Diag" / name), std::string("same ") + name);
-    }
-    for (auto _ : state)
-        for (int i = 0; i < kLines; ++i) CProbebenchInt::Trace(Line(i).c_str());
+    return BenchSeconds([&] { work(f); });
 }
 
-void Ref(benchmark::State& state)
+void OursLines(const Folders&)
+{
+    for (int i = 0; i < kLines; ++i) CProbebenchInt::Trace(Line(i).c_str());
+}
+
+void RefLines(const Folders& f)
+{
+    for (int i = 0; i < kLines; ++i) RefLine(f, Line(i));
+}
+
+BenchRounds Measure()
 {
     const Folders& f = TheFolders();
-    for (auto _ : state)
-        for (int i = 0; i < kLines; ++i) RefLine(f, Line(i));
+    for (int i = 0; i < 3; ++i) {
+        CProbebenchInt::Trace(Line(i).c_str());
+        RefLine(f, Line(i));
+    }
+    for (const char* name : {"Trace.dgn", "ActTrace.dgn"})
+        BENCH_EXPECT(Read(f.ours / "Diag" / name) == Read(f.ref / "Diag" / name), std::string("same ") + name);
+    return TimeRounds([] { return Seconds(OursLines); }, [] { return Seconds(RefLines); }, kRounds);
 }
+
+const bool registered = (RegisterRounds("TraceLevel2_1000_lines", 1.2, Measure), true);
 
 }  // namespace
-
-BENCHMARK(Ours)->Name("ours/TraceLevel2")->Unit(benchmark::kMillisecond);
-BENCHMARK(Ref)->Name("ref/TraceLevel2")->Unit(benchmark::kMillisecond);

@@ -32,6 +32,8 @@ TEST(ProbebenchRoad, TracesTheSampleLearnersRoad)
         [&](CDiagnosisInt* engine, CLessonsData* lessons, const CString& learner) {
             // The learner's own parameters: read by Load.
             traced.Put("learner/Diag/Paramtrs.dgn", "[Keys]\r\nTraceLevel=2\r\nLastWorkListActive=1\r\n");
+            // The engine at TraceLevel 2 before Load, as the harness's tester sets it.
+            engine->GetDiagParameters()->SetVal(CDiagnosisParms::TraceLevel, 2, false);
             CProbebenchInt::SetLessonsData(lessons);
             CProbebenchInt::NewTestInstance(engine, learner);
         },
@@ -46,10 +48,9 @@ TEST(ProbebenchRoad, TracesTheSampleLearnersRoad)
     EXPECT_FALSE(withHarness.second.empty());
     const std::string trace = traced.Get("learner/Diag/Trace.dgn");
     const std::string act = traced.Get("learner/Diag/ActTrace.dgn");
-    // "Loading user data." comes after Load put the default parameters
-    // (TraceLevel 1) in place, before it reads the learner's: it reaches the
-    // caption only.
-    EXPECT_EQ(trace.rfind("Ready (Loading duration : ", 0), 0u) << trace.substr(0, 300);
+    // "Loading user data." is traced under the engine's parameters before
+    // Load resets them.
+    EXPECT_EQ(trace.rfind("Loading user data.\r\nReady (Loading duration : ", 0), 0u) << trace.substr(0, 300);
     EXPECT_NE(act.find("Activity done:"), std::string::npos) << act;
     EXPECT_NE(trace.find(act.substr(0, act.find('\n') + 1)), std::string::npos);
     CWnd* view = TopWindow(800);

@@ -7,6 +7,7 @@
 #include "CButton.h"
 #include "CDiagnosisInt.h"
 #include "CDiagnosisParms.h"
+#include "CFile.h"
 #include "CGloV6Impl.h"
 #include "CLessonsData.h"
 #include "CListBox.h"
@@ -15,6 +16,7 @@
 #include "CProbebenchInt.h"
 #include "CTime.h"
 #include "FileFaults.h"
+#include "FileSystem.h"
 #include "TestFolder.h"
 
 namespace {
@@ -233,6 +235,35 @@ TEST_F(Probebench, TraceFormatLong)
     CProbebenchInt::TraceFormat("%s", text.c_str());
     EXPECT_EQ(folder.Get("Diag/Trace.dgn"), text + "\r\n");
     EXPECT_EQ(ListLines(), std::vector<std::string>{text + "\n"});
+}
+
+// The trace files stay open between lines, holding nothing against others:
+// a file deleted or replaced between two lines gets the next line anew; a
+// line is skipped (the list still takes it) while another open holds the file.
+TEST_F(Probebench, TraceFilesBetweenLines)
+{
+    folder.MakeFolder("Diag");
+    engine.Set(CDiagnosisParms::TraceLevel, 2);
+    CProbebenchInt::NewTestInstance(engine.handle, folder.WinFolder());
+    CProbebenchInt::ResetTraceList();
+    CProbebenchInt::Trace("one");
+    ASSERT_TRUE(DeleteFile(folder.Win("Diag\\Trace.dgn").c_str()));
+    CProbebenchInt::Trace("two");
+    EXPECT_EQ(folder.Get("Diag/Trace.dgn"), "two\r\n");
+    folder.Put("Diag/other", "kept\r\n");
+    ASSERT_TRUE(MoveFile(folder.Win("Diag\\Trace.dgn").c_str(), folder.Win("Diag\\old").c_str()));
+    ASSERT_TRUE(MoveFile(folder.Win("Diag\\other").c_str(), folder.Win("Diag\\Trace.dgn").c_str()));
+    CProbebenchInt::Trace("three");
+    EXPECT_EQ(folder.Get("Diag/Trace.dgn"), "kept\r\nthree\r\n");
+    {
+        CFile other;
+        ASSERT_TRUE(other.Open(folder.Win("Diag\\Trace.dgn").c_str(), CFile::modeRead | CFile::shareDenyNone));
+        CProbebenchInt::Trace("four");
+    }
+    CProbebenchInt::Trace("five");
+    EXPECT_EQ(folder.Get("Diag/Trace.dgn"), "kept\r\nthree\r\nfive\r\n");
+    EXPECT_EQ(folder.Get("Diag/old"), "two\r\n");
+    EXPECT_EQ(ListLines().size(), 5u);
 }
 
 // Binding trims Trace.dgn above 1048576 bytes to its last 524288, once per

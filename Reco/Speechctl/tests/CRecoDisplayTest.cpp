@@ -2,6 +2,7 @@
 // and the texts cached in the history entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -134,5 +135,82 @@ TEST(RecoDisplay, HistoryCaches)
                             : reco.GetF0BufferFrom(ToBstr(older.c_str()), 40, 100, &fromFile),
                   S_OK);
         EXPECT_EQ(fromEntry, fromFile);
+    }
+}
+
+// GetF0Buffer traces its steps as messages; GetWaveBuffer does not.
+TEST(RecoDisplay, F0BufferTracesItsSteps)
+{
+    RecoSandbox sandbox;
+    RecordingSink sink;
+    CReco reco;
+    DWORD cookie = 0;
+    ASSERT_EQ(reco.Advise(&sink, &cookie), S_OK);
+    reco.m_bTrace = true;
+    const std::string path = PutVowel(sandbox, "s.wav", 11025, 150);
+    reco.AddHistoryEntry(path.c_str());
+    reco.m_WavFileName = path.c_str();
+    const std::vector<std::string> steps = {"Test Recorder", "Test Longueur", "Test Hauteur", "Test BufferIn",
+                                            "Compute BufferIn", "GetBuffer", "GetBuffer to histo",
+                                            "Test CurHistoryPos", "Affect rh", "Affect rh->_F0Buffer"};
+    const auto traced = [&] {
+        std::vector<std::string> got;
+        for (const std::string& a : sink.Attentions()) {
+            const TraceRecord r = ParseRecord(a);
+            if (r.kind == "M" && std::find(steps.begin(), steps.end(), r.text) != steps.end()) got.push_back(r.text);
+        }
+        sink.Clear();
+        return got;
+    };
+    std::u16string text;
+    ASSERT_EQ(reco.GetWaveBuffer(20, 50, &text), S_OK);
+    EXPECT_EQ(traced(), std::vector<std::string>{});
+    ASSERT_EQ(reco.GetF0Buffer(20, 50, &text), S_OK);
+    // The samples are kept from the waveform: no "Compute BufferIn".
+    std::vector<std::string> expected = steps;
+    expected.erase(expected.begin() + 4);
+    EXPECT_EQ(traced(), expected);
+    // Cached: the text as it stands, no step.
+    ASSERT_EQ(reco.GetF0Buffer(20, 50, &text), S_OK);
+    EXPECT_EQ(traced(), std::vector<std::string>{});
+    (void)reco.Unadvise(cookie);
+}
+
+// A ten-minute recording and one whose data chunk claims more than the file
+// holds give a text or a clean refusal (sanitizers clean). Ten minutes at
+// 11025 Hz: 6.6 million samples, analysed once (the pitch curve, which runs
+// the whole analysis; ~8 s under the sanitizers).
+TEST(RecoDisplay, LongAndCutRecordings)
+{
+    RecoSandbox sandbox;
+    CReco reco;
+    const int rate = 11025;
+    std::vector<short> s(static_cast<size_t>(rate) * 600);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        s[i] = std::fmod(t, 2.0) < 1.2 ? static_cast<short>(9000 * std::sin(2 * M_PI * 140 * t)) : 0;
+    }
+    const std::string longPath = sandbox.Folder().Win("long.wav").str();
+    ASSERT_TRUE(WriteWaveFile(longPath.c_str(), MonoPcm16(rate), s.data(), DWORD(s.size())));
+    // The same voice, 2 s, its data size raised past the end of the file.
+    const std::string cutPath = sandbox.Folder().Win("cut.wav").str();
+    ASSERT_TRUE(WriteWaveFile(cutPath.c_str(), MonoPcm16(rate), s.data(), DWORD(rate * 2)));
+    std::string bytes = sandbox.Folder().Get("cut.wav");
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const unsigned claimed = 100u << 20;
+    for (int i = 0; i < 4; ++i) bytes[data + 4 + i] = static_cast<char>(claimed >> (8 * i));
+    sandbox.Folder().Put("cut.wav", bytes);
+    for (const std::string& path : {longPath, cutPath}) {
+        SCOPED_TRACE(path);
+        for (int kind = path == longPath ? 1 : 0; kind < 2; ++kind) {
+            std::u16string text;
+            const HRESULT r = kind == 0 ? reco.GetWaveBufferFrom(ToBstr(path.c_str()), 1000, 255, &text)
+                                        : reco.GetF0BufferFrom(ToBstr(path.c_str()), 1000, 255, &text);
+            if (path == longPath) {
+                EXPECT_EQ(r, S_OK);
+            }
+            EXPECT_EQ(text.size(), r == S_OK ? 3000u : 0u);
+        }
     }
 }
