@@ -120,8 +120,10 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
     if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
     const ULONGLONG limit = GetItemSizeLimit();
     try {
-        std::vector<char> input(BufferSize(blockSize, in.GetLength()));
-        std::vector<char> out(std::max<DWORD>(BufferSize(blockSize, in.GetLength()), kOutBlock));
+        // Reads and writes go in blocks of at least kOutBlock bytes, whatever
+        // the buffer asked for: the work is bzip2's, not the calls'.
+        std::vector<char> input(std::max<DWORD>(BufferSize(blockSize, in.GetLength()), kOutBlock));
+        std::vector<char> out(std::max<DWORD>(BufferSize(blockSize, in.GetLength()), 4 * kOutBlock));
         // The working copy is named only once it is whole; it needs no flush
         // to disk, being made again from the item whenever it is wanted.
         AtomicFile save;

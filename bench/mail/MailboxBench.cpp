@@ -141,6 +141,7 @@ BenchRounds DecompressRounds()
 std::string MakeMailbox(DWORD n)
 {
     const std::string name = "box" + std::to_string(n);
+    if (fs::exists(Folder().path / name)) return name;  // made by an earlier benchmark
     CMailBox box;
     if (!box.LoadIndex(Win(name), false, 10, 10)) BenchMismatch("cannot make " + name);
     CMailItemList& list = box.GetItemList();
