@@ -243,8 +243,8 @@ void FillFunctionWords()
 
 bool AllocateWorkAreas()
 {
-    g_aWordLexRef = static_cast<LONG*>(GramitHeapAlloc(kGramitSentenceWords * sizeof(LONG)));
-    if (!g_aWordLexRef) return false;
+    g_pWordValues = static_cast<LONG*>(GramitHeapAlloc(300 * sizeof(LONG)));
+    if (!g_pWordValues) return false;
     for (int i = 0; i < 8; ++i) {
         g_apHeapBuffers[i] = static_cast<char*>(GramitHeapAlloc(i < 3 ? 500 : 150));
         if (!g_apHeapBuffers[i]) return false;
@@ -274,8 +274,8 @@ void ReleaseLexicon()
     FreeBlock(g_hTenseWork, work);
     g_pPrefixList = nullptr;
     FreeHeap(g_pSpellList);
-    GramitHeapFree(g_aWordLexRef);
-    g_aWordLexRef = nullptr;
+    GramitHeapFree(g_pWordValues);
+    g_pWordValues = nullptr;
     for (char*& p : g_apHeapBuffers) {
         GramitHeapFree(p);
         p = nullptr;

@@ -67,6 +67,7 @@ int g_nFunctionWordCount;
 BYTE* g_pSpellList;
 WORD g_nSpellListLen;
 WORD g_nSpellList2Len;
+LONG* g_pWordValues;
 char* g_apHeapBuffers[8];
 
 DWORD g_nRuleMessagesOffset = kGramitNoRuleMessages;
@@ -101,6 +102,7 @@ GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
 WORD g_aTokenRecord[kGramitSentenceWords];
 short g_nLastToken = -1;
+LONG g_aWordLexRef[kGramitSentenceWords];
 
 char g_szCorrection[kGramitCorrectionSize];
 WORD g_bExactMatchOnly;

@@ -144,8 +144,8 @@ extern int g_nFunctionWordCount;
 extern BYTE* g_pSpellList;
 extern WORD g_nSpellListLen;
 extern WORD g_nSpellList2Len;
-// The morphology's and rules' buffers (the per-word table, made beside
-// them, is GramitTokenizer.h's g_aWordLexRef).
+// The per-word table (300 values) and the morphology's and rules' buffers.
+extern LONG* g_pWordValues;
 extern char* g_apHeapBuffers[8];
 
 // --- Rule messages and LEX.020 ------------------------------------------------
@@ -217,6 +217,9 @@ extern BYTE g_bDictionarySelector;
 inline constexpr int kGramitSentenceWords = 300;
 extern WORD g_aTokenRecord[kGramitSentenceWords];
 extern short g_nLastToken;
+// Per word: its lexicon reference (16000000 none, 10000000 a token the
+// tokenizer classifies, 64000-65535 provisional, from 0x10000 derived).
+extern LONG g_aWordLexRef[kGramitSentenceWords];
 
 // --- Word services ------------------------------------------------------------
 // The correction text the rules and GramitSuggest write: "[" alternatives

@@ -5,7 +5,6 @@
 #include "GramitSteps.h"
 #include "GramitTokenizerSteps.h"
 
-LONG* g_aWordLexRef;
 short g_nWordIndex = -1;
 BYTE g_bTextStarted;
 BYTE g_bEndedAtLineEnd;

@@ -77,11 +77,10 @@ GramitAnalysisEntry GramitAnalysisAt(WORD offset);
 
 // --- Per-word values --------------------------------------------------------------
 inline constexpr LONG kGramitNoLexRef = 10000000;
-// The lexicon reference of each word of the sentence (300 values, made when
-// the lexicon opens): 10000000 none, a GramitAnalyseWord result, a MINI.DIC
-// record number + 64000, or for 'T' entries the last look-up when it lies in
+// The lexicon reference of each word (GramitState.h's g_aWordLexRef): here
+// 10000000 none, a GramitAnalyseWord result, a MINI.DIC record number +
+// 64000, or for 'T' entries the last look-up when it lies in
 // 0x40000..0x50000. Indexed by the word number.
-extern LONG* g_aWordLexRef;
 // The number of the last word analysed; -1 before the first.
 extern short g_nWordIndex;
 

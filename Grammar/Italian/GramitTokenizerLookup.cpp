@@ -186,7 +186,7 @@ WORD GramitLookUpWords()
         }
 
         // 2: a word.
-        if (g_nWordIndex + 1 >= static_cast<short>(kGramitSentenceWords) || !g_aWordLexRef) {
+        if (g_nWordIndex + 1 >= static_cast<short>(kGramitSentenceWords)) {
             g_nTokenizerOutcome = 1;
             return 0;
         }
