@@ -1,5 +1,7 @@
 #include "CMoviePrinter.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -65,6 +67,10 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
         m_nLastError = PRINT_NO_CAPTURE;
         return false;
     }
+    // A source that is an image of its own (the page drawn into a context,
+    // as every page site gives): its pixels go straight into the capture,
+    // without a bitmap copy in between (fresh memory is what costs here).
+    if (PackImage(source, width, height)) return true;
     HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
     CMemoryDC memory;
     if (!bitmap || !memory.CreateCompatibleDC(source)) {
@@ -89,12 +95,7 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     }
     if (ok) {
         const DibView from = BitmapView(*bitmap);
-        m_capture.assign(static_cast<size_t>(row * height), 0);
-        for (int y = 0; y < height; ++y) {
-            const BYTE* source = from.Row(y);
-            BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
-            for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, source + x * 4, 3);
-        }
+        Pack([&from](int y) -> const BYTE* { return from.Row(y); }, width, height);
     }
     memory.SelectBitmap(previous);
     if (!DeleteObject(bitmap) && ok) {
@@ -105,9 +106,44 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
         m_capture.clear();
         return false;
     }
-    m_bmi = BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, static_cast<DWORD>(row * height), 0, 0, 0, 0};
+    Describe(width, height);
+    return true;
+}
+
+void CMoviePrinter::Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height)
+{
+    const long long row = RowSize(width);
+    m_capture.assign(static_cast<size_t>(row * height), 0);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* source = rowOf(y);
+        BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
+        for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, source + x * 4, 3);
+    }
+}
+
+void CMoviePrinter::Describe(int width, int height)
+{
+    m_bmi = BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, static_cast<DWORD>(RowSize(width) * height), 0, 0, 0, 0};
     m_nWidth = width;
     m_nHeight = height;
+}
+
+bool CMoviePrinter::PackImage(CDC* source, int width, int height)
+{
+    auto* image = dynamic_cast<CCairoDC*>(source);
+    if (!image) return false;
+    const POINT origin = image->GetViewportOrg();
+    cairo_surface_t* surface = image->GetSurface();
+    if (origin.x != 0 || origin.y != 0 || !surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    const BYTE* data = cairo_image_surface_get_data(surface);
+    if ((format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) || !data ||
+        cairo_image_surface_get_width(surface) < width || cairo_image_surface_get_height(surface) < height)
+        return false;
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    Pack([data, stride](int y) { return data + y * stride; }, width, height);
+    Describe(width, height);
     return true;
 }
 

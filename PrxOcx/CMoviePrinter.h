@@ -3,6 +3,7 @@
 // printer the user chooses in the notifier's print setup (a PDF file).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
 private:
     bool Acquire();
     bool Capture(CDC* source, int width, int height);
+    // The capture from a source image's own pixels; false when the source
+    // is no image of its own.
+    bool PackImage(CDC* source, int width, int height);
+    // The 24-bit bottom-up capture from the 32-bit rows rowOf(0 .. height - 1).
+    void Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height);
+    void Describe(int width, int height);
 
     bool m_bReady = false;
     int m_nLastError = 0;

@@ -95,8 +95,8 @@ struct CCairoDC::Impl {
     PangoLayout* layout = nullptr;
     std::vector<std::unique_ptr<RealizedFont>> fonts;  // the font in use at the back
     LONG ascent = 0;
-    // Images drawn on a vector page, kept until the page is out so that the
-    // surface need not take a copy of each.
+    // Images drawn on a vector page, kept until the surface is gone: it holds
+    // on to what it drew, and copies an image released before.
     std::vector<cairo_surface_t*> pageImages;
 
     ~Impl()
@@ -420,7 +420,6 @@ bool CCairoDC::EndPage()
     if (!d.file || !d.pageOpen) return false;
     d.pageOpen = false;
     cairo_show_page(d.cr);
-    d.ReleasePageImages();
     return !d.writeFailed && IsValid();
 }
 
