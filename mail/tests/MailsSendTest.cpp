@@ -130,6 +130,8 @@ TEST_F(MailsSendTest, RefusedMailGoesToTheOutbox)
     EXPECT_EQ(MailsGetLastErrorCode(), 7);
     EXPECT_EQ(Recorded(server), 0);
     EXPECT_EQ(Names(m_box.Folder(), "outbox"), std::set<std::string>{"~AT0.mes"});
+    for (const std::string& name : Names(m_box.Folder(), "temp"))
+        EXPECT_EQ(name.find(".eml"), std::string::npos) << name;  // no MIME file left
     std::string log;
     for (const auto& e : std::filesystem::directory_iterator(Dir("logs"))) log += m_box.Folder().Get("logs/" + e.path().filename().string());
     EXPECT_NE(log.find(" 100013 "), std::string::npos) << log;

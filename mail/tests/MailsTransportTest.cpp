@@ -111,6 +111,33 @@ TEST_F(MailsTransportTest, MapiWithoutItsLayer)
     EXPECT_EQ(notifier.TakeShown().size(), 1u);
 }
 
+// Only a mail the mail program took counts as sent: a user abort is no send
+// and tells nothing; any other failure tells the user.
+TEST_F(MailsTransportTest, MapiResults)
+{
+    struct Case {
+        const char* result;
+        bool sent;
+        size_t messages;
+    };
+    const Case cases[] = {{"0", true, 0}, {"1", false, 0}, {"2", false, 1}, {"3", false, 1}};
+    m_box.Folder().MakeFolder("layer");
+    std::filesystem::copy_file(MAPI_RESULT_LAYER, Dir("layer/MAPI32.so"));
+    MailEnv layers("VELMORA_PLUGIN_DIR", Dir("layer"));
+    RecordingNotifier notifier;
+    TransportSession session;
+    ASSERT_TRUE(MailsUseMAPI());
+    CMailData mail;
+    Fill(mail);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        MailEnv result("VELMORA_TEST_MAPI_RESULT", c.result);
+        EXPECT_EQ(MailsSendMailFromMailData(&mail), c.sent);
+        EXPECT_EQ(MailsGetLastErrorCode(), c.sent ? 0 : 9);
+        EXPECT_EQ(notifier.TakeShown().size(), c.messages);
+    }
+}
+
 // Notes: a memo in the mail file and one in "mail.box", with its items and
 // its attached files beside it.
 TEST_F(MailsTransportTest, NotesMemoInTheStore)
