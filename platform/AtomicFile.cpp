@@ -250,9 +250,15 @@ DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable)
 {
     Discard();
     m_byPath = true;
-    m_target = FollowLinks(target);
+    // One look at a target that is no link (or not there); a link is followed.
     struct stat st;
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        m_target = FollowLinks(target);
+        exists = ::stat(m_target.c_str(), &st) == 0;
+    } else {
+        m_target = target;
+    }
     if (!exists && (errno != ENOENT || !create)) {
         const DWORD code = Win32ErrorFromErrno(errno, ErrorPath(false));
         Discard();

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
 #include <random>
 #include <unordered_map>
@@ -32,17 +35,21 @@ int LockRegion(int fd, short type, Region r, off_t slot)
     return (errno == EAGAIN || errno == EACCES) ? 1 : -1;
 }
 
-// 1 when another open holds a lock in region r (or in all four when r < 0).
-int OthersIn(int fd, int r)
+// 1 when another open holds a lock in regions first to last (the gaps
+// between regions hold none), -1 when it cannot be told.
+int OthersInRegions(int fd, int first, int last)
 {
     struct flock f {};
     f.l_type = F_WRLCK;
     f.l_whence = SEEK_SET;
-    f.l_start = kShareBase + (r < 0 ? 0 : r * kRegionStride);
-    f.l_len = r < 0 ? 4 * kRegionStride : kSlots;
+    f.l_start = kShareBase + first * kRegionStride;
+    f.l_len = (last - first) * kRegionStride + kSlots;
     if (::fcntl(fd, F_OFD_GETLK, &f) != 0) return -1;
     return f.l_type == F_UNLCK ? 0 : 1;
 }
+
+// 1 when another open holds a lock in region r (or in all four when r < 0).
+int OthersIn(int fd, int r) { return r < 0 ? OthersInRegions(fd, 0, 3) : OthersInRegions(fd, r, r); }
 
 void UnlockAll(int fd)
 {
@@ -54,12 +61,24 @@ void UnlockAll(int fd)
     ::fcntl(fd, F_OFD_SETLK, &f);
 }
 
+// Counts the forks of this process, in the child: a thread's generator is
+// seeded again after one, so a child leaves its parent's sequence.
+std::atomic<unsigned> g_forks{0};
+const bool g_forkHandler = [] {
+    return ::pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); }) == 0;
+}();
+
 off_t RandomSlot()
 {
     thread_local std::mt19937_64 gen{std::random_device{}()};
-    // The process id keeps a forked child off its parent's sequence.
-    const unsigned long long pid = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull;
-    return static_cast<off_t>((gen() ^ pid) % static_cast<unsigned long long>(kSlots));
+    thread_local unsigned seededAt = g_forks.load(std::memory_order_relaxed);
+    const unsigned forks = g_forks.load(std::memory_order_relaxed);
+    if (forks != seededAt || !g_forkHandler) {
+        // The process id keeps a forked child off its parent's sequence.
+        gen.seed(std::random_device{}() ^ static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull);
+        seededAt = forks;
+    }
+    return static_cast<off_t>(gen() % static_cast<unsigned long long>(kSlots));
 }
 
 // The files this process holds share-mode locks on, by device and inode, with
@@ -136,9 +155,17 @@ DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyR
     }
     if (!locked) return ERROR_SHARING_VIOLATION;
 
-    // Two opens racing here may both see the other and both fail; never both succeed.
-    const bool conflict = (reads && OthersIn(fd, kDeniesRead) == 1) || (writes && OthersIn(fd, kDeniesWrite) == 1) ||
-                          (denyRead && OthersIn(fd, kReads) == 1) || (denyWrite && OthersIn(fd, kWrites) == 1);
+    // Two opens racing here may both see the other and both fail; never both
+    // succeed. The regions to look at, neighbours looked at in one call.
+    const bool look[4] = {denyRead, denyWrite, reads, writes};  // kReads .. kDeniesWrite
+    bool conflict = false;
+    for (int r = 0; r < 4 && !conflict; ++r) {
+        if (!look[r]) continue;
+        int last = r;
+        while (last + 1 < 4 && look[last + 1]) ++last;
+        conflict = OthersInRegions(fd, r, last) == 1;
+        r = last;
+    }
     if (!conflict) {
         NoteHeld(fd);
         return ERROR_SUCCESS;
