@@ -90,7 +90,8 @@ bool WriteSave(CSaveFile& save, const CString& path, Write write)
 {
     try {
         CFileException error;
-        if (!save.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary,
+        // Readable, so that a commit can tell new bytes from the old ones.
+        if (!save.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary,
                        &error))
             throw error;
         CArchive ar(&save, CArchive::store, kSaveBufferSize);
@@ -108,11 +109,12 @@ bool WriteSave(CSaveFile& save, const CString& path, Write write)
     return true;
 }
 
-// Puts a save that WriteSave wrote in place; false (last error set) on failure.
+// Puts a save that WriteSave wrote in place, unless its bytes are those the
+// file holds (then left as it is); false (last error set) on failure.
 inline bool CommitSave(CSaveFile& save)
 {
     try {
-        save.Commit();
+        save.CommitChanged();
     } catch (const CFileException& e) {
         SetLastError(ErrorOf(e));
         return false;

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "FileFaults.h"
@@ -396,6 +399,51 @@ DWORD AtomicFile::Publish(bool failIfExists)
     if (::renameat(m_folderFd, temp, m_folderFd, name) != 0) return Win32ErrorFromErrno(errno, ErrorPath(false));
     m_tempLinked = false;
     return ERROR_SUCCESS;
+}
+
+namespace {
+
+// Reads size bytes at offset at; false on an error or a short file.
+bool ReadAt(int fd, char* buffer, size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, buffer, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buffer += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+DWORD AtomicFile::KeepTarget()
+{
+    if (m_fd < 0) return ERROR_INVALID_HANDLE;
+    const DWORD result = FileFaults::AllowCommit() ? ERROR_SUCCESS : ERROR_DISK_FULL;
+    Discard();
+    return result;
+}
+
+bool AtomicFile::SameAsTarget() const
+{
+    if (m_fd < 0 || m_targetFd < 0) return false;
+    struct stat mine, theirs;
+    if (::fstat(m_fd, &mine) != 0 || ::fstat(m_targetFd, &theirs) != 0 || mine.st_size != theirs.st_size)
+        return false;
+    constexpr size_t kBlock = 64 * 1024;
+    const size_t size = static_cast<size_t>(mine.st_size);
+    const std::unique_ptr<char[]> a(new char[std::min(size, kBlock) + 1]), b(new char[std::min(size, kBlock) + 1]);
+    for (size_t at = 0; at < size;) {
+        const size_t n = std::min(kBlock, size - at);
+        if (!ReadAt(m_fd, a.get(), n, static_cast<off_t>(at)) || !ReadAt(m_targetFd, b.get(), n, static_cast<off_t>(at)) ||
+            std::memcmp(a.get(), b.get(), n) != 0)
+            return false;
+        at += n;
+    }
+    return true;
 }
 
 DWORD AtomicFile::Commit(bool failIfExists, Flush flush)

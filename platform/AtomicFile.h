@@ -65,6 +65,15 @@ public:
     DWORD Commit(bool failIfExists = false, Flush flush = Flush::now);
     // Drops the new content; never fails.
     void Discard();
+    // Ends the save as a commit that finds the target holding the new bytes
+    // already (SameAsTarget): the target stays as it is, not rewritten; the
+    // new content goes. Injected commit faults (FileFaults) apply as to
+    // Commit. ERROR_SUCCESS or a Win32 code.
+    DWORD KeepTarget();
+    // True when the new content written so far holds the target's bytes,
+    // byte for byte (a commit would change nothing); false when either
+    // cannot be read (the content begun write-only, the target unreadable).
+    bool SameAsTarget() const;
 
     // The name that holds new content of target only while it is committed
     // (or while it is written, where unnamed files are not available): a

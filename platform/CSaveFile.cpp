@@ -116,6 +116,15 @@ void CSaveFile::Commit(bool failIfExists)
     if (committed != ERROR_SUCCESS) ThrowOsError(committed, name);
 }
 
+void CSaveFile::CommitChanged()
+{
+    if (!IsOpen() || !SameAsTarget()) return Commit();
+    const CString name = m_strFileName;
+    const DWORD kept = m_save.KeepTarget();
+    Discard();
+    if (kept != ERROR_SUCCESS) ThrowOsError(kept, name);
+}
+
 void CSaveFile::Close() { Commit(); }
 
 void CSaveFile::Abort() { Discard(); }
@@ -195,18 +204,23 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     for (size_t i = 0; i < count; ++i) {
         if (!saves[i]->IsOpen()) return fail(i, ERROR_INVALID_HANDLE);
     }
+    // A target whose new bytes are the ones it holds stays as it is.
+    std::vector<bool> same(count);
+    for (size_t i = 0; i < count; ++i) same[i] = saves[i]->SameAsTarget();
     // The last save needs no kept file: when it fails, its target is as it was.
-    std::vector<std::unique_ptr<KeptFile>> kept;
+    std::vector<std::unique_ptr<KeptFile>> kept(count);
     for (size_t i = 0; i + 1 < count; ++i) {
-        kept.push_back(std::make_unique<KeptFile>());
-        if (!kept.back()->Keep(saves[i]->GetFilePath())) return fail(i, GetLastError());
+        if (same[i]) continue;
+        kept[i] = std::make_unique<KeptFile>();
+        if (!kept[i]->Keep(saves[i]->GetFilePath())) return fail(i, GetLastError());
     }
     // Written all, then synced all (their writes started together, then
     // waited for), then renamed all, then each folder flushed once: one wait
     // for the disk rather than two per file.
     for (size_t i = 0; i < count; ++i)
-        ::sync_file_range(saves[i]->GetDescriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (!same[i]) ::sync_file_range(saves[i]->GetDescriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     for (size_t i = 0; i < count; ++i) {
+        if (same[i]) continue;
         try {
             saves[i]->Flush();
         } catch (const CFileException& e) {
@@ -216,10 +230,11 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     FolderFlushes flushes;
     for (size_t i = 0; i < count; ++i) {
         try {
-            saves[i]->Commit();
+            saves[i]->CommitChanged();
         } catch (const CFileException& e) {
             const DWORD code = e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
-            for (size_t j = i; j-- > 0;) kept[j]->Restore();
+            for (size_t j = i; j-- > 0;)
+                if (kept[j]) kept[j]->Restore();
             return fail(i, code);
         }
     }

@@ -32,10 +32,17 @@ public:
     // CFileException on failure, after discarding the save, and also when an
     // earlier write failed. Nothing happens when no save is open.
     void Commit(bool failIfExists = false);
+    // As Commit, except that a save whose bytes are those its target holds
+    // (SameAsTarget) leaves the target as it is, not rewritten.
+    void CommitChanged();
     // Commits.
     void Close() override;
     // Discards the save; never throws.
     void Abort() override;
+    // True when what was written holds the target's bytes exactly (opened
+    // for reading too, the target readable) and no write failed: a commit
+    // would change nothing.
+    bool SameAsTarget() const { return m_failure == 0 && m_save.SameAsTarget(); }
 
 private:
     void Discard();
@@ -48,9 +55,11 @@ private:
 // Saves a whole buffer as path atomically; false (last error set) on failure.
 VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t size);
 
-// Commits open saves of files that belong together as one step: the old
-// file of each target is kept (KeptFile) until every save is in place; when
-// one cannot be kept or committed, the targets committed before get their
-// old files back and the other saves are discarded. False, with the last
+// Commits open saves of files that belong together as one step; a save
+// whose bytes are those its target holds is discarded, the target left as it
+// is (SameAsTarget). The old file of each target is kept (KeptFile) until
+// every save is in place; when one cannot be kept or committed, the targets
+// committed before get their old files back and the other saves are
+// discarded. False, with the last
 // error set and *failed (when given) the index of the save that failed.
 VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed = nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -482,6 +484,43 @@ TEST(CSyntheticProfile, FileBytesAndRoundTrip)
     // A copy holds the same counts.
     CSyntheticProfile copy(again);
     EXPECT_EQ(copy.GetComptcCounts(), again.GetComptcCounts());
+}
+
+// A save whose bytes are those of the file leaves the file as it is (the
+// same file, not rewritten); a change replaces it.
+TEST(CSyntheticProfile, SaveOfUnchangedBytesLeavesTheFile)
+{
+    World w;
+    w.AddFN(5, 1, {120034}, T::CE_LEX);
+    w.synthetic.UpdateFNCounts(5, T::CE_LEX, 0, false, false, 2, true, false);
+    TestFolder folder;
+    ASSERT_TRUE(w.synthetic.Load(folder.Win(), false));
+    ASSERT_TRUE(w.synthetic.Save());
+    const std::string path = folder.Linux(CSyntheticProfile::FILE_NAME);
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    const std::string bytes = folder.Get(CSyntheticProfile::FILE_NAME);
+    const struct {
+        const char* name;
+        bool change;
+        bool kept;
+    } cases[] = {
+        {"the same counts", false, true},
+        {"a count changed", true, false},
+        {"the same counts again", false, true},
+    };
+    ino_t before = first;
+    for (const auto& c : cases) {
+        if (c.change) w.synthetic.UpdateFNCounts(5, T::CE_LEX, 2, true, false, 1, false, true);
+        ASSERT_TRUE(w.synthetic.Save()) << c.name;
+        EXPECT_EQ(inode() == before, c.kept) << c.name;
+        EXPECT_EQ(folder.Get(CSyntheticProfile::FILE_NAME) == bytes, !c.change && before == first) << c.name;
+        EXPECT_EQ(folder.List(), std::vector<std::string>{CSyntheticProfile::FILE_NAME}) << c.name;
+        before = inode();
+    }
 }
 
 TEST(CSyntheticProfile, LoadCases)

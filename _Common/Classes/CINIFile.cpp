@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CSaveFile.h"
@@ -65,15 +66,19 @@ struct CINIFile::Index {
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
     static constexpr std::uint32_t kMany = 0x80000000u;
+    // A table of few names (headers, blocks) keeps each entry's name beside
+    // it (names, by place), so that a look-up reads no line to check it.
     struct NameTable {
-        explicit NameTable(std::string Slot::*field) : name(field) {}
+        NameTable(std::string Slot::*field, bool keep) : name(field), keepNames(keep) {}
         std::string Slot::*name;
+        bool keepNames;
         std::vector<NameEntry> table;
+        std::vector<std::string> names;
         size_t count = 0;
         std::vector<std::vector<std::uint32_t>> lists;
         std::vector<std::uint32_t> freeLists;
     };
-    NameTable keys{&Slot::key}, sections{&Slot::bracket}, blocks{&Slot::bracket};
+    NameTable keys{&Slot::key, false}, sections{&Slot::bracket, true}, blocks{&Slot::bracket, true};
     std::vector<LONG> nonKey;  // the lines that are not key lines, in order
     std::vector<LONG> braces;  // the lines beginning with '{', in order
 
@@ -84,14 +89,17 @@ struct CINIFile::Index {
             fold[c] = static_cast<unsigned char>(AnsiToLower(static_cast<char>(c)));
     }
 
-    // The folded bytes [first, last) of text; false when one is a NUL.
-    bool Fold(const std::string& text, size_t first, size_t last, std::string& out) const
+    // The folded bytes [first, last) of text; false when one is a NUL (or
+    // stop, when given: a name the index cannot look up).
+    bool Fold(const std::string& text, size_t first, size_t last, std::string& out, char stop = '\0') const
     {
         out.resize(last - first);
-        for (size_t i = first; i < last; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c == 0) return false;
-            out[i - first] = static_cast<char>(fold[c]);
+        char* to = out.data();
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(text.data()) + first;
+        for (size_t i = 0, n = last - first; i < n; ++i) {
+            const unsigned char c = from[i];
+            if (c == 0 || c == static_cast<unsigned char>(stop)) return false;
+            to[i] = static_cast<char>(fold[c]);
         }
         return true;
     }
@@ -138,14 +146,31 @@ struct CINIFile::Index {
 
     static std::uint32_t NameHash(const std::string& name, std::uint32_t lead)
     {
-        std::uint64_t h = std::hash<std::string>()(name) ^ (lead * 0x9E3779B97F4A7C15ull);
+        // Eight bytes at a time; names are short.
+        std::uint64_t h = name.size() * 0x9E3779B97F4A7C15ull ^ (lead * 0xC2B2AE3D27D4EB4Full);
+        const char* p = name.data();
+        size_t n = name.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        }
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         return static_cast<std::uint32_t>(h ^ (h >> 33));
     }
 
-    const std::string& NameOf(const NameTable& t, const NameEntry& e) const
+    // The name of the entry at place i.
+    const std::string& NameOf(const NameTable& t, size_t i) const
     {
+        if (t.keepNames) return t.names[i];
+        const NameEntry& e = t.table[i];
         return slots[e.ref & kMany ? t.lists[e.ref & ~kMany][0] : e.ref].*(t.name);
     }
 
@@ -156,7 +181,7 @@ struct CINIFile::Index {
         const size_t mask = t.table.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const NameEntry& e = t.table[i];
-            if (e.ref == kEmpty || (e.hash == hash && e.lead == lead && NameOf(t, e) == name)) return i;
+            if (e.ref == kEmpty || (e.hash == hash && e.lead == lead && NameOf(t, i) == name)) return i;
         }
     }
 
@@ -167,12 +192,16 @@ struct CINIFile::Index {
         if (size <= t.table.size()) return;
         std::vector<NameEntry> old(size);
         old.swap(t.table);
+        std::vector<std::string> oldNames(t.keepNames ? size : 0);
+        oldNames.swap(t.names);
         const size_t mask = t.table.size() - 1;
-        for (const NameEntry& e : old) {
+        for (size_t j = 0; j < old.size(); ++j) {
+            const NameEntry& e = old[j];
             if (e.ref == kEmpty) continue;
             size_t i = e.hash & mask;
             while (t.table[i].ref != kEmpty) i = (i + 1) & mask;
             t.table[i] = e;
+            if (t.keepNames) t.names[i] = std::move(oldNames[j]);
         }
     }
 
@@ -180,11 +209,13 @@ struct CINIFile::Index {
     {
         if ((t.count + 1) * 5 > t.table.size() * 4) Reserve(t, t.count * 2 + 16);
         const std::uint32_t hash = NameHash(name, lead);
-        NameEntry& e = t.table[Place(t, name, lead, hash)];
+        const size_t place = Place(t, name, lead, hash);
+        NameEntry& e = t.table[place];
         if (e.ref == kEmpty) {
             e.hash = hash;
             e.lead = lead;
             e.ref = id;
+            if (t.keepNames) t.names[place] = name;
             ++t.count;
             return;
         }
@@ -232,9 +263,11 @@ struct CINIFile::Index {
             const bool stays = place < j ? (home > place && home <= j) : (home > place || home <= j);
             if (stays) continue;
             t.table[place] = t.table[j];
+            if (t.keepNames) t.names[place] = std::move(t.names[j]);
             place = j;
         }
         t.table[place] = NameEntry();
+        if (t.keepNames) t.names[place].clear();
         --t.count;
     }
 
@@ -255,10 +288,15 @@ struct CINIFile::Index {
         for (size_t i = hash & mask; t.table[i].ref != kEmpty; i = (i + 1) & mask) {
             const NameEntry& e = t.table[i];
             if (e.hash != hash || e.lead != lead) continue;
+            if (t.keepNames) {
+                if (t.names[i] != folded) continue;
+                const LONG hit = FirstIn(t, e, r.from, r.to);
+                return hit >= 0 ? hit : FirstIn(t, e, r2.from, r2.to);
+            }
             LONG hit = FirstIn(t, e, r.from, r.to);
             if (hit < 0) hit = FirstIn(t, e, r2.from, r2.to);
             if (hit < 0) {
-                if (NameOf(t, e) == folded) return -1;
+                if (NameOf(t, i) == folded) return -1;
                 continue;
             }
             // The line found tells the entry's name.
@@ -472,8 +510,10 @@ LONG CINIFile::SectionEnd(Index& index, LONG line) const
 
 bool CINIFile::HasLineBreak(const CString& text)
 {
-    const std::string& s = text.str();
-    return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+    // Names and values are short: one pass, no call.
+    for (const char c : text.str())
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r')) return true;
+    return false;
 }
 
 bool CINIFile::PlainName(const CString& name, char end)
@@ -747,12 +787,11 @@ bool CINIFile::SetSection(CString name)
 {
     if (m_LineCount <= 0) return false;
     Index* index = ReadyIndex();
-    if (!index || !PlainName(name, ']')) return WalkToSection(name);
+    std::string folded;
+    if (!index || !index->Fold(name.str(), 0, name.str().size(), folded, ']')) return WalkToSection(name);
     const bool blocks = WrapsAtBlockLines();
     LONG start = m_CurLine;
     if (start < 0 || start >= m_LineCount || (blocks && LineStartsWith(start, '{'))) start = WrapTarget();
-    std::string folded;
-    index->Fold(name.str(), 0, name.str().size(), folded);
     Index::Range r{start, m_LineCount}, r2{0, start};
     if (blocks) {
         // The run from the start to its block's end, then the wrap target's.
@@ -801,10 +840,13 @@ CString CINIFile::LookUpKey(const CString& key, bool& found)
     const LONG line = FindKeyLine(key);
     found = line >= 0;
     if (!found) return m_Default;
-    CString value = m_Lines[line].Mid(key.GetLength() + 1);
-    TrimLeftWhite(value);
-    TrimRightWhite(value);
-    return value;
+    // What follows "key=", without the blanks, tabs, CR and LF around it.
+    const std::string& text = m_Lines[line].str();
+    const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t first = std::min(text.size(), key.str().size() + 1), last = text.size();
+    while (first < last && white(text[first])) ++first;
+    while (last > first && white(text[last - 1])) --last;
+    return CString(std::string_view(text.data() + first, last - first));
 }
 
 LONG CINIFile::FindKeyLine(const CString& key)
@@ -812,12 +854,12 @@ LONG CINIFile::FindKeyLine(const CString& key)
     if (!m_SectionFound || m_LineCount <= 0) return -1;
     Index* index = ReadyIndex();
     const LONG clamp = ClampTarget();
-    if (!index || clamp < 0 || clamp >= m_LineCount || !PlainName(key, '=')) return WalkToKey(key);
+    std::string folded;
+    if (!index || clamp < 0 || clamp >= m_LineCount || !index->Fold(key.str(), 0, key.str().size(), folded, '='))
+        return WalkToKey(key);
     LONG start = m_CurLine;
     if (start < 0 || start >= m_LineCount || (WrapsAtBlockLines() && LineStartsWith(start, '{')))
         start = WrapTarget();
-    std::string folded;
-    index->Fold(key.str(), 0, key.str().size(), folded);
     // The key lines from the start on, then those of the clamp target's run.
     const std::uint32_t lead =
         index->identity && start == index->headerHint ? static_cast<std::uint32_t>(start) : index->LeadOf(start);
@@ -935,9 +977,10 @@ void CINIFile::SkipToNextSection()
     } while (m_CurLine < m_LineCount && IsKeyLine(m_Lines[m_CurLine]));
 }
 
-bool CINIFile::AddSection(CString name)
+bool CINIFile::AddSection(CString name) { return !HasLineBreak(name) && AddCheckedSection(name); }
+
+bool CINIFile::AddCheckedSection(const CString& name)
 {
-    if (HasLineBreak(name)) return false;
     if (SetSection(name)) return false;
     Append("[" + name + "]");
     m_SectionLine = m_CurLine = m_LineCount - 1;
@@ -947,7 +990,12 @@ bool CINIFile::AddSection(CString name)
 
 bool CINIFile::SetString(CString key, CString value)
 {
-    if (HasLineBreak(key) || HasLineBreak(value) || !m_SectionFound) return false;
+    return !HasLineBreak(key) && !HasLineBreak(value) && SetCheckedString(key, value);
+}
+
+bool CINIFile::SetCheckedString(const CString& key, const CString& value)
+{
+    if (!m_SectionFound) return false;
     const bool found = FindKeyLine(key) >= 0;
     CString line(key);
     line += '=';
@@ -970,8 +1018,8 @@ bool CINIFile::SetString(CString key, CString value)
 bool CINIFile::SetSectionString(CString section, CString key, CString value)
 {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    AddSection(section);
-    return SetString(key, value);
+    AddCheckedSection(section);
+    return SetCheckedString(key, value);
 }
 
 bool CINIFile::DeleteSection(CString name)
@@ -1021,9 +1069,8 @@ LONG CINIFile::NextBlockLine(LONG from)
 bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
 {
     Index* index = ReadyIndex();
-    if (!index || !PlainName(block, '}')) return false;
     std::string folded;
-    index->Fold(block.str(), 0, block.str().size(), folded);
+    if (!index || !index->Fold(block.str(), 0, block.str().size(), folded, '}')) return false;
     line = index->FirstNamed(index->blocks, m_Lines, folded, 0, {start, m_LineCount}, {0, start}, 1, '}');
     return true;
 }

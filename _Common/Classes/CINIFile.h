@@ -124,6 +124,9 @@ protected:
     static double ToDouble(const char* text);
 
 private:
+    // AddSection and SetString once the texts are known to hold no line break.
+    bool AddCheckedSection(const CString& name);
+    bool SetCheckedString(const CString& key, const CString& value);
     struct Index;
     // The index, built on first use and again after Load, SetText, SetLines or
     // a change of code page; none (null) while m_LineCount disagrees with m_Lines.

@@ -1,8 +1,8 @@
 // CINIFile beside a std::unordered_map of the same keys: a Get and a Set of a
-// random key in a 100k-line file, and loading a file, setting every key in
-// file order and saving it, at 10k and 100k lines. Both sides save through the
-// platform's one atomic writer, so the last compares reading, setting and
-// writing the text.
+// random key in a 100k-line file (goal: 3x), and loading a file, setting every
+// key in file order and saving it, at 10k and 100k lines. Both sides save
+// through the platform's one atomic writer, so the last compares reading,
+// setting and writing the text. Ours and the reference in turns over rounds.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,16 +50,21 @@ std::string MapKey(const std::string& section, const std::string& key) { return 
 
 std::string NewValue(const Entry& e) { return "new " + e.value; }
 
-// A private folder for the files of the run.
+// A private folder for the files of the run, removed at exit.
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("velmora-inibench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    struct Private {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("velmora-inibench-" + std::to_string(std::random_device{}()));
+        Private() { std::filesystem::create_directories(path); }
+        ~Private()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Private folder;
+    return folder.path;
 }
 
 std::string ReadAll(const std::filesystem::path& path)
@@ -110,36 +115,43 @@ std::unordered_map<std::string, std::string> Map(const std::vector<Entry>& entri
     return map;
 }
 
-void OursGet(benchmark::State& state)
+// Passes over the picks in a round, so that a round is well above the clock's grain.
+constexpr int kPassesPerRound = 50;
+
+BenchRounds GetRounds()
 {
     const Queries& q = TheQueries();
     CINIFile ini;
     Fill(ini, q.entries);
-    for (size_t i = 0; i < q.picks.size(); ++i)
-        BENCH_EXPECT(ini.GetSectionString(q.sections[i], q.keys[i]).str() == q.entries[q.picks[i]].value, "ini_get value");
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ini.GetSectionString(q.sections[i], q.keys[i]));
-        if (++i == q.picks.size()) i = 0;
-    }
-}
-
-void RefGet(benchmark::State& state)
-{
-    const Queries& q = TheQueries();
     const auto map = Map(q.entries);
-    for (size_t i = 0; i < q.picks.size(); ++i)
+    for (size_t i = 0; i < q.picks.size(); ++i) {
+        BENCH_EXPECT(ini.GetSectionString(q.sections[i], q.keys[i]).str() == q.entries[q.picks[i]].value, "ini_get value");
         BENCH_EXPECT(map.find(q.mapKeys[i])->second == q.entries[q.picks[i]].value, "ini_get reference value");
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto it = map.find(q.mapKeys[i]);
-        std::string value = it == map.end() ? std::string() : it->second;
-        benchmark::DoNotOptimize(value);
-        if (++i == q.picks.size()) i = 0;
     }
+    const double gets = double(kPassesPerRound) * double(q.picks.size());
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                           for (size_t i = 0; i < q.picks.size(); ++i)
+                               benchmark::DoNotOptimize(ini.GetSectionString(q.sections[i], q.keys[i]));
+                   }) /
+                   gets;
+        },
+        [&] {
+            return BenchSeconds([&] {
+                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                           for (size_t i = 0; i < q.picks.size(); ++i) {
+                               const auto it = map.find(q.mapKeys[i]);
+                               std::string value = it == map.end() ? std::string() : it->second;
+                               benchmark::DoNotOptimize(value);
+                           }
+                   }) /
+                   gets;
+        });
 }
 
-void OursSet(benchmark::State& state)
+BenchRounds SetRounds()
 {
     const Queries& q = TheQueries();
     CINIFile ini;
@@ -149,25 +161,28 @@ void OursSet(benchmark::State& state)
     for (size_t i = 0; i < q.picks.size(); ++i)
         BENCH_EXPECT(ini.GetSectionString(q.sections[i], q.keys[i]) == q.keys[i] + "!", "ini_set value");
     BENCH_EXPECT(ini.m_LineCount == lines, "ini_set replaces the key line");
-    const CString values[2] = {"one", "two"};
-    size_t i = 0, round = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ini.SetSectionString(q.sections[i], q.keys[i], values[round & 1]));
-        if (++i == q.picks.size()) i = 0, ++round;
-    }
-}
-
-void RefSet(benchmark::State& state)
-{
-    const Queries& q = TheQueries();
     auto map = Map(q.entries);
-    const std::string values[2] = {"one", "two"};
-    size_t i = 0, round = 0;
-    for (auto _ : state) {
-        map[q.mapKeys[i]] = values[round & 1];
-        if (++i == q.picks.size()) i = 0, ++round;
-    }
-    benchmark::DoNotOptimize(map);
+    const CString values[2] = {"one", "two"};
+    const std::string mapValues[2] = {"one", "two"};
+    const double sets = double(kPassesPerRound) * double(q.picks.size());
+    return TimeRounds(
+        [&] {
+            return BenchSeconds([&] {
+                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                           for (size_t i = 0; i < q.picks.size(); ++i)
+                               benchmark::DoNotOptimize(
+                                   ini.SetSectionString(q.sections[i], q.keys[i], values[pass & 1]));
+                   }) /
+                   sets;
+        },
+        [&] {
+            return BenchSeconds([&] {
+                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                           for (size_t i = 0; i < q.picks.size(); ++i) map[q.mapKeys[i]] = mapValues[pass & 1];
+                       benchmark::DoNotOptimize(map);
+                   }) /
+                   sets;
+        });
 }
 
 // --- Load, set every key in file order, save -------------------------------------
@@ -243,30 +258,22 @@ void Ref(const LoadSetAll& f)
 }
 
 template <int Lines>
-void OursLoadSetAll(benchmark::State& state)
+BenchRounds LoadSetAllRounds()
 {
     const LoadSetAll& f = TheFile(Lines);
     Ours(f);
     BENCH_EXPECT(ReadAll(f.target) == f.Expected(), "ini_load_set_all bytes");
-    for (auto _ : state) Ours(f);
-}
-
-template <int Lines>
-void RefLoadSetAll(benchmark::State& state)
-{
-    const LoadSetAll& f = TheFile(Lines);
     Ref(f);
     BENCH_EXPECT(ReadAll(f.target) == f.Expected(), "reference load_set_all bytes");
-    for (auto _ : state) Ref(f);
+    return TimeRounds([&] { return BenchSeconds([&] { Ours(f); }); }, [&] { return BenchSeconds([&] { Ref(f); }); });
 }
 
-}  // namespace
+const bool kRegistered = [] {
+    RegisterRounds("ini_get/100k", 3, GetRounds, benchmark::kNanosecond);
+    RegisterRounds("ini_set/100k", 3, SetRounds, benchmark::kNanosecond);
+    RegisterRounds("ini_load_set_all/10k", 0, LoadSetAllRounds<10000>);
+    RegisterRounds("ini_load_set_all/100k", 0, LoadSetAllRounds<100000>);
+    return true;
+}();
 
-BENCHMARK(OursGet)->Name("ours/ini_get/100k");
-BENCHMARK(RefGet)->Name("ref/ini_get/100k");
-BENCHMARK(OursSet)->Name("ours/ini_set/100k");
-BENCHMARK(RefSet)->Name("ref/ini_set/100k");
-BENCHMARK(OursLoadSetAll<10000>)->Name("ours/ini_load_set_all/10k")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefLoadSetAll<10000>)->Name("ref/ini_load_set_all/10k")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursLoadSetAll<100000>)->Name("ours/ini_load_set_all/100k")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefLoadSetAll<100000>)->Name("ref/ini_load_set_all/100k")->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -2,8 +2,9 @@
 // called directly, from memory and into memory: decoding files made by the
 // bare libraries (an 8-bit palette PNG, an RGB PNG, an RGBA PNG, a JPEG of
 // quality 90) and encoding the same pictures. A direct reader reads into
-// rows it allocated once; a direct writer appends to a vector. Each reports
-// Mpix/s.
+// rows it allocated once; a direct writer appends to a vector. Ours and the
+// bare library in turns over rounds; goals: JPEG encode and PNG palette
+// decode within 1.1x.
 #include <png.h>
 
 #include <csetjmp>
@@ -26,12 +27,6 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 using Bytes = std::vector<unsigned char>;
-
-void CountPixels(benchmark::State& state)
-{
-    state.counters["Mpix/s"] =
-        benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-}
 
 class VectorSink : public ImgDataSink {
 public:
@@ -309,52 +304,55 @@ void OursDecode(Img& img, const Bytes& file, int kind)
         PNGDecoder().Read(img, src, &options);
 }
 
-void Ours_Decode(benchmark::State& state)
+// Several pieces of work a round, so that a round is well above the clock's grain.
+constexpr int kPerRound = 5;
+
+template <class Work>
+double PerPiece(Work&& work)
 {
-    const int kind = int(state.range(0));
-    Bytes file = FileOf(kind);
-    Img img;
-    OursDecode(img, file, kind);
-    if (kind == 3) {
-        Bytes rgb(size_t(kWidth) * kHeight * 3);
-        BENCH_EXPECT(JpegRead(file, rgb.data()), "libjpeg-turbo refuses the file");
-        for (size_t i = 0; i < rgb.size(); i += 3) std::swap(rgb[i], rgb[i + 2]);
-        BENCH_EXPECT(PixelsOf(img) == rgb, "our JPEG pixels differ from libjpeg-turbo's");
-    } else {
-        BENCH_EXPECT(PixelsOf(img) == PixelsOf(ImageOf(kind)), "our PNG pixels differ, kind " + std::to_string(kind));
-    }
-    for (auto _ : state) {
-        ImgMemoryDataSrc src(file.data(), unsigned(file.size()));
-        EncodingOptions options;
-        options.pngBitsPerPixel = kind == 2 ? 32 : 24;
-        if (kind == 3)
-            JPegDecoder().Read(img, src, &options);
-        else
-            PNGDecoder().Read(img, src, &options);
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    return BenchSeconds([&] {
+               for (int i = 0; i < kPerRound; ++i) work();
+           }) /
+           kPerRound;
 }
 
-void Ref_Decode(benchmark::State& state)
+void OursDecodeInto(Img& img, const Bytes& file, int kind)
 {
-    const int kind = int(state.range(0));
+    ImgMemoryDataSrc src(const_cast<unsigned char*>(file.data()), unsigned(file.size()));
+    EncodingOptions options;
+    options.pngBitsPerPixel = kind == 2 ? 32 : 24;
+    if (kind == 3)
+        JPegDecoder().Read(img, src, &options);
+    else
+        PNGDecoder().Read(img, src, &options);
+}
+
+BenchRounds DecodeRounds(int kind)
+{
     const Bytes& file = FileOf(kind);
+    Img img;
+    OursDecode(img, file, kind);
     const size_t stride = size_t(kWidth) * ChannelsOf(kind);
     Bytes rows(stride * kHeight);
     if (kind == 3) {
         BENCH_EXPECT(JpegRead(file, rows.data()), "libjpeg-turbo refuses the file");
+        Bytes bgr = rows;
+        for (size_t i = 0; i < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+        BENCH_EXPECT(PixelsOf(img) == bgr, "our JPEG pixels differ from libjpeg-turbo's");
     } else {
-        BENCH_EXPECT(PngRead(file, true, rows.data(), stride) && rows == PixelsOf(ImageOf(kind)), "libpng reads other pixels");
+        BENCH_EXPECT(PixelsOf(img) == PixelsOf(ImageOf(kind)), "our PNG pixels differ, kind " + std::to_string(kind));
+        BENCH_EXPECT(PngRead(file, true, rows.data(), stride) && rows == PixelsOf(ImageOf(kind)),
+                     "libpng reads other pixels");
     }
-    for (auto _ : state) {
-        if (kind == 3)
-            benchmark::DoNotOptimize(JpegRead(file, rows.data()));
-        else
-            benchmark::DoNotOptimize(PngRead(file, kind != 0, rows.data(), stride));
-        benchmark::ClobberMemory();
-    }
-    CountPixels(state);
+    return TimeRounds([&] { return PerPiece([&] { OursDecodeInto(img, file, kind); }); },
+                      [&] {
+                          return PerPiece([&] {
+                              if (kind == 3)
+                                  benchmark::DoNotOptimize(JpegRead(file, rows.data()));
+                              else
+                                  benchmark::DoNotOptimize(PngRead(file, kind != 0, rows.data(), stride));
+                          });
+                      });
 }
 
 Bytes OursEncode(int kind)
@@ -369,38 +367,45 @@ Bytes OursEncode(int kind)
     return std::move(sink.bytes);
 }
 
-void Ours_Encode(benchmark::State& state)
+BenchRounds EncodeRounds(int kind)
 {
-    const int kind = int(state.range(0));
     BENCH_EXPECT(OursEncode(kind) == FileOf(kind), "our file differs from the bare library's, kind " + std::to_string(kind));
-    for (auto _ : state) benchmark::DoNotOptimize(OursEncode(kind));
-    CountPixels(state);
+    const Bytes& samples = Samples(kind);
+    return TimeRounds([&] { return PerPiece([&] { benchmark::DoNotOptimize(OursEncode(kind)); }); },
+                      [&] {
+                          return PerPiece([&] {
+                              if (kind == 3)
+                                  benchmark::DoNotOptimize(JpegWrite(samples));
+                              else
+                                  benchmark::DoNotOptimize(
+                                      PngWrite(kind, false, samples.data(), size_t(kWidth) * ChannelsOf(kind)));
+                          });
+                      });
 }
 
-void Ref_Encode(benchmark::State& state)
-{
-    const int kind = int(state.range(0));
-    const Bytes& samples = Samples(kind);
-    for (auto _ : state) {
-        if (kind == 3)
-            benchmark::DoNotOptimize(JpegWrite(samples));
-        else
-            benchmark::DoNotOptimize(PngWrite(kind, false, samples.data(), size_t(kWidth) * ChannelsOf(kind)));
+const bool kRegistered = [] {
+    // The goals: JPEG encode and PNG palette decode within 1.1x of the bare libraries.
+    const struct {
+        const char* work;
+        bool decode;
+        int kind;
+        double goal;
+    } works[] = {
+        {"PNG 8-bit palette decode 1024x768", true, 0, 1.1},
+        {"PNG RGB decode 1024x768", true, 1, 0},
+        {"PNG RGBA decode 1024x768", true, 2, 0},
+        {"JPEG quality 90 decode 1024x768", true, 3, 0},
+        {"PNG 8-bit palette encode 1024x768", false, 0, 0},
+        {"PNG RGB encode 1024x768", false, 1, 0},
+        {"PNG RGBA encode 1024x768", false, 2, 0},
+        {"JPEG quality 90 encode 1024x768", false, 3, 1.1},
+    };
+    for (const auto& w : works) {
+        const bool decode = w.decode;
+        const int kind = w.kind;
+        RegisterRounds(w.work, w.goal, [decode, kind] { return decode ? DecodeRounds(kind) : EncodeRounds(kind); });
     }
-    CountPixels(state);
-}
+    return true;
+}();
 
 }  // namespace
-
-#define PAIR(work, fn, kind)                                                                   \
-    BENCHMARK(Ours_##fn)->Name("ours/" work)->Arg(kind)->Unit(benchmark::kMillisecond);        \
-    BENCHMARK(Ref_##fn)->Name("ref/" work)->Arg(kind)->Unit(benchmark::kMillisecond)
-
-PAIR("PNG 8-bit palette decode 1024x768", Decode, 0);
-PAIR("PNG RGB decode 1024x768", Decode, 1);
-PAIR("PNG RGBA decode 1024x768", Decode, 2);
-PAIR("JPEG quality 90 decode 1024x768", Decode, 3);
-PAIR("PNG 8-bit palette encode 1024x768", Encode, 0);
-PAIR("PNG RGB encode 1024x768", Encode, 1);
-PAIR("PNG RGBA encode 1024x768", Encode, 2);
-PAIR("JPEG quality 90 encode 1024x768", Encode, 3);

@@ -6,6 +6,7 @@
 //                 FNs, 300 grammar points), Progress.dgn (1,825 days) and
 //                 ActReprt.dgn (after 18,250 done activities).
 // The lesson data and testable data stay loaded for CDiagnosisInt::Load.
+// A learner of scale n has n times the lessons, FNs, grammar points and days.
 #pragma once
 
 #include <ctime>
@@ -39,7 +40,7 @@ public:
     static constexpr int kGramPoints = 300;
     static constexpr time_t kFirstDay = 1609495200;  // 2021-01-01 10:00 UTC
 
-    FiveYearLearner()
+    explicit FiveYearLearner(int scale = 1) : m_Scale(scale)
     {
         namespace fs = std::filesystem;
         m_Root = (fs::temp_directory_path() / ("velmora-bench-learner-" + std::to_string(std::random_device()())))
@@ -71,6 +72,10 @@ public:
     CTestableData& Testable() { return m_Testable; }
     const std::vector<DWORD>& LessonNums() const { return m_LessonNums; }
     DWORD LessonSetID() const { return m_SetID; }
+    int LessonCount() const { return kLessons * m_Scale; }
+    int FNCount() const { return kFNs * m_Scale; }
+    int GramPointCount() const { return kGramPoints * m_Scale; }
+    int DayCount() const { return kDays * m_Scale; }
 
     // The exercise types of the items, by the code's type field.
     static constexpr DWORD kCodeTypes[12] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 15};
@@ -81,17 +86,17 @@ private:
     void MakeCourse()
     {
         CLessonsData store;
-        for (int l = 0; l < kLessons; ++l) {
+        for (int l = 0; l < LessonCount(); ++l) {
             const DWORD lesson = CLessonsData::MakeDiagLessonNum(kLevel, 10001 + l, 0);
             for (DWORD codeType : kCodeTypes) {
                 for (int item = 1; item <= kItemsPerType; ++item) {
                     const DWORD code = ItemCode(int(codeType), item);
                     CActItem* a = store.GetOrCreateActItem(lesson, code);
                     for (WORD w = 1; w <= 4; ++w) {
-                        const WORD fn = WORD(1 + (l * 50 + int(codeType) * 4 + item * 7 + w) % kFNs);
+                        const WORD fn = WORD(1 + (l * 50 + int(codeType) * 4 + item * 7 + w) % FNCount());
                         a->m_LexLinks.insert({code | w, fn, w, WORD(w + 10)});
                     }
-                    a->m_GramLinks.insert({code | 1, DWORD(100 + (l * 5 + item) % kGramPoints) * 100 + 1});
+                    a->m_GramLinks.insert({code | 1, DWORD(100 + (l * 5 + item) % GramPointCount()) * 100 + 1});
                 }
             }
             store.SaveLessonData(lesson, CourseFolder());
@@ -120,8 +125,8 @@ private:
         BENCH_EXPECT(goal.Save(diag, setDate, m_LessonNums), "the learner's goal is saved");
 
         CTTBMatchingGoalData matching;
-        for (int fn = 1; fn <= kFNs; ++fn) matching.m_FNs.insert(WORD(fn));
-        for (int sp = 0; sp < kGramPoints; ++sp) matching.m_SPs.insert(DWORD(100 + sp) * 1000 + 1);
+        for (int fn = 1; fn <= FNCount(); ++fn) matching.m_FNs.insert(WORD(fn));
+        for (int sp = 0; sp < GramPointCount(); ++sp) matching.m_SPs.insert(DWORD(100 + sp) * 1000 + 1);
         matching.Save(diag, setDate, &m_LessonNums);
 
         MakeProfile(diag);
@@ -131,7 +136,7 @@ private:
 
     static CTime Day(int d, int hour = 0) { return CTime(kFirstDay + time_t(d) * 86400 + hour * 600); }
 
-    static void MakeProfile(const CString& diag)
+    void MakeProfile(const CString& diag) const
     {
         CDiagnosisParms parms;
         CTTBDetailedData detailed;
@@ -139,17 +144,17 @@ private:
         CProfile profile;
         profile.Init(&parms, &detailed, &synthetic);
         profile.Load(diag);
-        for (int fn = 1; fn <= kFNs; ++fn) {
+        for (int fn = 1; fn <= FNCount(); ++fn) {
             const WORD writing = WORD(fn % 5 + 1), sound = WORD(fn % 3 + 11);
-            const int d = fn * (kDays - 1) / kFNs;
+            const int d = fn * (DayCount() - 1) / FNCount();
             for (int type : {0, 1, 2, 3, 5}) {
                 profile.SetCompetenceExposure(WORD(fn), writing, sound, CCompetence::TYPE(type), Day(d));
                 const auto result = (fn + type) % 4 == 0 ? CCompetence::BAD : CCompetence::GOOD;
                 profile.SetCompetenceTest(WORD(fn), writing, sound, CCompetence::TYPE(type), Day(d, 1), result);
             }
         }
-        for (int sp = 0; sp < kGramPoints; ++sp) {
-            const int d = sp * (kDays - 1) / kGramPoints;
+        for (int sp = 0; sp < GramPointCount(); ++sp) {
+            const int d = sp * (DayCount() - 1) / GramPointCount();
             for (BYTE keyword = 0; keyword < 3; ++keyword) {
                 for (int type : {6, 7, 9}) {
                     profile.SetCompetenceExposureG(DWORD(100 + sp) * 1000 + 1, keyword, CCompetence::TYPE(type),
@@ -162,17 +167,17 @@ private:
         BENCH_EXPECT(profile.Save(), "the learner's profile is saved");
     }
 
-    static void MakeProgression(const CString& diag)
+    void MakeProgression(const CString& diag) const
     {
         // A save period that never elapses: the file is written once, when the object goes.
         CProgression progression;
         progression.Load(diag, 100000);
-        for (int d = 0; d < kDays; ++d) {
+        for (int d = 0; d < DayCount(); ++d) {
             CProgression::Totals totals;
-            totals.total = BYTE(d * 100 / kDays);
+            totals.total = BYTE(d * 100 / DayCount());
             totals.EE = totals.CE = totals.EO = totals.CO = totals.total;
-            totals.lexical = BYTE(d * 90 / kDays);
-            totals.grammatical = BYTE(d * 80 / kDays);
+            totals.lexical = BYTE(d * 90 / DayCount());
+            totals.grammatical = BYTE(d * 80 / DayCount());
             progression.Update(Day(d), totals, d % 365 == 0);
         }
     }
@@ -185,9 +190,9 @@ private:
         report.Load(diag);
         const int perLesson = int(std::size(kCodeTypes)) * kItemsPerType;
         int n = 0;
-        for (int d = 0; d < kDays; ++d) {
+        for (int d = 0; d < DayCount(); ++d) {
             // The learner moves through the course and comes back to it.
-            const int lessonIndex = (d / 15) % kLessons;
+            const int lessonIndex = (d / 15) % LessonCount();
             const DWORD lesson = m_LessonNums[size_t(lessonIndex)];
             for (int a = 0; a < kActivitiesPerDay; ++a, ++n) {
                 const int k = (n * 7 + d) % perLesson;
@@ -198,7 +203,7 @@ private:
                                                   &type, &item);
                 CDoneActivity scanned(lesson, type, item);
                 scanned.m_LinkCount = 5;
-                scanned.m_RelLinkCount = WORD(5 - (d * 5 / kDays));
+                scanned.m_RelLinkCount = WORD(5 - (d * 5 / DayCount()));
                 report.AddRecord(scanned, false, true);
                 CDoneActivity done(lesson, type, item, (n % 5 == 0) ? CDoneActivity::LOST : CDoneActivity::WON,
                                    Day(d, a));
@@ -212,6 +217,7 @@ private:
         BENCH_EXPECT(report.Save(), "the learner's report is saved");
     }
 
+    int m_Scale;
     std::string m_Root;
     CLessonsData m_Lessons;
     CTestableData m_Testable;

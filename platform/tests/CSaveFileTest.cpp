@@ -211,6 +211,81 @@ TEST(CSaveFile, CommitTogetherKeepsTheOldFilesOrTheNew)
     }
 }
 
+// Saves committed together: a target whose new bytes are the ones it holds
+// is left as it is (the same file, not rewritten); the others are replaced,
+// and a failure names the save by its place in the caller's list.
+TEST(CSaveFile, CommitTogetherLeavesUnchangedFilesAsTheyAre)
+{
+    FaultsOff faults;
+    TestFolder t;
+    constexpr UINT kReadable = CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive;
+    const std::string big = Pattern(200000, 'a');  // several blocks of the comparison
+    std::string bigLastByte = big;
+    bigLastByte.back() = 'Z';
+    std::string bigFirstByte = big;
+    bigFirstByte.front() = 'Z';
+    struct Case {
+        const char* name;
+        const char* old;  // nullptr: missing
+        std::string fresh;
+        UINT flags;
+        bool named;      // written under the temporary name
+        bool kept;          // the target stays the same file
+        ULONGLONG commits;  // commits that succeed before one fails; all ones: none fails
+    };
+    const std::string same = "the same bytes";
+    constexpr ULONGLONG all = ~0ull;
+    const Case cases[] = {
+        {"the same bytes", "the same bytes", same, kReadable, false, true, all},
+        {"the same bytes under the temporary name", "the same bytes", same, kReadable, true, true, all},
+        {"the same bytes over several blocks", big.c_str(), big, kReadable, false, true, all},
+        {"the last byte differs", big.c_str(), bigLastByte, kReadable, false, false, all},
+        {"the first byte differs", big.c_str(), bigFirstByte, kReadable, false, false, all},
+        {"one byte longer", "the same bytes", same + "!", kReadable, false, false, all},
+        {"empty as before", "", "", kReadable, false, true, all},
+        {"a missing file", nullptr, same, kReadable, false, false, all},
+        {"written write-only: not compared", "the same bytes", same, kSave, false, false, all},
+        {"kept, then the other commit fails", "the same bytes", same, kReadable, false, true, 1},
+        {"the commit that keeps the file fails", "the same bytes", same, kReadable, false, true, 0},
+        {"rewritten, then the other commit fails: the old file back", "other bytes", same, kReadable, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        AtomicFile::UseNamedTemporary(c.named);
+        if (c.old) t.Put("Profile.dgn", c.old);
+        else std::remove(t.Linux("Profile.dgn").c_str());
+        t.Put("ActReprt.dgn", "old report");
+        struct stat before {};
+        const bool existed = ::stat(t.Linux("Profile.dgn").c_str(), &before) == 0;
+        const std::vector<std::string> names = t.List();
+        CSaveFile profile(t.Win("Profile.dgn").c_str(), c.flags), report(t.Win("ActReprt.dgn").c_str(), kReadable);
+        profile.Write(c.fresh.data(), static_cast<UINT>(c.fresh.size()));
+        report.Write("new report", 10);
+        CSaveFile* const list[] = {&profile, &report};
+        if (c.commits != all) FileFaults::FailCommitsAfter(c.commits);
+        size_t failed = 99;
+        const bool committed = CommitTogether(list, 2, &failed);
+        FileFaults::Off();
+        AtomicFile::UseNamedTemporary(false);
+        EXPECT_EQ(committed, c.commits == all) << c.name;
+        if (c.commits != all) {
+            EXPECT_EQ(failed, size_t(c.commits)) << c.name;
+        }
+        // A failure leaves both files as they were.
+        EXPECT_EQ(t.Get("Profile.dgn"), c.commits == all ? c.fresh : std::string(c.old)) << c.name;
+        EXPECT_EQ(t.Get("ActReprt.dgn"), c.commits == all ? "new report" : "old report") << c.name;
+        EXPECT_FALSE(profile.IsOpen() || report.IsOpen()) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(t.Linux("Profile.dgn").c_str(), &after), 0) << c.name;
+        const bool sameFile = existed && after.st_ino == before.st_ino &&
+                              after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                              after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+        EXPECT_EQ(sameFile, c.kept) << c.name;
+        if (existed) {
+            EXPECT_EQ(t.List(), names) << c.name;
+        }
+    }
+}
+
 TEST(CSaveFile, HoldsTheTargetExclusively)
 {
     TestFolder t;
