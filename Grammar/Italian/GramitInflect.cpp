@@ -13,7 +13,6 @@
 #include "GramitServices.h"
 #include "GramitState.h"
 #include "GramitTextCodes.h"
-#include "GramitTokenizer.h"
 
 namespace {
 

@@ -243,8 +243,6 @@ void FillFunctionWords()
 
 bool AllocateWorkAreas()
 {
-    g_pWordValues = static_cast<LONG*>(GramitHeapAlloc(300 * sizeof(LONG)));
-    if (!g_pWordValues) return false;
     for (int i = 0; i < 8; ++i) {
         g_apHeapBuffers[i] = static_cast<char*>(GramitHeapAlloc(i < 3 ? 500 : 150));
         if (!g_apHeapBuffers[i]) return false;
@@ -274,8 +272,6 @@ void ReleaseLexicon()
     FreeBlock(g_hTenseWork, work);
     g_pPrefixList = nullptr;
     FreeHeap(g_pSpellList);
-    GramitHeapFree(g_pWordValues);
-    g_pWordValues = nullptr;
     for (char*& p : g_apHeapBuffers) {
         GramitHeapFree(p);
         p = nullptr;

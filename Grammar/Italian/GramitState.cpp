@@ -67,7 +67,6 @@ int g_nFunctionWordCount;
 BYTE* g_pSpellList;
 WORD g_nSpellListLen;
 WORD g_nSpellList2Len;
-LONG* g_pWordValues;
 char* g_apHeapBuffers[8];
 
 DWORD g_nRuleMessagesOffset = kGramitNoRuleMessages;

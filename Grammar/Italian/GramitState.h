@@ -144,8 +144,8 @@ extern int g_nFunctionWordCount;
 extern BYTE* g_pSpellList;
 extern WORD g_nSpellListLen;
 extern WORD g_nSpellList2Len;
-// The per-word table (300 values) and the morphology's and rules' buffers.
-extern LONG* g_pWordValues;
+// The morphology's and rules' buffers (the per-word lexicon references are
+// g_aWordLexRef, below).
 extern char* g_apHeapBuffers[8];
 
 // --- Rule messages and LEX.020 ------------------------------------------------

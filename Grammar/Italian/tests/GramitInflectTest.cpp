@@ -10,7 +10,6 @@
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
 #include "GramitRuleSupport.h"
-#include "GramitTokenizer.h"
 
 namespace {
 
