@@ -99,8 +99,19 @@ int g_bMatched;
 
 GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 BYTE g_bDictionarySelector;
-WORD g_aTokenRecord[kGramitSentenceWords];
+namespace {
+BYTE s_aTokenKindCells[kGramitTokenCells];
+BYTE s_aTokenPunctCells[kGramitTokenCells];
+WORD s_aTokenRecordCells[kGramitTokenCells];
+WORD s_aTokenWordCells[kGramitTokenCells];
+}  // namespace
+BYTE* const g_aTokenKind = s_aTokenKindCells + kGramitTokenCellsBefore;
+BYTE* const g_aTokenPunct = s_aTokenPunctCells + kGramitTokenCellsBefore;
+WORD* const g_aTokenRecord = s_aTokenRecordCells + kGramitTokenCellsBefore;
+WORD* const g_aTokenWord = s_aTokenWordCells + kGramitTokenCellsBefore;
 short g_nLastToken = -1;
+WORD g_nTokenCount;
+WORD g_nWordAttrFree;
 LONG g_aWordLexRef[kGramitSentenceWords];
 
 char g_szCorrection[kGramitCorrectionSize];

@@ -212,11 +212,25 @@ inline constexpr int kGramitDictionarySlots = 6;
 extern GramitDictionarySlot g_aDictionaries[kGramitDictionarySlots];
 // The slot a look-up consults: 255 every open slot, 10 none.
 extern BYTE g_bDictionarySelector;
-// Per token of the sentence: its record's offset while tokenizing, its
-// word-table entry after GramitBuildWordTable; the last token (-1 none).
+// The token table, one token per classified word, in text order. Per token:
+// its kind (word classes 1-8, 100 ambiguous, 255 right after the last
+// token), the first sign after it (0 none), its record's offset in g_pTokens
+// while tokenizing and its word-table entry after GramitBuildWordTable, and
+// its word record's offset in g_pWords. Each array has two cells before
+// token 0 and three after token 299, so readers may look at t - 2 .. t + 3.
 inline constexpr int kGramitSentenceWords = 300;
-extern WORD g_aTokenRecord[kGramitSentenceWords];
+inline constexpr int kGramitTokenCellsBefore = 2;
+inline constexpr int kGramitTokenCellsAfter = 3;
+inline constexpr int kGramitTokenCells = kGramitTokenCellsBefore + kGramitSentenceWords + kGramitTokenCellsAfter;
+extern BYTE* const g_aTokenKind;
+extern BYTE* const g_aTokenPunct;
+extern WORD* const g_aTokenRecord;
+extern WORD* const g_aTokenWord;
+// The last token (-1 none) and the running count while the table is built.
 extern short g_nLastToken;
+extern WORD g_nTokenCount;
+// The next free byte of the token-record buffer g_pTokens.
+extern WORD g_nWordAttrFree;
 // Per word: its lexicon reference (16000000 none, 10000000 a token the
 // tokenizer classifies, 64000-65535 provisional, from 0x10000 derived).
 extern LONG g_aWordLexRef[kGramitSentenceWords];
