@@ -149,6 +149,17 @@ bool CMoviePrinter::PackImage(CDC* source, int width, int height)
 
 void CMoviePrinter::Print(CDC* source, const RECT& rect)
 {
+    Print(source, nullptr, rect);
+}
+
+void CMoviePrinter::Print(std::unique_ptr<CDC> source, const RECT& rect)
+{
+    CDC* dc = source.get();
+    Print(dc, &source, rect);
+}
+
+void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& rect)
+{
     m_nLastError = PRINT_OK;
     // In every case the capture's pixels are freed at the end.
     struct FreeCapture {
@@ -169,7 +180,9 @@ void CMoviePrinter::Print(CDC* source, const RECT& rect)
         m_nLastError = PRINT_NO_CAPTURE;
         return;
     }
-    if (!Capture(source, static_cast<int>(width), static_cast<int>(height))) return;
+    const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height));
+    if (owned) owned->reset();
+    if (!captured) return;
 
     CPrintSetupRequest request;
     if (m_nMode != 0) {

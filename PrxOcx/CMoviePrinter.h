@@ -44,6 +44,9 @@ public:
     const CString& GetDocumentName() const { return m_strDocumentName; }
     // Prints rect's size from the origin of source; the outcome is GetLastError.
     void Print(CDC* source, const RECT& rect);
+    // The same, releasing the source as soon as its pixels are captured, so
+    // that the page's image is gone before the printer's are made.
+    void Print(std::unique_ptr<CDC> source, const RECT& rect);
     int GetLastError() const { return m_nLastError; }
 
     // The description of the last capture.
@@ -57,6 +60,7 @@ public:
     static SIZE PrintedSize(int printableWidth, int printableHeight, int captureWidth, int captureHeight);
 
 private:
+    void Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& rect);
     bool Acquire();
     bool Capture(CDC* source, int width, int height);
     // The capture from a source image's own pixels; false when the source

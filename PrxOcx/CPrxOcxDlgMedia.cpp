@@ -67,7 +67,7 @@ void CPrxOcxDlg::PrintPage(const CString& documentName)
         OnEraseBkgnd(*image);
         dc = std::move(image);
     }
-    m_pPrinter->Print(dc.get(), m_client);
+    m_pPrinter->Print(std::move(dc), m_client);
 }
 
 // --- Video -------------------------------------------------------------------
