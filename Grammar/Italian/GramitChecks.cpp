@@ -84,7 +84,10 @@ short GramitCheckNumberToken(short t, short report, short direction, short* run,
     const BYTE kind = GramitRuleClass(t);
     const char* text = GramitRuleText(t);
     bool separator = false;
-    if ((kind != 3 && kind != 4) || !(GramitRuleByte(t, 1) & 0x02) || !IsDigits(text, separator)) {
+    // The digit mark: bit 0x02 of the flags, or of byte 3 where the token
+    // record of a word with a digit keeps it.
+    const bool marked = ((GramitRuleByte(t, 1) | GramitRuleByte(t, 3)) & 0x02) != 0;
+    if ((kind != 3 && kind != 4) || !marked || !IsDigits(text, separator)) {
         if (report) *run = *last = 0;
         return 1;
     }
