@@ -57,16 +57,19 @@ bool IsDefinite(int t) { return IsAny(t, {"il", "le", "l'"}); }
 bool IsDigits(const char* s, bool& separator)
 {
     separator = false;
-    if (!*s) return false;
+    bool digit = false;
     for (; *s; ++s) {
-        if (*s >= '0' && *s <= '9') continue;
+        if (*s >= '0' && *s <= '9') {
+            digit = true;
+            continue;
+        }
         if ((*s == '.' || *s == ',') && !separator) {
             separator = true;
             continue;
         }
         return false;
     }
-    return true;
+    return digit;
 }
 
 bool PlainSign(BYTE c) { return c == 0 || c == '.' || c == ';' || c == ',' || c == ':'; }

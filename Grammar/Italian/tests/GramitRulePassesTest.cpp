@@ -143,6 +143,7 @@ TEST_F(GramitChecks, NumbersInDigits)
         {"ho 3 anni", {GrpVerb("Ho", "avere"), GrpNumber("3"), word("anni")}, {"tre"}},
         {"the digit mark in byte 3", {GrpVerb("Ho", "avere"), {"3", GrpBytes({3, 0, 1, 2})}, word("anni")}, {"tre"}},
         {"no digit mark", {GrpVerb("Ho", "avere"), {"3", GrpBytes({3, 0, 1, 0})}, word("anni")}, {}},
+        {"a separator without digits", {GrpVerb("Ho", "avere"), GrpNumber(","), word("anni")}, {}},
         {"a sentence's first token is not checked", {GrpNumber("3"), word("anni")}, {}},
         {"ore 3", {GrpPreposition("Alle"), word("ore"), GrpNumber("3"), GrpVerb("parto", "partire")}, {}},
         {"n. 3", {GrpVerb("Vedi", "vedere"), word("n."), GrpNumber("3")}, {}},
