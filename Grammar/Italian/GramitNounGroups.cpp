@@ -289,7 +289,10 @@ bool NounGroups::Corrected(int g, int focus, WORD message)
     g_nFocusWord = GramitRuleEntry(focus);
     g_nMessageIndex = message;
     g_bNoCaseAdjust = 1;
-    return GramitReportCheck() == 0;
+    const bool go = GramitReportCheck() == 0;
+    // A report without alternatives leaves the one-shot flag set.
+    g_bNoCaseAdjust = 0;
+    return go;
 }
 
 std::string NounGroups::Correction(int g, WORD& message, int& focus)
