@@ -5,6 +5,7 @@
 #include "GramitSession.h"
 #include "GramitState.h"
 #include "GramitSteps.h"
+#include "GramitStyle.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ WORD GramitAnalyseSentence(WORD session, WORD mode, const BYTE checkRequest[3], 
     text[request->textLength] = 26;
     text[request->textLength + 1] = 0;
 
+    // The openings of a text's sentences are compared from its start.
+    if (request->startPosition == 0) GramitClearOpenings();
+
     g_nPhase = 0;
     g_nTokenizerOutcome = 0;
     s_steps.tokenize();
@@ -130,6 +134,7 @@ WORD GramitAnalyseSentence(WORD session, WORD mode, const BYTE checkRequest[3], 
         RunRuleFile(g_pRules1, g_nRules1Length, 800);
         g_nPhase = 5;
         s_steps.passC();
+        if (g_nLastToken >= 0) GramitNextOpening();
 
         sentence->status = g_nErrorCount ? 2 : 0;
         SetRange(sentence);

@@ -10,6 +10,7 @@
 #include "GramitRules.h"
 #include "GramitSession.h"
 #include "GramitState.h"
+#include "GramitStyle.h"
 #include "GramitTokenizer.h"
 
 const BYTE g_aClassPreference[2][9][9] = {
@@ -311,6 +312,7 @@ bool LoadAll()
     FillFunctionWords();
     if (!AllocateWorkAreas()) return false;
     GramitOpenErrata();
+    GramitClearOpenings();
     return true;
 }
 

@@ -341,8 +341,3 @@ int GramitReportAndContinue()
     return 0;
 }
 
-int GramitRecordError()
-{
-    GramitApplyRules();
-    return g_nRuleGroup < kGramitRuleCount && g_aRuleSwitches[g_nRuleGroup] == 0 ? 1 : 0;
-}

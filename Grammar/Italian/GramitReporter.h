@@ -11,8 +11,6 @@
 void GramitApplyRules();
 // GramitApplyRules, then 0.
 int GramitReportAndContinue();
-// GramitApplyRules, then 1 (stop) when the group's switch is 0.
-int GramitRecordError();
 // 1 when the report is to be dropped: rule is the group, message the rule
 // number, errorText the text in error.
 short GramitIsException(BYTE rule, WORD message, const char* errorText);

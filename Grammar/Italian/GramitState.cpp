@@ -168,3 +168,6 @@ WORD g_nTextWrite;
 WORD g_nSpanWrite;
 BYTE* g_pErrorBlock;
 BYTE g_nLastErrorRule;
+
+char g_aOpenings[kGramitOpeningSlots][kGramitOpeningSize];
+BYTE g_nOpeningSlot;

@@ -337,3 +337,12 @@ extern WORD g_nTextWrite;
 extern WORD g_nSpanWrite;
 extern BYTE* g_pErrorBlock;
 extern BYTE g_nLastErrorRule;
+
+// --- Rule passes ---------------------------------------------------------------
+// The opening words of the last sentences of a text, lower case, at most 30
+// characters (one slot per sentence in ring order), and the slot the
+// current sentence writes.
+inline constexpr int kGramitOpeningSlots = 5;
+inline constexpr int kGramitOpeningSize = 31;
+extern char g_aOpenings[kGramitOpeningSlots][kGramitOpeningSize];
+extern BYTE g_nOpeningSlot;

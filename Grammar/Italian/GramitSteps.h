@@ -1,8 +1,7 @@
 // The steps of a sentence's analysis that the driver calls. The tokenizer
 // (GramitTokenizer.cpp) finds the sentence's end, splits it and looks its
 // words up; the interpreter (GramitInterpreter.cpp) runs the rule files;
-// until their parts are built the coded passes stand in here and find
-// nothing.
+// the coded passes (GramitRulePasses.cpp) run the coded rules around them.
 #pragma once
 
 #include "Types.h"

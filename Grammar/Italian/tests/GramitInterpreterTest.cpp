@@ -181,6 +181,10 @@ TEST_F(GramitInterpreter, ReportsSetTheErrorDescription)
     // over a noun after a blank; the other files are not run.
     GramitSentenceSteps steps = GsScriptedSteps();
     steps.runRuleFile = [] { return g_pRuleCode == g_pRules3 ? GramitRunRuleFile() : 1; };
+    // Nor the coded passes, which write the description too.
+    steps.passA = [] {};
+    steps.passB = [](WORD) {};
+    steps.passC = [] {};
     GramitSetSentenceSteps(steps);
     GsScript script;
     script.items = {{"il", 0, GrRecord({1, 0, 0x88})}, {" ", 2, GrRecord({9, 0}), false},

@@ -58,8 +58,15 @@ inline void GsTokenize()
         if (!GramitAddWord(item.position, text, reinterpret_cast<const BYTE*>(item.attr.data()),
                            static_cast<BYTE>(item.text.size()), static_cast<BYTE>(item.attr.size())))
             break;
-        if (item.token) g_aTokenRecord[++g_nLastToken] = static_cast<WORD>(g_nWordTableCount - 1);
+        if (item.token) {
+            g_aTokenRecord[++g_nLastToken] = static_cast<WORD>(g_nWordTableCount - 1);
+            // The token's kind is its record's class; no sign, no reference.
+            g_aTokenKind[g_nLastToken] = item.attr.empty() ? 0 : static_cast<BYTE>(item.attr[0]);
+            g_aTokenPunct[g_nLastToken] = 0;
+            g_aWordLexRef[g_nLastToken] = 16000000;
+        }
     }
+    g_aTokenKind[g_nLastToken + 1] = 255;
     const char* text = reinterpret_cast<const char*>(g_pWorkBuffer);
     s.seenText.assign(text, std::strchr(text, 26) ? std::strchr(text, 26) - text + 2 : 0);
     s.seenSpelling = g_aRuleSwitches[52];
@@ -172,6 +179,9 @@ protected:
         ASSERT_EQ(GramitOpenSession(&m_session, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(GramitOpenContainer(UnmapPath(GsTestLexicon())), 0)
             << GsTestLexicon() << " (the fixture gramit_test_lexicon makes it)";
+        // The limits of the default profile, as a selected profile leaves them.
+        const BYTE limits[4] = {18, 99, 40, 22};
+        std::memcpy(g_aProfileLimits, limits, sizeof limits);
     }
     void TearDown() override
     {

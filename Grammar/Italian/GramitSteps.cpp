@@ -1,7 +1,0 @@
-#include "GramitSteps.h"
-
-void GramitRulePassA() {}
-
-void GramitRulePassB(WORD /*stage*/) {}
-
-void GramitRulePassC() {}
