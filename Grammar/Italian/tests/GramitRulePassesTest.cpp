@@ -191,7 +191,7 @@ TEST_F(GramitChecks, WordsAndForms)
     } cases[] = {
         {"faccia a faccia", 14, 1,
          {GrpPronoun("Ci", 'r'), verb("siamo"), verb("visti"), noun("faccia"), GrpPreposition("a"), noun("faccia")},
-         "14: Uso errato della preposizione", "a faccia a faccia"},
+         "14: Uso errato della preposizione \"a\".", "a faccia a faccia"},
         {"da faccia a faccia", 14, 1,
          {verb("Parlano"), GrpPreposition("da"), noun("faccia"), GrpPreposition("a"), noun("faccia")}, nullptr, ""},
         {"faccia a faccia, switch 14 at 2", 14, 2,
@@ -202,7 +202,7 @@ TEST_F(GramitChecks, WordsAndForms)
         {"per\xF2 first, switch 1 at 1", 1, 1, {GrpAdverb("Per\xF2"), verb("piove")}, nullptr, ""},
         {"per poco cadevo", 28, 1,
          {GrpPreposition("Per"), GrpAdverb("poco"), verb("cadevo"), GrpJoined("dalla", 0x48, "da"), noun("sedia")},
-         "28: Uso di", ""},
+         "28: Uso di \"per poco\".", ""},
         {"per poco non cadevo", 28, 1,
          {GrpPreposition("Per"), GrpAdverb("poco"), GrpAdverb("non"), verb("cadevo"), GrpJoined("dalla", 0x48, "da"),
           noun("sedia")},
@@ -221,12 +221,12 @@ TEST_F(GramitChecks, WordsAndForms)
          {GrpPronoun("Le", 't'), verb("dico"), {"dirVi", GrpBytes({5, 0, '1', 'a', 0, 0, 'V', 'F', 0, 'S'}) + "dire" +
                                                           std::string(1, '\0') + "Vi" + std::string(1, '\0')}},
          "13: Uso della persona di cortesia", ""},
-        {"mica after a verb", 28, 1, {verb("Ho"), GrpAdverb("mica"), noun("fame")}, "28: Uso di", ""},
+        {"mica after a verb", 28, 1, {verb("Ho"), GrpAdverb("mica"), noun("fame")}, "28: Uso di \"mica\".", ""},
         {"non ... mica", 28, 1, {GrpAdverb("Non"), verb("ho"), GrpAdverb("mica"), noun("fame")}, nullptr, ""},
         {"non mi ... mica", 28, 1, {GrpAdverb("Non"), GrpPronoun("mi", 'r'), verb("piace"), GrpAdverb("mica")}, nullptr,
          ""},
         {"non, then mica", 28, 1,
-         {GrpSigned(GrpAdverb("Non"), ','), verb("ho"), GrpAdverb("mica"), noun("fame")}, "28: Uso di", ""},
+         {GrpSigned(GrpAdverb("Non"), ','), verb("ho"), GrpAdverb("mica"), noun("fame")}, "28: Uso di \"mica\".", ""},
     };
     for (const auto& c : cases) ExpectOne(c.name, c.group, c.value, c.words, c.found, c.alternatives);
 }
