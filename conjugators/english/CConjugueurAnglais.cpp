@@ -56,6 +56,9 @@ bool IeEnYing(const CString& verbe)
 // chasséd).
 const char* const kEAccentEd[] = {"flambe", "saute"};
 const char* const kEAccentIng[] = {"applique", "chasse", "facsimile", "flambe", "saute"};
+// Verbs that keep their e before -ing to differ from another word (dyeing,
+// singeing); so do the verbs ending in dye.
+const char* const kEGardeIng[] = {"singe", "swinge", "whinge"};
 
 bool DansTable(const CString& verbe, std::span<const char* const> liste)
 {
@@ -226,7 +229,8 @@ CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
 {
     if (ConjuFinitPar(verbe, "ie")) return IeEnYing(verbe) ? SansFin(verbe, 2) + "ying" : verbe + "ing";
     if (ConjuFinitPar(verbe, "e") && !ConjuFinitPar(verbe, "ee") && !ConjuFinitPar(verbe, "oe") && !ConjuFinitPar(verbe, "eue") &&
-        !ConjuEgalSansCasse(verbe, "be") && !DansTable(verbe, kEAccentIng))
+        !ConjuEgalSansCasse(verbe, "be") && !DansTable(verbe, kEAccentIng) && !DansTable(verbe, kEGardeIng) &&
+        !ConjuFinitPar(verbe, "dye"))
         return SansFin(verbe, 1) + "ing";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
     if (ConjuFinitPar(verbe, "ic") || ConjuFinitPar(verbe, "ac")) return verbe + "king";
@@ -305,8 +309,8 @@ const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",  
 const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
 // Verbs with a stressed final syllable that double beside the doubling
 // table, in both variants (corralled, surveilled, pretermitted).
-const char* const kRedoublementsAjoutes[] = {"complot", "coquet", "corral", "defat",
-                                             "marcel",  "pretermit", "rappel", "surveil"};
+const char* const kRedoublementsAjoutes[] = {"appal",  "complot", "coquet",  "corral", "defat",
+                                             "marcel", "pretermit", "rappel", "surveil"};
 // British: a final l does not double in these (paralleled).
 const char* const kSansRedoublementL[] = {"parallel", "unparallel"};
 // The consonants that begin an English syllable before its vowel.

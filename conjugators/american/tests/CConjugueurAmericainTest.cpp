@@ -253,6 +253,8 @@ TEST(CConjugueurAmericain, WholeVocabularyClassesMore)
         {"ricochet", "ricocheted/ricocheted/ricocheting/ricochets"},
         {"rebel", "rebelled/rebelled/rebelling/rebels"},
         {"corral", "corralled/corralled/corralling/corrals"},
+        {"appal", "appalled/appalled/appalling/appals"},
+        {"dye", "dyed/dyed/dyeing/dyes"},
         {"rappel", "rappelled/rappelled/rappelling/rappels"},
         {"surveil", "surveilled/surveilled/surveilling/surveils"},
         {"reprove", "reproved/reproved/reproving/reproves"},

@@ -545,6 +545,12 @@ TEST(CConjugueurAnglais, WholeVocabularyClassesMore)
         {"flambe", "flambeed/flambeed/flambeing/flambes"},
         {"chasse", "chassed/chassed/chasseing/chasses"},
         {"facsimile", "facsimiled/facsimiled/facsimileing/facsimiles"},
+        // An e kept to tell the word from another.
+        {"dye", "dyed/dyed/dyeing/dyes"},
+        {"tie-dye", "tie-dyed/tie-dyed/tie-dyeing/tie-dyes"},
+        {"singe", "singed/singed/singeing/singes"},
+        {"swinge", "swinged/swinged/swingeing/swinges"},
+        {"hinge", "hinged/hinged/hinging/hinges"},
         // A ch said k takes s.
         {"stomach", "stomached/stomached/stomaching/stomachs"},
         {"attach", "attached/attached/attaching/attaches"},
