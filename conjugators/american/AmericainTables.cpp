@@ -58,6 +58,9 @@ const char* const kSansRedoublement[] = {
     "marshal", "marvel",  "panel",  "parcel",  "pedal",   "pencil",  "pommel",  "pummel",
     "quarrel", "ravel",   "refuel", "remodel", "revel",  "rival",   "shrivel", "signal",  "snivel",  "spiral",
     "stencil", "swivel",  "tinsel", "total",   "towel",  "tunnel",  "unravel", "victual", "yodel",   "carol",
+    "dowel",   "empanel", "metal",  "mislabel", "nickel", "redial",  "relabel",
+    // Unstressed final syllables in other consonants (ricocheted, worshiped).
+    "ricochet", "worship",
 };
 
 constexpr AnglaisVariante kPreteritsBisRetires[] = {

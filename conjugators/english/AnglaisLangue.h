@@ -66,6 +66,9 @@ struct AnglaisLangue {
     bool redoublementL = false;
     // Verbs of the doubling table that this variant does not double.
     std::span<const char* const> sansRedoublement = {};
+    // Verbs that this variant alone doubles beside the table (British
+    // caravanned).
+    std::span<const char* const> redoublementsPropres = {};
 };
 
 // What both libraries share: modes, tenses (flat index = base of the

@@ -33,6 +33,8 @@ const AnglaisRegleEtat kReglesEtat[] = {
     {"proofread", 0},
 };
 
+const char* const kRedoublementsPropres[] = {"caravan"};
+
 const AnglaisVariante kParticipesPresentsBis[] = {{"age", "ageing"}, {"queue", "queuing"}, {"eye", "eyeing"}};
 
 const AnglaisIndex& Index();
@@ -59,6 +61,7 @@ const AnglaisLangue kLangueAnglaise = {
     .gerondifsBisRedoubles = {},
     .sansProgressifSansParticipePresent = false,
     .redoublementL = true,
+    .redoublementsPropres = kRedoublementsPropres,
 };
 
 namespace {

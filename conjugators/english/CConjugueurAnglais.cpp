@@ -42,6 +42,41 @@ CString DerniereLettre(const CString& s)
     return s.IsEmpty() ? CString() : s.Right(1);
 }
 
+// Verbs in -ie made from nouns keep their e before -ing (birdieing); the
+// others change -ie to -ying (dying, caddying, hog-tying).
+const char* const kIeIng[] = {"birdie", "boogie", "stymie", "sortie"};
+
+bool IeEnYing(const CString& verbe)
+{
+    return ConjuChercheDansListe(verbe, kIeIng, static_cast<int>(std::size(kIeIng))) < 0;
+}
+
+// Verbs whose final e is said (French é, facsimile): it stays before -ing
+// (sautéing, facsimileing), and before -ed in the first list (sautéed, but
+// chasséd).
+const char* const kEAccentEd[] = {"flambe", "saute"};
+const char* const kEAccentIng[] = {"applique", "chasse", "facsimile", "flambe", "saute"};
+// Verbs that keep their e before -ing to differ from another word (dyeing,
+// singeing); so do the verbs ending in dye.
+const char* const kEGardeIng[] = {"singe", "swinge", "whinge"};
+
+bool DansTable(const CString& verbe, std::span<const char* const> liste)
+{
+    return ConjuChercheDansListe(verbe, liste.data(), static_cast<int>(liste.size())) >= 0;
+}
+
+// Verbs in -o after a consonant whose third person takes s (solos, tangos);
+// the others take es (goes, echoes, vetoes).
+const char* const kOEnS[] = {"bravo", "bunco", "crescendo", "decrescendo", "demo", "disco", "ditto", "kayo",
+                             "lasso", "mambo", "solo", "tango", "velcro"};
+
+bool TroisiemeEnOs(const CString& s)
+{
+    const int n = s.GetLength();
+    if (n < 2 || !ConjuFinitPar(s, "o")) return false;
+    return Voyelle(s[n - 2]) || ConjuChercheDansListe(s, kOEnS, static_cast<int>(std::size(kOEnS))) >= 0;
+}
+
 }  // namespace
 
 CConjugueurAnglais::CConjugueurAnglais() : CConjugueurAnglais(kLangueAnglaise) {}
@@ -184,7 +219,7 @@ CString CConjugueurAnglais::FormeEnIng(const CString& verbe)
 CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
 {
     if (FinitParYConsonne(verbe)) return SansFin(verbe, 1) + "ied";
-    if (ConjuFinitPar(verbe, "e")) return verbe + "d";
+    if (ConjuFinitPar(verbe, "e")) return verbe + (DansTable(verbe, kEAccentEd) ? "ed" : "d");
     if (redoublement) return verbe + DerniereLettre(verbe) + "ed";
     if (ConjuFinitPar(verbe, "ic") || ConjuFinitPar(verbe, "ac")) return verbe + "ked";  // bivouacked
     return verbe + "ed";
@@ -192,9 +227,10 @@ CString CConjugueurAnglais::FormeEnEd(const CString& verbe, bool redoublement)
 
 CString CConjugueurAnglais::FormeEnIng(const CString& verbe, bool redoublement)
 {
-    if (ConjuFinitPar(verbe, "ie")) return SansFin(verbe, 2) + "ying";
+    if (ConjuFinitPar(verbe, "ie")) return IeEnYing(verbe) ? SansFin(verbe, 2) + "ying" : verbe + "ing";
     if (ConjuFinitPar(verbe, "e") && !ConjuFinitPar(verbe, "ee") && !ConjuFinitPar(verbe, "oe") && !ConjuFinitPar(verbe, "eue") &&
-        !ConjuEgalSansCasse(verbe, "be"))
+        !ConjuEgalSansCasse(verbe, "be") && !DansTable(verbe, kEAccentIng) && !DansTable(verbe, kEGardeIng) &&
+        !ConjuFinitPar(verbe, "dye"))
         return SansFin(verbe, 1) + "ing";
     if (redoublement) return verbe + DerniereLettre(verbe) + "ing";
     if (ConjuFinitPar(verbe, "ic") || ConjuFinitPar(verbe, "ac")) return verbe + "king";
@@ -231,8 +267,8 @@ void CConjugueurAnglais::CalculeFormes()
         break;
     }
     m_bSansFutur = DansListe(m_langue.sansFutur);
-    m_bRedoublement = (index.redoublements.Cherche(m_strVerbe) >= 0 && !DansListe(m_langue.sansRedoublement)) ||
-                      RedoublementRegle(m_strVerbe);
+    m_bRedoublement = (index.redoublements.Cherche(m_strVerbe) >= 0 || RedoublementRegle(m_strVerbe)) &&
+                      !DansListe(m_langue.sansRedoublement);
     m_bSansProgressif = DansListe(m_langue.sansProgressif);
     if (m_bRegulier) {
         m_strParticipePasse = FormeEnEd(m_strInfinitif, m_bRedoublement);
@@ -254,13 +290,29 @@ namespace {
 const char* const kPrefixesComposes[] = {
     "back", "breast", "brow",  "copy",  "cross", "down", "fore",  "ghost", "hand",  "house", "in",    "inter",
     "joy",  "lip",    "mis",   "off",   "out",   "over", "pre",   "proof", "re",    "sight", "spoon", "type",
-    "un",   "under",  "up",    "with",  "bottle", "force", "free"};
+    "un",   "under",  "up",    "with",  "bottle", "force", "free", "ham", "spell", "trouble", "dog", "flood", "counter"};
 // Regular verbs that such a prefix would make irregular.
-const char* const kComposesReguliers[] = {"relay", "outfit", "refit", "inset", "upend"};
+const char* const kComposesReguliers[] = {"relay", "outfit", "refit", "inset", "upend", "lipstick", "interleave",
+                                          "upheave", "reprove"};
+// Irregular verbs beside the table.
+const AnglaisIrregulier kIrreguliersAjoutes[] = {{"dispread", "dispread", "dispread"}};
 // Prefixes after which a stressed final syllable doubles (rebut, befog, inspan).
 const char* const kPrefixesAccentFinal[] = {"be",    "re",   "un",   "out",  "over",  "under", "up",   "in",
-                                            "con",   "trans", "back", "leap", "chit",  "wig",   "bully", "weather",
+                                            "con",   "trans", "back", "leap", "wig",   "bully", "weather",
                                             "side",  "bull", "kid",  "hand", "eaves", "horse", "sand"};
+// Prefixes and first words before a verb of the doubling table (defog,
+// readmit, wiretap, chitchat); after those of the second list any stressed
+// final syllable doubles too (blackleg, whirligig).
+const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",    "retro", "for",  "chit", "type",
+                                            "bally",  "feather", "foot", "fox",   "hedge", "jitter", "lolly",
+                                            "quick",  "sun",   "tear",   "wire"};
+const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
+// Verbs with a stressed final syllable that double beside the doubling
+// table, in both variants (corralled, surveilled, pretermitted).
+const char* const kRedoublementsAjoutes[] = {"appal",  "complot", "coquet",  "corral", "defat",
+                                             "marcel", "pretermit", "rappel", "surveil"};
+// British: a final l does not double in these (paralleled).
+const char* const kSansRedoublementL[] = {"parallel", "unparallel"};
 // The consonants that begin an English syllable before its vowel.
 const char* const kAttaques[] = {"bl", "br", "ch", "cl", "cr", "dr", "dw", "fl", "fr", "gl", "gr", "kn", "ph",
                                  "pl", "pr", "sc", "sh", "sk", "sl", "sm", "sn", "sp", "st", "sw", "th", "tr",
@@ -276,7 +328,7 @@ bool SyllabeCVC(const std::string& s)
     if (Voyelle(fin) || fin == 'w' || fin == 'x' || fin == 'y' || fin == 'c') return false;
     if (!Voyelle(s[n - 2]) || Voyelle(s[n - 3]) || (s[n - 3] == 'u' && n >= 4 && s[n - 4] == 'q')) return false;
     for (size_t i = 0; i + 2 < n; ++i)
-        if (Voyelle(s[i]) || s[i] == 'y') return false;  // a second syllable
+        if (Voyelle(s[i]) || (s[i] == 'y' && i > 0)) return false;  // a second syllable (a first y is a consonant: yak)
     return true;
 }
 
@@ -286,6 +338,13 @@ void CConjugueurAnglais::ComposeIrregulier()
 {
     if (ConjuChercheDansListe(m_strVerbe, kComposesReguliers, static_cast<int>(std::size(kComposesReguliers))) >= 0)
         return;
+    for (const AnglaisIrregulier& irregulier : kIrreguliersAjoutes) {
+        if (!ConjuEgalSansCasse(m_strVerbe, irregulier.infinitif)) continue;
+        m_strPreterit = irregulier.preterit;
+        m_strParticipePasse = irregulier.participe;
+        m_bRegulier = 0;
+        return;
+    }
     const AnglaisIndex& index = m_langue.index();
     for (const char* prefixe : kPrefixesComposes) {
         const int n = static_cast<int>(std::strlen(prefixe));
@@ -305,7 +364,8 @@ void CConjugueurAnglais::ComposeIrregulier()
 bool CConjugueurAnglais::RedoublementRegle(const CString& verbe) const
 {
     const std::string v = verbe.str();
-    if (SyllabeCVC(v)) return true;
+    if (SyllabeCVC(v) || DansTable(verbe, kRedoublementsAjoutes) || DansTable(verbe, m_langue.redoublementsPropres))
+        return true;
     for (const char* prefixe : kPrefixesAccentFinal) {
         const size_t n = std::strlen(prefixe);
         if (v.size() <= n || v.compare(0, n, prefixe) != 0 || !SyllabeCVC(v.substr(n))) continue;
@@ -315,9 +375,26 @@ bool CConjugueurAnglais::RedoublementRegle(const CString& verbe) const
         for (const char* a : kAttaques)
             if (attaque == a) return true;
     }
-    // British: a final l after one vowel.
+    // A compound of a verb that doubles (defog, wiretap), and -gram (diagram).
+    const AnglaisIndex& index = m_langue.index();
+    auto compose = [&](const char* prefixe, bool syllabe) {
+        const size_t n = std::strlen(prefixe);
+        if (v.size() <= n + 1 || v.compare(0, n, prefixe) != 0) return false;
+        const std::string reste = v.substr(v[n] == '-' ? n + 1 : n);
+        return index.redoublements.Cherche(reste.c_str()) >= 0 || (syllabe && SyllabeCVC(reste));
+    };
+    for (const char* prefixe : kPrefixesRedoublants)
+        if (compose(prefixe, false)) return true;
+    for (const char* mot : kMotsRedoublants)
+        if (compose(mot, true)) return true;
+    if (ConjuFinitPar(verbe, "gram")) return true;
+    // British: a final l after one vowel (or a vowel of its own syllable:
+    // initialled, trialled).
     const size_t n = v.size();
-    return m_langue.redoublementL && n >= 3 && v[n - 1] == 'l' && Voyelle(v[n - 2]) && !Voyelle(v[n - 3]);
+    if (!m_langue.redoublementL || n < 3 || v[n - 1] != 'l' || !Voyelle(v[n - 2])) return false;
+    const bool deuxSyllabes = (v[n - 3] == 'i' && v[n - 2] == 'a') || (v[n - 3] == 'u' && v[n - 2] == 'a');
+    if (Voyelle(v[n - 3]) && !deuxSyllabes) return false;
+    return ConjuChercheDansListe(verbe, kSansRedoublementL, static_cast<int>(std::size(kSansRedoublementL))) < 0;
 }
 
 CString CConjugueurAnglais::ChercheBis(const AnglaisCles& cles, std::span<const AnglaisVariante> lignes) const
@@ -360,9 +437,14 @@ void CConjugueurAnglais::TroisiemePersonne(int personne)
     if (ConjuEgalSansCasse(m_strForme, "have")) m_strForme = SansFin(m_strForme, 2) + "s";
     else if (ConjuEgalSansCasse(m_strForme, "be")) m_strForme = "is";
     else if (FinitParYConsonne(m_strForme)) m_strForme = SansFin(m_strForme, 1) + "ies";
+    else if (m_bRedoublement && ConjuFinitPar(m_strForme, "z") && m_strForme.GetLength() >= 2 &&
+             Voyelle(m_strForme[m_strForme.GetLength() - 2]))
+        m_strForme += "zes";  // quizzes
+    else if (ConjuEgalSansCasse(m_strForme, "stomach"))
+        m_strForme += "s";  // a ch said k
     else if (ConjuFinitPar(m_strForme, "s") || ConjuFinitPar(m_strForme, "ch") || ConjuFinitPar(m_strForme, "sh") ||
              ConjuFinitPar(m_strForme, "z") || ConjuFinitPar(m_strForme, "x") ||
-             (ConjuFinitPar(m_strForme, "o") && !ConjuFinitPar(m_strForme, "oo")))  // woos, taboos
+             (ConjuFinitPar(m_strForme, "o") && !TroisiemeEnOs(m_strForme)))  // woos, radios, solos
         m_strForme += "es";
     else m_strForme += "s";
 }

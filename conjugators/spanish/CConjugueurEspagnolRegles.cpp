@@ -86,11 +86,37 @@ CString FormeTener(int indexTemps, int personne) { return Cherche(kTener, indexT
 
 // Sub-group chains.
 
+namespace {
+
+// Added beside the lists: verbs they miss, conjugated like their models
+// (compounds of listed verbs; stressed i and u, RAE's models enviar, actuar,
+// aunar).
+const char* const kComme30[] = {"dedolar", "discordar", "redescontar", "reencontrar", "rencontrar"};
+const char* const kComme45[] = {"ablentar", "acrecentar", "asentar", "despernar", "empedrar", "travesar"};
+const char* const kComme29[] = {"encomenzar"};
+const char* const kComme75[] = {"ahusar", "rehurtar", "reuntar", "sahumar"};
+const char* const kComme84[] = {"acuantiar", "adiar", "almadiar", "arriar", "cariar", "estriar", "rociar", "rujiar"};
+
+}  // namespace
+
 int CConjugueurEspagnol::SousGroupeAR()
 {
     const CString& v = m_strVerbe;
     if (DansListe(kListeB)) return 30;
     if (DansListe(kListeC)) return 45;
+    if (DansListe(kComme30)) return 30;
+    if (DansListe(kComme45)) return 45;
+    if (DansListe(kComme29)) return 29;
+    if (DansListe(kComme75)) return 75;
+    if (DansListe(kComme84) || FinitPar(v, "grafiar")) return 84;
+    // Endings that name a model only in it and its compounds: berrar is
+    // not errar, orzar and alforzar not forzar.
+    if (FinitPar(v, "errar") && !Est(v, "errar")) return 0;
+    if (FinitPar(v, "orzar") && !Est(v, "forzar") && !FinitPar(v, "esforzar") && !FinitPar(v, "reforzar") &&
+        !FinitPar(v, "almorzar"))
+        return 0;
+    // -uar after a letter other than c or g stresses its u (gradúo).
+    if (FinitPar(v, "uar") && !FinitPar(v, "cuar") && !FinitPar(v, "guar") && !DansListe(kListeI)) return 72;
     if (Est(v, "estar")) return 2;
     if (FinitPar(v, "agorar")) return 10;
     if (Est(v, "andar") || FinitPar(v, "desandar")) return 11;
@@ -131,7 +157,9 @@ int CConjugueurEspagnol::SousGroupeER()
     if (Est(v, "oler")) return 42;
     if (FinitPar(v, "poder")) return 47;
     if (FinitPar(v, "soler")) return 63;
-    if (FinitPar(v, "over") || FinitPar(v, "order") || FinitPar(v, "oler") || FinitPar(v, "oder")) return 39;
+    if (FinitPar(v, "over") || FinitPar(v, "order") || FinitPar(v, "oler") ||
+        (FinitPar(v, "oder") && !FinitPar(v, "joder")))  // joder is regular
+        return 39;
     if (FinitPar(v, "placer")) return 46;
     if (FinitPar(v, "facer")) return 60;
     if (FinitPar(v, "yacer")) return 71;
@@ -178,7 +206,7 @@ int CConjugueurEspagnol::SousGroupeIR()
     if (FinitPar(v, "salir")) return 59;
     if (FinitPar(v, "venir")) return 68;
     if (FinitPar(v, "ohibir")) return 87;
-    if (FinitPar(v, "reunir")) return 88;
+    if (FinitPar(v, "reunir") || Est(v, "rehundir")) return 88;  // rehúndo, added beside the chain
     return 0;
 }
 
@@ -289,7 +317,10 @@ void CConjugueurEspagnol::IrregulariteAR(int p, int variante)
         if (x.EFin()) s = SansFin(s, 1) + "c";
         break;
     case 30:
-        if (x.Boot()) s = RemplaceDernier(s, 'o', "ue");
+        if (x.Boot()) {
+            const int o = s.ReverseFind('o');
+            s = RemplaceDernier(s, 'o', o > 0 && s[o - 1] == 'g' ? "üe" : "ue");  // degüello
+        }
         break;
     case 32:
         if (x.Boot()) s = "y" + s;
@@ -326,7 +357,8 @@ void CConjugueurEspagnol::IrregulariteAR(int p, int variante)
     default:
         break;
     }
-    if (m_nSousGroupe == 0 || m_nSousGroupe >= 72) OrthographeAR();
+    // The lists' -gar verbs take gu before e too (resuelgue, desniegue).
+    if (m_nSousGroupe == 0 || m_nSousGroupe >= 72 || m_nSousGroupe == 30 || m_nSousGroupe == 45) OrthographeAR();
 }
 
 void CConjugueurEspagnol::IrregulariteER(int p, int variante)

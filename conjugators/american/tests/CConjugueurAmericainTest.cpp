@@ -203,7 +203,7 @@ TEST(AmericanOracle, EveryFormAgainstHunspell)
 TEST(AmericanOracle, WordNetVocabularyAgainstHunspell)
 {
     ExpectVocabulaireWordNet<CConjugueurAmericain>("en_US", AMERICAIN_TESTS_DIR "/vocabulary-en_US-exceptions.txt",
-                                                   "AMERICAIN_VOCABULAIRE_DUMP", 3);
+                                                   "AMERICAIN_VOCABULAIRE_DUMP", 1);
 }
 
 TEST(VerbsAmerican, Exports)
@@ -236,6 +236,37 @@ TEST(CConjugueurAmericain, WholeVocabularyClasses)
         {"blab", "blabbed/blabbed/blabbing/blabs"},
         {"prepay", "prepaid/prepaid/prepaying/prepays"},
         {"bivouac", "bivouacked/bivouacked/bivouacking/bivouacs"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
+}
+
+// American: British doublings that the doubling table or the prefix rule
+// gave (bevel read as be + vel); the classes mended for both languages.
+TEST(CConjugueurAmericain, WholeVocabularyClassesMore)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"bevel", "beveled/beveled/beveling/bevels"},
+        {"revel", "reveled/reveled/reveling/revels"},
+        {"metal", "metaled/metaled/metaling/metals"},
+        {"nickel", "nickeled/nickeled/nickeling/nickels"},
+        {"worship", "worshiped/worshiped/worshiping/worships"},
+        {"ricochet", "ricocheted/ricocheted/ricocheting/ricochets"},
+        {"rebel", "rebelled/rebelled/rebelling/rebels"},
+        {"corral", "corralled/corralled/corralling/corrals"},
+        {"appal", "appalled/appalled/appalling/appals"},
+        {"dye", "dyed/dyed/dyeing/dyes"},
+        {"rappel", "rappelled/rappelled/rappelling/rappels"},
+        {"surveil", "surveilled/surveilled/surveilling/surveils"},
+        {"reprove", "reproved/reproved/reproving/reproves"},
+        {"applique", "appliqued/appliqued/appliqueing/appliques"},
+        {"caravan", "caravaned/caravaned/caravaning/caravans"},
+        {"degas", "degassed/degassed/degassing/degases"},
+        {"teargas", "teargassed/teargassed/teargassing/teargases"},
+        {"demo", "demoed/demoed/demoing/demos"},
+        {"whiz", "whizzed/whizzed/whizzing/whizzes"},
+        {"stymie", "stymied/stymied/stymieing/stymies"},
+        {"initial", "initialed/initialed/initialing/initials"},
+        {"hamstring", "hamstrung/hamstrung/hamstringing/hamstrings"},
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
 }

@@ -22,7 +22,7 @@ TEST(AnglaisOracle, EveryFormAgainstHunspell)
 TEST(AnglaisOracle, WordNetVocabularyAgainstHunspell)
 {
     ExpectVocabulaireWordNet<CConjugueurAnglais>("en_GB", ANGLAIS_TESTS_DIR "/vocabulary-en_GB-exceptions.txt",
-                                                 "ANGLAIS_VOCABULAIRE_DUMP", 3);
+                                                 "ANGLAIS_VOCABULAIRE_DUMP", 1);
 }
 
 }  // namespace

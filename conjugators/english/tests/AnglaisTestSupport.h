@@ -276,11 +276,48 @@ void ExpectFormesConnuesDeHunspell(const char* dico, const std::string& liste)
         EXPECT_EQ(parties.count(mot), 1u) << mot << " on " << liste << " is no form of the tables' verbs";
 }
 
+// The verbs of formes that dico holds with no verb ending at all: none of
+// the -ed and -ing spellings a verb could take (single or doubled last
+// letter, e kept or dropped, y to ied, ie to ying, k after c) is a word of
+// it. Such a word stands there as a noun or adjective only (alligator,
+// alligators), and its third person is the plural, so the general rule
+// (only the infinitive accepted) misses it.
+inline std::set<std::string> VerbesSansTerminaisonVerbale(const char* dico,
+                                                          const std::map<std::string, std::set<std::string>>& formes)
+{
+    auto candidats = [](const std::string& v) {
+        std::set<std::string> c;
+        if (v.empty()) return c;
+        const std::string derniere(1, v.back());
+        for (const char* fin : {"ed", "ing"}) {
+            c.insert(v + fin);
+            c.insert(v + derniere + fin);
+            c.insert(v + "k" + fin);
+        }
+        c.insert(v + "d");
+        if (v.back() == 'e') c.insert(v.substr(0, v.size() - 1) + "ing");
+        if (v.back() == 'y') c.insert(v.substr(0, v.size() - 1) + "ied");
+        if (v.size() > 2 && v.compare(v.size() - 2, 2, "ie") == 0) c.insert(v.substr(0, v.size() - 2) + "ying");
+        return c;
+    };
+    std::set<std::string> tous;
+    for (const auto& [v, fs] : formes)
+        for (const std::string& c : candidats(v)) tous.insert(c);
+    const std::set<std::string> refuses = RefusesParHunspell(dico, tous);
+    std::set<std::string> sans;
+    for (const auto& [v, fs] : formes) {
+        bool verbe = false;
+        for (const std::string& c : candidats(v)) verbe = verbe || refuses.count(c) == 0;
+        if (!verbe) sans.insert(v);
+    }
+    return sans;
+}
+
 // WordNet's verbs (index.verb), phrasal verbs and lemmas with digits or
 // dots aside: every inflected form is accepted by hunspell with dico or
 // stands in the exceptions file; the rejected (verb, form) pairs stay at
-// most plafond percent of all (the dictionaries hold many rare verbs as
-// nouns only, so the bound is above 1% until a fuller oracle is used).
+// most plafond percent of all. Verbs the dictionary holds with no verb
+// ending (VerbesSansTerminaisonVerbale) are counted apart, not judged.
 template <class Langue>
 void ExpectVocabulaireWordNet(const char* dico, const std::string& exceptions, const char* vidage, int plafond)
 {
@@ -310,12 +347,21 @@ void ExpectVocabulaireWordNet(const char* dico, const std::string& exceptions, c
                     }
         }
     }
+    if (const char* chemin = std::getenv("ANGLAIS_FORMES_DUMP")) {
+        std::ofstream out(chemin);
+        for (const auto& [v, fs] : formes)
+            for (const std::string& f : fs) out << v << '\t' << f << '\n';
+    }
+    const std::set<std::string> sansVerbe = VerbesSansTerminaisonVerbale(dico, formes);
+    for (const std::string& v : sansVerbe) formes.erase(v);
     bool hunspell = false;
     const BilanVocabulaire b = VerifieVocabulaire(dico, formes, exceptions, &hunspell);
     ASSERT_TRUE(hunspell) << "hunspell with " << dico << " is needed";
     if (const char* chemin = std::getenv(vidage)) std::ofstream(chemin) << b.detail;
-    std::printf("%zu verbs (%zu the dictionary lacks), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes,
-                b.inconnus, b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    std::printf("%zu verbs (%zu the dictionary lacks, %zu it holds with no verb ending), %zu (verb, form) pairs, "
+                "%zu rejected (%.3f%%)\n",
+                b.verbes + sansVerbe.size(), b.inconnus, sansVerbe.size(), b.paires, b.rejetees,
+                100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
     EXPECT_LE(b.rejetees * 100, b.paires * static_cast<size_t>(plafond))
         << "over " << plafond << "% of the forms are rejected";
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside " << exceptions << ":\n"

@@ -487,3 +487,78 @@ TEST(CConjugueurAnglais, WholeVocabularyClasses)
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
 }
+
+// More classes of plainly wrong forms that the WordNet vocabulary showed,
+// each with the verb that showed it first.
+TEST(CConjugueurAnglais, WholeVocabularyClassesMore)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        // A compound ending in a verb that doubles doubles too.
+        {"defog", "defogged/defogged/defogging/defogs"},
+        {"wiretap", "wiretapped/wiretapped/wiretapping/wiretaps"},
+        {"readmit", "readmitted/readmitted/readmitting/readmits"},
+        {"blackleg", "blacklegged/blacklegged/blacklegging/blacklegs"},
+        // -gram doubles its m.
+        {"diagram", "diagrammed/diagrammed/diagramming/diagrams"},
+        {"anagram", "anagrammed/anagrammed/anagramming/anagrams"},
+        {"monogram", "monogrammed/monogrammed/monogramming/monograms"},
+        // A first y is a consonant.
+        {"yak", "yakked/yakked/yakking/yaks"},
+        // A prefix that is only the first letters of the word makes no
+        // stressed final syllable.
+        {"chitter", "chittered/chittered/chittering/chitters"},
+        {"sunder", "sundered/sundered/sundering/sunders"},
+        // -o after a vowel, and clipped or borrowed words, take s.
+        {"solo", "soloed/soloed/soloing/solos"},
+        {"radio", "radioed/radioed/radioing/radios"},
+        {"tango", "tangoed/tangoed/tangoing/tangos"},
+        {"echo", "echoed/echoed/echoing/echoes"},
+        {"undergo", "underwent/undergone/undergoing/undergoes"},
+        // A z that doubles doubles before -es too.
+        {"quiz", "quizzed/quizzed/quizzing/quizzes"},
+        {"whiz", "whizzed/whizzed/whizzing/whizzes"},
+        {"fizz", "fizzed/fizzed/fizzing/fizzes"},
+        // -ie verbs made from nouns keep the e before -ing.
+        {"birdie", "birdied/birdied/birdieing/birdies"},
+        {"stymie", "stymied/stymied/stymieing/stymies"},
+        {"boogie", "boogied/boogied/boogieing/boogies"},
+        {"caddie", "caddied/caddied/caddying/caddies"},
+        {"hog-tie", "hog-tied/hog-tied/hog-tying/hog-ties"},
+        // Compounds of irregular verbs after more first words; and regular
+        // verbs that only look like such compounds.
+        {"hamstring", "hamstrung/hamstrung/hamstringing/hamstrings"},
+        {"spellbind", "spellbound/spellbound/spellbinding/spellbinds"},
+        {"dogfight", "dogfought/dogfought/dogfighting/dogfights"},
+        {"lipstick", "lipsticked/lipsticked/lipsticking/lipsticks"},
+        {"interleave", "interleaved/interleaved/interleaving/interleaves"},
+        {"upheave", "upheaved/upheaved/upheaving/upheaves"},
+        {"counterstrike", "counterstruck/counterstruck/counterstriking/counterstrikes"},
+        {"typeset", "typeset/typeset/typesetting/typesets"},
+        {"dispread", "dispread/dispread/dispreading/dispreads"},
+        // Stressed final syllables that double beside the table.
+        {"pretermit", "pretermitted/pretermitted/pretermitting/pretermits"},
+        {"defat", "defatted/defatted/defatting/defats"},
+        {"complot", "complotted/complotted/complotting/complots"},
+        {"caravan", "caravanned/caravanned/caravanning/caravans"},
+        // A final e that is said stays.
+        {"saute", "sauteed/sauteed/sauteing/sautes"},
+        {"flambe", "flambeed/flambeed/flambeing/flambes"},
+        {"chasse", "chassed/chassed/chasseing/chasses"},
+        {"facsimile", "facsimiled/facsimiled/facsimileing/facsimiles"},
+        // An e kept to tell the word from another.
+        {"dye", "dyed/dyed/dyeing/dyes"},
+        {"tie-dye", "tie-dyed/tie-dyed/tie-dyeing/tie-dyes"},
+        {"singe", "singed/singed/singeing/singes"},
+        {"swinge", "swinged/swinged/swingeing/swinges"},
+        {"hinge", "hinged/hinged/hinging/hinges"},
+        // A ch said k takes s.
+        {"stomach", "stomached/stomached/stomaching/stomachs"},
+        {"attach", "attached/attached/attaching/attaches"},
+        // British: a final l after a vowel of its own syllable doubles, but
+        // not in parallel.
+        {"initial", "initialled/initialled/initialling/initials"},
+        {"trial", "trialled/trialled/trialling/trials"},
+        {"parallel", "paralleled/paralleled/paralleling/parallels"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
+}

@@ -634,3 +634,55 @@ TEST(EspagnolLibrary, ThroughTheExports)
     EXPECT_FALSE(lib.Conjugue("hablar", 0, 6, 0, 0, 0, 0));
     EXPECT_EQ(lib.NombrePersonnes(), 0);
 }
+
+// Classes of plainly wrong forms that the es_ES vocabulary showed: the
+// first and third persons of a tense (0 present, 10 present subjunctive).
+TEST(EspagnolReglas, WholeVocabularyClasses)
+{
+    const struct {
+        const char* verbe;
+        int flat;
+        const char* personnes;
+    } cas[] = {
+        // o to ue after g takes the diaeresis.
+        {"degollar", 0, "yo degüello, él degüella"},
+        {"regoldar", 0, "yo regüeldo, él regüelda"},
+        {"engorar", 10, "yo engüere, él engüere"},
+        // -errar names errar only: its rhymes are regular.
+        {"berrar", 0, "yo berro, él berra"},
+        {"emperrar", 0, "yo emperro, él emperra"},
+        {"desbecerrar", 0, "yo desbecerro, él desbecerra"},
+        {"errar", 0, "yo yerro, él yerra"},
+        // -orzar names forzar and almorzar only; joder is no poder.
+        {"orzar", 0, "yo orzo, él orza"},
+        {"escorzar", 0, "yo escorzo, él escorza"},
+        {"alforzar", 10, "yo alforce, él alforce"},
+        {"almorzar", 0, "yo almuerzo, él almuerza"},
+        {"joder", 0, "yo jodo, él jode"},
+        // A stressed i or u keeps its accent.
+        {"taquigrafiar", 0, "yo taquigrafío, él taquigrafía"},
+        {"rociar", 0, "yo rocío, él rocía"},
+        {"estriar", 10, "yo estríe, él estríe"},
+        {"graduar", 0, "yo gradúo, él gradúa"},
+        {"consensuar", 0, "yo consensúo, él consensúa"},
+        {"interactuar", 10, "yo interactúe, él interactúe"},
+        {"averiguar", 0, "yo averiguo, él averigua"},
+        {"sahumar", 0, "yo sahúmo, él sahúma"},
+        {"reuntar", 0, "yo reúnto, él reúnta"},
+        {"rehundir", 0, "yo rehúndo, él rehúnde"},
+        // Compounds of verbs that change their stem.
+        {"encomenzar", 0, "yo encomienzo, él encomienza"},
+        {"asentar", 0, "yo asiento, él asienta"},
+        {"empedrar", 10, "yo empiedre, él empiedre"},
+        {"reencontrar", 0, "yo reencuentro, él reencuentra"},
+        {"discordar", 0, "yo discuerdo, él discuerda"},
+        // A -gar verb that changes its stem writes gu before e.
+        {"resolgar", 10, "yo resuelgue, él resuelgue"},
+        {"desnegar", 10, "yo desniegue, él desniegue"},
+    };
+    for (const auto& c : cas) {
+        CConjugueurEspagnol esp;
+        ASSERT_TRUE(ConjugueFlat(esp, c.verbe, c.flat)) << c.verbe;
+        EXPECT_EQ(Personne(esp, 0) + ", " + Personne(esp, 2), c.personnes) << c.verbe << " flat " << c.flat;
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -149,6 +150,12 @@ TEST(EspagnolOracle, WholeDictionaryVocabulary)
         return fin == "ar" || fin == "er" || fin == "ir";
     });
     ASSERT_GE(verbes.size(), 2000u);
-    ExpectVocabulaire("es_ES", FormesDesTemps<CConjugueurEspagnol>(verbes, {0, 1, 2, 3, 4, 10, 11, 12, 18, 21, 23}),
-                      ESPAGNOL_TESTS_DIR "/vocabulario-excepciones.txt", "ESPAGNOL_VOCABULAIRE_DUMP", 1);
+    const auto formes = FormesDesTemps<CConjugueurEspagnol>(verbes, {0, 1, 2, 3, 4, 10, 11, 12, 18, 21, 23});
+    if (const char* chemin = std::getenv("ESPAGNOL_FORMES_DUMP")) {
+        std::ofstream out(chemin);
+        for (const auto& [v, fs] : formes)
+            for (const std::string& f : fs) out << v << '\t' << f << '\n';
+    }
+    ExpectVocabulaire("es_ES", formes, ESPAGNOL_TESTS_DIR "/vocabulario-excepciones.txt", "ESPAGNOL_VOCABULAIRE_DUMP",
+                      1);
 }
