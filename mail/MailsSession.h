@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "CPtrArray.h"
 #include "CString.h"
 #include "CxWcpString.h"
 #include "Postbridge.h"
@@ -104,6 +105,10 @@ struct MailsSession {
     DWORD m_LockingMode = 0;
     CString m_MailBoxDirectory;
     CString m_BaseDirectory;
+    // Entries (lent to the host) sent and not sent by the last
+    // PostbridgeSendMails, once per descriptor tried.
+    CPtrArray m_SentItems;
+    CPtrArray m_UnsentItems;
 };
 
 // The calling thread's session, or null. Only the owning threads use it.

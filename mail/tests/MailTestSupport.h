@@ -134,6 +134,9 @@ inline std::map<std::string, std::string> MailFolderFiles(const TestFolder& fold
     return files;
 }
 
+// Whether an entry of the folder exists (a path relative to it).
+inline bool MailExists(const TestFolder& folder, const std::string& rel) { return std::filesystem::exists(folder.Linux(rel)); }
+
 // The lines of a text written with CR LF line ends.
 inline std::vector<std::string> MailLogLines(const std::string& bytes)
 {
