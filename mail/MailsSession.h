@@ -111,6 +111,13 @@ struct MailsSession {
     CPtrArray m_UnsentItems;
 };
 
+// A worker thread's start: the session of its caller joined under the
+// worker's own id (under the session's mutex); null without one.
+MailsSession* JoinCallerSession(DWORD callerThreadId);
+// A worker thread's end: the completion called with the result, the
+// session's worker fields cleared, the worker's registration dropped.
+void EndSessionWorker(MailsSession* session, bool result);
+
 // The calling thread's session, or null. Only the owning threads use it.
 MailsSession* FindSession();
 // The session registered under a thread id, or null.

@@ -118,6 +118,8 @@ POSTBRIDGE_API bool PostbridgeThreadedReceiveAndSendMails(MailsCompletionCallbac
 // Queries by position (or id where named so) and removals.
 POSTBRIDGE_API CMailBoxEntry* PostbridgeGetItemAtIndex(LONG position);
 POSTBRIDGE_API CMailBoxEntry* PostbridgeGetItemAtId(DWORD id);
+// The id of the item at the position; -1 when out of range or no mailbox.
+POSTBRIDGE_API LONG PostbridgeGetItemIdAtIndex(LONG position);
 POSTBRIDGE_API LONG PostbridgeGetSourceId(DWORD id);
 POSTBRIDGE_API LONG PostbridgeGetParentId(DWORD id);
 POSTBRIDGE_API LONG PostbridgeGetParentIndex(DWORD id);

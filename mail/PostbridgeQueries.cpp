@@ -112,6 +112,13 @@ CMailBoxEntry* PostbridgeGetItemAtId(DWORD id)
     return box ? box->FindEntry(id) : nullptr;
 }
 
+LONG PostbridgeGetItemIdAtIndex(LONG position)
+{
+    CMailBox* box = OpenBox();
+    if (!box || position < 0 || static_cast<DWORD>(position) >= box->GetItemList().GetCount()) return -1;
+    return static_cast<LONG>(box->GetItemList().IdAt(static_cast<DWORD>(position)));
+}
+
 LONG PostbridgeGetSourceId(DWORD id)
 {
     CMailBox* box = OpenBox();

@@ -14,15 +14,10 @@ BYTE SendStep() { return PostbridgeSendMails() ? 1 : 0; }
 
 DWORD MailboxWorker(LPVOID parameter)
 {
-    const DWORD caller = static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter));
-    MailsSession* session = FindSessionOf(caller);
+    MailsSession* session = JoinCallerSession(static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter)));
     if (!session) return 0;
-    const HANDLE mutex = session->m_Mutex;
-    (void)WaitForSingleObject(mutex, INFINITE);
-    MailsJoinSession(session);
-    (void)ReleaseMutex(mutex);
-
     bool result = true;
+    // The count is read again after each step.
     for (size_t i = 0;; ++i) {
         MailsWorkerStep step;
         {
@@ -33,19 +28,7 @@ DWORD MailboxWorker(LPVOID parameter)
         result = step() != 0 && result;
         if (session->m_StopRequested.load()) break;
     }
-    if (const MailsCompletionCallback completion = session->m_CompletionCallback.load())
-        completion(session->m_CompletionCookie.load(), result ? TRUE : FALSE);
-    {
-        MutexLock hold(session->m_WorkerStepsLock);
-        session->m_WorkerSteps.clear();
-    }
-    session->m_CompletionCallback.store(nullptr);
-    const HANDLE self = session->m_WorkerThread.exchange(nullptr);
-
-    (void)WaitForSingleObject(mutex, INFINITE);
-    (void)MTRemove();
-    (void)ReleaseMutex(mutex);
-    if (self) (void)CloseHandle(self);
+    EndSessionWorker(session, result);
     return result ? 1 : 0;
 }
 

@@ -81,39 +81,6 @@ void WriteItemFile(const CString& path, const ItemSpec& spec)
     ASSERT_TRUE(item.Close());
 }
 
-// The completions reported, in order.
-struct BoxCompletions {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::pair<DWORD, BOOL>> calls;
-};
-BoxCompletions g_boxCompletions;
-
-void OnBoxCompleted(DWORD cookie, BOOL result)
-{
-    std::lock_guard<std::mutex> hold(g_boxCompletions.lock);
-    g_boxCompletions.calls.emplace_back(cookie, result);
-    g_boxCompletions.changed.notify_all();
-}
-
-std::vector<std::pair<DWORD, BOOL>> BoxCompletionsAfter(size_t count)
-{
-    std::unique_lock<std::mutex> hold(g_boxCompletions.lock);
-    g_boxCompletions.changed.wait_for(hold, std::chrono::seconds(30),
-                                      [&] { return g_boxCompletions.calls.size() >= count; });
-    return g_boxCompletions.calls;
-}
-
-bool BoxWorkerGone()
-{
-    for (int i = 0; i < 3000; ++i) {
-        const MailsSession* session = FindSession();
-        if (!session || !session->m_WorkerThread.load()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // The item files (".am6") of a folder; working copies (".amz") aside.
 std::vector<std::string> ItemFilesOf(const std::string& folder)
 {
@@ -141,8 +108,7 @@ protected:
     {
         MTAddNew(m_mutex);
         std::filesystem::create_directories(F().Linux("temp"));
-        std::lock_guard<std::mutex> hold(g_boxCompletions.lock);
-        g_boxCompletions.calls.clear();
+        ClearMailCompletions();
     }
     ~MailBoxExportsTest() override
     {
@@ -634,38 +600,38 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
 TEST_F(MailBoxExportsTest, WorkerRunsItsStepsAndReports)
 {
     // No mailbox: refused.
-    EXPECT_FALSE(PostbridgeThreadedReceiveAndSendMails(OnBoxCompleted, 1));
+    EXPECT_FALSE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 1));
     Open();
     F().MakeFolder("drop");
     F().MakeFolder("out");
     WriteItemFile(F().Win("drop\\a.am6"), {});
     PostbridgeAddProtocolFileIn(F().Win("drop"));
     (void)AddOwn(("3|" + std::string(F().Win("out"))).c_str());
-    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnBoxCompleted, 1));
-    auto calls = BoxCompletionsAfter(1);
+    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 1));
+    auto calls = MailCompletionsAfter(1, 30000);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::make_pair(DWORD(1), BOOL(TRUE)));
-    ASSERT_TRUE(BoxWorkerGone());
+    ASSERT_TRUE(MailWorkerGone());
     EXPECT_EQ(List().GetCount(), 2u);
     EXPECT_EQ(EntriesOf(F().Linux("out")).size(), 1u);
 
     // A refused first step gives false; the second still runs.
     (void)AddOwn(("3|" + std::string(F().Win("out"))).c_str());
     (void)PostbridgeSetDllLockingMode(2);
-    EXPECT_FALSE(PostbridgeThreadedReceiveMails(OnBoxCompleted, 2));
+    EXPECT_FALSE(PostbridgeThreadedReceiveMails(OnMailCompleted, 2));
     {
         MutexLock hold(FindSession()->m_WorkerStepsLock);
         EXPECT_TRUE(FindSession()->m_WorkerSteps.empty());  // the refused start left no step
     }
-    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnBoxCompleted, 3));
-    calls = BoxCompletionsAfter(2);
+    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 3));
+    calls = MailCompletionsAfter(2, 30000);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], std::make_pair(DWORD(3), BOOL(FALSE)));
-    ASSERT_TRUE(BoxWorkerGone());
+    ASSERT_TRUE(MailWorkerGone());
     EXPECT_EQ(EntriesOf(F().Linux("out")).size(), 2u);
     (void)PostbridgeSetDllLockingMode(3);
-    EXPECT_FALSE(PostbridgeThreadedReceiveAndSendMails(OnBoxCompleted, 4));
-    EXPECT_FALSE(PostbridgeThreadedSendMails(OnBoxCompleted, 4));
+    EXPECT_FALSE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 4));
+    EXPECT_FALSE(PostbridgeThreadedSendMails(OnMailCompleted, 4));
 }
 
 TEST_F(MailBoxExportsTest, StopDuringReceivingSkipsSending)
@@ -676,14 +642,14 @@ TEST_F(MailBoxExportsTest, StopDuringReceivingSkipsSending)
     // A POP3 source that keeps the receive busy, then hangs up.
     LoopbackServer server({LoopbackServer::Sleep(800), LoopbackServer::Close()});
     PostbridgeAddProtocolPopIn("127.0.0.1", server.Port(), "pupil", "secret");
-    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnBoxCompleted, 9));
+    ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 9));
     // While it runs, a second start is refused and appends nothing.
-    EXPECT_FALSE(PostbridgeThreadedSendMails(OnBoxCompleted, 10));
+    EXPECT_FALSE(PostbridgeThreadedSendMails(OnMailCompleted, 10));
     FindSession()->m_StopRequested.store(1);
-    const auto calls = BoxCompletionsAfter(1);
+    const auto calls = MailCompletionsAfter(1, 30000);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::make_pair(DWORD(9), BOOL(FALSE)));
-    ASSERT_TRUE(BoxWorkerGone());
+    ASSERT_TRUE(MailWorkerGone());
     EXPECT_TRUE(EntriesOf(F().Linux("out")).empty());
     EXPECT_EQ(List().m_UnsentIds.GetSize(), 1);
 }
