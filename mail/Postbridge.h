@@ -28,6 +28,8 @@ using MailsProgressCallback = void (*)(LONG code, LONG value);
 using MailsCompletionCallback = void (*)(DWORD cookie, BOOL result);
 
 #define POSTBRIDGE_API extern "C" __attribute__((visibility("default")))
+// The exports that answer a class by value keep C++ linkage.
+#define POSTBRIDGE_CPP_API __attribute__((visibility("default")))
 
 // Sessions: one per calling thread, found by its thread id.
 POSTBRIDGE_API void MTAddNew(HANDLE mutex);
@@ -125,9 +127,9 @@ POSTBRIDGE_API LONG PostbridgeGetParentId(DWORD id);
 POSTBRIDGE_API LONG PostbridgeGetParentIndex(DWORD id);
 POSTBRIDGE_API WORD PostbridgeGetItemAttributes(LONG position);
 POSTBRIDGE_API bool PostbridgeChangeItemAttributes(LONG position, WORD set, WORD clear);
-POSTBRIDGE_API CTime PostbridgeGetDate(LONG position);
+POSTBRIDGE_CPP_API CTime PostbridgeGetDate(LONG position);
 POSTBRIDGE_API DWORD PostbridgeGetMessageType(LONG position);
-POSTBRIDGE_API CxWString PostbridgeGetItemMessageText(LONG position);
+POSTBRIDGE_CPP_API CxWString PostbridgeGetItemMessageText(LONG position);
 POSTBRIDGE_API LONG PostbridgeGetNbAttachments(LONG position);
 POSTBRIDGE_API bool PostbridgeGetAttachment(LONG position, DWORD n, CxWcpString* name, const char* destination);
 POSTBRIDGE_API bool PostbridgeGetNbUserData(LONG position, WORD* tracking, WORD* diagnosis, WORD* options,

@@ -593,6 +593,13 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     // An empty unsent list: true, empty lists.
     ASSERT_TRUE(PostbridgeSendMails());
     EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
+    // Another mailbox: no entry of the old one is lent any more.
+    (void)AddOwn(("3|" + out).c_str());
+    ASSERT_TRUE(PostbridgeSendMails());
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 1);
+    ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "other"));
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
+    EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
 }
 
 // --- The worker -------------------------------------------------------------------------

@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzPut(reg, text.data(), text.size());
     if (!CRegistry::ImportRegFile(UnmapPath(reg))) std::abort();
     MTAddNew(CreateMutex(nullptr, FALSE, nullptr));
+    std::atexit(FreeAllSessions);  // the session and its mailbox go before the leak check
     std::filesystem::remove_all(Folder() + "/base");
     if (!PostbridgeOpenMailBox(UnmapPath(Folder() + "/base"), "fuzz")) std::abort();
     g_item = Folder() + "/good.am6";
