@@ -74,15 +74,15 @@ public:
     // and gives the new id; -1 leaves neither an entry nor a stored file.
     // None writes Mailbox.inv. A file from outside, placed under its header's
     // parent, ATTR_UNREAD; number gets its 10201 (10301 of a reply).
-    LONG AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number);
+    [[nodiscard]] LONG AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number);
     // A file the user made, to be sent: a new thread, ATTR_UNSENT.
-    LONG AddNewItem(const char* path, const CStringArray* descriptors, const CxWcpStringArray* names,
-                    LONG* position, CMailBoxEntry* entryCopy);
+    [[nodiscard]] LONG AddNewItem(const char* path, const CStringArray* descriptors, const CxWcpStringArray* names,
+                                  LONG* position, CMailBoxEntry* entryCopy);
     // A mail just written, under parent when an entry has that id.
-    LONG AddWrittenItem(const char* path, DWORD parentId, CString descriptor, CxWcpString name, LONG* position,
-                        CMailBoxEntry* entryCopy);
+    [[nodiscard]] LONG AddWrittenItem(const char* path, DWORD parentId, CString descriptor, CxWcpString name,
+                                      LONG* position, CMailBoxEntry* entryCopy);
     // A received message without an item: a type-23 item of its text.
-    LONG AddPlainMessage(CString text, LONG* position);
+    [[nodiscard]] LONG AddPlainMessage(CString text, LONG* position);
 
     CMailItemList& GetItemList() { return m_ItemList; }
     const CString& GetFolder() const { return m_Folder; }

@@ -6,6 +6,7 @@
 #include "CMailBox.h"
 #include "CMailSender.h"
 #include "CPop3Client.h"
+#include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr DWORD kListedFiles = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+
+// Mail-log places of what a receive leaves behind.
+enum : DWORD { kPlaceFolderFile = 733, kPlacePopSource = 734, kPlacePopMessage = 735 };
 
 MailsSession* SessionWithMailBox()
 {
@@ -32,10 +36,14 @@ bool ReceiveFolder(CMailBox& box, const CString& folder)
         for (INT_PTR i = 0; i < files.GetSize(); ++i) {
             if (box.AddReceivedItem(files[i], nullptr, nullptr, nullptr) < 0) {
                 all = false;  // tried again by the next receive
+                LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: not an item, left in place: " + files[i]);
                 continue;
             }
             // Gone from the source, or it would come in twice.
-            if (!DeleteFileForce(files[i])) all = false;
+            if (!DeleteFileForce(files[i])) {
+                all = false;
+                LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: imported, cannot be deleted: " + files[i]);
+            }
         }
     }
     return all;
@@ -92,13 +100,25 @@ bool StoreMessage(CMailBox& box, const CString& message)
 
 // Imports every message of a POP3 source; a message is deleted there once
 // it is stored. False when the source cannot be read or a message stays.
+// The source as the log names it: user, host and port, never the password.
+CString SourceName(const PopInProtocol& source)
+{
+    CString name;
+    name.Format("%s@%s:%u", source.m_User.c_str(), source.m_Host.c_str(), static_cast<unsigned>(source.m_Port));
+    return name;
+}
+
 bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
 {
     CPop3Client client;
-    if (!client.Login(source.m_Host, source.m_Port, source.m_User, source.m_Password)) return false;
+    if (!client.Login(source.m_Host, source.m_Port, source.m_User, source.m_Password)) {
+        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: cannot log in to " + SourceName(source));
+        return false;
+    }
     WORD count = 0;
     if (!client.Stat(count)) {
         (void)client.Quit();
+        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no message count from " + SourceName(source));
         return false;
     }
     bool all = true;
@@ -106,11 +126,18 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
         CString message;
         if (!client.Retrieve(n, message) || !StoreMessage(box, message)) {
             all = false;
+            CString text;
+            text.Format("PostbridgeReceiveMails: message %u of %s not stored, left on the server",
+                        static_cast<unsigned>(n), SourceName(source).c_str());
+            LogErrorText(kPlacePopMessage, text);
             continue;
         }
         if (!client.Delete(n)) all = false;
     }
-    if (!client.Quit()) all = false;
+    if (!client.Quit()) {
+        all = false;
+        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no QUIT from " + SourceName(source));
+    }
     return all;
 }
 

@@ -17,6 +17,7 @@
 #include "CMailItemSender.h"
 #include "CMailItemUserFiles.h"
 #include "CPtrArray.h"
+#include "CxThreadLog.h"
 #include "MailAccount.h"
 #include "MailTestSupport.h"
 #include "Postbridge.h"
@@ -128,6 +129,8 @@ TEST_F(MailBoxRoadTest, Pop3MessagesBecomeItemsOrPlainMessages)
 {
     MailServer pop(Dir("pop3"), std::string("pop3 plain pupil ") + kRoadPassword);
     ASSERT_TRUE(pop.Started()) << "dovecot is needed (scripts/install-deps)";
+    // The mail log is written into the sandbox.
+    MailsInitializexLogFile(CxThreadObjects::Register(F().Win("logs"), "~", 3));
     Open("pupil");
     const CString itemPath = F().Win("road.am6");
     WriteRoadItem(itemPath, 501);
@@ -176,9 +179,15 @@ TEST_F(MailBoxRoadTest, Pop3MessagesBecomeItemsOrPlainMessages)
     EXPECT_EQ(pop.Count(), 0);
     EXPECT_EQ(List().GetCount(), 5u);
 
-    // No password in any file of the sandbox (logs, index, items, temporary).
-    for (const auto& [name, bytes] : MailFolderFiles(F()))
+    // The failures are in the mail log, no password in any file of the
+    // sandbox (log, index, items, temporary).
+    std::string log;
+    for (const auto& [name, bytes] : MailFolderFiles(F())) {
         EXPECT_EQ(bytes.find(kRoadPassword), std::string::npos) << name;
+        if (name.rfind("logs/", 0) == 0) log += bytes;
+    }
+    EXPECT_NE(log.find("PostbridgeReceiveMails: cannot log in to pupil@127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("PostbridgeReceiveMails: message 1 of pupil@127.0.0.1:"), std::string::npos) << log;
 }
 
 TEST_F(MailBoxRoadTest, SmtpDescriptorsDeliverTheItem)
