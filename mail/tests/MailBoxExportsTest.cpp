@@ -457,6 +457,10 @@ TEST_F(MailBoxExportsTest, PupilWriteMailPlacementAndRefusals)
     EXPECT_FALSE(mail.Write(5));       // an empty file cannot be carried
     EXPECT_EQ(MailFolderFiles(F()), withEmpty);
     mail.attachments.RemoveAll();
+    mail.tracking.Add(F().Win("missing.trk"));
+    EXPECT_FALSE(mail.Write(5));       // nor a missing one
+    EXPECT_EQ(MailFolderFiles(F()), withEmpty);
+    mail.tracking.RemoveAll();
     (void)folder;
     // A missing options file alone: no section 10700.
     mail.options = F().Win("missing.ini");
