@@ -98,8 +98,6 @@ bool StoreMessage(CMailBox& box, const CString& message)
     return box.AddPlainMessage(raw, nullptr) >= 0;
 }
 
-// Imports every message of a POP3 source; a message is deleted there once
-// it is stored. False when the source cannot be read or a message stays.
 // The source as the log names it: user, host and port, never the password.
 CString SourceName(const PopInProtocol& source)
 {
@@ -108,6 +106,8 @@ CString SourceName(const PopInProtocol& source)
     return name;
 }
 
+// Imports every message of a POP3 source; a message is deleted there once
+// it is stored. False when the source cannot be read or a message stays.
 bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
 {
     CPop3Client client;
