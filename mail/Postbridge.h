@@ -81,6 +81,10 @@ POSTBRIDGE_API bool MailsResumeThreadedSend();
 // folder, written by the library's MIME writer with the default account as
 // sender; its path into path. False when it cannot be written.
 POSTBRIDGE_API bool PostbridgeWriteMimeMessage(const MapiMessage* message, char* path, DWORD pathSize);
+// For the Simple MAPI layer's readers: the subject and text of a MIME message
+// file, read by the library's MIME parser (the text of a message in parts is
+// its first part without a name). False when the file or a part cannot be read.
+POSTBRIDGE_API bool PostbridgeReadMimeMessage(const char* path, CString& subject, CString& text);
 
 // The mailbox's sources: POP3 mailboxes, HTTP (kept, never read), folders.
 POSTBRIDGE_API void PostbridgeAddProtocolPopIn(const char* host, WORD port, const char* user, const char* password);
