@@ -651,7 +651,7 @@ TEST_F(MailBoxExportsTest, StopDuringReceivingSkipsSending)
     F().MakeFolder("out");
     (void)AddOwn(("3|" + std::string(F().Win("out"))).c_str());
     // A POP3 source that keeps the receive busy, then hangs up.
-    LoopbackServer server({LoopbackServer::Sleep(800), LoopbackServer::Close()});
+    LoopbackServer server({LoopbackServer::Sleep(2000), LoopbackServer::Close()});
     PostbridgeAddProtocolPopIn("127.0.0.1", server.Port(), "pupil", "secret");
     ASSERT_TRUE(PostbridgeThreadedReceiveAndSendMails(OnMailCompleted, 9));
     // While it runs, a second start is refused and appends nothing.
