@@ -25,6 +25,7 @@
 #include "HarnessCommand.h"
 #include "PageCommand.h"
 #include "SpeechCommand.h"
+#include "MailboxCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -65,6 +66,8 @@ void PrintHelp()
         "                  open the trace harness's windows on a learner of the sample course\n"
         "  speech WAVE WORDS... [--lang CODE]\n"
         "                  recognise and score a recording among the expected words\n"
+        "  mailbox BASE USER\n"
+        "                  list the items of USER's mailbox under BASE\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -602,6 +605,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "page") PrintPageHelp();
     else if (command == "harness") PrintHarnessHelp();
     else if (command == "speech") PrintSpeechHelp();
+    else if (command == "mailbox") PrintMailboxHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -638,6 +642,7 @@ int main(int argc, char** argv)
     if (command == "page") return PageCommand(argc - 2, argv + 2);
     if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
     if (command == "speech") return SpeechCommand(argc - 2, argv + 2);
+    if (command == "mailbox") return MailboxCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

@@ -70,6 +70,20 @@ public:
     // received item: type, display name and values, attachment flags.
     static bool FillEntryFromItem(CMailBoxEntry& entry, CMailItem& item);
 
+    // The four ways in: each stores the file, fills the entry from the item
+    // and gives the new id; -1 leaves neither an entry nor a stored file.
+    // None writes Mailbox.inv. A file from outside, placed under its header's
+    // parent, ATTR_UNREAD; number gets its 10201 (10301 of a reply).
+    [[nodiscard]] LONG AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number);
+    // A file the user made, to be sent: a new thread, ATTR_UNSENT.
+    [[nodiscard]] LONG AddNewItem(const char* path, const CStringArray* descriptors, const CxWcpStringArray* names,
+                                  LONG* position, CMailBoxEntry* entryCopy);
+    // A mail just written, under parent when an entry has that id.
+    [[nodiscard]] LONG AddWrittenItem(const char* path, DWORD parentId, CString descriptor, CxWcpString name,
+                                      LONG* position, CMailBoxEntry* entryCopy);
+    // A received message without an item: a type-23 item of its text.
+    [[nodiscard]] LONG AddPlainMessage(CString text, LONG* position);
+
     CMailItemList& GetItemList() { return m_ItemList; }
     const CString& GetFolder() const { return m_Folder; }
     DWORD GetLastError() const { return m_LastError; }
@@ -85,6 +99,11 @@ private:
     // Lists the folder's item files again after an unreadable index.
     bool RebuildIndex();
     void ListItemFiles();
+    // The user's own item stored by AddItemFile: header with its new id and
+    // parent, entry filled, ATTR_UNSENT, queued; -1 undoes the add.
+    LONG FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEntry* entry, CMailBoxEntry* entryCopy);
+    // Takes back an entry just added, with its stored file.
+    void DropAdded(LONG id);
 
     CString m_Folder;
     CFile m_IndexFile;

@@ -10,7 +10,8 @@
 #include "CxWcpStringArray.h"
 #include "Types.h"
 
-class CMailBoxEntry : public CObject {
+// Lent to the host by the exports: its type information is exported.
+class __attribute__((visibility("default"))) CMailBoxEntry : public CObject {
 public:
     enum ATTRIBUTE : WORD {
         ATTR_UNREAD = 1,

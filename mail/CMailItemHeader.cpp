@@ -5,6 +5,9 @@
 bool CMailItemHeader::Write(CMailItem& item)
 {
     if (item.EnterSection(ITEM_HEADER)) {
+        // An existing header keeps its creation time.
+        CTime created;
+        if (item.GetTime(10103, created)) m_Created = created;
         m_Modified = CTime::GetCurrentTime();
     } else {
         m_Created = m_Modified = CTime::GetCurrentTime();

@@ -10,7 +10,8 @@ class CMailItem;
 class CMailItemHeader {
 public:
     // Sets the modification time (and the creation time of a new section)
-    // to now, then writes the four fields.
+    // to now, then writes the four fields; an existing section's creation
+    // time is kept.
     bool Write(CMailItem& item);
     // A missing time reads as the current time.
     bool Read(CMailItem& item);

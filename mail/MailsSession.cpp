@@ -6,6 +6,7 @@
 #include "CMailBox.h"
 #include "MailAccount.h"
 #include "Process.h"
+#include "Synchronization.h"
 
 namespace {
 
@@ -142,4 +143,32 @@ const char* MailsErrorText()
 {
     const MailsSession* session = FindSession();
     return GetMailErrorText(session ? session->m_LastError.load() : 0);
+}
+
+MailsSession* JoinCallerSession(DWORD callerThreadId)
+{
+    MailsSession* session = FindSessionOf(callerThreadId);
+    if (!session) return nullptr;
+    (void)WaitForSingleObject(session->m_Mutex, INFINITE);
+    MailsJoinSession(session);
+    (void)ReleaseMutex(session->m_Mutex);
+    return session;
+}
+
+void EndSessionWorker(MailsSession* session, bool result)
+{
+    if (const MailsCompletionCallback completion = session->m_CompletionCallback.load())
+        completion(session->m_CompletionCookie.load(), result ? TRUE : FALSE);
+    {
+        MutexLock hold(session->m_WorkerStepsLock);
+        session->m_WorkerSteps.clear();
+    }
+    session->m_CompletionCallback.store(nullptr);
+    const HANDLE self = session->m_WorkerThread.exchange(nullptr);
+    const HANDLE mutex = session->m_Mutex;
+    (void)WaitForSingleObject(mutex, INFINITE);
+    (void)MTRemove();
+    (void)ReleaseMutex(mutex);
+    // The thread runs on to its end without its handle.
+    if (self) (void)CloseHandle(self);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "CPtrArray.h"
 #include "CString.h"
 #include "CxWcpString.h"
 #include "Postbridge.h"
@@ -104,7 +105,18 @@ struct MailsSession {
     DWORD m_LockingMode = 0;
     CString m_MailBoxDirectory;
     CString m_BaseDirectory;
+    // Entries (lent to the host) sent and not sent by the last
+    // PostbridgeSendMails, once per descriptor tried.
+    CPtrArray m_SentItems;
+    CPtrArray m_UnsentItems;
 };
+
+// A worker thread's start: the session of its caller joined under the
+// worker's own id (under the session's mutex); null without one.
+MailsSession* JoinCallerSession(DWORD callerThreadId);
+// A worker thread's end: the completion called with the result, the
+// session's worker fields cleared, the worker's registration dropped.
+void EndSessionWorker(MailsSession* session, bool result);
 
 // The calling thread's session, or null. Only the owning threads use it.
 MailsSession* FindSession();

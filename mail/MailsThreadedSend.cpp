@@ -19,24 +19,10 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 DWORD MailsSendThread(LPVOID parameter)
 {
     CMailData* mail = static_cast<CMailData*>(parameter);
-    MailsSession* session = FindSessionOf(mail->m_OwnerThreadId);
+    MailsSession* session = JoinCallerSession(mail->m_OwnerThreadId);
     if (!session) return 0;
-    const HANDLE mutex = session->m_Mutex;
-    (void)WaitForSingleObject(mutex, INFINITE);
-    MailsJoinSession(session);
-    (void)ReleaseMutex(mutex);
-
     const bool result = MailsSendMail(*mail);
-    if (const MailsCompletionCallback completion = session->m_CompletionCallback.load())
-        completion(session->m_CompletionCookie.load(), result ? TRUE : FALSE);
-    session->m_CompletionCallback.store(nullptr);
-    const HANDLE self = session->m_WorkerThread.exchange(nullptr);
-
-    (void)WaitForSingleObject(mutex, INFINITE);
-    (void)MTRemove();
-    (void)ReleaseMutex(mutex);
-    // The thread runs on to its end without its handle.
-    if (self) (void)CloseHandle(self);
+    EndSessionWorker(session, result);
     return result ? 1 : 0;
 }
 

@@ -5,6 +5,8 @@
 #include "CMailSender.h"
 #include "Postbridge.h"
 #include "FileAndSystemUtilities.h"
+#include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
 #include "SimpleMapi.h"
 
 bool PostbridgeWriteMimeMessage(const MapiMessage* message, char* path, DWORD pathSize)
@@ -39,4 +41,34 @@ bool PostbridgeWriteMimeMessage(const MapiMessage* message, char* path, DWORD pa
     }
     std::memcpy(path, written.c_str(), static_cast<size_t>(written.GetLength()) + 1);
     return true;
+}
+
+bool PostbridgeReadMimeMessage(const char* path, CString& subject, CString& text)
+{
+    subject.Empty();
+    text.Empty();
+    CString bytes;
+    if (!path || !ReadBinaryFile(path, bytes)) return false;
+    const CString folder = CreateUniqueTempDir(nullptr);
+    if (folder.IsEmpty()) return false;
+    CMailSender mail;
+    const bool whole = mail.MimeParse(bytes, folder, true);
+    subject = mail.m_Subject;
+    subject.TrimLeft(' ');
+    // The text of a message in parts is its first part without a name.
+    bool parts = false;
+    for (int i = 0; i < mail.GetAttachmentCount(); ++i) {
+        const CString file = mail.GetAttachmentPath(i);
+        if (!parts && mail.m_AttachmentNames[i] == file) {
+            parts = true;
+            CString part;
+            (void)ReadBinaryFile(file, part);
+            if (part.Right(1) == "\r") part = part.Left(part.GetLength() - 1);
+            text = part;
+        }
+        (void)DeleteFileForce(file);
+    }
+    (void)RemoveDirectory(folder);
+    if (!parts && mail.GetAttachmentCount() == 0) text = mail.m_Text;
+    return whole;
 }

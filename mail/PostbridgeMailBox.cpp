@@ -25,6 +25,9 @@ bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName)
     MailsSession* session = FindSession();
     if (!session) return false;
     if (session->m_MailBox) {
+        // The entries the last send lent go with their mailbox.
+        session->m_SentItems.RemoveAll();
+        session->m_UnsentItems.RemoveAll();
         (void)session->m_MailBox->CloseIndex(false);
         session->m_MailBox.reset();
         session->m_ItemList = nullptr;

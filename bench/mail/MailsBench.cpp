@@ -19,6 +19,7 @@
 #include "CMailData.h"
 #include "CMailDataArray.h"
 #include "CxWcpString.h"
+#include "MailBenchShell.h"
 #include "MailAccount.h"
 #include "PathMap.h"
 #include "Postbridge.h"
@@ -31,29 +32,6 @@ namespace fs = std::filesystem;
 constexpr int kMailCount = 100;
 constexpr size_t kAttachmentBytes = 100 * 1024;
 constexpr int kMailsRounds = 5;
-
-std::string Quoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool Shell(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string ServerScript() { return Quoted(std::string(VELMORA_SOURCE_DIR) + "/scripts/mail-server"); }
 
 struct MailsServers {
     std::string servers;  // on disk
@@ -69,11 +47,11 @@ struct MailsServers {
         work = "/dev/shm/velmora-mails-bench-" + std::to_string(::getpid());
         fs::create_directories(servers);
         fs::create_directories(work);
-        if (!Shell(ServerScript() + " start " + Quoted(servers + "/smtp") + " smtp > /dev/null") ||
-            !Shell(ServerScript() + " start " + Quoted(servers + "/pop3") + " pop3 plain pupil s3cret > /dev/null"))
+        if (!MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(servers + "/smtp") + " smtp > /dev/null") ||
+            !MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(servers + "/pop3") + " pop3 plain pupil s3cret > /dev/null"))
             return;
-        smtp = static_cast<WORD>(std::stoi(FileText(servers + "/smtp/port")));
-        pop3 = static_cast<WORD>(std::stoi(FileText(servers + "/pop3/port")));
+        smtp = static_cast<WORD>(std::stoi(MailBenchFileText(servers + "/smtp/port")));
+        pop3 = static_cast<WORD>(std::stoi(MailBenchFileText(servers + "/pop3/port")));
         // The attachment: 100 KB of varied bytes; the received message carries it in base64.
         std::string bytes(kAttachmentBytes, '\0');
         unsigned x = 12345;
@@ -97,8 +75,8 @@ struct MailsServers {
     ~MailsServers()
     {
         (void)MTRemove();
-        (void)Shell(ServerScript() + " stop " + Quoted(servers + "/smtp"));
-        (void)Shell(ServerScript() + " stop " + Quoted(servers + "/pop3"));
+        (void)MailBenchShell(MailBenchServerScript() + " stop " + MailBenchQuoted(servers + "/smtp"));
+        (void)MailBenchShell(MailBenchServerScript() + " stop " + MailBenchQuoted(servers + "/pop3"));
         std::error_code ec;
         fs::remove_all(servers, ec);
         fs::remove_all(work, ec);
@@ -123,21 +101,21 @@ struct MailsServers {
     bool Deliver() const
     {
         std::string files;
-        for (int i = 0; i < kMailCount; ++i) files += " " + Quoted(servers + "/message.eml");
+        for (int i = 0; i < kMailCount; ++i) files += " " + MailBenchQuoted(servers + "/message.eml");
         std::error_code ec;
         fs::remove_all(work + "/inbox", ec);
         fs::remove_all(work + "/parts", ec);
         fs::create_directories(work + "/inbox");
         fs::create_directories(work + "/parts");
-        return Shell(ServerScript() + " deliver " + Quoted(servers + "/pop3") + files);
+        return MailBenchShell(MailBenchServerScript() + " deliver " + MailBenchQuoted(servers + "/pop3") + files);
     }
     double Python(const std::string& program) const
     {
         const std::string path = work + "/reference.py";
         std::ofstream(path) << program;
         const std::string out = work + "/reference.out";
-        if (!Shell("/usr/bin/python3 " + Quoted(path) + " > " + Quoted(out))) return -1;
-        return std::stod(FileText(out));
+        if (!MailBenchShell("/usr/bin/python3 " + MailBenchQuoted(path) + " > " + MailBenchQuoted(out))) return -1;
+        return std::stod(MailBenchFileText(out));
     }
 };
 
@@ -166,7 +144,7 @@ double RefSend(const MailsServers& s)
                     "    m['To'] = 'tutor@bench.org'\n"
                     "    m['Subject'] = 'work'\n"
                     "    m.set_content('My work.\\n')\n"
-                    "    with open(" + Quoted(s.work + "/work.bin") + ", 'rb') as f:\n"
+                    "    with open(" + MailBenchQuoted(s.work + "/work.bin") + ", 'rb') as f:\n"
                     "        m.add_attachment(f.read(), maintype='application', subtype='octet-stream', filename='work.bin')\n"
                     "    c = smtplib.SMTP('127.0.0.1', " + std::to_string(s.smtp) + ")\n"
                     "    c.send_message(m)\n"
@@ -199,7 +177,7 @@ double RefReceive(const MailsServers& s)
                     "    m = email.message_from_bytes(b'\\r\\n'.join(c.retr(i)[1]))\n"
                     "    for k, part in enumerate(m.walk()):\n"
                     "        if part.is_multipart(): continue\n"
-                    "        with open(os.path.join(" + Quoted(s.work + "/parts") + ", '%d_%d' % (i, k)), 'wb') as f:\n"
+                    "        with open(os.path.join(" + MailBenchQuoted(s.work + "/parts") + ", '%d_%d' % (i, k)), 'wb') as f:\n"
                     "            f.write(part.get_payload(decode=True))\n"
                     "    c.dele(i)\n"
                     "c.quit()\n"

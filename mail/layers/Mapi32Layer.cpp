@@ -119,27 +119,14 @@ extern "C" __attribute__((visibility("default"))) MAPI_ULONG MAPIReadMail(LHANDL
     const std::string id = messageId;
     const std::vector<std::string> ids = MaildirMessages();
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) return MAPI_E_INVALID_MESSAGE;
-    CString bytes;
     const CString folder = AddBackslash(Setting("Maildir", HomeMaildir()));
     CString file = folder + id.c_str();
     file.Replace('/', '\\');
-    if (!ReadBinaryFile(file, bytes)) return MAPI_E_FAILURE;
-    const std::string& raw = bytes.str();
-    size_t body = raw.find("\r\n\r\n");
-    size_t skip = 4;
-    if (body == std::string::npos) {
-        body = raw.find("\n\n");
-        skip = 2;
-    }
-    const std::string header = body == std::string::npos ? raw : raw.substr(0, body);
-    t_read.text = body == std::string::npos ? std::string() : raw.substr(body + skip);
-    t_read.subject.clear();
-    const size_t subject = header.find("Subject:");
-    if (subject != std::string::npos) {
-        const size_t end = header.find_first_of("\r\n", subject);
-        t_read.subject = header.substr(subject + 8, end == std::string::npos ? std::string::npos : end - subject - 8);
-        t_read.subject.erase(0, t_read.subject.find_first_not_of(' '));
-    }
+    // The library's MIME parser reads it.
+    CString subject, text;
+    if (!PostbridgeReadMimeMessage(file, subject, text) && subject.IsEmpty() && text.IsEmpty()) return MAPI_E_FAILURE;
+    t_read.subject = subject.str();
+    t_read.text = text.str();
     t_read.message = MapiMessage{};
     t_read.message.lpszSubject = t_read.subject.data();
     t_read.message.lpszNoteText = t_read.text.data();

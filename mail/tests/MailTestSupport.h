@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <mutex>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "CNotifier.h"
@@ -133,6 +137,51 @@ inline std::map<std::string, std::string> MailFolderFiles(const TestFolder& fold
     }
     return files;
 }
+
+// The completion calls of threaded operations, in order.
+struct MailCompletionLog {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::pair<DWORD, BOOL>> calls;
+};
+inline MailCompletionLog& MailCompletions()
+{
+    static MailCompletionLog log;
+    return log;
+}
+inline void OnMailCompleted(DWORD cookie, BOOL result)
+{
+    MailCompletionLog& log = MailCompletions();
+    std::lock_guard<std::mutex> hold(log.lock);
+    log.calls.emplace_back(cookie, result);
+    log.changed.notify_all();
+}
+inline void ClearMailCompletions()
+{
+    std::lock_guard<std::mutex> hold(MailCompletions().lock);
+    MailCompletions().calls.clear();
+}
+// The completions so far, after waiting up to ms for count of them.
+inline std::vector<std::pair<DWORD, BOOL>> MailCompletionsAfter(size_t count, int ms)
+{
+    MailCompletionLog& log = MailCompletions();
+    std::unique_lock<std::mutex> hold(log.lock);
+    log.changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return log.calls.size() >= count; });
+    return log.calls;
+}
+// Until the calling session has no worker (at most 30 s).
+inline bool MailWorkerGone()
+{
+    for (int i = 0; i < 3000; ++i) {
+        const MailsSession* session = FindSession();
+        if (!session || !session->m_WorkerThread.load()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Whether an entry of the folder exists (a path relative to it).
+inline bool MailExists(const TestFolder& folder, const std::string& rel) { return std::filesystem::exists(folder.Linux(rel)); }
 
 // The lines of a text written with CR LF line ends.
 inline std::vector<std::string> MailLogLines(const std::string& bytes)

@@ -18,40 +18,6 @@
 
 namespace {
 
-// What the completion function reported.
-struct Completions {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::pair<DWORD, BOOL>> calls;
-};
-Completions g_completions;
-
-void OnCompleted(DWORD cookie, BOOL result)
-{
-    std::lock_guard<std::mutex> hold(g_completions.lock);
-    g_completions.calls.emplace_back(cookie, result);
-    g_completions.changed.notify_all();
-}
-
-// The completions so far, after waiting up to ms for count of them.
-std::vector<std::pair<DWORD, BOOL>> CompletionsAfter(size_t count, int ms)
-{
-    std::unique_lock<std::mutex> hold(g_completions.lock);
-    g_completions.changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return g_completions.calls.size() >= count; });
-    return g_completions.calls;
-}
-
-// Until the calling session has no worker (at most 30 s).
-bool WorkerGone()
-{
-    for (int i = 0; i < 3000; ++i) {
-        const MailsSession* session = FindSession();
-        if (!session || !session->m_WorkerThread.load()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // The body progress of a send holds at its first chunk until a stop is
 // requested, so that the stop falls in the body.
 std::atomic<bool> g_inBody{false};
@@ -85,8 +51,7 @@ protected:
     MailsThreadedTest()
     {
         RegisterMailMessages();
-        std::lock_guard<std::mutex> hold(g_completions.lock);
-        g_completions.calls.clear();
+        ClearMailCompletions();
     }
     std::string Dir(const std::string& name) const { return m_box.Folder().Linux(name); }
     std::string Win(const std::string& name) const { return m_box.Folder().Win(name).str(); }
@@ -110,11 +75,11 @@ TEST_F(MailsThreadedTest, CompletionReportsTheResult)
         CMailData mail;
         mail.AddTo(c.to);
         mail.SetMessage("threaded");
-        ASSERT_TRUE(MailsThreadedSendMail(&mail, OnCompleted, ++cookie)) << c.to;
-        const auto calls = CompletionsAfter(cookie - 40, 60000);
+        ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, ++cookie)) << c.to;
+        const auto calls = MailCompletionsAfter(cookie - 40, 60000);
         ASSERT_EQ(calls.size(), cookie - 40) << c.to;
         EXPECT_EQ(calls.back(), std::make_pair(cookie, c.result)) << c.to;
-        ASSERT_TRUE(WorkerGone()) << c.to;
+        ASSERT_TRUE(MailWorkerGone()) << c.to;
         EXPECT_EQ(MailsGetLastErrorCode(), c.code) << c.to;
         // After the end there is nothing to stop, suspend or resume.
         EXPECT_FALSE(MailsStopThreadedSend()) << c.to;
@@ -135,17 +100,17 @@ TEST_F(MailsThreadedTest, SuspendHoldsResumeFinishes)
     CMailData mail;
     mail.AddTo("tutor@y.org");
     ASSERT_TRUE(mail.AddAttachment(Win("big.bin").c_str()));
-    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnCompleted, 7));
+    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, 7));
     ASSERT_TRUE(MailsSuspendThreadedSend());
     CMailData other;
     other.AddTo("x@y.org");
-    EXPECT_FALSE(MailsThreadedSendMail(&other, OnCompleted, 8));
-    EXPECT_TRUE(CompletionsAfter(1, 300).empty());
+    EXPECT_FALSE(MailsThreadedSendMail(&other, OnMailCompleted, 8));
+    EXPECT_TRUE(MailCompletionsAfter(1, 300).empty());
     ASSERT_TRUE(MailsResumeThreadedSend());
-    const auto calls = CompletionsAfter(1, 60000);
+    const auto calls = MailCompletionsAfter(1, 60000);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::make_pair(DWORD{7}, BOOL{TRUE}));
-    ASSERT_TRUE(WorkerGone());
+    ASSERT_TRUE(MailWorkerGone());
     EXPECT_TRUE(server.Exists("mails/1.env"));
     EXPECT_FALSE(server.Exists("mails/2.env"));
 }
@@ -163,14 +128,14 @@ TEST_F(MailsThreadedTest, StopInTheBody)
     CMailData mail;
     mail.AddTo("tutor@y.org");
     ASSERT_TRUE(mail.AddAttachment(Win("big.bin").c_str()));
-    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnCompleted, 9));
+    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, 9));
     for (int i = 0; i < 3000 && !g_inBody; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(g_inBody);
     EXPECT_TRUE(MailsStopThreadedSend());
-    const auto calls = CompletionsAfter(1, 60000);
+    const auto calls = MailCompletionsAfter(1, 60000);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::make_pair(DWORD{9}, BOOL{FALSE}));
-    ASSERT_TRUE(WorkerGone());
+    ASSERT_TRUE(MailWorkerGone());
     EXPECT_EQ(MailsGetLastErrorCode(), 13);
     EXPECT_FALSE(server.Exists("mails/1.env"));
 }
@@ -179,9 +144,9 @@ TEST_F(MailsThreadedTest, NoSessionNoSend)
 {
     CMailData mail;
     mail.AddTo("tutor@y.org");
-    EXPECT_FALSE(MailsThreadedSendMail(&mail, OnCompleted, 1));
+    EXPECT_FALSE(MailsThreadedSendMail(&mail, OnMailCompleted, 1));
     EXPECT_FALSE(MailsStopThreadedSend());
-    EXPECT_TRUE(CompletionsAfter(1, 100).empty());
+    EXPECT_TRUE(MailCompletionsAfter(1, 100).empty());
 }
 
 // Two sessions on two threads, each with its servers and sender: each mail

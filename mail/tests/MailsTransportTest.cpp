@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "CMailData.h"
 #include "CNotesSender.h"
 #include "MailTestSupport.h"
+#include "ModuleLoader.h"
 #include "PathMap.h"
 #include "Postbridge.h"
+#include "SimpleMapi.h"
 #include "Synchronization.h"
 
 namespace {
@@ -193,4 +196,48 @@ TEST_F(MailsTransportTest, NotesWithoutItsLayer)
         EXPECT_EQ(MailsGetLastErrorCode(), 11);
         EXPECT_EQ(CNotesSender::GetNotesError(), 3);
     }
+}
+
+// The layer's readers take the Maildir's messages apart with the library's
+// MIME parser: the subject, and the text part of a message in parts.
+TEST_F(MailsTransportTest, MapiReadsTheMaildir)
+{
+    m_box.Folder().MakeFolder("maildir/new");
+    m_box.Folder().MakeFolder("maildir/cur");
+    m_box.Folder().Put("maildir/new/1.parts",
+                       "From: <tutor@y.org>\r\nTo: <ann@x.org>\r\nSubject: Lesson 3\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\npreamble\r\n--B\r\n"
+                       "Content-Type: text/plain\r\n\r\nWell done.\r\n--B\r\n"
+                       "Content-Type: application/octet-stream; name=\"w.txt\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                       "bXkgd29yaw==\r\n--B--\r\n");
+    m_box.Folder().Put("maildir/cur/2.plain", "From: <tutor@y.org>\r\nSubject:   Plain\r\n\r\nJust text.\r\n");
+    m_box.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Maildir\"=\"$DIR$\\maildir\"\r\n");
+    const HMODULE layer = LoadLibrary(UnmapPath(std::string(MAIL_LAYER_DIR) + "/MAPI32.so"));
+    ASSERT_NE(layer, nullptr);
+    const auto findNext = GetProcAddressAs<LPMAPIFINDNEXT>(layer, "MAPIFindNext");
+    const auto readMail = GetProcAddressAs<LPMAPIREADMAIL>(layer, "MAPIReadMail");
+    ASSERT_TRUE(findNext && readMail);
+    struct Row {
+        const char* id;
+        const char* subject;
+        const char* text;
+    };
+    // In id order.
+    const Row rows[] = {{"cur/2.plain", "Plain", "Just text.\r\n"}, {"new/1.parts", "Lesson 3", "Well done."}};
+    char id[512] = "";
+    char seed[512] = "";
+    for (const Row& r : rows) {
+        ASSERT_EQ(findNext(0, 0, nullptr, seed[0] ? seed : nullptr, 0, 0, id), SUCCESS_SUCCESS) << r.id;
+        EXPECT_EQ(std::string(id), r.id);
+        std::strcpy(seed, id);
+        MapiMessage* message = nullptr;
+        ASSERT_EQ(readMail(0, 0, id, 0, 0, &message), SUCCESS_SUCCESS) << r.id;
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(std::string(message->lpszSubject), r.subject) << r.id;
+        EXPECT_EQ(std::string(message->lpszNoteText), r.text) << r.id;
+    }
+    EXPECT_EQ(findNext(0, 0, nullptr, seed, 0, 0, id), MAPI_E_NO_MESSAGES);
+    // The parts taken apart leave nothing behind.
+    EXPECT_TRUE(std::filesystem::is_empty(Dir("temp")));
+    FreeLibrary(layer);
 }

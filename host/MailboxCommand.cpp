@@ -1,0 +1,105 @@
+#include "MailboxCommand.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CMailBoxEntry.h"
+#include "FileAndSystemUtilities.h"
+#include "Postbridge.h"
+#include "Synchronization.h"
+#include "TerminalText.h"
+
+namespace {
+
+int MailboxUsage(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost mailbox: %s (see coursehost mailbox --help)\n", what.c_str());
+    return 2;
+}
+
+int MailboxFail(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost mailbox: %s\n", what.c_str());
+    return 1;
+}
+
+// The calling thread's mail session for the command.
+class CommandSession {
+public:
+    CommandSession() : m_mutex(CreateMutex(nullptr, FALSE, nullptr)) { MTAddNew(m_mutex); }
+    ~CommandSession()
+    {
+        (void)MTRemove();
+        (void)CloseHandle(m_mutex);
+    }
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
+std::string DateText(const CTime& date)
+{
+    if (date.GetTime() == 0) return "-";
+    return date.Format("%Y-%m-%d %H:%M:%S").c_str();
+}
+
+}  // namespace
+
+void PrintMailboxHelp()
+{
+    std::printf(
+        "usage: coursehost mailbox BASE USER\n"
+        "\n"
+        "Lists the mailbox of USER under the folder BASE (BASE/USER/mailbox, with its\n"
+        "index Mailbox.inv), as the course host shows it: one line per item, in thread\n"
+        "order, with its position, id, level in its thread, message type (20 learner's\n"
+        "mail, 21 tutor's reply, 22 dated text, 23 plain message, 255 none), attributes\n"
+        "(1 unread, 2 waiting to be sent, 8 attached files, 0x2000 learner's files),\n"
+        "date and name. Nothing is created: a missing mailbox is an error.\n"
+        "\n"
+        "exit status: 0 listed; 1 the mailbox cannot be opened (the reason on standard\n"
+        "error); 2 bad usage.\n");
+}
+
+int MailboxCommand(int argc, char** argv)
+{
+    std::vector<std::string> operands;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintMailboxHelp();
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return MailboxUsage("unknown option " + arg);
+        operands.push_back(arg);
+    }
+    if (operands.size() != 2) return MailboxUsage("BASE and USER expected");
+    const std::string& base = operands[0];
+    const std::string& user = operands[1];
+    if (user.empty() || user.find_first_of("/\\:") != std::string::npos || user == "." || user == "..")
+        return MailboxUsage("USER is a name, not a path: " + user);
+    if (!DirectoryExists(base.c_str())) return MailboxFail("no folder " + base);
+    const CString folder = AddBackslash(base.c_str()) + ToAnsi(user).c_str() + "\\mailbox\\";
+    if (!DirectoryExists(folder)) return MailboxFail("no mailbox of " + user + " in " + base);
+
+    CommandSession session;
+    if (!PostbridgeOpenMailBox(base.c_str(), ToAnsi(user).c_str()))
+        return MailboxFail("cannot open the mailbox of " + user + " in " + base +
+                           " (its index is unreadable or another program has it open)");
+    LONG count = 0;
+    while (PostbridgeGetItemAtIndex(count)) ++count;
+    std::printf("mailbox of %s in %s: %ld item%s\n", user.c_str(), base.c_str(), static_cast<long>(count),
+                count == 1 ? "" : "s");
+    for (LONG i = 0; i < count; ++i) {
+        const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i);
+        const std::string name = entry->m_DisplayName.m_Text.ToUTF8().c_str();
+        std::printf("%ld  id %ld  level %u  type %lu  attributes 0x%04X  %s  %s\n", static_cast<long>(i),
+                    static_cast<long>(PostbridgeGetItemIdAtIndex(i)), static_cast<unsigned>(entry->m_Level),
+                    static_cast<unsigned long>(entry->m_MessageType), static_cast<unsigned>(entry->m_Attributes),
+                    DateText(entry->m_Date).c_str(), name.empty() ? "-" : name.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+// The four ways an item enters a mailbox: stored by AddItemFile, then its
+// entry filled from the item's own sections.
+#include "CMailBox.h"
+
+#include "CMailItemHeader.h"
+#include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+
+void CMailBox::DropAdded(LONG id)
+{
+    const DWORD error = m_LastError;
+    const LONG at = m_ItemList.FindPosition(static_cast<DWORD>(id));
+    if (at >= 0) {
+        const CString name = m_ItemList.m_Items[at]->m_FileName;
+        if (!name.IsEmpty()) (void)DeleteFileForce(m_Folder + name);
+        m_ItemList.m_Ids.RemoveAt(at);
+        m_ItemList.m_Items.erase(m_ItemList.m_Items.begin() + at);
+    }
+    CDWordArray& unsent = m_ItemList.m_UnsentIds;
+    for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i)
+        if (unsent[i] == static_cast<DWORD>(id)) unsent.RemoveAt(i);
+    m_LastError = error;
+}
+
+LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number)
+{
+    CMailItem item;
+    if (!item.Open(path, true, false)) return -1;
+    CMailItemHeader header;
+    if (!header.Read(item)) return -1;
+    CMailBoxEntry* entry = nullptr;
+    const LONG id = AddItemFile(path, header.m_ParentId, nullptr, nullptr, position, &entry, true);
+    if (id < 0) return -1;
+    entry->m_Date = CTime::GetCurrentTime();
+    entry->m_SecondTime = header.m_Modified;
+    entry->m_SourceId = header.m_ParentId;
+    entry->m_Attributes = CMailBoxEntry::ATTR_UNREAD;
+    if (!FillEntryFromItem(*entry, item)) {
+        DropAdded(id);
+        return -1;
+    }
+    if (number) {
+        DWORD value = 0;
+        if (entry->m_MessageType == MAIL_TYPE_TUTOR_REPLY) {
+            if (item.EnterSection(ITEM_SENDER)) {
+                (void)item.GetDWord(10301, value);
+                item.LeaveSection();
+            }
+        } else if (item.EnterSection(ITEM_MESSAGE)) {
+            (void)item.GetDWord(10201, value);
+            item.LeaveSection();
+        }
+        *number = value;
+    }
+    if (entryCopy) entryCopy->CopyFrom(*entry);
+    return id;
+}
+
+LONG CMailBox::FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEntry* entry, CMailBoxEntry* entryCopy)
+{
+    CMailItem item;
+    if (!item.Open(m_Folder + entry->m_FileName, false, false)) {
+        DropAdded(id);
+        return -1;
+    }
+    CMailItemHeader header;
+    header.m_ItemId = static_cast<DWORD>(id);
+    header.m_ParentId = parentId;
+    entry->m_Attributes = CMailBoxEntry::ATTR_UNSENT;
+    const bool filled = header.Write(item) && FillEntryFromItem(*entry, item);
+    // Closing stores the header into the item file.
+    if (!item.Close() || !filled) {
+        DropAdded(id);
+        return -1;
+    }
+    entry->m_Date = header.m_Created;
+    entry->m_SourceId = sourceId;
+    if (entryCopy) entryCopy->CopyFrom(*entry);
+    m_ItemList.m_UnsentIds.Add(static_cast<DWORD>(id));
+    return id;
+}
+
+LONG CMailBox::AddNewItem(const char* path, const CStringArray* descriptors, const CxWcpStringArray* names,
+                          LONG* position, CMailBoxEntry* entryCopy)
+{
+    CMailBoxEntry* entry = nullptr;
+    const LONG id = AddItemFile(path, 0, descriptors, names, position, &entry, true);
+    if (id < 0) return -1;
+    return FinishOwnItem(id, 0, static_cast<DWORD>(id), entry, entryCopy);
+}
+
+LONG CMailBox::AddWrittenItem(const char* path, DWORD parentId, CString descriptor, CxWcpString name, LONG* position,
+                              CMailBoxEntry* entryCopy)
+{
+    CStringArray descriptors;
+    descriptors.Add(descriptor);
+    CxWcpStringArray names;
+    if (!name.m_Text.IsEmpty()) names.AddCopy(name);
+    CMailBoxEntry* entry = nullptr;
+    const LONG id = AddItemFile(path, parentId, &descriptors, &names, position, &entry, true);
+    if (id < 0) return -1;
+    return FinishOwnItem(id, parentId, parentId, entry, entryCopy);
+}
+
+LONG CMailBox::AddPlainMessage(CString text, LONG* position)
+{
+    m_LastError = MAILBOX_OK;
+    if (!m_Open || m_ReadOnly) {
+        m_LastError = m_Open ? MAILBOX_READ_ONLY : MAILBOX_NOT_OPEN;
+        return -1;
+    }
+    CFile claim;
+    const CString stored = CreateUniqueFile(claim, "am6", m_Folder);
+    if (stored.IsEmpty()) {
+        m_LastError = MAILBOX_NO_FILE;
+        return -1;
+    }
+    claim.Abort();
+    (void)DeleteFile(stored);  // the item claims the name again by its own create
+    {
+        CMailItem item;
+        bool ok = item.Open(stored, false, true);
+        ok = ok && SetMessageType(item, MAIL_TYPE_TEXT) && SetItemText(text, item);
+        if (!item.Close() || !ok) {
+            (void)DeleteFileForce(stored);
+            m_LastError = MAILBOX_NO_FILE;
+            return -1;
+        }
+    }
+    CMailBoxEntry* entry = nullptr;
+    const LONG id = AddItemFile(stored, 0, nullptr, nullptr, position, &entry, false);
+    if (id < 0) {
+        (void)DeleteFileForce(stored);
+        return -1;
+    }
+    entry->m_MessageType = MAIL_TYPE_TEXT;
+    entry->m_Date = CTime::GetCurrentTime();
+    entry->m_Attributes = CMailBoxEntry::ATTR_UNREAD;
+    return id;
+}

@@ -1,0 +1,164 @@
+// Sending the mailbox's waiting items through their out-protocol
+// descriptors, the two lists of the last send, and re-addressing.
+#include "CMailBox.h"
+#include "CMailSender.h"
+#include "CMapiSender.h"
+#include "CNotesSender.h"
+#include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
+#include "MailsSession.h"
+#include "OutProtocol.h"
+#include "Postbridge.h"
+
+namespace {
+
+enum class Outcome { Sent, NotSent, Neither };
+
+MailsSession* SessionWithMailBox()
+{
+    MailsSession* session = FindSession();
+    return session && session->m_MailBox && session->m_MailBox->IsOpen() ? session : nullptr;
+}
+
+Outcome SendSmtpItem(const CString& descriptor, const CString& file)
+{
+    CString to, server, from;
+    WORD port = 0;
+    CxWcpString name;
+    CMailSender sender;
+    // Another number of fields: the transport's default account.
+    if (ParseOutProtocolSmtp(descriptor, to, server, port, from, name))
+        sender.SetSender(server, port, from, name.ToMultiByte());
+    else
+        sender.SetSender(nullptr, 0, nullptr, nullptr);
+    sender.SetTo(to);
+    if (!sender.AddAttachment(file)) return Outcome::Neither;
+    return sender.SendSmtp(false, nullptr, false) ? Outcome::Sent : Outcome::NotSent;
+}
+
+Outcome CopyItem(const CString& descriptor, const CString& file)
+{
+    CString folder;
+    (void)ParseOutProtocolFile(descriptor, folder);
+    if (folder.IsEmpty()) return Outcome::NotSent;
+    return CopyFile(file, AddBackslash(folder) + GetFileName(file), FALSE) ? Outcome::Sent : Outcome::NotSent;
+}
+
+Outcome SendNotesItem(const CString& descriptor, const CString& file)
+{
+    CString to, from;
+    (void)ParseOutProtocolNotes(descriptor, to, from);
+    CNotesSender notes;
+    notes.SetSubject("");
+    notes.SetBody("");
+    notes.AddTo(to);
+    notes.SetFrom(from);
+    return notes.AddAttachment(file, nullptr) && notes.Send() ? Outcome::Sent : Outcome::NotSent;
+}
+
+Outcome SendMapiItem(const CString& descriptor, const CString& file)
+{
+    CMapiSender mapi;
+    const int error = mapi.GetError();
+    if (error == CMapiSender::kCantLoad || error == CMapiSender::kMissingEntry) return Outcome::Neither;
+    CString to;
+    (void)ParseOutProtocolMapi(descriptor, to);
+    return mapi.AddRecipient(to) && mapi.AddFile(file, nullptr) && mapi.Send(0) ? Outcome::Sent : Outcome::NotSent;
+}
+
+Outcome SendThrough(const CString& descriptor, const CString& file)
+{
+    switch (GetOutProtocolType(descriptor)) {
+    case OUT_PROTOCOL_SMTP:
+        return SendSmtpItem(descriptor, file);
+    case OUT_PROTOCOL_FILE:
+        return CopyItem(descriptor, file);
+    case OUT_PROTOCOL_NOTES:
+        return SendNotesItem(descriptor, file);
+    case OUT_PROTOCOL_MAPI:
+        return SendMapiItem(descriptor, file);
+    default:  // 2 is parsed and never sent; 0, 6 and others are not sent
+        return Outcome::NotSent;
+    }
+}
+
+// A protocol that a later send may still serve.
+bool CanRetry(const CString& descriptor)
+{
+    const int protocol = GetOutProtocolType(descriptor);
+    return protocol == OUT_PROTOCOL_SMTP || protocol == OUT_PROTOCOL_FILE || protocol == OUT_PROTOCOL_NOTES ||
+           protocol == OUT_PROTOCOL_MAPI;
+}
+
+}  // namespace
+
+bool PostbridgeSendMails()
+{
+    MailsSession* session = SessionWithMailBox();
+    if (!session || (session->m_LockingMode & 1)) return false;
+    session->m_SentItems.RemoveAll();
+    session->m_UnsentItems.RemoveAll();
+    CMailBox& box = *session->m_MailBox;
+    CMailItemList& list = box.GetItemList();
+    CDWordArray& unsent = list.m_UnsentIds;
+    for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i) {
+        CMailBoxEntry* entry = list.FindEntry(unsent[i]);
+        if (!entry) continue;
+        const CString file = box.GetFolder() + entry->m_FileName;
+        bool sent = false;
+        bool waiting = false;
+        // A descriptor that sent the item leaves it; the others stay.
+        for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize();) {
+            const CString descriptor = entry->m_Descriptors[d];
+            const Outcome outcome = SendThrough(descriptor, file);
+            if (outcome == Outcome::Sent) {
+                sent = true;
+                session->m_SentItems.Add(entry);
+                entry->m_Descriptors.RemoveAt(d);
+                continue;
+            }
+            if (outcome == Outcome::NotSent) session->m_UnsentItems.Add(entry);
+            if (CanRetry(descriptor)) waiting = true;
+            ++d;
+        }
+        if (waiting) continue;
+        // Nothing left that a later send could serve.
+        if (sent) entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNSENT);
+        unsent.RemoveAt(i);
+    }
+    (void)box.SaveIndex();
+    return true;
+}
+
+CPtrArray* PostbridgeGetSentItems()
+{
+    MailsSession* session = SessionWithMailBox();
+    return session ? &session->m_SentItems : nullptr;
+}
+
+CPtrArray* PostbridgeGetNotSentItems()
+{
+    MailsSession* session = SessionWithMailBox();
+    return session ? &session->m_UnsentItems : nullptr;
+}
+
+void PostbridgeChangeOutProtocolForUnsentMessages(const char* newDescriptor, const char* oldDescriptor)
+{
+    MailsSession* session = SessionWithMailBox();
+    if (!session || !newDescriptor) return;
+    CMailItemList& list = session->m_MailBox->GetItemList();
+    for (INT_PTR i = 0; i < list.m_UnsentIds.GetSize(); ++i) {
+        CMailBoxEntry* entry = list.FindEntry(list.m_UnsentIds[i]);
+        if (!entry) continue;
+        if (!oldDescriptor) {
+            entry->m_Descriptors.RemoveAll();
+            entry->m_Descriptors.Add(newDescriptor);
+            continue;
+        }
+        for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize(); ++d)
+            if (entry->m_Descriptors[d] == oldDescriptor) {
+                entry->m_Descriptors.SetAt(d, newDescriptor);
+                break;
+            }
+    }
+}

@@ -1,0 +1,121 @@
+// coursehost mailbox over a mailbox made by the library: the listing, and
+// what a new user may get wrong.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CMailBox.h"
+#include "CMailItemHeader.h"
+#include "CMailItemMessage.h"
+#include "CMailItemSender.h"
+#include "Clock.h"
+#include "MailTestSupport.h"
+#include "Postbridge.h"
+#include "Synchronization.h"
+
+#ifdef COURSEHOST
+namespace {
+
+struct CommandRun {
+    int rc = -1;
+    std::string out, err;
+};
+
+CommandRun RunCoursehost(const TestFolder& folder, const std::string& arguments)
+{
+    const std::string out = folder.Linux("cmd.out"), err = folder.Linux("cmd.err"), rc = folder.Linux("cmd.rc");
+    const std::string command = "TZ=UTC " + MailShellQuote(COURSEHOST) + " mailbox " + arguments + " >" +
+                                MailShellQuote(out) + " 2>" + MailShellQuote(err) + "; echo $? >" + MailShellQuote(rc);
+    CommandRun run;
+    if (std::system(command.c_str()) != 0) return run;
+    run.rc = std::atoi(MailReadAll(rc).c_str());
+    run.out = MailReadAll(out);
+    run.err = MailReadAll(err);
+    return run;
+}
+
+void WriteCommandItem(const CString& path, DWORD type, const char* name, DWORD parent)
+{
+    CMailItem item;
+    ASSERT_TRUE(item.Open(path, false, true));
+    ASSERT_TRUE(SetMessageType(item, type));
+    CMailItemHeader header;
+    header.m_ParentId = parent;
+    ASSERT_TRUE(header.Write(item));
+    if (type == MAIL_TYPE_TUTOR_REPLY) {
+        CMailItemSender sender;
+        sender.m_DisplayName = CxWcpString(name, 1252);
+        ASSERT_TRUE(sender.Write(item));
+    } else {
+        CMailItemMessage message;
+        message.m_DisplayName = CxWcpString(name, 1252);
+        ASSERT_TRUE(message.Write(item));
+    }
+    ASSERT_TRUE(item.Close());
+}
+
+}  // namespace
+
+TEST(MailboxCommand, ListsAndRefuses)
+{
+    MailSandbox sandbox;
+    const TestFolder& f = sandbox.Folder();
+    const HANDLE mutex = CreateMutex(nullptr, FALSE, nullptr);
+    MTAddNew(mutex);
+    ASSERT_TRUE(PostbridgeOpenMailBox(f.Win("base"), "pupil"));
+    CMailBox& box = *FindSession()->m_MailBox;
+    SetTestCurrentTime(1700000000);  // 2023-11-14 22:13:20 UTC
+    WriteCommandItem(f.Win("a.am6"), MAIL_TYPE_LEARNER, "Le\xE7on 1", 0);
+    CStringArray descriptors;
+    descriptors.Add("3|x");
+    ASSERT_EQ(box.AddNewItem(f.Win("a.am6"), &descriptors, nullptr, nullptr, nullptr), 1);
+    WriteCommandItem(f.Win("b.am6"), MAIL_TYPE_TUTOR_REPLY, "Reply", 1);
+    ASSERT_EQ(box.AddReceivedItem(f.Win("b.am6"), nullptr, nullptr, nullptr), 2);
+    ClearTestCurrentTime();
+    ASSERT_TRUE(box.SaveIndex());
+
+    // Held by this process: the command cannot open it.
+    const std::string base = f.Linux("base");
+    CommandRun held = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(held.rc, 1) << held.out << held.err;
+    EXPECT_NE(held.err.find("coursehost mailbox: cannot open the mailbox of pupil"), std::string::npos) << held.err;
+    (void)MTRemove();
+    (void)CloseHandle(mutex);
+
+    const CommandRun listed = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(listed.rc, 0) << listed.err;
+    EXPECT_EQ(listed.out, "mailbox of pupil in " + base + ": 2 items\n"
+                          "0  id 1  level 0  type 20  attributes 0x0002  2023-11-14 22:13:20  Le\xC3\xA7on 1\n"
+                          "1  id 2  level 1  type 21  attributes 0x0001  2023-11-14 22:13:20  Reply\n");
+    EXPECT_EQ(listed.err, "");
+
+    struct Row {
+        const char* what;
+        std::string arguments;
+        int rc;
+        const char* err;  // the start of standard error
+    };
+    const Row rows[] = {
+        {"no operand", "", 2, "coursehost mailbox: BASE and USER expected (see coursehost mailbox --help)\n"},
+        {"one operand", MailShellQuote(base), 2, "coursehost mailbox: BASE and USER expected"},
+        {"option", "--all " + MailShellQuote(base) + " pupil", 2, "coursehost mailbox: unknown option --all"},
+        {"path as user", MailShellQuote(base) + " pupil/mailbox", 2, "coursehost mailbox: USER is a name"},
+        {"no base", MailShellQuote(f.Linux("nowhere")) + " pupil", 1, "coursehost mailbox: no folder "},
+        {"no mailbox", MailShellQuote(base) + " tutor", 1, "coursehost mailbox: no mailbox of tutor in "},
+        {"help", "--help", 0, ""},
+    };
+    for (const Row& r : rows) {
+        const CommandRun run = RunCoursehost(f, r.arguments);
+        EXPECT_EQ(run.rc, r.rc) << r.what;
+        EXPECT_EQ(run.err.rfind(r.err, 0), 0u) << r.what << ": " << run.err;
+        if (r.rc == 0) {
+            EXPECT_EQ(run.out.rfind("usage: coursehost mailbox BASE USER\n", 0), 0u) << r.what;
+        }
+    }
+    // Nothing was created by the refusals.
+    EXPECT_FALSE(MailExists(f, "base/tutor"));
+    EXPECT_FALSE(MailExists(f, "nowhere"));
+}
+#endif
