@@ -264,7 +264,10 @@ LONG TryEnding(const EndingContext& c, int i, const char* rec, size_t L, Refusal
             {
                 const SavedAnalysis saved;
                 char form[80];
-                if (formPerson >= 1 && formPerson <= 6 && GramitVerbForm(cand, form, mood, tense, formPerson)) {
+                // Persons 7 and 8 are the subjunctive's forms shared by the
+                // singular persons: the conjugator's first person.
+                if (formPerson >= 7) formPerson = 1;
+                if (formPerson >= 1 && GramitVerbForm(cand, form, mood, tense, formPerson)) {
                     GramitTranslateChars(form, form, "\xE0\xE8\xE9\xEC\xF2\xF9", "{||}~\x7F");
                     same = std::strcmp(form, w) == 0;
                 }

@@ -92,6 +92,8 @@ LONG GmdAnalyse(const std::string& w)
 {
     char copy[64] = {};
     std::strncpy(copy, w.c_str(), sizeof copy - 1);
+    // The last character as written, as the tokenizer leaves it (è or é).
+    g_cWordLastChar = w.empty() ? 0 : static_cast<BYTE>(w.back());
     return GramitAnalyseWord(copy);
 }
 
@@ -168,6 +170,11 @@ bool GmdNamesInfinitive(LONG result, LONG entry, const std::string& infinitive)
     if ((result & 0xFFFF) == entry || infinitive == g_szBaseForm) return true;
     for (DWORD i = 0; i + 3 <= g_nWordAnalysisLength;) {
         const BYTE* r = g_aWordAnalysis + i;
+        // Adjective and noun readings before the links are stepped over.
+        if ((r[0] & 0xE0) == 0x80 || (r[0] & 0xE0) == 0xC0) {
+            i += (r[0] & 0xE0) == 0xC0 && (r[0] & 1) ? 6 : 4;
+            continue;
+        }
         if ((r[0] & 0xE0) != 0x40) return false;
         const DWORD size = 3 + (5u * r[2] + 7) / 8;
         if (i + size > g_nWordAnalysisLength) return false;
@@ -194,7 +201,24 @@ TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
             if (!line.empty()) verbs.insert(line.substr(0, line.find('\t')));
     }
     ASSERT_GT(verbs.size(), 240u);
-    int total = 0, found = 0;
+    // The forms left unanalysed, each with its reason: form, verb, reason.
+    std::set<std::pair<std::string, std::string>> documented, seen;
+    {
+        std::ifstream in(std::string(GRAMIT_TEST_DATA_DIR) + "/VerbisteFormsUnanalysed.txt");
+        ASSERT_TRUE(in) << "tests/data/VerbisteFormsUnanalysed.txt";
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            std::string form, verb, reason;
+            words >> form >> verb;
+            std::getline(words, reason);
+            EXPECT_FALSE(reason.empty()) << "no reason given: " << line;
+            documented.insert({form, verb});
+        }
+    }
+    int total = 0, found = 0, excused = 0;
+    std::set<std::string> stale;
     std::string missed;
     std::string verb;
     bool simple = false;
@@ -222,14 +246,23 @@ TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
             const std::string f = Gmd1252(form);
             if (!GmdPlainWord(f)) continue;
             ++total;
-            if (GmdNamesInfinitive(GmdAnalyse(f), entry, infinitive)) ++found;
-            else if (missed.size() < 1500) missed += form + "(" + verb + ") ";
+            const bool listed = documented.count({form, verb}) > 0;
+            if (GmdNamesInfinitive(GmdAnalyse(f), entry, infinitive)) {
+                ++found;
+                if (listed) stale.insert(form + " " + verb);
+            } else if (listed) {
+                ++excused;
+                seen.insert({form, verb});
+            } else {
+                missed += form + "(" + verb + ") ";
+            }
         }
     }
     ASSERT_GT(total, 5000);
-    std::printf("verbiste forms analysed to their infinitive: %d of %d\n", found, total);
-    // A floor, not yet every form: the test data lists no irregular forms as
-    // links (accadrò, accolsi), and a form that is also an adjective's
-    // (abitate) analyses to the adjective.
-    EXPECT_GE(found * 100, total * 79) << found << " of " << total << "; missed: " << missed;
+    std::printf("verbiste forms analysed to their infinitive: %d of %d, %d documented\n", found, total, excused);
+    EXPECT_EQ(found + excused, total) << "not analysed and not documented: " << missed;
+    for (const auto& [form, verb] : documented)
+        EXPECT_TRUE(seen.count({form, verb}) || stale.count(form + " " + verb))
+            << form << " " << verb << ": documented but not a form verbiste gives";
+    for (const std::string& s : stale) ADD_FAILURE() << s << ": documented but analysed now; drop it from the list";
 }
