@@ -200,3 +200,55 @@ TEST_F(GramitMorphology, HostileWordsEndInBoundedSteps)
         EXPECT_LT(std::strlen(g_szBaseForm), sizeof g_szBaseForm);
     }
 }
+
+TEST_F(GramitMorphology, ShortFormLemma)
+{
+    struct Case {
+        char kind;
+        const char* text;
+        DWORD number;
+        const char* full;    // the text after the call
+        const char* lemma;   // null: `expected` is the number
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {'o', "dall", 7, "dall", nullptr, 64007},
+        {'o', "dazz", 7, "dazz", nullptr, 64008},
+        {'a', "l", 5, "l", nullptr, 64005},
+        {'p', "ragazzx", 0, "ragazzo", "ragazzo", 0},
+        {'p', "lx", 0, "li", nullptr, static_cast<DWORD>(kGramitNotFound)},
+        {'r', "attorx", 0, "attore", "attore", 0},
+        {'r', "lentx", 0, "lento", "lento", 0},
+        {'r', "bancx", 3, "bancx", nullptr, 64003},
+        {'s', "dai", 0, "dado", nullptr, static_cast<DWORD>(kGramitNotFound)},
+        {'s', "rosx", 0, "rosa", nullptr, static_cast<DWORD>(kGramitNotFound)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " " + c.text);
+        const BYTE reading[4] = {static_cast<BYTE>(c.kind), 0x88, 'n', 0};
+        std::memcpy(g_aWordAnalysis, reading, 4);
+        g_nWordAnalysisLength = 4;
+        char text[16] = {};
+        std::strcpy(text, c.text);
+        DWORD number = c.number;
+        const DWORD expected = c.lemma ? static_cast<DWORD>(MorphEntry(c.lemma)) : c.expected;
+        std::memcpy(g_aWordAnalysis, reading, 4);
+        g_nWordAnalysisLength = 4;
+        EXPECT_EQ(GramitShortFormLemma(&number, text), expected);
+        EXPECT_EQ(number, expected);
+        EXPECT_STREQ(text, c.full);
+        // The readings are as they were.
+        ASSERT_EQ(g_nWordAnalysisLength, 4);
+        EXPECT_EQ(std::memcmp(g_aWordAnalysis, reading, 4), 0);
+    }
+    // 'c': the morphology's reading of the full form, and 0xFA00.
+    const BYTE conjunction[4] = {'c', 'c', 'n', 0};
+    std::memcpy(g_aWordAnalysis, conjunction, 4);
+    g_nWordAnalysisLength = 4;
+    char text[16] = "parlarx";
+    DWORD number = 3;
+    EXPECT_EQ(GramitShortFormLemma(&number, text), 0xFA00u);
+    EXPECT_EQ(g_aWordAnalysis[0], 'c');
+    EXPECT_STREQ(text, "parlare");
+    EXPECT_EQ(number, static_cast<DWORD>(MorphEntry("parlare")));
+}
