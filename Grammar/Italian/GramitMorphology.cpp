@@ -9,6 +9,7 @@
 #include "GramitTextCodes.h"
 #include "GramitTextServices.h"
 #include "GramitVerbCodes.h"
+#include "GramitWordForms.h"
 
 namespace {
 
@@ -496,6 +497,85 @@ LONG ExamineBase(LONG entry, const char* word, size_t stemLength, const char pai
     return kNotFound;
 }
 
+// --- Prefix list D ----------------------------------------------------------------
+
+void AdjustFound();
+
+// An irregular verb behind a prefix of list D (compongo: porre's link
+// behind com-, read as comporre). clitic: the pronoun group's first letter
+// in the clitic pass, else 0. The entry of the prefixed infinitive, or
+// kNotFound.
+LONG PrefixedVerb(const char* w, size_t n, char clitic)
+{
+    if (n <= 4 || w[0] < 'a' || w[0] > 'y' || !g_aTenseMarks[3]) return kNotFound;
+    const DWORD textEnd = kGramitTenseTextOffset + g_nTenseTextLength;
+    if (g_aTenseMarks[3] + 52 > textEnd) return kNotFound;
+    const BYTE* offsets = g_pTenseBlock + g_aTenseMarks[3];
+    const char* prefixes = reinterpret_cast<const char*>(offsets + 52);
+    const DWORD room = textEnd - g_aTenseMarks[3] - 52;
+    const int letter = w[0] - 'a';
+    const DWORD start = U16(offsets + 2 * letter), end = U16(offsets + 2 * (letter + 1));
+    if (!(start < end && end <= 2000 && end <= room)) return kNotFound;
+    for (DWORD p = start; p < end;) {
+        const char* prefix = prefixes + p;
+        const size_t m = strnlen(prefix, end - p);
+        p += static_cast<DWORD>(m + 1);
+        if (m < 2) continue;
+        if (static_cast<BYTE>(prefix[1]) > static_cast<BYTE>(w[1])) break;
+        if (m + 3 >= n || std::memcmp(w, prefix, m) != 0) continue;
+        // The remainder decides the step; the conjugator that the clitic
+        // test runs may move the tense block: the prefix is w's start.
+        prefix = w;
+        char remainder[32];
+        std::strcpy(remainder, w + m);
+        if (GramitIsPlainLower(w) != 1 || GramitPlausibleStart(remainder) != 1) continue;
+        if (Lookup(remainder) == kNotFound) continue;
+        // The remainder decides: past its adjective and noun readings, a link.
+        DWORD at = 0;
+        while (at < g_nWordAnalysisLength && (ClassAt(at) == 0x80 || ClassAt(at) == 0xC0)) at += ReadingSize(at);
+        if (ClassAt(at) != 0x40 || at + 3 > g_nWordAnalysisLength) return kNotFound;
+        if (clitic && at + 1 < g_nWordAnalysisLength && (g_aWordAnalysis[at + 1] & 0xE0) != 0x80 &&
+            (g_aWordAnalysis[at + 1] & 0xE0) != 0x60) {
+            WORD position = static_cast<WORD>(at);
+            if (GramitImperativeTakesClitic(g_aWordAnalysis, clitic, &position, remainder) != 1) return kNotFound;
+            at = position;
+        }
+        BYTE links[kGramitWordAnalysisSize];
+        const WORD linksLength = static_cast<WORD>(g_nWordAnalysisLength - at);
+        std::memcpy(links, g_aWordAnalysis + at, linksLength);
+        // The prefix and the link's infinitive, or the next link's.
+        LONG r = kNotFound;
+        char verb[48];
+        for (DWORD l = 0; l < linksLength && (links[l] & 0xE0) == 0x40 && l + 3 <= linksLength;) {
+            std::memcpy(verb, prefix, m);
+            GramitInfinitive(links + l, verb + m);
+            r = std::strlen(verb) < sizeof g_szVerbText ? Lookup(verb) : kNotFound;
+            if (r != kNotFound || l > 0) break;
+            l += 3 + (5u * links[l + 2] + 7) / 8;
+        }
+        if (r == kNotFound) return kNotFound;
+        // An irregular verb: its verb reading past its noun readings.
+        if (g_nWordAnalysisLength < 2 || (g_aWordAnalysis[1] & 0x40)) return kNotFound;
+        DWORD v = 0;
+        while (ClassAt(v) == 0xC0) v += ReadingSize(v);
+        if (ClassAt(v) != 0x20 || v + 4 > g_nWordAnalysisLength) return kNotFound;
+        const BYTE second = g_aWordAnalysis[v + 1];
+        if ((second & 0x40) && (second & 0x38)) return kNotFound;
+        std::strcpy(g_szVerbText, verb);
+        if (clitic) {
+            if (GramitVerbTakesClitic(0, g_aWordAnalysis + v, Selector(g_szCliticText)) != 1) return kNotFound;
+            g_bCliticFlag = 1;
+        }
+        std::memcpy(g_aWordAnalysis, links, linksLength);
+        g_nWordAnalysisLength = linksLength;
+        g_nReadingHint = static_cast<BYTE>(m);
+        SetBase(verb);
+        AdjustFound();
+        return r;
+    }
+    return kNotFound;
+}
+
 // --- Enclitic pronouns ------------------------------------------------------------
 
 LONG AnalyseParticipleAt(char* word, size_t n, short mode, const char* source)
@@ -593,7 +673,7 @@ LONG CliticGroup(char* caller, const char* w, size_t n, size_t g, WORD matched, 
         stop = true;
         return p;
     }
-    return kNotFound;
+    return PrefixedVerb(rest, rn, p0);
 }
 
 LONG Enclitics(char* caller, const char* w, size_t n, WORD matched, bool& stop)
@@ -1009,6 +1089,8 @@ LONG Ladder(char* caller, char* w, size_t n)
         const LONG p = AnalyseParticipleAt(w, n, 0, w);
         if (p >= 0) return p;
     }
+    r = PrefixedVerb(w, n, 0);
+    if (r != kNotFound) return r;
     bool stop = false;
     r = Enclitics(caller, w, n, matched, stop);
     if (r != kNotFound || stop) return r;

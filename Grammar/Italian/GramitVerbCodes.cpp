@@ -186,7 +186,14 @@ WORD GramitImperativeTakesClitic(const BYTE* readings, char clitic, WORD* positi
     char infinitive[40], form[64];
     GramitInfinitive(r, infinitive);
     if (g_nSuffixMark == 6 && std::strcmp(text, "da") == 0) return 1;
-    return GramitVerbForm(infinitive, form, 'M', 0, f == 0x18 ? 2 : 5) && std::strcmp(form, text) == 0 ? 1 : 0;
+    // The conjugator looks words up: the readings are kept for the caller.
+    const WORD savedLength = g_nWordAnalysisLength;
+    BYTE saved[kGramitWordAnalysisSize];
+    std::memcpy(saved, g_aWordAnalysis, savedLength);
+    const bool same = GramitVerbForm(infinitive, form, 'M', 0, f == 0x18 ? 2 : 5) && std::strcmp(form, text) == 0;
+    std::memcpy(g_aWordAnalysis, saved, savedLength);
+    g_nWordAnalysisLength = savedLength;
+    return same ? 1 : 0;
 }
 
 DWORD GramitShortFormLemma(DWORD* lexiconNumber, char* text)

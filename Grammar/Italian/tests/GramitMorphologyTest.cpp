@@ -20,8 +20,11 @@ namespace {
 const char* const kMorphLessico =
     "parlare verb aux=a\n"
     "andare verb aux=e\n"
-    "dare verb aux=a\n"
+    "dare verb aux=a irr\n"
     "porre verb aux=a\n"
+    "comporre verb aux=a irr\n"
+    "pongo link inf=porre mood=I tense=0 person=1\n"
+    "poni link inf=porre mood=I tense=0 person=2 ; link inf=porre mood=M tense=0 person=2\n"
     "dormire verb aux=a\n"
     "mangiare verb aux=a\n"
     "dai link inf=dare mood=I tense=0 person=2\n"
@@ -43,7 +46,7 @@ bool MorphOpen(TestFolder& t, WORD& session)
     for (const auto& e : fs::directory_iterator(GRAMIT_TEST_SOURCES_DIR))
         fs::copy_file(e.path(), t.Linux("src/" + e.path().filename().string()));
     t.Put("src/LESSICO.TXT", kMorphLessico);
-    t.Put("src/FORME.TXT", "andare I 0 0 vado\n");
+    t.Put("src/FORME.TXT", "andare I 0 0 vado\nporre I 0 0 pongo\nporre I 0 1 poni\nporre M 0 0 poni\ncomporre P 5 0 composto\ndare M 0 0 dai\n");
     t.Put("src/SPELLS.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
     t.Put("src/SPELLSI.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
     CLexBuilder builder;
@@ -174,6 +177,34 @@ TEST_F(GramitMorphology, EncliticPronouns)
     EXPECT_EQ(g_nReadingHint, 3);
     EXPECT_EQ(g_nVerbFormCode & 0xFF, 0x10);
     EXPECT_STREQ(g_szBaseForm, "porre");
+    // dammi: the imperative dai (a link of dare) with mi.
+    EXPECT_EQ(Analyse("dammi"), MorphEntry("dai"));
+    EXPECT_EQ(g_nReadingHint, 3);
+    EXPECT_EQ(g_nSuffixMark, 2);
+    EXPECT_STREQ(g_szBaseForm, "dare");
+}
+
+// Prefix list D: an irregular verb's listed form behind a prefix.
+TEST_F(GramitMorphology, PrefixListD)
+{
+    const LONG comporre = MorphEntry("comporre");
+    ASSERT_NE(comporre, kGramitNotFound);
+    EXPECT_EQ(Analyse("compongo"), comporre);
+    EXPECT_EQ(g_nReadingHint, 3);  // the prefix's length
+    EXPECT_STREQ(g_szBaseForm, "comporre");
+    ASSERT_GE(g_nWordAnalysisLength, 3);
+    EXPECT_EQ(g_aWordAnalysis[0] & 0xE0, 0x40);  // pongo's link
+    EXPECT_EQ(g_bCliticFlag, 0);
+    // In the clitic pass: componi + lo, the imperative of comporre.
+    EXPECT_EQ(Analyse("componilo"), comporre);
+    EXPECT_EQ(g_nSuffixMark, 2);
+    EXPECT_EQ(g_bCliticFlag, 1);
+    EXPECT_STREQ(g_szBaseForm, "comporre");
+    // A regular verb (parlare) or an unlisted remainder is no case of list D.
+    EXPECT_EQ(Analyse("conparlo"), kGramitNotFound);
+    EXPECT_EQ(Analyse("comvado"), kGramitNotFound);
+    // Words of four letters or starting with z are not tried.
+    EXPECT_EQ(Analyse("zapongo"), kGramitNotFound);
 }
 
 TEST_F(GramitMorphology, CorrectionMode)
