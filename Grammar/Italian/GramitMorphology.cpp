@@ -826,11 +826,18 @@ LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
         const size_t L = strnlen(p, static_cast<size_t>(end - p));
         const char* s = p;
         p += L + 1;
-        if (item < first || L < 2 || n < L + 2) continue;
-        if (std::memcmp(w + n - L, s, L - 1) != 0 || w[n - L - 1] == s[0]) continue;
+        if (item < first || L < 2) continue;
+        // A suffix in -io also stands as -e after its stem, one letter
+        // shorter (parolacce); never before -ie or -ii.
+        size_t Lw = L;
+        const bool io = L >= 3 && s[L - 2] == 'i' && s[L - 1] == 'o';
+        if (io && w[n - 2] == 'i' && (lastLetter == 'e' || lastLetter == 'i')) continue;
+        if (io && lastLetter == 'e' && n >= L + 1 && std::memcmp(w + n - (L - 1), s, L - 2) == 0) Lw = L - 1;
+        if (n < Lw + 2) continue;
+        if ((Lw == L && std::memcmp(w + n - L, s, L - 1) != 0) || w[n - Lw - 1] == s[0]) continue;
         g_nDerivationFlags = only19 ? 0x20 : item <= 18 ? 0x40 : 0x80;
         char base[40];
-        size_t bl = n - L;
+        size_t bl = n - Lw;
         std::memcpy(base, w, bl);
         const bool iOrE = s[0] == 'i' || s[0] == 'e';
         bool hRemoved = false;
@@ -845,7 +852,7 @@ LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
             base[bl++] = lastLetter;
         }
         base[bl] = 0;
-        const bool cg = (w[n - L - 1] == 'c' || w[n - L - 1] == 'g') && iOrE;
+        const bool cg = (w[n - Lw - 1] == 'c' || w[n - Lw - 1] == 'g') && iOrE;
         LONG r = Lookup(base);
         if (r != kNotFound && ClassAt(0) == 0x80 && (g_aWordAnalysis[1] & 0x10)) r = kNotFound;
         bool inflected = false;
@@ -888,7 +895,7 @@ LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
             if (cg && g_nWordAnalysisLength > 2) {
                 const int code = a[2] & 0x0F;
                 if (code == 8 && !(g_nWordAnalysisLength > 4 && (a[4] & 0xE0) == 0x40)) return kNotFound;
-                if (code == 5 && (w[n - L - 1] == 'c' || w[n - L - 1] == 'g')) return kNotFound;
+                if (code == 5 && (w[n - Lw - 1] == 'c' || w[n - Lw - 1] == 'g')) return kNotFound;
             }
             g_nWordAnalysisLength = 4;
             g_nReadingHint = lastLetter == 'a' ? 2 : lastLetter == 'e' ? 3 : lastLetter == 'i' ? 4 : 0;

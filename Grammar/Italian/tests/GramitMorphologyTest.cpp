@@ -30,6 +30,7 @@ const char* const kMorphLessico =
     "dai link inf=dare mood=I tense=0 person=2\n"
     "ragazzo noun m s pl=0 fem\n"
     "banca noun f s pl=6\n"
+    "parola noun f s pl=1\n"
     "fuoco noun m s pl=5\n"
     "attore noun m s pl=0 fem\n"
     "arancio noun m s pl=3\n"
@@ -129,6 +130,11 @@ TEST_F(GramitMorphology, Ladder)
         // read from a masculine noun (entry + 0x10000), + 44 x 0x10000 more.
         {"superparlare", "parlare", 0, 25 * 0x10000, 0, -1, 0x40, 0},
         {"superragazza", "ragazzo", 0, 45 * 0x10000, 0, -1, 0x40, 0},
+        // Item 17 of list A (accio), and its -e form of the plural
+        // (accie is none): entry + 7 x 0x10000.
+        {"parolaccia", "parola", 0, 7 * 0x10000, 0, -1, 0x40, 0},
+        {"parolacce", "parola", 0, 7 * 0x10000, 0x81, -1, 0x40, 0},
+        {"parolaccie", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
         // A found word behind a prefix of two letters stays unknown.
         {"riparlare", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},
     };
