@@ -27,6 +27,12 @@ const char* const kMorphLessico =
     "poni link inf=porre mood=I tense=0 person=2 ; link inf=porre mood=M tense=0 person=2\n"
     "dormire verb aux=a\n"
     "mangiare verb aux=a\n"
+    "vendere verb aux=a\n"
+    "credere verb aux=a\n"
+    "fare verb aux=a irr or3=40\n"
+    "mettere verb aux=a irr or3=40\n"
+    "fatto link inf=fare mood=P tense=1 person=1\n"
+    "messo link inf=mettere mood=P tense=1 person=1\n"
     "dai link inf=dare mood=I tense=0 person=2\n"
     "ragazzo noun m s pl=0 fem\n"
     "banca noun f s pl=6\n"
@@ -47,7 +53,7 @@ bool MorphOpen(TestFolder& t, WORD& session)
     for (const auto& e : fs::directory_iterator(GRAMIT_TEST_SOURCES_DIR))
         fs::copy_file(e.path(), t.Linux("src/" + e.path().filename().string()));
     t.Put("src/LESSICO.TXT", kMorphLessico);
-    t.Put("src/FORME.TXT", "andare I 0 0 vado\nporre I 0 0 pongo\nporre I 0 1 poni\nporre M 0 0 poni\ncomporre P 5 0 composto\ndare M 0 0 dai\n");
+    t.Put("src/FORME.TXT", "andare I 0 0 vado\nporre I 0 0 pongo\nporre I 0 1 poni\nporre M 0 0 poni\ncomporre P 5 0 composto\ndare M 0 0 dai\nfare P 5 0 fatto\nmettere P 5 0 messo\n");
     t.Put("src/SPELLS.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
     t.Put("src/SPELLSI.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
     CLexBuilder builder;
@@ -188,6 +194,46 @@ TEST_F(GramitMorphology, EncliticPronouns)
     EXPECT_EQ(g_nReadingHint, 3);
     EXPECT_EQ(g_nSuffixMark, 2);
     EXPECT_STREQ(g_szBaseForm, "dare");
+}
+
+// The per-ending conditions of the clitic pass: the pronouns stand after an
+// imperative, a third person with si or a gerund.
+TEST_F(GramitMorphology, EndingConditionsOfTheCliticPass)
+{
+    struct Case {
+        const char* word;
+        const char* lemma;  // null: unknown
+        int verbForm;       // -1 not checked
+    };
+    const Case cases[] = {
+        {"parlalo", "parlare", 0x7C},     // a: the imperative of tu
+        {"credilo", "credere", 0x7C},     // i: the imperative of tu
+        {"parlateci", "parlare", 0x76},   // ate: the imperative of voi
+        {"parlatelo", "parlare", 0x7C},   // parla + telo
+        {"crediamoci", "credere", 0x78},  // iamo: the imperative of noi
+        {"vendesi", "vendere", 0x8A},     // e: the third person with si
+        {"parlandogli", "parlare", 0x4E}, // ando: the gerund
+        {"credelo", nullptr, -1},         // e: no imperative
+        {"parlavalo", nullptr, -1},       // no imperative ends in -ava
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const LONG expected = c.lemma ? MorphEntry(c.lemma) : kGramitNotFound;
+        EXPECT_EQ(Analyse(c.word), expected);
+        if (c.verbForm >= 0 && expected != kGramitNotFound) {
+            EXPECT_EQ(g_nVerbFormCode & 0xFF, c.verbForm);
+        }
+    }
+}
+
+// A listed participle refused by the clitic test: with a fourth-last 't'
+// the ladder ends (the pronoun count stays), otherwise it goes on.
+TEST_F(GramitMorphology, RefusedParticipleWithPronoun)
+{
+    EXPECT_EQ(Analyse("fattolo"), kGramitNotFound);
+    EXPECT_EQ(g_nSuffixMark, 2);
+    EXPECT_EQ(Analyse("messolo"), kGramitNotFound);
+    EXPECT_EQ(g_nSuffixMark, 0);
 }
 
 // Prefix list D: an irregular verb's listed form behind a prefix.
