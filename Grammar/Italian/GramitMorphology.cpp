@@ -181,7 +181,7 @@ constexpr EndingCondition kEndingConditions[] = {
     {85, false, true, true},    // a: the imperative of tu (parlalo), the third person with si (affittasi)
     {86, false, false, true},   // e: the third person with si (vendesi); no imperative ends in e
     {87, false, true, false},   // i: the imperative of tu of -ere and -ire verbs (prendilo)
-    {90, false, false, false},  // é: a passato remoto takes none
+    {90, false, false, false},  // Ã©: a passato remoto takes none
 };
 
 bool EndingAdmitted(int ending, int pass)

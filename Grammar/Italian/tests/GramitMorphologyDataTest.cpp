@@ -93,7 +93,7 @@ LONG GmdAnalyse(const std::string& w)
 {
     char copy[64] = {};
     std::strncpy(copy, w.c_str(), sizeof copy - 1);
-    // The last character as written, as the tokenizer leaves it (è or é).
+    // The last character as written, as the tokenizer leaves it (Ã¨ or Ã©).
     g_cWordLastChar = w.empty() ? 0 : static_cast<BYTE>(w.back());
     return GramitAnalyseWord(copy);
 }

@@ -161,6 +161,24 @@ TEST_F(GramitMorphology, Ladder)
     }
 }
 
+TEST_F(GramitMorphology, RefusedEndings)
+{
+    // Only the one-letter ending a matches: refused (no infinitive of its
+    // stem), the search ends with no ending code and no flag 0x10.
+    EXPECT_EQ(Analyse("bzzva"), kGramitNotFound);
+    EXPECT_EQ(g_nEndingCode, 0);
+    EXPECT_EQ(g_nDerivationFlags & 0x10, 0);
+    // The last ending of more than two letters whose infinitives are all
+    // missing leaves its code: avano (0xC4), then ano (0x84, indicative
+    // present, third plural).
+    EXPECT_EQ(Analyse("bzzvavano"), kGramitNotFound);
+    EXPECT_EQ(g_nEndingCode, 0x84);
+    // A list A suffix below item 17 (ezza) on a found base: unknown, its
+    // flag left set.
+    EXPECT_EQ(Analyse("lentezza"), kGramitNotFound);
+    EXPECT_EQ(g_nDerivationFlags, 0x40);
+}
+
 TEST_F(GramitMorphology, SingleLetterAndEndingCodes)
 {
     EXPECT_EQ(Analyse("x"), kGramitSingleLetter);
