@@ -699,11 +699,13 @@ LONG CliticGroup(char* caller, const char* w, size_t n, size_t g, WORD matched, 
     char stem[32];
     std::strcpy(stem, rest);
     size_t sn = rn;
-    const WORD kind = GramitCheckCliticEnding(w, rest);
     if (sn >= 1 && stem[sn - 1] == 'n' && sn + 1 < sizeof stem) {
         stem[sn++] = 'o';
         stem[sn] = 0;
     }
+    // The kind is that of the rest as the endings see it (vendon-si:
+    // vendono).
+    const WORD kind = GramitCheckCliticEnding(w, stem);
     const EndingContext c{caller, stem, sn, static_cast<int>(kind), matched};
     const LONG r = kind == 0 ? SearchVerbEndings(c, 36, 43) : SearchVerbEndings(c, 35, 88);
     if (r != kNotFound) return r;

@@ -230,6 +230,7 @@ TEST_F(GramitMorphology, EndingConditionsOfTheCliticPass)
         {"parlatelo", "parlare", 0x7C},   // parla + telo
         {"crediamoci", "credere", 0x78},  // iamo: the imperative of noi
         {"vendesi", "vendere", 0x8A},     // e: the third person with si
+        {"vendonsi", "vendere", 0x84},    // ono, the rest vendon read as vendono
         {"parlandogli", "parlare", 0x4E}, // ando: the gerund
         {"credelo", nullptr, -1},         // e: no imperative
         {"parlavalo", nullptr, -1},       // no imperative ends in -ava
