@@ -114,6 +114,7 @@ TEST_F(GramitMorphology, Ladder)
     const Case cases[] = {
         {"parlare", "parlare", 0, 0, 0, 0, 0, 0},
         {"andar", "andare", 0, 0, 0, 0, 0, 0},
+        {"attor", nullptr, kGramitNotFound, 0, 0, -1, -1, 0},  // attore has no verb reading
         {"parlante", "parlare", 0, 0, 1, 0x30, 0x10, 0},
         {"parlavano", "parlare", 0, 0, 1, 0xC4, 0x10, 0},
         {"ragazze", "ragazzo", 0, 0x10000, 1, -1, -1, 0},
