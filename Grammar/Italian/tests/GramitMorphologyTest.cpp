@@ -45,13 +45,20 @@ const char* const kMorphLessico =
     "rosso adj fs=7 mp=0 fp=1\n"
     "libro noun m s pl=0 nocorr\n";
 
-// Builds the lexicon in t and opens it.
-bool MorphOpen(TestFolder& t, WORD& session)
+// Builds the lexicon in t and opens it; prefixes: list B in its place when
+// not empty.
+bool MorphOpen(TestFolder& t, WORD& session, const std::string& prefixes = std::string())
 {
     namespace fs = std::filesystem;
     t.MakeFolder("src");
     for (const auto& e : fs::directory_iterator(GRAMIT_TEST_SOURCES_DIR))
         fs::copy_file(e.path(), t.Linux("src/" + e.path().filename().string()));
+    if (!prefixes.empty()) {
+        std::string tenses = t.Get("src/TEMPI.TXT");
+        const size_t b = tenses.find("[B]\n"), c = tenses.find("[C]\n");
+        if (b == std::string::npos || c == std::string::npos) return false;
+        t.Put("src/TEMPI.TXT", tenses.substr(0, b + 4) + prefixes + tenses.substr(c));
+    }
     t.Put("src/LESSICO.TXT", kMorphLessico);
     t.Put("src/FORME.TXT", "andare I 0 0 vado\nporre I 0 0 pongo\nporre I 0 1 poni\nporre M 0 0 poni\ncomporre P 5 0 composto\ndare M 0 0 dai\nfare P 5 0 fatto\nmettere P 5 0 messo\n");
     t.Put("src/SPELLS.TXT", "*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*\n");
@@ -254,6 +261,21 @@ TEST_F(GramitMorphology, RefusedParticipleWithPronoun)
     EXPECT_EQ(g_nSuffixMark, 2);
     EXPECT_EQ(Analyse("messolo"), kGramitNotFound);
     EXPECT_EQ(g_nSuffixMark, 0);
+}
+
+// Prefix 0 of list B on a feminine read from a masculine noun: class 37
+// (the test data's item 0, ri, has two letters and gives no result, so
+// this lexicon puts pre first).
+TEST_F(GramitMorphology, PrefixZeroOnAFeminine)
+{
+    (void)GramitCloseLexicon(m_session);
+    GramitResetEngine();
+    TestFolder other;
+    ASSERT_TRUE(MorphOpen(other, m_session,
+                          "pre\nra\nri\nstra\nsotto\nsopra\ncontro\nanti\nsuper\niper\ninter\nextra\nmicro\n"
+                          "macro\nauto\nsemi\nmulti\npost\ndis\nex\nneo\n"));
+    EXPECT_EQ(Analyse("preragazza"), MorphEntry("ragazzo") + 37 * 0x10000);
+    EXPECT_EQ(g_nDerivationFlags, 0x40);
 }
 
 // Prefix list D: an irregular verb's listed form behind a prefix.
