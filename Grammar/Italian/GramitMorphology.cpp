@@ -584,7 +584,7 @@ LONG PrefixedVerb(const char* w, size_t n, char clitic)
         std::memcpy(links, g_aWordAnalysis + at, linksLength);
         // The prefix and the link's infinitive, or the next link's.
         LONG r = kNotFound;
-        char verb[48];
+        char verb[64];  // a prefix of at most 25 letters and an infinitive of at most 27
         for (DWORD l = 0; l < linksLength && (links[l] & 0xE0) == 0x40 && l + 3 <= linksLength;) {
             std::memcpy(verb, prefix, m);
             GramitInfinitive(links + l, verb + m);
