@@ -170,7 +170,7 @@ struct EndingCondition {
 constexpr EndingCondition kEndingConditions[] = {
     {36, true, false, false},   // ando: the gerund takes pronouns (parlandogli)
     {43, false, false, false},  // emmo: a passato remoto takes none
-    {53, false, true, false},   // iamo: the imperative of noi (parliamone)
+    {53, false, true, false},   // iamo: the imperative of noi (crediamoci)
     {54, false, false, true},   // iano: the subjunctive's third plural with si
     {63, false, false, true},   // ano: third plural with si (parlansi, as parlano)
     {64, false, true, false},   // ate: the imperative of voi (parlatene)
@@ -562,9 +562,6 @@ LONG PrefixedVerb(const char* w, size_t n, char clitic)
         if (m < 2) continue;
         if (static_cast<BYTE>(prefix[1]) > static_cast<BYTE>(w[1])) break;
         if (m + 3 >= n || std::memcmp(w, prefix, m) != 0) continue;
-        // The remainder decides the step; the conjugator that the clitic
-        // test runs may move the tense block: the prefix is w's start.
-        prefix = w;
         char remainder[32];
         std::strcpy(remainder, w + m);
         if (GramitIsPlainLower(w) != 1 || GramitPlausibleStart(remainder) != 1) continue;
