@@ -4,6 +4,7 @@
 
 #include "GramitConjugation.h"
 #include "GramitLookup.h"
+#include "GramitMorphology.h"
 #include "GramitState.h"
 #include "GramitTextCodes.h"
 
@@ -185,5 +186,60 @@ WORD GramitImperativeTakesClitic(const BYTE* readings, char clitic, WORD* positi
     char infinitive[40], form[64];
     GramitInfinitive(r, infinitive);
     if (g_nSuffixMark == 6 && std::strcmp(text, "da") == 0) return 1;
-    return GramitVerbForm(infinitive, form, 'M', 0, f == 0x18 ? 2 : 5) && std::strcmp(form, text) == 0 ? 1 : 0;
+    // The conjugator looks words up: the readings are kept for the caller.
+    const WORD savedLength = g_nWordAnalysisLength;
+    BYTE saved[kGramitWordAnalysisSize];
+    std::memcpy(saved, g_aWordAnalysis, savedLength);
+    const bool same = GramitVerbForm(infinitive, form, 'M', 0, f == 0x18 ? 2 : 5) && std::strcmp(form, text) == 0;
+    std::memcpy(g_aWordAnalysis, saved, savedLength);
+    g_nWordAnalysisLength = savedLength;
+    return same ? 1 : 0;
+}
+
+DWORD GramitShortFormLemma(DWORD* lexiconNumber, char* text)
+{
+    const WORD savedLength = g_nWordAnalysisLength;
+    BYTE saved[kGramitWordAnalysisSize];
+    std::memcpy(saved, g_aWordAnalysis, savedLength);
+    const size_t n = std::strlen(text);
+    const char kind = savedLength ? static_cast<char>(g_aWordAnalysis[0]) : 0;
+    DWORD answer = 0;
+    const auto lookUp = [&] { *lexiconNumber = static_cast<DWORD>(GramitLookupWord(text)); };
+    const DWORD plus = n > 3 && text[3] == 'z' ? 64001 : 64000;
+    if (n == 0) {
+        *lexiconNumber += 64000;
+    } else if (kind == 'c') {
+        text[n - 1] = 'e';
+        *lexiconNumber = static_cast<DWORD>(GramitAnalyseWord(text));
+        answer = 0xFA00;
+    } else if (kind == 'o') {
+        *lexiconNumber += plus;
+    } else if (kind == 'p') {
+        if (n != 2) text[n - 1] = 'o';
+        else text[1] = 'i';
+        lookUp();
+    } else if (kind == 'r' && n == 6) {
+        text[5] = 'e';
+        lookUp();
+    } else if (kind == 'r' && n > 3 && text[3] == 'h') {
+        lookUp();
+    } else if (kind == 'r' && n > 3 && text[3] == 't') {
+        text[n - 1] = 'o';
+        lookUp();
+    } else if (kind == 's') {
+        if (n != 4) {
+            text[n - 1] = 'd';
+            text[n] = 'o';
+            text[n + 1] = 0;
+        } else {
+            text[3] = 'a';
+            text[4] = 0;
+        }
+        lookUp();
+    } else {
+        *lexiconNumber += 64000;
+    }
+    std::memcpy(g_aWordAnalysis, saved, savedLength);
+    g_nWordAnalysisLength = savedLength;
+    return kind == 'c' && n ? answer : *lexiconNumber;
 }

@@ -40,3 +40,14 @@ short GramitMatchInflection(const char* base, const char* text);
 // indicative present of the second person may be rebuilt as an imperative
 // (GramitVerbForm) and compared with text.
 WORD GramitImperativeTakesClitic(const BYTE* readings, char clitic, WORD* position, const char* text);
+// The lexicon reference of a short form found in the mini dictionary: the
+// first byte of the current readings (saved and restored around the call)
+// is its kind letter. 'c': text's last letter becomes 'e', *lexiconNumber
+// its morphology's result, answer 0xFA00. 'o': *lexiconNumber + 64001 when
+// text[3] is 'z', else + 64000. 'p', 'r', 's': text rewritten to its full
+// form ('p' last letter 'o', or text[1] 'i' for two letters; 'r' of six
+// letters text[5] 'e', text[3] 'h' as it is, text[3] 't' last letter 'o';
+// 's' last letter "do", or of four letters text[3] 'a') and looked up into
+// *lexiconNumber; any other case *lexiconNumber + 64000. Answers the new
+// *lexiconNumber but for 'c'. text has room for one letter more.
+DWORD GramitShortFormLemma(DWORD* lexiconNumber, char* text);

@@ -19,6 +19,7 @@
 #include "GramitMorphology.h"
 #include "GramitTestSupport.h"
 #include "GramitTextCodes.h"
+#include "GramitVerbCodes.h"
 #include "ItalienVerbiste.h"
 #include "PathMap.h"
 
@@ -92,6 +93,8 @@ LONG GmdAnalyse(const std::string& w)
 {
     char copy[64] = {};
     std::strncpy(copy, w.c_str(), sizeof copy - 1);
+    // The last character as written, as the tokenizer leaves it (è or é).
+    g_cWordLastChar = w.empty() ? 0 : static_cast<BYTE>(w.back());
     return GramitAnalyseWord(copy);
 }
 
@@ -168,6 +171,11 @@ bool GmdNamesInfinitive(LONG result, LONG entry, const std::string& infinitive)
     if ((result & 0xFFFF) == entry || infinitive == g_szBaseForm) return true;
     for (DWORD i = 0; i + 3 <= g_nWordAnalysisLength;) {
         const BYTE* r = g_aWordAnalysis + i;
+        // Adjective and noun readings before the links are stepped over.
+        if ((r[0] & 0xE0) == 0x80 || (r[0] & 0xE0) == 0xC0) {
+            i += (r[0] & 0xE0) == 0xC0 && (r[0] & 1) ? 6 : 4;
+            continue;
+        }
         if ((r[0] & 0xE0) != 0x40) return false;
         const DWORD size = 3 + (5u * r[2] + 7) / 8;
         if (i + size > g_nWordAnalysisLength) return false;
@@ -194,42 +202,122 @@ TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
             if (!line.empty()) verbs.insert(line.substr(0, line.find('\t')));
     }
     ASSERT_GT(verbs.size(), 240u);
-    int total = 0, found = 0;
+    // The forms left unanalysed, each with its reason: form, verb, reason.
+    std::set<std::pair<std::string, std::string>> documented, seen;
+    {
+        std::ifstream in(std::string(GRAMIT_TEST_DATA_DIR) + "/VerbisteFormsUnanalysed.txt");
+        ASSERT_TRUE(in) << "tests/data/VerbisteFormsUnanalysed.txt";
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            std::string form, verb, reason;
+            words >> form >> verb;
+            std::getline(words, reason);
+            EXPECT_FALSE(reason.empty()) << "no reason given: " << line;
+            documented.insert({form, verb});
+        }
+    }
+    // verbiste's forms with the reading each title and line gives them
+    // (mood letter, tense code, person; the imperative's lei, noi and loro
+    // are the subjunctive's).
+    struct GmdForm {
+        std::string form, verb;
+        char mood;
+        int tense, person;
+    };
+    static const struct {
+        const char* title;
+        char mood;
+        int tense;
+    } kReadings[] = {{kGmdTitles[0], 'I', 0}, {kGmdTitles[1], 'I', 4}, {kGmdTitles[2], 'I', 2},
+                     {kGmdTitles[3], 'I', 6}, {kGmdTitles[4], 'N', 0}, {kGmdTitles[5], 'C', 0},
+                     {kGmdTitles[6], 'C', 4}, {kGmdTitles[7], 'M', 0}, {kGmdTitles[8], 'G', 0}};
+    std::vector<GmdForm> all;
+    std::map<std::string, std::set<std::string>> readingsOf;  // form: "mood tense person"
+    {
+        std::string verb;
+        char mood = 0;
+        int tense = 0, line = 0;
+        for (const std::string& l : sortie.lignes) {
+            if (l.rfind("=== ", 0) == 0) {
+                verb = verbs.count(l.substr(4)) ? l.substr(4) : std::string();
+                mood = 0;
+                continue;
+            }
+            if (l.rfind("- ", 0) == 0 || l == "-") {
+                mood = 0;
+                line = 0;
+                for (const auto& r : kReadings)
+                    if (l == r.title) mood = r.mood, tense = r.tense;
+                continue;
+            }
+            ++line;
+            if (!mood || verb.empty()) continue;
+            char m = mood;
+            int person = mood == 'G' ? 1 : line;
+            if (mood == 'M') {
+                static const int kPersons[6] = {0, 2, 3, 4, 5, 6};
+                person = line <= 5 ? kPersons[line] : 0;
+                if (person != 2 && person != 5) m = 'C';
+            }
+            std::istringstream forms(l);
+            std::string form;
+            while (std::getline(forms, form, ',')) {
+                while (!form.empty() && form[0] == ' ') form.erase(0, 1);
+                all.push_back({form, verb, m, tense, person});
+                readingsOf[form].insert(std::string(1, m) + " " + std::to_string(tense) + " " + std::to_string(person));
+            }
+        }
+    }
+    int total = 0, found = 0, excused = 0, checked = 0;
+    std::set<std::string> stale, foreign;
     std::string missed;
-    std::string verb;
-    bool simple = false;
-    for (const std::string& l : sortie.lignes) {
-        if (l.rfind("=== ", 0) == 0) {
-            verb = verbs.count(l.substr(4)) ? l.substr(4) : std::string();
-            simple = false;
-            continue;
-        }
-        if (l.rfind("- ", 0) == 0 || l == "-") {
-            simple = false;
-            for (const char* t : kGmdTitles)
-                if (l == t) simple = true;
-            continue;
-        }
-        if (!simple || verb.empty()) continue;
+    for (const GmdForm& g : all) {
+        const std::string& form = g.form;
+        const std::string& verb = g.verb;
         const std::string infinitive = Gmd1252(verb);
         char copy[64] = {};
         std::strncpy(copy, infinitive.c_str(), sizeof copy - 1);
         const LONG entry = GramitLookupWord(copy);
-        std::istringstream forms(l);
-        std::string form;
-        while (std::getline(forms, form, ',')) {
-            while (!form.empty() && form[0] == ' ') form.erase(0, 1);
-            const std::string f = Gmd1252(form);
-            if (!GmdPlainWord(f)) continue;
-            ++total;
-            if (GmdNamesInfinitive(GmdAnalyse(f), entry, infinitive)) ++found;
-            else if (missed.size() < 1500) missed += form + "(" + verb + ") ";
+        const std::string f = Gmd1252(form);
+        if (!GmdPlainWord(f)) continue;
+        ++total;
+        const bool listed = documented.count({form, verb}) > 0;
+        const LONG result = GmdAnalyse(f);
+        // A finite reading rebuilt from a verb ending must be one that
+        // verbiste gives the form (persons 7 and 8: the subjunctive's shared
+        // forms).
+        if (result != kGramitNotFound && g_nReadingHint == 1 && (g_nVerbFormCode & 0xF0) >= 0x50) {
+            BYTE code[3] = {static_cast<BYTE>(g_nVerbFormCode), 0, 0};
+            GramitDecodeVerbFormCode(code);
+            const int person = code[1] - '0';
+            const std::string tag = std::string(1, static_cast<char>(code[0])) + " " + std::to_string(code[2]) + " ";
+            const std::set<std::string>& given = readingsOf[form];
+            bool ok = given.count(tag + std::to_string(person)) > 0;
+            for (int q = 1; person >= 7 && q <= (person == 7 ? 3 : 2); ++q) ok = ok || given.count(tag + std::to_string(q));
+            // The imperative of tu and voi is also the indicative's.
+            if (code[0] == 'M') ok = ok || given.count("I 0 " + std::to_string(person));
+            ++checked;
+            if (!ok) foreign.insert(form + " " + std::string(reinterpret_cast<char*>(code), 2));
+        }
+        if (GmdNamesInfinitive(result, entry, infinitive)) {
+            ++found;
+            if (listed) stale.insert(form + " " + verb);
+        } else if (listed) {
+            ++excused;
+            seen.insert({form, verb});
+        } else {
+            missed += form + "(" + verb + ") ";
         }
     }
+    for (const std::string& s : foreign) ADD_FAILURE() << s << ": a verb ending gave a reading verbiste does not give";
     ASSERT_GT(total, 5000);
-    std::printf("verbiste forms analysed to their infinitive: %d of %d\n", found, total);
-    // A floor, not yet every form: the test data lists no irregular forms as
-    // links (accadr�, accolsi), and a form that is also an adjective's
-    // (abitate) analyses to the adjective.
-    EXPECT_GE(found * 100, total * 79) << found << " of " << total << "; missed: " << missed;
+    std::printf("verbiste forms analysed to their infinitive: %d of %d, %d documented; %d readings from verb endings, "
+                "all verbiste's\n", found, total, excused, checked);
+    EXPECT_EQ(found + excused, total) << "not analysed and not documented: " << missed;
+    for (const auto& [form, verb] : documented)
+        EXPECT_TRUE(seen.count({form, verb}) || stale.count(form + " " + verb))
+            << form << " " << verb << ": documented but not a form verbiste gives";
+    for (const std::string& s : stale) ADD_FAILURE() << s << ": documented but analysed now; drop it from the list";
 }

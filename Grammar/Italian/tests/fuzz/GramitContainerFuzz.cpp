@@ -1,8 +1,9 @@
 // Fuzzes the container's opening and the readers of its sub-files: the input
 // is Grammar.lex; when it opens, words are looked up in the lexicon, MINI.DIC
-// and the errata dictionary, messages are read, entries are rebuilt from
-// their numbers, verbs conjugated from their tables, words checked against
-// LEX.020 and the prefix and letter tables, and it is closed again.
+// and the errata dictionary, words are analysed by the morphology (the
+// tense text's endings and lists), messages are read, entries are rebuilt
+// from their numbers, verbs conjugated from their tables, words checked
+// against LEX.020 and the prefix and letter tables, and it is closed again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "GramitLexicon.h"
 #include "GramitLookup.h"
 #include "GramitMessages.h"
+#include "GramitMorphology.h"
 #include "GramitServices.h"
 #include "GramitSession.h"
 #include "GramitState.h"
@@ -52,6 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             g_bDictionarySelector = 255;
             (void)GramitLookupDictionary(w);
             (void)GramitIsErrataWord(w);
+        }
+    }
+    // The morphology over the container's tense text (endings, lists A to D).
+    static const char* const kForms[] = {"compongo", "componilo", "parlavano", "parolacce", "lentamente",
+                                         "quarantesima", "vendonsi", "darlo",      "superragazza", "dammi",
+                                         "finiscono",    "parlante", "lentezza",   "fattolo"};
+    for (WORD mode = 0; mode < 2; ++mode) {
+        g_bSpellLookup = mode;
+        for (const char* w : kForms) {
+            char copy[32];
+            std::strcpy(copy, w);
+            (void)GramitAnalyseWord(copy);
+            if (g_nWordAnalysisLength > kGramitWordAnalysisSize || std::strlen(g_szBaseForm) >= sizeof g_szBaseForm)
+                __builtin_trap();
         }
     }
     g_bSpellLookup = 0;

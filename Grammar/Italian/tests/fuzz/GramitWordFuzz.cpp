@@ -1,8 +1,8 @@
 // Fuzzes the word services with the words a writer may type: the input, cut
 // at 80 bytes, is one word given to every service (suggestions, numerals,
 // number words, addresses, articles, the conjugator, the morphology, accents and elisions,
-// prefixes, syllables and hyphens, clitic checks; the input also as an
-// analysis of links), the lexicon being the committed container seed.
+// prefixes, syllables and hyphens, clitic checks, short forms; the input
+// also as an analysis of links), the lexicon being the committed container seed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)GramitVerbTakesClitic(1, word, 3);
         (void)GramitCheckCliticEnding(word, word + n / 2);
         (void)GramitMatchInflection(word, word);
+    }
+    // The input as a short form of the mini dictionary, of each kind.
+    for (char kind : {'c', 'o', 'p', 'r', 's', 'a'}) {
+        char text[83] = {};
+        std::memcpy(text, word, n);
+        g_aWordAnalysis[0] = static_cast<BYTE>(kind);
+        g_nWordAnalysisLength = 4;
+        DWORD number = static_cast<DWORD>(n);
+        (void)GramitShortFormLemma(&number, text);
+        if (std::strlen(text) > n + 1 || g_aWordAnalysis[0] != static_cast<BYTE>(kind)) __builtin_trap();
     }
     // The input as an analysis of links.
     std::memcpy(g_aWordAnalysis, data, size < 64 ? size : 64);
