@@ -28,6 +28,10 @@ void ReleaseSession()
 {
     GramitHeapFree(g_pWorkBuffer);
     g_pWorkBuffer = nullptr;
+    // The views into the work buffer go with it.
+    g_pWords = nullptr;
+    g_pAnalyses = nullptr;
+    g_pTokens = nullptr;
     ReleasePhraseBuffers();
     if (g_nSessionCount > 0) {
         GramitGlobal& block = g_aSessions[g_nSessionCount - 1];

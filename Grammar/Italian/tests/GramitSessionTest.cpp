@@ -60,6 +60,11 @@ TEST(GramitSession, OpenAndClose)
     }
     EXPECT_EQ(g_nLiveBlocks, blocksBefore) << "close releases every block";
     EXPECT_EQ(g_bSessionOpen, 0);
+    // Nothing points into the freed work buffer (a later container opening
+    // without a session wrote through g_pWords).
+    EXPECT_EQ(g_pWords, nullptr);
+    EXPECT_EQ(g_pAnalyses, nullptr);
+    EXPECT_EQ(g_pTokens, nullptr);
     EXPECT_EQ(GramitLockSession(0), nullptr);
 
     // Options 2 and 1 stay; open, close, open gives the same number.
