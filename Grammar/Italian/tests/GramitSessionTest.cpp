@@ -44,6 +44,10 @@ TEST(GramitSession, OpenAndClose)
         EXPECT_EQ(std::string(first.names, expected.size()), expected);
         EXPECT_EQ(first.names[expected.size()], '#');
         EXPECT_NE(g_pWorkBuffer, nullptr);
+        // As an opened container sets them.
+        g_pWords = g_pWorkBuffer + kGramitWordsOffset;
+        g_pAnalyses = g_pWorkBuffer + kGramitAnalysesOffset;
+        g_pTokens = g_pWorkBuffer + kGramitTokensOffset;
         EXPECT_NE(g_szErrorText, nullptr);
         EXPECT_NE(g_szCorrectionText, nullptr);
         EXPECT_EQ(std::string(g_strSessionFolder.Right(1)), "\\");
