@@ -1,22 +1,25 @@
 // Every verb of the nl_NL dictionary (the words carrying its flag Vi, the
 // present participle's), the tenses the dictionary holds for it: hunspell
 // accepts each form, or it stands in VocabulaireExceptions.txt with a fact
-// about the word; the rejected (verb, form) pairs stay at most 5% of all.
+// about the word; the rejected (verb, form) pairs stay at most 4% of all.
 //
 // The dictionary builds a verb's present and simple past from an entry of
 // its stem (zeem/V3Vp: zeemt, zeemde, zeemden) and holds its participles as
 // entries of their own (gezeemd/Ve); the present participle (zemend) is
 // the flag Vi itself. Many rare verbs have no stem entry: their present,
-// imperative and past are judged when the dictionary lists their stem, found
-// spelling-blind (one letter for a doubled one, f for v, s for z, e for ë)
-// as the infinitive without its ending, or as its end after a first part
-// that is a word of the dictionary (heetlopen: heet, loop) and no prefix
-// (verknutselen needs verknutsel).
+// imperative, past and present participle are judged when the dictionary
+// lists their stem, found spelling-blind (one letter for a doubled one, f
+// for v, s for z, e for ë) as the infinitive without its ending, or as its
+// end after a first part that is a word of the dictionary (heetlopen: heet,
+// loop) and no prefix (verknutselen needs verknutsel).
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "CConjugueurNeerlandais.h"
 #include "ConjuTexte.h"
 #include "ConjuVocabulaire.h"
+#include "NeerlandaisTables.h"
 
 namespace {
 
@@ -96,6 +99,39 @@ bool RadicalConnu(const DictionnaireNl& d, const std::string& verbe)
     return false;
 }
 
+// The participle (UTF-8) with the forms that vouch for it, "a|b|c", as the
+// German test does: the simple verb's participle inside a separable
+// particle's (opgebeld: gebeld), and for a weak participle in ge-, the simple
+// past it is made from (gezeemd: zeemde), which the dictionary holds where it
+// lacks the participle. A verb beginning like an inseparable prefix is judged
+// on its participle alone: whether it takes ge is what is tested there.
+std::string ParticipeEtSesAppuisNl(const std::string& verbe, const std::string& participe,
+                                   const std::set<std::string>& passes)
+{
+    std::string formes = participe;
+    std::string base = participe;
+    std::string meilleure;
+    for (const char* p : neerlandais::kParticules) {
+        const std::string particule(p);
+        if (particule.size() > meilleure.size() && verbe.compare(0, particule.size(), particule) == 0 &&
+            participe.compare(0, particule.size() + 2, particule + "ge") == 0)
+            meilleure = particule;
+    }
+    if (!meilleure.empty()) {
+        base = participe.substr(meilleure.size());
+        formes += "|" + base;
+    } else {
+        for (const char* prefixe : neerlandais::kPrefixesInseparables)
+            if (verbe.compare(0, std::strlen(prefixe), prefixe) == 0) return formes;
+    }
+    if (base.size() > 3 && base.compare(0, 2, "ge") == 0 && (base.back() == 'd' || base.back() == 't')) {
+        const std::string radical = base.substr(2, base.size() - 3);
+        for (const char* fin : {"de", "te"})
+            if (passes.count(radical + fin)) formes += "|" + radical + fin;
+    }
+    return formes;
+}
+
 }  // namespace
 
 TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
@@ -117,8 +153,8 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         auto& fs = formes[v];
         const bool radical = RadicalConnu(dictionnaire, v);
         sansRadical += radical ? 0 : 1;
-        for (const int t : {0, 1, 8, 10, 11}) {
-            if (!radical && t < 9) continue;
+        std::set<std::string> passes;  // the simple past of person 0, which vouches for a weak participle
+        for (const int t : {1, 0, 8, 10, 11}) {
             if (!langue.ConjugueIndex(verbe, t, 2, 2, CONJU_SANS_MESSAGE)) continue;
             for (int p = 0; p < langue.NombrePersonnes(); ++p)
                 for (int f = 0; f < langue.NombreFormes(p); ++f)
@@ -126,13 +162,21 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
                         if (langue.AccesElementType(p, f, e) != teFormeFlechie) continue;
                         const std::string mot = ConjuVersUtf8(langue.AccesElementChaine(p, f, e));
                         if (mot.empty() || mot == "...") continue;
+                        if (t == 1 && p == 0) passes.insert(mot);
+                        // Without a stem entry the present participle, made by
+                        // the infinitive's own flag, counts as the infinitive does.
+                        if (!radical && t != 11) continue;
+                        if (t == 11) {
+                            fs.insert(ParticipeEtSesAppuisNl(v, mot, passes));
+                            continue;
+                        }
                         std::istringstream mots(mot);
                         for (std::string m; std::getline(mots, m, '/');) fs.insert(m);
                     }
         }
     }
     std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
-    // About 4.3% are rejected, most of them forms of rare or compound verbs
-    // the dictionary holds no stem of as a whole (see the exceptions).
-    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 5);
+    // About 3.4% are rejected, most of them forms of compound or borrowed
+    // verbs whose own stem the dictionary does not list (see the exceptions).
+    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 4);
 }
