@@ -394,9 +394,9 @@ void CConjugueurNeerlandais::CoupeParticule()
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
     if (n >= m_strVerbe.GetLength()) return;
     // A borrowed verb in stressed -eren is not split after af, in, na,
-    // nat, op or vol (optimaliseren, inspireren, nationaliseren) nor after a particle whose last
-    // letter its rest begins with (affirmeren), unless the rest is a
-    // listed verb (instuderen).
+    // nat, op or vol (optimaliseren, inspireren, nationaliseren) nor after a
+    // particle whose last letter its rest begins with (affirmeren), unless
+    // the rest is a listed verb (instuderen).
     const CString reste = m_strVerbe.Mid(n);
     if (EerenAccentue(reste) && !Dans(reste, kVoyelleLongueFaible) &&
         (Dans(CString(particule), kParticulesEmprunts) || ConjuMinuscule(reste[0]) == particule[n - 1]))
@@ -562,11 +562,13 @@ int CConjugueurNeerlandais::ClasseVerbe()
                                 "luiden", "ruimen", "schuimen", "buiten"}) ||
                          est("uiten") || finit({"huizen", "zuimen", "wuiven", "ruisen"})))
         return 121;
-    // in after e is the diphthong ei (deinzen); linken, pinken, hinten,
-    // grinten and grinden are weak; of the -immen verbs only klimmen and
-    // glimmen are strong, of the -ikken verbs none.
+    // in after e is the diphthong ei (deinzen); linken, pinken, vinken,
+    // minken, schminken, hinten, grinten, grinden and swingen are weak; of the
+    // -immen and -impen verbs only klimmen, glimmen and krimpen are strong,
+    // of the -ikken verbs none.
     if (paire("in") && !finit({"hinken", "minnen", "ringen", "veinzen", "blinden"}) && !(n >= 6 && v[n - 6] == 'e') &&
-        !(FinitPar("linken") && !finit({"klinken", "slinken", "blinken"})) && !finit({"pinken", "vinken", "minken", "schminken", "inten", "grinden", "swingen"}))
+        !(FinitPar("linken") && !finit({"klinken", "slinken", "blinken"})) &&
+        !finit({"pinken", "vinken", "minken", "schminken", "inten", "grinden", "swingen"}))
         return 130;
     if (finit({"klimmen", "glimmen", "krimpen"})) return 130;
     if (finit({"springen", "dringen", "wringen"})) return 130;
@@ -584,7 +586,8 @@ int CConjugueurNeerlandais::ClasseVerbe()
     if (finit({"geven", "lezen", "nezen", "meten", "reten", "treden"})) return 150;
     if (finit({"bidden", "liggen", "zitten"})) return 151;
     if (FinitPar("houden") || (FinitPar("houwen") && !FinitPar("schouwen"))) return 160;
-    if (!finit({"groepen", "slopen"}) && finit({"laten", "lopen", "roepen", "slapen", "blazen", "vallen", "heffen"})) return 160;
+    if (!finit({"groepen", "slopen"}) && finit({"laten", "lopen", "roepen", "slapen", "blazen", "vallen", "heffen"}))
+        return 160;
     if (finit({"helpen", "werpen", "derven", "sterven", "werven"})) return 161;
     if (finit({"dragen", "varen", "graven", "slaan"})) return 170;
 

@@ -183,8 +183,8 @@ const char* const kNonSeparablesAjout[12] = {
 };
 const char* const kParticulesAjout[33] = {
     "achteraan", "achteruit", "beet", "bewust", "bloot", "boven", "buiten", "dooreen", "glad", "goed", "hard",
-    "kapot", "klein", "kort", "krom", "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plat", "raak", "recht", "scheef",
-    "stuk", "tegemoet", "tekeer", "teloor", "teweeg", "tussen", "vaneen", "warm", "zwart",
+    "kapot", "klein", "kort", "krom", "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plat", "raak", "recht",
+    "scheef", "stuk", "tegemoet", "tekeer", "teloor", "teweeg", "tussen", "vaneen", "warm", "zwart",
 };
 const char* const kVoyelleLongueFaibleAjout[2] = {"passeren", "streven"};
 const char* const kVoyelleLongueForteAjout[1] = {"treden"};
