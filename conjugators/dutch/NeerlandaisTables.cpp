@@ -181,10 +181,11 @@ const char* const kNonSeparablesAjout[12] = {
     "kleineren", "liefhebberen", "lossen", "omberen", "opperen", "plateren", "platineren", "rechteren",
     "rechtvaardigen", "stukadoren", "toeteren", "volleyen",
 };
-const char* const kParticulesAjout[33] = {
-    "achteraan", "achteruit", "beet", "bewust", "bloot", "boven", "buiten", "dooreen", "glad", "goed", "hard",
-    "kapot", "klein", "kort", "krom", "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plat", "raak", "recht",
-    "scheef", "stuk", "tegemoet", "tekeer", "teloor", "teweeg", "tussen", "vaneen", "warm", "zwart",
+const char* const kParticulesAjout[41] = {
+    "achteraan", "achteruit", "beet", "bekend", "bewust", "bloot", "boven", "buiten", "dooreen", "geheim", "gereed",
+    "glad", "goed", "hard", "kapot", "klein", "kort", "krom", "lastig", "omhoog", "omlaag", "onderuit", "opeen",
+    "overhoop", "plaats", "plat", "raak", "recht", "scheef", "scherp", "schuil", "stuk", "tegemoet", "tekeer",
+    "teloor", "teniet", "teweeg", "tussen", "vaneen", "warm", "zwart",
 };
 const char* const kVoyelleLongueFaibleAjout[2] = {"passeren", "streven"};
 const char* const kVoyelleLongueForteAjout[1] = {"treden"};

@@ -58,7 +58,7 @@ extern const char* const kNonSeparablesAjout[12];
 // Separable first parts beyond kParticules, looked for before it: adverbs
 // and adjectives of separable compounds (platdrukken: ik druk plat), and
 // compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
-extern const char* const kParticulesAjout[33];
+extern const char* const kParticulesAjout[41];
 extern const char* const kVoyelleLongueFaibleAjout[2];
 extern const char* const kVoyelleLongueForteAjout[1];
 extern const char* const kRedoublePlurielAjout[2];

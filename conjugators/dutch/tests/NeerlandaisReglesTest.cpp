@@ -121,6 +121,8 @@ TEST(NeerlandaisRegles, SeparableFirstPartsBeyondTheParticles)
         {"goedkeuren", "ik keur goed", "ik keurde goed", "goedgekeurd"},
         {"omhooggaan", "ik ga omhoog", "ik ging omhoog", "omhooggegaan"},
         {"dooreenschudden", "ik schud dooreen", "ik schudde dooreen", "dooreengeschud"},
+        {"geheimhouden", "ik houd geheim", "ik hield geheim", "geheimgehouden"},
+        {"gereedmaken", "ik maak gereed", "ik maakte gereed", "gereedgemaakt"},
         // A verb that only begins like one.
         {"kleineren", "ik kleineer", "ik kleineerde", "gekleineerd"},
     });

@@ -176,7 +176,7 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         }
     }
     std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
-    // About 3.4% are rejected, most of them forms of compound or borrowed
+    // About 3.3% are rejected, most of them forms of compound or borrowed
     // verbs whose own stem the dictionary does not list (see the exceptions).
     ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 4);
 }
