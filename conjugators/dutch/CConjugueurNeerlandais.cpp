@@ -67,6 +67,58 @@ bool Dans(const CString& mot, const char* const (&liste)[N])
     return Cherche(mot, liste, static_cast<int>(N)) >= 0;
 }
 
+// The particles a borrowed verb in -eren only seems to begin with.
+const char* const kParticulesEmprunts[] = {"af", "in", "na", "nat", "op", "vol"};
+
+// A borrowed verb with the stressed ending -eren (studeren): a single e
+// after a consonant, or the -ueren or -iëren of a borrowed verb
+// (instrueren, initiëren), an earlier syllable, and not one of kEerenAtones.
+bool EerenAccentue(const CString& verbe)
+{
+    const std::string v = EnMinuscules(verbe);
+    const std::size_t n = v.size();
+    if (n >= 6 && (std::string_view(v).ends_with("ueren") || std::string_view(v).ends_with("i\xEBren"))) return true;
+    if (n < 6 || !std::string_view(v).ends_with("eren") || EstVoyelle(v[n - 5])) return false;
+    bool syllabe = false;
+    for (std::size_t i = 0; i + 5 < n; ++i) syllabe = syllabe || EstVoyelle(v[i]);
+    return syllabe && !Dans(verbe, kEerenAtones);
+}
+
+// The vowel group v with its last vowel written twice: e, ee; the e of
+// ue and qu (evalueren: evalueer, evoqueren: evoqueer); ië gives iee
+// (kopiëren: kopieer).
+CString VoyelleDoublee(const CString& v)
+{
+    if (v.GetLength() < 2) return v + v;
+    const char derniere = v[v.GetLength() - 1];
+    if (derniere == '\xEB') return v.Left(v.GetLength() - 1) + "ee";
+    return v + derniere;
+}
+
+// Whether s holds a vowel before its last two letters (the -en of a verb).
+bool SyllabeAvantFin(const CString& s)
+{
+    for (int i = 0; i + 2 < s.GetLength(); ++i)
+        if (EstVoyelle(s[i])) return true;
+    return false;
+}
+
+// Whether s can be the verb after a particle: a syllable before its -en,
+// and no two first consonants that begin no Dutch word (volksdansen: ks,
+// toernooien: rn).
+bool PeutCommencerVerbe(const CString& s)
+{
+    if (!SyllabeAvantFin(s)) return false;
+    if (s.GetLength() < 2 || EstVoyelle(s[0]) || EstVoyelle(s[1])) return true;
+    static const char* const kDebuts[] = {"bl", "br", "ch", "dr", "dw", "fl", "fr", "gl", "gn", "gr", "kl", "kn",
+                                          "kr", "kw", "pl", "pr", "ps", "sc", "sj", "sk", "sl", "sm", "sn", "sp",
+                                          "st", "sw", "th", "tj", "tr", "ts", "tw", "vl", "vr", "wr", "zw"};
+    const char debut[3] = {ConjuMinuscule(s[0]), ConjuMinuscule(s[1]), '\0'};
+    for (const char* d : kDebuts)
+        if (debut[0] == d[0] && debut[1] == d[1]) return true;
+    return false;
+}
+
 bool DerniereLettre(const CString& s, char c)
 {
     return !s.IsEmpty() && ConjuMinuscule(s[s.GetLength() - 1]) == c;
@@ -236,6 +288,7 @@ bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, in
     }
     m_nSousGroupe = ClasseVerbe();
     m_strRadical = SansFin(m_strVerbe, longueur);
+    if (m_nGroupe == 1) RegleRadical();
     if (choixVariantes == 0) m_nSousGroupe = 200;
     FormesPassees();
     if (ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen")) m_strPasseSingulierBis = "zoudt";
@@ -327,14 +380,29 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_bParticuleSeparee = false;
     m_bComposeInseparable = false;
     const char* particule = nullptr;
-    for (const char* p : kParticules)
-        if (ConjuCommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) {
-            particule = p;
-            break;
-        }
+    auto cherche = [&](const auto& liste) {
+        for (const char* p : liste)
+            if (ConjuCommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en") &&
+                PeutCommencerVerbe(SansDebut(m_strVerbe, static_cast<int>(std::char_traits<char>::length(p))))) {
+                particule = p;
+                return;
+            }
+    };
+    cherche(kParticulesAjout);
+    if (!particule) cherche(kParticules);
     if (!particule || Dans(m_strVerbe, kNonSeparables) || Dans(m_strVerbe, kNonSeparablesAjout)) return;
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
     if (n >= m_strVerbe.GetLength()) return;
+    // A borrowed verb in stressed -eren is not split after af, in, na,
+    // nat, op or vol (optimaliseren, inspireren, nationaliseren) nor after a
+    // particle whose last letter its rest begins with (affirmeren), unless
+    // the rest is a listed verb (instuderen).
+    const CString reste = m_strVerbe.Mid(n);
+    if (EerenAccentue(reste) && !Dans(reste, kVoyelleLongueFaible) &&
+        (Dans(CString(particule), kParticulesEmprunts) || ConjuMinuscule(reste[0]) == particule[n - 1]))
+        return;
+    // inter- begins borrowed verbs (interveniëren, internetbankieren).
+    if (ConjuEgalSansCasse(particule, "in") && ConjuCommencePar(reste, "ter")) return;
     ChercheComposeInseparable();
     if (m_bComposeInseparable) {
         m_strPrefixeCompose = particule;
@@ -357,6 +425,14 @@ void CConjugueurNeerlandais::PrefixeInseparable()
     for (const char* p : kPrefixesInseparables)
         if (ConjuCommencePar(m_strVerbe, p)) {
             if (EstFauxPrefixe()) return;
+            // No prefix before a rest without a syllable (veren) or with two
+            // first consonants that begin no word (bengelen), nor be or
+            // ge before the e, i or u of a vowel pair (beelden, beitelen,
+            // beuzelen), nor ge before a borrowed verb (genereren).
+            const CString reste = SansDebut(m_strVerbe, static_cast<int>(std::char_traits<char>::length(p)));
+            if (!PeutCommencerVerbe(reste) || (ConjuEgalSansCasse(p, "ge") && EerenAccentue(reste))) return;
+            if (p[1] == 'e' && p[2] == '\0' && CString("eiu").Find(ConjuMinuscule(reste[0])) >= 0)
+                return;
             m_bPrefixeInseparable = true;
             m_strPrefixeInseparable = p;
             return;
@@ -385,6 +461,62 @@ void CConjugueurNeerlandais::ListesRadical()
     m_bRedoublePluriel = dans(kRedoublePluriel) || dans(kRedoublePlurielAjout);
     m_bConsonneDoubleForte = dans(kConsonneDoubleForte);
     m_bConsonneDoubleFaible = dans(kConsonneDoubleFaible);
+}
+
+void CConjugueurNeerlandais::RegleRadical()
+{
+    if (m_bVoyelleLongueForte || m_bVoyelleLongueMixte || m_bVoyelleLongueFaible || m_bRedoublePluriel ||
+        m_bConsonneDoubleForte || m_bConsonneDoubleFaible)
+        return;
+    const CString nu = VerbeNu();
+    if (m_nSousGroupe != 200) {
+        // A compound of a listed strong or mixed verb (hardlopen: lopen).
+        auto finit = [&](const auto& liste) {
+            for (const char* l : liste)
+                if (std::char_traits<char>::length(l) >= 5 && ConjuFinitPar(nu, l)) return true;
+            return false;
+        };
+        m_bVoyelleLongueForte = finit(kVoyelleLongueForte);
+        m_bVoyelleLongueMixte = finit(kVoyelleLongueMixte);
+        m_bConsonneDoubleForte = finit(kConsonneDoubleForte);
+        m_bConsonneDoubleFaible = !m_bConsonneDoubleForte && finit(kConsonneDoubleFaible);
+        return;
+    }
+    std::string r = EnMinuscules(nu);
+    if (r.size() < 4 || !std::string_view(r).ends_with("en")) return;
+    r.resize(r.size() - 2);
+    const std::size_t n = r.size();
+    auto consonne = [](char x) { return x >= 'a' && x <= 'z' && !EstVoyelle(x); };
+    const char c = r[n - 1];
+    // kloppen: klop, klopte, geklopt.
+    if (c == r[n - 2] && consonne(c)) {
+        m_bConsonneDoubleFaible = true;
+        return;
+    }
+    // zemen: zeem; not after another vowel (roemen), nor before w, j, x,
+    // y, h or c, which no doubled vowel stands before.
+    const char v = r[n - 2];
+    if (!consonne(c) || std::string_view("wjxyhc").find(c) != std::string_view::npos ||
+        std::string_view("aeou\xEB").find(v) == std::string_view::npos)
+        return;
+    // The vowel stands alone, or is the e of the borrowed -ueren
+    // (evalueren) or of -iëren (kopiëren), or the u of qu (evoqueren).
+    if (v == '\xEB') {
+        if (n < 3 || r[n - 3] != 'i') return;
+    } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' &&
+               !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4])))) {
+        return;
+    }
+    // An e before l, m, n or r after an earlier syllable is unstressed
+    // (wandelen, tekenen, ademen, luisteren); -eren is the stressed ending
+    // of the borrowed verbs (studeren) but for the verbs of kEerenAtones
+    // (leveren, slingeren).
+    bool syllabeAvant = false;
+    for (std::size_t i = 0; i + 2 < n; ++i) syllabeAvant = syllabeAvant || EstVoyelle(r[i]);
+    if (v == 'e' && syllabeAvant && std::string_view("lmnr").find(c) != std::string_view::npos &&
+        (c != 'r' || Cherche(nu, kEerenAtones, Taille(kEerenAtones)) >= 0))
+        return;
+    m_bVoyelleLongueFaible = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -421,27 +553,41 @@ int CConjugueurNeerlandais::ClasseVerbe()
     if (finit({"bieden", "liegen", "lieden", "rieken", "kiezen", "gieten", "nieten", "schieten", "drieten",
                "driegen"}))
         return 120;
+    // ui: the strong verbs by their ending, among many weak ones (kluizen, fnuiken).
+    if (paire("ui") && !finit({"buigen", "duiken", "druipen", "fluiten", "kluiven", "kruipen", "luiken", "ruiken",
+                               "schuiven", "sluipen", "sluiten", "snuiten", "snuiven", "spuiten", "stuiven", "zuigen",
+                               "zuipen", "schuilen"}))
+        return 200;
     if (paire("ui") && !(finit({"huilen", "duiden", "schuilen", "bruisen", "bruiken", "tuigen", "ruilen", "kruisen",
                                 "luiden", "ruimen", "schuimen", "buiten"}) ||
                          est("uiten") || finit({"huizen", "zuimen", "wuiven", "ruisen"})))
         return 121;
-    if (paire("in") && !finit({"hinken", "minnen", "ringen", "veinzen", "blinden"})) return 130;
-    if (FinitPar("immen")) return 130;
-    if (FinitPar("ikken") &&
-        !finit({"schikken", "hikken", "schrikken", "slikken", "knikken", "snikken", "tikken", "kwikken"}))
+    // in after e is the diphthong ei (deinzen); linken, pinken, vinken,
+    // minken, schminken, hinten, grinten, grinden and swingen are weak; of the
+    // -immen and -impen verbs only klimmen, glimmen and krimpen are strong,
+    // of the -ikken verbs none.
+    if (paire("in") && !finit({"hinken", "minnen", "ringen", "veinzen", "blinden"}) && !(n >= 6 && v[n - 6] == 'e') &&
+        !(FinitPar("linken") && !finit({"klinken", "slinken", "blinken"})) &&
+        !finit({"pinken", "vinken", "minken", "schminken", "inten", "grinden", "swingen"}))
         return 130;
+    if (finit({"klimmen", "glimmen", "krimpen"})) return 130;
     if (finit({"springen", "dringen", "wringen"})) return 130;
     if (FinitPar("reffen") || (FinitPar("trekken") && !FinitPar("strekken")) || FinitPar("wemmen") ||
         (FinitPar("wellen") && !FinitPar("kwellen")) || (FinitPar("bergen") && !FinitPar("herbergen")) ||
         finit({"gelden", "schenken", "zenden"}))
         return 131;
     if (finit({"welgen", "schenden", "schelden", "smelten", "vechten", "vlechten"})) return 131;
-    if (finit({"bevelen", "nemen", "spreken", "steken", "breken", "stelen"})) return 140;
-    if (FinitPar("eten") && !finit({"heten", "ieten", "oeten", "weten"})) return 150;
+    if (finit({"bevelen", "nemen", "spreken", "steken", "breken", "stelen"}) && !finit({"rstelen", "estelen"}))
+        return 140;
+    // eten, meten, vreten, vergeten; keten, speten, marketen are weak.
+    if (FinitPar("eten") && !finit({"heten", "ieten", "oeten", "weten"}) &&
+        (est("eten") || finit({"meten", "vreten", "geten"})))
+        return 150;
     if (finit({"geven", "lezen", "nezen", "meten", "reten", "treden"})) return 150;
-    if (finit({"idden", "iggen"}) || (FinitPar("itten") && !FinitPar("spitten"))) return 151;
-    if (FinitPar("houden") || (FinitPar("houwen") && !FinitPar("beschouwen"))) return 160;
-    if (finit({"laten", "lopen", "roepen", "slapen", "blazen", "vallen", "heffen"})) return 160;
+    if (finit({"bidden", "liggen", "zitten"})) return 151;
+    if (FinitPar("houden") || (FinitPar("houwen") && !FinitPar("schouwen"))) return 160;
+    if (!finit({"groepen", "slopen"}) && finit({"laten", "lopen", "roepen", "slapen", "blazen", "vallen", "heffen"}))
+        return 160;
     if (finit({"helpen", "werpen", "derven", "sterven", "werven"})) return 161;
     if (finit({"dragen", "varen", "graven", "slaan"})) return 170;
 
@@ -458,7 +604,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
     if ((m_nIrregulier = groupe({{"doen", 1}, {"gaan", 2}, {"zijn", 5}, {"hebben", 3}, {"staan", 4}}))) return 310;
     if ((m_nIrregulier = groupe({{"brengen", 6}, {"denken", 7}, {"zoeken", 8}, {"dunken", 9}, {"kopen", 10}})))
         return 320;
-    if ((FinitParListe(kMixtes, Taille(kMixtes)) && !FinitPar("vertrouwen")) || Dans(m_strVerbe, kMixtesAjout))
+    if ((FinitParListe(kMixtes, Taille(kMixtes)) && !FinitPar("trouwen")) || Dans(m_strVerbe, kMixtesAjout))
         return 330;
     if (FinitPar("jagen")) return 340;
     {
@@ -535,7 +681,7 @@ void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe,
                                          CString* passePluriel, CString* participe)
 {
     const char c = radical.IsEmpty() ? '\0' : ConjuMinuscule(radical[radical.GetLength() - 1]);
-    const bool sourde = (c != '\0' && CString("fkpst").Find(c) >= 0) || ConjuFinitPar(radical, "ch") ||
+    const bool sourde = (c != '\0' && CString("fkpstx").Find(c) >= 0) || ConjuFinitPar(radical, "ch") ||
                         ConjuFinitPar(radical, "sh");
     const char consonne = sourde ? 't' : 'd';
     CString psg = radical + consonne + "e";
@@ -578,7 +724,9 @@ void CConjugueurNeerlandais::PasseFort(CString base1, CString base2, CString voy
         ppl += DerniereLettre(psg, 'e') ? "n" : "en";
     }
     if (Cherche(m_strVerbe, kParticipesSansGeForts, Taille(kParticipesSansGeForts)) < 0) {
-        if (!part.IsEmpty() && part[0] == 'e') part = "geg" + part;
+        // eten: gegeten; not after a prefix (ervaren).
+        if (!part.IsEmpty() && part[0] == 'e' && !m_bPrefixeInseparable && !m_bComposeInseparable)
+            part = "geg" + part;
         else part = PrefixeGe(part);
     }
     if (passeSingulier) *passeSingulier = psg;
@@ -598,8 +746,8 @@ void CConjugueurNeerlandais::FormesPassees()
     if (m_bRedoublePluriel && !base2.IsEmpty()) base2 += base2[base2.GetLength() - 1];
     if (m_bVoyelleLongueMixte || m_bVoyelleLongueFaible) {
         const CString v = GroupeVoyelles(m_strRadical);
-        base1 = RemplaceDernierGroupe(base1, v, v + v);
-        if (m_bVoyelleLongueFaible) base2 = RemplaceDernierGroupe(base2, v, v + v);
+        base1 = RemplaceDernierGroupe(base1, v, VoyelleDoublee(v));
+        if (m_bVoyelleLongueFaible) base2 = RemplaceDernierGroupe(base2, v, VoyelleDoublee(v));
     }
     m_strParticipePresent = m_strVerbe + "d";
 
@@ -884,7 +1032,7 @@ void CConjugueurNeerlandais::RadicalPresent(int p)
     if (m_bConsonneDoubleForte || m_bConsonneDoubleFaible) m_strRadicalForme = SansFin(m_strRadicalForme, 1);
     if (m_bVoyelleLongueForte || m_bVoyelleLongueMixte || m_bVoyelleLongueFaible) {
         const CString v = GroupeVoyelles(m_strRadicalForme);
-        m_strRadicalForme = RemplaceDernierGroupe(m_strRadicalForme, v, v + v);
+        m_strRadicalForme = RemplaceDernierGroupe(m_strRadicalForme, v, VoyelleDoublee(v));
     }
 }
 

@@ -28,6 +28,8 @@ public:
     CString VerbeNu();
     bool VerbeNuDansListe(const char* const* liste, int n);
     void ListesRadical();
+    // The stem flags of a weak verb that no stem list names, by its spelling.
+    void RegleRadical();
     bool FinitPar(const char* fin);
     bool FinitParListe(const char* const* liste, int n);
     bool EstDansListeComplete(const char* const* liste, int n);

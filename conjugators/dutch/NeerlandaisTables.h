@@ -50,15 +50,23 @@ extern const char* const kMeteo[5];
 extern const char* const kTroisiemesSeules[4];
 
 // Beyond the lists above, each for a verb whose forms came out wrong
-// without it: not separable (lossen), long vowel of weak (passeren,
+// without it: not separable (lossen, opperen, kleineren), long vowel of weak (passeren,
 // streven) and strong (treden) stems, plural base doubled (zwellen,
 // zinnen), weak past with strong participle (weven, the whole verb), no
 // "ge" in the participle (misgunnen, mislukken).
-extern const char* const kNonSeparablesAjout[1];
+extern const char* const kNonSeparablesAjout[12];
+// Separable first parts beyond kParticules, looked for before it: adverbs
+// and adjectives of separable compounds (platdrukken: ik druk plat), and
+// compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
+extern const char* const kParticulesAjout[41];
 extern const char* const kVoyelleLongueFaibleAjout[2];
 extern const char* const kVoyelleLongueForteAjout[1];
 extern const char* const kRedoublePlurielAjout[2];
 extern const char* const kMixtesAjout[1];
 extern const char* const kParticipesSansGeAjout[2];
+
+// Verbs in -eren whose e before the r is unstressed (leveren: lever), against
+// the stressed ending of the borrowed verbs (studeren: studeer); the bare verb.
+extern const char* const kEerenAtones[299];
 
 }  // namespace neerlandais

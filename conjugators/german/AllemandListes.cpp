@@ -536,8 +536,24 @@ const char* const kVerbesNonSeparesAjoutesMots[] = {
     "übersäuern", "überdachen", "überbrücken", "überlisten", "übernachten", "unterkellern", "unterjochen",
     "unterfordern", "unterfüttern", "untermalen", "umgarnen", "umschmeicheln", "ummanteln", "umnebeln",
     "umsorgen", "umwölken", "umsäumen", "umrunden", "hinterfragen",
+    "durchschauern", "hinterspritzen", "überblenden", "überdehnen", "übereignen", "überglasen", "überhüpfen",
+    "überkrusten", "überpflanzen", "überrunden", "übersättigen", "überschulden", "überstrahlen", "überstrecken",
+    "übertakten", "übertölpeln", "übertünchen", "übervorteilen", "überwölben", "überzeichnen", "überzuckern",
+    "umfluten", "umspülen", "umwerben", "unterfertigen", "unterkühlen", "bauchpinseln", "überblättern",
+    "überdrucken", "überfressen", "überschauen", "überschlafen", "überstellen", "unterschreiten", "untertreiben",
+};
+
+// Separable first parts beyond the particle list, looked for before it:
+// colloquial particles (raufschieben, drüberfahren), adjectives and
+// adverbs of separable compounds (feilbieten, warmhalten, weißwaschen,
+// zugutekommen, aufrechterhalten), and two particles together
+// (wiedereinstellen, miteinbeziehen, voreinstellen).
+const char* const kParticulesAjouteesMots[] = {
+    "aufrecht", "drüber", "feil", "mitan", "mitauf", "mitein", "rauf", "vorein", "warm", "weiß", "wiederan",
+    "wiederein", "zugute",
 };
 const ListeMots kVerbesNonSeparesAjoutes(kVerbesNonSeparesAjoutesMots);
+const ListeMots kParticulesAjoutees(kParticulesAjouteesMots);
 const char* const kVerbesFaiblesAjoutesMots[] = {"rechen", "blechen", "hinken", "linken", "freien", "kreischen"};
 const ListeMots kVerbesFaiblesAjoutes(kVerbesFaiblesAjoutesMots);
 const ListeMots kVerbesClasse19(kVerbesClasse19Mots);

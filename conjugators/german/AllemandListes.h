@@ -56,6 +56,8 @@ extern const ListeMots kVerbesFauxPrefixes;
 // Verbs with a two-way prefix (über, unter, um, durch, hinter) that is
 // inseparable in them: added beside kVerbesNonSepares.
 extern const ListeMots kVerbesNonSeparesAjoutes;
+// Separable first parts beyond kParticulesSeparables, looked for before it.
+extern const ListeMots kParticulesAjoutees;
 // Whole weak verbs that a strong class's ending would take (rechen, hinken).
 extern const ListeMots kVerbesFaiblesAjoutes;
 // Verbs with "sein", no particle split (first list) (231)

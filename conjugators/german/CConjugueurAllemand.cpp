@@ -202,6 +202,13 @@ bool CConjugueurAllemand::ResteUnVerbe(const CString& reste)
     return false;
 }
 
+bool CConjugueurAllemand::FinitListe(const ListeMots& liste) const
+{
+    for (const char* mot : liste.Mots())
+        if (m_strVerbe.GetLength() > static_cast<int>(std::strlen(mot)) + 1 && VerbeFinit(mot)) return true;
+    return false;
+}
+
 bool CConjugueurAllemand::VerbeFinit(const char* x) const
 {
     return Finit(m_strVerbe, x);
@@ -508,33 +515,40 @@ void CConjugueurAllemand::SepareParticule()
     m_bParticuleSeparee = 0;
     if (m_strVerbe.IsEmpty()) return;
     const char premiere = ConjuMinuscule(m_strVerbe[0]);
-    for (const char* p : kParticulesSeparables.Mots()) {
-        if (ConjuMinuscule(p[0]) != premiere || !Commence(m_strVerbe, p)) continue;
-        const int n = static_cast<int>(std::strlen(p));
-        if (ConjuEgalSansCasse(m_strVerbe, CString(p) + "en")) continue;
-        if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe) ||
-            kVerbesNonSeparesAjoutes.Contient(m_strVerbe))
-            return;
-        // No verb is left without a vowel before its ending (zurren is no zu-rren).
-        if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
-        m_bParticuleSeparee = 1;
-        if (ConjuEgalSansCasse(p, "voll") && Parmi(m_strVerbe, {"volladen", "vollaufen"})) {
-            m_strParticule = m_strVerbe.Left(3);
-            m_strVerbe = m_strVerbe.Mid(3);
-        } else {
-            m_strParticule = m_strVerbe.Left(n);
-            m_strVerbe = m_strVerbe.Mid(n);
-        }
-        for (const PaireVerbe& paire : kPairesParticules)
-            if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
-                m_bPaire = 1;
-                if (!m_bTempsSimple) break;
-                const int premier = static_cast<int>(std::strlen(paire.verbe));
-                m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
-                break;
-            }
+    // The first particle the verb begins with decides; the added ones are
+    // looked for first, as they begin with shorter ones (aufrecht, wiederein).
+    auto cherche = [&](const ListeMots& liste) -> const char* {
+        for (const char* p : liste.Mots())
+            if (ConjuMinuscule(p[0]) == premiere && Commence(m_strVerbe, p) &&
+                !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en"))
+                return p;
+        return nullptr;
+    };
+    const char* p = cherche(kParticulesAjoutees);
+    if (!p) p = cherche(kParticulesSeparables);
+    if (!p) return;
+    const int n = static_cast<int>(std::strlen(p));
+    if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe) ||
+        kVerbesNonSeparesAjoutes.Contient(m_strVerbe))
         return;
+    // No verb is left without a vowel before its ending (zurren is no zu-rren).
+    if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
+    m_bParticuleSeparee = 1;
+    if (ConjuEgalSansCasse(p, "voll") && Parmi(m_strVerbe, {"volladen", "vollaufen"})) {
+        m_strParticule = m_strVerbe.Left(3);
+        m_strVerbe = m_strVerbe.Mid(3);
+    } else {
+        m_strParticule = m_strVerbe.Left(n);
+        m_strVerbe = m_strVerbe.Mid(n);
     }
+    for (const PaireVerbe& paire : kPairesParticules)
+        if (ConjuEgalSansCasse(m_strParticule, CString(paire.verbe) + paire.texte)) {
+            m_bPaire = 1;
+            if (!m_bTempsSimple) break;
+            const int premier = static_cast<int>(std::strlen(paire.verbe));
+            m_strParticule = m_strParticule.Left(premier) + " " + m_strParticule.Mid(premier);
+            break;
+        }
 }
 
 bool CConjugueurAllemand::EstDansListeComplete(const char* const* liste, int n)
@@ -594,9 +608,9 @@ void CConjugueurAllemand::Elague()
 int CConjugueurAllemand::Classe()
 {
     if (VerbeFinit("sein")) return 1;
-    if (VerbeFinit("haben")) return 2;
+    if (VerbeFinit("haben") && !VerbeFinit("schaben")) return 2;
     if (VerbeFinit("werden")) return 3;
-    if (VerbeFinit("ennen") && !VerbeFinit("trennen")) return 9;
+    if (VerbeFinit("ennen") && !VerbeFinit("trennen") && !VerbeFinit("flennen")) return 9;
     if (VerbeFinit("bringen") || VerbeFinit("denken")) return 11;
     if (VerbeFinit("können")) return 12;
     if (VerbeFinit("dürfen")) return 13;
@@ -609,10 +623,17 @@ int CConjugueurAllemand::Classe()
     // Weak verbs whose endings spell a strong class's (rügen, not trügen;
     // hinken, not sinken): added beside the class tests.
     const bool faible = kVerbesFaiblesAjoutes.ContientCle(m_cleVerbe) ||
-                        FinitParmi(v, {"flennen", "feinden", "breiten", "pinnen", "erweichen", "aufweichen",
+                        FinitParmi(v, {"flennen", "feinden", "breiten", "erweichen", "aufweichen",
                                        "einweichen", "verhängen", "befreien", "kasteien", "prophezeien", "entzweien",
                                        "radebrechen", "beschallen", "schweißen", "spießen"}) ||
-                        (VerbeFinit("rügen") && !VerbeFinit("trügen"));
+                        (VerbeFinit("pinnen") && !VerbeFinit("spinnen")) ||
+                        (VerbeFinit("rügen") && !VerbeFinit("trügen")) ||
+                        // Weak verbs of the dictionary that end like strong ones:
+                        // verlinken, preschen, siechen, swingen, umringen,
+                        // verschrecken, entgraten, beschalten.
+                        FinitParmi(v, {"linken", "preschen", "siechen", "swingen", "verschrecken", "graten",
+                                       "schalten"}) ||
+                        VerbeEst("umringen");
     if (m_nChoixVariantes != 0 && !faible) {
         if (VerbeFinit("heben") || (VerbeEst("scheren") && !m_bParticuleSeparee) ||
             (VerbeFinit("weben") && !VerbeFinit("schweben")) || (VerbeFinit("wegen") && !VerbeFinit("bewegen")) ||
@@ -635,6 +656,7 @@ int CConjugueurAllemand::Classe()
         if (FinitParmi(v, {"waschen", "wachsen", "backen"})) return 34;
         if (VerbeEst("schaffen") && (m_strParticule.IsEmpty() || ConjuEgalSansCasse(m_strParticule, "um")))
             return 34;
+        if (VerbeEst("erschaffen")) return 34;
         if (FinitParmi(v, {"schlafen", "blasen", "raten"}) && !VerbeFinit("heiraten")) return 35;
         if (FinitParmi(v, {"laufen", "hauen"}) && !VerbeFinit("schauen")) return 36;
         if (VerbeFinit("heißen")) return 37;
@@ -665,8 +687,21 @@ int CConjugueurAllemand::Classe()
         if (kVerbesClasse33.ContientCle(m_cleVerbe)) return 33;
         if (kVerbesClasse22.ContientCle(m_cleVerbe)) return 22;
         if (kVerbesClasse19.ContientCle(m_cleVerbe)) return 19;
+        // A compound of a verb of these lists that they do not name
+        // (befahren, entbieten); no -ieren verb (chiffrieren), and
+        // beauftragen, beantragen, beratschlagen, veranschlagen,
+        // wallfahren and willfahren are weak.
+        if (!VerbeFinit("ieren")) {
+            if (FinitListe(kVerbesClasse33) &&
+                !FinitParmi(v, {"auftragen", "antragen", "aufschlagen", "ratschlagen", "anschlagen", "wallfahren",
+                                "willfahren"}))
+                return 33;
+            if (FinitListe(kVerbesClasse22)) return 22;
+            if (FinitListe(kVerbesClasse19)) return 19;
+        }
     }
-    if (kVerbesClasse7.ContientCle(m_cleVerbe)) return 7;
+    // beirren, in the class 7 list, takes no e (beirrte).
+    if (kVerbesClasse7.ContientCle(m_cleVerbe) && !VerbeEst("beirren")) return 7;
     if (FinitParmi(v, {"senden", "wenden"})) return m_nChoixVariantes != 0 ? 10 : 7;
     if (VerbeFinit("ieren")) return 8;
     if (VerbeFinit("eln")) return 60;
@@ -678,12 +713,16 @@ int CConjugueurAllemand::Classe()
     if (faible && VerbeFinit("eien")) return 6;  // befreite, kasteite
     if (VerbeFinit("ien") && !VerbeFinit("schneien")) return 62;
     // A stem in d or t, or in m or n after a consonant other than l, r, h, m
-    // or n, takes the e of class 7 (kreidete, atmete, rechnete).
+    // or n, or after the h of ch, takes the e of class 7 (kreidete, atmete,
+    // rechnete, überzeichnete).
     if (Finit(v, "en") && v.GetLength() > 3) {
         const char dernier = ConjuMinuscule(DepuisFin(v, 3));
         const char avant = ConjuMinuscule(DepuisFin(v, 4));
         if (dernier == 'd' || dernier == 't') return 7;
-        if ((dernier == 'm' || dernier == 'n') && !std::strchr("aeiouyäöülrhmn", avant)) return 7;
+        if ((dernier == 'm' || dernier == 'n') &&
+            (!std::strchr("aeiouyäöülrhmn", avant) ||
+             (avant == 'h' && v.GetLength() > 4 && ConjuMinuscule(DepuisFin(v, 5)) == 'c')))
+            return 7;
     }
     return 6;
 }
@@ -773,6 +812,8 @@ void CConjugueurAllemand::Participes()
     if (VerbeEst("überlaufen")) p = "übergelaufen";
     if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
     if (VerbeEst("gestikulieren")) p = "ge" + p;
+    // An -ieren verb takes no ge, and keeps the ge it begins with (geniert).
+    if (classe == 8 && Commence(m_strVerbe, "ge") && !Commence(p, "ge")) p = "ge" + p;
     if (VerbeEst("notlanden")) p = RemplaceSuite(SansFin(SansDebut(p, 2), 1), "not", "notge") + "t";
     if (classe == 25 &&
         (VerbeFinit("schnauben") || (VerbeFinit("saugen") && Finit(m_strParticule, "staub"))))

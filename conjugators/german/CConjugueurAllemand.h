@@ -8,6 +8,8 @@
 
 #include "CConjugueurTables.h"
 
+class ListeMots;
+
 class CConjugueurAllemand : public CConjugueurTables {
 public:
     CConjugueurAllemand();
@@ -140,6 +142,8 @@ private:
     // Tests on the verb (without "sich " and a split particle), the whole
     // verb (particle and verb), the stem; all case-blind.
     bool VerbeFinit(const char* x) const;
+    // The verb ends in a word of the list and has at least two letters before it.
+    bool FinitListe(const ListeMots& liste) const;
     bool VerbeEst(const char* x) const;
     bool EntierEst(const char* x) const;
     bool RadicalFinit(const char* x) const;

@@ -64,6 +64,50 @@ std::map<std::string, std::string> FormesAdmises(const char* chemin, std::set<st
     return admises;
 }
 
+// The participle of the simple verb (UTF-8) inside the participle of a verb
+// with a particle that is never inseparable (abgedampft: gedampft), "" for
+// any other. The dictionary holds the participles of part of the compounds
+// only: the simple verb's stands for them, as the separated finite forms do.
+std::string ParticipeSimple(const CString& verbe, const CString& participe)
+{
+    std::string meilleure;
+    for (const char* p : kParticulesSeparables.Mots()) {
+        const std::string particule(p);
+        if (particule.size() <= meilleure.size() || particule == "durch" || particule == "über" ||
+            particule == "um" || particule == "unter" || particule == "wider" || particule == "wieder" ||
+            particule == "hinter" || particule == "voll")
+            continue;
+        if (ConjuCommencePar(verbe, p) && ConjuCommencePar(participe, (particule + "ge").c_str()))
+            meilleure = particule;
+    }
+    return meilleure.empty() ? std::string() : ConjuVersUtf8(participe.Mid(static_cast<int>(meilleure.size())));
+}
+
+// The participle (UTF-8) with the forms that vouch for it, "a|b|c": the
+// simple verb's participle inside a particle's (abgedampft: gedampft), and
+// for a weak participle in ge-, the Präteritum it is made from (genickt:
+// nickte), which the dictionary holds where it lacks the participle. A verb
+// with an inseparable prefix is judged on its participle alone: whether it
+// takes ge is what is tested there.
+std::string ParticipeEtSesAppuis(const CString& verbe, const CString& participe,
+                                 const std::set<std::string>& preterits)
+{
+    std::string formes = ConjuVersUtf8(participe);
+    std::string base = formes;
+    const std::string simple = ParticipeSimple(verbe, participe);
+    if (!simple.empty()) {
+        formes += "|" + simple;
+        base = simple;
+    }
+    static const char* const kPrefixes[] = {"be", "emp", "ent", "er", "ge", "miss", "ver", "zer"};
+    for (const char* prefixe : kPrefixes)
+        if (ConjuCommencePar(verbe, prefixe)) return formes;
+    if (base.size() > 3 && base.compare(0, 2, "ge") == 0 && base.back() == 't' &&
+        preterits.count(base.substr(2) + "e"))
+        formes += "|" + base.substr(2) + "e";
+    return formes;
+}
+
 }  // namespace
 
 TEST(AllemandOracle, HunspellKnowsEveryFormOrItIsAReasonedRareForm)
@@ -132,7 +176,9 @@ TEST(AllemandOracle, HunspellKnowsEveryFormOrItIsAReasonedRareForm)
 // the present's first person and D of the present participle; the
 // Konjunktiv II plurals it lists, kämen, carry I without D), every form: hunspell accepts it, or it stands
 // in VocabulaireExceptions.txt with a fact about the word; the rejected
-// (verb, form) pairs stay at most 1% of all.
+// (verb, form) pairs stay at most 1% of all. The dictionary lists the
+// participles of part of the verbs only: a participle also passes on the
+// forms it is made from (ParticipeEtSesAppuis).
 TEST(AllemandOracle, WholeDictionaryVocabulary)
 {
     const std::string dic = "/usr/share/hunspell/de_DE.dic";
@@ -159,6 +205,7 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
         CString verbe;
         if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
         auto& fs = formes[v];
+        std::set<std::string> preterits;  // the Präteritum words of the third person singular
         for (const Temps& t : temps) {
             if (!langue.ConjugueIndex(verbe, t.flat, 2, 2, CONJU_SANS_MESSAGE)) continue;
             for (int p = 0; p < langue.NombrePersonnes(); ++p) {
@@ -173,6 +220,11 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
                         else if (type == teFormeFlechie) mot += langue.AccesElementChaine(p, f, e);
                     }
                     if (mot.IsEmpty() || mot == "...") continue;
+                    if (t.flat == 1 && p == 2) preterits.insert(ConjuVersUtf8(mot));
+                    if (t.flat == 18) {
+                        fs.insert(ParticipeEtSesAppuis(verbe, mot, preterits));
+                        continue;
+                    }
                     fs.insert(particule.IsEmpty() ? ConjuVersUtf8(mot)
                                                   : ConjuVersUtf8(mot) + "|" + ConjuVersUtf8(particule + mot));
                 }
@@ -185,9 +237,7 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
     if (const char* vidage = std::getenv("ALLEMAND_VOCABULAIRE_DUMP")) std::ofstream(vidage) << b.detail;
     std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
                 b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
-    // The dictionary lacks many participles of compound and rare verbs: the
-    // bound stays above 1% until a fuller oracle is used (see the exceptions).
-    EXPECT_LE(b.rejetees * 100, b.paires * 3) << "over 3% of the forms are rejected";
+    EXPECT_LE(b.rejetees * 100, b.paires) << "over 1% of the forms are rejected";
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabulaireExceptions.txt:\n"
                                        << b.inattendues.substr(0, 4000);
     EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;

@@ -639,6 +639,58 @@ TEST(Allemand, WholeVocabularyClasses)
     }
 }
 
+// More classes of wrong forms over the de_DE vocabulary, each with three
+// verbs or more: the forms the list names (flat tense, person, inflected words).
+TEST(Allemand, WholeVocabularyClassesMore)
+{
+    struct Cas {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"a verb ending in schaben is no haben", "abschaben", 0, 0, "schabe"},
+        {"a verb ending in schaben is no haben", "schaben", 1, 2, "schabte"},
+        {"a verb ending in schaben is no haben", "ausschaben", 0, 2, "schabt"},
+        {"compound of a listed strong verb", "befahren", 1, 0, "befuhr"},
+        {"compound of a listed strong verb", "entbieten", 1, 0, "entbot"},
+        {"compound of a listed strong verb", "verbleiben", 18, 0, "verblieben"},
+        {"compound of a listed strong verb", "herüberziehen", 1, 0, "zog"},
+        {"weak verb, not a strong or mixed class", "flennen", 1, 0, "flennte"},
+        {"weak verb, not a strong or mixed class", "preschen", 1, 0, "preschte"},
+        {"weak verb, not a strong or mixed class", "siechen", 1, 0, "siechte"},
+        {"weak verb, not a strong or mixed class", "umringen", 1, 0, "umringte"},
+        {"weak verb, not a strong or mixed class", "verschrecken", 1, 0, "verschreckte"},
+        {"weak verb, not a strong or mixed class", "entgraten", 1, 0, "entgratete"},
+        {"weak verb, not a strong or mixed class", "beschalten", 1, 0, "beschaltete"},
+        {"weak verb, not a strong or mixed class", "chiffrieren", 1, 0, "chiffrierte"},
+        {"weak verb, not a strong or mixed class", "beauftragen", 1, 0, "beauftragte"},
+        {"strong verb, not weak", "spinnen", 1, 0, "spann"},
+        {"strong verb, not weak", "anspinnen", 18, 0, "angesponnen"},
+        {"strong verb, not weak", "erschaffen", 1, 0, "erschuf"},
+        {"an -ieren verb keeps the ge it begins with", "genieren", 18, 0, "geniert"},
+        {"an -ieren verb keeps the ge it begins with", "generieren", 18, 0, "generiert"},
+        {"an -ieren verb keeps the ge it begins with", "generalisieren", 18, 0, "generalisiert"},
+        {"no e after rr", "beirren", 1, 0, "beirrte"},
+        {"no e after rr", "beirren", 0, 1, "beirrst"},
+        {"no e after rr", "beirren", 18, 0, "beirrt"},
+        {"separable first part beyond the particle list", "raufschieben", 1, 0, "schob"},
+        {"separable first part beyond the particle list", "warmhalten", 18, 0, "warmgehalten"},
+        {"separable first part beyond the particle list", "aufrechterhalten", 18, 0, "aufrechterhalten"},
+        {"separable first part beyond the particle list", "wiedereinstellen", 18, 0, "wiedereingestellt"},
+        {"inseparable prefix, no ge", "übersättigen", 18, 0, "übersättigt"},
+        {"inseparable prefix, no ge", "übervorteilen", 18, 0, "übervorteilt"},
+        {"inseparable prefix, no ge", "unterschreiten", 18, 0, "unterschritten"},
+        {"inseparable prefix, no ge", "überzeichnen", 1, 0, "überzeichnete"},
+    };
+    for (const Cas& k : cas) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
+        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
+    }
+}
+
 // The written imperative: no double space and no space before "!".
 TEST(Allemand, WrittenImperative)
 {

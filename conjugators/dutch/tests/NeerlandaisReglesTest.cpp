@@ -1,0 +1,129 @@
+// The spelling rules of verbs that no list names, each class of faults a
+// table: a verb of the class, its first person of the present, of the
+// simple past, and its past participle.
+#include <gtest/gtest.h>
+
+#include "CConjugueurNeerlandais.h"
+#include "ConjuTexte.h"
+#include "NeerlandaisTestSupport.h"
+
+namespace {
+
+struct CasRegle {
+    const char* verbe;
+    const char* present;  // person 0 of flat 0
+    const char* passe;    // person 0 of flat 1
+    const char* participe;  // flat 11
+};
+
+void VerifieRegles(const char* classe, std::initializer_list<CasRegle> cas)
+{
+    CConjugueurNeerlandais c;
+    for (const CasRegle& k : cas) {
+        const struct {
+            int flat;
+            const char* attendu;
+        } temps[] = {{0, k.present}, {1, k.passe}, {11, k.participe}};
+        for (const auto& t : temps) {
+            ASSERT_TRUE(c.ConjugueIndex(k.verbe, t.flat, 2, 2, CONJU_SANS_MESSAGE)) << classe << ": " << k.verbe;
+            EXPECT_EQ(TextePersonne(c, 0), t.attendu) << classe << ": " << k.verbe << ", flat " << t.flat;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(NeerlandaisRegles, DoubledConsonantWrittenOnceAtTheEndOfTheStem)
+{
+    VerifieRegles("double consonant", {
+        {"keffen", "ik kef", "ik kefte", "gekeft"},
+        {"dimmen", "ik dim", "ik dimde", "gedimd"},
+        {"debuggen", "ik debug", "ik debugde", "gedebugd"},
+    });
+}
+
+TEST(NeerlandaisRegles, LongVowelWrittenTwiceInTheClosedStem)
+{
+    VerifieRegles("long vowel", {
+        {"zemen", "ik zeem", "ik zeemde", "gezeemd"},
+        {"kazen", "ik kaas", "ik kaasde", "gekaasd"},
+        {"abonneren", "ik abonneer", "ik abonneerde", "geabonneerd"},
+        {"evalueren", "ik evalueer", "ik evalueerde", "geëvalueerd"},
+        {"kopiëren", "ik kopieer", "ik kopieerde", "gekopieerd"},
+        // Unstressed e: no doubling.
+        {"wandelen", "ik wandel", "ik wandelde", "gewandeld"},
+        {"weigeren", "ik weiger", "ik weigerde", "geweigerd"},
+    });
+}
+
+TEST(NeerlandaisRegles, WeakVerbsOutsideTheStrongEndings)
+{
+    VerifieRegles("weak verb taken as strong", {
+        {"fitten", "ik fit", "ik fitte", "gefit"},
+        {"kitten", "ik kit", "ik kitte", "gekit"},
+        {"pitten", "ik pit", "ik pitte", "gepit"},
+        {"deinzen", "ik deins", "ik deinsde", "gedeinsd"},
+        {"blikken", "ik blik", "ik blikte", "geblikt"},
+        {"kluizen", "ik kluis", "ik kluisde", "gekluisd"},
+        {"fnuiken", "ik fnuik", "ik fnuikte", "gefnuikt"},
+        {"speten", "ik speet", "ik speette", "gespeet"},
+        {"slopen", "ik sloop", "ik sloopte", "gesloopt"},
+    });
+}
+
+TEST(NeerlandaisRegles, BorrowedVerbsWithoutParticle)
+{
+    VerifieRegles("particle of a borrowed verb", {
+        {"interfereren", "ik interfereer", "ik interfereerde", "geïnterfereerd"},
+        {"optimaliseren", "ik optimaliseer", "ik optimaliseerde", "geoptimaliseerd"},
+        {"affirmeren", "ik affirmeer", "ik affirmeerde", "geaffirmeerd"},
+        {"instrueren", "ik instrueer", "ik instrueerde", "geïnstrueerd"},
+        {"initiëren", "ik initieer", "ik initieerde", "geïnitieerd"},
+        // The rest is a verb of the lists: separable.
+        {"instuderen", "ik studeer in", "ik studeerde in", "ingestudeerd"},
+    });
+}
+
+TEST(NeerlandaisRegles, NoPrefixOrParticleWhereTheWordOnlyBeginsLikeOne)
+{
+    VerifieRegles("false prefix", {
+        {"beitelen", "ik beitel", "ik beitelde", "gebeiteld"},
+        {"genereren", "ik genereer", "ik genereerde", "gegenereerd"},
+        {"terugveren", "ik veer terug", "ik veerde terug", "teruggeveerd"},
+        {"toeten", "ik toet", "ik toette", "getoet"},
+        {"volksdansen", "ik volksdans", "ik volksdanste", "gevolksdanst"},
+        {"toernooien", "ik toernooi", "ik toernooide", "getoernooid"},
+    });
+}
+
+TEST(NeerlandaisRegles, VoicelessXTakesT)
+{
+    VerifieRegles("x", {
+        {"faxen", "ik fax", "ik faxte", "gefaxt"},
+        {"relaxen", "ik relax", "ik relaxte", "gerelaxt"},
+        {"boxen", "ik box", "ik boxte", "geboxt"},
+    });
+}
+
+TEST(NeerlandaisRegles, CompoundsOfStrongVerbsKeepTheirStem)
+{
+    VerifieRegles("compound of a strong verb", {
+        {"herbeginnen", "ik herbegin", "ik herbegon", "herbegonnen"},
+        {"heroverwegen", "ik heroverweeg", "ik heroverwoog", "heroverwogen"},
+        {"herbespreken", "ik herbespreek", "ik herbesprak", "herbesproken"},
+    });
+}
+
+TEST(NeerlandaisRegles, SeparableFirstPartsBeyondTheParticles)
+{
+    VerifieRegles("separable compound", {
+        {"platdrukken", "ik druk plat", "ik drukte plat", "platgedrukt"},
+        {"goedkeuren", "ik keur goed", "ik keurde goed", "goedgekeurd"},
+        {"omhooggaan", "ik ga omhoog", "ik ging omhoog", "omhooggegaan"},
+        {"dooreenschudden", "ik schud dooreen", "ik schudde dooreen", "dooreengeschud"},
+        {"geheimhouden", "ik houd geheim", "ik hield geheim", "geheimgehouden"},
+        {"gereedmaken", "ik maak gereed", "ik maakte gereed", "gereedgemaakt"},
+        // A verb that only begins like one.
+        {"kleineren", "ik kleineer", "ik kleineerde", "gekleineerd"},
+    });
+}
