@@ -97,7 +97,6 @@ void GramitRuleQualeAgreement() {}
 void GramitRuleDoubleNegation() {}
 void GramitRuleComparative() {}
 void GramitRuleVerbForms() {}
-void GramitClausePass() {}
 void GramitAgreementPass() {}
 
 // A sentence of one word (or none) skips passes A and B and most of C.
