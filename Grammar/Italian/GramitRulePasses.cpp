@@ -96,7 +96,6 @@ void GramitRuleClitics() {}
 void GramitRuleQualeAgreement() {}
 void GramitRuleDoubleNegation() {}
 void GramitRuleComparative() {}
-void GramitRuleVerbForms() {}
 void GramitAgreementPass() {}
 
 // A sentence of one word (or none) skips passes A and B and most of C.

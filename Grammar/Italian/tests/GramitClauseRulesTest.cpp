@@ -11,6 +11,7 @@
 #include "GramitRulePassSupport.h"
 #include "GramitRulePasses.h"
 #include "GramitTenses.h"
+#include "GramitVerbRules.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ const char kGclLexicon[] =
     "quali adj fs=0 mp=0 fp=0\n"
     "senza adv\n"
     "stare verb aux=e\n"
+    "vendere verb aux=a\n"
     "venire verb aux=e\n";
 // FORME.TXT is UTF-8.
 const char kGclForms[] =
@@ -282,4 +284,134 @@ TEST_F(GramitClauseRules, AlternativesStayInTheirBuffer)
     EXPECT_EQ(GramitWordInAlternatives(0), 1);
     std::strcpy(g_szCorrection, "[]");
     EXPECT_EQ(GramitWordInAlternatives(0), 0);
+}
+
+namespace {
+
+// A pronominal verb (flag 0x08).
+GrpWord GclPronominal(const std::string& t, const std::string& infinitive, char mood, char person)
+{
+    return GclVerb(t, infinitive, mood, 0, person, 'S', 'e', 'n', 0, 0x08);
+}
+// A verb with its enclitic pronoun after the infinitive (byte 9 'S').
+GrpWord GclEnclitic(const std::string& t, const std::string& infinitive, const std::string& clitic, char mood,
+                    char person, int flags1 = 0)
+{
+    return {t, GrpBytes({5, flags1, person, 'a', 'n', 0, 'S', mood, 0, 'S'}) + infinitive + std::string(1, '\0') +
+                   clitic + std::string(1, '\0')};
+}
+
+}  // namespace
+
+TEST_F(GramitClauseRules, ReflexivePronouns)
+{
+    const char* expected[] = {"i", "mi", "ti", "si", "ci", "vi", "si", "si", "mi", "i"};
+    for (WORD p = 0; p <= 9; ++p) {
+        char out[4] = "xyz";
+        GramitReflexivePronoun(p, out);
+        EXPECT_STREQ(out, expected[p]) << p;
+    }
+}
+
+TEST_F(GramitClauseRules, VerbForms)
+{
+    const GrpWord andato = GclVerb("andato", "andare", 'P', 1, '1', 'V', 'e');
+    const Case cases[] = {
+        {"a clitic of the same person", 42, {GclPronoun("Mi", 'p', '1'), GclPronominal("lavo", "lavarsi", 'I', '1')},
+         nullptr, ""},
+        {"a clitic of another person", 42, {GclPronoun("Ti", 'p', '2'), GclPronominal("lavo", "lavarsi", 'I', '1')},
+         "lavo", "mi lavo"},
+        {"a gerund after stare", 42,
+         {GclVerb("Sto", "stare", 'I', 0, '1', 'S', 'e'), GclPronominal("lavando", "lavarsi", 'G', '1')}, "Sto lavando",
+         "Mi sto lavando"},
+        {"stare with its clitic", 42,
+         {GclPronoun("Mi", 'p', '1'), GclVerb("sto", "stare", 'I', 0, '1', 'S', 'e'),
+          GclPronominal("lavando", "lavarsi", 'G', '1')},
+         nullptr, ""},
+        {"a gerund with its clitic", 42,
+         {GclVerb("Sto", "stare", 'I', 0, '1', 'S', 'e'), GclEnclitic("lavandomi", "lavare", "mi", 'G', '1', 0x08)},
+         nullptr, ""},
+        {"a gerund alone", 42,
+         {GclVerb("Esco", "uscire", 'I', 0, '1', 'S', 'e'), GclPronominal("lavando", "lavarsi", 'G', '1')}, "lavando",
+         "lavandosi|lavandomi"},
+        {"a gerund with no finite verb before it", 42,
+         {GrpNoun("casa", 0x48), GclPronominal("lavando", "lavarsi", 'G', '1')}, "lavando", "lavandosi"},
+        {"ne before the verb", 42, {GclPronoun("Io", 's', '1'), GclPronoun("ne", 'p'), GclPronominal("vado", "andarsene", 'I', '1')},
+         "ne vado", "me ne vado"},
+        {"me ne", 42, {GclPronoun("Me", 'p', '1'), GclPronoun("ne", 'p'), GclPronominal("vado", "andarsene", 'I', '1')},
+         nullptr, ""},
+        {"a reflexive pronoun before avere", 42,
+         {GclPronoun("Mi", 'p', '1', 0, 'r'), GclVerb("ho", "avere", 'I', 1, '1', 'C'),
+          GclVerb("lavato", "lavare", 'P', 1, '1', 'V', 'a'), GrpArticle("le", 0x44), GrpNoun("mani", 0x44)},
+         "ho", "sono"},
+        {"the enclitic si with a plural noun", 30,
+         {GclEnclitic("Vendesi", "vendere", "si", 'I', '3'), GrpNoun("case", 0x44)}, "Vendesi case",
+         "Vendonsi case|Si vendono case"},
+        {"the enclitic si with a singular noun", 30,
+         {GclEnclitic("Vendesi", "vendere", "si", 'I', '3'), GrpNoun("casa", 0x48)}, nullptr, ""},
+        {"an essere participle after avere", 42, {GclVerb("Ho", "avere", 'I', 1, '1', 'C'), andato}, "Ho andato",
+         "Sono andato"},
+        {"after essere", 42, {GclVerb("Sono", "essere", 'I', 1, '1', 'C', 'e'), andato}, nullptr, ""},
+        {"an avere participle after essere, the scan ended", 42,
+         {GclVerb("Sono", "essere", 'I', 1, '1', 'C', 'e'), GclVerb("corsa", "correre", 'P', 1, '1', 'V', 't', 'n', 0x40),
+          GrpConjunction("e"), GclVerb("ho", "avere", 'I', 1, '1', 'C'), andato},
+         "Sono corsa", "Ho corso"},
+    };
+    for (const Case& c : cases) Expect(c);
+}
+
+TEST_F(GramitClauseRules, PassiveWithVenireRewritesTheTable)
+{
+    Switch(34, 2);
+    const std::vector<std::string> errors =
+        Analyse({GclVerb("Viene", "venire", 'I', 0, '3', 'S', 'e'), GclVerb("lodato", "lodare", 'I', 0, '3')});
+    ASSERT_EQ(errors.size(), 0u) << GrpJoin(errors);  // no participle: nothing
+    const std::vector<std::string> found = Analyse(
+        {GclVerb("Viene", "venire", 'I', 0, '3', 'S', 'e'), GclPronoun("mi", 'p'), GclVerb("lodato", "lodare", 'P', 1, '1')});
+    ASSERT_EQ(found.size(), 1u) << GrpJoin(found);
+    EXPECT_EQ(Flagged(0), "Viene");
+    EXPECT_EQ(Alternatives(0), "E'");
+    EXPECT_EQ(GramitRuleByte(0, 5) & 0x10, 0x10);
+    EXPECT_EQ(GramitRuleByte(1, 4), 'a');
+    EXPECT_EQ(GramitRuleByte(2, 6), 'V');
+    EXPECT_EQ(GramitRuleByte(2, 7), 'P');
+    EXPECT_EQ(GramitRuleByte(2, 8), 1);
+    Switch(34, 1);
+    EXPECT_TRUE(Analyse({GclVerb("Viene", "venire", 'I', 0, '3', 'S', 'e'), GclVerb("lodato", "lodare", 'P', 1, '1')})
+                    .empty());
+}
+
+TEST_F(GramitClauseRules, SentenceWithoutFiniteVerb)
+{
+    const auto nouns = [](int n, const char* first) {
+        std::vector<GrpWord> w{GrpNoun(first, 0x48)};
+        for (int i = 1; i < n; ++i) w.push_back(GrpNoun("casa", 0x48));
+        return w;
+    };
+    const auto run = [&](const std::vector<GrpWord>& words, WORD start, BYTE complete) {
+        std::memset(g_aProfileSwitches, 0, sizeof g_aProfileSwitches);
+        Switch(35, 1);
+        m_complete = complete;
+        return Analyse(words, start);
+    };
+    std::vector<std::string> errors = run(nouns(7, "Casa"), 10, 1);
+    ASSERT_EQ(errors.size(), 1u) << GrpJoin(errors);
+    EXPECT_EQ(g_nRuleNumber, 2614);
+    EXPECT_EQ(g_bCheckComplete, 0);
+    // Over the whole sentence, its full stop included.
+    EXPECT_EQ(g_nErrTextStart, 10);
+    EXPECT_EQ(g_nErrTextEnd, m_text.size());
+    EXPECT_EQ(m_text.substr(10), "Casa casa casa casa casa casa casa.");
+
+    EXPECT_TRUE(run(nouns(7, "Casa"), 10, 0).empty()) << "not a candidate";
+    EXPECT_TRUE(run(nouns(6, "Casa"), 10, 1).empty()) << "six words";
+    EXPECT_TRUE(run(nouns(11, "Casa"), 0, 1).empty()) << "the short first sentence";
+    EXPECT_EQ(run(nouns(12, "Casa"), 0, 1).size(), 1u) << "a long first sentence";
+    EXPECT_TRUE(run(nouns(12, "1."), 0, 1).empty()) << "a numbered heading";
+    std::vector<GrpWord> dash = nouns(7, "Casa");
+    dash[0].lead = "-";
+    EXPECT_TRUE(run(dash, 10, 1).empty()) << "a short dash item";
+    std::vector<GrpWord> verb = nouns(7, "Casa");
+    verb[3] = GclVerb("canta", "cantare");
+    EXPECT_TRUE(run(verb, 10, 1).empty()) << "a finite verb";
 }
