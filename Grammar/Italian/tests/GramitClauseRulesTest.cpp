@@ -45,6 +45,7 @@ const char kGclLexicon[] =
     "potere verb aux=a\n"
     "quale adj fs=0 mp=1 fp=1\n"
     "quali adj fs=0 mp=0 fp=0\n"
+    "quanto adv\n"
     "senza adv\n"
     "stare verb aux=e\n"
     "vendere verb aux=a\n"
@@ -414,4 +415,75 @@ TEST_F(GramitClauseRules, SentenceWithoutFiniteVerb)
     std::vector<GrpWord> verb = nouns(7, "Casa");
     verb[3] = GclVerb("canta", "cantare");
     EXPECT_TRUE(run(verb, 10, 1).empty()) << "a finite verb";
+}
+
+TEST_F(GramitClauseRules, PronounsNegationsAndComparatives)
+{
+    const GrpWord quale = GrpAdjective("quale", 0xC8);
+    const GrpWord nessuno = GclPronoun("nessuno", 'u');
+    const GrpWord venuto = GclVerb("venuto", "venire", 'P', 1, '3', 'V', 'e');
+    const GrpWord piu = GrpAdverb("pi\xF9");
+    const GrpWord bello = GrpAdjective("bello", 0x88);
+    const GrpWord e = GclVerb("\xE8", "essere", 'I', 0, '3', 'A', 'e');
+    const Case cases[] = {
+        {"se stesso", 38, {GclVerb("Pensa", "pensare"), GrpPreposition("per"), GclPronoun("se", 's'), GrpAdjective("stesso", 0x88)},
+         nullptr, ""},
+        {"per se", 38, {GclVerb("Lo", "fare"), GrpPreposition("per"), GclPronoun("se", 's'), GrpAdverb("ora")}, "se",
+         "s\xE9"},
+        {"a third person without s", 38, {GclVerb("Parla", "parlare"), GrpPreposition("per"), GclPronoun("gli", 'p')},
+         nullptr, ""},
+        {"con ti", 38, {GclVerb("Vengo", "venire"), GrpPreposition("con"), GclPronoun("ti", 'p', '2')}, "ti", "te"},
+        {"a subject form after its verb", 38, {GclVerb("Vado", "andare", 'I', 0, '1'), GclPronoun("me", 'v', '1')}, "me",
+         "io|mi"},
+        {"me before a verb", 38, {GclPronoun("Me", 'p', '1'), GclVerb("piace", "piacere")}, "Me", "Mi"},
+        {"mi before ne", 38, {GclPronoun("Mi", 'p', '1'), GclPronoun("ne", 'p'), GclVerb("vado", "andare", 'I', 0, '1')},
+         "Mi", "Me"},
+        {"il quale after a feminine plural", 38,
+         {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpArticle("le", 0x44), GrpNoun("case", 0x44), GrpArticle("il", 0x88),
+          quale, GclVerb("crollano", "crollare")},
+         "il quale", "le quali"},
+        {"un quale after a feminine singular", 38,
+         {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpNoun("casa", 0x48), GrpArticle("un", 0x88), quale}, "un quale",
+         "una quale"},
+        {"capitals kept", 38,
+         {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpNoun("case", 0x44), GrpArticle("IL", 0x88), quale}, "IL quale",
+         "LE quali"},
+        {"quale without an article", 38, {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpNoun("case", 0x44), quale}, nullptr,
+         ""},
+        {"a comma clears the antecedent", 38,
+         {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpSigned(GrpNoun("case", 0x44), ','), GrpArticle("il", 0x88), quale},
+         nullptr, ""},
+        {"a verb clears the antecedent", 38,
+         {GrpNoun("Case", 0x44), GclVerb("vedo", "vedere", 'I', 0, '1'), GrpArticle("il", 0x88), quale}, nullptr, ""},
+        {"the antecedent before brackets is used after them", 38,
+         {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpSigned(GrpNoun("case", 0x44), '('),
+          GrpSigned(GrpNoun("gatto", 0x88), ')'), GrpArticle("il", 0x88), quale},
+         "il quale", "le quali"},
+        {"non after a negative word", 32, {GclPronoun("Nessuno", 'u'), GrpAdverb("non"), e, venuto}, "Nessuno non",
+         "Nessuno"},
+        {"a question", 32, {GclPronoun("Nessuno", 'u'), GrpAdverb("non"), e, GrpSigned(venuto, '?')}, nullptr, ""},
+        {"non moved to the auxiliary", 32,
+         {GclVerb("Ho", "avere", 'I', 1, '1', 'C'), GclVerb("visto", "vedere", 'P', 1, '1', 'V'), nessuno}, "Ho",
+         "Non ho"},
+        {"non before the verb's clitic", 32,
+         {GclPronoun("Lo", 't'), GclVerb("vedo", "vedere", 'I', 0, '1'), GrpAdverb("mai")}, "Lo vedo", "Non lo vedo"},
+        {"non within three words", 32,
+         {GrpAdverb("Non"), GclVerb("ho", "avere", 'I', 1, '1', 'C'), GclVerb("visto", "vedere", 'P', 1, '1', 'V'),
+          nessuno},
+         nullptr, ""},
+        {"Non \xE8 venuto nessuno", 32, {GrpAdverb("Non"), e, venuto, nessuno}, nullptr, ""},
+        {"non right before a negative word", 32, {GrpAdverb("Non"), nessuno, GclVerb("viene", "venire")}, "Non nessuno",
+         "Nessuno"},
+        {"che with an article", 40,
+         {GrpArticle("Il", 0x88), GrpNoun("mare", 0x88), e, piu, bello, GclPronoun("che", 'u'), GrpArticle("la", 0x48),
+          GrpNoun("montagna", 0x48)},
+         "che la", "della"},
+        {"di before a verb", 40, {e, piu, bello, GrpPreposition("di"), GclVerb("correre", "correre", 'F')}, "di", "che"},
+        {"che before a noun", 40,
+         {e, piu, bello, GclPronoun("che", 'u'), GrpNoun("Roma", 0x48), GrpAdverb("oggi")}, "che", "di"},
+        {"a comma interrupts", 40,
+         {e, piu, GrpSigned(bello, ','), GclPronoun("che", 'u'), GrpArticle("la", 0x48), GrpNoun("montagna", 0x48)},
+         nullptr, ""},
+    };
+    for (const Case& c : cases) Expect(c);
 }
