@@ -487,3 +487,61 @@ TEST_F(GramitClauseRules, PronounsNegationsAndComparatives)
     };
     for (const Case& c : cases) Expect(c);
 }
+
+// The learner sentences of these rules on tables filled as the tokenizer
+// will fill them, every grammar group on: one finding each, or none.
+TEST_F(GramitClauseRules, LearnerSentencesOnFilledTables)
+{
+    const GrpWord che = GclPronoun("che", 'u');
+    const GrpWord e = GclVerb("\xE8", "essere", 'I', 0, '3', 'A', 'e');
+    const GrpWord mela[] = {GclVerb("Mangio", "mangiare", 'I', 0, '1'), GrpArticle("la", 0x48), GrpNoun("mela", 0x48),
+                            GrpConjunction("e"), GclVerb("bevo", "bere", 'I', 0, '1'), GrpArticle("il", 0x88),
+                            GrpNoun("latte", 0x88)};
+    const GrpWord lavato = GclVerb("lavato", "lavare", 'P', 1, '1', 'V', 'a');
+    const GrpWord mani[] = {GrpArticle("le", 0x44), GrpNoun("mani", 0x44)};
+    const struct {
+        std::vector<GrpWord> words;
+        const char* found;  // "group: " and the flagged text, or null
+        const char* alternatives;
+    } cases[] = {
+        {{GclVerb("Penso", "pensare", 'I', 0, '1', 'S', 'a', 's'), che, GclPronoun("lui", 's'), e,
+          GrpAdjective("stanco", 0x88)},
+         "41: \xE8", "sia|sar\xE0"},
+        {{GrpConjunction("Se", 's'), GrpSigned(GclVerb("potrei", "potere", 'N', 0, '1'), ','),
+          GclVerb("verrei", "venire", 'N', 0, '1', 'S', 'e')},
+         "41: potrei", "potessi|avessi potuto"},
+        {{mela[0], mela[1], mela[2], mela[4], mela[5], mela[6]}, "36: Mangio la mela bevo", ""},
+        {{GclPronoun("Mi", 'p', '1', 0, 'r'), GclVerb("ho", "avere", 'I', 1, '1', 'C'), lavato, mani[0], mani[1]},
+         "42: ho", "sono"},
+        {{GrpArticle("Il", 0x88), GrpNoun("mare", 0x88), e, GrpAdverb("pi\xF9"), GrpAdjective("bello", 0x88),
+          GclPronoun("che", 'u'), GrpArticle("la", 0x48), GrpNoun("montagna", 0x48)},
+         "40: che la", "della"},
+        {{GclPronoun("Nessuno", 'u'), GrpAdverb("non"), e, GclVerb("venuto", "venire", 'P', 1, '3', 'V', 'e')},
+         "32: Nessuno non", "Nessuno"},
+        {{GclVerb("Credo", "credere", 'I', 0, '1', 'S', 'a', 's'), che, GclVerb("sia", "essere", 'C', 1, '3', 'C', 'e'),
+          GclVerb("partito", "partire", 'P', 1, '3', 'V', 'e')},
+         nullptr, ""},
+        {{GclVerb("Parla", "parlare"), GrpAdverb("come"), GrpConjunction("se", 's'),
+          GclVerb("fosse", "essere", 'C', 4, '3', 'A', 'e'), GrpAdjective("vero", 0x88)},
+         nullptr, ""},
+        {{mela[0], mela[1], mela[2], mela[3], mela[4], mela[5], mela[6]}, nullptr, ""},
+        {{GclPronoun("Mi", 'p', '1', 0, 'r'), GclVerb("sono", "essere", 'I', 1, '1', 'C', 'e'), lavato, mani[0], mani[1]},
+         nullptr, ""},
+        {{GrpAdverb("Non"), e, GclVerb("venuto", "venire", 'P', 1, '3', 'V', 'e'), GclPronoun("nessuno", 'u')}, nullptr,
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::memset(g_aProfileSwitches, 0, sizeof g_aProfileSwitches);
+        for (int g = 26; g < 52; ++g) Switch(g, 1);
+        m_complete = 1;
+        const std::vector<std::string> errors = Analyse(c.words);
+        const std::string name = m_text;
+        if (!c.found) {
+            EXPECT_TRUE(errors.empty()) << name << GrpJoin(errors);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << name << GrpJoin(errors);
+        EXPECT_EQ(errors[0].substr(0, errors[0].find(' ') + 1) + Flagged(0), c.found) << name;
+        EXPECT_EQ(Alternatives(0), c.alternatives) << name;
+    }
+}
