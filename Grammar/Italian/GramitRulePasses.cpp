@@ -92,12 +92,6 @@ void GramitRuleSetAgreement(int t, BYTE value)
     if (at < kGramitWordTableSize) g_pWordTable[at] = value;
 }
 
-void GramitRuleClitics() {}
-void GramitRuleQualeAgreement() {}
-void GramitRuleDoubleNegation() {}
-void GramitRuleComparative() {}
-void GramitRuleVerbForms() {}
-void GramitClausePass() {}
 void GramitAgreementPass() {}
 
 // A sentence of one word (or none) skips passes A and B and most of C.

@@ -33,8 +33,9 @@ BYTE GramitRuleSwitch(int g);
 // Writes byte 2 (gender and number) of token t's record.
 void GramitRuleSetAgreement(int t, BYTE value);
 
-// Pass B's stage-1 rules of other parts of the engine; they find nothing
-// until those parts are built.
+// Pass B's stage-1 rules of other parts of the engine (GramitPronounRules,
+// GramitVerbRules, GramitClauses); the agreement pass finds nothing until
+// it is built.
 void GramitRuleClitics();
 void GramitRuleQualeAgreement();
 void GramitRuleDoubleNegation();

@@ -17,16 +17,19 @@
 #include "GramitRules.h"
 #include "GramitSentenceSupport.h"
 #include "GramitState.h"
+#include "GramitTokenizer.h"
 
 // A word of a scripted sentence: its text as written, its word-table record,
 // the sign after it, whether it follows the word before without a blank,
-// its lexicon reference (-1: the reference of its lower-case text).
+// its lexicon reference (-1: the reference of its lower-case text), and
+// the signs before it (each an entry of its own, glued to the word).
 struct GrpWord {
     std::string text;
     std::string attr;
     char sign = 0;
     bool glued = false;
     LONG reference = -1;
+    std::string lead = {};
 };
 
 inline std::string GrpBytes(std::initializer_list<int> bytes) { return GrRecord(bytes); }
@@ -76,6 +79,7 @@ inline GrpWord GrpGlued(GrpWord w)
 struct GrpSentence {
     std::vector<GrpWord> words;
     bool compact = false;
+    BYTE complete = 0;  // g_bCheckComplete as the tokenizer would set it
 };
 
 inline GrpSentence*& GrpCurrent()
@@ -90,7 +94,7 @@ inline std::string GrpText(const std::vector<GrpWord>& words)
     std::string text;
     for (size_t i = 0; i < words.size(); ++i) {
         if (i && !words[i].glued) text += ' ';
-        text += words[i].text;
+        text += words[i].lead + words[i].text;
         if (words[i].sign) text += words[i].sign;
     }
     return text + ".";
@@ -117,6 +121,7 @@ inline void GrpTokenize()
             if (!s.compact) add(" ", GrpBytes({9, 0}));
             else ++position;
         }
+        for (char c : w.lead) add(std::string(1, c), GrpBytes({9, 0}));
         add(w.text, w.attr);
         const short t = ++g_nLastToken;
         g_aTokenRecord[t] = static_cast<WORD>(g_nWordTableCount - 1);
@@ -135,6 +140,7 @@ inline void GrpTokenize()
     g_aTokenKind[g_nLastToken + 2] = 0;
     GramitIndexWordTable();
     g_nSentenceEnd = position;
+    g_bCheckComplete = s.complete;
 }
 
 // The small lexicon of the tests: nouns and adjectives with their forms, and
@@ -169,7 +175,7 @@ protected:
     {
         GramitResetEngine();
         std::string error;
-        ASSERT_TRUE(GrBuildContainer(m_t, {{"LESSICO.TXT", GrpLexicon()}}, &error)) << error;
+        ASSERT_TRUE(GrBuildContainer(m_t, ContainerFiles(), &error)) << error;
         ASSERT_EQ(GramitOpenSession(&m_session, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(GramitOpenContainer(m_t.Win("Grammar.lex").c_str()), 0);
         m_steps = GramitSetSentenceSteps(Steps());
@@ -187,6 +193,11 @@ protected:
         GramitResetEngine();
         EXPECT_TRUE(GramitAllReleased()) << "blocks or files left";
     }
+    // The test sources the container replaces (LESSICO.TXT among them).
+    virtual std::vector<std::pair<std::string, std::string>> ContainerFiles() const
+    {
+        return {{"LESSICO.TXT", GrpLexicon()}};
+    }
     static int NoRuleFile() { return 1; }
     static GramitSentenceSteps Steps()
     {
@@ -202,6 +213,7 @@ protected:
     {
         m_current.words = words;
         m_current.compact = compact;
+        m_current.complete = m_complete;
         GrpCurrent() = &m_current;
         m_text = std::string(start, ' ') + GrpText(words);
         m_request.text = m_text.data();
@@ -234,6 +246,7 @@ protected:
     WORD m_session = 0;
     GramitSentenceSteps m_steps{};
     GrpSentence m_current;
+    BYTE m_complete = 0;
     std::string m_text;
     GramitRequest m_request{};
     GramitSentence m_sentence{};

@@ -14,6 +14,7 @@
 #include "GramitRules.h"
 #include "GramitState.h"
 #include "GramitSteps.h"
+#include "GramitTokenizer.h"
 #include "PathMap.h"
 
 namespace {
@@ -23,9 +24,12 @@ size_t s_size;
 
 // Input: 78 switches (value % 3), 4 limits, then per word: kind, sign,
 // record length n (% 24), n record bytes, text length m (% 16), m bytes.
+// The top bit of the second byte makes the sentence a candidate for the
+// incomplete-sentence checks.
 void Tokenize()
 {
     size_t at = kGramitRuleCount + 4;
+    g_bCheckComplete = s_data[1] & 0x80 ? 1 : 0;
     GramitResetWordTable();
     g_nRule7Count = 0;
     g_nLastToken = -1;
