@@ -7,7 +7,7 @@
 // the vocabulary as a JSGF grammar, the decoding of the same speech (brought
 // to the model's 16 kHz by sox before the clock starts), its n-best texts
 // and a forced alignment of each as a grammar of that text, with the
-// engine's beams. The decoder and the model load before the rounds on both
+// engine's settings (beams, no noise subtraction). The decoder and the model load before the rounds on both
 // sides. Rounds taken in turns. Also the real-time factor of ours: seconds
 // of work per second of speech (goal 0.1).
 #include <pocketsphinx.h>
@@ -181,7 +181,8 @@ public:
         }
         const std::string hmm = ini.GetString("AcousticModel").str(), dict = ini.GetString("Dictionary").str();
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-beam", "1e-80",
-                               "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-logfn", "/dev/null", nullptr);
+                               "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-remove_noise", "no", "-logfn", "/dev/null",
+                               nullptr);
         m_decoder = m_config ? ps_init(m_config) : nullptr;
         ready = m_decoder != nullptr;
         BENCH_EXPECT(ready, "PocketSphinx loads " + hmm);
