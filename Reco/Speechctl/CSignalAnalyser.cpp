@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -80,6 +81,25 @@ void Fft(std::vector<std::complex<double>>& a)
         }
     }
 }
+
+// x / d for 0 <= x < 2^31 and d >= 1, exactly as integer division gives it,
+// by a multiplication: M = ceil(2^S / d) with 2^(S - 31) >= d keeps the
+// error of x M / 2^S below 1 / d.
+class ExactDivider {
+public:
+    explicit ExactDivider(uint32_t d)
+    {
+        int log = 0;
+        while ((uint64_t{1} << log) < d) ++log;
+        m_shift = 31 + log;
+        m_multiplier = ((uint64_t{1} << m_shift) + d - 1) / d;
+    }
+    uint32_t operator()(uint32_t x) const { return static_cast<uint32_t>((x * m_multiplier) >> m_shift); }
+
+private:
+    uint64_t m_multiplier = 1;
+    int m_shift = 0;
+};
 
 // height x v / top, truncated; 0 on a flat curve.
 BYTE ScaleTo(double v, double top, int height)
@@ -614,17 +634,19 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
         const bool averaged = a > 0 && n >= width;
         LONG at = -1;
         int value = 0;  // the average at index at
+        const ExactDivider divide(static_cast<uint32_t>(std::max<LONG>(width, 1)));
+        const auto part = [&](LONG k) { return static_cast<int>(divide(static_cast<uint32_t>(env(k)))); };
         for (int i = 0; i < length; ++i) {
             const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
             int v = env(j);
             if (averaged && j >= a && (j == a || j <= n - a - 2)) {
                 if (at < 0) {
                     long long sum = 0;
-                    for (LONG k = 0; k < width; ++k) sum += env(k) / width;
+                    for (LONG k = 0; k < width; ++k) sum += part(k);
                     value = static_cast<int>(sum);
                     at = a;
                 }
-                for (; at < j; ++at) value = value + env(at + a) / width - env(at - a) / width;
+                for (; at < j; ++at) value = value + part(at + a) - part(at - a);
                 v = value;
             }
             p[i] = std::fabs(static_cast<double>(v));
