@@ -5,9 +5,10 @@
 // engine folder the build makes, over PocketSphinx).
 // Reference: PocketSphinx alone doing the same searches for the same words:
 // the vocabulary as a JSGF grammar, the decoding of the same speech (brought
-// to the model's 16 kHz by sox before the clock starts), its n-best texts
-// and a forced alignment of each as a grammar of that text, with the
-// engine's settings (beams, no noise subtraction). The decoder and the model load before the rounds on both
+// to the model's 16 kHz by sox before the clock starts) in 20 ms pieces, its
+// n-best texts and a forced alignment of each as a grammar of that text over
+// the whole utterance at once, with the engine's settings (beams, no noise
+// subtraction). The decoder and the model load before the rounds on both
 // sides. Rounds taken in turns. Also the real-time factor of ours: seconds
 // of work per second of speech (goal 0.1).
 #include <pocketsphinx.h>
@@ -223,7 +224,7 @@ public:
                     if (ps_set_jsgf_string(m_decoder, "alignment", align.c_str()) < 0 ||
                         ps_set_search(m_decoder, "alignment") < 0)
                         continue;
-                    Decode(s.at16000);
+                    Decode(s.at16000, true);
                     long long acoustic = 0;
                     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
                         int32 ascr = 0, lscr = 0, lback = 0;
@@ -238,11 +239,13 @@ public:
     }
 
 private:
-    // One utterance in 20 ms pieces, as the engine takes them.
-    void Decode(const std::vector<short>& samples)
+    // One utterance in 20 ms pieces as a sound card gives them, or whole
+    // (an alignment of what was heard, as a user aligns a file).
+    void Decode(const std::vector<short>& samples, bool whole = false)
     {
         (void)ps_start_utt(m_decoder);
-        for (size_t at = 0; at < samples.size(); at += 320)
+        if (whole) (void)ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, TRUE);
+        for (size_t at = 0; !whole && at < samples.size(); at += 320)
             (void)ps_process_raw(m_decoder, samples.data() + at, std::min<size_t>(320, samples.size() - at), FALSE, FALSE);
         (void)ps_end_utt(m_decoder);
     }
