@@ -15,10 +15,10 @@ constexpr int kWindow = 512;
 constexpr int kFrameStep = 200;
 constexpr int kFftSize = 256;
 
-// Element (n - 1) / 2 of the values in order (the Part sorts a copy with a
-// heap sort; the element found is the same).
-double Median(std::vector<double> v)
+// Element (n - 1) / 2 of the values in order, found in the scratch copy v.
+double Median(const std::vector<double>& values, std::vector<double>& v)
 {
+    v.assign(values.begin(), values.end());
     if (v.empty()) return 0.0;
     const auto middle = v.begin() + static_cast<std::ptrdiff_t>((v.size() - 1) / 2);
     std::nth_element(v.begin(), middle, v.end());
@@ -419,7 +419,7 @@ bool CSignalAnalyser::AnalysePitch()
     float acc = 0.0f;
     int analysed = 0;
     std::vector<std::complex<double>> fft(kFftSize);
-    std::vector<double> mag(kFftSize / 2);
+    std::vector<double> mag(kFftSize / 2), sorted;
     for (int l = 1; l < count; ++l) {
         acc += step;
         const LONG centre = static_cast<LONG>(acc);
@@ -432,7 +432,7 @@ bool CSignalAnalyser::AnalysePitch()
         for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
         Fft(fft);
         for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::abs(fft[b]);
-        const double floorValue = std::min(Mean(mag), Median(mag));
+        const double floorValue = std::min(Mean(mag), Median(mag, sorted));
         for (double& m : mag) m = std::max(m, floorValue);
         int found = 0;
         for (int b = 6; b <= 123; ++b) {
