@@ -5,7 +5,8 @@
 // engine folder the build makes, over PocketSphinx).
 // Reference: PocketSphinx alone doing the same searches for the same words:
 // the vocabulary as a JSGF grammar, the decoding of the same speech (brought
-// to the model's 16 kHz by sox before the clock starts) in 20 ms pieces, its
+// to the model's 16 kHz by sox before the clock starts) in 20 ms pieces up to
+// the end of the speech heard, its
 // n-best texts and a forced alignment of each as a grammar of that text over
 // the whole utterance at once, with the engine's settings (beams, no noise
 // subtraction). The decoder and the model load before the rounds on both
@@ -239,14 +240,20 @@ public:
     }
 
 private:
-    // One utterance in 20 ms pieces as a sound card gives them, or whole
-    // (an alignment of what was heard, as a user aligns a file).
+    // One utterance in 20 ms pieces as a sound card gives them, ended when
+    // the speech heard ends (as pocketsphinx_continuous ends its utterances),
+    // or whole (an alignment of what was heard, as a user aligns a file).
     void Decode(const std::vector<short>& samples, bool whole = false)
     {
         (void)ps_start_utt(m_decoder);
         if (whole) (void)ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, TRUE);
-        for (size_t at = 0; !whole && at < samples.size(); at += 320)
+        bool heard = false;
+        for (size_t at = 0; !whole && at < samples.size(); at += 320) {
             (void)ps_process_raw(m_decoder, samples.data() + at, std::min<size_t>(320, samples.size() - at), FALSE, FALSE);
+            const bool speech = ps_get_in_speech(m_decoder) != 0;
+            if (heard && !speech) break;
+            heard = heard || speech;
+        }
         (void)ps_end_utt(m_decoder);
     }
 
