@@ -6,10 +6,9 @@
 // Reference: PocketSphinx alone doing the same searches for the same words:
 // the vocabulary as a JSGF grammar, the decoding of the same speech (brought
 // to the model's 16 kHz by sox before the clock starts) in 20 ms pieces up to
-// the end of the speech heard, its
-// n-best texts and a forced alignment of each as a grammar of that text over
-// the whole utterance at once, with the engine's settings (beams, no noise
-// subtraction). The decoder and the model load before the rounds on both
+// the end of the speech heard, its n-best texts and a forced alignment of
+// each as a grammar of that text over the whole utterance at once, with the
+// engine's settings (beams, no noise subtraction). The decoder and the model load before the rounds on both
 // sides. Rounds taken in turns. Also the real-time factor of ours: seconds
 // of work per second of speech (goal 0.1).
 #include <pocketsphinx.h>
