@@ -9,6 +9,7 @@
 #include "CINIFile.h"
 #include "CMixerSettings.h"
 #include "CRecoSettings.h"
+#include "CSignalAnalyser.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
@@ -88,6 +89,7 @@ CReco::~CReco()
 {
     RECO_TRACE('M', "---> Destruction de CReco qui impl\xE9" "mente CReco (fermeture moteur)");
     StopEngine();
+    m_BufferInAnalyser.reset();
     delete[] m_BufferIn;
     m_BufferIn = nullptr;
     _BufferInLength = 0;

@@ -26,6 +26,7 @@ class CWaveFile;
 class CRecordSink;
 class OutputStorage;
 class CMixerSettings;
+class CSignalAnalyser;
 
 // An engine object: database, recogniser or context; 0 when none.
 using ASRHANDLE = DWORD;
@@ -179,8 +180,10 @@ public:
     void RemovePrePostVoice(const CString& path);
     // The normalised samples of path (owned by the caller), their count and rate; null when none.
     BYTE* ComputeBufferIn(const CString& path, LONG* count, DWORD* rate = nullptr);
-    // The display text of kind 0 (waveform) or 1 (pitch) of samples at rate.
-    bool ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LONG length, LONG height, CString& text, LONG kind);
+    // The display text of kind 0 (waveform) or 1 (pitch) of samples at rate;
+    // from analyser when given (made over those samples), else from one of its own.
+    bool ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LONG length, LONG height, CString& text, LONG kind,
+                              CSignalAnalyser* analyser = nullptr);
     HRESULT DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG kind);
     HRESULT DisplayBufferFrom(const std::u16string& filename, LONG length, LONG height, std::u16string* out, LONG kind);
     // The player's completion: EndOfDiffusion to every client.
@@ -255,6 +258,8 @@ public:
     LONG _BufferInLength = 0;
     CString m_BufferInFile;    // the file BufferIn was read from
     DWORD m_BufferInRate = 0;  // and its sample rate
+    // The analysis of BufferIn, made once for both curves; reset with BufferIn.
+    std::unique_ptr<CSignalAnalyser> m_BufferInAnalyser;
     LONG m_CurHistoryPos = -1;
     // The longest wait for an engine state, in ms.
     DWORD m_StateWaitMs = 10000;

@@ -60,13 +60,18 @@ BYTE* CReco::ComputeBufferIn(const CString& path, LONG* count, DWORD* rate)
 }
 
 bool CReco::ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LONG length, LONG height, CString& text,
-                                 LONG kind)
+                                 LONG kind, CSignalAnalyser* analyser)
 {
     std::vector<BYTE> points(static_cast<size_t>(length > 0 ? length : 0), 0);
     if (!samples || count <= 0) return false;
-    CSignalAnalyser analyser(static_cast<int>(rate), reinterpret_cast<const short*>(samples), count);
-    if (kind == 0) (void)analyser.GetWave(points.data(), length, height);
-    else if (kind == 1) (void)analyser.GetF0(points.data(), length, height);
+    std::unique_ptr<CSignalAnalyser> own;
+    if (!analyser) {
+        own = std::make_unique<CSignalAnalyser>(static_cast<int>(rate), reinterpret_cast<const short*>(samples), count);
+        analyser = own.get();
+    }
+    // Neither curve changes what the other reads: one analysis serves both.
+    if (kind == 0) (void)analyser->GetWave(points.data(), length, height);
+    else if (kind == 1) (void)analyser->GetF0(points.data(), length, height);
     else {
         CString message;
         message.Format("Acquiring an unknown buffer type : %ld, not a wave, not a F0", static_cast<long>(kind));
@@ -125,6 +130,7 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
         LONG count = 0;
         DWORD rate = 0;
         BYTE* samples = ComputeBufferIn(source, &count, &rate);
+        m_BufferInAnalyser.reset();
         delete[] m_BufferIn;
         m_BufferIn = samples;
         _BufferInLength = samples ? count : 0;
@@ -138,7 +144,12 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
     }
     step("GetBuffer");
     CString text;
-    if (!ComputeDisplayBuffer(m_BufferIn, _BufferInLength, m_BufferInRate, length, height, text, kind)) return S_FALSE;
+    if (!m_BufferInAnalyser && _BufferInLength > 0)
+        m_BufferInAnalyser = std::make_unique<CSignalAnalyser>(static_cast<int>(m_BufferInRate),
+                                                               reinterpret_cast<const short*>(m_BufferIn), _BufferInLength);
+    if (!ComputeDisplayBuffer(m_BufferIn, _BufferInLength, m_BufferInRate, length, height, text, kind,
+                              m_BufferInAnalyser.get()))
+        return S_FALSE;
     step("GetBuffer to histo");
     step("Test CurHistoryPos");
     if (cached) {

@@ -46,6 +46,7 @@ void CReco::RemovePrePostVoice(const CString& path)
     }
     auto copy = std::make_unique<BYTE[]>(static_cast<size_t>(length) * 2);
     std::copy(data.get() + static_cast<size_t>(first) * 2, data.get() + (static_cast<size_t>(first) + length) * 2, copy.get());
+    m_BufferInAnalyser.reset();
     delete[] m_BufferIn;
     m_BufferIn = copy.release();
     _BufferInLength = static_cast<LONG>(length);

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -14,10 +15,10 @@ constexpr int kWindow = 512;
 constexpr int kFrameStep = 200;
 constexpr int kFftSize = 256;
 
-// Element (n - 1) / 2 of the values in order (the Part sorts a copy with a
-// heap sort; the element found is the same).
-double Median(std::vector<double> v)
+// Element (n - 1) / 2 of the values in order, found in the scratch copy v.
+double Median(const std::vector<double>& values, std::vector<double>& v)
 {
+    v.assign(values.begin(), values.end());
     if (v.empty()) return 0.0;
     const auto middle = v.begin() + static_cast<std::ptrdiff_t>((v.size() - 1) / 2);
     std::nth_element(v.begin(), middle, v.end());
@@ -39,7 +40,10 @@ double Mean(const std::vector<double>& v)
     return sum / static_cast<double>(v.size());
 }
 
-// In-place radix-2 complex FFT of kFftSize points.
+// In-place radix-2 complex FFT of kFftSize points. Each stage's twiddles
+// come from the same running product w = w x step as a butterfly loop would
+// make them, computed once per stage; the butterflies work on the real and
+// imaginary parts as plain doubles (as std::complex would compute them).
 void Fft(std::vector<std::complex<double>>& a)
 {
     const size_t n = a.size();
@@ -49,21 +53,53 @@ void Fft(std::vector<std::complex<double>>& a)
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
+    double* d = reinterpret_cast<double*>(a.data());
+    std::vector<double> wr(n / 2), wi(n / 2);
     for (size_t len = 2; len <= n; len <<= 1) {
+        const size_t half = len / 2;
         const double angle = -2.0 * kPi / static_cast<double>(len);
         const std::complex<double> step(std::cos(angle), std::sin(angle));
+        std::complex<double> w(1.0, 0.0);
+        for (size_t k = 0; k < half; ++k) {
+            wr[k] = w.real();
+            wi[k] = w.imag();
+            w = Times(w, step);
+        }
         for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0, 0.0);
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k];
-                const std::complex<double> v = Times(a[i + k + len / 2], w);
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w = Times(w, step);
+            double* lo = d + 2 * i;
+            double* hi = d + 2 * (i + half);
+            for (size_t k = 0; k < half; ++k) {
+                const double xr = hi[2 * k], xi = hi[2 * k + 1];
+                const double vr = xr * wr[k] - xi * wi[k];
+                const double vi = xr * wi[k] + xi * wr[k];
+                const double ur = lo[2 * k], ui = lo[2 * k + 1];
+                lo[2 * k] = ur + vr;
+                lo[2 * k + 1] = ui + vi;
+                hi[2 * k] = ur - vr;
+                hi[2 * k + 1] = ui - vi;
             }
         }
     }
 }
+
+// x / d for 0 <= x < 2^31 and d >= 1, exactly as integer division gives it,
+// by a multiplication: M = ceil(2^S / d) with 2^(S - 31) >= d keeps the
+// error of x M / 2^S below 1 / d.
+class ExactDivider {
+public:
+    explicit ExactDivider(uint32_t d)
+    {
+        int log = 0;
+        while ((uint64_t{1} << log) < d) ++log;
+        m_shift = 31 + log;
+        m_multiplier = ((uint64_t{1} << m_shift) + d - 1) / d;
+    }
+    uint32_t operator()(uint32_t x) const { return static_cast<uint32_t>((x * m_multiplier) >> m_shift); }
+
+private:
+    uint64_t m_multiplier = 1;
+    int m_shift = 0;
+};
 
 // height x v / top, truncated; 0 on a flat curve.
 BYTE ScaleTo(double v, double top, int height)
@@ -159,7 +195,71 @@ public:
         return xi;
     }
 
+    // Every sample of x through the cascade, sink(i, y) for each: the same
+    // arithmetic as Step, its state in locals (a section's last inputs are
+    // the previous section's last outputs) so that it stays in registers.
+    template <class Sink>
+    void Run(const int* x, LONG count, Sink&& sink) const
+    {
+        switch (m_sections.size()) {
+        case 0: return RunSections<0>(x, count, sink);
+        case 1: return RunSections<1>(x, count, sink);
+        case 2: return RunSections<2>(x, count, sink);
+        case 3: return RunSections<3>(x, count, sink);
+        case 4: return RunSections<4>(x, count, sink);
+        case 5: return RunSections<5>(x, count, sink);
+        case 6: return RunSections<6>(x, count, sink);
+        default: {
+            ButterworthCascade copy(*this);
+            for (LONG i = 0; i < count; ++i) sink(i, copy.Step(static_cast<double>(x[i])));
+        }
+        }
+    }
+
 private:
+    template <size_t S, class Sink>
+    void RunSections(const int* x, LONG count, Sink& sink) const
+    {
+        if (m_low) RunSections<S, true>(x, count, sink);
+        else RunSections<S, false>(x, count, sink);
+    }
+
+    template <size_t S, bool Low, class Sink>
+    void RunSections(const int* x, LONG count, Sink& sink) const
+    {
+        std::array<double, S> b1{}, b2{}, gain{};
+        for (size_t k = 0; k < S; ++k) {
+            b1[k] = m_sections[k].b1;
+            b2[k] = m_sections[k].b2;
+            gain[k] = m_sections[k].gain;
+        }
+        // p1[k], p2[k]: the last two inputs of section k; p1[S], p2[S]: the last two outputs.
+        std::array<double, S + 1> p1{}, p2{};
+        double xPrev = 0.0, yPrev = 0.0;
+        const bool odd = m_odd;
+        const double a = m_a, g = m_g;
+        for (LONG i = 0; i < count; ++i) {
+            double xi = static_cast<double>(x[i]);
+            if (odd) {
+                const double yi = g * (Low ? xi + xPrev : xi - xPrev) - a * yPrev;
+                xPrev = xi;
+                yPrev = yi;
+                xi = yi;
+            }
+#pragma GCC unroll 8
+            for (size_t k = 0; k < S; ++k) {
+                const double yi = gain[k] * (Low ? xi + 2.0 * p1[k] + p2[k] : xi - 2.0 * p1[k] + p2[k]) -
+                                  b1[k] * p1[k + 1] - b2[k] * p2[k + 1];
+                p2[k] = p1[k];
+                p1[k] = xi;
+                xi = yi;
+            }
+            p2[S] = p1[S];
+            p1[S] = xi;
+            sink(i, xi);
+        }
+    }
+
     struct Section {
         double b1 = 0.0, b2 = 0.0, gain = 0.0;
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
@@ -191,14 +291,14 @@ void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, cons
     int order = 0;
     double cutoff = 0.0;
     DesignButterworth(passHz / m_rate, 0.8, stopHz / m_rate, 0.2, &order, &cutoff);
-    ButterworthCascade cascade(order, cutoff, passHz > stopHz ? HighPass : LowPass);
-    for (LONG i = 0, kept = 0, skip = 0; i < count; ++i) {
-        const double out = cascade.Step(static_cast<double>(samples[i]));
-        if (skip-- > 0) continue;
+    const ButterworthCascade cascade(order, cutoff, passHz > stopHz ? HighPass : LowPass);
+    LONG kept = 0, skip = 0;
+    cascade.Run(samples, count, [&](LONG, double out) {
+        if (skip-- > 0) return;
         skip = step - 1;
         const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
         target[kept++] = static_cast<int>(v);  // towards zero
-    }
+    });
 }
 
 void CSignalAnalyser::NormalizePeak(int percent)
@@ -212,7 +312,10 @@ void CSignalAnalyser::NormalizePeak(int percent)
     m_silent = false;
     const long long target = static_cast<long long>(percent) * 32768 / 100;
     const long long newPeak = std::min(target, 10 * peak);
-    for (int& s : m_filtered) s = static_cast<int>(newPeak * s / peak);
+    // newPeak x s / peak truncated: the quotient of integers below 2^31 in
+    // double is exact enough never to cross an integer, and cheaper than idiv.
+    const double divisor = static_cast<double>(peak);
+    for (int& s : m_filtered) s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
     Filter(80, 40, m_count, m_filtered.data(), nullptr);
 }
 
@@ -316,7 +419,7 @@ bool CSignalAnalyser::AnalysePitch()
     float acc = 0.0f;
     int analysed = 0;
     std::vector<std::complex<double>> fft(kFftSize);
-    std::vector<double> mag(kFftSize / 2);
+    std::vector<double> mag(kFftSize / 2), sorted;
     for (int l = 1; l < count; ++l) {
         acc += step;
         const LONG centre = static_cast<LONG>(acc);
@@ -329,7 +432,7 @@ bool CSignalAnalyser::AnalysePitch()
         for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
         Fft(fft);
         for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::abs(fft[b]);
-        const double floorValue = std::min(Mean(mag), Median(mag));
+        const double floorValue = std::min(Mean(mag), Median(mag, sorted));
         for (double& m : mag) m = std::max(m, floorValue);
         int found = 0;
         for (int b = 6; b <= 123; ++b) {
@@ -531,17 +634,19 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
         const bool averaged = a > 0 && n >= width;
         LONG at = -1;
         int value = 0;  // the average at index at
+        const ExactDivider divide(static_cast<uint32_t>(std::max<LONG>(width, 1)));
+        const auto part = [&](LONG k) { return static_cast<int>(divide(static_cast<uint32_t>(env(k)))); };
         for (int i = 0; i < length; ++i) {
             const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
             int v = env(j);
             if (averaged && j >= a && (j == a || j <= n - a - 2)) {
                 if (at < 0) {
                     long long sum = 0;
-                    for (LONG k = 0; k < width; ++k) sum += env(k) / width;
+                    for (LONG k = 0; k < width; ++k) sum += part(k);
                     value = static_cast<int>(sum);
                     at = a;
                 }
-                for (; at < j; ++at) value = value + env(at + a) / width - env(at - a) / width;
+                for (; at < j; ++at) value = value + part(at + a) - part(at - a);
                 v = value;
             }
             p[i] = std::fabs(static_cast<double>(v));

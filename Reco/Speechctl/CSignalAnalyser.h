@@ -1,6 +1,7 @@
 // The analysis of one recording (16-bit mono samples at a known rate): the
 // voiced frames, the waveform envelope and the pitch curve for the displays.
-// Built for one recording, used once; it designs and applies its own
+// Built for one recording; GetWave and GetF0 change nothing the other reads,
+// so one analysis serves both curves. It designs and applies its own
 // Butterworth filters.
 #pragma once
 

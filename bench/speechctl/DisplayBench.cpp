@@ -1,5 +1,5 @@
 // The display curves of a recording as the speech control makes them: the
-// waveform and the pitch texts (an analyser per curve, GetWave and GetF0 of
+// waveform and the pitch texts (one analyser for both curves, GetWave and GetF0 of
 // 1000 points, height 255, then the digit text), of 60 s of espeak-ng speech
 // at 11025 and 44100 Hz. Reference: aubio's pitch tracker ("yinfft", the
 // analyser's window of 512 samples and step of 200) over the same samples,
@@ -75,9 +75,9 @@ long Ours(int rate, const std::vector<short>& samples, double& seconds)
 {
     long sum = 0;
     seconds = BenchSeconds([&] {
+        CSignalAnalyser analyser(rate, samples.data(), static_cast<LONG>(samples.size()));
         for (int kind = 0; kind < 2; ++kind) {
             std::vector<BYTE> points(kLength, 0);
-            CSignalAnalyser analyser(rate, samples.data(), static_cast<LONG>(samples.size()));
             if (kind == 0) (void)analyser.GetWave(points.data(), kLength, kHeight);
             else (void)analyser.GetF0(points.data(), kLength, kHeight);
             const CString text = EncodeDisplayText(points.data(), kLength, kHeight);

@@ -3,6 +3,8 @@
 // (OpenRead, ReadFormat, ReadData) and normalised (NormalizeSamples).
 // Reference: libsndfile's sf_readf_short of the same file, the call a user
 // would pick to get the samples. Both take the file from the page cache.
+// libsndfile does not normalise: the read alone is timed too, beside the
+// same reference, to show what the normalisation adds.
 #include <sndfile.h>
 #include <stdlib.h>
 
@@ -55,7 +57,7 @@ const std::string& WaveFile()
 
 using Clock = std::chrono::steady_clock;
 
-double Ours(DWORD& count, long long& checksum)
+double Ours(bool normalise, DWORD& count, long long& checksum)
 {
     const Clock::time_point start = Clock::now();
     CWaveFile file;
@@ -64,7 +66,7 @@ double Ours(DWORD& count, long long& checksum)
     if (file.OpenRead(UnmapPath(WaveFile()))) {
         (void)file.ReadFormat();
         if (!file.ReadData(data, count)) count = 0;
-        NormalizeSamples(reinterpret_cast<short*>(data.get()), count);
+        if (normalise) NormalizeSamples(reinterpret_cast<short*>(data.get()), count);
         file.Close();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -89,39 +91,42 @@ double Ref(DWORD& count)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-const BenchRounds& Rounds()
+BenchRounds Measure(bool normalise)
 {
-    static const BenchRounds rounds = [] {
-        BenchRounds r;
-        for (int round = -1; round < kRounds; ++round) {
-            DWORD ours = 0, ref = 0;
-            long long checksum = 0;
-            double o, f;
-            if (round % 2 == 0) {
-                o = Ours(ours, checksum);
-                f = Ref(ref);
-            } else {
-                f = Ref(ref);
-                o = Ours(ours, checksum);
-            }
-            BENCH_EXPECT(ours == kSamples * 2 && ref == kSamples * 2, "both read every sample");
-            if (round < 0) continue;
-            r.ours.push_back(o);
-            r.ref.push_back(f);
+    BenchRounds r;
+    for (int round = -1; round < kRounds; ++round) {
+        DWORD ours = 0, ref = 0;
+        long long checksum = 0;
+        double o, f;
+        if (round % 2 == 0) {
+            o = Ours(normalise, ours, checksum);
+            f = Ref(ref);
+        } else {
+            f = Ref(ref);
+            o = Ours(normalise, ours, checksum);
         }
-        return r;
-    }();
-    return rounds;
+        BENCH_EXPECT(ours == kSamples * 2 && ref == kSamples * 2, "both read every sample");
+        if (round < 0) continue;
+        r.ours.push_back(o);
+        r.ref.push_back(f);
+    }
+    return r;
+}
+
+const BenchRounds& Rounds(bool normalise)
+{
+    static const BenchRounds read = Measure(false), normalised = Measure(true);
+    return normalise ? normalised : read;
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    const std::string work = "read and normalise 60 s at 44100 Hz";
-    benchmark::RegisterBenchmark(("ours/" + work).c_str(), [](benchmark::State& state) {
-        ReportRounds(state, Rounds(), true, 1.2);
-    })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
-    benchmark::RegisterBenchmark(("ref/" + work).c_str(), [](benchmark::State& state) {
-        ReportRounds(state, Rounds(), false, 1.2);
-    })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+    for (const bool normalise : {true, false}) {
+        const std::string work = normalise ? "read and normalise 60 s at 44100 Hz" : "read 60 s at 44100 Hz";
+        for (const bool ours : {true, false})
+            benchmark::RegisterBenchmark(((ours ? "ours/" : "ref/") + work).c_str(), [normalise, ours](benchmark::State& state) {
+                ReportRounds(state, Rounds(normalise), ours, 1.2);
+            })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+    }
     return true;
 }();
 

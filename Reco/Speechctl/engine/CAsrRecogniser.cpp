@@ -34,8 +34,6 @@ std::string BaseName(const char* word)
     return name;
 }
 
-std::string PhoneWord(const std::string& phone) { return "ph_" + phone; }
-
 // Makes the public rule of a JSGF text the search name (ps_set_jsgf_string
 // would keep the parsed grammar for good).
 bool SetGrammar(ps_decoder_t* decoder, const char* name, const std::string& text)
@@ -432,7 +430,7 @@ void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
 std::vector<AsrResult> CAsrRecogniser::CollectResults()
 {
     std::vector<AsrResult> results;
-    std::vector<std::string> phones;
+    std::vector<std::string> saidWords;
     std::vector<std::string> seen;
     {
         std::vector<std::string> tokens;
@@ -443,7 +441,7 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         const std::string text = WordsOf(tokens, &said);
         if (text.empty()) return results;
         results.push_back({text, 0});
-        phones.push_back(said);
+        saidWords.push_back(said);
         seen.push_back(text);
     }
     int count = 0;
@@ -462,11 +460,11 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         const std::string text = WordsOf(tokens, &said);
         if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
         results.push_back({text, 0});
-        phones.push_back(said);
+        saidWords.push_back(said);
         seen.push_back(text);
     }
     for (size_t i = 0; i < results.size(); ++i) {
-        const std::optional<double> perFrame = Align(phones[i]);
+        const std::optional<double> perFrame = Align(saidWords[i]);
         results[i].score = perFrame ? MapScore(*perFrame, m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
         // An alternative lost the search: it never outscores the result.
         if (i > 0 && results[i].score >= results[0].score) results[i].score = WORD(std::max(1, results[0].score - 1));
@@ -475,35 +473,29 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     return results;
 }
 
-std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* phones)
+std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* said)
 {
     std::string text;
-    std::string said;
+    std::string entries;
     size_t last = SIZE_MAX;
     for (const std::string& token : tokens) {
         const auto found = m_tokenWords.find(token);
         if (found == m_tokenWords.end()) continue;  // silences and fillers
-        said += (said.empty() ? "" : " ") + found->second.second;
+        entries += (entries.empty() ? "" : " ") + BaseName(token.c_str());
         if (found->second.first == last) continue;
         last = found->second.first;
         text += (text.empty() ? "" : " ") + m_words[last].name;
     }
-    if (phones) *phones = said;
+    if (said) *said = entries;
     return text;
 }
 
-std::optional<double> CAsrRecogniser::Align(const std::string& phones)
+std::optional<double> CAsrRecogniser::Align(const std::string& said)
 {
-    std::string rule;
-    size_t at = 0;
-    while (at < phones.size()) {
-        size_t end = phones.find(' ', at);
-        if (end == std::string::npos) end = phones.size();
-        if (end > at) rule += (rule.empty() ? "" : " ") + PhoneWord(phones.substr(at, end - at));
-        at = end + 1;
-    }
-    if (rule.empty() || m_utterance.empty()) return std::nullopt;
-    const std::string grammar = "#JSGF V1.0;\ngrammar alignment;\npublic <phones> = " + rule + " ;\n";
+    // The dictionary words themselves, so that each phone is scored with the
+    // same context-dependent models as in the search.
+    if (said.empty() || m_utterance.empty()) return std::nullopt;
+    const std::string grammar = "#JSGF V1.0;\ngrammar alignment;\npublic <said> = " + said + " ;\n";
     if (!SetGrammar(m_decoder, kAlignmentSearch, grammar)) return std::nullopt;
     if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || ps_start_utt(m_decoder) < 0) return std::nullopt;
     const bool processed = ps_process_raw(m_decoder, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
@@ -514,7 +506,7 @@ std::optional<double> CAsrRecogniser::Align(const std::string& phones)
     long long acoustic = 0;
     long long frames = 0;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
-        if (BaseName(ps_seg_word(seg)).rfind("ph_", 0) != 0) continue;
+        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
         int start = 0, end = 0;
         int32 ascr = 0, lscr = 0, lback = 0;
         ps_seg_frames(seg, &start, &end);
@@ -563,23 +555,18 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         MutexLock init(g_decoderInit);
         // Every word comes from our own lexicon: the decoder's dictionary starts empty.
         // Wide beams: the vocabularies are small, and the input holds nothing
-        // above 5.5 kHz, which the model was trained with.
+        // above 5.5 kHz, which the model was trained with. No spectral noise
+        // subtraction: its noise estimate runs on from one utterance to the
+        // next, so the same recording would score differently on a rerun.
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
-                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-logfn", "/dev/null",
-                               nullptr);
+                               "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-remove_noise",
+                               "no", "-logfn", "/dev/null", nullptr);
         m_decoder = m_config ? ps_init(m_config) : nullptr;
         if (!m_decoder) {
             FreeDecoder();
             return kAsrModelFailed;
         }
         m_model = model;
-        for (const std::string& phone : model->lexicon->Phones()) {
-            if (phone == "SIL") continue;
-            if (ps_add_word(m_decoder, PhoneWord(phone).c_str(), phone.c_str(), FALSE) < 0) {
-                FreeDecoder();
-                return kAsrModelFailed;
-            }
-        }
     }
     m_tokenWords.clear();
     for (size_t w = 0; w < words.size(); ++w) {

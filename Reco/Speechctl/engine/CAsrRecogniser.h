@@ -150,10 +150,10 @@ private:
     void Finish(uint64_t generation, std::vector<AsrResult> results) EXCLUDES(m_lock);
     std::vector<AsrResult> CollectResults() REQUIRES(m_decoderLock);
     // The vocabulary's words a hypothesis's dictionary words stand for, single
-    // spaces between; phones gets the phones said.
-    std::string WordsOf(const std::vector<std::string>& tokens, std::string* phones) REQUIRES(m_decoderLock);
-    // The per-frame acoustic score of phones aligned on the utterance.
-    std::optional<double> Align(const std::string& phones) REQUIRES(m_decoderLock);
+    // spaces between; said gets those dictionary words (variants as their base).
+    std::string WordsOf(const std::vector<std::string>& tokens, std::string* said) REQUIRES(m_decoderLock);
+    // The per-frame acoustic score of the dictionary words said, aligned on the utterance.
+    std::optional<double> Align(const std::string& said) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
     [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
                                 const std::string& grammar)

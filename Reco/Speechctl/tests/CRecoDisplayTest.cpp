@@ -138,6 +138,53 @@ TEST(RecoDisplay, HistoryCaches)
     }
 }
 
+// One analysis of BufferIn serves both curves, in any order and at any
+// dimensions, and is made again when BufferIn changes (another entry, a
+// trimmed recording): every text equals the From form's, which analyses the
+// file afresh.
+TEST(RecoDisplay, SharedAnalysisGivesTheFreshTexts)
+{
+    RecoSandbox sandbox;
+    const struct {
+        const char* name;
+        std::vector<int> kinds;  // 0 wave, 1 pitch; each with its own dimensions
+    } orders[] = {{"wave first", {0, 1, 1, 0}}, {"pitch first", {1, 0, 0, 1}}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        // The history's files go with the object: made afresh for each.
+        const std::string first = PutVowel(sandbox, "a.wav", 11025, 130);
+        const std::string second = PutVowel(sandbox, "b.wav", 22050, 210);
+        CReco reco;
+        reco.AddHistoryEntry(first.c_str());
+        reco.AddHistoryEntry(second.c_str());
+        for (const LONG entry : {1, 0, 1}) {
+            SCOPED_TRACE(entry);
+            ASSERT_EQ(reco.HistoryGoTo(entry), S_OK);
+            const std::string& file = entry == 0 ? first : second;
+            LONG length = 37;
+            for (const int kind : order.kinds) {
+                length += 11;
+                const LONG height = length % 2 ? 150 : 60;
+                std::u16string shared, fresh;
+                ASSERT_EQ(kind == 0 ? reco.GetWaveBuffer(length, height, &shared) : reco.GetF0Buffer(length, height, &shared),
+                          S_OK)
+                    << reco.m_Erreur.str();
+                ASSERT_EQ(kind == 0 ? reco.GetWaveBufferFrom(ToBstr(file.c_str()), length, height, &fresh)
+                                    : reco.GetF0BufferFrom(ToBstr(file.c_str()), length, height, &fresh),
+                          S_OK);
+                EXPECT_EQ(shared, fresh) << "kind " << kind << ", length " << length;
+            }
+        }
+        // A trimmed recording becomes BufferIn: its curves are its own.
+        reco.RemovePrePostVoice(second.c_str());
+        std::u16string shared, fresh;
+        ASSERT_EQ(reco.GetF0BufferFrom(ToBstr(second.c_str()), 99, 200, &fresh), S_OK);
+        reco.m_History[1]->_F0Buffer = "";
+        ASSERT_EQ(reco.GetF0Buffer(99, 200, &shared), S_OK);
+        EXPECT_EQ(shared, fresh);
+    }
+}
+
 // GetF0Buffer traces its steps as messages; GetWaveBuffer does not.
 TEST(RecoDisplay, F0BufferTracesItsSteps)
 {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,7 @@ TEST(RealAsrEngine, RecognisesSpokenWords)
         {"", nullptr, nullptr, nullptr},
         {"orange", "apple\0banana\0", nullptr, "orange"},
     };
+    std::map<std::string, WORD> heard;  // the leading score of each word said, all words active
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(*c.spoken ? c.spoken : "silence") + (c.active ? " (two words active)" : ""));
         ASSERT_EQ(AsrCall(&AsrApi::asrRecCtxActivate, recogniser, &activation, DWORD(1), DWORD(0)), 0u);
@@ -208,7 +210,12 @@ TEST(RealAsrEngine, RecognisesSpokenWords)
         EXPECT_TRUE(PumpMessagesUntil(idle, 60000)) << "no Idle";
         for (DWORD thread : g_reports.threads) EXPECT_EQ(thread, GetCurrentThreadId());
         for (const auto& result : g_reports.results) EXPECT_STRNE(result.first.c_str(), c.absent);
-        if (c.absent) continue;
+        if (c.absent) {
+            // The word left out: what is heard instead scores below the word itself.
+            ASSERT_TRUE(heard.count(c.spoken));
+            for (const auto& result : g_reports.results) EXPECT_LT(result.second, heard[c.spoken]) << result.first;
+            continue;
+        }
         const std::vector<std::string> expected =
             c.first ? std::vector<std::string>{"status 6", "status 6 speech", "notification 1", "status 4"}
                     : std::vector<std::string>{"status 6", "status 4"};
@@ -219,6 +226,10 @@ TEST(RealAsrEngine, RecognisesSpokenWords)
         }
         ASSERT_FALSE(g_reports.results.empty());
         EXPECT_EQ(g_reports.results[0].first, c.first);
+        // Aligned on its own dictionary word (its phones in context), the
+        // word heard scores high: over 7000 of 10000.
+        EXPECT_GT(g_reports.results[0].second, 7000u);
+        heard[c.spoken] = g_reports.results[0].second;
         for (const auto& [text, score] : g_reports.results) {
             EXPECT_GE(score, 1u) << text;
             EXPECT_LE(score, 10000u) << text;
@@ -466,8 +477,8 @@ TEST(RealAsrEngine, PronunciationRoad)
         ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
         LONG res = 0;
         ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
-        // espeak-ng's "orange" at 11025 Hz is heard as "apple" (their scores a
-        // point apart): "banana" there.
+        // espeak-ng's "orange" resampled by sox to 11025 Hz is heard as "apple"
+        // (PocketSphinx alone hears it so, at 16 kHz too): "banana" there.
         const LONG expected = rate == 11025 ? 2 : 1;
         const char16_t* word = rate == 11025 ? u"banana" : u"orange";
         const std::string input = spoken(FromBstr(word).str(), rate);
@@ -515,8 +526,10 @@ TEST(RealAsrEngine, PronunciationRoad)
                 return {at, points};
             };
             const auto first = fromFile();
+            const LONG firstRaw = reco.m_ScoreLH;
             EXPECT_EQ(first.first, expected);
             EXPECT_EQ(fromFile(), first);
+            EXPECT_EQ(reco.m_ScoreLH, firstRaw) << "the engine's own score too";
             // The vocabulary as phones: the same word found.
             std::u16string phones[3];
             const char16_t* words[3] = {u"apple", u"orange", u"banana"};
