@@ -3,6 +3,8 @@
 #include "GramitRules.h"
 #include "GramitState.h"
 #include "GramitSteps.h"
+#include "GramitContext.h"
+#include "GramitTokenTable.h"
 #include "GramitTokenizerSteps.h"
 
 short g_nWordIndex = -1;
@@ -94,6 +96,15 @@ void GramitTokenize()
         g_nWordIndex = -1;
         return;
     }
-    // The token table and the context passes come next.
+    if (!GramitBuildTokenTable() || !GramitRunContextPasses() || !GramitBuildWordTable()) {
+        // Over 300 tokens, a full record buffer or word table: refused.
+        g_nTokenizerOutcome = 1;
+        g_pWords[0] = 0;
+        g_nWordIndex = -1;
+        g_nLastToken = -1;
+        (void)GramitResetWordTable();
+        return;
+    }
+    GramitIndexWordTable();
     if (g_bEndedAtLineEnd) g_bParagraphEnd = 1;
 }

@@ -1,0 +1,427 @@
+// The token table, its record builders and the context passes on the test
+// lexicon: kinds and records of real sentences, the builders' bytes for
+// hand-made readings, the helpers and scans over hand-made tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GramitContext.h"
+#include "GramitInterface.h"
+#include "GramitSentenceSupport.h"
+#include "GramitState.h"
+#include "GramitTokenTable.h"
+#include "GramitTokenizer.h"
+#include "GramitTokenizerSteps.h"
+
+namespace {
+
+// Which of the tokenizer's later steps the test tokenizer runs.
+int& TtPasses()
+{
+    static int passes = 0;
+    return passes;
+}
+
+// Steps 2 to 4 (and the context passes when asked) on the whole text.
+void TtTokenize()
+{
+    g_nSentenceEnd = static_cast<DWORD>(std::strlen(reinterpret_cast<const char*>(g_pWorkBuffer))) - 2;
+    g_bTextStarted = 1;
+    g_bExactMatchOnly = 1;
+    g_bSpellingFinding = 0;
+    g_bEndedAtLineEnd = 0;
+    g_nLastToken = -1;
+    if (!GramitSplitWords(0) || !GramitLookUpWords() || !GramitBuildTokenTable() ||
+        (TtPasses() && !GramitRunContextPasses()))
+        g_nTokenizerOutcome = 1;
+}
+
+std::string TtHex(const BYTE* p, size_t n)
+{
+    std::string out;
+    char b[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%s%02X", i ? " " : "", p[i]);
+        out += b;
+    }
+    return out;
+}
+
+}  // namespace
+
+class GramitTokenTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GramitResetEngine();
+        m_steps = GramitEngineSentenceSteps();
+        GramitSentenceSteps steps = m_steps;
+        steps.tokenize = TtTokenize;
+        m_steps = GramitSetSentenceSteps(steps);
+        ASSERT_EQ(GramitOpenSession(&m_session, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(GramitOpenContainer(UnmapPath(GsTestLexicon())), 0)
+            << GsTestLexicon() << " (the fixture gramit_test_lexicon makes it)";
+        std::memset(g_aRuleSwitches, 1, sizeof g_aRuleSwitches);
+        TtPasses() = 0;
+    }
+    void TearDown() override
+    {
+        (void)GramitFreeErrors(m_session, &m_sentence);
+        GramitSetSentenceSteps(m_steps);
+        if (g_hContainer) (void)GramitCloseLexicon(m_session);
+        GramitResetEngine();
+        EXPECT_TRUE(GramitAllReleased()) << "blocks or files left";
+    }
+    // The table of text: 0 or 1 when it was made.
+    WORD Tokens(const std::string& text, bool passes)
+    {
+        TtPasses() = passes ? 1 : 0;
+        m_text = text;
+        m_request.text = m_text.data();
+        m_request.textLength = static_cast<WORD>(text.size());
+        m_request.startPosition = 0;
+        m_request.moreText = 1;
+        static const BYTE kCheck[3] = {0, 0, 1};
+        return GramitAnalyseSentence(m_session, 0, kCheck, &m_request, &m_sentence);
+    }
+    // The token whose word is word, -1 when none.
+    static short TokenOf(const std::string& word)
+    {
+        char w[260];
+        for (short t = 0; t <= g_nLastToken; ++t) {
+            GramitTokenWord(t, w);
+            if (word == w) return t;
+        }
+        return -1;
+    }
+    // Token t: "kind: record bytes" (n bytes of its record).
+    static std::string Describe(short t, int n)
+    {
+        BYTE r[64] = {};
+        for (int i = 0; i < n && i < 64; ++i) r[i] = GramitTokenByte(t, i);
+        return std::to_string(GramitTokenKind(t)) + ": " + TtHex(r, static_cast<size_t>(n));
+    }
+    static std::string Dump()
+    {
+        std::string out;
+        char w[260];
+        for (short t = 0; t <= g_nLastToken; ++t) {
+            GramitTokenWord(t, w);
+            const GramitTokenEntry e = GramitTokenAnalysis(t);
+            out += std::string(w) + " [" + static_cast<char>(e.kind ? e.kind : '?') + " fk" +
+                   std::to_string(e.formKind) + " " + TtHex(e.a, e.n) + "] " + Describe(t, 14) + " sign " +
+                   std::to_string(GramitTokenSign(t)) + "\n";
+        }
+        return out;
+    }
+
+    WORD m_session = 0;
+    GramitSentenceSteps m_steps{};
+    std::string m_text;
+    GramitRequest m_request{};
+    GramitSentence m_sentence{};
+};
+
+// Part of a hand-made sentence: a word with its analysis entry (kind 'F',
+// 'M', 'T', 'V'; for 'T' the bytes are the flags and ending code) or a
+// sign (kind 0).
+struct TtWord {
+    std::string text;
+    char kind;
+    BYTE formKind;
+    std::vector<BYTE> bytes;
+};
+
+// Writes the word buffer and the analysis buffer of a hand-made sentence.
+void TtWrite(const std::vector<TtWord>& words)
+{
+    DWORD w = 0, a = 0;
+    g_nWordIndex = -1;
+    for (const TtWord& x : words) {
+        BYTE* r = g_pWords + w;
+        r[0] = static_cast<BYTE>(x.text.size());
+        std::memcpy(r + kGramitWordHeader, x.text.data(), x.text.size());
+        r[5] = static_cast<BYTE>(w);
+        r[6] = 0;
+        GramitWordRecord rec{r};
+        if (!x.kind) {
+            rec.SetAnalysis(kGramitNoAnalysis);
+        } else {
+            rec.SetAnalysis(static_cast<WORD>(a));
+            BYTE* e = g_pAnalyses + a;
+            e[0] = static_cast<BYTE>(x.kind);
+            if (x.kind == 'T') {
+                e[1] = x.bytes.size() > 0 ? x.bytes[0] : 0;
+                e[2] = x.bytes.size() > 1 ? x.bytes[1] : 0;
+                a += 3;
+            } else if (x.kind == 'V') {
+                a += 1;
+            } else {
+                e[1] = static_cast<BYTE>(x.bytes.size());
+                e[2] = x.formKind;
+                std::memcpy(e + 3, x.bytes.data(), x.bytes.size());
+                a += 3 + static_cast<DWORD>(x.bytes.size());
+            }
+            if (++g_nWordIndex < kGramitSentenceWords) g_aWordLexRef[g_nWordIndex] = kGramitNoLexRef;
+        }
+        w += kGramitWordHeader + static_cast<DWORD>(x.text.size());
+    }
+    g_pWords[w] = 0;
+}
+
+TEST_F(GramitTokenTable, TableOfRealSentences)
+{
+    const struct Case {
+        const char* name;
+        std::string text;
+        const char* word;
+        std::string record;  // kind: record bytes (as many as given)
+        int sign;            // -1: not compared
+        std::string lemma;   // from byte 11; empty: not compared
+    } cases[] = {
+        {"one word and '!'", "Ciao!", "Ciao", "", '!', ""},
+        {"a bracket then a comma", "(casa), e poi.", "casa", "3: 00 03 00 48", ',', ""},
+        {"a bracket kept", "(casa) e poi.", "casa", "", ')', ""},
+        {"a full stop replaces nothing", "Vedo (casa). E poi.", "casa", "", ')', ""},
+        {"a truncated infinitive (form kind 0)", "Vado ad andar via.", "andar", "5: 00 05 00 31", 0, "andare"},
+        {"an inflected form (form kind 1)", "Ho mangiato una mela.", "mangiato", "5: 00 05 00 31 61 6E 00 53 50 01 4E", 0, "mangiare"},
+        {"an enclitic infinitive (form kind 2)", "Voglio mangiarlo oggi.", "mangiarlo", "5: 00 05 00 31 61 6E 00 53 46 00 53", 0, "mangiare"},
+        {"an enclitic gerund (form kind 3)", "Sto mangiandolo ora.", "mangiandolo", "5: 00 05 00 00 61 6E 00 53 47 00 53", 0, "mangiare"},
+        {"an enclitic imperative (form kind 3)", "Tu portalo via.", "portalo", "5: 00 05 00 32 61 6E 00 53 4D 00 53", 0, "portare"},
+        {"an auxiliary of the mini dictionary", "Ho fame.", "Ho", "5: 00 05 00 31 61 6E 00 41 49 00 4E", 0, "avere"},
+        {"an unknown word", "Vado in ITalia domani.", "ITalia", "3: 00 03 00 02 00", 0, ""},
+        {"an article", "Vedo la casa.", "la", "1: 00 01 00 48", 0, ""},
+        {"a pronoun of the mini dictionary", "Lui dorme.", "Lui", "8: 00 08 00 08 33 70 6E", 0, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LE(Tokens(c.text, false), 1) << c.name;
+        const short t = TokenOf(c.word);
+        ASSERT_GE(t, 0) << c.name << "\n" << Dump();
+        if (!c.record.empty()) {
+            const int n = static_cast<int>((c.record.size() - c.record.find(':')) / 3);
+            EXPECT_EQ(Describe(t, n), c.record) << c.name;
+        }
+        if (c.sign >= 0) { EXPECT_EQ(GramitTokenSign(t), c.sign) << c.name; }
+        if (!c.lemma.empty()) {
+            char lemma[64];
+            GramitTokenText(t, 11, lemma, sizeof lemma);
+            EXPECT_EQ(lemma, c.lemma) << c.name;
+            if (std::string(c.word) == "mangiarlo" || std::string(c.word) == "mangiandolo") {
+                char pronoun[16];
+                GramitTokenText(t, 12 + static_cast<int>(c.lemma.size()), pronoun, sizeof pronoun);
+                EXPECT_STREQ(pronoun, "lo") << c.name;
+            }
+        }
+        // The cells around the table.
+        EXPECT_EQ(GramitTokenKind(static_cast<short>(g_nLastToken + 1)), 255) << c.name;
+        EXPECT_EQ(GramitTokenKind(static_cast<short>(g_nLastToken + 2)), 0) << c.name;
+        EXPECT_EQ(GramitTokenKind(-1), 0) << c.name;
+        EXPECT_EQ(GramitTokenLexRef(-1), static_cast<LONG>(0xFFFFFFFF)) << c.name;
+        EXPECT_EQ(GramitTokenByte(static_cast<short>(g_nLastToken + 3), 1), 0) << c.name;
+    }
+}
+
+// Hand-made entries: the kinds of ambiguous and fixed readings, and the
+// records of unknown and guessed words.
+TEST_F(GramitTokenTable, KindsOfHandMadeEntries)
+{
+    const struct Case {
+        const char* name;
+        TtWord word;
+        std::string record;
+        char entryKind;  // the entry's kind afterwards
+    } cases[] = {
+        {"a noun and an adjective", {"rosso", 'F', 0, {0xCC, 0x07, 0, 0, 0x8C, 0x07, 0, 1}}, "100: 02 03 04", 'F'},
+        {"a noun that is an adjective too", {"rosso", 'F', 0, {0xCE, 0x07, 0, 0}}, "100: 02 03 04", 'E'},
+        {"a determiner that is a pronoun too", {"certo", 'F', 0, {0x82, 0x07, 0, 0}}, "100: 02 04 08", 'E'},
+        {"a noun and a verb form marked", {"porta", 'F', 0, {0xCC, 0x01, 0, 0, 0x5C, 0xF8, 0x03, 0x84, 0x7A}}, "100: 02 03 05 C7", 'F'},
+        {"a participle after an adjective: no mark", {"amato", 'F', 0, {0x8C, 0, 0, 0, 0x5C, 0x8E, 0x03, 0x84, 0x7A}}, "100: 02 04 05", 'F'},
+        {"an adverb and more", {"bene", 'F', 0, {0x68, 0xCC, 0x01, 0, 0}}, "100: 02 07 03", 'F'},
+        {"an adverb", {"bene", 'F', 0, {0x68}}, "7: 00 07 00 61", 'F'},
+        {"a guess of every class", {"zumpo", 'T', 0, {0, 0}}, "100: 03 03 04 05", 'T'},
+        {"a guess of nouns and adjectives", {"zumpo", 'T', 0, {0x40, 0}}, "100: 02 03 04", 'T'},
+        {"a guess of adjectives and nouns", {"zumpo", 'T', 0, {0x80, 0}}, "100: 02 04 03", 'T'},
+        {"a guessed adverb", {"zumpamente", 'T', 0, {0x20, 0}}, "7: 00 07 80 00 00", 'T'},
+        {"a guessed verb", {"zumpava", 'T', 0, {0x10, 0xCA}}, "5: 00 05 80 33 00 00 00 00 49 04", 'T'},
+        {"another guess", {"zumpo", 'T', 0, {0x11, 0}}, "100: 01 05", 'T'},
+        {"unknown with a digit", {"a1b", 'V', 0, {}}, "3: 00 03 00 01 02", 'V'},
+        {"unknown with a symbol", {"a#b", 'V', 0, {}}, "3: 00 03 00 03 00", 'V'},
+        {"unknown", {"xyz", 'V', 0, {}}, "3: 00 03 00 02 00", 'V'},
+    };
+    for (const Case& c : cases) {
+        TtWrite({c.word, {".", 0, 0, {}}});
+        ASSERT_EQ(GramitBuildTokenTable(), 1) << c.name;
+        ASSERT_EQ(g_nLastToken, 0) << c.name;
+        const int n = static_cast<int>((c.record.size() - c.record.find(':')) / 3);
+        EXPECT_EQ(Describe(0, n), c.record) << c.name;
+        EXPECT_EQ(GramitTokenAnalysis(0).kind, c.entryKind) << c.name;
+        EXPECT_EQ(GramitTokenSign(0), 0) << c.name;
+    }
+    // A guessed word marks the sentence.
+    TtWrite({{"zumpo", 'T', 0, {0, 0}}});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(g_bGuessedWord, 1);
+}
+
+// Over 300 tokens or 18000 bytes of records: refused, nothing written past
+// the tables.
+TEST_F(GramitTokenTable, Capacity)
+{
+    std::vector<TtWord> words;
+    for (int i = 0; i < 300; ++i) words.push_back({"ab", 'V', 0, {}});
+    TtWrite(words);
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(g_nLastToken, 299);
+    EXPECT_EQ(GramitTokenKind(300), 255);
+    EXPECT_EQ(GramitTokenKind(302), 0);
+    words.push_back({"ab", 'V', 0, {}});
+    // 301 words cannot come out of the look-up; the table refuses them too.
+    TtWrite(words);
+    g_nTokenizerOutcome = 0;
+    EXPECT_EQ(GramitBuildTokenTable(), 0);
+    EXPECT_EQ(g_nTokenizerOutcome, 1);
+
+    // Records: one that would pass the buffer's end writes nothing and
+    // marks the buffer full.
+    TtWrite({{"andare", 'F', 0, {0x28, 0x40, 0, 0}}});
+    std::memset(g_pTokens + kGramitTokenRecordRoom - 16, 0xAB, 16);
+    g_bTokenRecordsFull = 0;
+    g_nReadingHint = 0;
+    BYTE reading[4] = {0x28, 0x40, 0, 0};
+    EXPECT_EQ(GramitBuildWordAttr(0x20, static_cast<WORD>(kGramitTokenRecordRoom - 10), reading, 0, 0), 18);
+    EXPECT_EQ(g_bTokenRecordsFull, 1);
+    for (DWORD i = kGramitTokenRecordRoom - 16; i < kGramitTokenRecordRoom; ++i) ASSERT_EQ(g_pTokens[i], 0xAB) << i;
+    g_bTokenRecordsFull = 0;
+    EXPECT_EQ(GramitBuildWordAttr(0x20, static_cast<WORD>(kGramitTokenRecordRoom - 18), reading, 0, 0), 18);
+    EXPECT_EQ(g_bTokenRecordsFull, 0);
+}
+
+// The builders' bytes by reading kind, text code and coded word.
+TEST_F(GramitTokenTable, RecordBuilders)
+{
+    TtWrite({{"bellissimo", 'V', 0, {}}, {"lo", 'V', 0, {}}, {"Andare", 'V', 0, {}}, {"parlava", 'V', 0, {}},
+             {"dimmelo", 'V', 0, {}}, {"verso", 'V', 0, {}}, {"casa", 'V', 0, {}}});
+    // Word offsets: bellissimo 0, lo 17, Andare 26, parlava 39, dimmelo 53.
+    const WORD kBell = 0, kLo = 17, kAndare = 26, kParlava = 39, kDimmelo = 53;
+    const struct Case {
+        const char* name;
+        BYTE kind;  // 0: a text code
+        std::vector<BYTE> reading;
+        const char* code;
+        WORD word;
+        BYTE hint, wanted;
+        int length;
+        const char* bytes;
+    } cases[] = {
+        {"adverb z", 0x60, {0x64}, nullptr, kBell, 0, 0, 4, "00 07 00 7A"},
+        {"adverb q", 0x60, {0x7C}, nullptr, kBell, 0, 0, 4, "00 07 00 71"},
+        {"adverb without a letter", 0x60, {0x60}, nullptr, kBell, 0, 0, 4, "00 07 00 60"},
+        {"pronoun, person 1, masculine singular", 0xE0, {0xFF, 0x1E}, nullptr, kLo, 0, 8, 7, "00 08 00 88 31 70 6E"},
+        {"pronoun, person 6, plural, strong", 0xE0, {0xEA, 0x37}, nullptr, kLo, 0, 8, 7, "00 08 00 44 36 73 73"},
+        {"pronoun, hint 1", 0xE0, {0xFF, 0x1E}, nullptr, kLo, 1, 8, 7, "00 08 00 84 36 70 6E"},
+        {"determiner as pronoun, hint 0", 0x80, {0x80, 0x11, 0, 0}, nullptr, kLo, 0, 8, 7, "00 08 00 88 33 61 6E"},
+        {"determiner, hint 1 same codes", 0x80, {0x80, 0x01, 0x05, 0x05}, nullptr, kLo, 1, 4, 5, "00 04 00 04 00"},
+        {"determiner, hint 1", 0x80, {0x80, 0x01, 0x05, 0x06}, nullptr, kLo, 1, 4, 5, "00 04 00 84 00"},
+        {"determiner, hint 2", 0x80, {0x84, 0x01, 0, 0}, nullptr, kLo, 2, 4, 5, "00 04 00 48 70"},
+        {"determiner, hint 3", 0x80, {0x88, 0x01, 0, 0}, nullptr, kLo, 3, 4, 5, "00 04 00 44 69"},
+        {"determiner, hint 4", 0x9C, {0x9C, 0x01, 0xC0, 0}, nullptr, kLo, 4, 4, 5, "00 04 0C 04 63"},
+        {"adjective, superlative", 0x80, {0x94, 0x07, 0, 0}, nullptr, kBell, 0, 4, 5, "00 04 00 89 61"},
+        {"noun singular", 0xC0, {0xDC, 0x00, 0x00, 0x00}, nullptr, kBell, 0, 3, 5, "00 03 00 88 00"},
+        {"noun plural", 0xC0, {0xC8, 0x00, 0x04, 0x40}, nullptr, kBell, 0, 3, 5, "00 03 04 44 44"},
+        {"noun without number", 0xC0, {0xD0, 0x00, 0x00, 0x00}, nullptr, kBell, 0, 3, 5, "00 03 00 80 80"},
+        {"noun read as adjective, superlative", 0xC0, {0xDC, 0x00, 0x00, 0x00}, nullptr, kBell, 0, 4, 5, "00 04 00 89 61"},
+        {"verb base form", 0x20, {0x2D, 0x40, 0x00, 0x00}, nullptr, kAndare, 0, 5, 18, "00 05 00 31 65 6E 40 53 46 00 4E 61 6E 64 61 72 65 00"},
+        {"verb base form, hint 250", 0x20, {0x2D, 0x40, 0x00, 0x00}, nullptr, kAndare, 250, 5, 0, "00 05 00 00 65 6E 40 53"},
+        {"verb flags", 0x20, {0x28, 0x40, 0xB0, 0x28}, nullptr, kAndare, 250, 5, 0, "00 05 08 00 61 6E 06 53"},
+        {"inflected form", 0x40, {0x54, 0xDE, 0x04, 0x82, 0x0D, 0x60}, nullptr, kParlava, 0, 5, 20, "00 05 00 33 00 00 00 53 43 00 4E 70 68 66 76 61 72 65 00 00"},
+        {"inflected form with clitics", 0x40, {0x54, 0xFE, 0x04, 0x82, 0x0D, 0x60}, nullptr, kDimmelo, 0xA0, 5, 22, "00 05 00 32 00 00 00 53 4D 00 53 70 68 66 76 61 72 65 00 6C 6F 00"},
+        {"code a, article", 0, {}, "a\x48n", kLo, 0, 1, 4, "00 01 00 48"},
+        {"code a, pronoun", 0, {}, "a\x44n", kLo, 0, 8, 7, "00 08 00 40 36 74 73"},
+        {"code c, adverb", 0, {}, "ccn", kLo, 0, 7, 4, "00 07 00 61"},
+        {"code c, conjunction", 0, {}, "cax", kLo, 0, 6, 4, "00 06 01 63"},
+        {"code o", 0, {}, "oss", kLo, 0, 2, 5, "00 02 00 73 73"},
+        {"code o, articulated", 0, {}, "osa\x88il", kLo, 0, 2, 12, "00 02 00 73 61 88 69 6C 00 00 00 00"},
+        {"code p", 0, {}, "pn4p", kLo, 0, 8, 7, "00 08 00 04 34 70 6E"},
+        {"code r, adverb", 0, {}, "rtn", kLo, 0, 7, 4, "00 07 00 74"},
+        {"code r, adjective", 0, {}, "rqx", kLo, 0, 4, 5, "00 04 00 00 6E"},
+        {"code s, noun", 0, {}, "s\x88x", kLo, 0, 3, 5, "00 03 00 88 10"},
+        {"code s, adjective", 0, {}, "s\x88x", kLo, 0, 4, 5, "00 04 00 88 61"},
+        {"code v, essere", 0, {}, "v3I\0essere", kLo, 0, 5, 18, "00 05 00 33 65 6E 8E 41 49 00 4E 65 73 73 65 72 65 00"},
+        {"code z, a preposition", 0, {}, "zoss2", kLo, 0, 2, 5, "00 02 00 73 73"},
+    };
+    for (const Case& c : cases) {
+        std::memset(g_pTokens, 0xEE, 64);
+        g_nReadingHint = c.hint;
+        g_nWantedClass = c.wanted;
+        g_bMarkedReading = 0;
+        g_nSuffixMark = 0;
+        int n;
+        if (c.code) {
+            std::string code = c.code;
+            if (std::string(c.name) == "code v, essere") code.assign("v3I\0essere", 10);
+            code.push_back(0);
+            n = GramitBuildWordAttrFromText(0, code.data(), c.word, 1);
+        } else {
+            std::vector<BYTE> reading = c.reading;
+            reading.resize(16);
+            n = GramitBuildWordAttr(c.kind & 0xE0, 0, reading.data(), c.word, 1);
+        }
+        EXPECT_EQ(n, c.length) << c.name;
+        const std::string expected = c.bytes;
+        EXPECT_EQ(TtHex(g_pTokens, (expected.size() + 1) / 3), expected) << c.name;
+    }
+    // A kind outside the table writes nothing and gives 0.
+    std::memset(g_pTokens, 0xEE, 16);
+    BYTE odd[4] = {0x00, 0, 0, 0};
+    EXPECT_EQ(GramitBuildWordAttr(0x00, 0, odd, kLo, 1), 0);
+    EXPECT_EQ(g_pTokens[0], 0xEE);
+    // The mark flag sets bit 0x10 of byte 2.
+    g_bMarkedReading = 1;
+    g_nWantedClass = 3;
+    g_nReadingHint = 0;
+    BYTE noun[4] = {0xDC, 0, 0, 0};
+    EXPECT_EQ(GramitBuildWordAttr(0xC0, 0, noun, kLo, 1), 5);
+    EXPECT_EQ(g_pTokens[2], 0x10);
+    g_bMarkedReading = 0;
+    g_nWantedClass = 0;
+}
+
+// Coded words: the next token of the table, single or ambiguous.
+TEST_F(GramitTokenTable, CodedWords)
+{
+    TtWrite({{"lo", 'V', 0, {}}});
+    const struct Case {
+        std::string code;
+        BYTE kind;
+        const char* bytes;
+    } cases[] = {
+        {"a\x88n", 1, "00 01 00 88"},
+        {"a\x88x", 100, "02 01 08"},
+        {"cvx", 100, "02 07 06"},
+        {"can", 6, "00 06 01 63"},
+        {"rax", 100, "02 04 07"},
+        {"s\x88x", 100, "02 03 04"},
+        {"s\x88n", 3, "00 03 00 88 10"},
+        {"pn4p", 8, "00 08 00 04 34 70 6E"},
+        {"zosa234", 100, "03 02 03 04"},
+        {"zc2137", 100, "02 06 03"},
+        {"zx2137", 100, "02 00 03"},
+    };
+    for (const Case& c : cases) {
+        g_nTokenCount = 0;
+        g_nLastToken = -1;
+        WORD free = 100;
+        std::memset(g_pTokens + 100, 0xEE, 32);
+        GramitAddCodedWord(c.code.c_str(), &free, 0);
+        EXPECT_EQ(g_nTokenCount, 1) << c.code;
+        EXPECT_EQ(g_aTokenKind[0], c.kind) << c.code;
+        EXPECT_EQ(g_aTokenRecord[0], 100) << c.code;
+        const std::string expected = c.bytes;
+        const size_t n = (expected.size() + 1) / 3;
+        EXPECT_EQ(free, 100 + n) << c.code;
+        EXPECT_EQ(TtHex(g_pTokens + 100, n), expected) << c.code;
+        EXPECT_EQ(GramitWordRecordAt(0).TokenRecord(), 100) << c.code;
+    }
+}
