@@ -425,3 +425,152 @@ TEST_F(GramitTokenTable, CodedWords)
         EXPECT_EQ(GramitWordRecordAt(0).TokenRecord(), 100) << c.code;
     }
 }
+
+// Pass A on sentences of the test lexicon: compound forms.
+TEST_F(GramitTokenTable, CompoundForms)
+{
+    ASSERT_LE(Tokens("Ho mangiato una mela.", true), 1);
+    short aux = TokenOf("Ho"), part = TokenOf("mangiato");
+    ASSERT_GE(part, 0) << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 7), 'C') << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 9), 1) << Dump();
+    EXPECT_EQ(GramitTokenByte(part, 7), 'V') << Dump();
+    EXPECT_EQ(GramitTokenKind(TokenOf("una")), 1) << Dump();
+
+    // stata: essere's own participle record.
+    ASSERT_LE(Tokens("\xC8 stata vista.", true), 1);
+    aux = TokenOf("\xC8");
+    part = TokenOf("stata");
+    EXPECT_EQ(Describe(part, 18), "5: 00 05 00 31 65 6E 86 56 50 01 4E 65 73 73 65 72 65 00") << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 7), 'C') << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 9), 1) << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0) << Dump();
+
+    // A passive: essere with a verb that takes avere keeps its tense.
+    ASSERT_LE(Tokens("\xC8 amato.", true), 1);
+    aux = TokenOf("\xC8");
+    part = TokenOf("amato");
+    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0x10) << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 7), 'C') << Dump();
+    EXPECT_EQ(GramitTokenByte(aux, 9), 0) << Dump();
+    EXPECT_EQ(GramitTokenByte(part, 7), 'V') << Dump();
+
+    // A sign between ends the search.
+    ASSERT_LE(Tokens("Ho, mangiato.", true), 1);
+    EXPECT_EQ(GramitTokenByte(TokenOf("Ho"), 7), 'A') << Dump();
+    EXPECT_EQ(GramitTokenByte(TokenOf("Ho"), 9), 0) << Dump();
+}
+
+namespace {
+
+// Entries of hand-made tables.
+const std::vector<BYTE> kTtVerb3 = {0x54, 0xFE, 0x00};  // a third person present
+const std::vector<BYTE> kTtVerb1 = {0x5C, 0xFE, 0x00};  // a first person present
+const std::vector<BYTE> kTtNounVerb = {0xCC, 0x01, 0, 0, 0x54, 0xFE, 0x00};  // {3, 5}, vb 0xF8
+const std::vector<BYTE> kTtAdjNoun = {0x8C, 0x07, 0, 0, 0xCC, 0x07, 0, 0};   // {4, 3}
+const std::vector<BYTE> kTtAdjVerb = {0x8C, 0x07, 0, 0, 0x54, 0xFE, 0x00};   // {4, 5}, vb 0xF8
+
+}  // namespace
+
+// Pass B on hand-made tables: the fixed rules and the choice.
+TEST_F(GramitTokenTable, AmbiguousTokens)
+{
+    const auto build = [](const std::vector<TtWord>& words) {
+        TtWrite(words);
+        g_nTokenizerOutcome = 0;
+        return GramitBuildTokenTable() == 1;
+    };
+    // ci before essere: an adverb of place.
+    ASSERT_TRUE(build({{"Ci", 'M', 0, {'p', 'r', '4', 'p'}}, {" ", 0, 0, {}}, {"sono", 'M', 0, {'v', '1', 'I', 0, 'e', 's', 's', 'e', 'r', 'e'}}}));
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(Describe(0, 4), "7: 00 07 00 6C") << Dump();
+
+    // The clitic byte: mi, si with the verb's person.
+    const struct {
+        const char* name;
+        const char* pronoun;
+        std::vector<BYTE> verb;
+        BYTE clitic;
+    } clitics[] = {
+        {"si lava", "si", kTtVerb3, 'r'},
+        {"mi lava", "mi", kTtVerb3, 'n'},
+        {"mi lavo", "mi", kTtVerb1, 'r'},
+    };
+    for (const auto& c : clitics) {
+        // An adverb and a pronoun reading: {7, 8}.
+        ASSERT_TRUE(build({{c.pronoun, 'F', 0, {0x60, 0xFF, 0x1E}}, {" ", 0, 0, {}}, {"lava", 'F', 0, c.verb}}));
+        ASSERT_EQ(GramitTokenKind(0), 100) << c.name;
+        ASSERT_EQ(GramitRunContextPasses(), 1) << c.name;
+        EXPECT_EQ(GramitTokenKind(0), 8) << c.name << "\n" << Dump();
+        EXPECT_EQ(GramitTokenByte(0, 6), c.clitic) << c.name << "\n" << Dump();
+    }
+
+    // {4, 3} più {4, 3}: the first keeps its noun, the last its adjective.
+    ASSERT_TRUE(build({{"bianco", 'F', 0, kTtAdjNoun}, {" ", 0, 0, {}}, {"pi\xF9", 'M', 0, {'r', 'p', 'x'}},
+                       {" ", 0, 0, {}}, {"nero", 'F', 0, kTtAdjNoun}, {" ", 0, 0, {}}, {"ieri", 'M', 0, {'r', 't', 'n'}}}));
+    g_aWordLexRef[1] = g_aFunctionWordCodes[4];
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(GramitTokenKind(0), 3) << Dump();
+    EXPECT_EQ(GramitTokenKind(1), 7) << Dump();
+    EXPECT_EQ(GramitTokenKind(2), 4) << Dump();
+
+    // {2, 3, 5} after a finite verb loses its verb.
+    ASSERT_TRUE(build({{"lui", 'M', 0, {'p', 'n', '3', 'p'}}, {" ", 0, 0, {}}, {"dorme", 'F', 0, kTtVerb3}, {" ", 0, 0, {}},
+                       {"zeta", 'M', 0, {'z', 'o', 'x', 'a', '2', '3', '5'}}, {" ", 0, 0, {}}, {"casa", 'V', 0, {}}}));
+    const WORD list = g_aTokenRecord[2];
+    ASSERT_EQ(TtHex(g_pTokens + list, 4), "03 02 03 05");
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_pTokens[list + 3], 0x85) << Dump();
+
+    // A list starting with 2 before a comma loses its 2.
+    ASSERT_TRUE(build({{"zeta", 'M', 0, {'z', 'o', 'x', 'a', '2', '3', '5'}}, {",", 0, 0, {}}, {"casa", 'V', 0, {}}}));
+    const WORD list2 = g_aTokenRecord[0];
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_pTokens[list2 + 1], 0x82) << Dump();
+
+    // Every reading excluded: the first is kept.
+    ASSERT_TRUE(build({{"bianco", 'F', 0, kTtAdjNoun}, {" ", 0, 0, {}}, {"casa", 'V', 0, {}}}));
+    GramitSetTokenByte(0, 1, 0x84);
+    GramitSetTokenByte(0, 2, 0x83);
+    GramitContextPassB();
+    EXPECT_EQ(GramitTokenKind(0), 4) << Dump();
+}
+
+// The noun-or-verb and adjective-or-verb decisions.
+TEST_F(GramitTokenTable, NounOrVerb)
+{
+    const auto build = [](const std::vector<TtWord>& words) {
+        TtWrite(words);
+        return GramitBuildTokenTable() == 1;
+    };
+    const std::vector<TtWord> tail = {{" ", 0, 0, {}}, {"bene", 'M', 0, {'r', 'a', 'n'}}, {" ", 0, 0, {}},
+                                      {"il", 'M', 0, {'a', 0x88, 'n'}}, {" ", 0, 0, {}}, {"cappello", 'V', 0, {}}};
+    // lui non porta bene: non before it keeps the verb (rule 6).
+    std::vector<TtWord> words = {{"lui", 'M', 0, {'p', 'n', '3', 'p'}}, {" ", 0, 0, {}}, {"non", 'M', 0, {'r', 'n', 'n'}},
+                                 {" ", 0, 0, {}}, {"porta", 'F', 0, kTtNounVerb}};
+    words.insert(words.end(), tail.begin(), tail.end());
+    ASSERT_TRUE(build(words));
+    g_aWordLexRef[1] = g_aFunctionWordCodes[3];
+    WORD list = g_aTokenRecord[2];
+    ASSERT_EQ(TtHex(g_pTokens + list, 3), "02 03 05");
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_pTokens[list + 1], 0x83) << Dump();
+    EXPECT_EQ(GramitTokenKind(2), 5) << Dump();
+    // At the sentence start rule 6 does not apply: the noun is not excluded.
+    words.erase(words.begin(), words.begin() + 2);
+    ASSERT_TRUE(build(words));
+    g_aWordLexRef[0] = g_aFunctionWordCodes[3];
+    list = g_aTokenRecord[1];
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_pTokens[list + 1], 0x03) << Dump();
+    EXPECT_EQ(GramitTokenKind(1), 5) << Dump();
+
+    // sei as {4, 5} sets the repeat flag: pass A runs again.
+    ASSERT_TRUE(build({{"tu", 'M', 0, {'p', 'n', '2', 'p'}}, {" ", 0, 0, {}}, {"sei", 'F', 0, kTtAdjVerb}}));
+    g_aWordLexRef[1] = g_aFunctionWordCodes[37];
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_bRepeatPassA, 1);
+    ASSERT_TRUE(build({{"tu", 'M', 0, {'p', 'n', '2', 'p'}}, {" ", 0, 0, {}}, {"sai", 'F', 0, kTtAdjVerb}}));
+    ASSERT_EQ(GramitRunContextPasses(), 1);
+    EXPECT_EQ(g_bRepeatPassA, 0);
+}
