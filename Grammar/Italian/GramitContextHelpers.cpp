@@ -422,8 +422,13 @@ LONG GramitLookupAdjusted(const char* text)
 {
     char word[32] = {};
     std::strncpy(word, text, 29);
+    const BYTE hint = g_nReadingHint;
     LONG id = GramitAnalyseWord(word);
-    if (id == kGramitNotFound) return kGramitNotFound;
+    if (id == kGramitNotFound) {
+        // The morphology's hint is not left behind by a word it does not know.
+        g_nReadingHint = hint;
+        return kGramitNotFound;
+    }
     const BYTE* r = g_aWordAnalysis;
     const WORD n = g_nWordAnalysisLength;
     if (n >= 4 && (r[0] & 0xE0) == 0x80 && (r[1] & 0x10)) {

@@ -189,7 +189,7 @@ TEST_F(GramitTokenTable, TableOfRealSentences)
         {"an inflected form (form kind 1)", "Ho mangiato una mela.", "mangiato", "5: 00 05 00 31 61 6E 00 53 50 01 4E", 0, "mangiare"},
         {"an enclitic infinitive (form kind 2)", "Voglio mangiarlo oggi.", "mangiarlo", "5: 00 05 00 31 61 6E 00 53 46 00 53", 0, "mangiare"},
         {"an enclitic gerund (form kind 3)", "Sto mangiandolo ora.", "mangiandolo", "5: 00 05 00 00 61 6E 00 53 47 00 53", 0, "mangiare"},
-        {"an enclitic imperative (form kind 3)", "Tu portalo via.", "portalo", "5: 00 05 00 32 61 6E 00 53 4D 00 53", 0, "portare"},
+        {"an enclitic imperative (form kind 3)", "Tu mangialo ora.", "mangialo", "5: 00 05 00 32 61 6E 00 53 4D 00 53", 0, "mangiare"},
         {"an auxiliary of the mini dictionary", "Ho fame.", "Ho", "5: 00 05 00 31 61 6E 00 41 49 00 4E", 0, "avere"},
         {"an unknown word", "Vado in ITalia domani.", "ITalia", "3: 00 03 00 02 00", 0, ""},
         {"an article", "Vedo la casa.", "la", "1: 00 01 00 48", 0, ""},
@@ -436,6 +436,8 @@ TEST_F(GramitTokenTable, CompoundForms)
     EXPECT_EQ(GramitTokenByte(aux, 9), 1) << Dump();
     EXPECT_EQ(GramitTokenByte(part, 7), 'V') << Dump();
     EXPECT_EQ(GramitTokenKind(TokenOf("una")), 1) << Dump();
+    EXPECT_EQ(GramitTokenKind(TokenOf("mela")), 3) << Dump();
+    EXPECT_EQ(GramitTokenAnalysis(TokenOf("mela")).kind, 'F') << Dump();
 
     // stata: essere's own participle record.
     ASSERT_LE(Tokens("\xC8 stata vista.", true), 1);
@@ -573,4 +575,210 @@ TEST_F(GramitTokenTable, NounOrVerb)
     ASSERT_TRUE(build({{"tu", 'M', 0, {'p', 'n', '2', 'p'}}, {" ", 0, 0, {}}, {"sai", 'F', 0, kTtAdjVerb}}));
     ASSERT_EQ(GramitRunContextPasses(), 1);
     EXPECT_EQ(g_bRepeatPassA, 0);
+}
+
+namespace {
+
+// A hand-made word of a mini-dictionary code, and a sign.
+TtWord TtM(const char* text, const std::string& code) { return {text, 'M', 0, std::vector<BYTE>(code.begin(), code.end())}; }
+TtWord TtSign(const char* sign) { return {sign, 0, 0, {}}; }
+
+// A hand-made table of words separated by blanks (a word's sign follows it
+// when given after it); false when it was not made.
+bool TtTable(const std::vector<TtWord>& words)
+{
+    std::vector<TtWord> all;
+    for (const TtWord& w : words) {
+        if (!all.empty() && w.kind) all.push_back(TtSign(" "));
+        all.push_back(w);
+    }
+    TtWrite(all);
+    return GramitBuildTokenTable() == 1;
+}
+
+const std::string kTtNoun = std::string("s\x88n");
+const std::string kTtFemNoun = std::string("s\x48n");
+const std::string kTtVerb = std::string("v3I\0arrivare", 12);
+
+}  // namespace
+
+// The word-record helpers.
+TEST_F(GramitTokenTable, WordRecordHelpers)
+{
+    EXPECT_EQ(GramitVowelAgreement('u'), 'u');
+    EXPECT_EQ(GramitVowelAgreement('o'), 0x88);
+    EXPECT_EQ(GramitVowelAgreement('a'), 0x48);
+
+    // GramitMakePronoun: "ogni" is left alone; another word gets 7 bytes.
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("ogni", "rqn"), TtM("altre", std::string("s\x88x"))}));
+    const LONG ogni = g_aFunctionWordCodes[59];
+    g_aFunctionWordCodes[59] = 12345;
+    g_aWordLexRef[1] = 12345;
+    WORD free = g_nWordAttrFree;
+    GramitMakePronoun(1, 255, &free);
+    EXPECT_EQ(free, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenKind(1), 7);
+    g_aFunctionWordCodes[59] = ogni;
+    GramitMakePronoun(1, 255, &free);
+    EXPECT_EQ(free, g_nWordAttrFree + 7);
+    EXPECT_EQ(Describe(1, 7), "8: 00 08 00 44 36 61 6E");
+    GramitMakePronoun(0, 0, &free);
+    EXPECT_EQ(free, g_nWordAttrFree + 14);
+    EXPECT_EQ(Describe(0, 7), "8: 00 08 00 44 36 61 6E");
+
+    // GramitCheckFinalVowel after la: case clashes, casa does not; with
+    // nothing before that has a gender and a number, nothing to compare.
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("case", kTtFemNoun)}));
+    EXPECT_EQ(GramitCheckFinalVowel(1), 1);
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", kTtFemNoun)}));
+    EXPECT_EQ(GramitCheckFinalVowel(1), 2);
+    ASSERT_TRUE(TtTable({TtM("il", std::string("a\x01n", 3)), TtM("di", "oss"), TtM("case", kTtFemNoun)}));
+    EXPECT_EQ(GramitCheckFinalVowel(2), 0);
+
+    // GramitFindDeterminer: le belle case at case gives le's agreement.
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("belle", std::string("s\x44x")), TtM("case", kTtFemNoun)}));
+    g_aTokenKind[1] = 4;
+    BYTE g = 0, n = 0;
+    EXPECT_EQ(GramitFindDeterminer(2, &g, &n), 1);
+    EXPECT_EQ(g, 0x40);
+    EXPECT_EQ(n, 0x04);
+    // A noun right after a verb: none, unless an adjective follows.
+    ASSERT_TRUE(TtTable({TtM("arriva", kTtVerb), TtM("casa", kTtFemNoun), TtM("oggi", "rtn")}));
+    EXPECT_EQ(GramitFindDeterminer(1, &g, &n), 0);
+
+    // GramitArticleKind ignores case; l' before an adverb of place.
+    EXPECT_EQ(GramitArticleKind("LA", 9, 0), 2);
+    EXPECT_EQ(GramitArticleKind("gli", 9, 0), 3);
+    EXPECT_EQ(GramitArticleKind("un", 9, 0), 9);
+
+    // GramitPronounToArticle: lo as a pronoun of type 't'.
+    ASSERT_TRUE(TtTable({TtM("lo", "pnn3t"), TtM("vedo", kTtVerb)}));
+    GramitSetTokenByte(0, 5, 't');
+    GramitPronounToArticle(0);
+    EXPECT_EQ(Describe(0, 4), "1: 00 01 00 88");
+
+    // GramitVowelMismatch, GramitNumberIdInRange, GramitSpecialTokenClass.
+    EXPECT_EQ(GramitVowelMismatch(28, 'o'), 0);
+    EXPECT_EQ(GramitVowelMismatch(24, 'o'), 1);
+    EXPECT_EQ(GramitVowelMismatch(12, 'x'), 0);
+    EXPECT_EQ(GramitNumberIdInRange(0x40001), 0x40001);
+    EXPECT_EQ(GramitNumberIdInRange(0x50001), kGramitNoLexRef);
+    EXPECT_EQ(GramitSpecialTokenClass(0x30), 7);
+    EXPECT_EQ(GramitSpecialTokenClass(0x01), 1);
+}
+
+// The look-up helpers.
+TEST_F(GramitTokenTable, LookupHelpers)
+{
+    // A reading whose person bits are 0x10 gives its number.
+    TtWrite({{"parla", 'F', 0, {0x50, 0xFE, 0x00}}});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(GramitReadingProperty(0, 1, 1), 1);
+    EXPECT_EQ(GramitReadingProperty(0, 1, 0), 'I');
+    // An unknown word: not found, the hint kept.
+    g_nReadingHint = 77;
+    EXPECT_EQ(GramitLookupAdjusted("zzqx"), kGramitNotFound);
+    EXPECT_EQ(g_nReadingHint, 77);
+    g_nReadingHint = 0;
+    // A word after an article stays as it is.
+    ASSERT_TRUE(TtTable({TtM("il", std::string("a\x88n")), {"essere", 'F', 0, {0xCC, 0, 0, 0, 0x2C, 0x40, 0, 0}}}));
+    EXPECT_EQ(GramitResolveVerbReading(1, 500), 500);
+    EXPECT_EQ(GramitTokenKind(1), 100);
+    // After an adverb it becomes a verb.
+    ASSERT_TRUE(TtTable({TtM("non", "rnn"), {"essere", 'F', 0, {0xCC, 0, 0, 0, 0x2C, 0x40, 0, 0}}}));
+    EXPECT_EQ(GramitResolveVerbReading(1, 500), 518);
+    EXPECT_EQ(GramitTokenKind(1), 5);
+    EXPECT_EQ(GramitTokenByte(1, 7), 'A');
+}
+
+// The clause scans.
+TEST_F(GramitTokenTable, ClauseScans)
+{
+    const auto withSign = [](TtWord w, const char* sign) { return std::vector<TtWord>{w, TtSign(sign)}; };
+    (void)withSign;
+    EXPECT_EQ(GramitFiniteVerbAfter(3, 2), 0);
+
+    // ..., che arriva, ...: the comma phrase holds a verb; the forward scan
+    // goes on after it.
+    TtWrite({TtM("libro", kTtNoun), TtSign(","), TtSign(" "), TtM("che", "csn"), TtSign(" "), TtM("arriva", kTtVerb),
+             TtSign(","), TtSign(" "), TtM("poi", "rtn"), TtSign(" "), TtM("arriva", kTtVerb)});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(GramitFiniteVerbAfter(0, g_nLastToken), 10);
+    EXPECT_EQ(GramitFiniteVerbAfter(3, 3), 0);
+
+    // ..., forse, ...: one word without a verb, skipped both ways.
+    TtWrite({TtM("arriva", kTtVerb), TtSign(" "), TtM("libro", kTtNoun), TtSign(","), TtSign(" "), TtM("forse", "rqn"),
+             TtSign(","), TtSign(" "), TtM("bene", "ran")});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(GramitFiniteVerbBefore(3, 3), 10);
+    TtWrite({TtM("libro", kTtNoun), TtSign(","), TtSign(" "), TtM("forse", "rqn"), TtSign(","), TtSign(" "),
+             TtM("arriva", kTtVerb)});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    EXPECT_EQ(GramitFiniteVerbAfter(0, g_nLastToken), 10);
+
+    // A sentence that begins with chi: 5 in mode 3.
+    ASSERT_TRUE(TtTable({TtM("chi", "pn3s"), TtM("libro", kTtNoun), TtM("bene", "ran")}));
+    g_aWordLexRef[0] = g_aFunctionWordCodes[47];
+    EXPECT_EQ(GramitFiniteVerbBefore(2, 3), 5);
+    EXPECT_EQ(GramitFiniteVerbBefore(-1, 3), 0);
+
+    // Mode 4: a coordinating conjunction between two nouns is passed, a
+    // subordinating one ends the scan.
+    ASSERT_TRUE(TtTable({TtM("arriva", kTtVerb), TtM("libro", kTtNoun), TtM("e", "can"), TtM("quaderno", kTtNoun), TtM("bene", "ran")}));
+    EXPECT_EQ(GramitFiniteVerbBefore(4, 4), 10);
+    ASSERT_TRUE(TtTable({TtM("arriva", kTtVerb), TtM("libro", kTtNoun), TtM("se", "csn"), TtM("quaderno", kTtNoun), TtM("bene", "ran")}));
+    EXPECT_EQ(GramitFiniteVerbBefore(4, 4), 0);
+
+    // Across a bracket and quotes.
+    TtWrite({TtM("vedo", kTtVerb), TtSign("("), TtM("la", std::string("a\x48n")), TtSign(" "), TtM("casa", kTtFemNoun),
+             TtSign(")"), TtSign(" "), TtM("bene", "ran")});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    WORD cut = 0;
+    EXPECT_EQ(GramitClassAfterPunct(0, &cut), 7);
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(GramitClassBeforePunct(3, &cut), 5);
+    EXPECT_EQ(GramitClassBeforePunct(0, &cut), 0xFF);
+    EXPECT_EQ(GramitClassAfterPunct(g_nLastToken, &cut), 0xFF);
+    TtWrite({TtM("dice", kTtVerb), TtSign("\""), TtM("ciao", "rtn"), TtSign("\""), TtSign(" "), TtM("poi", "rtn")});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    cut = 0;
+    EXPECT_EQ(GramitClassAfterPunct(0, &cut), 7);
+    EXPECT_EQ(cut, 0);
+    TtWrite({TtM("dice", kTtVerb), TtSign(";"), TtSign(" "), TtM("poi", "rtn")});
+    ASSERT_EQ(GramitBuildTokenTable(), 1);
+    cut = 0;
+    EXPECT_EQ(GramitClassAfterPunct(0, &cut), 7);
+    EXPECT_EQ(cut, 1);
+}
+
+// Reads around both ends of tables of one and of 300 tokens stay inside
+// the arrays and give the cells' values.
+TEST_F(GramitTokenTable, EdgesOfTheTable)
+{
+    for (int count : {1, 300}) {
+        std::vector<TtWord> words;
+        for (int i = 0; i < count; ++i) words.push_back(TtM("ab", "ccx"));
+        TtWrite(words);
+        ASSERT_EQ(GramitBuildTokenTable(), 1) << count;
+        for (short t : {short(-2), short(-1), short(count), short(count + 1), short(count + 2)}) {
+            EXPECT_EQ(GramitTokenKind(t), t == count ? 255 : 0) << count << " " << t;
+            EXPECT_EQ(GramitTokenSign(t), 0);
+            EXPECT_EQ(GramitTokenLexRef(t), static_cast<LONG>(0xFFFFFFFF));
+            EXPECT_EQ(GramitTokenByte(t, 3), 0);
+            EXPECT_EQ(g_aTokenKind[t], t == count ? 255 : 0);
+        }
+        ASSERT_EQ(GramitRunContextPasses(), 1) << count;
+        for (short t : {short(0), short(count - 1)}) {
+            WORD cut = 0;
+            (void)GramitClassAfterPunct(t, &cut);
+            (void)GramitClassBeforePunct(t, &cut);
+            (void)GramitFiniteVerbBefore(t, 4);
+            (void)GramitFiniteVerbAfter(t, g_nLastToken);
+            (void)GramitCheckFinalVowel(t);
+            (void)GramitNounNumberHint(t);
+            (void)GramitMarkReading(t, 1, 2);
+            BYTE g, n;
+            (void)GramitFindDeterminer(t, &g, &n);
+        }
+    }
 }
