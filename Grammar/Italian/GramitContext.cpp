@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "GramitAgreement.h"
+#include "GramitArticles.h"
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
 #include "GramitState.h"
@@ -361,15 +363,85 @@ void CiBeforeEssere(short t)
     Set(t, 3, 'l');
 }
 
+// Analysis byte i of token t's entry (0 outside).
+BYTE Ab(short t, int i)
+{
+    const GramitTokenEntry e = GramitTokenAnalysis(t);
+    return i >= 0 && i < e.n ? e.a[i] : 0;
+}
+
+bool NounOrAdjective(short t) { return IsNoun(t) || IsAdjective(t); }
+
 // Step 3: the exclusion rules before the decisions.
 void ExclusionsBefore(short t)
 {
-    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1);
+    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
+    const BYTE number = Ab(t, 0) & 0x1C;
     // 3.1 {3, 4} followed by {3, 4}.
     if (Is(t, {3, 4}) && Is(n, {3, 4})) {
         ExcludeKind(t, IsNoun(p) ? 3 : 4);
         ExcludeKind(n, 3);
     }
+    // 3.2 {3, 5} after a verb not in mood F or G.
+    if (Is(t, {3, 5}) && IsVerb(p) && Mood(p) != 'F' && Mood(p) != 'G') {
+        const BYTE second = Ab(t, (Ab(t, 0) & 1) ? 7 : 5);
+        if ((second & 0xF8) == 0x88) ExcludeKind(t, 5);
+    }
+    // 3.3 two noun readings in a row.
+    int i = 0;
+    if (Starts(t, {3, 3})) i = 1;
+    else if (Is(t, {4, 3, 3})) i = 2;
+    if (i) {
+        const short r = GramitChooseGenderReading(t, static_cast<short>(i));
+        if (r > 1000) {
+            if (i == 1) {
+                Set(t, 2, 4);
+                const GramitTokenEntry e = GramitTokenAnalysis(t);
+                if (e.offset != 0xFFFF) g_pAnalyses[e.offset] = 'E';
+            } else {
+                Exclude(t, i + (r - 1000) - 1);
+            }
+        } else if (r >= 1) {
+            Exclude(t, i + r - 1);
+        }
+    }
+    // 3.4, 3.5 {4, 8} of a singular first reading.
+    if (Is(t, {4, 8}) && (number == 8 || number == 0x18)) {
+        if (!Sign(t) && Starts(n, {3, 5})) {
+            ExcludeKind(t, 8);
+        } else if (!Sign(t) && !(Reading(t, 2) & 0x80)) {
+            bool exclude = NounOrAdjective(n);
+            if (!exclude && Ambiguous(n)) {
+                exclude = true;
+                for (int k = 1; k <= Count(n); ++k) {
+                    const BYTE kind = Plain(n, k);
+                    if (kind == 8 && k > 1 && Plain(n, k - 1) == 4) break;
+                    if (kind == 5 && GramitReadingProperty(n, static_cast<short>(k), 1) == '3') {
+                        exclude = false;
+                        break;
+                    }
+                    if (kind != 3 && kind != 4 && kind != 5) {
+                        exclude = false;
+                        break;
+                    }
+                }
+            }
+            if (exclude) ExcludeKind(t, 8);
+        }
+    }
+    // 3.6 {4, 7, ...} not before a noun or an adjective.
+    if (Starts(t, {4, 7}) && !NounOrAdjective(n) && !(Ab(t, 1) & 0x10)) {
+        if ((IsNoun(p) && (Rec(p, 3) & 0xFC) != 0x88) || (IsVerb(p) && Rec(p, 3) > '3')) ExcludeKind(t, 4);
+    }
+    // 3.7 a pair whose kinds add up to 7 in noun, adjective, e, _, verb.
+    if (Count(t) == 2 && Plain(t, 1) >= 4 && Plain(t, 1) + Plain(t, 2) == 7 && IsNoun(static_cast<short>(t - 3)) &&
+        IsAdjective(static_cast<short>(t - 2)) && Key(p, kE) && IsVerb(n)) {
+        if (Is(t, {4, 3})) ExcludeKind(t, 3);
+        else Exclude(t, 1);
+    }
+    // 3.8 {4, 8, ...} before an adjective and a noun or an adjective; certo.
+    if (Starts(t, {4, 8}) && ((IsAdjective(n) && NounOrAdjective(n2)) || (Key(t, kCerto) && GramitTokenAnalysis(t).formKind == 2)))
+        ExcludeKind(t, 8);
     // 3.9 {4, 3} followed by {4, 3}, or by {4, 8} when not after a noun.
     if (Is(t, {4, 3}) && Is(n, {4, 3})) {
         ExcludeKind(t, 3);
@@ -378,55 +450,315 @@ void ExclusionsBefore(short t)
         ExcludeKind(t, 4);
         ExcludeKind(n, 8);
     }
+    // 3.10 {4, 8} after an article, before no noun, adjective, ambiguous
+    // token or verb.
+    if (Is(t, {4, 8}) && Kind(p) == 1 && !NounOrAdjective(n) && !Ambiguous(n) && !IsVerb(n)) ExcludeKind(t, 4);
+    // 3.11 {3, 5} after two pronouns after a conjunction.
+    if (Is(t, {3, 5}) && Kind(p) == 8 && Kind(static_cast<short>(t - 2)) == 8 && Kind(static_cast<short>(t - 3)) == 6 &&
+        Kind(n2) != 1 && Kind(n2) != 8)
+        ExcludeKind(t, 3);
+    // 3.12 {8, 3} before a token whose second reading is 5.
+    if (Is(t, {8, 3}) && Plain(n, 2) == 5 && (Ab(t, 1) & 0x07) == 6) ExcludeKind(t, 3);
     // 3.13 {2, 3, 5}: no second finite verb in the clause.
     if (Is(t, {2, 3, 5}) &&
         (GramitFiniteVerbBefore(t, 3) == 10 || GramitFiniteVerbAfter(static_cast<short>(t + 1), g_nLastToken) == 10))
         ExcludeKind(t, 5);
 }
 
-// The noun-or-verb decision (Part 11.127's rules that need no more than the
-// table): the reading to exclude, 0 for none.
-int NounOrVerb(short t, int N, int V)
+// Turns the token before t into a pronoun (the article branch): kind 8, a
+// 6-byte record.
+void ArticleToPronoun(short t, int articleClass)
+{
+    const short p = static_cast<short>(t - 1);
+    if (p < 0) return;
+    const BYTE r[7] = {0, 8, 0, static_cast<BYTE>(Rec(p, 3) & ~0x0C), static_cast<BYTE>(articleClass == 3 ? '6' : '3'), 't', 'n'};
+    if (!GramitStoreRecord(g_nWordAttrFree, r, 7)) return;
+    g_aTokenKind[p] = 8;
+    GramitSetTokenRecord(p, g_nWordAttrFree);
+    g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + 7);
+}
+
+// The final test of the noun-or-verb decision.
+int FinalTest(short t, int N, int V)
+{
+    if (GramitFiniteVerbBefore(t, 3) == 10) {
+        if (Plain(t, N) != 7) Set(t, N, static_cast<BYTE>((Reading(t, N) & 0x80) | 3));
+        return V;
+    }
+    if (IsNoun(static_cast<short>(t + 1))) return N;
+    return 0;
+}
+
+// The article branch (the token before is of kind 0, 1 or 2): the reading
+// to exclude; *done when the token before became a pronoun.
+int ArticleBranch(short t, int N, int V, BYTE b, BYTE vb)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1);
-    const auto finalTest = [&]() -> int {
-        if (GramitFiniteVerbBefore(t, 3) == 10) return V;
-        if (IsNoun(n)) return N;
-        return 0;
-    };
+    if (Kind(p) == 0 || Kind(p) == 2) return V;
+    const std::string w = LowerWord(p);
+    const std::string word = LowerWord(t);
+    const char z = word.empty() ? 0 : word.back();
+    if (Sign(t) || Kind(n) == 7 || t == 1 || Key(static_cast<short>(t - 2), kNon) || Key(static_cast<short>(t - 2), kChe)) {
+        char article[16] = {};
+        char lower[64] = {};
+        std::strncpy(lower, word.c_str(), sizeof lower - 1);
+        (void)GramitDefiniteArticle(Rec(p, 3), lower, article);
+        const GramitTokenEntry pe = GramitTokenAnalysis(p);
+        if (w != article && pe.n > 2 && pe.a[2] == 's') {
+            ArticleToPronoun(t, GramitArticleKind(w.c_str(), 0, t));
+            return N;
+        }
+    }
+    if (!w.empty() && w[0] == 'u') return V;
+    if (IsVerb(n) || (IsAdjective(n) && !IsNoun(static_cast<short>(t + 2)))) return V;
+    const short cls = GramitArticleKind(w.c_str(), 0, t);
+    if (cls == 0) return 0;
+    int f = 0;
+    bool decided = false;
+    if ((cls == 3 && b == 0x18) || (cls == 4 && b == 0x1C)) {
+        if ((cls == 3 && z == 'i') || (cls == 4 && z == 'o')) {
+            f = 1;
+            decided = true;
+        }
+    }
+    if (!decided) {
+        if ((cls == 1 && b == 0x14 && z == 'e') || (cls == 1 && b == 0x18 && z == 'i') ||
+            (cls == 2 && (b == 0x14 || b == 4) && (z == 'a' || (z == 'e' && vb != 0xE8))))
+            f = 1;
+        if (b == 0x14 && t >= 2 && Key(static_cast<short>(t - 2), kSe) && Kind(n) == 7) f = 0;
+        if (f == 0 && (GramitFiniteVerbAfter(n, g_nLastToken) == 10 || GramitFiniteVerbBefore(p, 3) == 10)) f = 1;
+        if (cls == 2 && b == 0x1C) f = 0;
+    }
+    if ((IsAdjective(n) && IsNoun(static_cast<short>(t + 2))) || f == 0) {
+        ArticleToPronoun(t, cls);
+        return N;
+    }
+    if (IsNoun(n)) return V;
+    if (Kind(n) == 1) return N;
+    return FinalTest(t, N, V);
+}
+
+// The noun-or-verb decision: the reading to exclude, 0 for none.
+int NounOrVerb(short t, int N, int V, BYTE b, BYTE vb)
+{
+    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), p2 = static_cast<short>(t - 2);
+    const auto finalTest = [&]() { return FinalTest(t, N, V); };
+    // 1 {7, 5}.
     if (Is(t, {7, 5})) {
-        if (IsNoun(p) || IsAdjective(p)) return V;
+        if (NounOrAdjective(p)) return V;
         if (Kind(p) == 8) return N;
         return finalTest();
     }
-    // 5: an adverb other than non, a noun before it, no signs: the noun.
-    if (Kind(p) == 7 && !Key(p, kNon) && IsNoun(static_cast<short>(t - 2)) && !Sign(p) && !Sign(static_cast<short>(t - 2)))
+    // 2 a ',' or ':' before it, with a ',' after it or a noun before it.
+    if ((Sign(p) == ',' || Sign(p) == ':') && (Sign(t) == ',' || IsNoun(p))) {
+        WORD cut = 0;
+        if (Kind(n) == 7 && GramitClassBeforePunct(t, &cut) == 3) return N;
         return V;
-    // 6: non just before it, a token before non, no signs, then an adverb,
+    }
+    // 3 a sign before it (or before the adverb before it), an article after.
+    if ((Sign(p) || (Kind(p) == 7 && Sign(p2))) && Kind(n) == 1) return N;
+    // 4 commas around the token before, which is no noun or pronoun.
+    if (Sign(p2) == ',' && Sign(t) == ',' && !IsNoun(p) && Kind(p) != 8) return V;
+    // 5 an adverb other than non, a noun before it, no signs: the noun.
+    if (Kind(p) == 7 && !Key(p, kNon) && IsNoun(p2) && !Sign(p) && !Sign(p2)) return V;
+    // 6 non just before it, a token before non, no signs, then an adverb,
     // an adjective or an infinitive: the verb.
-    if (Key(p, kNon) && t >= 2 && !Sign(p) && !Sign(static_cast<short>(t - 2)) &&
-        (Kind(n) == 7 || IsAdjective(n) || Mood(n) == 'F'))
-        return N;
-    // 8: ne, or a clitic pronoun, just before it: the verb.
+    if (Key(p, kNon) && t >= 2 && !Sign(p) && !Sign(p2) && (Kind(n) == 7 || IsAdjective(n) || Mood(n) == 'F')) return N;
+    // 7 a verb before it, or an adverb before an unambiguous token.
+    if (IsVerb(p) || (Kind(p) == 7 && !Ambiguous(n) && Kind(n) != 1 && Kind(n) != 6 && Kind(n) != 7)) {
+        bool verbBefore = false;
+        for (short k = static_cast<short>(t - 1); k >= 0 && !verbBefore; --k) verbBefore = IsVerb(k);
+        if (Mood(n) == 'C' && !verbBefore) return N;
+        if (IsVerb(p)) return GramitBeforeCheQuanto(t, static_cast<short>(V), static_cast<short>(N));
+        if (IsVerb(n) && Mood(n) != 'C') return V;
+        return finalTest();
+    }
+    // 8 ne, or a clitic pronoun, just before it: the verb.
     if (Key(p, kNe) || (Kind(p) == 8 && !Sign(p) && (Rec(p, 5) == 'p' || Rec(p, 5) == 's'))) return N;
-    // 15: an infinitive after it: the verb.
+    // 9 an adjective after an article before it.
+    if (IsAdjective(p) && Kind(p2) == 1) {
+        const short r = GramitCheckFinalVowel(t);
+        if (r == 0) return 0;
+        if (r == 1) return b == 0x14 ? finalTest() : V;
+        if (Kind(n) == 1 && !Sign(t)) return Kind(static_cast<short>(t - 3)) == 2 && b != 0x14 ? V : N;
+        if (b != 0x14) return V;
+        if ((Rec(p, 3) & 0x0C) == 4 || (Kind(n) == 8 && Rec(n, 5) == 'p')) return V;
+        return 0;
+    }
+    // 10 {3, 4, ...} after it: the noun.
+    if (Starts(n, {3, 4})) return V;
+    // 11 an article, a preposition or nothing before it.
+    if ((Kind(p) == 0 || Kind(p) == 1 || Kind(p) == 2) && t > 0) return ArticleBranch(t, N, V, b, vb);
+    // 12 an ambiguous token after it whose second reading is 5.
+    if (Ambiguous(n) && Plain(n, 2) == 5) {
+        if (Kind(p) == 6 && Rec(p, 3) != 'c') return N;
+        return GramitReadingProperty(n, 2, 0) == 'F' ? N : V;
+    }
+    // 13 at the start or after a conjunction, before che or quanto.
+    if ((t == 0 || Kind(p) == 6) && (Key(n, kChe) || Key(n, kQuanto))) return N;
+    // 14 after che as a conjunction, or after se.
+    if ((Kind(p) == 6 && Key(p, kChe)) || Key(p, kSe)) {
+        if (IsVerb(n) || (Kind(n) == 8 && IsVerb(static_cast<short>(t + 2))) || Plain(n, 1) == 8 ||
+            (Kind(n) == 8 && Rec(n, 5) == 'p'))
+            return V;
+        return N;
+    }
+    // 15 an infinitive after it: the verb.
     if (Mood(n) == 'F') return N;
-    // 16: neither a noun nor an adjective before it.
-    if (!IsNoun(p) && !IsAdjective(p)) {
+    // 16 neither a noun nor an adjective before it.
+    if (!NounOrAdjective(p)) {
         if (t == 0 && GramitFiniteVerbAfter(0, g_nLastToken)) return V;
         return finalTest();
     }
-    return finalTest();
+    // 17 after a noun or an adjective.
+    if (Sign(p) == ',' && !Sign(p2) && !IsAdjective(n)) return N;
+    if (IsAdjective(p) && Rec(p, 4) == 'c') return V;
+    if (b < 0x18) {
+        // The low-number rules.
+        if (Rec(p, 4) == 'i' && vb == 0xE8 && (Rec(p, 3) & 0x0C) == 8) return N;
+        bool early = false;
+        short k = p;
+        for (; k >= 0; --k) {
+            if (IsNoun(k)) break;
+            if (Sign(k) || !(IsAdjective(k) || Kind(k) == 7) ||
+                (IsAdjective(k) && Rec(k, 4) == 'q' && IsAdjective(static_cast<short>(k - 1)) && Rec(static_cast<short>(k - 1), 4) == 'q')) {
+                early = true;
+                break;
+            }
+        }
+        const bool verbAfter = IsVerb(n);
+        if (!early && !verbAfter) {
+            if (k == p && (Ab(t, 0) & 0x02)) return finalTest();
+            if (t == g_nLastToken) return finalTest();
+            if ((Rec(p, 4) == 'i' && IsVerb(static_cast<short>(t + 2))) || Rec(p, 4) == 'n') return V;
+            if (GramitFiniteVerbBefore(t, 3) == 10) return V;
+            const char answer = GramitReadingProperty(t, 2, 2);
+            if (answer != 'n') return V;
+            return verbAfter && g_szScratch[0] == 'n' ? V : N;
+        }
+        if ((Rec(p, 3) & 0x0C) == 4) return (Rec(p, 3) & 0xC0) == 0x40 ? V : N;
+        if (IsVerb(n) || IsAdjective(n) || (Kind(n) == 8 && Rec(n, 5) == 'p')) return V;
+        if (IsAdjective(p) && Kind(p2) == 2) return Kind(n) == 1 ? finalTest() : V;
+        return finalTest();
+    }
+    if ((b == 0x18 && (Rec(p, 3) & 0x0C) == 8) || IsNoun(p)) {
+        if (Kind(n) == 6 && IsNoun(static_cast<short>(t + 2))) return V;
+        if (b == 0x18 && (Rec(p, 3) & 0x0C) == 8) return GramitFiniteVerbBefore(t, 3) == 10 ? V : N;
+        const BYTE sign = Sign(t);
+        if (t == g_nLastToken || (sign >= 44 && sign <= 59) || IsVerb(n) || (b == 0x1C && Sign(p))) return V;
+        return finalTest();
+    }
+    return V;
 }
 
-// The adjective-or-verb decision (its first rules).
-int AdjectiveOrVerb(short t, int N, int V)
+// The agreement rules of the adjective-or-verb decision.
+int AgreementRules(short t, int N, int V, BYTE b)
 {
     const short p = static_cast<short>(t - 1);
-    if (IsVerb(static_cast<short>(t - 2)) && Rec(static_cast<short>(t - 2), 7) == 'A') return V;
-    if (Kind(p) == 2) return V;
-    if (Key(p, kNe)) return N;
+    BYTE c = Rec(p, 3) & 0x0C;
+    const BYTE g = Rec(p, 3) & 0xC0;
+    const auto lastCheck = [&]() { return GramitFiniteVerbBefore(p, 4) == 10 ? V : 0; };
+    if (c == 0) {
+        c = GramitDeterminerNumber(static_cast<short>(t - 2));
+        if (c == 0) return lastCheck();
+    }
+    if (b == 0x1C) return V;
+    if ((c == 8 && b == 0x18) || b == 0) {
+        if ((Ab(t, 5) & 0x07) == 6 && Kind(static_cast<short>(t - 2)) != 2) {
+            const std::string w = LowerWord(t);
+            const std::string four = w.size() == 6 ? w.substr(2, 4) : w.substr(0, 4);
+            if ((Rec(p, 3) & 0x0C) == 8 && four != "pari") return N;
+            if (t == g_nLastToken) return V;
+            for (short k = static_cast<short>(t + 1); k <= g_nLastToken && !IsVerb(k); ++k)
+                if (Kind(k) == 6 || Sign(k) == ',') return N;
+            return V;
+        }
+        return V;
+    }
+    if (c == 4 && b == 0x14) return V;
+    if (g == 0x80 && c == 8) {
+        if (b == 0x14) {
+            for (short k = static_cast<short>(t + 1); k <= g_nLastToken; ++k)
+                if (IsVerb(k)) return Mood(k) != 'F' && Mood(k) != 'G' ? V : N;
+            return N;
+        }
+        return 0;
+    }
+    if (c == 4) return b == 0x18 ? V : 0;
+    if (c == 8 && b == 0x14) {
+        const WORD before = GramitFiniteVerbBefore(t, 4);
+        if (before == 10) return V;
+        if (before == 5 && Kind(0) == 1) return N;
+        return GramitFiniteVerbAfter(static_cast<short>(t + 1), g_nLastToken) == 10 ? V : 0;
+    }
     return 0;
+}
+
+// The adjective-or-verb decision: the reading to exclude, 0 for none.
+int AdjectiveOrVerb(short t, int N, int V, BYTE b, BYTE vb)
+{
+    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), p2 = static_cast<short>(t - 2);
+    // 1 commas around it after an adjective: the verb goes, the rules go on.
+    if (Sign(p) == ',' && Sign(t) == ',' && IsAdjective(p2)) Exclude(t, V);
+    if (IsVerb(p2) && Rec(p2, 7) == 'A') return V;
+    if (g_bRepeatPassA && GramitIsParticipleAfter(n)) return N;
+    if (IsVerb(p)) {
+        GramitMarkReading(t, static_cast<short>(N), static_cast<short>(V));
+        return 0;
+    }
+    if (Kind(p) == 2 || (Kind(p) == 1 && !LowerWord(p).empty() && LowerWord(p)[0] == 'u')) return V;
+    if (Key(p, kNe)) return N;
+    if (Kind(p) == 7 && (IsNoun(p2) || Kind(p2) == 2)) return V;
+    if (Kind(n) == 8 && !Sign(t) && Rec(n, 5) == 't') return V;
+    if (Kind(p) == 6 && Rec(p, 3) != 'c') return Sign(t) != ',' && IsNoun(n) ? 0 : N;
+    if (t == 0 && Key(n, kChe)) return N;
+    if (IsAdjective(p)) {
+        const short r = GramitCheckFinalVowel(t);
+        if (r == 0) return 0;
+        if (r == 1) {
+            if (Rec(p, 4) == 'n' && Rec(p, 3) == 0x88) {
+                g_aTokenKind[p] = 7;
+                Set(p, 1, 7);
+                Set(p, 2, 0);
+                Set(p, 3, 'q');
+                return V;
+            }
+            return LowerWord(t) == "pari" ? V : N;
+        }
+        if (Kind(n) == 1 && !Sign(t)) return N;
+        return !Sign(p) ? AgreementRules(t, N, V, b) : 0;
+    }
+    if (Kind(p) == 1) return ArticleBranch(t, N, V, b, vb);
+    const std::string pw = LowerWord(p);
+    if (Kind(p) == 8 && StartsWith(pw, "que")) {
+        const char last = pw.empty() ? 0 : pw.back();
+        return GramitVowelMismatch(b, last) == 1 ? N : V;
+    }
+    if (Kind(p) == 8 && (Rec(p, 5) == 'p' || Rec(p, 5) == 'u' || Rec(p, 5) == 's')) {
+        // The choice by the pronoun before.
+        return (Rec(p, 3) & 0x0C) == 4 && Rec(p, 5) >= 115 && !(b >= 8 && b <= 16) ? V : N;
+    }
+    if (Kind(p) == 8 && StartsWith(pw, "ch") && IsNoun(n)) return N;
+    if (IsNoun(p) && !Sign(p) && Rec(p, 2) < 0x80) return AgreementRules(t, N, V, b);
+    // The closing rules.
+    const BYTE nb = Rec(n, 3) & 0x0C;
+    if ((Ab(t, 0) & 0x1C) == 0x1C && NounOrAdjective(n) && nb != 4) return N;
+    if (IsNoun(n) && (b == 0x18 || vb == 0xE8)) return N;
+    if (g_bRepeatPassA && Kind(n) == 7) return N;
+    return GramitFiniteVerbBefore(p, 4) == 10 ? V : 0;
+}
+
+// Applies the noun-or-verb result x.
+void ApplyNounOrVerb(short t, int x, int N, int V)
+{
+    if (!x) return;
+    if (V == 3 && x == N && Plain(t, 1) == 3 && Count(t) == 3) Exclude(t, 2);
+    Exclude(t, x);
+    if (x == V && Is(t, {3, 5}) && (Ab(t, 0) & 0x02)) {
+        Set(t, V, static_cast<BYTE>((Reading(t, V) & 0x80) | 4));
+        const GramitTokenEntry e = GramitTokenAnalysis(t);
+        if (e.offset != 0xFFFF) g_pAnalyses[e.offset] = 'E';
+    }
 }
 
 // Step 4: the decisions for the lists that mix a verb with a noun or an
@@ -435,42 +767,87 @@ void Decisions(short t)
 {
     const int m = Count(t);
     if (m < 2) return;
-    int N = 0, V = 0;
+    const auto byte = [&](int i) { return Ab(t, i); };
+    int N = 0, V = 0, off = 0;
+    bool adjectiveOnly = false;
     if (Is(t, {3, 5}) || Is(t, {7, 5})) {
         N = 1;
         V = 2;
     } else if (Is(t, {3, 3, 5})) {
         N = 1;
         V = 3;
+        off = (byte(0) & 1) ? 6 : 4;
     } else if (Is(t, {7, 3, 5})) {
         N = 2;
         V = 3;
+        off = 1;
+    } else if (Is(t, {4, 3, 5}) && (byte(1) & 0xC0) < (byte(5) & 0xC0)) {
+        N = 2;
+        V = 3;
+        off = 4;
+    } else if (Is(t, {4, 3, 5}) || Is(t, {4, 7, 5})) {
+        adjectiveOnly = true;
     }
-    const GramitTokenEntry e = GramitTokenAnalysis(t);
-    const auto byte = [&](int i) -> BYTE { return i >= 0 && i < e.n ? e.a[i] : 0; };
     if (N) {
-        // The verb reading: after the adverb's one byte, or a noun's 4 or 6.
-        int off = 0;
-        if (Is(t, {3, 3, 5})) off = (byte(0) & 1) ? 6 : 4;
-        else if (Is(t, {7, 3, 5})) off = 1;
         const int s = Is(t, {7, 5}) ? 1 : (byte(off) & 1) ? 6 : 4;
-        const BYTE vb = byte(off + s + 1) & 0xF8;
-        if (vb == 0xF8 || vb == 0xE8 || vb == 0xD8) Exclude(t, NounOrVerb(t, N, V));
-        return;
+        const BYTE b = byte(off + s) & 0x1C, vb = byte(off + s + 1) & 0xF8;
+        if (vb == 0xF8 || vb == 0xE8 || vb == 0xD8) ApplyNounOrVerb(t, NounOrVerb(t, N, V, b, vb), N, V);
     }
-    if (Plain(t, 1) == 4 && Plain(t, m) == 5 && !(Reading(t, 1) & 0x80) && !(Reading(t, m) & 0x80)) {
-        int off = 0;
-        if (m == 3) off = Plain(t, 2) == 7 ? 1 : (byte(4) & 1) ? 6 : 4;
-        const BYTE vb = byte(off + 4 + 1) & 0xF8;
+    if (!adjectiveOnly && Is(t, {3, 4}) && Is(static_cast<short>(t + 1), {4, 5})) {
+        const BYTE vb = Ab(static_cast<short>(t + 1), 5) & 0xF8, nb = Ab(static_cast<short>(t + 1), 4) & 0x1C;
+        if ((vb == 0xF8 || vb == 0xE8) && nb != 0x14) ExcludeKind(t, 4);
+    }
+    if (Plain(t, 1) == 4 && Plain(t, Count(t)) == 5 && !(Reading(t, 1) & 0x80) && !(Reading(t, Count(t)) & 0x80)) {
+        const int last = Count(t);
+        int aoff = 0;
+        if (last == 3) aoff = Plain(t, 2) == 7 ? 1 : (byte(4) & 1) ? 6 : 4;
+        const BYTE b = byte(aoff + 4) & 0x1C, vb = byte(aoff + 4 + 1) & 0xF8;
         if (Key(t, kSei)) g_bRepeatPassA = 1;
-        if (vb == 0xF8 || vb == 0xE8 || vb == 0xD8 || vb == 0xD0) Exclude(t, AdjectiveOrVerb(t, 1, m));
+        if (vb == 0xF8 || vb == 0xE8 || vb == 0xD8 || vb == 0xD0) {
+            const int x = AdjectiveOrVerb(t, 1, last, b, vb);
+            if (x) Exclude(t, x);
+        }
     }
 }
 
 // Step 5: the exclusion rules after the decisions.
 void ExclusionsAfter(short t)
 {
-    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1);
+    const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
+    const short p2 = static_cast<short>(t - 2);
+    // 5.1 after an adverb that follows a noun or a verb with both bits 0x06.
+    if (Kind(p) == 7 && (IsNoun(p2) || (IsVerb(p2) && (Rec(p2, 6) & 0x06) == 0x06))) {
+        if (Starts(t, {3, 4})) ExcludeKind(t, 3);
+        if (Starts(t, {4, 7})) {
+            ExcludeKind(t, 7);
+            if (Count(t) == 3) Exclude(t, 3);
+        }
+    }
+    // 5.2 {4, 8} before {3, 4}, or with no verb two on.
+    if (Is(t, {4, 8}) && (Is(n, {3, 4}) || !IsVerb(n2))) {
+        ExcludeKind(t, 8);
+        Exclude(n, 2);
+    }
+    // 5.3 {4, 8} not after an article, before {3, 5}.
+    if (Is(t, {4, 8}) && Kind(p) != 1 && Is(n, {3, 5}) && t + 2 <= g_nLastToken && Kind(n2) != 1 && Kind(n2) != 7) {
+        ExcludeKind(t, 8);
+        ExcludeKind(n, 5);
+    }
+    // 5.4, 5.5 {7, 5, ...} and {7, 6, ...}.
+    if (Starts(t, {7, 5}) && Kind(p) == 7 && Kind(n) == 6) ExcludeKind(t, 5);
+    if (Starts(t, {7, 6}) && IsVerb(n) && Rec(n, 7) == 'V') ExcludeKind(t, 6);
+    // 5.6, 5.7 {2, 5, ...}.
+    if (Starts(t, {2, 5}) && Starts(n, {3, 4})) ExcludeKind(t, 5);
+    if (Starts(t, {2, 5}) && GramitFiniteVerbAfter(t, g_nLastToken) == 10) ExcludeKind(t, 5);
+    // 5.8 {4, 8} before a list starting with 2.
+    if (Is(t, {4, 8}) && Plain(n, 1) == 2) {
+        for (int k = 2; k <= Count(n); ++k)
+            if (Plain(n, k) == 5) {
+                Exclude(n, k);
+                ExcludeKind(t, 8);
+                break;
+            }
+    }
     // 5.9 a list starting with 2.
     if (Plain(t, 1) == 2) {
         if (Sign(t)) {
@@ -480,10 +857,61 @@ void ExclusionsAfter(short t)
                 if (Plain(t, k) == 5) Exclude(t, k);
         }
     }
+    // 5.10 {4, 7} after a noun before a list of first 4 and last 3.
+    if (Is(t, {4, 7}) && IsNoun(p) && Plain(n, 1) == 4 && Count(n) >= 2 && Plain(n, Count(n)) == 3) {
+        for (int k = 2; k <= Count(n); ++k) Exclude(n, k);
+        ExcludeKind(t, 4);
+    }
+    // 5.11 {4, 7, ...} after an adverb.
+    if (Starts(t, {4, 7}) && Kind(p) == 7) {
+        if (Is(n, {4, 7}) && !Sign(t)) {
+            if ((Ab(t, 4) & 0x1C) == 0x1C) {
+                ExcludeKind(t, 4);
+                ExcludeKind(n, 7);
+            }
+        } else if (IsVerb(p2) && (Rec(p2, 6) & 0x06) != 0x06) {
+            ExcludeKind(t, 4);
+        }
+    }
+    // 5.12 {4, 7}.
+    if (Is(t, {4, 7}) && !(Reading(t, 1) & 0x80) && !(Reading(t, 2) & 0x80)) {
+        if (IsAdjective(n) || (Key(n, kChe) && IsAdjective(n2))) {
+            ExcludeKind(t, 4);
+        } else if (IsAdjective(p) && Rec(p, 4) == 'i' && !Sign(p)) {
+            ExcludeKind(t, 7);
+        } else if (!(Kind(p) == 1 || (Kind(p) == 2 && Rec(p, 4) == 'a') || Kind(n) == 6 || (IsNoun(n) && Kind(p) == 2))) {
+            Exclude(t, GramitNounNumberHint(t));
+        }
+    }
+    // 5.13 {7, 4} before an adjective.
+    if (Is(t, {7, 4}) && IsAdjective(n)) ExcludeKind(t, 4);
+    // 5.14 {4, 3} or {3, 4} after ", adjective", before a 'c' conjunction.
+    if ((Is(t, {4, 3}) || Is(t, {3, 4})) && Sign(p2) == ',' && IsAdjective(p) && Kind(n) == 6 && Rec(n, 3) == 'c')
+        ExcludeKind(t, 3);
+    // 5.15 {1, 8, ...} after a two-letter pronoun in 'e'.
+    if (Starts(t, {1, 8}) && Kind(p) == 8 && Kind(p2) != 2 && Starts(n, {3, 5})) {
+        const std::string w = LowerWord(p);
+        if (w.size() == 2 && w[1] == 'e') {
+            ExcludeKind(t, 1);
+            ExcludeKind(n, 3);
+        }
+    }
+    // 5.16 {4, 8, ...} after a noun or an adjective with a sign, before a
+    // preposition.
+    if (Starts(t, {4, 8}) && NounOrAdjective(p) && Sign(p) && Kind(n) == 2) ExcludeKind(t, 4);
     // 5.17 {3, 5} not after an article, before {1, 8}.
     if (Is(t, {3, 5}) && Kind(p) != 1 && Is(n, {1, 8})) {
         ExcludeKind(t, 3);
         ExcludeKind(n, 8);
+    }
+    // 5.18 {3, 5}: a verb base form with bit 0 loses its noun.
+    if (Is(t, {3, 5})) {
+        const int at = (Ab(t, 0) & 1) ? 6 : 4;
+        if ((Ab(t, at) & 0xE0) == 0x20 && (Ab(t, at) & 1)) ExcludeKind(t, 3);
+        // The participle mark: a participle after an infinitive read as it stands.
+        if (Rec(t, 1) < 128 && IsVerb(p) && Rec(p, 7) == 'S' && Rec(p, 8) == 'F' && Rec(p, 9) == 0 &&
+            (Ab(t, at) & 0xE0) == 0x40 && (Ab(t, at + 1) & 0xE0) == 0x80)
+            Set(t, 2, static_cast<BYTE>(Rec(t, 2) | 0x80));
     }
     // 5.19 {1, 8} before {3, 5}, after a verb with no sign or after an
     // article or a preposition.
@@ -491,8 +919,19 @@ void ExclusionsAfter(short t)
         ExcludeKind(t, 8);
         ExcludeKind(n, 5);
     }
+    // 5.20 with an ambiguous token after it.
+    if (Ambiguous(n)) {
+        if (Is(t, {4, 8}) && (Kind(p) == 1 || Kind(p) == 2) && Is(n, {3, 5}) && Kind(n2) != 7) ExcludeKind(t, 8);
+        if (Is(t, {4, 8}) && Is(n, {4, 3})) {
+            ExcludeKind(t, 8);
+            ExcludeKind(n, 4);
+        }
+        if (Is(t, {1, 8}) && Is(n, {4, 8})) ExcludeKind(t, 8);
+    }
+    // 5.21 {3, 4, ...} after a verb with both bits 0x06, before a preposition.
+    if (Starts(t, {3, 4}) && GramitTokenLexRef(t) != kGramitNoLexRef && IsVerb(p) && (Rec(p, 6) & 0x06) == 0x06 && Kind(n) == 2)
+        ExcludeKind(t, 3);
     // 5.22 {4, 3} più/meno {4, 3}.
-    const short n2 = static_cast<short>(t + 2);
     if (Is(t, {4, 3}) && Ambiguous(n) && (Key(n, kPiu) || Key(n, kMeno)) && Is(n2, {4, 3}) && n2 != g_nLastToken) {
         ExcludeKind(t, 4);
         Exclude(n, 1);

@@ -782,3 +782,55 @@ TEST_F(GramitTokenTable, EdgesOfTheTable)
         }
     }
 }
+
+// The decisions on real sentences and hand-made tables: the kind a {3, 5}
+// or {4, 5} token ends with.
+TEST_F(GramitTokenTable, DecisionsByContext)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* word;
+        BYTE kind;
+    } sentences[] = {
+        {"after non", "Lui non porta bene il cappello.", "porta", 5},
+        {"after an article", "La porta \xE8 aperta.", "porta", 3},
+    };
+    for (const auto& c : sentences) {
+        ASSERT_LE(Tokens(c.text, true), 1) << c.name;
+        const short t = TokenOf(c.word);
+        ASSERT_GE(t, 0) << c.name;
+        EXPECT_EQ(GramitTokenKind(t), c.kind) << c.name << "\n" << Dump();
+    }
+
+    const TtWord porta = {"porta", 'F', 0, kTtNounVerb};
+    const TtWord alta = {"alta", 'F', 0, kTtAdjVerb};
+    const struct {
+        const char* name;
+        std::vector<TtWord> words;
+        short token;
+        int excluded;  // the reading excluded, 0 none
+    } tables[] = {
+        {"an adverb after a noun: the noun", {TtM("casa", kTtNoun), TtM("sempre", "rtn"), porta, TtM("via", "rln")}, 2, 2},
+        {"ne before it: the verb", {TtM("lui", "pn3p"), TtM("ne", "pn3a"), porta, TtM("via", "rln")}, 2, 1},
+        {"an infinitive after it: the verb", {TtM("lui", "pn3p"), porta, TtM("andare", std::string("v1F\0andare", 10))}, 1, 1},
+        {"two after an auxiliary: the adjective", {TtM("ha", std::string("v3I\0avere", 9)), TtM("molto", "rqn"), alta, TtM("via", "rln")}, 2, 2},
+        {"after a preposition: the adjective", {TtM("lui", "pn3p"), TtM("di", "oss"), alta, TtM("via", "rln")}, 2, 2},
+    };
+    for (const auto& c : tables) {
+        ASSERT_TRUE(TtTable(c.words)) << c.name;
+        for (short t = 0; t <= g_nLastToken; ++t) {
+            char w[64];
+            GramitTokenWord(t, w);
+            if (std::string(w) == "ne") g_aWordLexRef[t] = g_aFunctionWordCodes[32];
+            if (std::string(w) == "sempre" || std::string(w) == "via") g_aWordLexRef[t] = kGramitNoLexRef;
+        }
+        const WORD list = g_aTokenRecord[c.token];
+        ASSERT_EQ(GramitTokenKind(c.token), 100) << c.name;
+        ASSERT_EQ(GramitRunContextPasses(), 1) << c.name;
+        std::string marks;
+        for (int k = 1; k <= g_pTokens[list]; ++k)
+            if (g_pTokens[list + k] & 0x80) marks += std::to_string(k);
+        EXPECT_EQ(marks, c.excluded ? std::to_string(c.excluded) : "") << c.name << "\n" << Dump();
+    }
+}
