@@ -1005,10 +1005,10 @@ int Choose(short t, bool* clitic)
             best = score;
             chosen = i;
         } else if (score == best && i > 1) {
-            if (chosen == 1 && Plain(t, 1) == Plain(t, 2) + 1 && !excluded) {
-                chosen = GramitMasculineReading(t, static_cast<short>(m), static_cast<short>(chosen)) == 2 ? 1 : i;
-            } else if (i == m && !excluded && (Reading(t, i - 1) & 0x80) && score == 0 && best == 0) {
+            if (i == m && !excluded && (Reading(t, i - 1) & 0x80) && score == 0 && best == 0) {
                 chosen = i;
+            } else if (chosen == 1 && Plain(t, 1) == Plain(t, 2) + 1 && !excluded) {
+                chosen = GramitMasculineReading(t, static_cast<short>(i), 1);
             }
         }
         if (i >= 2 && k == Plain(t, i - 1) && !excluded && !(Reading(t, i - 1) & 0x80)) {
@@ -1038,6 +1038,7 @@ void Rebuild(short t, int k)
 {
     const BYTE kind = Plain(t, k);
     const GramitTokenEntry e = GramitTokenAnalysis(t);
+    const bool plainVerb = Is(t, {4, 5}) && k == 2 && !(Reading(t, 1) & 0x80) && !(Reading(t, 2) & 0x80);
     g_aTokenKind[t] = kind;
     g_nWantedClass = kind;
     WORD at = g_nWordAttrFree;
@@ -1045,12 +1046,10 @@ void Rebuild(short t, int k)
     if (e.kind == 'F' || e.kind == 'E') {
         const WORD off = e.kind == 'E' ? 0 : ReadingAt(e, k);
         g_nReadingHint = e.formKind;
+        // The verb of an unmarked {4, 5} read as it stands.
+        if (plainVerb) g_nReadingHint = 0;
         BYTE reading[kGramitWordAnalysisSize + 16] = {};
         std::memcpy(reading, e.a + off, e.n - off);
-        if ((reading[0] & 0xE0) == 0x20 && e.formKind != 0) {
-            // A verb's base form read as it stands.
-            g_nReadingHint = 0;
-        }
         size = GramitBuildWordAttr(reading[0] & 0xE0, at, reading, g_aTokenWord[t], static_cast<WORD>(t));
         std::memcpy(e.a + off, reading, e.n - off);
         g_nReadingHint = 0;

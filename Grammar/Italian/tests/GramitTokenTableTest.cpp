@@ -834,3 +834,23 @@ TEST_F(GramitTokenTable, DecisionsByContext)
         EXPECT_EQ(marks, c.excluded ? std::to_string(c.excluded) : "") << c.name << "\n" << Dump();
     }
 }
+
+// Records appended by the passes past the buffer's end: the sentence is
+// refused, nothing written past the buffer.
+TEST_F(GramitTokenTable, PassesFillingTheRecordBuffer)
+{
+    ASSERT_TRUE(TtTable({{"bianco", 'F', 0, kTtAdjNoun}, {"nero", 'F', 0, kTtAdjNoun}, TtM("ieri", "rtn")}));
+    g_nWordAttrFree = static_cast<WORD>(kGramitTokenRecordRoom - 3);
+    std::memset(g_pTokens + kGramitTokenRecordRoom - 3, 0xAB, 3);
+    EXPECT_EQ(GramitRunContextPasses(), 0);
+    EXPECT_EQ(g_bTokenRecordsFull, 1);
+    for (DWORD i = kGramitTokenRecordRoom - 3; i < kGramitTokenRecordRoom; ++i) EXPECT_EQ(g_pTokens[i], 0xAB);
+    EXPECT_LE(g_nWordAttrFree, kGramitTokenRecordRoom);
+
+    // Through the engine: a long sentence of verbs.
+    std::string text;
+    for (int i = 0; i < 280; ++i) text += "arriva ";
+    text += ".";
+    const WORD result = Tokens(text, true);
+    EXPECT_LE(result, 4);
+}
