@@ -1137,7 +1137,8 @@ WORD GramitBuildTokenTable()
                     rr[8] = c[0];
                     rr[9] = c[2];
                 }
-                size = static_cast<DWORD>(len + 12);
+                // Room for the infinitive its ending gives (GramitGuessUnknownWords).
+                size = static_cast<DWORD>(len + 16);
             } else if (f == 0x20) {
                 kind = 7;
                 rr[1] = 7;

@@ -4,6 +4,7 @@
 #include "GramitState.h"
 #include "GramitSteps.h"
 #include "GramitContext.h"
+#include "GramitGuess.h"
 #include "GramitTokenTable.h"
 #include "GramitTokenizerSteps.h"
 
@@ -66,6 +67,22 @@ short GramitIsDotsAndDigits(const char* word)
     return 1;
 }
 
+namespace {
+
+// The end of the tokenizer over the finished token table: the unknown
+// words' attributes and their spelling report. 0 when the record buffer
+// filled up.
+WORD GramitFinishTokens()
+{
+    if (g_nLastToken < 0) return 1;
+    GramitGuessUnknownWords();
+    if (g_bReportUnknownWords && g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
+    g_nReadingHint = 0;
+    return g_bTokenRecordsFull ? 0 : 1;
+}
+
+}  // namespace
+
 void GramitTokenize()
 {
     g_nTokenizerOutcome = 0;
@@ -96,7 +113,7 @@ void GramitTokenize()
         g_nWordIndex = -1;
         return;
     }
-    if (!GramitBuildTokenTable() || !GramitRunContextPasses() || !GramitBuildWordTable()) {
+    if (!GramitBuildTokenTable() || !GramitRunContextPasses() || !GramitFinishTokens() || !GramitBuildWordTable()) {
         // Over 300 tokens, a full record buffer or word table: refused.
         g_nTokenizerOutcome = 1;
         g_pWords[0] = 0;

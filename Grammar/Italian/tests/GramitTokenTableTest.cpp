@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GramitContext.h"
+#include "GramitGuess.h"
 #include "GramitInterface.h"
 #include "GramitSentenceSupport.h"
 #include "GramitState.h"
@@ -853,4 +854,154 @@ TEST_F(GramitTokenTable, PassesFillingTheRecordBuffer)
     text += ".";
     const WORD result = Tokens(text, true);
     EXPECT_LE(result, 4);
+}
+
+// The attributes guessed for unknown words from their endings.
+TEST_F(GramitTokenTable, GuessedAttributes)
+{
+    const struct {
+        const char* word;
+        const char* record;  // bytes 3 to 10 of the verb record
+        const char* infinitive;
+    } verbs[] = {
+        {"parlavamo", "34 61 6E 00 00 49 04 4E", "parlare"},
+        {"ano", "31 61 6E 00 00 49 00 4E", "anare"},
+        {"parl", "33 61 6E 00 00 49 00 4E", "parlare"},
+        {"cantasse", "33 61 6E 00 00 43 04 4E", "cantare"},
+        {"amato", "00 61 6E 00 00 50 01 4E", "amare"},
+        {"zumpiter\xF2", "31 61 6E 00 00 49 06 4E", "zumpitare"},
+        {"zz\xF9", "00 61 6E 00 00 00 00 4E", ""},
+    };
+    for (const auto& c : verbs) {
+        TtWrite({{c.word, 'T', 0, {0x10, 0}}});
+        ASSERT_EQ(GramitBuildTokenTable(), 1) << c.word;
+        GramitGuessUnknownWords();
+        BYTE r[8];
+        for (int i = 0; i < 8; ++i) r[i] = GramitTokenByte(0, 3 + i);
+        EXPECT_EQ(TtHex(r, 8), c.record) << c.word;
+        char inf[64];
+        GramitTokenText(0, 11, inf, sizeof inf);
+        if (*c.infinitive) { EXPECT_STREQ(inf, c.infinitive) << c.word; }
+        EXPECT_EQ(GramitTokenByte(0, 2), 0x80) << c.word;
+    }
+    char inf[64];
+    EXPECT_EQ(GramitMatchVerbEnding("parlavamo", inf), 9);
+    EXPECT_EQ(GramitMatchVerbEnding("ano", inf), 0);
+    EXPECT_EQ(GramitMatchVerbEnding("cantasse", inf), 32);
+    EXPECT_EQ(GramitMatchVerbEnding("amato", inf), 45);
+    EXPECT_EQ(GramitMatchVerbEnding("zz\xF9", inf), 65535);
+    EXPECT_STREQ(inf, "zz\xF9");
+
+    // Nouns and adjectives: by the article before, or by the last letter.
+    const struct {
+        const char* name;
+        std::vector<TtWord> words;
+        BYTE agreement;
+    } nouns[] = {
+        {"a noun after le", {TtM("le", std::string("a\x44n")), {"zumpo", 'T', 0, {0x40, 0}}}, 0x44},
+        {"a noun in -o", {TtM("lui", "pn3p"), {"zumpo", 'T', 0, {0x40, 0}}}, 0x88},
+        {"a noun in -i", {TtM("lui", "pn3p"), {"zumpi", 'T', 0, {0x40, 0}}}, 0x04},
+        {"an adjective in -e after il", {TtM("il", std::string("a\x88n")), {"zumpe", 'T', 0, {0x81, 0}}}, 0x88},
+        {"an adjective in -e after la", {TtM("la", std::string("a\x48n")), {"zumpe", 'T', 0, {0x81, 0}}}, 0x44},
+        {"an adjective in -i after gli", {TtM("gli", std::string("a\x84n")), {"zumpi", 'T', 0, {0x81, 0}}}, 0x84},
+        {"an adjective in -a", {TtM("lui", "pn3p"), {"zumpa", 'T', 0, {0x81, 0}}}, 0x48},
+    };
+    for (const auto& c : nouns) {
+        ASSERT_TRUE(TtTable(c.words)) << c.name;
+        ASSERT_EQ(GramitRunContextPasses(), 1) << c.name;
+        ASSERT_EQ(GramitTokenByte(1, 2) & 0x80, 0x80) << c.name << "\n" << Dump();
+        GramitGuessUnknownWords();
+        EXPECT_EQ(GramitTokenByte(1, 3), c.agreement) << c.name << "\n" << Dump();
+    }
+    // A known word is left alone.
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("case", std::string("s\x48n"))}));
+    GramitGuessUnknownWords();
+    EXPECT_EQ(Describe(1, 5), "3: 00 03 00 48 10");
+}
+
+// The wrong-forms list: an entry's start only, empty and shared entries.
+TEST_F(GramitTokenTable, WrongForms)
+{
+    BYTE* saved = g_pSpellList;
+    const WORD savedLen = g_nSpellListLen;
+    std::string list = "|x|y;z||vuoto|||propio|proprio||proprio|propio|||";
+    g_pSpellList = reinterpret_cast<BYTE*>(list.data());
+    g_nSpellListLen = static_cast<WORD>(list.size());
+    const struct {
+        const char* word;
+        short found;
+        const char* correction;
+    } cases[] = {
+        {"x", 1, "[y|z]"},
+        {"vuoto", 1, "[]"},
+        {"propio", 1, "[proprio]"},
+        {"proprio", 1, "[propio]"},
+        {"y", 0, ""},
+        {"z", 0, ""},
+        {"", 0, ""},
+        {"prop", 0, ""},
+    };
+    for (const auto& c : cases) {
+        g_szCorrection[0] = 0;
+        EXPECT_EQ(GramitCheckWrongForm(c.word), c.found) << c.word;
+        if (c.found) { EXPECT_STREQ(g_szCorrection, c.correction) << c.word; }
+    }
+    // A word listed only as a correction is no wrong form.
+    list = "|pultroppo|purtroppo|";
+    g_nSpellListLen = static_cast<WORD>(list.size());
+    g_pSpellList = reinterpret_cast<BYTE*>(list.data());
+    EXPECT_EQ(GramitCheckWrongForm("purtroppo"), 0);
+    // A list without its closing bar ends the search.
+    list = "|a|b";
+    g_pSpellList = reinterpret_cast<BYTE*>(list.data());
+    g_nSpellListLen = static_cast<WORD>(list.size());
+    EXPECT_EQ(GramitCheckWrongForm("a"), 0);
+    g_pSpellList = saved;
+    g_nSpellListLen = savedLen;
+}
+
+// The spelling report through the engine's own tokenizer.
+TEST_F(GramitTokenTable, SpellingReport)
+{
+    GramitSetSentenceSteps(GramitEngineSentenceSteps());
+    g_bReportUnknownWords = 1;
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> findings;  // "group start+length message-index correction"
+    } cases[] = {
+        {"an unknown word", "Io ho una machina rossa.", {"52 10+7 "}},
+        {"a listed wrong form", "Lui parla propio bene.", {"34 10+6 [proprio]"}},
+        {"\xE9 alone", "Lui \xE9 stanco.", {"52 4+1 [\xE8]"}},
+        {"known words", "Ho mangiato una mela.", {}},
+    };
+    for (const auto& c : cases) {
+        m_text = c.text;
+        m_request.text = m_text.data();
+        m_request.textLength = static_cast<WORD>(m_text.size());
+        m_request.startPosition = 0;
+        m_request.moreText = 1;
+        static const BYTE kCheck[3] = {0, 0, 1};
+        ASSERT_LE(GramitAnalyseSentence(m_session, 0, kCheck, &m_request, &m_sentence), 1) << c.name;
+        const GsBlock block(m_sentence);
+        std::vector<std::string> found;
+        for (int i = 0; i < g_nErrorCount && i < GRAMIT_MAX_ERRORS; ++i) {
+            const std::string message = block.Message(i);
+            const size_t open = message.find('[');
+            found.push_back(std::to_string(block.Rule(i)) + " " + std::to_string(block.SpanStart(i, 0)) + "+" +
+                            std::to_string(block.SpanLength(i, 0)) + " " +
+                            (open == std::string::npos ? "" : message.substr(open, message.find(']', open) - open + 1)));
+        }
+        EXPECT_EQ(found, c.findings) << c.name;
+        (void)GramitFreeErrors(m_session, &m_sentence);
+    }
+    // Switch 52 off: nothing.
+    g_aRuleSwitches[52] = 0;
+    m_text = "Io ho una machina rossa.";
+    m_request.text = m_text.data();
+    m_request.textLength = static_cast<WORD>(m_text.size());
+    static const BYTE kNoSpelling[3] = {0, 0, 0};
+    ASSERT_LE(GramitAnalyseSentence(m_session, 0, kNoSpelling, &m_request, &m_sentence), 1);
+    EXPECT_EQ(g_nErrorCount, 0);
+    g_bReportUnknownWords = 0;
 }
