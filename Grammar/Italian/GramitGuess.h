@@ -24,3 +24,10 @@ BYTE GramitReportUnknownWords();
 // 1 when the lower-case word is a wrong form of WRFORM.TXT's first list
 // (g_szCorrection then holds its corrections "[y|z]"), else 0.
 short GramitCheckWrongForm(const char* word);
+
+// The two disambiguation passes over the finished table: pass A (forms of
+// essere, participles, che, se) with the first free offset of the record
+// buffer, which it leaves in g_nWordAttrFree; pass B (word-specific
+// re-readings), which reads the last word's index in g_nReadingHint.
+void GramitDisambiguateA(short lastWord, WORD attrFree);
+void GramitDisambiguateB();

@@ -76,6 +76,9 @@ WORD GramitFinishTokens()
 {
     if (g_nLastToken < 0) return 1;
     GramitGuessUnknownWords();
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    g_nReadingHint = static_cast<BYTE>(g_nLastToken);
+    GramitDisambiguateB();
     if (g_bReportUnknownWords && g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
     g_nReadingHint = 0;
     return g_bTokenRecordsFull ? 0 : 1;

@@ -1005,3 +1005,134 @@ TEST_F(GramitTokenTable, SpellingReport)
     EXPECT_EQ(g_nErrorCount, 0);
     g_bReportUnknownWords = 0;
 }
+
+namespace {
+
+// Marks token t as key word k (a code of its own when the test lexicon
+// lacks the word).
+void TtKey(short t, int k)
+{
+    if (g_aFunctionWordCodes[k] == kGramitNotFound || g_aFunctionWordCodes[k] == 0) g_aFunctionWordCodes[k] = 900000 + k;
+    g_aWordLexRef[t] = g_aFunctionWordCodes[k];
+}
+
+}  // namespace
+
+// Disambiguation pass A on hand-made tables.
+TEST_F(GramitTokenTable, DisambiguationA)
+{
+    const std::string essere6 = std::string("v6I\0essere", 10);
+    // io sono: the first person.
+    ASSERT_TRUE(TtTable({TtM("io", "pn1s"), TtM("sono", essere6), TtM("stanco", std::string("s\x88x"))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenByte(1, 3), '1') << Dump();
+    // i ragazzi sono: unchanged.
+    ASSERT_TRUE(TtTable({TtM("i", std::string("a\x84n")), TtM("ragazzi", std::string("s\x84n")), TtM("sono", essere6),
+                         TtM("stanchi", std::string("s\x84x"))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenByte(2, 3), '6') << Dump();
+
+    // sia il padre sia la madre: both conjunctions.
+    const std::string sia = std::string("v3C\0essere", 10);
+    ASSERT_TRUE(TtTable({TtM("sia", sia), TtM("il", std::string("a\x88n")), TtM("padre", std::string("s\x88n")), TtM("sia", sia),
+                         TtM("la", std::string("a\x48n")), TtM("madre", std::string("s\x48n"))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(Describe(3, 4), "6: 00 06 00 63") << Dump();
+    EXPECT_EQ(GramitTokenKind(0), 6) << Dump();
+
+    // l'era moderna: a feminine singular noun.
+    ASSERT_TRUE(TtTable({TtM("l'", std::string("a\xC8n")), TtM("era", essere6), TtM("moderna", std::string("s\x48x"))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenKind(1), 3) << Dump();
+    EXPECT_EQ(GramitTokenByte(1, 3), 0x48) << Dump();
+
+    // le case amate: a past participle.
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("case", std::string("s\x44n")), TtM("amate", std::string("v5I\0amare", 9))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenByte(2, 8), 'P') << Dump();
+    EXPECT_EQ(GramitTokenByte(2, 9), 1) << Dump();
+
+    // essi stessi: 0x84 whatever the sixth letter.
+    ASSERT_TRUE(TtTable({TtM("essi", "pn6s"), TtM("stessi", std::string("v2C\0stare", 9))}));
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(Describe(1, 5), "4: 00 04 10 84 61") << Dump();
+
+    // "che" after a comma and an article-led noun phrase, before a verb: a
+    // pronoun of 7 bytes with the phrase's agreement.
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", std::string("s\x48n")), TtSign(","), TtM("che", "csn"),
+                         TtM("vedo", std::string("v1I\0vedere", 10))}));
+    TtKey(2, 7);
+    WORD before = g_nWordAttrFree;
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(Describe(2, 7), "8: 00 08 00 48 33 61 6E") << Dump();
+    EXPECT_EQ(g_nWordAttrFree, before + 7);
+    // Without a verb after it: a conjunction still.
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", std::string("s\x48n")), TtSign(","), TtM("che", "csn"),
+                         TtM("bella", std::string("s\x48x"))}));
+    TtKey(2, 7);
+    before = g_nWordAttrFree;
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenKind(2), 6) << Dump();
+    EXPECT_EQ(g_nWordAttrFree, before);
+
+    // se stesso: the reflexive pronoun.
+    ASSERT_TRUE(TtTable({TtM("pensa", std::string("v3I\0pensare", 11)), TtM("a", "oss"), TtM("se", "csn"), TtM("stesso", std::string("s\x88x"))}));
+    TtKey(2, 21);
+    before = g_nWordAttrFree;
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenKind(2), 8) << Dump();
+    EXPECT_EQ(GramitTokenByte(2, 5), 'p');
+    EXPECT_EQ(GramitTokenByte(2, 6), 'r');
+    EXPECT_EQ(g_nWordAttrFree, before + 7);
+}
+
+// Disambiguation pass B on hand-made tables.
+TEST_F(GramitTokenTable, DisambiguationB)
+{
+    // le amate after non: the verb amare and the pronoun le.
+    ASSERT_TRUE(TtTable({TtM("non", "rnn"), TtM("le", std::string("a\x44n")), TtM("amate", std::string("s\x44n"))}));
+    TtKey(0, 3);
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(2), 5) << Dump();
+    EXPECT_EQ(GramitTokenByte(2, 3), '5') << Dump();
+    EXPECT_EQ(GramitTokenByte(2, 8), 'I') << Dump();
+    EXPECT_EQ(Describe(1, 7), "8: 00 08 00 44 36 74 6E") << Dump();
+
+    // salvo che: a preposition.
+    ASSERT_TRUE(TtTable({TtM("salvo", std::string("v1I\0salvare", 11)), TtM("che", "csn"), TtM("viene", std::string("v3I\0venire", 10))}));
+    TtKey(1, 7);
+    GramitDisambiguateB();
+    EXPECT_EQ(Describe(0, 5), "2: 00 02 00 00 73") << Dump();
+
+    // le anche: the noun anca, with a new record.
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("anche", "ran")}));
+    TtKey(1, 57);
+    WORD before = g_nWordAttrFree;
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 3) << Dump();
+    EXPECT_GT(g_nWordAttrFree, before);
+
+    // due anni fa.: an adverb.
+    ASSERT_TRUE(TtTable({TtM("due", std::string("s\x84x")), TtM("anni", std::string("s\x84n")), TtM("fa", std::string("v3I\0fare", 8))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(Describe(2, 4), "7: 00 07 00 61") << Dump();
+
+    // ora at the start before a verb: an adverb of time.
+    ASSERT_TRUE(TtTable({TtM("ora", std::string("s\x48n")), TtM("vado", std::string("v1I\0andare", 10))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(Describe(0, 4), "7: 00 07 00 74") << Dump();
+
+    // considerato che after a feminine noun: a conjunction.
+    ASSERT_TRUE(TtTable({TtM("casa", std::string("s\x48n")), TtM("considerato", std::string("s\x88n")), TtM("che", "csn")}));
+    TtKey(2, 7);
+    GramitDisambiguateB();
+    EXPECT_EQ(Describe(1, 4), "6: 00 06 00 73") << Dump();
+
+    // No key word: nothing changes.
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", std::string("s\x48n")), TtM("bianca", std::string("s\x48x"))}));
+    std::vector<BYTE> records(g_pTokens, g_pTokens + 64);
+    before = g_nWordAttrFree;
+    GramitDisambiguateB();
+    EXPECT_EQ(std::vector<BYTE>(g_pTokens, g_pTokens + 64), records);
+    EXPECT_EQ(g_nWordAttrFree, before);
+}

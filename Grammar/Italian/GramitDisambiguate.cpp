@@ -1,0 +1,466 @@
+// The disambiguation passes A and B: contextual re-readings of single
+// words after the tokenizer has chosen one reading per word.
+#include <cstring>
+#include <string>
+
+#include "GramitConjugation.h"
+#include "GramitContext.h"
+#include "GramitGuess.h"
+#include "GramitLookup.h"
+#include "GramitMorphology.h"
+#include "GramitState.h"
+#include "GramitTokenTable.h"
+#include "GramitTokenizer.h"
+
+namespace {
+
+BYTE Cls(short w) { return GramitTokenKind(w); }
+BYTE Agr(short w) { return GramitTokenByte(w, 3); }
+BYTE Rec(short w, int i) { return GramitTokenByte(w, i); }
+void Set(short w, int i, BYTE v) { GramitSetTokenByte(w, i, v); }
+BYTE Punct(short w) { return GramitTokenSign(w); }
+bool Key(short w, int k) { return GramitTokenIsKey(w, k) != 0; }
+BYTE Lower(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; }
+
+std::string Text(short w)
+{
+    char t[260];
+    const size_t n = GramitTokenWord(w, t);
+    std::string s(t, n);
+    for (char& c : s) c = static_cast<char>(Lower(static_cast<BYTE>(c)));
+    return s;
+}
+
+bool Plural(short w) { return (Agr(w) & 0x0C) == 0x04; }
+bool Singular(short w) { return (Agr(w) & 0x0C) == 0x08; }
+bool Finite(short w) { return Cls(w) == 5 && Rec(w, 8) != 'F' && Rec(w, 8) != 'P'; }
+bool InTable(short w) { return w >= 0 && w <= g_nLastToken; }
+void SetClass(short w, BYTE c)
+{
+    if (InTable(w)) g_aTokenKind[w] = c;
+    Set(w, 1, c);
+}
+void SetId(short w, LONG id)
+{
+    if (InTable(w) && w < kGramitSentenceWords) g_aWordLexRef[w] = id;
+}
+std::string Infinitive(short w)
+{
+    char inf[64];
+    GramitTokenText(w, 11, inf, sizeof inf);
+    return inf;
+}
+
+// A new 7-byte pronoun record for w at *free.
+void NewPronoun(short w, WORD* free, BYTE agreement, BYTE person, BYTE type, BYTE b6)
+{
+    const BYTE r[7] = {0, 8, 0, agreement, person, type, b6};
+    if (!InTable(w) || !GramitStoreRecord(*free, r, 7)) return;
+    g_aTokenKind[w] = 8;
+    GramitSetTokenRecord(w, *free);
+    *free = static_cast<WORD>(*free + 7);
+}
+
+// A2: the person of "sono" (role 'A') by the words around it.
+void Sono(short w, short last)
+{
+    short p = static_cast<short>(w - 1);
+    if (w - 1 > 0 && Key(p, 3)) p = static_cast<short>(w - 2);
+    const short n = static_cast<short>(w + 1);
+    bool marked = ((Cls(n) == 3 || Cls(n) == 4) && Plural(n)) || ((Cls(p) == 3 || Cls(p) == 4) && Plural(p) && !Punct(p));
+    if (marked && Cls(n) == 1 && Singular(n) && !Punct(w)) marked = false;
+    short k = p;
+    for (; k >= 0; --k) {
+        const BYTE c = Cls(k);
+        if (Finite(k) || c < 1 || (c > 5 && c != 8)) break;
+    }
+    short start = static_cast<short>(k + 1);
+    if (marked) start = static_cast<short>(w + 5);
+    int singular = 0, plural = 0;
+    for (k = start; k < w + 4 && k <= last; ++k) {
+        const int weight = k <= w ? 10 : k < w + 3 ? 30 : 10;
+        if (k > w && Cls(k) == 5 && Rec(k, 8) != 'P') break;
+        const BYTE c = Cls(k);
+        if (c == 8) {
+            if (Rec(k, 4) == '1') singular += 10 + (Rec(k, 5) == 's' ? 90 : Rec(k, 5) == 'v' ? 40 : 0);
+            else if (Rec(k, 4) == '6') plural += 10 + (Rec(k, 5) == 's' ? 90 : 0);
+        } else if (c == 1 || c == 3 || c == 4 || GramitIsArticulatedPrep(k)) {
+            int v = Cls(static_cast<short>(k - 1)) == 2 ? weight / 2 : weight;
+            if (k < w && c == 1 && Cls(static_cast<short>(k + 1)) == 3 && Cls(static_cast<short>(k - 1)) != 2) v += 100;
+            if (Plural(k)) plural += v;
+            else if (Singular(k)) singular += v;
+        }
+    }
+    if (Punct(static_cast<short>(w - 1)) == ',' && Cls(n) == 4 && Plural(n)) singular = 0;
+    if (singular > plural) Set(w, 3, '1');
+}
+
+// A2: "sia" as the conjunction sia ... sia.
+void Sia(short w)
+{
+    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
+    if (Cls(n) == 5 && Rec(n, 8) != 'F' && Punct(p) != ',') return;
+    bool conj = Punct(p) == ';' || Punct(p) == ',' || (Punct(p2) == ',' && Cls(p) != 8) ||
+                (Cls(p) == 1 && Cls(p2) != 6) || (Cls(p) == 3 && Plural(p) && !(Cls(n) == 4 && !Plural(n)));
+    if (!conj) {
+        if ((Cls(p) == 5 && Rec(p, 5) != 's') || (Cls(p2) == 5 && Cls(p) == 3) ||
+            (Cls(p) == 6 && Agr(p) == 'c' && Cls(p2) == 3 && Plural(p2)) || (w == 0 && Cls(1) == 6))
+            conj = true;
+        if (Cls(p) == 8 && (Rec(p, 4) < '4' || Rec(p, 5) == 'p' || Rec(p, 5) == 't')) return;
+        if (Key(p, 32)) return;
+    }
+    if (!conj) {
+        short k = p;
+        for (int steps = 0; k >= 0 && steps < 11; --k, ++steps) {
+            if (Cls(k) == 6 || Punct(k)) break;
+            if (Finite(k) && !(k == p && Rec(k, 5) == 's')) {
+                conj = true;
+                break;
+            }
+        }
+        for (int steps = 0; !conj && k >= 0 && steps < 9; --k, ++steps)
+            if (Cls(k) == 6 && Text(k) == "sia") conj = true;
+    }
+    for (short k = n; !conj && k <= w + 4 && k <= g_nLastToken; ++k) {
+        const std::string t = Text(k);
+        if ((t == "che" || t == "sia") && Cls(static_cast<short>(k + 1)) == Cls(n)) conj = true;
+    }
+    if (!conj) return;
+    SetClass(w, 6);
+    Set(w, 3, 'c');
+    SetId(w, GramitLookupWord("sia"));
+    if (Cls(n) == 5 && Rec(n, 7) == 'V') {
+        const std::string t = Text(n);
+        SetClass(n, 4);
+        Set(n, 3, GramitVowelAgreement(t.empty() ? 0 : t.back()));
+        Set(n, 2, 0x60);
+        Set(n, 4, 'q');
+    }
+}
+
+// A7: a second person plural present read as a past participle.
+bool FeminineNounBefore(short w)
+{
+    for (short k = static_cast<short>(w - 1); k >= 0; --k) {
+        if (Punct(k)) return false;
+        const BYTE c = Cls(k);
+        if (c == 3 && (Agr(k) & 0xCC) == 0x44) return true;
+        if (c != 2 && c != 3 && c != 4) return false;
+    }
+    return false;
+}
+
+void SecondPlural(short w)
+{
+    if (Cls(w) != 5 || Rec(w, 3) != '5' || (Rec(w, 8) != 'I' && Rec(w, 8) != 'C') || Rec(w, 9) != 0) return;
+    const std::string inf = Infinitive(w);
+    if (inf.size() < 3 || inf[inf.size() - 3] == 'e') return;
+    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
+    const auto femPl = [](short k) { return (Agr(k) & 0xCC) == 0x44; };
+    const bool participle = (Cls(p) == 3 && Cls(p2) == 4) || (Cls(p) == 4 && Cls(p2) == 3 && femPl(p) && femPl(p2)) ||
+                            FeminineNounBefore(w) || (Cls(n) == 3 && femPl(n)) || (Cls(p) == 5 && Cls(n) == 3 && femPl(n));
+    if (!participle) return;
+    Set(w, 8, 'P');
+    Set(w, 9, 1);
+    std::string o = Text(w);
+    if (o.empty() || o.size() >= 30) return;
+    o.back() = 'o';
+    char word[32] = {};
+    std::memcpy(word, o.data(), o.size());
+    SetId(w, GramitAnalyseWord(word));
+}
+
+// B1: a two-letter clitic that agrees with its verb is reflexive.
+void Clitic(short w)
+{
+    const std::string t = Text(w);
+    if (Cls(w) != 8 || t.size() != 2) return;
+    BYTE person = 0;
+    if (t == "mi") person = '1';
+    else if (t == "ti") person = '2';
+    else if (t == "ci") person = '4';
+    else if (t == "vi") person = '5';
+    else if (t == "si" || t == "s'") person = '9';
+    const short v = static_cast<short>(w + 1);
+    if (!person || Cls(v) != 5) return;
+    const BYTE vp = Rec(v, 3);
+    const bool same = vp == person || (vp == '8' && (person == '1' || person == '2'));
+    bool reflexive = false;
+    if (same && (Rec(v, 4) != 'e' || Rec(v, 7) == 'C')) {
+        reflexive = true;
+    } else if (person == '9' && (vp == '3' || vp == '6')) {
+        reflexive = true;
+        Set(w, 4, vp);
+    }
+    if (!reflexive) return;
+    Set(w, 6, 'r');
+    if (Rec(v, 6) & 0x10) {
+        Set(v, 6, static_cast<BYTE>(Rec(v, 6) & ~0x10));
+        Set(v, 9, static_cast<BYTE>(Rec(v, 9) + 1));
+    }
+}
+
+// B15: "che" as a relative pronoun (the comma case and the clause after it).
+void Che(short w, WORD* free)
+{
+    if (w <= 0 || !Key(w, 7) || Cls(w) != 6 || Text(w).size() != 3 || Cls(static_cast<short>(w - 1)) == 6) return;
+    if (w >= g_nLastToken) return;
+    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2);
+    short a = p;
+    bool enough = false;
+    if (Cls(p) == 3 && Punct(p2) == ',') {
+        enough = true;
+    } else if (Punct(p) == ',' && !Punct(p2) && Cls(p) != 5) {
+        if (Punct(static_cast<short>(w - 3)) == ',' && Cls(static_cast<short>(w - 3)) == 5) return;
+        for (short j = p; j >= 0 && j >= w - 6; --j)
+            if (Cls(j) == 1 || GramitIsArticulatedPrep(j)) {
+                a = j;
+                if (Cls(static_cast<short>(j - 2)) == 1 && Cls(static_cast<short>(j - 1)) == 3) a = static_cast<short>(j - 1);
+                break;
+            }
+        enough = true;
+    } else {
+        int e = 0;
+        for (short j = p; j >= 0 && j >= w - 6; --j) {
+            if (j < p && Punct(j)) break;
+            const BYTE c = Cls(j);
+            if (c == 1 || (c == 3 && Cls(static_cast<short>(j - 1)) != 2)) {
+                ++e;
+                a = j;
+            } else if (c == 5 || c == 6) {
+                break;
+            }
+        }
+        enough = e >= 2;
+    }
+    if (!enough) return;
+    // The clause after che: a verb there makes it a pronoun.
+    bool pronoun = false;
+    for (short k = static_cast<short>(w + 1); k <= g_nLastToken; ++k) {
+        const BYTE c = Cls(k);
+        if (c == 5) {
+            pronoun = true;
+            break;
+        }
+        if (Punct(k) || c == 2 || c == 6) {
+            pronoun = true;
+            break;
+        }
+        if ((c == 7 || (c == 8 && (Rec(k, 5) == 't' || Rec(k, 5) == 'p'))) && Cls(static_cast<short>(k + 1)) == 5) {
+            pronoun = true;
+            break;
+        }
+    }
+    if (!pronoun) return;
+    const BYTE agreement = static_cast<BYTE>(Agr(a) & ~0x03);
+    NewPronoun(w, free, agreement, (agreement & 0x0C) == 0x04 ? '6' : '3', 'a', 'n');
+}
+
+// B24: "se" as the reflexive pronoun.
+void Se(short w, WORD* free)
+{
+    if (!Key(w, 21) || Cls(w) != 6) return;
+    const std::string n = Text(static_cast<short>(w + 1));
+    const bool stesso = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'a' || n[5] == 'o');
+    const bool stessi = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'i' || n[5] == 'e') && w + 1 >= g_nLastToken - 2;
+    if (!stesso && !stessi) return;
+    const BYTE r[7] = {0, 8, 0, 0x08, Agr(static_cast<short>(w + 2)), 'p', 'r'};
+    if (!GramitStoreRecord(*free, r, 7)) return;
+    g_aTokenKind[w] = 8;
+    GramitSetTokenRecord(w, *free);
+    *free = static_cast<WORD>(*free + 7);
+}
+
+// Rebuilds w from the look-up of text as a word of class c.
+void RebuildFrom(short w, const char* text, BYTE hint, BYTE wanted, BYTE c, bool setId)
+{
+    char word[32] = {};
+    std::strncpy(word, text, 29);
+    const LONG id = GramitAnalyseWord(word);
+    if (id == kGramitNotFound || g_nWordAnalysisLength == 0) return;
+    if (setId) SetId(w, id);
+    g_nReadingHint = hint;
+    g_nWantedClass = wanted;
+    BYTE reading[kGramitWordAnalysisSize + 16] = {};
+    std::memcpy(reading, g_aWordAnalysis, g_nWordAnalysisLength);
+    const int n = GramitBuildWordAttr(reading[0] & 0xE0, g_nWordAttrFree, reading, g_aTokenWord[w], static_cast<WORD>(w));
+    g_nReadingHint = 0;
+    g_nWantedClass = 0;
+    if (n <= 0 || g_bTokenRecordsFull) return;
+    SetClass(w, c);
+    GramitSetTokenRecord(w, g_nWordAttrFree);
+    g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + n);
+    Set(w, 1, c);
+}
+
+}  // namespace
+
+void GramitDisambiguateA(short lastWord, WORD attrFree)
+{
+    if (lastWord > g_nLastToken) lastWord = g_nLastToken;
+    for (short w = 0; w <= lastWord; ++w) {
+        // A1 "uno" after a noun.
+        if (Key(w, 5) && Cls(w) == 8 && Cls(static_cast<short>(w - 1)) == 3 && !Punct(static_cast<short>(w - 1))) {
+            SetClass(w, 4);
+            Set(w, 2, 0);
+            Set(w, 3, Agr(static_cast<short>(w - 1)));
+            Set(w, 4, 'a');
+        }
+        // A2 forms of essere.
+        if (Cls(w) == 5 && Rec(w, 4) == 'e' && (Rec(w, 7) == 'A' || Rec(w, 7) == 'C')) {
+            const std::string t = Text(w);
+            if (t.compare(0, 4, "sono") == 0 && Rec(w, 7) == 'A') {
+                Sono(w, lastWord);
+            } else if (t.compare(0, 4, "sono") == 0) {
+                for (short k = static_cast<short>(w + 1); k <= lastWord; ++k)
+                    if (Cls(k) == 5) {
+                        const std::string v = Text(k);
+                        if (!v.empty() && (v.back() == 'a' || v.back() == 'o')) Set(w, 3, '1');
+                        break;
+                    }
+            } else if (t == "sia") {
+                Sia(w);
+            }
+        }
+        if (Text(w) == "era" &&
+            (Cls(static_cast<short>(w - 1)) == 1 || Cls(static_cast<short>(w - 1)) == 2 ||
+             (Cls(static_cast<short>(w - 2)) != 3 && Cls(static_cast<short>(w - 1)) == 4 && Agr(static_cast<short>(w - 1)) == 0x48))) {
+            GramitMakeNoun(w);
+            SetId(w, GramitLookupWord("era"));
+            Set(w, 3, 0x48);
+        }
+        // A5 "stess-" read as a subjunctive of stare.
+        const std::string t = Text(w);
+        if (Cls(w) == 5 && Rec(w, 7) == 'S' && Rec(w, 8) == 'C' && t.compare(0, 5, "stess") == 0) {
+            const std::string p = Text(static_cast<short>(w - 1));
+            if (Punct(w) == ',' ||
+                (Cls(static_cast<short>(w - 1)) == 8 && Rec(static_cast<short>(w - 1), 5) == 's' && p.size() > 3 && p[1] == 's' &&
+                 t.size() > 5 && t[5] == p[3])) {
+                SetClass(w, 4);
+                Set(w, 2, static_cast<BYTE>(Rec(w, 2) | 0x10));
+                Set(w, 3, 0x84);
+                Set(w, 4, 'a');
+            }
+        }
+        // A7 a second person plural that is a participle.
+        SecondPlural(w);
+        // A9 "li".
+        if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
+    }
+    for (short w = 0; w <= lastWord; ++w) {
+        Clitic(w);
+        Che(w, &attrFree);
+        Se(w, &attrFree);
+    }
+    g_nWordAttrFree = attrFree;
+}
+
+void GramitDisambiguateB()
+{
+    for (short i = 0; i <= g_nLastToken && !g_bTokenRecordsFull; ++i) {
+        const std::string t = Text(i);
+        const short p = static_cast<short>(i - 1), n = static_cast<short>(i + 1);
+        // R4 salvo, traverso, attraverso, rasente as prepositions.
+        const bool prepWord = Key(i, 49) || Key(i, 50) || Key(i, 56) ||
+                              (Cls(i) == 5 && Rec(i, 3) == '1' && Rec(i, 8) == 'I' && Rec(i, 9) == 0 &&
+                               (t == "salvo" || t == "traverso" || t == "attraverso"));
+        if (prepWord && (Punct(p) == ',' || Key(n, 7) || Cls(n) == 1 || Cls(n) == 3)) {
+            bool otherVerb = false;
+            for (short k = 0; k <= g_nLastToken; ++k) otherVerb = otherVerb || (k != i && Cls(k) == 5);
+            if ((Agr(i) & 0xFC) == 0x88 || (Cls(i) == 5 && (Punct(i) || otherVerb))) {
+                SetClass(i, 2);
+                Set(i, 3, 0);
+                Set(i, 4, 's');
+            }
+        }
+        // R5 "anche" after le: the noun anca.
+        if (Key(i, 57) && (Cls(p) == 1 || Cls(p) == 2) && Agr(p) == 0x44) RebuildFrom(i, "anca", 1, 3, 3, true);
+        // R13 "-ate" after an article read as a clitic and a verb.
+        if (i > 0 && (Cls(i) == 3 || (Cls(i) == 5 && Rec(i, 8) == 'P') || (Cls(i) == 4 && Cls(n) != 3)) &&
+            ((Agr(i) & 0xFC) == 0x44 || (!t.empty() && t.back() == 'e')) && t.size() > 3 &&
+            t.compare(t.size() - 3, 2, "at") == 0) {
+            const std::string pt = Text(p);
+            BYTE agreement = 0;
+            bool article = false, ok = false;
+            if (Cls(p) == 1) {
+                article = true;
+                if (pt == "la") agreement = 0x48;
+                else if (pt == "gli" || pt == "lo") agreement = 0x88;
+                else if (pt == "l'") agreement = 0x08;
+                else if (pt == "le" && (Key(static_cast<short>(i - 2), 3) || (Cls(static_cast<short>(i - 2)) == 8 && Rec(static_cast<short>(i - 2), 5) == 'p')))
+                    agreement = 0x44;
+                ok = agreement != 0;
+            } else if (Cls(p) == 7) {
+                ok = Key(p, 3) || Key(p, 32);
+            } else if (Cls(p) == 8) {
+                ok = Rec(p, 5) == 'p' || ((Rec(p, 5) == 'v' || Rec(p, 5) == 'u') && Rec(p, 4) == '5');
+            }
+            std::string inf = t.substr(0, t.size() - 3) + "are";
+            char form[256] = {};
+            if (ok && inf.size() < 30 && GramitVerbForm(inf.c_str(), form, 'I', 0, 5) && t == form) {
+                char look[32] = {};
+                std::strncpy(look, inf.c_str(), 29);
+                const LONG id = GramitLookupWord(look);
+                if (id != kGramitNotFound) {
+                    WORD at = 0;
+                    if ((g_aWordAnalysis[0] & 0xE0) == 0x80) at = 4;
+                    if (at < g_nWordAnalysisLength && (g_aWordAnalysis[at] & 0xE0) == 0xC0) at = static_cast<WORD>(at + ((g_aWordAnalysis[at] & 1) ? 6 : 4));
+                    if (at < g_nWordAnalysisLength) {
+                        SetId(i, id);
+                        BYTE reading[kGramitWordAnalysisSize + 16] = {};
+                        std::memcpy(reading, g_aWordAnalysis + at, g_nWordAnalysisLength - at);
+                        g_nReadingHint = 200;
+                        g_nWantedClass = 5;
+                        std::strncpy(g_szBaseForm, inf.c_str(), sizeof g_szBaseForm - 1);
+                        const int size = GramitBuildWordAttr(reading[0] & 0xE0, g_nWordAttrFree, reading, g_aTokenWord[i], static_cast<WORD>(i));
+                        g_nReadingHint = 0;
+                        g_nWantedClass = 0;
+                        if (size > 0 && !g_bTokenRecordsFull) {
+                            SetClass(i, 5);
+                            GramitSetTokenRecord(i, g_nWordAttrFree);
+                            g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + size);
+                            Set(i, 3, '5');
+                            Set(i, 8, 'I');
+                            Set(i, 9, 0);
+                            if (article) {
+                                WORD free = g_nWordAttrFree;
+                                NewPronoun(p, &free, agreement, pt == "le" ? '6' : '3', 't', 'n');
+                                g_nWordAttrFree = free;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // R21, R22, R25: words re-read as adverbs or conjunctions.
+        BYTE outcome = 0;  // 7 adverb, 6 conjunction
+        const BYTE c = Cls(i);
+        if ((t.size() <= 7 || t.size() == 11) && c != 1 && c != 2 && c != 5 && c != 8) {
+            const bool nounNotMs = Cls(p) == 3 && (Agr(p) & 0xFC) != 0x88;
+            if ((t == "dato" || t == "visto" || t == "considerato") && nounNotMs && Key(n, 7)) outcome = 6;
+            else if (t == "ora") {
+                if (i > 0) {
+                    if ((Cls(p) == 6 || Cls(p) == 3 || Text(p).compare(0, 3, "che") == 0) &&
+                        (Cls(n) == 5 || (Cls(n) == 4 && (Agr(n) & 0xFC) != 0x48)))
+                        outcome = 7;
+                } else if (Cls(1) != 4) {
+                    outcome = 7;
+                }
+            } else if (t == "proprio") {
+                if ((nounNotMs && Cls(n) == 2) || (Cls(p) == 5 && Cls(n) == 3 && (Agr(n) & 0xFC) != 0x88)) outcome = 7;
+            }
+        }
+        if (t == "fa" && c == 5 && !(Cls(p) == 8 && Rec(p, 5) == 'p')) {
+            if (i == g_nLastToken || (Cls(p) == 3 && Plural(p)) || (Cls(p) == 3 && Cls(static_cast<short>(i - 2)) == 4) ||
+                (Cls(n) == 5 && Cls(p) != 8))
+                outcome = 7;
+        }
+        if (outcome == 7) {
+            SetClass(i, 7);
+            Set(i, 3, !t.empty() && t[0] == 'o' ? 't' : 'a');
+        } else if (outcome == 6) {
+            SetClass(i, 6);
+            Set(i, 3, t == "quanto" ? 'v' : 's');
+        }
+    }
+}
