@@ -70,8 +70,7 @@ short GramitIsDotsAndDigits(const char* word)
 namespace {
 
 // The end of the tokenizer over the finished token table: the unknown
-// words' attributes and their spelling report. 0 when the record buffer
-// filled up.
+// words' attributes, the disambiguation passes and the spelling report.
 WORD GramitFinishTokens()
 {
     if (g_nLastToken < 0) return 1;
@@ -79,9 +78,11 @@ WORD GramitFinishTokens()
     GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
     g_nReadingHint = static_cast<BYTE>(g_nLastToken);
     GramitDisambiguateB();
+    // A re-reading whose record did not fit was skipped, nothing written.
+    g_bTokenRecordsFull = 0;
     if (g_bReportUnknownWords && g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
     g_nReadingHint = 0;
-    return g_bTokenRecordsFull ? 0 : 1;
+    return 1;
 }
 
 }  // namespace

@@ -1136,3 +1136,25 @@ TEST_F(GramitTokenTable, DisambiguationB)
     EXPECT_EQ(std::vector<BYTE>(g_pTokens, g_pTokens + 64), records);
     EXPECT_EQ(g_nWordAttrFree, before);
 }
+
+// A record buffer filled before the disambiguation passes: their rules that
+// would append a record are skipped, nothing written past the buffer.
+TEST_F(GramitTokenTable, DisambiguationWithAFullBuffer)
+{
+    ASSERT_TRUE(TtTable({TtM("pensa", std::string("v3I\0pensare", 11)), TtM("a", "oss"), TtM("se", "csn"), TtM("stesso", std::string("s\x88x"))}));
+    TtKey(2, 21);
+    const WORD free = static_cast<WORD>(kGramitTokenRecordRoom - 4);
+    std::memset(g_pTokens + free, 0xAB, 4);
+    GramitDisambiguateA(g_nLastToken, free);
+    EXPECT_EQ(g_nWordAttrFree, free);
+    EXPECT_EQ(GramitTokenKind(2), 6);
+    for (DWORD i = free; i < kGramitTokenRecordRoom; ++i) EXPECT_EQ(g_pTokens[i], 0xAB);
+
+    ASSERT_TRUE(TtTable({TtM("le", std::string("a\x44n")), TtM("anche", "ran")}));
+    TtKey(1, 57);
+    g_nWordAttrFree = free;
+    GramitDisambiguateB();
+    EXPECT_EQ(g_nWordAttrFree, free);
+    EXPECT_EQ(GramitTokenKind(1), 7);
+    for (DWORD i = free; i < kGramitTokenRecordRoom; ++i) EXPECT_EQ(g_pTokens[i], 0xAB);
+}
