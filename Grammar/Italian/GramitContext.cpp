@@ -31,19 +31,13 @@ void Set(short t, int i, BYTE v) { GramitSetTokenByte(t, i, v); }
 bool Key(short t, int k) { return GramitTokenIsKey(t, k) != 0; }
 BYTE Lower(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; }
 
-size_t Word(short t, char* out)
-{
-    const size_t n = GramitTokenWord(t, out);
-    return n;
-}
+size_t Word(short t, char* out) { return GramitTokenWord(t, out); }
 
 std::string LowerWord(short t)
 {
     char w[260];
-    const size_t n = Word(t, w);
-    std::string s(w, n);
-    for (char& c : s) c = static_cast<char>(Lower(static_cast<BYTE>(c)));
-    return s;
+    const size_t n = GramitTokenWordLower(t, w);
+    return std::string(w, n);
 }
 
 bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }

@@ -361,15 +361,8 @@ char GramitReadingProperty(short w, short nth, WORD what)
     switch (what) {
     case 0: {
         if ((b(at) & 0xE0) == 0x20) return 'F';
-        switch (b(at + 1) & 0xE0) {
-        case 0x40: return 'M';
-        case 0x60: return 'G';
-        case 0x80: return 'P';
-        case 0xA0: return 'N';
-        case 0xC0: return 'C';
-        case 0xE0: return 'I';
-        default: return nth > 1 ? static_cast<char>(nth) : static_cast<char>(w & 0xFF);
-        }
+        if (const BYTE mood = GramitMoodOfForm(b(at + 1))) return static_cast<char>(mood);
+        return nth > 1 ? static_cast<char>(nth) : static_cast<char>(w & 0xFF);
     }
     case 1:
         switch (b(at) & 0x1C) {

@@ -20,15 +20,12 @@ BYTE Rec(short w, int i) { return GramitTokenByte(w, i); }
 void Set(short w, int i, BYTE v) { GramitSetTokenByte(w, i, v); }
 BYTE Punct(short w) { return GramitTokenSign(w); }
 bool Key(short w, int k) { return GramitTokenIsKey(w, k) != 0; }
-BYTE Lower(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; }
 
 std::string Text(short w)
 {
     char t[260];
-    const size_t n = GramitTokenWord(w, t);
-    std::string s(t, n);
-    for (char& c : s) c = static_cast<char>(Lower(static_cast<BYTE>(c)));
-    return s;
+    const size_t n = GramitTokenWordLower(w, t);
+    return std::string(t, n);
 }
 
 bool Plural(short w) { return (Agr(w) & 0x0C) == 0x04; }

@@ -71,7 +71,9 @@ BYTE PersonOf(BYTE e0)
     return kPersons[(e0 & 0x1C) >> 2];
 }
 
-BYTE MoodOf(BYTE e1)
+}  // namespace
+
+BYTE GramitMoodOfForm(BYTE e1)
 {
     switch (e1 & 0xE0) {
     case 0x40: return 'M';
@@ -83,6 +85,8 @@ BYTE MoodOf(BYTE e1)
     default: return 0;
     }
 }
+
+namespace {
 
 // Auxiliary, pronoun-use and verb bits of a verb's base reading e.
 void VerbBaseBits(BYTE* r, const BYTE* e)
@@ -199,6 +203,13 @@ size_t GramitTokenWord(short t, char* out)
     out[0] = 0;
     if (!Known(t) || g_aTokenWord[t] == kGramitNoRecord) return 0;
     return WordAt(g_aTokenWord[t], out);
+}
+
+size_t GramitTokenWordLower(short t, char* out)
+{
+    const size_t n = GramitTokenWord(t, out);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(Lower(static_cast<BYTE>(out[i])));
+    return n;
 }
 
 GramitTokenEntry GramitTokenAnalysis(short t)
@@ -424,7 +435,7 @@ int GramitBuildWordAttr(BYTE kind, WORD recordOffset, BYTE* e, WORD tokenOffset,
         r[1] = 5;
         r[10] = 'N';
         r[3] = PersonOf(e[0]);
-        r[8] = MoodOf(e[1]);
+        r[8] = GramitMoodOfForm(e[1]);
         switch (e[1] & 0x18) {
         case 0: r[9] = 6; break;
         case 8: r[9] = r[8] == 'P' ? 1 : 2; break;

@@ -32,6 +32,11 @@ void GramitSetTokenByte(short t, int i, BYTE v);
 void GramitTokenText(short t, int i, char* out, size_t n);
 // Token t's word as written (NUL-ended, room 256), and its length.
 size_t GramitTokenWord(short t, char* out);
+// The same, its letters A-Z in lower case.
+size_t GramitTokenWordLower(short t, char* out);
+// The mood letter of bits 0xE0 of an inflected form's second byte (0 for
+// the values that name none).
+BYTE GramitMoodOfForm(BYTE e1);
 // Token t's analysis entry: its kind ('F', 'E', 'M', 'T', 'V'; 0 outside),
 // form kind, readings and their length (a zero block outside).
 struct GramitTokenEntry {
