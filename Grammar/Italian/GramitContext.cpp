@@ -371,17 +371,17 @@ void ExclusionsBefore(short t)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
     const BYTE number = Ab(t, 0) & 0x1C;
-    // 3.1 {3, 4} followed by {3, 4}.
+    // {3, 4} followed by {3, 4}.
     if (Is(t, {3, 4}) && Is(n, {3, 4})) {
         ExcludeKind(t, IsNoun(p) ? 3 : 4);
         ExcludeKind(n, 3);
     }
-    // 3.2 {3, 5} after a verb not in mood F or G.
+    // {3, 5} after a verb not in mood F or G.
     if (Is(t, {3, 5}) && IsVerb(p) && Mood(p) != 'F' && Mood(p) != 'G') {
         const BYTE second = Ab(t, (Ab(t, 0) & 1) ? 7 : 5);
         if ((second & 0xF8) == 0x88) ExcludeKind(t, 5);
     }
-    // 3.3 two noun readings in a row.
+    // two noun readings in a row.
     int i = 0;
     if (Starts(t, {3, 3})) i = 1;
     else if (Is(t, {4, 3, 3})) i = 2;
@@ -399,7 +399,7 @@ void ExclusionsBefore(short t)
             Exclude(t, i + r - 1);
         }
     }
-    // 3.4, 3.5 {4, 8} of a singular first reading.
+    // {4, 8} of a singular first reading.
     if (Is(t, {4, 8}) && (number == 8 || number == 0x18)) {
         if (!Sign(t) && Starts(n, {3, 5})) {
             ExcludeKind(t, 8);
@@ -423,20 +423,20 @@ void ExclusionsBefore(short t)
             if (exclude) ExcludeKind(t, 8);
         }
     }
-    // 3.6 {4, 7, ...} not before a noun or an adjective.
+    // {4, 7, ...} not before a noun or an adjective.
     if (Starts(t, {4, 7}) && !NounOrAdjective(n) && !(Ab(t, 1) & 0x10)) {
         if ((IsNoun(p) && (Rec(p, 3) & 0xFC) != 0x88) || (IsVerb(p) && Rec(p, 3) > '3')) ExcludeKind(t, 4);
     }
-    // 3.7 a pair whose kinds add up to 7 in noun, adjective, e, _, verb.
+    // a pair whose kinds add up to 7 in noun, adjective, e, _, verb.
     if (Count(t) == 2 && Plain(t, 1) >= 4 && Plain(t, 1) + Plain(t, 2) == 7 && IsNoun(static_cast<short>(t - 3)) &&
         IsAdjective(static_cast<short>(t - 2)) && Key(p, kE) && IsVerb(n)) {
         if (Is(t, {4, 3})) ExcludeKind(t, 3);
         else Exclude(t, 1);
     }
-    // 3.8 {4, 8, ...} before an adjective and a noun or an adjective; certo.
+    // {4, 8, ...} before an adjective and a noun or an adjective; certo.
     if (Starts(t, {4, 8}) && ((IsAdjective(n) && NounOrAdjective(n2)) || (Key(t, kCerto) && GramitTokenAnalysis(t).formKind == 2)))
         ExcludeKind(t, 8);
-    // 3.9 {4, 3} followed by {4, 3}, or by {4, 8} when not after a noun.
+    // {4, 3} followed by {4, 3}, or by {4, 8} when not after a noun.
     if (Is(t, {4, 3}) && Is(n, {4, 3})) {
         ExcludeKind(t, 3);
         ExcludeKind(n, 4);
@@ -444,16 +444,16 @@ void ExclusionsBefore(short t)
         ExcludeKind(t, 4);
         ExcludeKind(n, 8);
     }
-    // 3.10 {4, 8} after an article, before no noun, adjective, ambiguous
+    // {4, 8} after an article, before no noun, adjective, ambiguous
     // token or verb.
     if (Is(t, {4, 8}) && Kind(p) == 1 && !NounOrAdjective(n) && !Ambiguous(n) && !IsVerb(n)) ExcludeKind(t, 4);
-    // 3.11 {3, 5} after two pronouns after a conjunction.
+    // {3, 5} after two pronouns after a conjunction.
     if (Is(t, {3, 5}) && Kind(p) == 8 && Kind(static_cast<short>(t - 2)) == 8 && Kind(static_cast<short>(t - 3)) == 6 &&
         Kind(n2) != 1 && Kind(n2) != 8)
         ExcludeKind(t, 3);
-    // 3.12 {8, 3} before a token whose second reading is 5.
+    // {8, 3} before a token whose second reading is 5.
     if (Is(t, {8, 3}) && Plain(n, 2) == 5 && (Ab(t, 1) & 0x07) == 6) ExcludeKind(t, 3);
-    // 3.13 {2, 3, 5}: no second finite verb in the clause.
+    // {2, 3, 5}: no second finite verb in the clause.
     if (Is(t, {2, 3, 5}) &&
         (GramitFiniteVerbBefore(t, 3) == 10 || GramitFiniteVerbAfter(static_cast<short>(t + 1), g_nLastToken) == 10))
         ExcludeKind(t, 5);
@@ -537,28 +537,28 @@ int NounOrVerb(short t, int N, int V, BYTE b, BYTE vb)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), p2 = static_cast<short>(t - 2);
     const auto finalTest = [&]() { return FinalTest(t, N, V); };
-    // 1 {7, 5}.
+    // {7, 5}.
     if (Is(t, {7, 5})) {
         if (NounOrAdjective(p)) return V;
         if (Kind(p) == 8) return N;
         return finalTest();
     }
-    // 2 a ',' or ':' before it, with a ',' after it or a noun before it.
+    // a ',' or ':' before it, with a ',' after it or a noun before it.
     if ((Sign(p) == ',' || Sign(p) == ':') && (Sign(t) == ',' || IsNoun(p))) {
         WORD cut = 0;
         if (Kind(n) == 7 && GramitClassBeforePunct(t, &cut) == 3) return N;
         return V;
     }
-    // 3 a sign before it (or before the adverb before it), an article after.
+    // a sign before it (or before the adverb before it), an article after.
     if ((Sign(p) || (Kind(p) == 7 && Sign(p2))) && Kind(n) == 1) return N;
-    // 4 commas around the token before, which is no noun or pronoun.
+    // commas around the token before, which is no noun or pronoun.
     if (Sign(p2) == ',' && Sign(t) == ',' && !IsNoun(p) && Kind(p) != 8) return V;
-    // 5 an adverb other than non, a noun before it, no signs: the noun.
+    // an adverb other than non, a noun before it, no signs: the noun.
     if (Kind(p) == 7 && !Key(p, kNon) && IsNoun(p2) && !Sign(p) && !Sign(p2)) return V;
-    // 6 non just before it, a token before non, no signs, then an adverb,
+    // non just before it, a token before non, no signs, then an adverb,
     // an adjective or an infinitive: the verb.
     if (Key(p, kNon) && t >= 2 && !Sign(p) && !Sign(p2) && (Kind(n) == 7 || IsAdjective(n) || Mood(n) == 'F')) return N;
-    // 7 a verb before it, or an adverb before an unambiguous token.
+    // a verb before it, or an adverb before an unambiguous token.
     if (IsVerb(p) || (Kind(p) == 7 && !Ambiguous(n) && Kind(n) != 1 && Kind(n) != 6 && Kind(n) != 7)) {
         bool verbBefore = false;
         for (short k = static_cast<short>(t - 1); k >= 0 && !verbBefore; --k) verbBefore = IsVerb(k);
@@ -567,9 +567,9 @@ int NounOrVerb(short t, int N, int V, BYTE b, BYTE vb)
         if (IsVerb(n) && Mood(n) != 'C') return V;
         return finalTest();
     }
-    // 8 ne, or a clitic pronoun, just before it: the verb.
+    // ne, or a clitic pronoun, just before it: the verb.
     if (Key(p, kNe) || (Kind(p) == 8 && !Sign(p) && (Rec(p, 5) == 'p' || Rec(p, 5) == 's'))) return N;
-    // 9 an adjective after an article before it.
+    // an adjective after an article before it.
     if (IsAdjective(p) && Kind(p2) == 1) {
         const short r = GramitCheckFinalVowel(t);
         if (r == 0) return 0;
@@ -579,32 +579,32 @@ int NounOrVerb(short t, int N, int V, BYTE b, BYTE vb)
         if ((Rec(p, 3) & 0x0C) == 4 || (Kind(n) == 8 && Rec(n, 5) == 'p')) return V;
         return 0;
     }
-    // 10 {3, 4, ...} after it: the noun.
+    // {3, 4, ...} after it: the noun.
     if (Starts(n, {3, 4})) return V;
-    // 11 an article, a preposition or nothing before it.
+    // an article, a preposition or nothing before it.
     if ((Kind(p) == 0 || Kind(p) == 1 || Kind(p) == 2) && t > 0) return ArticleBranch(t, N, V, b, vb);
-    // 12 an ambiguous token after it whose second reading is 5.
+    // an ambiguous token after it whose second reading is 5.
     if (Ambiguous(n) && Plain(n, 2) == 5) {
         if (Kind(p) == 6 && Rec(p, 3) != 'c') return N;
         return GramitReadingProperty(n, 2, 0) == 'F' ? N : V;
     }
-    // 13 at the start or after a conjunction, before che or quanto.
+    // at the start or after a conjunction, before che or quanto.
     if ((t == 0 || Kind(p) == 6) && (Key(n, kChe) || Key(n, kQuanto))) return N;
-    // 14 after che as a conjunction, or after se.
+    // after che as a conjunction, or after se.
     if ((Kind(p) == 6 && Key(p, kChe)) || Key(p, kSe)) {
         if (IsVerb(n) || (Kind(n) == 8 && IsVerb(static_cast<short>(t + 2))) || Plain(n, 1) == 8 ||
             (Kind(n) == 8 && Rec(n, 5) == 'p'))
             return V;
         return N;
     }
-    // 15 an infinitive after it: the verb.
+    // an infinitive after it: the verb.
     if (Mood(n) == 'F') return N;
-    // 16 neither a noun nor an adjective before it.
+    // neither a noun nor an adjective before it.
     if (!NounOrAdjective(p)) {
         if (t == 0 && GramitFiniteVerbAfter(0, g_nLastToken)) return V;
         return finalTest();
     }
-    // 17 after a noun or an adjective.
+    // after a noun or an adjective.
     if (Sign(p) == ',' && !Sign(p2) && !IsAdjective(n)) return N;
     if (IsAdjective(p) && Rec(p, 4) == 'c') return V;
     if (b < 0x18) {
@@ -692,7 +692,7 @@ int AgreementRules(short t, int N, int V, BYTE b)
 int AdjectiveOrVerb(short t, int N, int V, BYTE b, BYTE vb)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), p2 = static_cast<short>(t - 2);
-    // 1 commas around it after an adjective: the verb goes, the rules go on.
+    // commas around it after an adjective: the verb goes, the rules go on.
     if (Sign(p) == ',' && Sign(t) == ',' && IsAdjective(p2)) Exclude(t, V);
     if (IsVerb(p2) && Rec(p2, 7) == 'A') return V;
     if (g_bRepeatPassA && GramitIsParticipleAfter(n)) return N;
@@ -809,7 +809,7 @@ void ExclusionsAfter(short t)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
     const short p2 = static_cast<short>(t - 2);
-    // 5.1 after an adverb that follows a noun or a verb with both bits 0x06.
+    // after an adverb that follows a noun or a verb with both bits 0x06.
     if (Kind(p) == 7 && (IsNoun(p2) || (IsVerb(p2) && (Rec(p2, 6) & 0x06) == 0x06))) {
         if (Starts(t, {3, 4})) ExcludeKind(t, 3);
         if (Starts(t, {4, 7})) {
@@ -817,23 +817,23 @@ void ExclusionsAfter(short t)
             if (Count(t) == 3) Exclude(t, 3);
         }
     }
-    // 5.2 {4, 8} before {3, 4}, or with no verb two on.
+    // {4, 8} before {3, 4}, or with no verb two on.
     if (Is(t, {4, 8}) && (Is(n, {3, 4}) || !IsVerb(n2))) {
         ExcludeKind(t, 8);
         Exclude(n, 2);
     }
-    // 5.3 {4, 8} not after an article, before {3, 5}.
+    // {4, 8} not after an article, before {3, 5}.
     if (Is(t, {4, 8}) && Kind(p) != 1 && Is(n, {3, 5}) && t + 2 <= g_nLastToken && Kind(n2) != 1 && Kind(n2) != 7) {
         ExcludeKind(t, 8);
         ExcludeKind(n, 5);
     }
-    // 5.4, 5.5 {7, 5, ...} and {7, 6, ...}.
+    // {7, 5, ...} and {7, 6, ...}.
     if (Starts(t, {7, 5}) && Kind(p) == 7 && Kind(n) == 6) ExcludeKind(t, 5);
     if (Starts(t, {7, 6}) && IsVerb(n) && Rec(n, 7) == 'V') ExcludeKind(t, 6);
-    // 5.6, 5.7 {2, 5, ...}.
+    // {2, 5, ...}.
     if (Starts(t, {2, 5}) && Starts(n, {3, 4})) ExcludeKind(t, 5);
     if (Starts(t, {2, 5}) && GramitFiniteVerbAfter(t, g_nLastToken) == 10) ExcludeKind(t, 5);
-    // 5.8 {4, 8} before a list starting with 2.
+    // {4, 8} before a list starting with 2.
     if (Is(t, {4, 8}) && Plain(n, 1) == 2) {
         for (int k = 2; k <= Count(n); ++k)
             if (Plain(n, k) == 5) {
@@ -842,7 +842,7 @@ void ExclusionsAfter(short t)
                 break;
             }
     }
-    // 5.9 a list starting with 2.
+    // a list starting with 2.
     if (Plain(t, 1) == 2) {
         if (Sign(t)) {
             Exclude(t, 1);
@@ -851,12 +851,12 @@ void ExclusionsAfter(short t)
                 if (Plain(t, k) == 5) Exclude(t, k);
         }
     }
-    // 5.10 {4, 7} after a noun before a list of first 4 and last 3.
+    // {4, 7} after a noun before a list of first 4 and last 3.
     if (Is(t, {4, 7}) && IsNoun(p) && Plain(n, 1) == 4 && Count(n) >= 2 && Plain(n, Count(n)) == 3) {
         for (int k = 2; k <= Count(n); ++k) Exclude(n, k);
         ExcludeKind(t, 4);
     }
-    // 5.11 {4, 7, ...} after an adverb.
+    // {4, 7, ...} after an adverb.
     if (Starts(t, {4, 7}) && Kind(p) == 7) {
         if (Is(n, {4, 7}) && !Sign(t)) {
             if ((Ab(t, 4) & 0x1C) == 0x1C) {
@@ -867,7 +867,7 @@ void ExclusionsAfter(short t)
             ExcludeKind(t, 4);
         }
     }
-    // 5.12 {4, 7}.
+    // {4, 7}.
     if (Is(t, {4, 7}) && !(Reading(t, 1) & 0x80) && !(Reading(t, 2) & 0x80)) {
         if (IsAdjective(n) || (Key(n, kChe) && IsAdjective(n2))) {
             ExcludeKind(t, 4);
@@ -877,12 +877,12 @@ void ExclusionsAfter(short t)
             Exclude(t, GramitNounNumberHint(t));
         }
     }
-    // 5.13 {7, 4} before an adjective.
+    // {7, 4} before an adjective.
     if (Is(t, {7, 4}) && IsAdjective(n)) ExcludeKind(t, 4);
-    // 5.14 {4, 3} or {3, 4} after ", adjective", before a 'c' conjunction.
+    // {4, 3} or {3, 4} after ", adjective", before a 'c' conjunction.
     if ((Is(t, {4, 3}) || Is(t, {3, 4})) && Sign(p2) == ',' && IsAdjective(p) && Kind(n) == 6 && Rec(n, 3) == 'c')
         ExcludeKind(t, 3);
-    // 5.15 {1, 8, ...} after a two-letter pronoun in 'e'.
+    // {1, 8, ...} after a two-letter pronoun in 'e'.
     if (Starts(t, {1, 8}) && Kind(p) == 8 && Kind(p2) != 2 && Starts(n, {3, 5})) {
         const std::string w = LowerWord(p);
         if (w.size() == 2 && w[1] == 'e') {
@@ -890,15 +890,15 @@ void ExclusionsAfter(short t)
             ExcludeKind(n, 3);
         }
     }
-    // 5.16 {4, 8, ...} after a noun or an adjective with a sign, before a
+    // {4, 8, ...} after a noun or an adjective with a sign, before a
     // preposition.
     if (Starts(t, {4, 8}) && NounOrAdjective(p) && Sign(p) && Kind(n) == 2) ExcludeKind(t, 4);
-    // 5.17 {3, 5} not after an article, before {1, 8}.
+    // {3, 5} not after an article, before {1, 8}.
     if (Is(t, {3, 5}) && Kind(p) != 1 && Is(n, {1, 8})) {
         ExcludeKind(t, 3);
         ExcludeKind(n, 8);
     }
-    // 5.18 {3, 5}: a verb base form with bit 0 loses its noun.
+    // {3, 5}: a verb base form with bit 0 loses its noun.
     if (Is(t, {3, 5})) {
         const int at = (Ab(t, 0) & 1) ? 6 : 4;
         if ((Ab(t, at) & 0xE0) == 0x20 && (Ab(t, at) & 1)) ExcludeKind(t, 3);
@@ -907,13 +907,13 @@ void ExclusionsAfter(short t)
             (Ab(t, at) & 0xE0) == 0x40 && (Ab(t, at + 1) & 0xE0) == 0x80)
             Set(t, 2, static_cast<BYTE>(Rec(t, 2) | 0x80));
     }
-    // 5.19 {1, 8} before {3, 5}, after a verb with no sign or after an
+    // {1, 8} before {3, 5}, after a verb with no sign or after an
     // article or a preposition.
     if (Is(t, {1, 8}) && Is(n, {3, 5}) && ((IsVerb(p) && !Sign(p)) || Kind(p) == 1 || Kind(p) == 2)) {
         ExcludeKind(t, 8);
         ExcludeKind(n, 5);
     }
-    // 5.20 with an ambiguous token after it.
+    // with an ambiguous token after it.
     if (Ambiguous(n)) {
         if (Is(t, {4, 8}) && (Kind(p) == 1 || Kind(p) == 2) && Is(n, {3, 5}) && Kind(n2) != 7) ExcludeKind(t, 8);
         if (Is(t, {4, 8}) && Is(n, {4, 3})) {
@@ -922,16 +922,16 @@ void ExclusionsAfter(short t)
         }
         if (Is(t, {1, 8}) && Is(n, {4, 8})) ExcludeKind(t, 8);
     }
-    // 5.21 {3, 4, ...} after a verb with both bits 0x06, before a preposition.
+    // {3, 4, ...} after a verb with both bits 0x06, before a preposition.
     if (Starts(t, {3, 4}) && GramitTokenLexRef(t) != kGramitNoLexRef && IsVerb(p) && (Rec(p, 6) & 0x06) == 0x06 && Kind(n) == 2)
         ExcludeKind(t, 3);
-    // 5.22 {4, 3} più/meno {4, 3}.
+    // {4, 3} più/meno {4, 3}.
     if (Is(t, {4, 3}) && Ambiguous(n) && (Key(n, kPiu) || Key(n, kMeno)) && Is(n2, {4, 3}) && n2 != g_nLastToken) {
         ExcludeKind(t, 4);
         Exclude(n, 1);
         ExcludeKind(n2, 3);
     }
-    // 5.23 {3, 5, ...} after an auxiliary or a verb with bit 0x40 of byte 6.
+    // {3, 5, ...} after an auxiliary or a verb with bit 0x40 of byte 6.
     if (Starts(t, {3, 5}) && IsVerb(p) && (Rec(p, 7) == 'A' || (Rec(p, 6) & 0x40))) ExcludeKind(t, 3);
 }
 

@@ -296,14 +296,14 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
 {
     if (lastWord > g_nLastToken) lastWord = g_nLastToken;
     for (short w = 0; w <= lastWord; ++w) {
-        // A1 "uno" after a noun.
+        // "uno" after a noun.
         if (Key(w, 5) && Cls(w) == 8 && Cls(static_cast<short>(w - 1)) == 3 && !Punct(static_cast<short>(w - 1))) {
             SetClass(w, 4);
             Set(w, 2, 0);
             Set(w, 3, Agr(static_cast<short>(w - 1)));
             Set(w, 4, 'a');
         }
-        // A2 forms of essere.
+        // forms of essere.
         if (Cls(w) == 5 && Rec(w, 4) == 'e' && (Rec(w, 7) == 'A' || Rec(w, 7) == 'C')) {
             const std::string t = Text(w);
             if (t.compare(0, 4, "sono") == 0 && Rec(w, 7) == 'A') {
@@ -326,7 +326,7 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
             SetId(w, GramitLookupWord("era"));
             Set(w, 3, 0x48);
         }
-        // A5 "stess-" read as a subjunctive of stare.
+        // "stess-" read as a subjunctive of stare.
         const std::string t = Text(w);
         if (Cls(w) == 5 && Rec(w, 7) == 'S' && Rec(w, 8) == 'C' && t.compare(0, 5, "stess") == 0) {
             const std::string p = Text(static_cast<short>(w - 1));
@@ -339,14 +339,63 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 Set(w, 4, 'a');
             }
         }
-        // A7 a second person plural that is a participle.
+        // a second person plural that is a participle.
         SecondPlural(w);
-        // A9 "li".
+        // "li".
         if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
+        // a clitic before a word that may be a noun: an article.
+        if (Cls(w) == 8 && Rec(w, 5) == 't' && Cls(static_cast<short>(w + 1)) == 3 && (Rec(static_cast<short>(w + 1), 2) & 0x10)) {
+            SetClass(w, 1);
+            Set(w, 2, 0);
+        }
+        // "loro" after a singular articulated preposition.
+        if (t == "loro" && GramitIsArticulatedPrep(static_cast<short>(w - 1)) && (Agr(static_cast<short>(w - 1)) & 0x08)) {
+            Set(w, 3, 0x08);
+            Set(w, 4, '3');
+            Set(w, 5, 'a');
+        }
+        // a main verb's participle after an adjective: the adjective is an adverb.
+        if (Cls(w) == 5 && Rec(w, 7) == 'V' && Rec(w, 8) == 'P' && Cls(static_cast<short>(w - 1)) == 4) {
+            SetClass(static_cast<short>(w - 1), 7);
+            Set(static_cast<short>(w - 1), 3, 'a');
+        }
     }
     for (short w = 0; w <= lastWord; ++w) {
+        const short p = static_cast<short>(w - 1), n = static_cast<short>(w + 1);
         Clitic(w);
+        // an infinitive as a noun.
+        if (Cls(w) == 5 && Rec(w, 8) == 'F' && Rec(w, 9) == 0 && (Rec(w, 10) != 'S' || Cls(p) == 1) &&
+            (w == 0 || Cls(p) == 1 || GramitIsArticulatedPrep(p) || (w >= 2 && Cls(static_cast<short>(w - 2)) == 1)) &&
+            Cls(p) != 8 && Cls(p) != 3 && !(Cls(n) == 6 && Agr(n) != 'c')) {
+            Set(w, 2, static_cast<BYTE>(Rec(w, 2) & 0x90));
+            const BYTE agreement = Cls(p) == 1 || Cls(p) == 4 ? Agr(p) : 0x88;
+            GramitMakeNoun(w);
+            Set(w, 3, agreement);
+            Set(w, 2, static_cast<BYTE>(Rec(w, 2) | 0x01));
+        }
+        // adverb, 'c' conjunction, noun: the noun is an adverb.
+        if (Cls(w) == 7 && Cls(n) == 6 && Agr(n) == 'c' && Cls(static_cast<short>(w + 2)) == 3 &&
+            Cls(static_cast<short>(w + 3)) != 4 && Cls(static_cast<short>(w + 3)) != 7) {
+            SetClass(static_cast<short>(w + 2), 7);
+            Set(static_cast<short>(w + 2), 3, 'a');
+        }
         Che(w, &attrFree);
+        // "cui" after an article: its number.
+        const std::string t = Text(w);
+        if (w > 0 && Cls(w) == 8 && t.size() == 3 && t.compare(0, 2, "cu") == 0 && (Cls(p) == 1 || GramitIsArticulatedPrep(p))) {
+            Set(w, 4, Plural(p) ? '6' : '3');
+            Set(w, 3, Agr(p));
+        }
+        // a pronoun between an article and an adjective and a noun: a possessive.
+        if (Cls(w) == 8 && (Cls(p) == 1 || GramitIsArticulatedPrep(p)) && Cls(n) == 4 && Cls(static_cast<short>(w + 2)) == 3 &&
+            !t.empty() && t[0] != 'c') {
+            SetClass(w, 4);
+            Set(w, 3, t == "loro" ? 0 : GramitVowelAgreement(t.back()));
+            Set(w, 4, 'p');
+        }
+        // "qual-" after an article: a pronoun with the article's agreement.
+        if (t.size() == 5 && t.compare(0, 4, "qual") == 0 && Cls(w) == 4 && (Cls(p) == 1 || GramitIsArticulatedPrep(p)))
+            GramitMakePronoun(w, 255, &attrFree);
         Se(w, &attrFree);
     }
     g_nWordAttrFree = attrFree;
@@ -354,10 +403,79 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
 
 void GramitDisambiguateB()
 {
+    // "Luca" read as a verb at the start: a proper noun.
+    if (g_nLastToken >= 0 && Cls(0) == 5) {
+        char w[260];
+        if (GramitTokenWord(0, w) == 4 && std::memcmp(w, "Luca", 4) == 0) {
+            SetClass(0, 3);
+            Set(0, 3, 0x89);
+            Set(0, 4, 0x1F);
+        }
+    }
     for (short i = 0; i <= g_nLastToken && !g_bTokenRecordsFull; ++i) {
         const std::string t = Text(i);
         const short p = static_cast<short>(i - 1), n = static_cast<short>(i + 1);
-        // R4 salvo, traverso, attraverso, rasente as prepositions.
+        // "qualsiasi" after a noun takes its agreement.
+        if (Key(i, 15) && !Punct(p) && Cls(p) == 3) Set(i, 3, static_cast<BYTE>((Agr(p) & 0xFC) | (Agr(i) & 0x03)));
+        // "ogni" before a cardinal: no number.
+        if (Key(i, 59) && Cls(n) == 4 && Rec(n, 4) == 'c') Set(i, 3, static_cast<BYTE>(Agr(i) & 0xF3));
+        // "dai" as the verb.
+        if (Key(i, 23) && Cls(i) != 5 &&
+            (Cls(n) == 5 || Cls(n) == 1 || Cls(n) == 2 || Punct(i) || (Cls(p) == 8 && Rec(p, 5) == 'p')))
+            RebuildFrom(i, "dai", 0, 5, 5, false);
+        // "pure" after a feminine plural: the adjective puro.
+        if (Key(i, 63) && (Cls(p) == 1 || Cls(p) == 2 || Cls(p) == 3) && Agr(p) == 0x44) RebuildFrom(i, "puro", 3, 4, 4, true);
+        // "mezzo" after "e" after a noun: an adverb of quantity.
+        if (Key(i, 19) && i >= 1 && Key(p, 27) && Cls(static_cast<short>(i - 2)) == 3 && !(Cls(n) == 3 && !Punct(i))) {
+            SetClass(i, 7);
+            Set(i, 3, 'q');
+        }
+        // "dei", "nei" after an article or a preposition: nouns.
+        if ((Key(i, 25) || Key(i, 58)) && (Cls(p) == 1 || Cls(p) == 2)) {
+            char w[260];
+            GramitTokenWord(i, w);
+            if (Agr(p) == 0x84 || (w[0] >= 'A' && w[0] <= 'Z')) {
+                if (Key(i, 25)) RebuildFrom(i, "dei", g_nReadingHint, 3, 3, false);
+                else RebuildFrom(i, "neo", 1, 3, 3, true);
+            }
+        }
+        // piano terra: piano is a noun.
+        if (Key(p, 36) && Agr(p) == 0x88 && Cls(i) == 3 && Agr(i) == 0x48 && t.compare(0, 5, "terra") == 0) {
+            SetClass(p, 3);
+            Set(p, 2, 0);
+            Set(p, 3, static_cast<BYTE>(Agr(p) & 0xFC));
+            Set(p, 4, 0);
+        }
+        // an imperative of an -are verb after a noun or an adjective: a participle.
+        if (Cls(i) == 5 && Rec(i, 8) == 'M' && Rec(i, 3) == '5' && Rec(i, 10) == 'S' && i >= 1 && !Punct(p) &&
+            (Cls(p) == 3 || Cls(p) == 4)) {
+            const std::string inf = Infinitive(i);
+            if (inf.size() >= 3 && inf[inf.size() - 3] == 'a') {
+                Set(i, 3, '1');
+                Set(i, 8, 'P');
+                Set(i, 9, 1);
+            }
+        }
+        // "onde" after an article or a preposition: the noun onda.
+        if (t == "onde" && Cls(i) == 7 && (Cls(p) == 1 || Cls(p) == 2 || (Cls(p) == 4 && Agr(p) == 0x44))) {
+            const BYTE r[5] = {0, 3, 0, 0x44, 0};
+            if (GramitStoreRecord(g_nWordAttrFree, r, 5)) {
+                SetClass(i, 3);
+                GramitSetTokenRecord(i, g_nWordAttrFree);
+                g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + 5);
+                SetId(i, GramitLookupWord("onda"));
+            }
+        }
+        // "fosse" as the plural noun.
+        if (t == "fosse" && Cls(i) == 5 && i >= 1 && Cls(p) != 8 &&
+            (Cls(p) == 2 || Cls(p) == 1 || (Cls(n) == 4 && Plural(n)) || (Cls(p) == 4 && Agr(p) == 0x44)) &&
+            (Agr(n) & 0xC0) != 0x80) {
+            SetClass(i, 3);
+            Set(i, 3, 0x44);
+            Set(i, 4, 0);
+            SetId(i, GramitLookupAdjusted(t.c_str()));
+        }
+        // salvo, traverso, attraverso, rasente as prepositions.
         const bool prepWord = Key(i, 49) || Key(i, 50) || Key(i, 56) ||
                               (Cls(i) == 5 && Rec(i, 3) == '1' && Rec(i, 8) == 'I' && Rec(i, 9) == 0 &&
                                (t == "salvo" || t == "traverso" || t == "attraverso"));
@@ -370,9 +488,9 @@ void GramitDisambiguateB()
                 Set(i, 4, 's');
             }
         }
-        // R5 "anche" after le: the noun anca.
+        // "anche" after le: the noun anca.
         if (Key(i, 57) && (Cls(p) == 1 || Cls(p) == 2) && Agr(p) == 0x44) RebuildFrom(i, "anca", 1, 3, 3, true);
-        // R13 "-ate" after an article read as a clitic and a verb.
+        // "-ate" after an article read as a clitic and a verb.
         if (i > 0 && (Cls(i) == 3 || (Cls(i) == 5 && Rec(i, 8) == 'P') || (Cls(i) == 4 && Cls(n) != 3)) &&
             ((Agr(i) & 0xFC) == 0x44 || (!t.empty() && t.back() == 'e')) && t.size() > 3 &&
             t.compare(t.size() - 3, 2, "at") == 0) {
@@ -430,7 +548,7 @@ void GramitDisambiguateB()
             }
         }
         // R21, R22, R25: words re-read as adverbs or conjunctions.
-        BYTE outcome = 0;  // 7 adverb, 6 conjunction
+        BYTE outcome = 0;  // adverb, 6 conjunction
         const BYTE c = Cls(i);
         if ((t.size() <= 7 || t.size() == 11) && c != 1 && c != 2 && c != 5 && c != 8) {
             const bool nounNotMs = Cls(p) == 3 && (Agr(p) & 0xFC) != 0x88;
