@@ -1170,15 +1170,15 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         short token;
         const char* record;
     } cases[] = {
-        {"A6 loro after dal", {TtM("dal", std::string("o\x88\x61il")), TtM("loro", "pn6p")}, {}, true, 1, "8: 00 08 00 08 33 61"},
-        {"B3 an infinitive after il", {TtM("il", std::string("a\x88n")), TtM("mangiare", std::string("v1F\0mangiare", 12))}, {}, true, 1, "3: 00 03 01 88"},
-        {"B16 cui after le", {TtM("le", std::string("a\x44n")), TtM("cui", "pn3s")}, {}, true, 1, "8: 00 08 00 44 36"},
-        {"B19 a possessive", {TtM("il", std::string("a\x88n")), TtM("suo", "pn3p"), {"bel", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("libro", std::string("s\x88n"))}, {}, true, 1, "4: 00 04 00 88 70"},
-        {"R2 ogni before a cardinal", {TtM("ogni", std::string("s\x48x")), {"tre", 'F', 0, {0x9C, 0x06, 0, 0}}}, {{0, 59}}, false, 0, "100: 02 03"},
-        {"R8 mezzo after e", {TtM("casa", std::string("s\x48n")), TtM("e", "can"), TtM("mezzo", std::string("s\x88n"))}, {{1, 27}, {2, 19}}, false, 2, "7: 00 07 00 71"},
-        {"R15 piano terra", {TtM("piano", std::string("s\x88x")), TtM("terra", std::string("s\x48n"))}, {{0, 36}}, false, 0, "100: 02 03 04"},
-        {"R23 le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
-        {"R24 le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
+        {"loro after dal", {TtM("dal", std::string("o\x88\x61il")), TtM("loro", "pn6p")}, {}, true, 1, "8: 00 08 00 08 33 61"},
+        {"an infinitive after il", {TtM("il", std::string("a\x88n")), TtM("mangiare", std::string("v1F\0mangiare", 12))}, {}, true, 1, "3: 00 03 01 88"},
+        {"cui after le", {TtM("le", std::string("a\x44n")), TtM("cui", "pn3s")}, {}, true, 1, "8: 00 08 00 44 36"},
+        {"a possessive", {TtM("il", std::string("a\x88n")), TtM("suo", "pn3p"), {"bel", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("libro", std::string("s\x88n"))}, {}, true, 1, "4: 00 04 00 88 70"},
+        {"ogni before a cardinal", {TtM("ogni", std::string("s\x48x")), {"tre", 'F', 0, {0x9C, 0x06, 0, 0}}}, {{0, 59}}, false, 0, "100: 02 03"},
+        {"mezzo after e", {TtM("casa", std::string("s\x48n")), TtM("e", "can"), TtM("mezzo", std::string("s\x88n"))}, {{1, 27}, {2, 19}}, false, 2, "7: 00 07 00 71"},
+        {"piano terra", {TtM("piano", std::string("s\x88x")), TtM("terra", std::string("s\x48n"))}, {{0, 36}}, false, 0, "100: 02 03 04"},
+        {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
+        {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(TtTable(c.words)) << c.name;
