@@ -86,7 +86,7 @@ bool IsConsonant(BYTE c) { return g_aCharClass[c] == 0; }
 
 // --- Pass A ----------------------------------------------------------------------
 
-// Item 2: the participles of the compound form at t; the token at which the
+// Pass A: the participles of the compound form at t; the token at which the
 // search stopped.
 short CompoundForm(short t)
 {
@@ -191,7 +191,7 @@ short CompoundForm(short t)
     return j;
 }
 
-// Item 3: a participle read as an adjective.
+// Pass A: a participle read as an adjective.
 void ParticipleAsAdjective(short t)
 {
     if (!IsVerb(t) || Rec(t, 7) != 'S' || Rec(t, 8) != 'P' || Rec(t, 10) == 'S') return;
@@ -222,7 +222,7 @@ void ParticipleAsAdjective(short t)
     Set(t, 4, 'a');
 }
 
-// Item 4: a second person plural read as a participle.
+// Pass A: a second person plural read as a participle.
 void SecondPluralAsParticiple(short t)
 {
     if (!IsVerb(t) || Rec(t, 3) != '5' || (Rec(t, 8) != 'I' && Rec(t, 8) != 'C') || Rec(t, 9) != 0) return;
@@ -263,7 +263,7 @@ void SecondPluralAsParticiple(short t)
     GramitPronounToArticle(p);
 }
 
-// Item 5: uno, una as pronouns.
+// Pass A: uno, una as pronouns.
 void UnoUna(short t)
 {
     if (Kind(t) != 1 || !(Key(t, kUno) || Key(t, kUna))) return;
@@ -293,7 +293,7 @@ void ChooseMini(short t, BYTE kind)
     g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + n);
 }
 
-// Item 6: the readings {1, 8}.
+// Pass A: the readings {1, 8}.
 void ArticleOrPronoun(short t)
 {
     if (!Is(t, {1, 8})) return;
@@ -335,7 +335,7 @@ void PassA()
 
 // --- Pass B ----------------------------------------------------------------------
 
-// Step 1: ci before essere.
+// Pass B: ci before essere.
 void CiBeforeEssere(short t)
 {
     if (Kind(t) != 8 || Rec(t, 5) != 'p') return;
@@ -366,7 +366,7 @@ BYTE Ab(short t, int i)
 
 bool NounOrAdjective(short t) { return IsNoun(t) || IsAdjective(t); }
 
-// Step 3: the exclusion rules before the decisions.
+// Pass B: the exclusion rules before the decisions.
 void ExclusionsBefore(short t)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
@@ -755,7 +755,7 @@ void ApplyNounOrVerb(short t, int x, int N, int V)
     }
 }
 
-// Step 4: the decisions for the lists that mix a verb with a noun or an
+// Pass B: the decisions for the lists that mix a verb with a noun or an
 // adjective.
 void Decisions(short t)
 {
@@ -804,7 +804,7 @@ void Decisions(short t)
     }
 }
 
-// Step 5: the exclusion rules after the decisions.
+// Pass B: the exclusion rules after the decisions.
 void ExclusionsAfter(short t)
 {
     const short p = static_cast<short>(t - 1), n = static_cast<short>(t + 1), n2 = static_cast<short>(t + 2);
@@ -950,7 +950,7 @@ BYTE CliticPerson(const std::string& w, bool* si)
     }
 }
 
-// Step 6: the reading chosen by the class preferences; 0 when a clitic
+// Pass B: the reading chosen by the class preferences; 0 when a clitic
 // before a verb was chosen at once (its clitic byte set).
 int Choose(short t, bool* clitic)
 {
@@ -1027,7 +1027,7 @@ WORD ReadingAt(const GramitTokenEntry& e, int k)
     return at < e.n ? at : 0;
 }
 
-// Step 7: the record of reading k.
+// Pass B: the record of reading k.
 void Rebuild(short t, int k)
 {
     const BYTE kind = Plain(t, k);
