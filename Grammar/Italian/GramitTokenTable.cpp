@@ -861,7 +861,7 @@ bool MoodTense(BYTE code, BYTE* mood, BYTE* tense)
     }
 }
 
-// A verb base reading read as a form (item 3.3, class 0x20): the builder's
+// A verb base reading (class 0x20) read as a form: the builder's
 // first part, then bytes 3 and 7 on by the entry's form kind. Its length.
 DWORD VerbToken(short t, WORD at, BYTE* a, WORD n, BYTE formKind, GramitWordRecord word, bool firstRecord)
 {
