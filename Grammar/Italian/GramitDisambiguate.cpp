@@ -290,6 +290,178 @@ void RebuildFrom(short w, const char* text, BYTE hint, BYTE wanted, BYTE c, bool
     Set(w, 1, c);
 }
 
+// A10: a participle used as a noun or an adjective.
+void ParticipleAsNounOrAdjective(short w)
+{
+    if (Cls(w) != 5 || Rec(w, 7) != 'S' || Rec(w, 8) != 'P' || Rec(w, 10) == 'S') return;
+    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
+    if (Cls(p) == 5 || (Cls(p) == 7 && Cls(p2) != 3 && Agr(p) != 'q')) return;
+    const std::string t = Text(w);
+    const char c = t.empty() ? 0 : t.back();
+    const BYTE code = GramitVowelAgreement(c);
+    const BYTE tense = Rec(w, 9);
+    bool adjective = Cls(p) == 7 && Cls(p2) == 3;
+    if (!adjective) {
+        short k = -1;
+        if (Punct(p)) k = p;
+        else if (Cls(p) == 6) {
+            if (Agr(p) == 'c' && Cls(p2) == 4 && Cls(n) != 1) adjective = true;
+            else k = p2;
+        }
+        if (!adjective && k >= 0 && (Cls(k) == 3 || Cls(k) == 4) && code != static_cast<BYTE>(c) && (Agr(k) & 0xFC) != code) return;
+    }
+    if (!adjective && (Cls(p) == 3 || Cls(n) == 3)) {
+        if (tense != 0 || (Cls(n) == 3 && GramitNextNounMismatch(w) != 0)) adjective = true;
+    }
+    if (!adjective) {
+        const bool noun = w == 0 || Cls(p) == 1 || Cls(p) == 2 || (w >= 2 && (Cls(p2) == 1 || Cls(p2) == 2)) ||
+                          (Cls(p) == 6 && Cls(p2) == 4);
+        if (noun) {
+            GramitMakeNoun(w);
+            if (tense) {
+                Set(w, 3, code);
+                Set(w, 2, static_cast<BYTE>(Rec(w, 2) | 0x60));
+            } else {
+                Set(w, 3, c == 'e' ? 0x08 : 0x04);
+                Set(w, 2, static_cast<BYTE>(Rec(w, 2) | 0x40));
+                SetId(w, GramitTokenLexRef(w) + 0x60000);
+            }
+            return;
+        }
+        adjective = true;
+    }
+    if ((w > 1 && GramitIsUnaVolta(p)) || GramitEndingContradicts(w)) return;
+    SetClass(w, 4);
+    if (tense) {
+        Set(w, 3, code);
+        Set(w, 2, 0x60);
+    } else {
+        Set(w, 3, c == 'e' ? 0x08 : 0x04);
+        Set(w, 2, 0x40);
+        SetId(w, GramitTokenLexRef(w) + 0x60000);
+    }
+    Set(w, 4, 'a');
+}
+
+// B17: a past participle with enclitics read as an imperative.
+void ImperativeWithClitics(short w)
+{
+    if (Cls(w) != 5 || Rec(w, 8) != 'P' || Rec(w, 9) != 1 || Rec(w, 10) != 'S') return;
+    const std::string inf = Infinitive(w);
+    char clitics[32];
+    GramitTokenText(w, 12 + static_cast<int>(inf.size()), clitics, sizeof clitics);
+    const std::string cl = clitics;
+    const std::string t = Text(w);
+    if (inf.size() < 3 || inf[inf.size() - 3] != 'a' || t.size() <= cl.size() || t[t.size() - cl.size() - 1] != 'e') return;
+    const auto endsWith = [&](const char* e) { return cl.size() >= 2 && cl.compare(cl.size() - 2, 2, e) == 0; };
+    bool imperative = cl.size() >= 4 && cl[cl.size() - 2] == 'l' && cl.back() != 'e';
+    if (!imperative) {
+        if (!(cl.size() == 3 || endsWith("mi") || endsWith("vi") || endsWith("le") || endsWith("ci") || endsWith("ne"))) return;
+        const short p = static_cast<short>(w - 1);
+        const BYTE pp = Punct(p);
+        if (w > 0 && (pp == ':' || pp == ';' || pp == '"' || pp == 171 || Cls(p) == 7)) {
+            imperative = true;
+        } else {
+            short k = static_cast<short>(w + 1);
+            while (k <= g_nLastToken && (Cls(k) == 1 || (Cls(k) == 4 && !Punct(k)))) ++k;
+            imperative = Cls(k) == 3;
+        }
+    }
+    if (!imperative) return;
+    Set(w, 3, '5');
+    Set(w, 8, 'M');
+    Set(w, 9, 0);
+}
+
+// Pass B: k, the participle of a compound form, read as an adjective;
+// first is the first main verb found, aux the auxiliary.
+void ParticipleToAdjective(short aux, short k, short first)
+{
+    const GramitTokenEntry e = GramitTokenAnalysis(k);
+    const short n = static_cast<short>(k + 1);
+    SetClass(k, 4);
+    if (e.n >= 4 && (e.a[0] & 0xE0) == 0x80) {
+        g_nWantedClass = 4;
+        g_nReadingHint = 0;
+        BYTE reading[8] = {};
+        std::memcpy(reading, e.a, 4);
+        (void)GramitBuildWordAttr(0x80, g_aTokenRecord[k], reading, g_aTokenWord[k], static_cast<WORD>(k));
+    } else if (e.n >= 4 && (e.a[0] & 0xE0) == 0xC0 && (Cls(n) == 4 || Cls(n) == 5) && Punct(k) != ',') {
+        g_nWantedClass = 3;
+        g_nReadingHint = 0;
+        BYTE reading[8] = {};
+        std::memcpy(reading, e.a, e.n >= 6 ? 6 : 4);
+        (void)GramitBuildWordAttr(0xC0, g_aTokenRecord[k], reading, g_aTokenWord[k], static_cast<WORD>(k));
+        SetClass(k, 3);
+    } else {
+        Set(k, 2, 0x60);
+        Set(k, 4, 'q');
+    }
+    g_nWantedClass = 0;
+    g_nReadingHint = 0;
+    g_bTokenRecordsFull = 0;
+    SetId(k, GramitLookupAdjusted(Text(k).c_str()));
+    const std::string f = Text(first);
+    Set(k, 3, GramitVowelAgreement(f.empty() ? 0 : f.back()));
+    Set(aux, 6, static_cast<BYTE>(Rec(aux, 6) & ~0x10));
+    Set(aux, 7, 'A');
+}
+
+// Pass B: participles after an auxiliary.
+void ParticipleAfterAuxiliary(short i)
+{
+    if (Cls(i) != 5 || Rec(i, 2) >= 0x80) return;
+    const bool passive = (Rec(i, 6) & 0x10) != 0;
+    const std::string inf = Infinitive(i);
+    if (!((Rec(i, 7) == 'C' && Rec(i, 4) == 'e' && !passive) || (passive && (inf.empty() || inf[0] != 'v')))) return;
+    short k = -1;
+    for (short j = static_cast<short>(i + 1); j <= g_nLastToken; ++j)
+        if (Cls(j) == 5 && Rec(j, 7) == 'V') {
+            k = j;
+            break;
+        }
+    if (k < 0) return;
+    if (!passive) {
+        const short r = Key(static_cast<short>(i - 1), 32) ? static_cast<short>(i - 2) : static_cast<short>(i - 1);
+        if ((Rec(k, 2) & 0x08) && !(Cls(r) == 8 && Rec(r, 6) == 'r')) {
+            Set(i, 9, static_cast<BYTE>(Rec(i, 9) - 1));
+            ParticipleToAdjective(i, k, k);
+        }
+        return;
+    }
+    const short n = static_cast<short>(k + 1);
+    const bool found = Key(n, 7) || (Cls(n) == 1 && !Punct(k));
+    short m = Cls(n) == 7 ? static_cast<short>(k + 2) : n;
+    if (Cls(m) == 5 && Rec(m, 7) == 'V') {
+        if (found) ParticipleToAdjective(i, m, k);
+        else Set(m, 6, static_cast<BYTE>(Rec(m, 6) & ~0x81));
+        return;
+    }
+    if (found) {
+        ParticipleToAdjective(i, k, k);
+        return;
+    }
+    for (short j = n; j <= g_nLastToken && !Punct(static_cast<short>(j - 1)) && Cls(j) != 5; ++j) {
+        if (Cls(j) == 2 && (Text(j) == "da" || (Rec(j, 5) == 'd' && Rec(j, 6) == 'a'))) {
+            short q = static_cast<short>(j + 1);
+            while (q <= g_nLastToken && (Cls(q) == 1 || Cls(q) == 4)) ++q;
+            if (Cls(q) == 3 || Cls(q) == 8) {
+                Set(k, 6, static_cast<BYTE>(Rec(k, 6) & ~0x81));
+                return;
+            }
+        }
+    }
+    const short p = static_cast<short>(i - 1);
+    if (Rec(i, 8) == 'I' && Rec(i, 9) == 2) {
+    } else if ((Cls(p) == 8 && Rec(p, 5) == 'p') || (Cls(p) == 5 && (Rec(p, 6) & 0x40) && Rec(i, 8) == 'F')) {
+        Set(i, 2, static_cast<BYTE>(Rec(i, 2) | 0x04));
+    } else {
+        ParticipleToAdjective(i, k, k);
+        return;
+    }
+    Set(k, 6, static_cast<BYTE>(Rec(k, 6) & ~0x81));
+}
+
 }  // namespace
 
 void GramitDisambiguateA(short lastWord, WORD attrFree)
@@ -341,6 +513,7 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         }
         // a second person plural that is a participle.
         SecondPlural(w);
+        ParticipleAsNounOrAdjective(w);
         // "li".
         if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
         // a clitic before a word that may be a noun: an article.
@@ -396,6 +569,38 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         // "qual-" after an article: a pronoun with the article's agreement.
         if (t.size() == 5 && t.compare(0, 4, "qual") == 0 && Cls(w) == 4 && (Cls(p) == 1 || GramitIsArticulatedPrep(p)))
             GramitMakePronoun(w, 255, &attrFree);
+        // A second singular of an -are verb after a first or third person
+        // subject: that person, in the subjunctive.
+        if (w > 0 && Cls(w) == 5 && Rec(w, 3) == '2' && Rec(w, 8) == 'I' && Rec(w, 9) == 0) {
+            const std::string inf = Infinitive(w);
+            short q = Key(p, 3) ? static_cast<short>(w - 2) : p;
+            if (Cls(q) == 8 && Rec(q, 5) == 'p' && q == p) q = static_cast<short>(q - 1);
+            if (inf.size() >= 3 && inf[inf.size() - 3] == 'a' && Cls(q) == 8 && (Rec(q, 4) == '1' || Rec(q, 4) == '3') &&
+                (Rec(q, 5) == 's' || Rec(q, 5) == 'u' || Rec(q, 5) == 'p')) {
+                Set(w, 3, Rec(q, 4));
+                Set(w, 8, 'C');
+            }
+        }
+        // Ambiguous persons of the subjunctive after a subject pronoun.
+        if (Cls(w) == 5 && (Rec(w, 3) == '7' || Rec(w, 3) == '8') && Rec(w, 8) == 'C' && (Rec(w, 9) == 0 || Rec(w, 9) == 4)) {
+            const short q = Key(p, 3) ? static_cast<short>(w - 2) : p;
+            const BYTE person = Rec(q, 4);
+            if (Cls(q) == 8 && (person == '1' || person == '2' || person == '3') && (Rec(q, 5) == 's' || Rec(q, 5) == 'u') &&
+                !(Rec(w, 9) == 4 && person == '3'))
+                Set(w, 3, person);
+        }
+        // "uno", "una" as pronouns.
+        if ((Key(w, 5) || Key(w, 40)) && Cls(w) == 1 &&
+            (Finite(n) || (Cls(n) == 8 && Rec(n, 5) == 'p') || (Cls(n) == 4 && Rec(n, 4) == 'n') || Cls(p) == 1 ||
+             GramitIsArticulatedPrep(p) || (Finite(p) && Cls(n) != 4 && Cls(n) != 3) || Key(n, 7))) {
+            const BYTE agreement = Agr(w);
+            GramitMakePronoun(w, 0, &attrFree);
+            if (Cls(w) == 8) {
+                Set(w, 3, agreement);
+                Set(w, 4, '3');
+            }
+        }
+        ImperativeWithClitics(w);
         Se(w, &attrFree);
     }
     g_nWordAttrFree = attrFree;
@@ -547,6 +752,32 @@ void GramitDisambiguateB()
                 }
             }
         }
+        // quegli, questi before a third person: masculine singular.
+        if ((Key(i, 35) || (Key(i, 34) && Agr(i) == 0x84)) && Cls(i) == 8) {
+            short v = n;
+            if (Cls(v) == 7) ++v;
+            if (Cls(v) == 8 && Rec(v, 5) == 'p') ++v;
+            if (Cls(v) == 5 && Rec(v, 3) == '3') {
+                Set(i, 3, 0x88);
+                Set(i, 4, '3');
+            }
+        }
+        // An article before a verb that may be a noun or an adjective.
+        if (Cls(i) == 1 && Cls(n) == 5 && (Rec(n, 2) & 0x10)) {
+            const short after = static_cast<short>(i + 2);
+            if (Cls(after) == 3) {
+                SetClass(n, 4);
+                Set(n, 4, 'q');
+                Set(n, 2, 0x10);
+                Set(n, 3, Agr(i));
+            } else if (Cls(after) == 4 || (Cls(after) == 8 && Rec(after, 5) < 'u')) {
+                SetClass(n, 3);
+                Set(n, 4, 0);
+                Set(n, 2, 0x10);
+                Set(n, 3, Agr(i));
+            }
+        }
+        ParticipleAfterAuxiliary(i);
         // R21, R22, R25: words re-read as adverbs or conjunctions.
         BYTE outcome = 0;  // adverb, 6 conjunction
         const BYTE c = Cls(i);

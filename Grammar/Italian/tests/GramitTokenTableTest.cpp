@@ -1177,6 +1177,10 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"ogni before a cardinal", {TtM("ogni", std::string("s\x48x")), {"tre", 'F', 0, {0x9C, 0x06, 0, 0}}}, {{0, 59}}, false, 0, "100: 02 03"},
         {"mezzo after e", {TtM("casa", std::string("s\x48n")), TtM("e", "can"), TtM("mezzo", std::string("s\x88n"))}, {{1, 27}, {2, 19}}, false, 2, "7: 00 07 00 71"},
         {"piano terra", {TtM("piano", std::string("s\x88x")), TtM("terra", std::string("s\x48n"))}, {{0, 36}}, false, 0, "100: 02 03 04"},
+        {"a participle after a noun", {TtM("la", std::string("a\x48n")), TtM("porta", std::string("s\x48n")), TtM("chiusa", std::string("v1P\x01" "chiudere", 11))}, {}, true, 2, "4: 00 04 60 48 61"},
+        {"a second singular after io", {TtM("io", "pn1s"), TtM("parli", std::string("v2I\0parlare", 11))}, {}, true, 1, "5: 00 05 00 31 61 6E 00 53 43"},
+        {"uno before a verb", {TtM("uno", std::string("a\x88n")), TtM("viene", std::string("v3I\0venire", 10))}, {{0, 5}}, true, 0, "8: 00 08 00 88 33 61 6E"},
+        {"quegli before a third person", {TtM("quegli", "pn6s"), TtM("viene", std::string("v3I\0venire", 10))}, {{0, 35}}, false, 0, "8: 00 08 00 88 33"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
     };
@@ -1189,4 +1193,27 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         const int n = static_cast<int>((expected.size() - expected.find(':')) / 3);
         EXPECT_EQ(Describe(c.token, n), expected) << c.name << "\n" << Dump();
     }
+}
+
+// A participle after a passive auxiliary, before che: an adjective; an
+// article before a verb that may be a noun, before a noun: an adjective.
+TEST_F(GramitTokenTable, ParticiplesAfterAuxiliaries)
+{
+    ASSERT_TRUE(TtTable({TtM("\xE8", std::string("v3I\0essere", 10)), TtM("amato", std::string("v1P\x01" "amare", 8)), TtM("che", "csn"),
+                         TtM("viene", std::string("v3I\0venire", 10))}));
+    TtKey(2, 7);
+    GramitSetTokenByte(0, 7, 'C');
+    GramitSetTokenByte(0, 6, static_cast<BYTE>(GramitTokenByte(0, 6) | 0x10));
+    GramitSetTokenByte(1, 7, 'V');
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 4) << Dump();
+    EXPECT_EQ(GramitTokenByte(1, 3), 0x88) << Dump();
+    EXPECT_EQ(GramitTokenByte(0, 7), 'A') << Dump();
+    EXPECT_EQ(GramitTokenByte(0, 6) & 0x10, 0) << Dump();
+
+    ASSERT_TRUE(TtTable({TtM("il", std::string("a\x88n")), TtM("mangiare", std::string("v1F\0mangiare", 12)),
+                         TtM("libro", std::string("s\x88n"))}));
+    GramitSetTokenByte(1, 2, 0x10);
+    GramitDisambiguateB();
+    EXPECT_EQ(Describe(1, 5), "4: 00 04 10 88 71") << Dump();
 }
