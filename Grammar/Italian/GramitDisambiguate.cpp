@@ -527,6 +527,34 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
             Set(w, 4, '3');
             Set(w, 5, 'a');
         }
+        // A cardinal takes its agreement from a neighbour.
+        if (Cls(w) == 4 && Rec(w, 4) == 'c') {
+            const short p = static_cast<short>(w - 1), n = static_cast<short>(w + 1);
+            const auto artOrPrep = [](short k) { return Cls(k) == 1 || GramitIsArticulatedPrep(k); };
+            int shift = 0;
+            if (Cls(n) == 3 && (Cls(p) == 4 || Cls(p) == 3 || artOrPrep(p))) {
+                shift = 1;
+                if (Agr(n)) {
+                    if (artOrPrep(p)) shift = -1;
+                    if (Agr(n) & 0x03) GramitMakeNoun(w);
+                }
+            } else if ((Cls(p) == 4 || Cls(p) == 3) && Cls(static_cast<short>(w - 2)) == 1) {
+                shift = -1;
+            } else if (artOrPrep(p)) {
+                shift = -2;
+            } else if (Cls(n) == 3 && ((Agr(n) & 0x03) == 2 || (Agr(n) & 0x03) == 3)) {
+                shift = 1;
+            }
+            if (shift) {
+                if (Cls(n) == 3 && (Agr(n) & 0x03) == 0) shift = 1;
+                else if (Cls(p) == 3 && (Agr(p) & 0x03) == 0) shift = -1;
+                else if (shift == -2) {
+                    shift = -1;
+                    if (Cls(n) == 4 && (Agr(n) & 0x02)) GramitMakeNoun(w);
+                }
+                Set(w, 3, Agr(static_cast<short>(w + shift)));
+            }
+        }
         // a main verb's participle after an adjective: the adjective is an adverb.
         if (Cls(w) == 5 && Rec(w, 7) == 'V' && Rec(w, 8) == 'P' && Cls(static_cast<short>(w - 1)) == 4) {
             SetClass(static_cast<short>(w - 1), 7);
@@ -600,6 +628,43 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 Set(w, 4, '3');
             }
         }
+        // The main verb of a compound with essere that takes either auxiliary.
+        if (Cls(w) == 5 && Rec(w, 7) == 'V' && Rec(w, 4) == 't' && (Rec(w, 6) & 0x81) == 0x01) {
+            for (short k = static_cast<short>(w - 1); k >= 0; --k)
+                if (Cls(k) == 5 && Rec(k, 7) == 'C') {
+                    const short r = static_cast<short>(k - 1);
+                    if (Rec(k, 4) == 'e' && !(Cls(r) == 8 && Rec(r, 6) == 'r'))
+                        Set(w, 6, static_cast<BYTE>((Rec(w, 6) & 0xFE) | 0x80));
+                    break;
+                }
+        }
+        if (Cls(w) == 4) {
+            const short n2 = static_cast<short>(w + 2);
+            // An adjective in brackets before a noun: a noun.
+            if (Punct(p) == '(' && (Cls(n) == 3 || Cls(n2) == 3)) GramitMakeNoun(w);
+            // An adjective between a preposition and a conjunction or a
+            // preposition, or after an article or che before a preposition.
+            else if (!Punct(w) && ((Cls(p) == 2 && (Cls(n) == 6 || Cls(n) == 2)) || ((Cls(p) == 1 || Key(p, 7)) && Cls(n) == 2))) {
+                if (Rec(w, 4) == 'n') GramitMakePronoun(w, 0, &attrFree);
+                else GramitMakeNoun(w);
+            }
+            // An adjective before a 'c' conjunction with nothing it qualifies.
+            else if (Cls(p) != 5 && Cls(p) != 7 && Cls(p) != 3 && Cls(static_cast<short>(w - 2)) != 4 && Cls(n) == 6 &&
+                     Agr(n) == 'c' && Cls(n) != 3) {
+                if ((Cls(n2) != 4 && Cls(n2) != 7) || (Cls(n2) == 4 && Punct(w) == ',')) GramitMakeNoun(w);
+            }
+            // A determiner standing for its noun.
+            else if (w > 0 && Rec(w, 4) != 'q' && Rec(w, 4) != 'a' && Cls(n) != 3 && Cls(n) != 6 &&
+                     (Cls(p) == 1 || GramitIsArticulatedPrep(p) || (Cls(p) == 7 && Agr(p) != 'q')) &&
+                     (Punct(w) == ':' || Punct(w) == ';' || Punct(w) == ',' || w == lastWord ||
+                      ((Rec(w, 4) == 'p' || Rec(w, 4) == 'n') && Cls(n) == 5 && (Cls(p) == 1 || Cls(p) == 2))))
+                GramitMakePronoun(w, 0, &attrFree);
+        }
+        // An article, a qualifying adjective and another adjective with no
+        // noun after them: the second is the noun.
+        if ((Cls(p) == 1 || GramitIsArticulatedPrep(p)) && Cls(w) == 4 && Rec(w, 4) == 'q' && Cls(n) == 4 && !Punct(w) &&
+            Cls(static_cast<short>(w + 2)) != 3 && Cls(static_cast<short>(w + 2)) != 8)
+            GramitMakeNoun(n);
         ImperativeWithClitics(w);
         Se(w, &attrFree);
     }
@@ -776,6 +841,58 @@ void GramitDisambiguateB()
                 Set(n, 2, 0x10);
                 Set(n, 3, Agr(i));
             }
+        }
+        // Two nouns of the same subtype: the second keeps its own.
+        if (Cls(i) == 3 && Cls(n) == 3 && (Agr(i) & 0x03) == 1 && (Rec(i, 4) & 0x03) == 3 && (Agr(n) & 0x03) == 1) {
+            if ((Rec(n, 4) & 0x03) <= 1) Set(n, 3, static_cast<BYTE>(Agr(n) & ~0x01));
+            if ((Rec(n, 4) & 0x03) == 3 && Cls(p) == 1 && Agr(p) == (Agr(n) & 0xFC))
+                Set(i, 3, static_cast<BYTE>(Agr(p) | (Agr(i) & 0x03)));
+        }
+        // An adverb of quantity before a noun: a numeral.
+        if (Cls(i) == 7 && Agr(i) == 'q' && Cls(n) == 3 && !Punct(i)) {
+            const GramitTokenEntry e = GramitTokenAnalysis(i);
+            if (e.n >= 4 && (e.a[0] & 0xE0) == 0x80 && e.a[2] == 0 && e.a[3] == 1) {
+                const BYTE r[5] = {0, 4, 0, 0x88, 'n'};
+                if (GramitStoreRecord(g_nWordAttrFree, r, 5)) {
+                    SetClass(i, 4);
+                    GramitSetTokenRecord(i, g_nWordAttrFree);
+                    g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + 5);
+                } else {
+                    g_bTokenRecordsFull = 0;
+                }
+            }
+        }
+        // A first noun that may be a verb, before an adverb: the verb.
+        if (i == 0 && Cls(0) == 3 && (Rec(0, 2) & 0x10) && Cls(1) == 7) {
+            const GramitTokenEntry e = GramitTokenAnalysis(0);
+            const WORD at = (e.n && (e.a[0] & 0x01)) ? 6 : 4;
+            if (at < e.n) {
+                BYTE reading[kGramitWordAnalysisSize + 16] = {};
+                std::memcpy(reading, e.a + at, e.n - at);
+                g_nReadingHint = 0;
+                g_nWantedClass = 5;
+                const int size = GramitBuildWordAttr(reading[0] & 0xE0, g_nWordAttrFree, reading, g_aTokenWord[0], 0);
+                g_nWantedClass = 0;
+                if (size > 0 && !g_bTokenRecordsFull) {
+                    SetClass(0, 5);
+                    GramitSetTokenRecord(0, g_nWordAttrFree);
+                    g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + size);
+                    Set(0, 1, 5);
+                }
+                g_bTokenRecordsFull = 0;
+            }
+        }
+        // "quello" before a noun read as a determiner: a pronoun, the noun an adjective.
+        if (Key(i, 44) && t.size() == 6 && Agr(i) == 0x8A && Cls(i) == 4 && Cls(n) == 3 &&
+            (GramitTokenAnalysis(n).n && (GramitTokenAnalysis(n).a[0] & 0xE0) == 0x80)) {
+            SetClass(n, 4);
+            Set(n, 2, static_cast<BYTE>(Rec(n, 2) & 0x70));
+            Set(n, 3, static_cast<BYTE>(Agr(n) & 0xFC));
+            Set(n, 4, 'q');
+            WORD free = g_nWordAttrFree;
+            NewPronoun(i, &free, Agr(i), '3', 'a', 'n');
+            g_nWordAttrFree = free;
+            g_bTokenRecordsFull = 0;
         }
         ParticipleAfterAuxiliary(i);
         // R21, R22, R25: words re-read as adverbs or conjunctions.

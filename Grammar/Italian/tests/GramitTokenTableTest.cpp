@@ -1181,6 +1181,8 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"a second singular after io", {TtM("io", "pn1s"), TtM("parli", std::string("v2I\0parlare", 11))}, {}, true, 1, "5: 00 05 00 31 61 6E 00 53 43"},
         {"uno before a verb", {TtM("uno", std::string("a\x88n")), TtM("viene", std::string("v3I\0venire", 10))}, {{0, 5}}, true, 0, "8: 00 08 00 88 33 61 6E"},
         {"quegli before a third person", {TtM("quegli", "pn6s"), TtM("viene", std::string("v3I\0venire", 10))}, {{0, 35}}, false, 0, "8: 00 08 00 88 33"},
+        {"a cardinal between an article and a noun", {TtM("i", std::string("a\x84n")), {"tre", 'F', 0, {0x9C, 0x06, 0, 0}}, TtM("libri", std::string("s\x84n"))}, {}, true, 1, "4: 00 04 00 84 63"},
+        {"an adjective in brackets before a noun", {TtM("vedo", std::string("v1I\0vedere", 10)), TtSign("("), {"bel", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("libro", std::string("s\x88n"))}, {}, true, 1, "3: 00 03 00 88 10"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
     };
