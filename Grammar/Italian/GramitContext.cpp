@@ -114,7 +114,13 @@ short CompoundForm(short t)
             Set(j, 2, static_cast<BYTE>(Rec(j, 2) | 0x80));
             continue;
         }
+        if (j < last && j == t + 1 && Kind(j) == 2 && Rec(j, 4) == 's' && Kind(static_cast<short>(j + 1)) == 8 &&
+            Rec(static_cast<short>(j + 1), 6) == 'p') {
+            ++j;
+            continue;
+        }
         if (Kind(j) == 6 && Rec(j, 3) == 'c') continue;
+        if (Kind(j) == 2 && Rec(j, 4) == 'a' && Is(static_cast<short>(j + 1), {4, 7}) && IsVerb(static_cast<short>(j + 2))) continue;
         if (j == t + 1 && Kind(j) == 2 && Rec(j, 4) == 's' && !Sign(static_cast<short>(j + 1)) && IsVerb(static_cast<short>(j + 2))) {
             ++j;
             continue;
