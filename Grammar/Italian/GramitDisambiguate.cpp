@@ -665,6 +665,41 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         if ((Cls(p) == 1 || GramitIsArticulatedPrep(p)) && Cls(w) == 4 && Rec(w, 4) == 'q' && Cls(n) == 4 && !Punct(w) &&
             Cls(static_cast<short>(w + 2)) != 3 && Cls(static_cast<short>(w + 2)) != 8)
             GramitMakeNoun(n);
+        // A numeral after a verb: an adverb of quantity, or a pronoun.
+        if (Cls(w) == 4 && Rec(w, 4) == 'n' && !(Rec(w, 2) & 0x80) && !Key(w, 4) && !Key(w, 9)) {
+            short k = p;
+            while (k >= 0 && (Cls(k) == 2 || Cls(k) == 7)) --k;
+            if (Cls(k) == 5) {
+                if (Agr(w) == 0x88 && ((Punct(p) == ',' && Cls(n) != 3) || Cls(n) == 4 || Cls(n) == 7)) {
+                    SetClass(w, 7);
+                    Set(w, 3, 'q');
+                } else if (Cls(n) != 3 && Cls(n) != 4 && Cls(n) != 8 && (Rec(k, 6) & 0x06) != 0x06 && Cls(p) == 2 &&
+                           !GramitIsArticulatedPrep(p)) {
+                    GramitMakePronoun(w, 0, &attrFree);
+                }
+            }
+        }
+        // Further determiners standing for their nouns.
+        if (Cls(w) == 4) {
+            const short n2 = static_cast<short>(w + 2);
+            if ((Cls(p) == 2 && Cls(n) == 4 && Rec(n, 4) == 'i') || (Cls(p) != 3 && Cls(n) == 8 && Rec(n, 5) == 't')) {
+                GramitMakePronoun(w, 0, &attrFree);
+            } else if (Cls(p) == 6 && Cls(static_cast<short>(w - 2)) != 4 && Cls(n) == 8 && (Rec(n, 5) == 'p' || Rec(n, 5) == 't')) {
+                GramitMakePronoun(w, 0, &attrFree);
+            } else if ((Cls(p) == 1 || GramitIsArticulatedPrep(p)) && (GramitIsClausePunct(w) || Cls(n) == 1)) {
+                GramitMakePronoun(w, 0, &attrFree);
+            } else if (Rec(w, 4) == 'i' && w > 0) {
+                const std::string wt = Text(w);
+                if ((Punct(p) == ',' || Punct(p) == ';') && Cls(n) == 6) {
+                    GramitMakePronoun(w, 0, &attrFree);
+                } else if (!wt.empty() && wt[0] != 's' &&
+                           (((Cls(p) == 3 || Cls(p) == 8) && Cls(n) != 3 && !(Cls(n) == 4 && Cls(n2) == 3)) ||
+                            (Cls(p) == 6 && (Cls(n) == 2 || Cls(n) == 5)) || (Cls(n) == 8 && (Rec(n, 5) == 't' || Rec(n, 5) == 'p')) ||
+                            (Punct(w) && Punct(w) != '"'))) {
+                    GramitMakePronoun(w, 0, &attrFree);
+                }
+            }
+        }
         ImperativeWithClitics(w);
         Se(w, &attrFree);
     }

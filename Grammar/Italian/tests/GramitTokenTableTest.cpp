@@ -1183,6 +1183,8 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"quegli before a third person", {TtM("quegli", "pn6s"), TtM("viene", std::string("v3I\0venire", 10))}, {{0, 35}}, false, 0, "8: 00 08 00 88 33"},
         {"a cardinal between an article and a noun", {TtM("i", std::string("a\x84n")), {"tre", 'F', 0, {0x9C, 0x06, 0, 0}}, TtM("libri", std::string("s\x84n"))}, {}, true, 1, "4: 00 04 00 84 63"},
         {"an adjective in brackets before a noun", {TtM("vedo", std::string("v1I\0vedere", 10)), TtSign("("), {"bel", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("libro", std::string("s\x88n"))}, {}, true, 1, "3: 00 03 00 88 10"},
+        {"a determiner before a comma", {TtM("il", std::string("a\x88n")), {"mio", 'F', 0, {0x84, 0x01, 0, 0}}, TtSign(","), TtM("poi", "rtn")}, {}, true, 1, "8: 00 08 00 88 33 61 6E"},
+        {"a numeral after a verb and a preposition", {TtM("vado", std::string("v1I\0andare", 10)), TtM("a", "oss"), {"tre", 'F', 0, {0x98, 0x06, 0, 0}}}, {}, true, 2, "8: 00 08 00"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
     };
