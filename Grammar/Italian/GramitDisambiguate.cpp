@@ -700,6 +700,39 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 }
             }
         }
+        // An adjective with nothing it qualifies after an article: a noun,
+        // or a pronoun for a numeral.
+        if (Cls(w) == 4 && w > 0 && Cls(n) != 3 && Rec(w, 4) != 'i' && Rec(w, 4) != 'p' && Cls(p) != 3) {
+            const std::string wt = Text(w);
+            const bool qual = wt.size() > 4 && wt.compare(0, 4, "qual") == 0;
+            const bool stop = Cls(n) == 6 && Agr(n) == 'c' && Cls(static_cast<short>(w + 2)) != 1 && !GramitIsClausePunct(w);
+            const bool before = Cls(p) == 1 || GramitIsArticulatedPrep(p) || (Cls(p) == 2 && Cls(n) == 7);
+            if (!qual && !stop && before) {
+                if (Cls(static_cast<short>(w + 2)) != 3) {
+                    if (Rec(w, 4) == 'n') GramitMakePronoun(w, 0, &attrFree);
+                    else GramitMakeNoun(w);
+                } else if (GramitIsArticulatedPrep(n)) {
+                    GramitMakeNoun(w);
+                }
+            }
+        }
+        // Noun, di with the article, adjective, noun: the adjective is the
+        // noun when the second noun agrees with the first.
+        if (w > 0 && GramitIsArticulatedPrep(w) && Rec(w, 5) == 'd' && Rec(w, 6) == 'i' && Cls(p) == 3 && Cls(n) == 4 &&
+            !Punct(n) && Cls(static_cast<short>(w + 2)) == 3) {
+            const short a = n, b2 = static_cast<short>(w + 2);
+            if ((Agr(a) & 0xFC) != (Agr(w) & 0xFC) &&
+                ((Agr(a) & 0xC0) != (Agr(b2) & 0xC0) || (Agr(w) & 0x0C) != (Agr(a) & 0x0C)) &&
+                (Agr(w) & 0x0C) == (Agr(p) & 0x0C) && (Agr(b2) & 0xC0) == (Agr(p) & 0xC0)) {
+                const GramitTokenEntry e = GramitTokenAnalysis(a);
+                if (e.n && ((e.a[0] & 0xE0) == 0x80 || ((e.a[0] & 0xE0) == 0xC0 && (e.a[0] & 0x02)))) {
+                    GramitMakeNoun(a);
+                    SetClass(b2, 4);
+                    Set(b2, 2, static_cast<BYTE>(Rec(b2, 2) & 0xF7));
+                    Set(b2, 4, 'q');
+                }
+            }
+        }
         ImperativeWithClitics(w);
         Se(w, &attrFree);
     }
@@ -928,6 +961,41 @@ void GramitDisambiguateB()
             NewPronoun(i, &free, Agr(i), '3', 'a', 'n');
             g_nWordAttrFree = free;
             g_bTokenRecordsFull = 0;
+        }
+        // An adjective before a noun, both also readable otherwise: its
+        // second reading, a verb.
+        if (Cls(i) == 4 && (Rec(i, 2) & 0x10) && Cls(n) == 3 && (Rec(n, 2) & 0x10)) {
+            const GramitTokenEntry e = GramitTokenAnalysis(i);
+            const WORD second = e.n ? GramitReadingSize(e.a, 0, e.n) : 0;
+            const bool sameFeminine = (Agr(n) & 0xC0) == 0x40 && (Agr(i) & 0x0C) == (Agr(n) & 0x0C);
+            if (second && second + 1u < e.n && (e.a[second + 1] & 0xF8) == 0xE8 && !sameFeminine) {
+                BYTE reading[kGramitWordAnalysisSize + 16] = {};
+                std::memcpy(reading, e.a + second, e.n - second);
+                g_nReadingHint = 0;
+                g_nWantedClass = 5;
+                const int size = GramitBuildWordAttr(reading[0] & 0xE0, g_nWordAttrFree, reading, g_aTokenWord[i], static_cast<WORD>(i));
+                g_nWantedClass = 0;
+                if (size > 0 && !g_bTokenRecordsFull) {
+                    GramitSetTokenRecord(i, g_nWordAttrFree);
+                    g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + size);
+                    SetClass(i, 5);
+                }
+                g_bTokenRecordsFull = 0;
+            }
+        }
+        // A pronoun before an adjective and a noun that agree with it: an
+        // indefinite adjective.
+        if (Cls(i) == 8 && !Punct(i) && Cls(n) == 4 && !Punct(n) && Cls(static_cast<short>(i + 2)) == 3) {
+            const GramitTokenEntry e = GramitTokenAnalysis(i);
+            const BYTE bits = e.n ? e.a[0] & 0x1C : 0;
+            const BYTE mine = Agr(i) & 0xFC;
+            if (e.kind == 'E' && e.n && (e.a[0] & 0xE0) == 0x80 && (bits == 8 || bits == 24) &&
+                (mine == (Agr(n) & 0xFC) || mine == Agr(static_cast<short>(i + 2)))) {
+                SetClass(i, 4);
+                Set(i, 2, static_cast<BYTE>(Rec(i, 2) & 0x04));
+                Set(i, 3, mine);
+                Set(i, 4, 'i');
+            }
         }
         ParticipleAfterAuxiliary(i);
         // R21, R22, R25: words re-read as adverbs or conjunctions.
