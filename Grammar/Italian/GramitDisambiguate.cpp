@@ -202,55 +202,154 @@ void Che(short w, WORD* free)
 {
     if (w <= 0 || !Key(w, 7) || Cls(w) != 6 || Text(w).size() != 3 || Cls(static_cast<short>(w - 1)) == 6) return;
     if (w >= g_nLastToken) return;
-    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2);
+    const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), p3 = static_cast<short>(w - 3);
+    const auto plainNoun = [](short k) { return Cls(k) == 3 && (Rec(k, 4) & 0x1C) != 12; };
+    enum { kByPrevious, kByAntecedent, kByPronoun } by = kByPrevious;
     short a = p;
-    bool enough = false;
+    short stopped = -1;
+    bool two = false;
+    BYTE firstGender = 0;
     if (Cls(p) == 3 && Punct(p2) == ',') {
-        enough = true;
+        by = kByPrevious;
     } else if (Punct(p) == ',' && !Punct(p2) && Cls(p) != 5) {
-        if (Punct(static_cast<short>(w - 3)) == ',' && Cls(static_cast<short>(w - 3)) == 5) return;
+        if (Punct(p3) == ',' && Cls(p3) == 5) return;
         for (short j = p; j >= 0 && j >= w - 6; --j)
             if (Cls(j) == 1 || GramitIsArticulatedPrep(j)) {
                 a = j;
                 if (Cls(static_cast<short>(j - 2)) == 1 && Cls(static_cast<short>(j - 1)) == 3) a = static_cast<short>(j - 1);
+                by = kByAntecedent;
                 break;
             }
-        enough = true;
     } else {
         int e = 0;
-        for (short j = p; j >= 0 && j >= w - 6; --j) {
+        if (plainNoun(p) && (Cls(p2) == 6 || Punct(p2) == ':' || Punct(p2) == ';') && !(Agr(p2) == 'c' && plainNoun(p3))) e = 2;
+        short first = -1;
+        int prepositions = 0;
+        short j = p;
+        for (; j >= 0 && j >= w - 6; --j) {
+            stopped = j;
             if (j < p && Punct(j)) break;
             const BYTE c = Cls(j);
-            if (c == 1 || (c == 3 && Cls(static_cast<short>(j - 1)) != 2)) {
+            if (c == 8) {
+                if (Rec(j, 5) == 'v' && Key(static_cast<short>(j - 1), 41)) continue;
+                if (j >= w - 2 || j == 0) {
+                    e += 2;
+                    by = kByPronoun;
+                }
+                break;
+            }
+            if (c == 1 || (plainNoun(j) && Cls(static_cast<short>(j - 1)) != 2)) {
                 ++e;
                 a = j;
-            } else if (c == 5 || c == 6) {
+            } else if (c == 4 && Rec(j, 4) != 'q' && (Cls(static_cast<short>(j + 1)) == 3 || (Cls(static_cast<short>(j + 1)) == 4 && Cls(static_cast<short>(j + 2)) == 3))) {
+                if (++e == 2) {
+                    a = j;
+                    break;
+                }
+            } else if (GramitIsArticulatedPrep(j)) {
+                ++e;
+                if (++prepositions == 2) {
+                    a = first;
+                    break;
+                }
+                first = j;
+            } else if (c == 2) {
+                const short noun = plainNoun(static_cast<short>(j + 1)) ? static_cast<short>(j + 1) : static_cast<short>(j + 2);
+                if ((w - j < 4 || (w - j == 4 && Cls(static_cast<short>(j + 2)) == 7)) && plainNoun(noun)) {
+                    if (plainNoun(static_cast<short>(j - 1)) || Plural(noun)) {
+                        e = 2;
+                        by = kByAntecedent;
+                        if (!Plural(noun) && Cls(static_cast<short>(j - 2)) != 1) a = static_cast<short>(j - 1);
+                        break;
+                    }
+                }
+            } else if (c == 6) {
+                if (Agr(j) != 'c') break;
+                if ((Key(j, 27) || Key(j, 30)) && e >= 2 && !two) {
+                    two = true;
+                    firstGender = Agr(a) & 0xC0;
+                    e = 0;
+                }
+            } else if (c == 5) {
+                if (e == 1 && (Cls(static_cast<short>(j + 1)) == 3 || Cls(static_cast<short>(j + 2)) == 3)) e = 2;
                 break;
             }
         }
-        enough = e >= 2;
+        if (two && e < 2) {
+            two = false;
+            e = 2;
+        }
+        if (e < 2) return;
+        // Exclusions.
+        if (Cls(p) == 7 || (Agr(p) & 0xFC) == 0x88 || Agr(p) == 0) {
+            if ((stopped == p2 || (Cls(p2) == 3 && (Rec(p2, 4) & 0x1C) == 12)) && (Key(p, 9) || Key(p, 10) || Key(p, 11) || Key(p, 12)))
+                return;
+            if (Cls(p2) == 2 && (Key(p, 13) || Key(p, 9))) return;
+        }
+        if (Key(p, 18) || (Cls(p2) == 2 && (Cls(p3) == 4 || Cls(p3) == 5))) return;
     }
-    if (!enough) return;
-    // The clause after che: a verb there makes it a pronoun.
+    // The clause after che.
     bool pronoun = false;
     for (short k = static_cast<short>(w + 1); k <= g_nLastToken; ++k) {
         const BYTE c = Cls(k);
-        if (c == 5) {
+        const short next = static_cast<short>(k + 1);
+        if (((c == 7 || (c == 8 && (Rec(k, 5) == 't' || Rec(k, 5) == 'p'))) && Cls(next) == 5) || Punct(k) || c == 2 || c == 6 ||
+            (k == w + 1 && c == 4 && Cls(next) == 5)) {
             pronoun = true;
             break;
         }
-        if (Punct(k) || c == 2 || c == 6) {
+        if (c != 5) continue;
+        if (k == w + 1) {
             pronoun = true;
             break;
         }
-        if ((c == 7 || (c == 8 && (Rec(k, 5) == 't' || Rec(k, 5) == 'p'))) && Cls(static_cast<short>(k + 1)) == 5) {
-            pronoun = true;
-            break;
+        short v = k;
+        if (Rec(k, 7) == 'C')
+            for (short q = next; q <= g_nLastToken; ++q)
+                if (Cls(q) == 5) {
+                    v = q;
+                    break;
+                }
+        if ((Rec(v, 6) & 0x81) == 0x80 && (Rec(v, 6) & 0x06) != 0x06) return;
+        short m = static_cast<short>(v + 1);
+        if (Cls(m) == 7) ++m;
+        int count = 1 + (Punct(m) ? 1 : 0);
+        if (Cls(m) == 2) {
+            ++m;
+            while (m <= g_nLastToken && (Cls(m) == 3 || Cls(m) == 4)) {
+                if (Punct(m)) ++count;
+                ++m;
+            }
         }
+        if (Cls(m) == 1 || Cls(m) == 8) --count;
+        pronoun = count != 0;
+        break;
     }
     if (!pronoun) return;
-    const BYTE agreement = static_cast<BYTE>(Agr(a) & ~0x03);
-    NewPronoun(w, free, agreement, (agreement & 0x0C) == 0x04 ? '6' : '3', 'a', 'n');
+    BYTE agreement;
+    BYTE person;
+    if (by == kByPronoun && Cls(p) == 8) {
+        agreement = Agr(p);
+        person = Rec(p, 4);
+    } else {
+        if (by == kByPrevious) {
+            agreement = Agr(p);
+            if (!(agreement & 0x0C) && Cls(p) == 3 && (Cls(p2) == 4 || Cls(p2) == 1)) agreement = static_cast<BYTE>(Agr(p2) & ~0x03);
+        } else {
+            agreement = static_cast<BYTE>(Agr(a) & ~0x03);
+        }
+        person = (agreement & 0x0C) == 0x04 ? '6' : '3';
+    }
+    if (two) {
+        short v = static_cast<short>(w + 1);
+        if (Cls(v) == 7) ++v;
+        if (Cls(v) == 5 && Rec(v, 3) == '6') {
+            const BYTE sum = static_cast<BYTE>(firstGender + (Agr(a) & 0xC0));
+            agreement = static_cast<BYTE>((agreement & 0x03) | (sum == 0x80 ? 0x44 : 0x84));
+            person = '6';
+        }
+    }
+    NewPronoun(w, free, agreement, person, 'a', 'n');
 }
 
 // B24: "se" as the reflexive pronoun.

@@ -1066,6 +1066,21 @@ TEST_F(GramitTokenTable, DisambiguationA)
     GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
     EXPECT_EQ(Describe(2, 7), "8: 00 08 00 48 33 61 6E") << Dump();
     EXPECT_EQ(g_nWordAttrFree, before + 7);
+    // After an article and a noun, before a verb: a pronoun too.
+    ASSERT_TRUE(TtTable({TtM("il", std::string("a\x88n")), TtM("libro", std::string("s\x88n")), TtM("che", "csn"),
+                         TtM("vedo", std::string("v1I\0vedere", 10))}));
+    TtKey(2, 7);
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(Describe(2, 7), "8: 00 08 00 88 33 61 6E") << Dump();
+    // Two antecedents joined by e, a verb of the sixth person: feminine
+    // plural when both are feminine.
+    ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", std::string("s\x48n")), TtM("e", "can"),
+                         TtM("la", std::string("a\x48n")), TtM("strada", std::string("s\x48n")), TtM("che", "csn"),
+                         TtM("vedono", std::string("v6I\0vedere", 10))}));
+    TtKey(2, 27);
+    TtKey(5, 7);
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(Describe(5, 5), "8: 00 08 00 44 36") << Dump();
     // Without a verb after it: a conjunction still.
     ASSERT_TRUE(TtTable({TtM("la", std::string("a\x48n")), TtM("casa", std::string("s\x48n")), TtSign(","), TtM("che", "csn"),
                          TtM("bella", std::string("s\x48x"))}));
