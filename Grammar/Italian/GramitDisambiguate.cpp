@@ -561,6 +561,41 @@ void ParticipleAfterAuxiliary(short i)
     Set(k, 6, static_cast<BYTE>(Rec(k, 6) & ~0x81));
 }
 
+// The letter of a word's first reading for the two-adjective rule: 'p' a
+// determiner with bit 0x10 of its third byte, 's' a noun or adjective,
+// 'd' any other.
+char FirstReadingLetter(short w)
+{
+    const GramitTokenEntry e = GramitTokenAnalysis(w);
+    if (!e.n) return 'd';
+    const BYTE kind = e.a[0] & 0xE0;
+    if (kind == 0x80) return e.n > 2 && (e.a[2] & 0x10) ? 'p' : 'd';
+    return kind == 0xC0 ? 's' : 'd';
+}
+
+// Two adjectives in a row with no noun: one of them is the noun.
+void TwoAdjectives(short w, WORD* free)
+{
+    const short n = static_cast<short>(w + 1);
+    if (Cls(w) != 4 || Cls(n) != 4 || Punct(w)) return;
+    const BYTE sub = Rec(n, 4);
+    if (!(sub == 'q' || sub == 'a' || sub == 'n' || Rec(w, 4) == 'n')) return;
+    short j = static_cast<short>(w - 1);
+    while (j >= 0 && Cls(j) == 4 && !Punct(j)) --j;
+    short e = n;
+    while (Cls(static_cast<short>(e + 1)) == 4 && !Punct(e)) ++e;
+    if ((Cls(j) == 3 && !Punct(j)) || Cls(static_cast<short>(e + 1)) == 3) return;
+    if (Rec(n, 4) == 'n' && Rec(w, 4) != 'n' && e == j + 2) {
+        GramitMakePronoun(n, 0, free);
+        return;
+    }
+    short f = static_cast<short>(j + 1);
+    while (f < e && !(Rec(f, 4) == 'q' || Rec(f, 4) == 'a')) ++f;
+    if (f >= e) return;
+    const char a = FirstReadingLetter(f), b = FirstReadingLetter(static_cast<short>(f + 1));
+    if (a == 's' || (a == 'd' && b == 'p') || (a == 'p' && b == 'd') || b == 's' || a == b) GramitMakeNoun(f);
+}
+
 }  // namespace
 
 void GramitDisambiguateA(short lastWord, WORD attrFree)
@@ -832,6 +867,7 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 }
             }
         }
+        TwoAdjectives(w, &attrFree);
         ImperativeWithClitics(w);
         Se(w, &attrFree);
     }
