@@ -1201,6 +1201,7 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"a determiner before a comma", {TtM("il", std::string("a\x88n")), {"mio", 'F', 0, {0x84, 0x01, 0, 0}}, TtSign(","), TtM("poi", "rtn")}, {}, true, 1, "8: 00 08 00 88 33 61 6E"},
         {"a numeral after a verb and a preposition", {TtM("vado", std::string("v1I\0andare", 10)), TtM("a", "oss"), {"tre", 'F', 0, {0x98, 0x06, 0, 0}}}, {}, true, 2, "8: 00 08 00"},
         {"an adjective after an article with no noun", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("il", std::string("a\x88n")), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}}, {}, true, 2, "3: 00 03 00 88 10"},
+        {"two adjectives with no noun", {TtM("vedo", std::string("v1I\0vedere", 10)), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, {"grande", 'F', 0, {0x8C, 0x01, 0, 0}}}, {}, true, 1, "3: 00 03 00 88 10"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
     };
