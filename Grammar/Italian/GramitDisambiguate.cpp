@@ -867,6 +867,11 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 }
             }
         }
+        // A number read as a noun before an adjective with no noun: the
+        // adjective is the noun.
+        if (Cls(w) == 3 && Agr(w) == 0x01 && !t.empty() && t[0] >= '0' && t[0] <= '9' && !Punct(w) && Cls(n) == 4 &&
+            Cls(static_cast<short>(w + 2)) != 3 && Cls(p) != 3)
+            GramitMakeNoun(n);
         TwoAdjectives(w, &attrFree);
         ImperativeWithClitics(w);
         Se(w, &attrFree);
@@ -1130,6 +1135,28 @@ void GramitDisambiguateB()
                 Set(i, 2, static_cast<BYTE>(Rec(i, 2) & 0x04));
                 Set(i, 3, mine);
                 Set(i, 4, 'i');
+            }
+        }
+        // Two nouns, the second also readable as an adjective: the first is
+        // the adjective when its reading allows it.
+        if (Cls(i) == 3 && Cls(n) == 3 && !Punct(i) && (Rec(n, 2) & 0x10) && (Agr(i) & 0x03) == 0 && (Agr(n) & 0x03) == 0 &&
+            (Cls(p) == 4 || Cls(p) == 1 || GramitIsArticulatedPrep(p) ||
+             (Cls(p) == 2 && Cls(static_cast<short>(i + 2)) != 4 && Cls(static_cast<short>(i + 2)) != 3)) &&
+            !(Rec(i, 2) & 0x01)) {
+            const GramitTokenEntry e = GramitTokenAnalysis(i);
+            bool qualifies = false;
+            if (e.kind == 'M') {
+                qualifies = e.n > 1 && e.a[0] == 'z' && std::memchr(e.a + 1, '4', e.n - 1) != nullptr;
+            } else if (e.kind == 'E') {
+                qualifies = e.n && (e.a[0] & 0xE0) == 0xC0 && (e.a[0] & 0x02);
+            } else if (e.n) {
+                qualifies = (e.a[0] & 0xE0) == 0x80 || ((e.a[0] & 0xE0) == 0xC0 && (e.a[0] & 0x02));
+            }
+            if (qualifies) {
+                SetClass(i, 4);
+                Set(i, 2, static_cast<BYTE>(Rec(i, 2) & 0x64));
+                Set(i, 3, static_cast<BYTE>(Agr(i) & 0xFC));
+                Set(i, 4, 'q');
             }
         }
         ParticipleAfterAuxiliary(i);
