@@ -58,7 +58,7 @@ void NewPronoun(short w, WORD* free, BYTE agreement, BYTE person, BYTE type, BYT
     *free = static_cast<WORD>(*free + 7);
 }
 
-// A2: the person of "sono" (role 'A') by the words around it.
+// Pass A: the person of "sono" (role 'A') by the words around it.
 void Sono(short w, short last)
 {
     short p = static_cast<short>(w - 1);
@@ -92,7 +92,7 @@ void Sono(short w, short last)
     if (singular > plural) Set(w, 3, '1');
 }
 
-// A2: "sia" as the conjunction sia ... sia.
+// Pass A: "sia" as the conjunction sia ... sia.
 void Sia(short w)
 {
     const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
@@ -135,7 +135,7 @@ void Sia(short w)
     }
 }
 
-// A7: a second person plural present read as a past participle.
+// Pass A: a second person plural present read as a past participle.
 bool FeminineNounBefore(short w)
 {
     for (short k = static_cast<short>(w - 1); k >= 0; --k) {
@@ -167,7 +167,7 @@ void SecondPlural(short w)
     SetId(w, GramitAnalyseWord(word));
 }
 
-// B1: a two-letter clitic that agrees with its verb is reflexive.
+// Pass A: a two-letter clitic that agrees with its verb is reflexive.
 void Clitic(short w)
 {
     const std::string t = Text(w);
@@ -197,7 +197,7 @@ void Clitic(short w)
     }
 }
 
-// B15: "che" as a relative pronoun (the comma case and the clause after it).
+// Pass A: "che" as a relative pronoun.
 void Che(short w, WORD* free)
 {
     if (w <= 0 || !Key(w, 7) || Cls(w) != 6 || Text(w).size() != 3 || Cls(static_cast<short>(w - 1)) == 6) return;
@@ -352,7 +352,7 @@ void Che(short w, WORD* free)
     NewPronoun(w, free, agreement, person, 'a', 'n');
 }
 
-// B24: "se" as the reflexive pronoun.
+// Pass A: "se" as the reflexive pronoun.
 void Se(short w, WORD* free)
 {
     if (!Key(w, 21) || Cls(w) != 6) return;
@@ -389,7 +389,7 @@ void RebuildFrom(short w, const char* text, BYTE hint, BYTE wanted, BYTE c, bool
     Set(w, 1, c);
 }
 
-// A10: a participle used as a noun or an adjective.
+// Pass A: a participle used as a noun or an adjective.
 void ParticipleAsNounOrAdjective(short w)
 {
     if (Cls(w) != 5 || Rec(w, 7) != 'S' || Rec(w, 8) != 'P' || Rec(w, 10) == 'S') return;
@@ -442,7 +442,7 @@ void ParticipleAsNounOrAdjective(short w)
     Set(w, 4, 'a');
 }
 
-// B17: a past participle with enclitics read as an imperative.
+// Pass A: a past participle with enclitics read as an imperative.
 void ImperativeWithClitics(short w)
 {
     if (Cls(w) != 5 || Rec(w, 8) != 'P' || Rec(w, 9) != 1 || Rec(w, 10) != 'S') return;
@@ -1160,7 +1160,7 @@ void GramitDisambiguateB()
             }
         }
         ParticipleAfterAuxiliary(i);
-        // R21, R22, R25: words re-read as adverbs or conjunctions.
+        // Words re-read as adverbs or conjunctions.
         BYTE outcome = 0;  // adverb, 6 conjunction
         const BYTE c = Cls(i);
         if ((t.size() <= 7 || t.size() == 11) && c != 1 && c != 2 && c != 5 && c != 8) {
