@@ -112,6 +112,11 @@ WORD* const g_aTokenWord = s_aTokenWordCells + kGramitTokenCellsBefore;
 short g_nLastToken = -1;
 WORD g_nTokenCount;
 WORD g_nWordAttrFree;
+
+// Token records and context passes.
+BYTE g_nWantedClass;
+BYTE g_bMarkedReading;
+char g_szScratch[kGramitScratchSize];
 LONG g_aWordLexRef[kGramitSentenceWords];
 
 char g_szCorrection[kGramitCorrectionSize];

@@ -235,6 +235,16 @@ extern WORD g_nWordAttrFree;
 // tokenizer classifies, 64000-65535 provisional, from 0x10000 derived).
 extern LONG g_aWordLexRef[kGramitSentenceWords];
 
+// --- Token records and context passes -------------------------------------------
+// The class a record builder is asked for (3 noun, 4 adjective, ...; the
+// kind just chosen for a mini-dictionary token); 1 while the token in hand
+// carries the marker 0xC7 (its records get bit 0x10 of byte 2); the shared
+// scratch string (writes bounded by its size).
+extern BYTE g_nWantedClass;
+extern BYTE g_bMarkedReading;
+inline constexpr DWORD kGramitScratchSize = 1000;
+extern char g_szScratch[kGramitScratchSize];
+
 // --- Word services ------------------------------------------------------------
 // The correction text the rules and GramitSuggest write: "[" alternatives
 // separated by "|" "]", NUL-ended.

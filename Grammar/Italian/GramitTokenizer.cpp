@@ -3,6 +3,9 @@
 #include "GramitRules.h"
 #include "GramitState.h"
 #include "GramitSteps.h"
+#include "GramitContext.h"
+#include "GramitGuess.h"
+#include "GramitTokenTable.h"
 #include "GramitTokenizerSteps.h"
 
 short g_nWordIndex = -1;
@@ -64,6 +67,26 @@ short GramitIsDotsAndDigits(const char* word)
     return 1;
 }
 
+namespace {
+
+// The end of the tokenizer over the finished token table: the unknown
+// words' attributes, the disambiguation passes and the spelling report.
+WORD GramitFinishTokens()
+{
+    if (g_nLastToken < 0) return 1;
+    GramitGuessUnknownWords();
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    g_nReadingHint = static_cast<BYTE>(g_nLastToken);
+    GramitDisambiguateB();
+    // A re-reading whose record did not fit was skipped, nothing written.
+    g_bTokenRecordsFull = 0;
+    if (g_bReportUnknownWords && g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
+    g_nReadingHint = 0;
+    return 1;
+}
+
+}  // namespace
+
 void GramitTokenize()
 {
     g_nTokenizerOutcome = 0;
@@ -94,6 +117,15 @@ void GramitTokenize()
         g_nWordIndex = -1;
         return;
     }
-    // The token table and the context passes come next.
+    if (!GramitBuildTokenTable() || !GramitRunContextPasses() || !GramitFinishTokens() || !GramitBuildWordTable()) {
+        // Over 300 tokens, a full record buffer or word table: refused.
+        g_nTokenizerOutcome = 1;
+        g_pWords[0] = 0;
+        g_nWordIndex = -1;
+        g_nLastToken = -1;
+        (void)GramitResetWordTable();
+        return;
+    }
+    GramitIndexWordTable();
     if (g_bEndedAtLineEnd) g_bParagraphEnd = 1;
 }

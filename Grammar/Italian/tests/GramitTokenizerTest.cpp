@@ -313,8 +313,9 @@ TEST_F(GramitTokenizer, Splitting)
     } cases[] = {
         {"a repeated word", "Vedo la la casa.", "Vedo|_|la|_|la|_|casa|.|^", {"56 @4+6 Parola ripetuta. -> la"}},
         {"an allowed repetition", "Vado piano piano a casa.", "", {}},
-        {"two blanks", "Vado  a casa.", "Vado|__|a|_|casa|.|^", {"56 @4+2 Doppio spazio. ->  "}},
-        {"three blanks", "Vado   a casa.", "Vado|___|a|_|casa|.|^", {}},
+        // The word table keeps one blank of a run in its record (the rest NUL).
+        {"two blanks", "Vado  a casa.", "Vado|_^|a|_|casa|.|^", {"56 @4+2 Doppio spazio. ->  "}},
+        {"three blanks", "Vado   a casa.", "Vado|_^_|a|_|casa|.|^", {}},
         {"two commas", "Ciao ,, amico.", "Ciao|_|,|,|_|amico|.|^", {"56 @5+2 Segno ripetuto. -> ,"}},
         {"a list item at the start", "a) prima voce.", "a|)|_|prima|_|voce|.|^", {}},
         {"a blank before an apostrophe", "Vedo l 'uomo.", "Vedo|_|l|_|'|uomo|.|^", {"57 @6+1 Spazio prima dell'apostrofo. -> none"}},

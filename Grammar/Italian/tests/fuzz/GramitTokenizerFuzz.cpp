@@ -11,6 +11,7 @@
 
 #include "FuzzFolder.h"
 #include "GramitDriver.h"
+#include "GramitGuess.h"
 #include "GramitInterface.h"
 #include "GramitState.h"
 #include "PathMap.h"
@@ -22,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::setenv("VELMORA_WINDOWS_DIR", folder.c_str(), 1);
         GramitHandle* h = nullptr;
         if (GramitInit(&h, UnmapPath(GRAMIT_FUZZ_CONTAINER)) != 1) return static_cast<GramitHandle*>(nullptr);
-        // Every finding on, whatever the seed's profiles say.
+        // Every finding on, whatever the seed's profiles say, the spelling
+        // report of unknown words included.
         std::memset(g_aProfileSwitches, 1, sizeof g_aProfileSwitches);
+        g_bReportUnknownWords = 1;
         return h;
     }();
     if (!handle) __builtin_trap();  // the seed container must open
