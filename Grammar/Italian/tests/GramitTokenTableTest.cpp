@@ -65,6 +65,9 @@ protected:
         ASSERT_EQ(GramitOpenContainer(UnmapPath(GsTestLexicon())), 0)
             << GsTestLexicon() << " (the fixture gramit_test_lexicon makes it)";
         std::memset(g_aRuleSwitches, 1, sizeof g_aRuleSwitches);
+        // The limits of the default profile, as a selected profile leaves them.
+        const BYTE limits[4] = {18, 99, 40, 22};
+        std::memcpy(g_aProfileLimits, limits, sizeof limits);
         TtPasses() = 0;
     }
     void TearDown() override
