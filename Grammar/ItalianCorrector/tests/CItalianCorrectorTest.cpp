@@ -133,6 +133,10 @@ TEST_F(ItalianCorrector, LanguagesAndSessions)
     ASSERT_TRUE(second.Open());
     EXPECT_TRUE(second.Check("Vado a casa.", nullptr, 0));
     EXPECT_EQ(second.GetSentenceCount(), 1);
+    // SetLanguage closes and reopens, keeping Italian; false as always.
+    EXPECT_FALSE(second.SetLanguage(GC_LANG_AME));
+    EXPECT_EQ(second.GetLanguage(), GC_LANG_ITA);
+    EXPECT_TRUE(second.IsOpen());
     // A missing lexicon: closed, nothing checked.
     (void)second.Close();
     struct Elsewhere : CItalianCorrector {
