@@ -1,0 +1,15 @@
+// The agreement pass's helpers for a verb's subject: the person of a noun
+// phrase, whether a noun can be a verb's subject, and complement
+// prepositions. Words are tokens 0..g_nLastToken (GramitRulePasses.h).
+#pragma once
+
+#include "Types.h"
+
+// The person of the noun phrase ending at w: '3' singular, '6' plural, a
+// pronoun's own person digit; 0 when its number is not determined.
+char GramitPhrasePerson(int w);
+// 1 when noun k can be the subject of verb v; 0 when an enclitic "l..."
+// of v (or of the infinitive v governs) makes it the object.
+int GramitCanBeSubject(int k, int v);
+// 0 when w is a preposition that introduces a complement, 1 otherwise.
+int GramitIsNotPreposition(int w);
