@@ -92,8 +92,6 @@ void GramitRuleSetAgreement(int t, BYTE value)
     if (at < kGramitWordTableSize) g_pWordTable[at] = value;
 }
 
-void GramitAgreementPass() {}
-
 // A sentence of one word (or none) skips passes A and B and most of C.
 void GramitRulePassA()
 {
