@@ -738,7 +738,9 @@ void Decide(int i, char* imperative)
         focus = s.coordWord;
     }
     if (formed && std::strcmp(form, text) == 0) {
-        std::strcpy(pattern, "[]");
+        // The form is the same in the subject's person ("sono" of io and of
+        // loro): the verb fits its subject; nothing is recorded, the rest
+        // goes on as after a report.
         message = 200;
     } else {
         if (s.count > 0 && s.subject >= 0 && Key(s.subject, kKeyChe)) {
@@ -775,7 +777,7 @@ void Decide(int i, char* imperative)
             message = 201;
         }
     }
-    Report(30, rule, message, i, i, focus, pattern);
+    if (message != 200) Report(30, rule, message, i, i, focus, pattern);
     if (message == 200 && At(i, 6) != 'C') {
         int n = i + 1;
         if (Cls(n) == kAdverb) ++n;

@@ -118,6 +118,12 @@ TEST_F(GramitAgreementRules, SubjectVerbAgreement)
          30, nullptr, ""},
     };
     for (const Case& c : cases) Expect(c);
+    // A form the same in the subject's person ("sono" of io and of loro):
+    // nothing reported, the verb takes the subject's person.
+    Expect({"sono in '1' after a plural subject",
+            {GrpArticle("I", 0x84), GrpNoun("ragazzi", 0x84), GarVerb("sono", "essere", '1'), GrpAdverb("qui")}, 30,
+            nullptr, ""});
+    EXPECT_EQ(Agreement(2), '6');
     // With the pass's switch off nothing is reported.
     Expect({"switch 30 off", cases[2].words, 30, nullptr, ""}, 0);
 }
