@@ -134,6 +134,7 @@ TEST_F(GramitAgreementRules, VerbsAtDepthAreNotReported)
     verb.lead = "\"";
     verb.sign = '"';
     Expect({"a verb in quotes", {GrpArticle("I", 0x84), GrpNoun("ragazzi", 0x84), verb}, 30, nullptr, ""});
+    EXPECT_GT(g_aWordDepth[2], 0);
 }
 
 TEST_F(GramitAgreementRules, ParticipleAgreement)
