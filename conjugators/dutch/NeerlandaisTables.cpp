@@ -177,15 +177,18 @@ const char* const kImpersonnels[8] = {"blijken", "duren", "gebeuren", "kosten", 
 const char* const kMeteo[5] = {"blijken", "onweren", "regenen", "sneeuwen", "spijten"};
 const char* const kTroisiemesSeules[4] = {"duren", "gebeuren", "meezitten", "omvliegen"};
 
-const char* const kNonSeparablesAjout[12] = {
-    "kleineren", "liefhebberen", "lossen", "omberen", "opperen", "plateren", "platineren", "rechteren",
-    "rechtvaardigen", "stukadoren", "toeteren", "volleyen",
+const char* const kNonSeparablesAjout[17] = {
+    "blinddoeken", "blinderen", "dwarsbomen", "grasduinen", "kleineren", "liefhebberen", "lossen", "omberen",
+    "opperen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren", "stukadoren", "toeteren",
+    "volleyen",
 };
-const char* const kParticulesAjout[41] = {
-    "achteraan", "achteruit", "beet", "bekend", "bewust", "bloot", "boven", "buiten", "dooreen", "geheim", "gereed",
-    "glad", "goed", "hard", "kapot", "klein", "kort", "krom", "lastig", "omhoog", "omlaag", "onderuit", "opeen",
-    "overhoop", "plaats", "plat", "raak", "recht", "scheef", "scherp", "schuil", "stuk", "tegemoet", "tekeer",
-    "teloor", "teniet", "teweeg", "tussen", "vaneen", "warm", "zwart",
+const char* const kParticulesAjout[70] = {
+    "achteraan", "achteruit", "beet", "bekend", "bewust", "blind", "bloot", "boven", "buiten", "dank", "dienst",
+    "diep", "dooreen", "dwars", "flauw", "fout", "gaar", "geheim", "gereed", "glad", "goed", "gras", "groot",
+    "hard", "heet", "kapot", "klein", "koffie", "kort", "krom", "laag", "lastig", "leiding", "les", "maat",
+    "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plaats", "plat", "proef", "puin", "raak", "recht", "roer",
+    "schadeloos", "scheef", "scherp", "school", "schoot", "schuil", "storm", "strak", "stuk", "tegemoet", "tekeer",
+    "teloor", "teniet", "terneer", "teweeg", "thee", "tussen", "vaneen", "vreemd", "wacht", "warm", "wit", "zwart",
 };
 const char* const kVoyelleLongueFaibleAjout[2] = {"passeren", "streven"};
 const char* const kVoyelleLongueForteAjout[1] = {"treden"};

@@ -54,11 +54,11 @@ extern const char* const kTroisiemesSeules[4];
 // streven) and strong (treden) stems, plural base doubled (zwellen,
 // zinnen), weak past with strong participle (weven, the whole verb), no
 // "ge" in the participle (misgunnen, mislukken).
-extern const char* const kNonSeparablesAjout[12];
+extern const char* const kNonSeparablesAjout[17];
 // Separable first parts beyond kParticules, looked for before it: adverbs
 // and adjectives of separable compounds (platdrukken: ik druk plat), and
 // compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
-extern const char* const kParticulesAjout[41];
+extern const char* const kParticulesAjout[70];
 extern const char* const kVoyelleLongueFaibleAjout[2];
 extern const char* const kVoyelleLongueForteAjout[1];
 extern const char* const kRedoublePlurielAjout[2];

@@ -127,3 +127,16 @@ TEST(NeerlandaisRegles, SeparableFirstPartsBeyondTheParticles)
         {"kleineren", "ik kleineer", "ik kleineerde", "gekleineerd"},
     });
 }
+
+TEST(NeerlandaisRegles, AdjectiveAndNounFirstPartsSplitOff)
+{
+    VerifieRegles("separable compound of an adjective or noun", {
+        {"heetlopen", "ik loop heet", "ik liep heet", "heetgelopen"},
+        {"flauwvallen", "ik val flauw", "ik viel flauw", "flauwgevallen"},
+        {"grootbrengen", "ik breng groot", "ik bracht groot", "grootgebracht"},
+        {"theedrinken", "ik drink thee", "ik dronk thee", "theegedronken"},
+        // Inseparable compounds with the same first parts.
+        {"blinddoeken", "ik blinddoek", "ik blinddoekte", "geblinddoekt"},
+        {"dwarsbomen", "ik dwarsboom", "ik dwarsboomde", "gedwarsboomd"},
+    });
+}
