@@ -365,12 +365,12 @@ bool CConjugueurNeerlandais::EstDansListeComplete(const char* const* liste, int 
 
 bool CConjugueurNeerlandais::EstFauxPrefixe()
 {
-    return Dans(m_strVerbe, kFauxPrefixes);
+    return Dans(m_strVerbe, kFauxPrefixes) || Dans(m_strVerbe, kFauxPrefixesAjout);
 }
 
 void CConjugueurNeerlandais::ChercheComposeInseparable()
 {
-    m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables);
+    m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables) || Dans(m_strVerbe, kComposesInseparablesAjout);
 }
 
 void CConjugueurNeerlandais::CoupeParticule()
@@ -378,6 +378,7 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_strPrefixeCompose = "";
     m_strParticule = "";
     m_bParticuleSeparee = false;
+    m_bParticuleTrait = false;
     m_bComposeInseparable = false;
     const char* particule = nullptr;
     auto cherche = [&](const auto& liste) {
@@ -413,8 +414,11 @@ void CConjugueurNeerlandais::CoupeParticule()
         m_strParticule = "voor";
         m_strVerbe = m_strVerbe.Mid(4);
     } else {
+        // The hyphen between a particle and a verb beginning with its last
+        // vowel goes with the particle (toe-eigenen: ik eigen toe, toegeëigend).
         m_strParticule = particule;
-        m_strVerbe = m_strVerbe.Mid(n);
+        m_bParticuleTrait = reste[0] == '-';
+        m_strVerbe = m_strVerbe.Mid(m_bParticuleTrait ? n + 1 : n);
     }
 }
 
@@ -428,9 +432,12 @@ void CConjugueurNeerlandais::PrefixeInseparable()
             // No prefix before a rest without a syllable (veren) or with two
             // first consonants that begin no word (bengelen), nor be or
             // ge before the e, i or u of a vowel pair (beelden, beitelen,
-            // beuzelen), nor ge before a borrowed verb (genereren).
+            // beuzelen), nor ge or her before a borrowed verb (genereren,
+            // herformuleren: geherformuleerd).
             const CString reste = SansDebut(m_strVerbe, static_cast<int>(std::char_traits<char>::length(p)));
-            if (!PeutCommencerVerbe(reste) || (ConjuEgalSansCasse(p, "ge") && EerenAccentue(reste))) return;
+            if (!PeutCommencerVerbe(reste) ||
+                ((ConjuEgalSansCasse(p, "ge") || ConjuEgalSansCasse(p, "her")) && EerenAccentue(reste)))
+                return;
             if (p[1] == 'e' && p[2] == '\0' && CString("eiu").Find(ConjuMinuscule(reste[0])) >= 0)
                 return;
             m_bPrefixeInseparable = true;
@@ -482,6 +489,7 @@ void CConjugueurNeerlandais::RegleRadical()
         m_bConsonneDoubleFaible = !m_bConsonneDoubleForte && finit(kConsonneDoubleFaible);
         return;
     }
+    if (Cherche(nu, kVoyelleBreveAjout, Taille(kVoyelleBreveAjout)) >= 0) return;
     std::string r = EnMinuscules(nu);
     if (r.size() < 4 || !std::string_view(r).ends_with("en")) return;
     r.resize(r.size() - 2);
@@ -503,7 +511,7 @@ void CConjugueurNeerlandais::RegleRadical()
     // (evalueren) or of -iëren (kopiëren), or the u of qu (evoqueren).
     if (v == '\xEB') {
         if (n < 3 || r[n - 3] != 'i') return;
-    } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' &&
+    } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' && !(r[n - 3] == 'y' && v == 'e') &&
                !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4])))) {
         return;
     }
@@ -545,6 +553,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
         return false;
     };
 
+    if (Dans(m_strVerbe, kFaiblesAjout)) return 200;
     if (paire("ij") &&
         !(finit({"krijsen", "benijden", "vrijden", "illijken", "wijden", "kwijnen", "lijmen", "prijzen"}) ||
           (FinitPar("rijpen") && !FinitPar("begrijpen")) || FinitPar("stijven") || est("verheerlijken") ||
@@ -1162,6 +1171,8 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
     m_strRadicalForme = "";
     m_strTerminaison = "";
     const CString x = m_bTrait ? m_strPrefixeTrait + "-" : CString();
+    // The infinitive and the present participle keep a particle's hyphen (toe-eigenen).
+    const CString particuleTrait = m_bParticuleTrait ? m_strParticule + "-" : m_strParticule;
     const char* const* present = m_bAuxiliaireEtre ? kZijnPresent : kHebbenPresent;
     const char* const* passe = m_bAuxiliaireEtre ? kZijnPasse : kHebbenPasse;
     const char* infinitif = m_bAuxiliaireEtre ? "zijn" : "hebben";
@@ -1174,7 +1185,7 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
     case 2:
     case 3:
         AjouteElementDebut(t == 2 ? kZullenPresent[p] : kZullenPasse[p], teAuxiliaire, p, w, 1);
-        AjouteElementFin(x + m_strParticule + m_strVerbe, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strVerbe, teFormeFlechie, p, w, 1);
         break;
     case 4:
     case 5:
@@ -1188,10 +1199,10 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
         AjouteElementFin(infinitif, teAuxiliaire, p, w, 1);
         break;
     case 9:
-        AjouteElementFin(x + m_strParticule + m_strVerbe, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strVerbe, teFormeFlechie, p, w, 1);
         break;
     case 10:
-        AjouteElementFin(x + m_strParticule + m_strParticipePresent, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strParticipePresent, teFormeFlechie, p, w, 1);
         break;
     case 11:
         AjouteElementFin(x + m_strParticule + part, teFormeFlechie, p, w, 1);

@@ -54,12 +54,26 @@ extern const char* const kTroisiemesSeules[4];
 // streven) and strong (treden) stems, plural base doubled (zwellen,
 // zinnen), weak past with strong participle (weven, the whole verb), no
 // "ge" in the participle (misgunnen, mislukken).
-extern const char* const kNonSeparablesAjout[17];
+extern const char* const kNonSeparablesAjout[19];
 // Separable first parts beyond kParticules, looked for before it: adverbs
 // and adjectives of separable compounds (platdrukken: ik druk plat), and
 // compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
-extern const char* const kParticulesAjout[70];
-extern const char* const kVoyelleLongueFaibleAjout[2];
+extern const char* const kParticulesAjout[75];
+// Inseparable compounds whose first part is a particle, beyond
+// kComposesInseparables (omfloersen: omfloerst).
+extern const char* const kComposesInseparablesAjout[3];
+// Verbs whose beginning only looks like an inseparable prefix, beyond
+// kFauxPrefixes: words of their own (bezemen, geselen) and borrowed verbs
+// (verifiëren).
+extern const char* const kFauxPrefixesAjout[7];
+// Weak verbs that end like a strong or irregular one (glimlachen, prangen,
+// verwelkomen, pinnen), on the verb without its particle.
+extern const char* const kFaiblesAjout[31];
+extern const char* const kVoyelleLongueFaibleAjout[10];
+// Weak verbs whose single vowel before the last consonant stays short
+// though the syllable is open (sponsoren: sponsor, verwelkomen: verwelkom),
+// on the bare verb.
+extern const char* const kVoyelleBreveAjout[12];
 extern const char* const kVoyelleLongueForteAjout[1];
 extern const char* const kRedoublePlurielAjout[2];
 extern const char* const kMixtesAjout[1];

@@ -140,3 +140,68 @@ TEST(NeerlandaisRegles, AdjectiveAndNounFirstPartsSplitOff)
         {"dwarsbomen", "ik dwarsboom", "ik dwarsboomde", "gedwarsboomd"},
     });
 }
+
+TEST(NeerlandaisRegles, WeakVerbsThatEndLikeAStrongOne)
+{
+    VerifieRegles("weak verb ending like a strong one", {
+        {"glimlachen", "ik glimlach", "ik glimlachte", "geglimlacht"},
+        {"prangen", "ik prang", "ik prangde", "geprangd"},
+        {"stofzuigen", "ik stofzuig", "ik stofzuigde", "gestofzuigd"},
+        {"verwelkomen", "ik verwelkom", "ik verwelkomde", "verwelkomd"},
+        {"raadplegen", "ik raadpleeg", "ik raadpleegde", "geraadpleegd"},
+    });
+}
+
+TEST(NeerlandaisRegles, InseparablePrefixesThatAreNotOne)
+{
+    VerifieRegles("prefix of a borrowed or simple verb", {
+        {"herformuleren", "ik herformuleer", "ik herformuleerde", "geherformuleerd"},
+        {"verifiëren", "ik verifieer", "ik verifieerde", "geverifieerd"},
+        {"bezemen", "ik bezem", "ik bezemde", "gebezemd"},
+        // A her- compound of a simple verb keeps the prefix.
+        {"herkennen", "ik herken", "ik herkende", "herkend"},
+    });
+}
+
+TEST(NeerlandaisRegles, StemVowelOfTheListedStems)
+{
+    VerifieRegles("stem vowel", {
+        {"benadelen", "ik benadeel", "ik benadeelde", "benadeeld"},
+        {"penselen", "ik penseel", "ik penseelde", "gepenseeld"},
+        {"sponsoren", "ik sponsor", "ik sponsorde", "gesponsord"},
+        {"omberen", "ik omber", "ik omberde", "geomberd"},
+        {"royeren", "ik royeer", "ik royeerde", "geroyeerd"},
+        {"tutoyeren", "ik tutoyeer", "ik tutoyeerde", "getutoyeerd"},
+    });
+}
+
+TEST(NeerlandaisRegles, CompoundParticlesAndInseparableParticleCompounds)
+{
+    VerifieRegles("particle compound", {
+        {"toe-eigenen", "ik eigen toe", "ik eigende toe", "toegeëigend"},
+        {"mee-installeren", "ik installeer mee", "ik installeerde mee", "meegeïnstalleerd"},
+        {"voorafgaan", "ik ga vooraf", "ik ging vooraf", "voorafgegaan"},
+        {"weeromkomen", "ik kom weerom", "ik kwam weerom", "weeromgekomen"},
+        {"omfloersen", "ik omfloers", "ik omfloerste", "omfloerst"},
+        {"overkoepelen", "ik overkoepel", "ik overkoepelde", "overkoepeld"},
+        {"nachtbraken", "ik nachtbraak", "ik nachtbraakte", "genachtbraakt"},
+    });
+}
+
+TEST(NeerlandaisRegles, ParticleHyphenKeptInTheInfinitive)
+{
+    CConjugueurNeerlandais c;
+    const struct {
+        const char* verbe;
+        int flat;
+        const char* attendu;
+    } cas[] = {
+        {"toe-eigenen", 9, "toe-eigenen"},
+        {"toe-eigenen", 10, "toe-eigenend"},
+        {"mee-installeren", 10, "mee-installerend"},
+    };
+    for (const auto& k : cas) {
+        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
+        EXPECT_EQ(TextePersonne(c, 0), k.attendu) << k.verbe << ", flat " << k.flat;
+    }
+}

@@ -81,22 +81,41 @@ DictionnaireNl LitDictionnaire(const std::string& dic)
     return d;
 }
 
-// Whether the dictionary lists the stem of the verb (UTF-8, ending in -en or -aan).
-bool RadicalConnu(const DictionnaireNl& d, const std::string& verbe)
+// Whether the dictionary lists the stem of the verb (UTF-8, ending in -en or
+// -aan); *premier gets the first part of a compound whose whole stem it
+// lacks but whose last part's stem it lists (arm of armworstelen).
+bool RadicalConnu(const DictionnaireNl& d, const std::string& verbe, std::string* premier)
 {
+    premier->clear();
     const size_t fin = verbe.size() >= 3 && verbe.compare(verbe.size() - 3, 3, "aan") == 0 ? 1 : 2;
     const std::string radical = verbe.substr(0, verbe.size() - fin);
     if (d.radicaux.count(CleOrthographe(radical))) return true;
     // A compound's first part, but for the prefixes of one-word verbs, whose
     // stems the dictionary lists whole (verknutsel).
     for (size_t i = 2; i + 2 < radical.size(); ++i) {
-        const std::string premier = radical.substr(0, i);
-        if (premier == "be" || premier == "ge" || premier == "er" || premier == "her" || premier == "ont" ||
-            premier == "ver" || premier == "mis")
+        const std::string debut = radical.substr(0, i);
+        if (debut == "be" || debut == "ge" || debut == "er" || debut == "her" || debut == "ont" ||
+            debut == "ver" || debut == "mis")
             continue;
-        if (d.mots.count(premier) && d.radicaux.count(CleOrthographe(radical.substr(i)))) return true;
+        if (d.mots.count(debut) && d.radicaux.count(CleOrthographe(radical.substr(i)))) {
+            *premier = debut;
+            return true;
+        }
     }
     return false;
+}
+
+// A form of a compound whose whole stem the dictionary lacks, with the form
+// of its last part that vouches for it (armworstelde|worstelde): hunspell
+// builds no compound verb (its compound rules are the numerals'), so it
+// judges the inflection of the last part. The participle is not vouched so:
+// whether the first part splits off (heetgelopen, not geheetlopen) is
+// judged there.
+std::string FormeEtSonDernierMembre(const std::string& forme, const std::string& premier)
+{
+    if (premier.empty() || forme.size() <= premier.size() + 1 || forme.compare(0, premier.size(), premier) != 0)
+        return forme;
+    return forme + "|" + forme.substr(premier.size());
 }
 
 // The participle (UTF-8) with the forms that vouch for it, "a|b|c", as the
@@ -151,7 +170,8 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         CString verbe;
         if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
         auto& fs = formes[v];
-        const bool radical = RadicalConnu(dictionnaire, v);
+        std::string premier;
+        const bool radical = RadicalConnu(dictionnaire, v, &premier);
         sansRadical += radical ? 0 : 1;
         std::set<std::string> passes;  // the simple past of person 0, which vouches for a weak participle
         for (const int t : {1, 0, 8, 10, 11}) {
@@ -171,7 +191,7 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
                             continue;
                         }
                         std::istringstream mots(mot);
-                        for (std::string m; std::getline(mots, m, '/');) fs.insert(m);
+                        for (std::string m; std::getline(mots, m, '/');) fs.insert(FormeEtSonDernierMembre(m, premier));
                     }
         }
     }
