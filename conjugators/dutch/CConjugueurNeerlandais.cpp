@@ -389,7 +389,9 @@ void CConjugueurNeerlandais::CoupeParticule()
                 return;
             }
     };
-    cherche(kParticulesAjout);
+    // mis- is inseparable (misbruiken) but in the verbs of kSeparablesMis.
+    if (Dans(m_strVerbe, kSeparablesMis)) particule = "mis";
+    if (!particule) cherche(kParticulesAjout);
     if (!particule) cherche(kParticules);
     if (!particule || Dans(m_strVerbe, kNonSeparables) || Dans(m_strVerbe, kNonSeparablesAjout)) return;
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
@@ -444,6 +446,14 @@ void CConjugueurNeerlandais::PrefixeInseparable()
             m_strPrefixeInseparable = p;
             return;
         }
+    // mis- takes no "ge" either (misbruikt), but before a borrowed verb
+    // (missioneren) or a rest without a syllable (missen, misten); the verbs
+    // of kSeparablesMis have lost it as a particle already.
+    const CString reste = SansDebut(m_strVerbe, 3);
+    if (ConjuCommencePar(m_strVerbe, "mis") && PeutCommencerVerbe(reste) && !EerenAccentue(reste)) {
+        m_bPrefixeInseparable = true;
+        m_strPrefixeInseparable = "mis";
+    }
 }
 
 CString CConjugueurNeerlandais::VerbeNu()
@@ -489,7 +499,9 @@ void CConjugueurNeerlandais::RegleRadical()
         m_bConsonneDoubleFaible = !m_bConsonneDoubleForte && finit(kConsonneDoubleFaible);
         return;
     }
-    if (Cherche(nu, kVoyelleBreveAjout, Taille(kVoyelleBreveAjout)) >= 0) return;
+    if (Cherche(nu, kVoyelleBreveAjout, Taille(kVoyelleBreveAjout)) >= 0 ||
+        Cherche(nu, kConsonneDoubleGardee, Taille(kConsonneDoubleGardee)) >= 0)
+        return;
     std::string r = EnMinuscules(nu);
     if (r.size() < 4 || !std::string_view(r).ends_with("en")) return;
     r.resize(r.size() - 2);

@@ -110,8 +110,8 @@ private:
                         m_strPasseSingulierBis, m_strPassePlurielBis, m_strParticipePasseBis, m_strParticipePresent,
                         m_nGroupe, m_nSousGroupe, m_nIrregulier, m_bParticuleSeparee, m_bComposeInseparable, m_bTrait,
                         m_bParticuleTrait, m_bPrefixeInseparable, m_bImpersonnel, m_bAuxiliaireEtre,
-                        m_bTroisiemeSingulierSeul, m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte, m_bVoyelleLongueFaible,
-                        m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
+                        m_bTroisiemeSingulierSeul, m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte,
+                        m_bVoyelleLongueFaible, m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
     }
     using EtatLecture = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString, CString,
                                    CString, CString, CString, CString, int, int, int, bool, bool, bool, bool, bool,

@@ -177,39 +177,46 @@ const char* const kImpersonnels[8] = {"blijken", "duren", "gebeuren", "kosten", 
 const char* const kMeteo[5] = {"blijken", "onweren", "regenen", "sneeuwen", "spijten"};
 const char* const kTroisiemesSeules[4] = {"duren", "gebeuren", "meezitten", "omvliegen"};
 
-const char* const kNonSeparablesAjout[19] = {
-    "blinddoeken", "blinderen", "dwarsbomen", "grasduinen", "kleineren", "liefhebberen", "lossen", "meesmuilen",
-    "nachtbraken", "omberen", "opperen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren",
+const char* const kNonSeparablesAjout[25] = {
+    "blinddoeken", "blinderen", "boekstaven", "dubbelchecken", "dubbelklappen", "dubbelklikken", "dwarsbomen",
+    "grasduinen", "kleineren", "kortwieken", "liefhebberen", "lossen", "meesmuilen", "nachtbraken", "omberen",
+    "opperen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren", "standaardiseren",
     "stukadoren", "toeteren", "volleyen",
 };
-const char* const kParticulesAjout[75] = {
-    "achteraan", "achteraf", "achteruit", "beet", "bekend", "bewust", "blind", "bloot", "boven", "buiten", "dank",
-    "dienst", "diep", "dooreen", "dwars", "flauw", "fout", "gaar", "geheim", "gereed", "glad", "goed", "gras",
-    "groot", "hard", "heet", "kapot", "klein", "koffie", "kort", "krom", "laag", "lastig", "leiding", "les", "maat",
-    "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plaats", "plat", "proef", "puin", "raak", "recht", "roer",
-    "schadeloos", "scheef", "scherp", "school", "schoot", "schuil", "storm", "strak", "stuk", "tegemoet", "tekeer",
-    "teloor", "teniet", "terneer", "teweeg", "thee", "tussen", "vaneen", "vooraan", "vooraf", "voorover", "vreemd",
-    "wacht", "warm", "weerom", "wit", "zwart",
+const char* const kParticulesAjout[80] = {
+    "achteraan", "achteraf", "achteruit", "beet", "bekend", "bewust", "blind", "bloot", "boek", "boven", "buiten",
+    "dank", "dienst", "diep", "dooreen", "dubbel", "dwars", "flauw", "fout", "gaar", "geheim", "gereed", "glad",
+    "goed", "gras", "groot", "hard", "heet", "kapot", "klein", "koffie", "kort", "krom", "laag", "lastig",
+    "leiding", "les", "maat", "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plaats", "plat", "proef",
+    "puin", "raak", "recht", "roer", "schadeloos", "scheef", "scherp", "school", "schoot", "schuil", "stand",
+    "storm", "strak", "stuk", "tegemoet", "tekeer", "teloor", "teniet", "terneer", "teweeg", "thee", "tussen",
+    "vaneen", "vooraan", "vooraf", "voorover", "vorm", "vreemd", "wacht", "warm", "weder", "weerom", "wit", "zwart",
 };
-const char* const kComposesInseparablesAjout[3] = {
-    "omfloersen", "overkoepelen", "overvleugelen",
+const char* const kComposesInseparablesAjout[5] = {
+    "omfloersen", "overkoepelen", "overvleugelen", "wedervaren", "wedervergelden",
 };
-const char* const kFauxPrefixesAjout[7] = {
-    "bezemen", "eroderen", "generen", "geselen", "verbaliseren", "verifiëren", "versificeren",
+const char* const kFauxPrefixesAjout[9] = {
+    "beteren", "bezemen", "bezigen", "eroderen", "generen", "geselen", "verbaliseren", "verifiëren", "versificeren",
 };
-const char* const kFaiblesAjout[31] = {
-    "avondmalen", "beeldhouwen", "chinezen", "donderjagen", "driegen", "fabrieken", "gangbangen", "glimlachen",
-    "grimlachen", "headbangen", "krieken", "middagmalen", "pinnen", "prangen", "raadplegen", "rinkinken",
-    "schaterlachen", "slabakken", "smalen", "spotlachen", "stangen", "stofzuigen", "stuiptrekken", "tinken",
-    "verplegen", "vertinnen", "verwelkomen", "vlezen", "wallebakken", "wellen", "zweefvliegen",
+const char* const kSeparablesMis[10] = {
+    "misgaan", "misgooien", "misgrijpen", "miskleunen", "mislopen", "misschieten", "misslaan",
+    "misstappen", "mistasten", "mistellen",
+};
+const char* const kConsonneDoubleGardee[2] = {"baseballen", "paintballen"};
+const char* const kFaiblesAjout[36] = {
+    "avondmalen", "beeldhouwen", "bevoorraden", "chinezen", "donderjagen", "driegen", "fabrieken", "gangbangen",
+    "gekscheren", "glimlachen", "grimlachen", "headbangen", "krieken", "lawaaien", "middagmalen", "pierewaaien",
+    "pinnen", "prangen", "raadplegen", "rinkinken", "schaterlachen", "slabakken", "smalen", "spinzen", "spotlachen",
+    "stangen", "stofzuigen", "stuiptrekken", "tinken", "verplegen", "vertinnen", "verwelkomen", "vlezen",
+    "wallebakken", "wellen", "zweefvliegen",
 };
 const char* const kVoyelleLongueFaibleAjout[10] = {
     "algemenen", "donderjagen", "krakelen", "nadelen", "passeren", "penselen", "raadplegen", "streven",
     "vierendelen", "zinspelen",
 };
-const char* const kVoyelleBreveAjout[12] = {
-    "flyeren", "fröbelen", "hannesen", "luiwammesen", "monitoren", "omberen", "opperen", "röntgenen", "sponsoren",
-    "supporteren", "toeteren", "welkomen",
+const char* const kVoyelleBreveAjout[13] = {
+    "bedwateren", "flyeren", "fröbelen", "hannesen", "luiwammesen", "monitoren", "omberen", "opperen", "röntgenen",
+    "sponsoren", "supporteren", "toeteren", "welkomen",
 };
 const char* const kVoyelleLongueForteAjout[1] = {"treden"};
 const char* const kRedoublePlurielAjout[2] = {"zwellen", "zinnen"};

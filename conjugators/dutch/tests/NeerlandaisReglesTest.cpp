@@ -205,3 +205,41 @@ TEST(NeerlandaisRegles, ParticleHyphenKeptInTheInfinitive)
         EXPECT_EQ(TextePersonne(c, 0), k.attendu) << k.verbe << ", flat " << k.flat;
     }
 }
+
+TEST(NeerlandaisRegles, MisSplitOffInItsSeparableVerbsOnly)
+{
+    VerifieRegles("mis-", {
+        {"misstappen", "ik stap mis", "ik stapte mis", "misgestapt"},
+        {"miskleunen", "ik kleun mis", "ik kleunde mis", "misgekleund"},
+        {"misgaan", "ik ga mis", "ik ging mis", "misgegaan"},
+        // Inseparable.
+        {"misbruiken", "ik misbruik", "ik misbruikte", "misbruikt"},
+    });
+}
+
+TEST(NeerlandaisRegles, BorrowedVerbsKeepTheirDoubledConsonant)
+{
+    VerifieRegles("doubled consonant of a borrowed verb", {
+        {"baseballen", "ik baseball", "ik baseballde", "gebaseballd"},
+        {"paintballen", "ik paintball", "ik paintballde", "gepaintballd"},
+        // The Dutch doubled consonant is written once.
+        {"ballen", "ik bal", "ik balde", "gebald"},
+    });
+}
+
+TEST(NeerlandaisRegles, WederAndOtherFirstPartsOfSeparableCompounds)
+{
+    VerifieRegles("weder, boek, stand, vorm, dubbel", {
+        {"wedergeven", "ik geef weder", "ik gaf weder", "wedergegeven"},
+        {"boekhouden", "ik houd boek", "ik hield boek", "boekgehouden"},
+        {"standhouden", "ik houd stand", "ik hield stand", "standgehouden"},
+        {"vormgeven", "ik geef vorm", "ik gaf vorm", "vormgegeven"},
+        {"dubbelvouwen", "ik vouw dubbel", "ik vouwde dubbel", "dubbelgevouwen"},
+        // Inseparable compounds and words of their own.
+        {"wedervaren", "ik wedervaar", "ik wedervoer", "wedervaren"},
+        {"boekstaven", "ik boekstaaf", "ik boekstaafde", "geboekstaafd"},
+        {"standaardiseren", "ik standaardiseer", "ik standaardiseerde", "gestandaardiseerd"},
+        {"beteren", "ik beter", "ik beterde", "gebeterd"},
+        {"lawaaien", "ik lawaai", "ik lawaaide", "gelawaaid"},
+    });
+}

@@ -1,7 +1,7 @@
 // Every verb of the nl_NL dictionary (the words carrying its flag Vi, the
 // present participle's), the tenses the dictionary holds for it: hunspell
 // accepts each form, or it stands in VocabulaireExceptions.txt with a fact
-// about the word; the rejected (verb, form) pairs stay at most 4% of all.
+// about the word; the rejected (verb, form) pairs stay at most 1% of all.
 //
 // The dictionary builds a verb's present and simple past from an entry of
 // its stem (zeem/V3Vp: zeemt, zeemde, zeemden) and holds its participles as
@@ -142,6 +142,7 @@ std::string ParticipeEtSesAppuisNl(const std::string& verbe, const std::string& 
     } else {
         for (const char* prefixe : neerlandais::kPrefixesInseparables)
             if (verbe.compare(0, std::strlen(prefixe), prefixe) == 0) return formes;
+        if (verbe.compare(0, 3, "mis") == 0) return formes;
     }
     if (base.size() > 3 && base.compare(0, 2, "ge") == 0 && (base.back() == 'd' || base.back() == 't')) {
         const std::string radical = base.substr(2, base.size() - 3);
@@ -149,6 +150,22 @@ std::string ParticipeEtSesAppuisNl(const std::string& verbe, const std::string& 
             if (passes.count(radical + fin)) formes += "|" + radical + fin;
     }
     return formes;
+}
+
+// The weak participle of such a compound (gebloemschikt) with the last
+// part's participle (geschikt), where the dictionary lists it neither so
+// nor split (bloemgeschikt): the inflection is all it can judge. A strong
+// participle (a compound of a strong verb may be weak: glimlachen) and one
+// whose split form the dictionary lists are judged as they stand.
+std::string ParticipeDuComposeNl(const DictionnaireNl& d, const std::string& premier, const std::string& formes)
+{
+    const std::string participe = formes.substr(0, formes.find('|'));
+    if (premier.empty() || participe.size() <= premier.size() + 3 || participe.compare(0, 2, "ge") != 0 ||
+        participe.compare(2, premier.size(), premier) != 0 || (participe.back() != 'd' && participe.back() != 't'))
+        return formes;
+    const std::string reste = participe.substr(2 + premier.size());
+    if (d.mots.count(participe) || d.mots.count(premier + "ge" + reste)) return formes;
+    return formes + "|ge" + reste;
 }
 
 }  // namespace
@@ -187,7 +204,8 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
                         // the infinitive's own flag, counts as the infinitive does.
                         if (!radical && t != 11) continue;
                         if (t == 11) {
-                            fs.insert(ParticipeEtSesAppuisNl(v, mot, passes));
+                            fs.insert(ParticipeDuComposeNl(dictionnaire, premier,
+                                                           ParticipeEtSesAppuisNl(v, mot, passes)));
                             continue;
                         }
                         std::istringstream mots(mot);
@@ -196,7 +214,7 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         }
     }
     std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
-    // About 3.3% are rejected, most of them forms of compound or borrowed
-    // verbs whose own stem the dictionary does not list (see the exceptions).
-    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 4);
+    // About 0.97% are rejected, most of them forms of compound or borrowed
+    // verbs that the dictionary lists without these forms (see the exceptions).
+    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1);
 }
