@@ -287,8 +287,10 @@ bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, in
         return false;
     }
     m_nSousGroupe = ClasseVerbe();
-    m_strRadical = SansFin(m_strVerbe, longueur);
-    if (m_nGroupe == 1) RegleRadical();
+    // A borrowed verb whose stem ends in a mute e keeps it (timen: time).
+    m_bEMuet = m_nGroupe == 1 && Dans(m_strVerbe, kEmpruntsEMuet);
+    m_strRadical = SansFin(m_strVerbe, m_bEMuet ? 1 : longueur);
+    if (m_nGroupe == 1 && !m_bEMuet) RegleRadical();
     if (choixVariantes == 0) m_nSousGroupe = 200;
     FormesPassees();
     if (ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen")) m_strPasseSingulierBis = "zoudt";
@@ -565,7 +567,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
         return false;
     };
 
-    if (Dans(m_strVerbe, kFaiblesAjout)) return 200;
+    if (Dans(m_strVerbe, kFaiblesAjout) || Dans(m_strVerbe, kEmpruntsEMuet)) return 200;
     if (paire("ij") &&
         !(finit({"krijsen", "benijden", "vrijden", "illijken", "wijden", "kwijnen", "lijmen", "prijzen"}) ||
           (FinitPar("rijpen") && !FinitPar("begrijpen")) || FinitPar("stijven") || est("verheerlijken") ||
@@ -701,13 +703,16 @@ CString CConjugueurNeerlandais::PrefixeGe(CString participe)
 void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe, CString* passeSingulier,
                                          CString* passePluriel, CString* participe)
 {
-    const char c = radical.IsEmpty() ? '\0' : ConjuMinuscule(radical[radical.GetLength() - 1]);
-    const bool sourde = (c != '\0' && CString("fkpstx").Find(c) >= 0) || ConjuFinitPar(radical, "ch") ||
-                        ConjuFinitPar(radical, "sh");
+    // After a mute e the consonant before it decides (datete, racete, timede).
+    const int muet = m_bEMuet && DerniereLettre(radical, 'e') && radical.GetLength() >= 2 ? 1 : 0;
+    const CString son = SansFin(radical, muet);
+    const char c = son.IsEmpty() ? '\0' : ConjuMinuscule(son[son.GetLength() - 1]);
+    const bool sourde = (c != '\0' && CString(muet ? "cfkpstx" : "fkpstx").Find(c) >= 0) ||
+                        ConjuFinitPar(son, "ch") || ConjuFinitPar(son, "sh");
     const char consonne = sourde ? 't' : 'd';
     CString psg = radical + consonne + "e";
     CString ppl = radical + consonne + "en";
-    CString part = c == consonne ? baseParticipe : baseParticipe + consonne;
+    CString part = c == consonne && !muet ? baseParticipe : baseParticipe + consonne;
     if (Cherche(m_strVerbe, kParticipesSansGeFaibles, Taille(kParticipesSansGeFaibles)) < 0 &&
         Cherche(m_strVerbe, kParticipesSansGeAjout, Taille(kParticipesSansGeAjout)) < 0)
         part = PrefixeGe(part);

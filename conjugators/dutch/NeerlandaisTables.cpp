@@ -203,6 +203,13 @@ const char* const kSeparablesMis[10] = {
     "misstappen", "mistasten", "mistellen",
 };
 const char* const kConsonneDoubleGardee[2] = {"baseballen", "paintballen"};
+const char* const kEmpruntsEMuet[43] = {
+    "autodaten", "basen", "breakdancen", "bridgen", "browsen", "cruisen", "daten", "deleten", "downgraden", "faken",
+    "finetunen", "franchisen", "freelancen", "freestylen", "gamen", "hanggliden", "housen", "hypen", "leasen",
+    "mimen", "motorracen", "mountainbiken", "moven", "overrulen", "pacen", "parsen", "petanquen", "piercen",
+    "producen", "racen", "recyclen", "restylen", "samplen", "saven", "shaken", "skaten", "stagediven", "stylen",
+    "surplacen", "tapen", "timen", "updaten", "upgraden",
+};
 const char* const kFaiblesAjout[36] = {
     "avondmalen", "beeldhouwen", "bevoorraden", "chinezen", "donderjagen", "driegen", "fabrieken", "gangbangen",
     "gekscheren", "glimlachen", "grimlachen", "headbangen", "krieken", "lawaaien", "middagmalen", "pierewaaien",

@@ -70,6 +70,9 @@ extern const char* const kFauxPrefixesAjout[9];
 extern const char* const kSeparablesMis[10];
 // Borrowed verbs that keep their doubled last consonant (baseballen: baseball).
 extern const char* const kConsonneDoubleGardee[2];
+// Borrowed verbs whose stem ends in a mute e (timen: ik time, timede,
+// getimed; daten: datete, gedatet), the verb without its particle.
+extern const char* const kEmpruntsEMuet[43];
 // Weak verbs that end like a strong or irregular one (glimlachen, prangen,
 // verwelkomen, pinnen), on the verb without its particle.
 extern const char* const kFaiblesAjout[36];

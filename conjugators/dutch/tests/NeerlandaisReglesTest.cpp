@@ -243,3 +243,13 @@ TEST(NeerlandaisRegles, WederAndOtherFirstPartsOfSeparableCompounds)
         {"lawaaien", "ik lawaai", "ik lawaaide", "gelawaaid"},
     });
 }
+
+TEST(NeerlandaisRegles, BorrowedVerbsWithAMuteE)
+{
+    VerifieRegles("mute e of a borrowed verb", {
+        {"timen", "ik time", "ik timede", "getimed"},
+        {"daten", "ik date", "ik datete", "gedatet"},
+        {"racen", "ik race", "ik racete", "geracet"},
+        {"saven", "ik save", "ik savede", "gesaved"},
+    });
+}
