@@ -195,8 +195,9 @@ const char* const kParticulesAjout[80] = {
 const char* const kComposesInseparablesAjout[5] = {
     "omfloersen", "overkoepelen", "overvleugelen", "wedervaren", "wedervergelden",
 };
-const char* const kFauxPrefixesAjout[9] = {
-    "beteren", "bezemen", "bezigen", "eroderen", "generen", "geselen", "verbaliseren", "verifiëren", "versificeren",
+const char* const kFauxPrefixesAjout[10] = {
+    "bedwateren", "beteren", "bezemen", "bezigen", "eroderen", "generen", "geselen", "verbaliseren", "verifiëren",
+    "versificeren",
 };
 const char* const kSeparablesMis[10] = {
     "misgaan", "misgooien", "misgrijpen", "miskleunen", "mislopen", "misschieten", "misslaan",

@@ -65,7 +65,7 @@ extern const char* const kComposesInseparablesAjout[5];
 // Verbs whose beginning only looks like an inseparable prefix, beyond
 // kFauxPrefixes: words of their own (bezemen, geselen) and borrowed verbs
 // (verifiëren).
-extern const char* const kFauxPrefixesAjout[9];
+extern const char* const kFauxPrefixesAjout[10];
 // The mis- verbs that split it off as a particle (misstappen: ik stap mis).
 extern const char* const kSeparablesMis[10];
 // Borrowed verbs that keep their doubled last consonant (baseballen: baseball).

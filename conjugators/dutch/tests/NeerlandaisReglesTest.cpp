@@ -172,6 +172,7 @@ TEST(NeerlandaisRegles, StemVowelOfTheListedStems)
         {"omberen", "ik omber", "ik omberde", "geomberd"},
         {"royeren", "ik royeer", "ik royeerde", "geroyeerd"},
         {"tutoyeren", "ik tutoyeer", "ik tutoyeerde", "getutoyeerd"},
+        {"bedwateren", "ik bedwater", "ik bedwaterde", "gebedwaterd"},
     });
 }
 

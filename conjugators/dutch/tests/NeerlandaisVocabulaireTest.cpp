@@ -214,7 +214,7 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         }
     }
     std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
-    // About 0.94% are rejected, most of them forms of compound or borrowed
+    // About 0.93% are rejected, most of them forms of compound or borrowed
     // verbs that the dictionary lists without these forms (see the exceptions).
     ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1);
 }
