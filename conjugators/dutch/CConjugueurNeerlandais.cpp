@@ -857,7 +857,8 @@ void CConjugueurNeerlandais::FormesPassees()
         psg2 = RemplaceDernierGroupe(base1, "il", "ou");
         break;
     case 500:
-        if (ConjuFinitPar(m_strRadical, "ski")) base1 += "e";
+        // skiën: skiede, geskied; every stem in i alike (oliën: oliede, geolied).
+        if (DerniereLettre(m_strRadical, 'i')) base1 += "e";
         PasseFaible(base1, base1, &psg, &ppl, &part);
         if (ConjuFinitPar(m_strRadical, "kano")) {
             psg = RemplaceDernierGroupe(psg, "oo", "o");

@@ -177,11 +177,11 @@ const char* const kImpersonnels[8] = {"blijken", "duren", "gebeuren", "kosten", 
 const char* const kMeteo[5] = {"blijken", "onweren", "regenen", "sneeuwen", "spijten"};
 const char* const kTroisiemesSeules[4] = {"duren", "gebeuren", "meezitten", "omvliegen"};
 
-const char* const kNonSeparablesAjout[25] = {
+const char* const kNonSeparablesAjout[26] = {
     "blinddoeken", "blinderen", "boekstaven", "dubbelchecken", "dubbelklappen", "dubbelklikken", "dwarsbomen",
     "grasduinen", "kleineren", "kortwieken", "liefhebberen", "lossen", "meesmuilen", "nachtbraken", "omberen",
-    "opperen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren", "standaardiseren",
-    "stukadoren", "toeteren", "volleyen",
+    "opperen", "overrulen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren",
+    "standaardiseren", "stukadoren", "toeteren", "volleyen",
 };
 const char* const kParticulesAjout[80] = {
     "achteraan", "achteraf", "achteruit", "beet", "bekend", "bewust", "blind", "bloot", "boek", "boven", "buiten",
@@ -204,19 +204,19 @@ const char* const kSeparablesMis[10] = {
     "misstappen", "mistasten", "mistellen",
 };
 const char* const kConsonneDoubleGardee[2] = {"baseballen", "paintballen"};
-const char* const kEmpruntsEMuet[43] = {
+const char* const kEmpruntsEMuet[45] = {
     "autodaten", "basen", "breakdancen", "bridgen", "browsen", "cruisen", "daten", "deleten", "downgraden", "faken",
     "finetunen", "franchisen", "freelancen", "freestylen", "gamen", "hanggliden", "housen", "hypen", "leasen",
-    "mimen", "motorracen", "mountainbiken", "moven", "overrulen", "pacen", "parsen", "petanquen", "piercen",
-    "producen", "racen", "recyclen", "restylen", "samplen", "saven", "shaken", "skaten", "stagediven", "stylen",
-    "surplacen", "tapen", "timen", "updaten", "upgraden",
+    "managen", "mimen", "motorracen", "mountainbiken", "moven", "outsourcen", "overrulen", "pacen", "parsen",
+    "petanquen", "piercen", "producen", "racen", "recyclen", "restylen", "samplen", "saven", "shaken", "skaten",
+    "stagediven", "stylen", "surplacen", "tapen", "timen", "updaten", "upgraden",
 };
-const char* const kFaiblesAjout[36] = {
-    "avondmalen", "beeldhouwen", "bevoorraden", "chinezen", "donderjagen", "driegen", "fabrieken", "gangbangen",
-    "gekscheren", "glimlachen", "grimlachen", "headbangen", "krieken", "lawaaien", "middagmalen", "pierewaaien",
-    "pinnen", "prangen", "raadplegen", "rinkinken", "schaterlachen", "slabakken", "smalen", "spinzen", "spotlachen",
-    "stangen", "stofzuigen", "stuiptrekken", "tinken", "verplegen", "vertinnen", "verwelkomen", "vlezen",
-    "wallebakken", "wellen", "zweefvliegen",
+const char* const kFaiblesAjout[39] = {
+    "avondmalen", "beeldhouwen", "bevoorraden", "blaten", "chinezen", "donderjagen", "driegen", "fabrieken",
+    "gangbangen", "gekscheren", "glimlachen", "grimlachen", "headbangen", "innen", "krieken", "lawaaien",
+    "middagmalen", "pierewaaien", "pingen", "pinnen", "prangen", "raadplegen", "rinkinken", "schaterlachen",
+    "slabakken", "smalen", "spinzen", "spotlachen", "stangen", "stofzuigen", "stuiptrekken", "tinken", "verplegen",
+    "vertinnen", "verwelkomen", "vlezen", "wallebakken", "wellen", "zweefvliegen",
 };
 const char* const kVoyelleLongueFaibleAjout[10] = {
     "algemenen", "donderjagen", "krakelen", "nadelen", "passeren", "penselen", "raadplegen", "streven",

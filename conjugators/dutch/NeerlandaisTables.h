@@ -54,7 +54,7 @@ extern const char* const kTroisiemesSeules[4];
 // streven) and strong (treden) stems, plural base doubled (zwellen,
 // zinnen), weak past with strong participle (weven, the whole verb), no
 // "ge" in the participle (misgunnen, mislukken).
-extern const char* const kNonSeparablesAjout[25];
+extern const char* const kNonSeparablesAjout[26];
 // Separable first parts beyond kParticules, looked for before it: adverbs
 // and adjectives of separable compounds (platdrukken: ik druk plat), and
 // compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
@@ -72,10 +72,10 @@ extern const char* const kSeparablesMis[10];
 extern const char* const kConsonneDoubleGardee[2];
 // Borrowed verbs whose stem ends in a mute e (timen: ik time, timede,
 // getimed; daten: datete, gedatet), the verb without its particle.
-extern const char* const kEmpruntsEMuet[43];
+extern const char* const kEmpruntsEMuet[45];
 // Weak verbs that end like a strong or irregular one (glimlachen, prangen,
 // verwelkomen, pinnen), on the verb without its particle.
-extern const char* const kFaiblesAjout[36];
+extern const char* const kFaiblesAjout[39];
 extern const char* const kVoyelleLongueFaibleAjout[10];
 // Weak verbs whose single vowel before the last consonant stays short
 // though the syllable is open (sponsoren: sponsor, verwelkomen: verwelkom),

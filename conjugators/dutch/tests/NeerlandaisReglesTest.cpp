@@ -149,6 +149,9 @@ TEST(NeerlandaisRegles, WeakVerbsThatEndLikeAStrongOne)
         {"stofzuigen", "ik stofzuig", "ik stofzuigde", "gestofzuigd"},
         {"verwelkomen", "ik verwelkom", "ik verwelkomde", "verwelkomd"},
         {"raadplegen", "ik raadpleeg", "ik raadpleegde", "geraadpleegd"},
+        {"innen", "ik in", "ik inde", "geïnd"},
+        {"blaten", "ik blaat", "ik blaatte", "geblaat"},
+        {"pingen", "ik ping", "ik pingde", "gepingd"},
     });
 }
 
@@ -252,5 +255,16 @@ TEST(NeerlandaisRegles, BorrowedVerbsWithAMuteE)
         {"daten", "ik date", "ik datete", "gedatet"},
         {"racen", "ik race", "ik racete", "geracet"},
         {"saven", "ik save", "ik savede", "gesaved"},
+        {"managen", "ik manage", "ik managede", "gemanaged"},
+        {"outsourcen", "ik outsource", "ik outsourcete", "geoutsourcet"},
+    });
+}
+
+TEST(NeerlandaisRegles, StemsInIKeepTheirIBeforeTheEnding)
+{
+    VerifieRegles("stem in i", {
+        {"taxiën", "ik taxi", "ik taxiede", "getaxied"},
+        {"mandiën", "ik mandi", "ik mandiede", "gemandied"},
+        {"skiën", "ik ski", "ik skiede", "geskied"},
     });
 }
