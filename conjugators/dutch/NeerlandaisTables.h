@@ -88,6 +88,6 @@ extern const char* const kParticipesSansGeAjout[2];
 
 // Verbs in -eren whose e before the r is unstressed (leveren: lever), against
 // the stressed ending of the borrowed verbs (studeren: studeer); the bare verb.
-extern const char* const kEerenAtones[299];
+extern const char* const kEerenAtones[306];
 
 }  // namespace neerlandais

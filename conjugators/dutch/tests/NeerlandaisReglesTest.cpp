@@ -176,6 +176,9 @@ TEST(NeerlandaisRegles, StemVowelOfTheListedStems)
         {"royeren", "ik royeer", "ik royeerde", "geroyeerd"},
         {"tutoyeren", "ik tutoyeer", "ik tutoyeerde", "getutoyeerd"},
         {"bedwateren", "ik bedwater", "ik bedwaterde", "gebedwaterd"},
+        {"vermeesteren", "ik vermeester", "ik vermeesterde", "vermeesterd"},
+        {"verloederen", "ik verloeder", "ik verloederde", "verloederd"},
+        {"verzusteren", "ik verzuster", "ik verzusterde", "verzusterd"},
     });
 }
 
