@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "FileFaults.h"
+#include "PathLook.h"
+#include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
 
@@ -219,7 +221,8 @@ DWORD AtomicFile::CreateUnnamed(int access)
         if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL) return kNoUnnamedFiles;
         return err == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(err, ErrorPath(false));
     }
-    LockSlot(m_fd, F_WRLCK);
+    // No other save can see a file without a name: its slot is locked only
+    // once it takes the temporary name (Publish).
     return ERROR_SUCCESS;
 }
 
@@ -251,11 +254,30 @@ DWORD AtomicFile::CreateNamed(int access)
 
 DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable)
 {
+    return BeginPath(target, create, readable, nullptr);
+}
+
+DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable, const PathLook& look)
+{
+    return BeginPath(target, create, readable, &look);
+}
+
+DWORD AtomicFile::BeginPath(const std::string& target, bool create, bool readable, const PathLook* look)
+{
     Discard();
     m_byPath = true;
     // One look at a target that is no link (or not there); a link is followed.
     struct stat st;
-    bool exists = ::lstat(target.c_str(), &st) == 0;
+    bool exists;
+    if (look && look->state == PathLook::found) {
+        st = look->st;
+        exists = true;
+    } else if (look && look->state == PathLook::missing) {
+        exists = false;
+        errno = ENOENT;
+    } else {
+        exists = ::lstat(target.c_str(), &st) == 0;
+    }
     if (exists && S_ISLNK(st.st_mode)) {
         m_target = FollowLinks(target);
         exists = ::stat(m_target.c_str(), &st) == 0;
@@ -373,11 +395,13 @@ DWORD AtomicFile::Publish(bool failIfExists)
         // A new target gets its name in one step; what a dead save left
         // under the temporary name goes too.
         if (LinkDescriptor(m_fd, m_folderFd, m_name) == 0) {
-            (void)RemoveStale(m_folderFd, m_tempName);
+            // A folder this thread made holds no dead save's leftovers.
+            if (!m_byPath || !FreshFolderScope::Holds(FolderOf(m_target))) (void)RemoveStale(m_folderFd, m_tempName);
             return ERROR_SUCCESS;
         }
         if (errno != EEXIST) return Win32ErrorFromErrno(errno, ErrorPath(false));
         if (failIfExists) return ERROR_FILE_EXISTS;
+        LockSlot(m_fd, F_WRLCK);
         if (WithTempName(m_folderFd, m_tempName, [&]() { return LinkDescriptor(m_fd, m_folderFd, m_tempName); }) != 0)
             return errno == EBUSY ? ERROR_SHARING_VIOLATION : Win32ErrorFromErrno(errno, ErrorPath(true));
         m_tempLinked = true;
@@ -453,7 +477,9 @@ DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
         Discard();
         return ERROR_DISK_FULL;
     }
-    if (flush == Flush::now && t_flushSink && t_flushSink->TakeFlush(m_folderFd)) flush = Flush::byCaller;
+    if (flush == Flush::now && t_flushSink &&
+        t_flushSink->TakeFlushOf(m_byPath ? FolderOf(m_target) : std::string(), m_folderFd))
+        flush = Flush::byCaller;
     if (flush == Flush::now && ::fsync(m_fd) != 0) {
         const DWORD code = FlushError(errno);
         Discard();

@@ -17,6 +17,8 @@
 
 #include "Types.h"
 
+struct PathLook;
+
 class VELMORA_EXPORT AtomicFile {
 public:
     AtomicFile() = default;
@@ -33,6 +35,8 @@ public:
     // be read back too. ERROR_SUCCESS or a Win32 code; nothing is left behind
     // on failure.
     DWORD Begin(const std::string& target, bool create, bool readable);
+    // The same where the platform layer has the target's lstat at hand (PathLook.h).
+    DWORD Begin(const std::string& target, bool create, bool readable, const PathLook& look);
     // The same for the entry name of the open folder folderFd, reached through
     // that folder alone (it may be closed once Begin returns). The name is
     // taken as it stands: an entry under it that is not a file (a symbolic
@@ -98,6 +102,13 @@ public:
     public:
         // True when the sink will flush the file system of the open folder folderFd.
         virtual bool TakeFlush(int folderFd) = 0;
+        // The same for the folder at the Linux path folder (empty: unknown),
+        // which a sink may know already.
+        virtual bool TakeFlushOf(const std::string& folder, int folderFd)
+        {
+            static_cast<void>(folder);
+            return TakeFlush(folderFd);
+        }
 
     protected:
         ~FlushSink() = default;
@@ -114,6 +125,7 @@ private:
         UINT uid = 0;
         UINT gid = 0;
     };
+    DWORD BeginPath(const std::string& target, bool create, bool readable, const PathLook* look);
     DWORD Start(const Existing& existing, bool readable);
     DWORD CreateUnnamed(int access);
     DWORD CreateNamed(int access);

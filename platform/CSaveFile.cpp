@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KeptFile.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
@@ -46,12 +47,13 @@ BOOL CSaveFile::Open(const char* path, UINT openFlags, CFileException* error)
         return FALSE;
     };
     bool refused = false;
-    const std::string mapped = MapPath(path, &refused);
+    PathLook look;  // what the mapping saw of the target: no second look
+    const std::string mapped = MapPathLooking(path, &refused, &look);
     if (refused) return fail(ERROR_PATH_NOT_FOUND);
     const UINT access = openFlags & 3;
     if (access == 3) return fail(ERROR_INVALID_PARAMETER);
 
-    const DWORD begun = m_save.Begin(mapped, (openFlags & modeCreate) != 0, access != modeWrite);
+    const DWORD begun = m_save.Begin(mapped, (openFlags & modeCreate) != 0, access != modeWrite, look);
     if (begun != ERROR_SUCCESS) return fail(begun);
     m_fd = m_save.Descriptor();
     m_nOpenFlags = openFlags;
@@ -119,6 +121,12 @@ void CSaveFile::Commit(bool failIfExists)
 void CSaveFile::CommitChanged()
 {
     if (!IsOpen() || !SameAsTarget()) return Commit();
+    KeepTarget();
+}
+
+void CSaveFile::KeepTarget()
+{
+    if (!IsOpen()) return;
     const CString name = m_strFileName;
     const DWORD kept = m_save.KeepTarget();
     Discard();
@@ -230,7 +238,9 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     FolderFlushes flushes;
     for (size_t i = 0; i < count; ++i) {
         try {
-            saves[i]->CommitChanged();
+            // Compared once, above: the targets are held meanwhile.
+            if (same[i]) saves[i]->KeepTarget();
+            else saves[i]->Commit();
         } catch (const CFileException& e) {
             const DWORD code = e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
             for (size_t j = i; j-- > 0;)

@@ -35,6 +35,9 @@ public:
     // As Commit, except that a save whose bytes are those its target holds
     // (SameAsTarget) leaves the target as it is, not rewritten.
     void CommitChanged();
+    // Ends the save leaving the target as it is, for a caller that found
+    // SameAsTarget true; injected commit faults apply as to a commit.
+    void KeepTarget();
     // Commits.
     void Close() override;
     // Discards the save; never throws.
