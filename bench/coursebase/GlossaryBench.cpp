@@ -4,8 +4,6 @@
 // offsets as rows) into the same ordered sets: the ratio is the cost of our
 // tables and CRC checks beside a database a user would pick. Ours and the
 // reference in turns over rounds.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "CGloV6Impl.h"
 #include "LanguageTable.h"
 #include "PathMap.h"
+#include "SqliteRows.h"
 
 namespace {
 
@@ -127,10 +126,9 @@ const Glossary& MadeUp()
 // table per set keyed as the set is, read back into the same sets.
 class SqliteGlossary {
 public:
-    SqliteGlossary(const std::string& file, const CGloV6Impl& glo)
+    SqliteGlossary(const std::string& file, const CGloV6Impl& glo) : m_rows(file)
     {
-        if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) return;
-        m_ok = Exec("PRAGMA journal_mode=WAL;"
+        m_rows.Exec("PRAGMA journal_mode=WAL;"
                     "CREATE TABLE fns (id INTEGER PRIMARY KEY, writing INTEGER, sound INTEGER, kind INTEGER, "
                     "categories BLOB, families BLOB, level INTEGER, flag INTEGER, letter INTEGER);"
                     "CREATE TABLE writings (id INTEGER PRIMARY KEY, text TEXT);"
@@ -204,13 +202,10 @@ public:
                     sqlite3_bind_int64(st, 3, offsets[id]);
                 });
         }
-        m_ok = m_ok && Exec("COMMIT;");
+        m_rows.Exec("COMMIT;");
     }
-    ~SqliteGlossary() { sqlite3_close(m_db); }
-    SqliteGlossary(const SqliteGlossary&) = delete;
-    SqliteGlossary& operator=(const SqliteGlossary&) = delete;
 
-    bool Ok() const { return m_ok; }
+    bool Ok() const { return m_rows.Ok(); }
 
     // Every set and both offset lists, read in key order.
     bool Load(CGloV6Impl& glo) const
@@ -271,40 +266,18 @@ public:
     }
 
 private:
-    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
     template <class Bind>
     void Insert(const char* sql, Bind bind)
     {
-        sqlite3_stmt* st = nullptr;
-        m_ok = m_ok && sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK;
-        if (m_ok) {
-            bind(st);
-            m_ok = sqlite3_step(st) == SQLITE_DONE;
-        }
-        sqlite3_finalize(st);
+        m_rows.Insert(sql, bind);
     }
-
     template <class Row>
     bool Select(const char* sql, Row row) const
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
+        return m_rows.Select(sql, row);
     }
-
-    static void BindText(sqlite3_stmt* st, int i, const CxWString& text)
-    {
-        sqlite3_bind_text16(st, i, text.GetString(), text.GetLength() * 2, SQLITE_TRANSIENT);
-    }
-    static CxWString ColumnText(sqlite3_stmt* st, int i)
-    {
-        const void* text = sqlite3_column_text16(st, i);
-        return CxWString(text ? static_cast<const WCHAR*>(text) : u"");
-    }
+    static void BindText(sqlite3_stmt* st, int i, const CxWString& text) { SqliteRows::BindText(st, i, text); }
+    static CxWString ColumnText(sqlite3_stmt* st, int i) { return SqliteRows::ColumnText(st, i); }
     static void BindCodes(sqlite3_stmt* st, int i, const std::vector<DWORD>& codes)
     {
         sqlite3_bind_blob(st, i, codes.data(), static_cast<int>(codes.size() * sizeof(DWORD)), SQLITE_TRANSIENT);
@@ -315,8 +288,7 @@ private:
         codes.assign(data, data + sqlite3_column_bytes(st, i) / sizeof(DWORD));
     }
 
-    sqlite3* m_db = nullptr;
-    bool m_ok = false;
+    SqliteRows m_rows;
 };
 
 const SqliteGlossary& Reference()
