@@ -78,6 +78,10 @@ public:
     // byte for byte (a commit would change nothing); false when either
     // cannot be read (the content begun write-only, the target unreadable).
     bool SameAsTarget() const;
+    // Puts new content held in memory (see below) into its file beside the
+    // target, which Descriptor() then gives; nothing when it is there
+    // already. On failure the save is discarded. ERROR_SUCCESS or a Win32 code.
+    DWORD PrepareCommit();
 
     // The name that holds new content of target only while it is committed
     // (or while it is written, where unnamed files are not available): a
@@ -124,9 +128,14 @@ private:
         UINT mode = 0;
         UINT uid = 0;
         UINT gid = 0;
+        ULONGLONG size = 0;
     };
     DWORD BeginPath(const std::string& target, bool create, bool readable, const PathLook* look);
     DWORD Start(const Existing& existing, bool readable);
+    // Gives the new content its file beside the target (with the target's
+    // bits and owner) when it is still held in memory. ERROR_SUCCESS or a
+    // Win32 code.
+    DWORD Materialize();
     DWORD CreateUnnamed(int access);
     DWORD CreateNamed(int access);
     DWORD Publish(bool failIfExists);
@@ -143,4 +152,10 @@ private:
     bool m_byPath = false;      // begun with a path, not in a folder held open
     bool m_named = false;       // the content is written under TempNameOf(m_target)
     bool m_tempLinked = false;  // TempNameOf(m_target) is ours and must go on failure
+    // The new content of a readable save that replaces a file is held in a
+    // memory file until it is committed: a save that changes nothing never
+    // makes a file on the target's file system.
+    bool m_inMemory = false;
+    bool m_readable = false;
+    Existing m_existing;
 };

@@ -133,6 +133,18 @@ void CSaveFile::KeepTarget()
     if (kept != ERROR_SUCCESS) ThrowOsError(kept, name);
 }
 
+DWORD CSaveFile::PrepareCommit()
+{
+    if (!IsOpen()) return ERROR_INVALID_HANDLE;
+    const DWORD prepared = m_failure != 0 ? m_failure : m_save.PrepareCommit();
+    if (prepared != ERROR_SUCCESS) {
+        Discard();
+        return prepared;
+    }
+    m_fd = m_save.Descriptor();
+    return ERROR_SUCCESS;
+}
+
 void CSaveFile::Close() { Commit(); }
 
 void CSaveFile::Abort() { Discard(); }
@@ -225,6 +237,10 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     // Written all, then synced all (their writes started together, then
     // waited for), then renamed all, then each folder flushed once: one wait
     // for the disk rather than two per file.
+    for (size_t i = 0; i < count; ++i) {
+        if (same[i]) continue;
+        if (const DWORD prepared = saves[i]->PrepareCommit(); prepared != ERROR_SUCCESS) return fail(i, prepared);
+    }
     for (size_t i = 0; i < count; ++i)
         if (!same[i]) ::sync_file_range(saves[i]->GetDescriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     for (size_t i = 0; i < count; ++i) {

@@ -38,6 +38,10 @@ public:
     // Ends the save leaving the target as it is, for a caller that found
     // SameAsTarget true; injected commit faults apply as to a commit.
     void KeepTarget();
+    // Gives the new content its file beside the target, if it is still held
+    // in memory, before a caller syncs it (GetDescriptor); on failure the
+    // save is discarded. ERROR_SUCCESS or a Win32 code.
+    DWORD PrepareCommit();
     // Commits.
     void Close() override;
     // Discards the save; never throws.
