@@ -1,6 +1,8 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include <thread>
 
 #include "FileFaults.h"
+#include "PathLook.h"
+#include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
 
@@ -24,6 +28,9 @@ namespace {
 std::atomic<bool> g_forceNamed{false};
 // The sink that takes the flushes of this thread's commits.
 thread_local AtomicFile::FlushSink* t_flushSink = nullptr;
+
+// The largest file whose new content a readable save holds in memory first.
+constexpr ULONGLONG kInMemoryLimit = 16ull << 20;
 
 // The folder's file system has no unnamed files (ERROR_NOT_SUPPORTED).
 constexpr DWORD kNoUnnamedFiles = 50;
@@ -199,6 +206,7 @@ void AtomicFile::Discard()
     m_folderFd = -1;
     m_named = false;
     m_byPath = false;
+    m_inMemory = false;
     m_target.clear();
     m_name.clear();
     m_tempName.clear();
@@ -219,7 +227,8 @@ DWORD AtomicFile::CreateUnnamed(int access)
         if (err == EOPNOTSUPP || err == EISDIR || err == EINVAL) return kNoUnnamedFiles;
         return err == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(err, ErrorPath(false));
     }
-    LockSlot(m_fd, F_WRLCK);
+    // No other save can see a file without a name: its slot is locked only
+    // once it takes the temporary name (Publish).
     return ERROR_SUCCESS;
 }
 
@@ -251,11 +260,30 @@ DWORD AtomicFile::CreateNamed(int access)
 
 DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable)
 {
+    return BeginPath(target, create, readable, nullptr);
+}
+
+DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable, const PathLook& look)
+{
+    return BeginPath(target, create, readable, &look);
+}
+
+DWORD AtomicFile::BeginPath(const std::string& target, bool create, bool readable, const PathLook* look)
+{
     Discard();
     m_byPath = true;
     // One look at a target that is no link (or not there); a link is followed.
     struct stat st;
-    bool exists = ::lstat(target.c_str(), &st) == 0;
+    bool exists;
+    if (look && look->state == PathLook::found) {
+        st = look->st;
+        exists = true;
+    } else if (look && look->state == PathLook::missing) {
+        exists = false;
+        errno = ENOENT;
+    } else {
+        exists = ::lstat(target.c_str(), &st) == 0;
+    }
     if (exists && S_ISLNK(st.st_mode)) {
         m_target = FollowLinks(target);
         exists = ::stat(m_target.c_str(), &st) == 0;
@@ -280,6 +308,7 @@ DWORD AtomicFile::Begin(const std::string& target, bool create, bool readable)
         existing.mode = st.st_mode;
         existing.uid = st.st_uid;
         existing.gid = st.st_gid;
+        existing.size = static_cast<ULONGLONG>(st.st_size);
     }
     return Start(existing, readable);
 }
@@ -305,6 +334,7 @@ DWORD AtomicFile::Begin(int folderFd, const std::string& name, bool create, bool
         existing.mode = st.st_mode;
         existing.uid = st.st_uid;
         existing.gid = st.st_gid;
+        existing.size = static_cast<ULONGLONG>(st.st_size);
     }
     return Start(existing, readable);
 }
@@ -333,17 +363,63 @@ DWORD AtomicFile::Start(const Existing& existing, bool readable)
         }
     }
 
-    const int access = readable ? O_RDWR : O_WRONLY;
+    m_existing = existing;
+    m_readable = readable;
+    // A save that may find it changes nothing starts in memory (see m_inMemory).
+    if (readable && existing.file && existing.size <= kInMemoryLimit) {
+        m_fd = ::memfd_create("velmora-save", MFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_inMemory = true;
+            return ERROR_SUCCESS;
+        }
+    }
+    const DWORD made = Materialize();
+    if (made != ERROR_SUCCESS) return fail(made);
+    return ERROR_SUCCESS;
+}
+
+DWORD AtomicFile::Materialize()
+{
+    const int memory = m_inMemory ? m_fd : -1;
+    if (m_inMemory) m_fd = -1;
+    m_inMemory = false;
+    auto fail = [&](DWORD code) {
+        if (memory >= 0) ::close(memory);
+        return code;
+    };
+    const int access = m_readable ? O_RDWR : O_WRONLY;
     DWORD created = kNoUnnamedFiles;
     if (!g_forceNamed.load() && ProcAvailable()) created = CreateUnnamed(access);
     if (created == kNoUnnamedFiles) created = CreateNamed(access);
     if (created != ERROR_SUCCESS) return fail(created);
-
-    if (existing.file) {
-        if (::fchmod(m_fd, existing.mode & 07777) != 0) return fail(Win32ErrorFromErrno(errno));
-        if (existing.uid != ::geteuid() || existing.gid != ::getegid()) (void)::fchown(m_fd, existing.uid, existing.gid);
+    if (m_existing.file) {
+        if (::fchmod(m_fd, m_existing.mode & 07777) != 0) return fail(Win32ErrorFromErrno(errno));
+        if (m_existing.uid != ::geteuid() || m_existing.gid != ::getegid())
+            (void)::fchown(m_fd, m_existing.uid, m_existing.gid);
     }
+    if (memory < 0) return ERROR_SUCCESS;
+    // The bytes held in memory, and the position reached in them.
+    const off_t position = ::lseek(memory, 0, SEEK_CUR);
+    struct stat st;
+    if (position < 0 || ::fstat(memory, &st) != 0) return fail(Win32ErrorFromErrno(errno));
+    off_t at = 0;
+    while (at < st.st_size) {
+        const ssize_t n = ::sendfile(m_fd, memory, &at, static_cast<size_t>(st.st_size - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 && errno != EIO ? Win32ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
+    }
+    if (::lseek(m_fd, position, SEEK_SET) < 0) return fail(Win32ErrorFromErrno(errno));
+    ::close(memory);
     return ERROR_SUCCESS;
+}
+
+DWORD AtomicFile::PrepareCommit()
+{
+    if (m_fd < 0) return ERROR_INVALID_HANDLE;
+    if (!m_inMemory) return ERROR_SUCCESS;
+    const DWORD made = Materialize();
+    if (made != ERROR_SUCCESS) Discard();
+    return made;
 }
 
 DWORD AtomicFile::Write(const void* data, size_t size)
@@ -373,11 +449,13 @@ DWORD AtomicFile::Publish(bool failIfExists)
         // A new target gets its name in one step; what a dead save left
         // under the temporary name goes too.
         if (LinkDescriptor(m_fd, m_folderFd, m_name) == 0) {
-            (void)RemoveStale(m_folderFd, m_tempName);
+            // A folder this thread made holds no dead save's leftovers.
+            if (!m_byPath || !FreshFolderScope::Holds(FolderOf(m_target))) (void)RemoveStale(m_folderFd, m_tempName);
             return ERROR_SUCCESS;
         }
         if (errno != EEXIST) return Win32ErrorFromErrno(errno, ErrorPath(false));
         if (failIfExists) return ERROR_FILE_EXISTS;
+        LockSlot(m_fd, F_WRLCK);
         if (WithTempName(m_folderFd, m_tempName, [&]() { return LinkDescriptor(m_fd, m_folderFd, m_tempName); }) != 0)
             return errno == EBUSY ? ERROR_SHARING_VIOLATION : Win32ErrorFromErrno(errno, ErrorPath(true));
         m_tempLinked = true;
@@ -453,7 +531,10 @@ DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
         Discard();
         return ERROR_DISK_FULL;
     }
-    if (flush == Flush::now && t_flushSink && t_flushSink->TakeFlush(m_folderFd)) flush = Flush::byCaller;
+    if (const DWORD made = PrepareCommit(); made != ERROR_SUCCESS) return made;
+    if (flush == Flush::now && t_flushSink &&
+        t_flushSink->TakeFlushOf(m_byPath ? FolderOf(m_target) : std::string(), m_folderFd))
+        flush = Flush::byCaller;
     if (flush == Flush::now && ::fsync(m_fd) != 0) {
         const DWORD code = FlushError(errno);
         Discard();

@@ -17,6 +17,8 @@
 
 #include "Types.h"
 
+struct PathLook;
+
 class VELMORA_EXPORT AtomicFile {
 public:
     AtomicFile() = default;
@@ -33,6 +35,8 @@ public:
     // be read back too. ERROR_SUCCESS or a Win32 code; nothing is left behind
     // on failure.
     DWORD Begin(const std::string& target, bool create, bool readable);
+    // The same where the platform layer has the target's lstat at hand (PathLook.h).
+    DWORD Begin(const std::string& target, bool create, bool readable, const PathLook& look);
     // The same for the entry name of the open folder folderFd, reached through
     // that folder alone (it may be closed once Begin returns). The name is
     // taken as it stands: an entry under it that is not a file (a symbolic
@@ -74,6 +78,10 @@ public:
     // byte for byte (a commit would change nothing); false when either
     // cannot be read (the content begun write-only, the target unreadable).
     bool SameAsTarget() const;
+    // Puts new content held in memory (see below) into its file beside the
+    // target, which Descriptor() then gives; nothing when it is there
+    // already. On failure the save is discarded. ERROR_SUCCESS or a Win32 code.
+    DWORD PrepareCommit();
 
     // The name that holds new content of target only while it is committed
     // (or while it is written, where unnamed files are not available): a
@@ -98,6 +106,13 @@ public:
     public:
         // True when the sink will flush the file system of the open folder folderFd.
         virtual bool TakeFlush(int folderFd) = 0;
+        // The same for the folder at the Linux path folder (empty: unknown),
+        // which a sink may know already.
+        virtual bool TakeFlushOf(const std::string& folder, int folderFd)
+        {
+            static_cast<void>(folder);
+            return TakeFlush(folderFd);
+        }
 
     protected:
         ~FlushSink() = default;
@@ -113,8 +128,14 @@ private:
         UINT mode = 0;
         UINT uid = 0;
         UINT gid = 0;
+        ULONGLONG size = 0;
     };
+    DWORD BeginPath(const std::string& target, bool create, bool readable, const PathLook* look);
     DWORD Start(const Existing& existing, bool readable);
+    // Gives the new content its file beside the target (with the target's
+    // bits and owner) when it is still held in memory. ERROR_SUCCESS or a
+    // Win32 code.
+    DWORD Materialize();
     DWORD CreateUnnamed(int access);
     DWORD CreateNamed(int access);
     DWORD Publish(bool failIfExists);
@@ -131,4 +152,10 @@ private:
     bool m_byPath = false;      // begun with a path, not in a folder held open
     bool m_named = false;       // the content is written under TempNameOf(m_target)
     bool m_tempLinked = false;  // TempNameOf(m_target) is ours and must go on failure
+    // The new content of a readable save that replaces a file is held in a
+    // memory file until it is committed: a save that changes nothing never
+    // makes a file on the target's file system.
+    bool m_inMemory = false;
+    bool m_readable = false;
+    Existing m_existing;
 };

@@ -18,13 +18,35 @@ bool HasDrive(const char* path) { return path[0] != '\0' && path[1] == ':'; }
 
 }  // namespace
 
-DWORD CFile::LockShare(int fd, UINT openFlags)
+namespace {
+
+struct ShareWish {
+    bool reads, writes, denyRead, denyWrite;
+};
+
+ShareWish WishOf(UINT openFlags)
 {
     const UINT access = openFlags & 3;
     const UINT share = openFlags & 0x70;
     // Compatibility mode (and anything unknown) excludes all others.
-    return LockShareModes(fd, access != modeWrite, access != modeRead, share != shareDenyWrite && share != shareDenyNone,
-                          share != shareDenyRead && share != shareDenyNone);
+    return {access != CFile::modeWrite, access != CFile::modeRead,
+            share != CFile::shareDenyWrite && share != CFile::shareDenyNone,
+            share != CFile::shareDenyRead && share != CFile::shareDenyNone};
+}
+
+}  // namespace
+
+DWORD CFile::LockShare(int fd, UINT openFlags)
+{
+    const ShareWish w = WishOf(openFlags);
+    return LockShareModes(fd, w.reads, w.writes, w.denyRead, w.denyWrite);
+}
+
+void CFile::ReleaseShare(int fd)
+{
+    if (m_shareKnown) ReleaseShareModes(m_shareFile);
+    else ReleaseShareModes(fd);
+    m_shareKnown = false;
 }
 
 void CFile::ThrowOsError(DWORD code, const char* fileName)
@@ -92,11 +114,18 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     if (::fstat(fd, &st) != 0) return failClosing(Win32ErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
     if (regularOnly && !S_ISREG(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return failClosing(Win32ErrorFromErrno(errno));
+    // Reads and writes of a regular file never wait: only other kinds are made blocking again.
+    if (!S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, oflags & ~O_NONBLOCK) != 0)
+        return failClosing(Win32ErrorFromErrno(errno));
     // A file without any write permission bit is read-only, for root too.
     if (access != modeRead && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return failClosing(ERROR_ACCESS_DENIED);
-    const DWORD shared = LockShare(fd, openFlags);
+    const ShareWish wish = WishOf(openFlags);
+    const ShareFileId file{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    const DWORD shared =
+        LockShareModes(fd, oflags & O_ACCMODE, file, wish.reads, wish.writes, wish.denyRead, wish.denyWrite);
     if (shared != ERROR_SUCCESS) return failClosing(shared);
+    m_shareFile = file;
+    m_shareKnown = true;
     // Truncate only once the share modes allow the open.
     if ((openFlags & modeCreate) && !(openFlags & modeNoTruncate) && st.st_size != 0 && ::ftruncate(fd, 0) != 0)
         return failClosing(Win32ErrorFromErrno(errno));
@@ -113,7 +142,7 @@ void CFile::Close()
     const int fd = m_fd;
     m_fd = -1;
     // Every descriptor a CFile closes was opened with its share-mode locks.
-    ReleaseShareModes(fd);
+    ReleaseShare(fd);
     const CString name = m_strFileName;
     m_strFileName.Empty();
     if (::close(fd) != 0 && errno != EINTR) {
@@ -125,7 +154,7 @@ void CFile::Close()
 void CFile::Abort()
 {
     if (IsOpen()) {
-        ReleaseShareModes(m_fd);
+        ReleaseShare(m_fd);
         ::close(m_fd);
     }
     m_fd = -1;

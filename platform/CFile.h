@@ -7,6 +7,7 @@
 #include "CException.h"
 #include "CObject.h"
 #include "CString.h"
+#include "ShareLock.h"
 
 class VELMORA_EXPORT CFile : public CObject {
 public:
@@ -79,4 +80,10 @@ protected:
     int m_fd = -1;
     UINT m_nOpenFlags = 0;
     CString m_strFileName;
+
+private:
+    // The file CFile::Open locked, so that its close asks the system nothing more.
+    ShareFileId m_shareFile;
+    bool m_shareKnown = false;
+    void ReleaseShare(int fd);
 };

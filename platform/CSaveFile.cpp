@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KeptFile.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
@@ -46,12 +47,13 @@ BOOL CSaveFile::Open(const char* path, UINT openFlags, CFileException* error)
         return FALSE;
     };
     bool refused = false;
-    const std::string mapped = MapPath(path, &refused);
+    PathLook look;  // what the mapping saw of the target: no second look
+    const std::string mapped = MapPathLooking(path, &refused, &look);
     if (refused) return fail(ERROR_PATH_NOT_FOUND);
     const UINT access = openFlags & 3;
     if (access == 3) return fail(ERROR_INVALID_PARAMETER);
 
-    const DWORD begun = m_save.Begin(mapped, (openFlags & modeCreate) != 0, access != modeWrite);
+    const DWORD begun = m_save.Begin(mapped, (openFlags & modeCreate) != 0, access != modeWrite, look);
     if (begun != ERROR_SUCCESS) return fail(begun);
     m_fd = m_save.Descriptor();
     m_nOpenFlags = openFlags;
@@ -119,10 +121,28 @@ void CSaveFile::Commit(bool failIfExists)
 void CSaveFile::CommitChanged()
 {
     if (!IsOpen() || !SameAsTarget()) return Commit();
+    KeepTarget();
+}
+
+void CSaveFile::KeepTarget()
+{
+    if (!IsOpen()) return;
     const CString name = m_strFileName;
     const DWORD kept = m_save.KeepTarget();
     Discard();
     if (kept != ERROR_SUCCESS) ThrowOsError(kept, name);
+}
+
+DWORD CSaveFile::PrepareCommit()
+{
+    if (!IsOpen()) return ERROR_INVALID_HANDLE;
+    const DWORD prepared = m_failure != 0 ? m_failure : m_save.PrepareCommit();
+    if (prepared != ERROR_SUCCESS) {
+        Discard();
+        return prepared;
+    }
+    m_fd = m_save.Descriptor();
+    return ERROR_SUCCESS;
 }
 
 void CSaveFile::Close() { Commit(); }
@@ -217,6 +237,10 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     // Written all, then synced all (their writes started together, then
     // waited for), then renamed all, then each folder flushed once: one wait
     // for the disk rather than two per file.
+    for (size_t i = 0; i < count; ++i) {
+        if (same[i]) continue;
+        if (const DWORD prepared = saves[i]->PrepareCommit(); prepared != ERROR_SUCCESS) return fail(i, prepared);
+    }
     for (size_t i = 0; i < count; ++i)
         if (!same[i]) ::sync_file_range(saves[i]->GetDescriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     for (size_t i = 0; i < count; ++i) {
@@ -230,7 +254,9 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     FolderFlushes flushes;
     for (size_t i = 0; i < count; ++i) {
         try {
-            saves[i]->CommitChanged();
+            // Compared once, above: the targets are held meanwhile.
+            if (same[i]) saves[i]->KeepTarget();
+            else saves[i]->Commit();
         } catch (const CFileException& e) {
             const DWORD code = e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
             for (size_t j = i; j-- > 0;)

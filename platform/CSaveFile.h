@@ -35,6 +35,13 @@ public:
     // As Commit, except that a save whose bytes are those its target holds
     // (SameAsTarget) leaves the target as it is, not rewritten.
     void CommitChanged();
+    // Ends the save leaving the target as it is, for a caller that found
+    // SameAsTarget true; injected commit faults apply as to a commit.
+    void KeepTarget();
+    // Gives the new content its file beside the target, if it is still held
+    // in memory, before a caller syncs it (GetDescriptor); on failure the
+    // save is discarded. ERROR_SUCCESS or a Win32 code.
+    DWORD PrepareCommit();
     // Commits.
     void Close() override;
     // Discards the save; never throws.

@@ -1,17 +1,59 @@
 #include "CTime.h"
 
 #include <chrono>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "Clock.h"
+#include "CodePage.h"
 
 namespace {
 
+bool IsAscii(const char* text, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
+// The format is in the ANSI code page, and so is the result. Day and month
+// names come from LC_TIME in its own character set: anything not plain ASCII
+// goes through the wide form, whose names do not depend on that set.
 CString FormatTm(const std::tm& tm, const char* fmt)
 {
     if (!fmt || !*fmt) return CString();
+    const size_t fmtLen = std::strlen(fmt);
     char buf[512];
-    size_t n = std::strftime(buf, sizeof buf, fmt, &tm);
-    return CString(buf, static_cast<int>(n));
+    const size_t n = IsAscii(fmt, fmtLen) ? std::strftime(buf, sizeof buf, fmt, &tm) : 0;
+    if (n > 0 && IsAscii(buf, n)) return CString(buf, static_cast<int>(n));
+
+    std::vector<WCHAR> utf16(fmtLen + 1);
+    const int units = MultiByteToWideChar(CP_ACP, 0, fmt, static_cast<int>(fmtLen), utf16.data(),
+                                          static_cast<int>(utf16.size()));
+    std::wstring wideFmt;
+    for (size_t i = 0; i < static_cast<size_t>(units > 0 ? units : 0);)
+        wideFmt.push_back(static_cast<wchar_t>(NextCodePoint(utf16.data(), static_cast<size_t>(units), i)));
+    wchar_t wide[512];
+    const size_t wn = std::wcsftime(wide, sizeof wide / sizeof wide[0], wideFmt.c_str(), &tm);
+    std::u16string text;
+    for (size_t i = 0; i < wn; ++i) {
+        const char32_t c = static_cast<char32_t>(wide[i]);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(c > 0x10FFFF ? u'\uFFFD' : static_cast<char16_t>(c));
+        }
+    }
+    if (text.empty()) return CString();
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    const int written = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                                            nullptr, nullptr);
+    return CString(out.data(), written > 0 ? written : 0);
 }
 
 }  // namespace

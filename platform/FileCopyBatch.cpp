@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -48,18 +49,23 @@ FileCopyBatch::~FileCopyBatch()
 BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfExists)
 {
     std::string from, to;
-    if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
+    if (!MapOrFail(existing, from)) return FALSE;
+    bool refused = false;
+    PathLook look;  // what the mapping saw of the target: no second look
+    to = MapPathLooking(newName, &refused, &look);
+    if (refused) return FailWith(ERROR_PATH_NOT_FOUND);
     // The source is read with others denied writing; a FIFO must not hang the open.
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (source < 0) return FailWith(Win32ErrorFromErrno(errno == ENXIO ? EACCES : errno, from));
-    if (failIfExists && Exists(to)) {
+    if (failIfExists && (look.state == PathLook::found || (look.state == PathLook::none && Exists(to)))) {
         ::close(source);
         return FailWith(ERROR_FILE_EXISTS);
     }
     AtomicFile target;
     bool held = false;  // share-mode locks taken on source
+    ShareFileId file;
     auto fail = [&](DWORD code) {
-        if (held) ReleaseShareModes(source);
+        if (held) ReleaseShareModes(file);
         ::close(source);
         target.Discard();
         return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
@@ -70,9 +76,10 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     // Reads of a regular file never wait: only other kinds are made blocking again.
     if (!S_ISREG(st.st_mode) && ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
         return fail(Win32ErrorFromErrno(errno));
-    DWORD code = LockShareModes(source, O_RDONLY, true, false, false, true);
+    file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    DWORD code = LockShareModes(source, O_RDONLY, file, true, false, false, true);
     held = code == ERROR_SUCCESS;
-    if (code == ERROR_SUCCESS) code = target.Begin(to, true, false);
+    if (code == ERROR_SUCCESS) code = target.Begin(to, true, false, look);
     if (code != ERROR_SUCCESS) return fail(code);
     constexpr size_t kBufferSize = 65536;
     if (!m_buffer) m_buffer.reset(new char[kBufferSize]);
@@ -96,20 +103,28 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     if (!flushNow) flushNow = !Note(LinuxParentOf(target.Target()));
     code = target.Commit(failIfExists != FALSE, flushNow ? AtomicFile::Flush::now : AtomicFile::Flush::byCaller);
     if (code != ERROR_SUCCESS) return fail(code);
-    ReleaseShareModes(source);
+    ReleaseShareModes(file);
     ::close(source);
     return TRUE;
 }
 
 bool FileCopyBatch::Note(const std::string& folder)
 {
-    // Copies into one folder follow each other: its file system is held already.
-    if (!m_lastFolder.empty() && folder == m_lastFolder) return true;
+    // A folder copied into before: its file system is held already.
+    if (m_heldFolders.count(folder)) return true;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = TakeFlush(fd);
     ::close(fd);
-    if (held) m_lastFolder = folder;
+    if (held) m_heldFolders.insert(folder);
+    return held;
+}
+
+bool FileCopyBatch::TakeFlushOf(const std::string& folder, int folderFd)
+{
+    if (!folder.empty() && m_heldFolders.count(folder)) return true;
+    const bool held = TakeFlush(folderFd);
+    if (held && !folder.empty()) m_heldFolders.insert(folder);
     return held;
 }
 
@@ -138,6 +153,6 @@ DWORD FileCopyBatch::Flush()
         ::close(fd);
     }
     m_fileSystems.clear();
-    m_lastFolder.clear();
+    m_heldFolders.clear();
     return result;
 }

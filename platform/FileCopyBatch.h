@@ -7,10 +7,10 @@
 
 #include "Export.h"
 
-#include <string>
-#include <utility>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -59,6 +59,7 @@ public:
     // Holds the file system of the open folder folderFd for the next Flush;
     // false when it cannot (the caller then flushes at once).
     bool TakeFlush(int folderFd) override;
+    bool TakeFlushOf(const std::string& folder, int folderFd) override;
 
 private:
     // True when a folder of the file system that holds folder is held.
@@ -67,5 +68,5 @@ private:
     FlushMode m_flush;
     std::vector<std::pair<ULONGLONG, int>> m_fileSystems;  // device, an open folder on it
     std::unique_ptr<char[]> m_buffer;                       // the copies' buffer, made once
-    std::string m_lastFolder;                               // the last folder noted as held
+    std::unordered_set<std::string> m_heldFolders;          // folders (Linux paths) whose file system is held
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FileCopyBatch.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -116,8 +117,15 @@ DWORD AttributesOfLinux(const std::string& lp)
 
 DWORD GetFileAttributes(const char* path)
 {
-    std::string lp;
-    if (!MapOrFail(path, lp)) return INVALID_FILE_ATTRIBUTES;
+    bool refused = false;
+    PathLook look;
+    const std::string lp = MapPathLooking(path, &refused, &look);
+    if (refused) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    // What the mapping found there already, unless a link must be followed.
+    if (look.state == PathLook::found && !S_ISLNK(look.st.st_mode)) return AttributesOf(look.st);
     return AttributesOfLinux(lp);
 }
 

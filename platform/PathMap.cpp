@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "PathLook.h"
 #include "UnicodeChar.h"
 
 namespace {
@@ -380,8 +381,9 @@ bool GetDriveMapping(char drive, std::string* linuxRoot, UINT* kind)
 
 namespace {
 
-std::string MapUtf8(const std::string& u, bool* refused)
+std::string MapUtf8(const std::string& u, bool* refused, PathLook* look = nullptr)
 {
+    if (look) look->state = PathLook::none;
     if (refused) *refused = true;
     if (u.empty()) return {};
     if (u.size() > 1 && IsSep(u[0]) && IsSep(u[1])) return {};  // UNC and device paths
@@ -423,6 +425,7 @@ std::string MapUtf8(const std::string& u, bool* refused)
     // Most paths exist as written, or all but their last component does: one
     // look-up of the whole, or of its folder and a search there, gives what
     // the walk below would, with one look-up a component.
+    PathLook seen;
     bool walk = parts.size() < 2;
     for (const std::string& part : parts)
         if (part == "..") walk = true;
@@ -430,13 +433,18 @@ std::string MapUtf8(const std::string& u, bool* refused)
         std::string folder = cur;
         for (size_t i = 0; i + 1 < parts.size(); ++i) folder = Join(folder, parts[i]);
         const std::string whole = Join(folder, parts.back());
-        if (Exists(whole)) {
+        const bool exists = ::lstat(whole.c_str(), &seen.st) == 0;
+        const bool missing = !exists && errno == ENOENT;
+        if (exists) {
             cur = whole;
+            seen.state = PathLook::found;
         } else if (IsFresh(folder)) {
             cur = whole;
+            if (missing) seen.state = PathLook::missing;
         } else if (Exists(folder)) {
             const std::string match = FindNoCase(folder, parts.back());
             cur = match.empty() ? whole : Join(folder, match);
+            if (match.empty() && missing) seen.state = PathLook::missing;
         } else {
             walk = true;
         }
@@ -458,7 +466,13 @@ std::string MapUtf8(const std::string& u, bool* refused)
         }
     }
     if (cur.empty()) cur.push_back('.');
-    if (IsSep(u.back()) && !parts.empty()) cur += "/";
+    if (IsSep(u.back()) && !parts.empty()) {
+        cur += "/";
+        // "x/" is x itself only for a folder.
+        if (seen.state == PathLook::found && !S_ISDIR(seen.st.st_mode)) seen.state = PathLook::none;
+        if (seen.state == PathLook::missing) seen.state = PathLook::none;
+    }
+    if (look) *look = seen;
     if (refused) *refused = false;
     return cur;
 }
@@ -477,11 +491,24 @@ std::string MapPath(const char* winPath, bool* refused) { return MapUtf8(AnsiToU
 
 std::string MapPathW(const WCHAR* winPath, bool* refused) { return MapUtf8(Utf16ToUtf8(winPath), refused); }
 
+std::string MapPathLooking(const char* winPath, bool* refused, PathLook* look)
+{
+    return MapUtf8(AnsiToUtf8(winPath ? winPath : ""), refused, look);
+}
+
 FreshFolderScope::FreshFolderScope() { ++t_fresh.scopes; }
 
 FreshFolderScope::~FreshFolderScope()
 {
     if (--t_fresh.scopes == 0) t_fresh.folders.clear();
+}
+
+bool FreshFolderScope::Holds(const std::string& linuxFolder)
+{
+    if (t_fresh.scopes == 0) return false;
+    std::string folder = linuxFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return IsFresh(folder);
 }
 
 void FreshFolderScope::Made(const std::string& linuxFolder)

@@ -62,6 +62,8 @@ public:
 
     // For CreateDirectory: the Linux folder it made, when a scope lives.
     static void Made(const std::string& linuxFolder);
+    // True when a scope lives and the thread made the Linux folder in it.
+    static bool Holds(const std::string& linuxFolder);
 };
 // The Windows-style text of a Linux path through the drive whose root is its
 // longest prefix ("/srv/course/Diag" -> "C:\srv\course\Diag"); a relative

@@ -102,24 +102,34 @@ bool IdOf(int fd, FileId& id)
     return true;
 }
 
-void NoteHeld(int fd)
+// Notes the file of fd (known: its id, else asked of the system).
+void NoteHeld(int fd, const FileId* known)
 {
     FileId id;
-    if (!IdOf(fd, id)) return;
+    if (known) id = *known;
+    else if (!IdOf(fd, id)) return;
     MutexLock lock(g_heldLock);
     ++g_held[id];
 }
+
+void Forget(const FileId& id)
+{
+    MutexLock lock(g_heldLock);
+    const auto it = g_held.find(id);
+    if (it != g_held.end() && --it->second <= 0) g_held.erase(it);
+}
+
+DWORD Lock(int fd, int accessMode, const FileId* known, bool reads, bool writes, bool denyRead, bool denyWrite);
 
 }  // namespace
 
 void ReleaseShareModes(int fd)
 {
     FileId id;
-    if (!IdOf(fd, id)) return;
-    MutexLock lock(g_heldLock);
-    const auto it = g_held.find(id);
-    if (it != g_held.end() && --it->second <= 0) g_held.erase(it);
+    if (IdOf(fd, id)) Forget(id);
 }
+
+void ReleaseShareModes(const ShareFileId& file) { Forget(FileId{file.device, file.inode}); }
 
 bool IsShareHeldHere(unsigned long long device, unsigned long long inode)
 {
@@ -134,6 +144,20 @@ DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRead, bool denyWr
 
 DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyRead, bool denyWrite)
 {
+    return Lock(fd, accessMode, nullptr, reads, writes, denyRead, denyWrite);
+}
+
+DWORD LockShareModes(int fd, int accessMode, const ShareFileId& file, bool reads, bool writes, bool denyRead,
+                     bool denyWrite)
+{
+    const FileId id{file.device, file.inode};
+    return Lock(fd, accessMode, &id, reads, writes, denyRead, denyWrite);
+}
+
+namespace {
+
+DWORD Lock(int fd, int accessMode, const FileId* known, bool reads, bool writes, bool denyRead, bool denyWrite)
+{
     // A lock's kind must match the descriptor's access; each open has a slot of its own.
     const short type = (accessMode & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
 
@@ -147,7 +171,7 @@ DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyR
             const int got = LockRegion(fd, type, static_cast<Region>(r), slot);
             if (got < 0) {  // no locks here: nothing to enforce
                 UnlockAll(fd);
-                NoteHeld(fd);
+                NoteHeld(fd, known);
                 return ERROR_SUCCESS;
             }
             if (got > 0) { UnlockAll(fd); locked = false; }
@@ -167,12 +191,14 @@ DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyR
         r = last;
     }
     if (!conflict) {
-        NoteHeld(fd);
+        NoteHeld(fd, known);
         return ERROR_SUCCESS;
     }
     UnlockAll(fd);
     return ERROR_SHARING_VIOLATION;
 }
+
+}  // namespace
 
 bool IsFileHeldOpen(const std::string& linuxPath)
 {

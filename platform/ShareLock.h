@@ -17,9 +17,21 @@ VELMORA_EXPORT DWORD LockShareModes(int fd, bool reads, bool writes, bool denyRe
 // the caller knows, without asking the system.
 VELMORA_EXPORT DWORD LockShareModes(int fd, int accessMode, bool reads, bool writes, bool denyRead, bool denyWrite);
 
+// A file by device and inode, as fstat gives them.
+struct ShareFileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+// The same for a descriptor of a file the caller has looked at (fstat), its
+// access mode known: no system call but the locks.
+VELMORA_EXPORT DWORD LockShareModes(int fd, int accessMode, const ShareFileId& file, bool reads, bool writes,
+                                    bool denyRead, bool denyWrite);
+
 // Gives up the note LockShareModes made of fd's file; called once for each
 // lock taken, before fd closes.
 VELMORA_EXPORT void ReleaseShareModes(int fd);
+// The same for the file LockShareModes was given.
+VELMORA_EXPORT void ReleaseShareModes(const ShareFileId& file);
 // True when an open of this process holds share-mode locks on the file of
 // the device and inode (a cheap look-up: no system call).
 VELMORA_EXPORT bool IsShareHeldHere(unsigned long long device, unsigned long long inode);

@@ -1,10 +1,9 @@
 // Loading a discipline's grammar (nine CRC-guarded t_Gr_* tables) made up of
 // 1,000 points with their titles, 20,000 subpoints, 20,000 parts and 100,000
-// links, against reading the same nine files into memory with fread: the
-// ratio is the cost of checking and decoding the records. The goal is a load
-// of at most 100 ms (the "goal_ms" counter). Before timing, the loaded
-// grammar is compared with the one saved and the reference with the files'
-// sizes.
+// links, against the same records read from SQLite (a table per set) into
+// the same ordered sets. The goal is a load of at most 100 ms (printed before
+// timing). Before timing, the loaded grammar and the reference's are compared
+// with the one saved. Ours and the reference in turns over rounds.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,6 +14,7 @@
 #include "CGramV6Impl.h"
 #include "CString.h"
 #include "PathMap.h"
+#include "SqliteRows.h"
 #include "SystemFolders.h"
 
 namespace {
@@ -95,23 +95,6 @@ const BenchGrammar& Grammar()
     return grammar;
 }
 
-// The nine files read whole into memory; the bytes read.
-ULONGLONG ReadFiles(const fs::path& folder, std::vector<char>& buffer)
-{
-    ULONGLONG total = 0;
-    for (const char* name : kFiles) {
-        std::FILE* f = std::fopen((folder / name).c_str(), "rb");
-        if (!f) return 0;
-        std::fseek(f, 0, SEEK_END);
-        const long size = std::ftell(f);
-        std::fseek(f, 0, SEEK_SET);
-        buffer.resize(static_cast<size_t>(size));
-        total += std::fread(buffer.data(), 1, buffer.size(), f);
-        std::fclose(f);
-    }
-    return total;
-}
-
 bool SameTables(const CGramV6Impl& a, const CGramV6Impl& b)
 {
     auto links = [](const CGramLink& x, const CGramLink& y) {
@@ -130,36 +113,140 @@ bool SameTables(const CGramV6Impl& a, const CGramV6Impl& b)
            a.m_Points.size() == b.m_Points.size() && a.m_Parts.size() == b.m_Parts.size();
 }
 
-void Ours(benchmark::State& state)
+// The grammar's records in one SQLite database beside its files (WAL), a
+// table per set keyed as the set is, read back into the same sets.
+class SqliteGrammar {
+public:
+    SqliteGrammar(const std::string& file, const CGramV6Impl& g) : m_rows(file)
+    {
+        m_rows.Exec("PRAGMA journal_mode=WAL;"
+                    "CREATE TABLE points (id INTEGER PRIMARY KEY, info INTEGER, flag INTEGER, text TEXT);"
+                    "CREATE TABLE titles (point INTEGER, language INTEGER, title TEXT, PRIMARY KEY (point, language)) "
+                    "WITHOUT ROWID;"
+                    "CREATE TABLE subpoints (id INTEGER PRIMARY KEY, level INTEGER, category INTEGER);"
+                    "CREATE TABLE parts (subpoint INTEGER, number INTEGER, kind INTEGER, value1 INTEGER, value2 INTEGER, "
+                    "value3 INTEGER, value4 INTEGER, value5 INTEGER, PRIMARY KEY (subpoint, number)) WITHOUT ROWID;"
+                    "CREATE TABLE links (source INTEGER, item INTEGER, target INTEGER, value INTEGER, type INTEGER, "
+                    "PRIMARY KEY (source, item, target)) WITHOUT ROWID;"
+                    "BEGIN;");
+        for (const CGramPoint& p : g.m_Points)
+            m_rows.Insert("INSERT INTO points VALUES (?, ?, ?, ?)", [&](sqlite3_stmt* st) {
+                sqlite3_bind_int(st, 1, p.m_wId);
+                sqlite3_bind_int(st, 2, p.m_bInfo);
+                sqlite3_bind_int(st, 3, p.m_bFlag);
+                SqliteRows::BindText(st, 4, p.m_strText);
+            });
+        for (const CGramTitle& t : g.m_Titles)
+            m_rows.Insert("INSERT INTO titles VALUES (?, ?, ?)", [&](sqlite3_stmt* st) {
+                sqlite3_bind_int(st, 1, t.m_wPointId);
+                sqlite3_bind_int(st, 2, t.m_bLanguage);
+                SqliteRows::BindText(st, 3, t.m_strTitle);
+            });
+        for (const CGramSubpoint& sp : g.m_Subpoints)
+            m_rows.Insert("INSERT INTO subpoints VALUES (?, ?, ?)", [&](sqlite3_stmt* st) {
+                sqlite3_bind_int64(st, 1, sp.m_dwId);
+                sqlite3_bind_int(st, 2, sp.m_bLevel);
+                sqlite3_bind_int64(st, 3, sp.m_dwCategory);
+            });
+        for (const CGramPart& part : g.m_Parts)
+            m_rows.Insert("INSERT INTO parts VALUES (?, ?, ?, ?, ?, ?, ?, ?)", [&](sqlite3_stmt* st) {
+                sqlite3_bind_int64(st, 1, part.m_dwSubpointId);
+                sqlite3_bind_int(st, 2, part.m_bNumber);
+                sqlite3_bind_int(st, 3, part.m_bKind);
+                sqlite3_bind_int(st, 4, part.m_bValue1);
+                sqlite3_bind_int64(st, 5, part.m_dwValue2);
+                sqlite3_bind_int64(st, 6, part.m_dwValue3);
+                sqlite3_bind_int(st, 7, part.m_bValue4);
+                sqlite3_bind_int(st, 8, part.m_bValue5);
+            });
+        for (const CGramLink& l : g.m_Links)
+            m_rows.Insert("INSERT INTO links VALUES (?, ?, ?, ?, ?)", [&](sqlite3_stmt* st) {
+                sqlite3_bind_int64(st, 1, l.m_dwSourceId);
+                sqlite3_bind_int64(st, 2, l.m_dwItem);
+                sqlite3_bind_int64(st, 3, l.m_dwTarget);
+                sqlite3_bind_int(st, 4, l.m_wValue);
+                sqlite3_bind_int(st, 5, l.m_bType);
+            });
+        m_rows.Exec("COMMIT;");
+    }
+
+    bool Ok() const { return m_rows.Ok(); }
+
+    bool Load(CGramV6Impl& g) const
+    {
+        bool ok = m_rows.Select("SELECT * FROM points ORDER BY id", [&](sqlite3_stmt* st) {
+            CGramPoint p(static_cast<WORD>(sqlite3_column_int(st, 0)));
+            p.m_bInfo = static_cast<BYTE>(sqlite3_column_int(st, 1));
+            p.m_bFlag = static_cast<BYTE>(sqlite3_column_int(st, 2));
+            p.m_strText = SqliteRows::ColumnText(st, 3);
+            g.m_Points.insert(g.m_Points.end(), std::move(p));
+        });
+        ok = ok && m_rows.Select("SELECT * FROM titles ORDER BY point, language", [&](sqlite3_stmt* st) {
+            CGramTitle t(static_cast<WORD>(sqlite3_column_int(st, 0)), static_cast<BYTE>(sqlite3_column_int(st, 1)));
+            t.m_strTitle = SqliteRows::ColumnText(st, 2);
+            g.m_Titles.insert(g.m_Titles.end(), std::move(t));
+        });
+        ok = ok && m_rows.Select("SELECT * FROM subpoints ORDER BY id", [&](sqlite3_stmt* st) {
+            CGramSubpoint sp(static_cast<DWORD>(sqlite3_column_int64(st, 0)));
+            sp.m_bLevel = static_cast<BYTE>(sqlite3_column_int(st, 1));
+            sp.m_dwCategory = static_cast<DWORD>(sqlite3_column_int64(st, 2));
+            g.m_Subpoints.insert(g.m_Subpoints.end(), sp);
+        });
+        ok = ok && m_rows.Select("SELECT * FROM parts ORDER BY subpoint, number", [&](sqlite3_stmt* st) {
+            CGramPart part(static_cast<DWORD>(sqlite3_column_int64(st, 0)), static_cast<BYTE>(sqlite3_column_int(st, 1)),
+                           static_cast<BYTE>(sqlite3_column_int(st, 2)));
+            part.m_bValue1 = static_cast<BYTE>(sqlite3_column_int(st, 3));
+            part.m_dwValue2 = static_cast<DWORD>(sqlite3_column_int64(st, 4));
+            part.m_dwValue3 = static_cast<DWORD>(sqlite3_column_int64(st, 5));
+            part.m_bValue4 = static_cast<BYTE>(sqlite3_column_int(st, 6));
+            part.m_bValue5 = static_cast<BYTE>(sqlite3_column_int(st, 7));
+            g.m_Parts.insert(g.m_Parts.end(), part);
+        });
+        ok = ok && m_rows.Select("SELECT * FROM links ORDER BY source, item, target", [&](sqlite3_stmt* st) {
+            CGramLink l(static_cast<DWORD>(sqlite3_column_int64(st, 0)), static_cast<DWORD>(sqlite3_column_int64(st, 1)),
+                        static_cast<DWORD>(sqlite3_column_int64(st, 2)));
+            l.m_wValue = static_cast<WORD>(sqlite3_column_int(st, 3));
+            l.m_bType = static_cast<BYTE>(sqlite3_column_int(st, 4));
+            g.m_Links.insert(g.m_Links.end(), l);
+        });
+        return ok;
+    }
+
+private:
+    SqliteRows m_rows;
+};
+
+BenchRounds LoadRounds()
 {
     const BenchGrammar& grammar = Grammar();
     {
         CGramV6Impl check;
-        BENCH_EXPECT(check.Load(grammar.Win()), "grammar: load failed");
+        const double seconds = BenchSeconds([&] { BENCH_EXPECT(check.Load(grammar.Win()), "grammar: load failed"); });
         BENCH_EXPECT(SameTables(check, grammar.Saved()), "grammar: loaded tables differ from the saved ones");
+        std::printf("Grammar load, 1,000 points, 20,000 subpoints and parts, 100,000 links: %.1f ms (goal: 100 ms)\n",
+                    seconds * 1e3);
     }
-    for (auto _ : state) {
-        CGramV6Impl g;
-        benchmark::DoNotOptimize(g.Load(grammar.Win()));
-        benchmark::DoNotOptimize(g.m_Links.size());
+    static const SqliteGrammar reference((grammar.Folder() / "reference.db").string(), grammar.Saved());
+    BENCH_EXPECT(reference.Ok(), "grammar: the reference database is made");
+    {
+        CGramV6Impl check;
+        BENCH_EXPECT(reference.Load(check), "grammar: the reference failed");
+        BENCH_EXPECT(SameTables(check, grammar.Saved()), "grammar: the reference's tables differ from the saved ones");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * grammar.Bytes()));
-    state.counters["goal_ms"] = 100;
+    return TimeRounds(
+        [&] {
+            CGramV6Impl g;
+            return BenchSeconds([&] { benchmark::DoNotOptimize(g.Load(grammar.Win())); });
+        },
+        [&] {
+            CGramV6Impl g;
+            return BenchSeconds([&] { benchmark::DoNotOptimize(reference.Load(g)); });
+        });
 }
 
-void Ref(benchmark::State& state)
-{
-    const BenchGrammar& grammar = Grammar();
-    std::vector<char> buffer;
-    BENCH_EXPECT(ReadFiles(grammar.Folder(), buffer) == grammar.Bytes(), "grammar: fread did not read every byte");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadFiles(grammar.Folder(), buffer));
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * grammar.Bytes()));
-}
+const bool kRegistered = [] {
+    RegisterRounds("grammar_load_1000p_20000s_100000l", 0, LoadRounds);
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK(Ours)->Name("ours/grammar_load_1000p_20000s_100000l")->Unit(benchmark::kMillisecond);
-BENCHMARK(Ref)->Name("ref/grammar_load_1000p_20000s_100000l")->Unit(benchmark::kMillisecond);

@@ -287,8 +287,10 @@ bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, in
         return false;
     }
     m_nSousGroupe = ClasseVerbe();
-    m_strRadical = SansFin(m_strVerbe, longueur);
-    if (m_nGroupe == 1) RegleRadical();
+    // A borrowed verb whose stem ends in a mute e keeps it (timen: time).
+    m_bEMuet = m_nGroupe == 1 && Dans(m_strVerbe, kEmpruntsEMuet);
+    m_strRadical = SansFin(m_strVerbe, m_bEMuet ? 1 : longueur);
+    if (m_nGroupe == 1 && !m_bEMuet) RegleRadical();
     if (choixVariantes == 0) m_nSousGroupe = 200;
     FormesPassees();
     if (ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen")) m_strPasseSingulierBis = "zoudt";
@@ -365,12 +367,12 @@ bool CConjugueurNeerlandais::EstDansListeComplete(const char* const* liste, int 
 
 bool CConjugueurNeerlandais::EstFauxPrefixe()
 {
-    return Dans(m_strVerbe, kFauxPrefixes);
+    return Dans(m_strVerbe, kFauxPrefixes) || Dans(m_strVerbe, kFauxPrefixesAjout);
 }
 
 void CConjugueurNeerlandais::ChercheComposeInseparable()
 {
-    m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables);
+    m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables) || Dans(m_strVerbe, kComposesInseparablesAjout);
 }
 
 void CConjugueurNeerlandais::CoupeParticule()
@@ -378,6 +380,7 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_strPrefixeCompose = "";
     m_strParticule = "";
     m_bParticuleSeparee = false;
+    m_bParticuleTrait = false;
     m_bComposeInseparable = false;
     const char* particule = nullptr;
     auto cherche = [&](const auto& liste) {
@@ -388,7 +391,9 @@ void CConjugueurNeerlandais::CoupeParticule()
                 return;
             }
     };
-    cherche(kParticulesAjout);
+    // mis- is inseparable (misbruiken) but in the verbs of kSeparablesMis.
+    if (Dans(m_strVerbe, kSeparablesMis)) particule = "mis";
+    if (!particule) cherche(kParticulesAjout);
     if (!particule) cherche(kParticules);
     if (!particule || Dans(m_strVerbe, kNonSeparables) || Dans(m_strVerbe, kNonSeparablesAjout)) return;
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
@@ -413,8 +418,11 @@ void CConjugueurNeerlandais::CoupeParticule()
         m_strParticule = "voor";
         m_strVerbe = m_strVerbe.Mid(4);
     } else {
+        // The hyphen between a particle and a verb beginning with its last
+        // vowel goes with the particle (toe-eigenen: ik eigen toe, toegeëigend).
         m_strParticule = particule;
-        m_strVerbe = m_strVerbe.Mid(n);
+        m_bParticuleTrait = reste[0] == '-';
+        m_strVerbe = m_strVerbe.Mid(m_bParticuleTrait ? n + 1 : n);
     }
 }
 
@@ -428,15 +436,26 @@ void CConjugueurNeerlandais::PrefixeInseparable()
             // No prefix before a rest without a syllable (veren) or with two
             // first consonants that begin no word (bengelen), nor be or
             // ge before the e, i or u of a vowel pair (beelden, beitelen,
-            // beuzelen), nor ge before a borrowed verb (genereren).
+            // beuzelen), nor ge or her before a borrowed verb (genereren,
+            // herformuleren: geherformuleerd).
             const CString reste = SansDebut(m_strVerbe, static_cast<int>(std::char_traits<char>::length(p)));
-            if (!PeutCommencerVerbe(reste) || (ConjuEgalSansCasse(p, "ge") && EerenAccentue(reste))) return;
+            if (!PeutCommencerVerbe(reste) ||
+                ((ConjuEgalSansCasse(p, "ge") || ConjuEgalSansCasse(p, "her")) && EerenAccentue(reste)))
+                return;
             if (p[1] == 'e' && p[2] == '\0' && CString("eiu").Find(ConjuMinuscule(reste[0])) >= 0)
                 return;
             m_bPrefixeInseparable = true;
             m_strPrefixeInseparable = p;
             return;
         }
+    // mis- takes no "ge" either (misbruikt), but before a borrowed verb
+    // (missioneren) or a rest without a syllable (missen, misten); the verbs
+    // of kSeparablesMis have lost it as a particle already.
+    const CString reste = SansDebut(m_strVerbe, 3);
+    if (ConjuCommencePar(m_strVerbe, "mis") && PeutCommencerVerbe(reste) && !EerenAccentue(reste)) {
+        m_bPrefixeInseparable = true;
+        m_strPrefixeInseparable = "mis";
+    }
 }
 
 CString CConjugueurNeerlandais::VerbeNu()
@@ -482,6 +501,9 @@ void CConjugueurNeerlandais::RegleRadical()
         m_bConsonneDoubleFaible = !m_bConsonneDoubleForte && finit(kConsonneDoubleFaible);
         return;
     }
+    if (Cherche(nu, kVoyelleBreveAjout, Taille(kVoyelleBreveAjout)) >= 0 ||
+        Cherche(nu, kConsonneDoubleGardee, Taille(kConsonneDoubleGardee)) >= 0)
+        return;
     std::string r = EnMinuscules(nu);
     if (r.size() < 4 || !std::string_view(r).ends_with("en")) return;
     r.resize(r.size() - 2);
@@ -503,7 +525,7 @@ void CConjugueurNeerlandais::RegleRadical()
     // (evalueren) or of -iëren (kopiëren), or the u of qu (evoqueren).
     if (v == '\xEB') {
         if (n < 3 || r[n - 3] != 'i') return;
-    } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' &&
+    } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' && !(r[n - 3] == 'y' && v == 'e') &&
                !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4])))) {
         return;
     }
@@ -545,6 +567,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
         return false;
     };
 
+    if (Dans(m_strVerbe, kFaiblesAjout) || Dans(m_strVerbe, kEmpruntsEMuet)) return 200;
     if (paire("ij") &&
         !(finit({"krijsen", "benijden", "vrijden", "illijken", "wijden", "kwijnen", "lijmen", "prijzen"}) ||
           (FinitPar("rijpen") && !FinitPar("begrijpen")) || FinitPar("stijven") || est("verheerlijken") ||
@@ -680,13 +703,16 @@ CString CConjugueurNeerlandais::PrefixeGe(CString participe)
 void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe, CString* passeSingulier,
                                          CString* passePluriel, CString* participe)
 {
-    const char c = radical.IsEmpty() ? '\0' : ConjuMinuscule(radical[radical.GetLength() - 1]);
-    const bool sourde = (c != '\0' && CString("fkpstx").Find(c) >= 0) || ConjuFinitPar(radical, "ch") ||
-                        ConjuFinitPar(radical, "sh");
+    // After a mute e the consonant before it decides (datete, racete, timede).
+    const int muet = m_bEMuet && DerniereLettre(radical, 'e') && radical.GetLength() >= 2 ? 1 : 0;
+    const CString son = SansFin(radical, muet);
+    const char c = son.IsEmpty() ? '\0' : ConjuMinuscule(son[son.GetLength() - 1]);
+    const bool sourde = (c != '\0' && CString(muet ? "cfkpstx" : "fkpstx").Find(c) >= 0) ||
+                        ConjuFinitPar(son, "ch") || ConjuFinitPar(son, "sh");
     const char consonne = sourde ? 't' : 'd';
     CString psg = radical + consonne + "e";
     CString ppl = radical + consonne + "en";
-    CString part = c == consonne ? baseParticipe : baseParticipe + consonne;
+    CString part = c == consonne && !muet ? baseParticipe : baseParticipe + consonne;
     if (Cherche(m_strVerbe, kParticipesSansGeFaibles, Taille(kParticipesSansGeFaibles)) < 0 &&
         Cherche(m_strVerbe, kParticipesSansGeAjout, Taille(kParticipesSansGeAjout)) < 0)
         part = PrefixeGe(part);
@@ -831,7 +857,8 @@ void CConjugueurNeerlandais::FormesPassees()
         psg2 = RemplaceDernierGroupe(base1, "il", "ou");
         break;
     case 500:
-        if (ConjuFinitPar(m_strRadical, "ski")) base1 += "e";
+        // skiën: skiede, geskied; every stem in i alike (oliën: oliede, geolied).
+        if (DerniereLettre(m_strRadical, 'i')) base1 += "e";
         PasseFaible(base1, base1, &psg, &ppl, &part);
         if (ConjuFinitPar(m_strRadical, "kano")) {
             psg = RemplaceDernierGroupe(psg, "oo", "o");
@@ -1162,6 +1189,8 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
     m_strRadicalForme = "";
     m_strTerminaison = "";
     const CString x = m_bTrait ? m_strPrefixeTrait + "-" : CString();
+    // The infinitive and the present participle keep a particle's hyphen (toe-eigenen).
+    const CString particuleTrait = m_bParticuleTrait ? m_strParticule + "-" : m_strParticule;
     const char* const* present = m_bAuxiliaireEtre ? kZijnPresent : kHebbenPresent;
     const char* const* passe = m_bAuxiliaireEtre ? kZijnPasse : kHebbenPasse;
     const char* infinitif = m_bAuxiliaireEtre ? "zijn" : "hebben";
@@ -1174,7 +1203,7 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
     case 2:
     case 3:
         AjouteElementDebut(t == 2 ? kZullenPresent[p] : kZullenPasse[p], teAuxiliaire, p, w, 1);
-        AjouteElementFin(x + m_strParticule + m_strVerbe, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strVerbe, teFormeFlechie, p, w, 1);
         break;
     case 4:
     case 5:
@@ -1188,10 +1217,10 @@ void CConjugueurNeerlandais::MotsVerbaux(int t, int p, int w, const CString& psg
         AjouteElementFin(infinitif, teAuxiliaire, p, w, 1);
         break;
     case 9:
-        AjouteElementFin(x + m_strParticule + m_strVerbe, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strVerbe, teFormeFlechie, p, w, 1);
         break;
     case 10:
-        AjouteElementFin(x + m_strParticule + m_strParticipePresent, teFormeFlechie, p, w, 1);
+        AjouteElementFin(x + particuleTrait + m_strParticipePresent, teFormeFlechie, p, w, 1);
         break;
     case 11:
         AjouteElementFin(x + m_strParticule + part, teFormeFlechie, p, w, 1);

@@ -86,6 +86,8 @@ public:
     bool m_bAuxiliaireEtre = false;
     bool m_bDeuxLectures = false;
     bool m_bTrait = false;
+    bool m_bParticuleTrait = false;  // toe-eigenen: the particle's hyphen
+    bool m_bEMuet = false;           // timen: the stem time keeps its mute e
     bool m_bTroisiemeSingulierSeul = false;
     bool m_bTroisiemesSeules = false;
     bool m_bDeuxAuxiliaires = false;
@@ -108,13 +110,13 @@ private:
                         m_strRadical, m_strPasseSingulier, m_strPassePluriel, m_strParticipePasse,
                         m_strPasseSingulierBis, m_strPassePlurielBis, m_strParticipePasseBis, m_strParticipePresent,
                         m_nGroupe, m_nSousGroupe, m_nIrregulier, m_bParticuleSeparee, m_bComposeInseparable, m_bTrait,
-                        m_bPrefixeInseparable, m_bImpersonnel, m_bAuxiliaireEtre, m_bTroisiemeSingulierSeul,
-                        m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte, m_bVoyelleLongueFaible,
-                        m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
+                        m_bParticuleTrait, m_bEMuet, m_bPrefixeInseparable, m_bImpersonnel, m_bAuxiliaireEtre,
+                        m_bTroisiemeSingulierSeul, m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte,
+                        m_bVoyelleLongueFaible, m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
     }
     using EtatLecture = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString, CString,
                                    CString, CString, CString, CString, int, int, int, bool, bool, bool, bool, bool,
-                                   bool, bool, bool, bool, bool, bool, bool, bool, bool>;
+                                   bool, bool, bool, bool, bool, bool, bool, bool, bool, bool, bool>;
     // The forms of person j from one set of past forms, from form position
     // *w on; decale is subtracted from the position to give the variant.
     void GenereFormes(int personne, int* w, int decale, const CString& passeSingulier, const CString& passePluriel,

@@ -18,6 +18,7 @@
 #include "FileFaults.h"
 #include "FileSystem.h"
 #include "TestFolder.h"
+#include "TestTimeLocale.h"
 
 namespace {
 
@@ -449,6 +450,27 @@ TEST_F(Probebench, ProfileUpdateRows)
     EXPECT_EQ(list->GetExtendedStyle(), LVS_EX_FULLROWSELECT);
     EXPECT_EQ(list->GetColumnHeading(6), CString("Date"));
     EXPECT_EQ(list->GetColumnWidth(6), 170);
+}
+
+// The date cell names the day and month as LC_TIME gives them, in the ANSI
+// code page.
+TEST_F(Probebench, ProfileUpdateDateInTheLocale)
+{
+    TestTimeLocale french("fr_FR");
+    ASSERT_TRUE(french.Ready()) << french.Why();
+    setenv("TZ", "UTC", 1);
+    TestGlossary words;
+    CProbebenchInt::SetLessonsData(words.lessons);
+    CProbebenchInt::NewTestInstance(engine.handle, folder.WinFolder());
+    engine.Set(CDiagnosisParms::LastWorkListActive, 1);
+    const std::string lexName = CCompetence::GetShortName(CCompetence::EE_LEX_ORTHO).c_str();
+    CProbebenchInt::TraceWork(5, 8, 0, CCompetence::EE_LEX_ORTHO, CTime(2024, 8, 15, 12, 0, 0), CTime(0),
+                              CCompetence::BAD);
+    CProbebenchInt::TraceWork(5, 8, 0, CCompetence::EE_LEX_ORTHO, CTime(0), CTime(2024, 2, 5, 12, 0, 0),
+                              CCompetence::GOOD);
+    EXPECT_EQ(Rows(800), (std::vector<std::string>{
+                             "maison    (5)|house    (8)||" + lexName + "|Exposing||jeudi, 15 ao\xFBt, 2024",
+                             "maison    (5)|house    (8)||" + lexName + "|Testing|GOOD|lundi, 05 f\xE9vrier, 2024"}));
 }
 
 // Rows of the expected updates, through TraceExpectedWork.

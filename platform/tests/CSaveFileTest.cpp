@@ -445,6 +445,51 @@ TEST(CSaveFile, InterruptedSaveLeavesOnlyTheOldOrTheNewFile)
     }
 }
 
+// A readable save of an existing file holds its new content in memory until
+// the commit: no name or file appears beside the target while it is open, an
+// unchanged save never makes one, and a changed one gets the target's bits.
+TEST(CSaveFile, ReadableSaveOfAFileMakesNoFileUntilTheCommit)
+{
+    FaultsOff faults;
+    constexpr UINT kReadable = CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive;
+    struct Case {
+        const char* name;
+        bool named;         // temporaries under a name, where one would show
+        std::string fresh;  // the new bytes
+        bool changed;
+    };
+    const Case cases[] = {
+        {"unchanged", false, "old bytes", false},
+        {"unchanged, named temporaries", true, "old bytes", false},
+        {"changed", false, "new bytes, longer", true},
+        {"changed, named temporaries", true, "new bytes, longer", true},
+    };
+    for (const Case& c : cases) {
+        NamedTemporaries mode(c.named);
+        TestFolder t;
+        t.Put("Profile.dgn", "old bytes");
+        ::chmod(t.Linux("Profile.dgn").c_str(), 0640);
+        struct stat before {};
+        ASSERT_EQ(::stat(t.Linux("Profile.dgn").c_str(), &before), 0) << c.name;
+        CSaveFile file(t.Win("Profile.dgn").c_str(), kReadable);
+        file.Write(c.fresh.data(), static_cast<UINT>(c.fresh.size()));
+        EXPECT_EQ(t.List(), std::vector<std::string>{"Profile.dgn"}) << c.name << ": open";
+        EXPECT_EQ(file.GetLength(), c.fresh.size()) << c.name;
+        file.SeekToBegin();
+        std::string back(c.fresh.size(), '\0');
+        EXPECT_EQ(file.Read(back.data(), static_cast<UINT>(back.size())), c.fresh.size()) << c.name;
+        EXPECT_EQ(back, c.fresh) << c.name;
+        EXPECT_EQ(file.SameAsTarget(), !c.changed) << c.name;
+        file.CommitChanged();
+        struct stat after {};
+        ASSERT_EQ(::stat(t.Linux("Profile.dgn").c_str(), &after), 0) << c.name;
+        EXPECT_EQ(t.List(), std::vector<std::string>{"Profile.dgn"}) << c.name;
+        EXPECT_EQ(t.Get("Profile.dgn"), c.fresh) << c.name;
+        EXPECT_EQ(after.st_ino == before.st_ino, !c.changed) << c.name << ": the same file";
+        EXPECT_EQ(after.st_mode & 07777, 0640u) << c.name;
+    }
+}
+
 // Everything written, then the process ends before the commit.
 TEST(CSaveFile, SaveAbandonedBeforeTheCommitLeavesTheOldFile)
 {

@@ -5,6 +5,8 @@
 #include "CNotifier.h"
 #include "CTime.h"
 #include "Clock.h"
+#include "CodePage.h"
+#include "TestTimeLocale.h"
 
 TEST(CTime, LocalFieldsFollowTz)
 {
@@ -16,6 +18,39 @@ TEST(CTime, LocalFieldsFollowTz)
     EXPECT_STREQ(t.Format("%d/%m/%Y %H:%M:%S"), "14/07/2024 10:30:05");
     EXPECT_STREQ(t.FormatGmt("%H:%M"), "08:30");
     setenv("TZ", "UTC", 1);
+}
+
+// Day and month names of LC_TIME come in the ANSI code page, whatever the
+// locale's own character set; a literal of the format is ANSI too.
+TEST(CTime, NamesOfTheLocaleInTheAnsiCodePage)
+{
+    setenv("TZ", "UTC", 1);
+    struct Case {
+        const char* name;
+        bool french;
+        UINT acp;
+        CTime time;
+        const char* format;
+        const char* expected;
+    } const cases[] = {
+        {"C locale", false, 1252, CTime(1970, 2, 1, 0, 0, 0), "%A, %d %B, %Y", "Sunday, 01 February, 1970"},
+        {"C locale, ANSI literal", false, 1252, CTime(1970, 2, 1, 0, 0, 0), "%d \xE9t\xE9 %B", "01 \xE9t\xE9 February"},
+        {"French, 1252", true, 1252, CTime(1970, 2, 1, 0, 0, 0), "%A, %d %B, %Y", "dimanche, 01 f\xE9vrier, 1970"},
+        {"French, 1252, August", true, 1252, CTime(2024, 8, 15, 12, 0, 0), "%A %d %B", "jeudi 15 ao\xFBt"},
+        {"French, 1252, ANSI literal", true, 1252, CTime(2024, 12, 2, 0, 0, 0), "\xE9t\xE9 %B", "\xE9t\xE9 d\xE9" "cembre"},
+        {"French, 1250 lacks u circumflex", true, 1250, CTime(2024, 8, 15, 12, 0, 0), "%B %Y", "ao?t 2024"},
+        {"French, 1250 has e acute", true, 1250, CTime(2024, 2, 5, 12, 0, 0), "%B", "f\xE9vrier"},
+        {"French, plain ASCII result", true, 1252, CTime(2024, 3, 4, 0, 0, 0), "%A %d/%m/%Y", "lundi 04/03/2024"},
+    };
+    TestTimeLocale french("fr_FR");
+    ASSERT_TRUE(french.Ready()) << french.Why();
+    for (const Case& c : cases) {
+        std::setlocale(LC_TIME, c.french ? "fr_FR.UTF-8" : "C");
+        SetACP(c.acp);
+        EXPECT_STREQ(c.time.Format(c.format), c.expected) << c.name;
+        EXPECT_STREQ(c.time.FormatGmt(c.format), c.expected) << c.name;
+    }
+    SetACP(1252);
 }
 
 TEST(CTime, StoredThirtyTwoBitTimesAreUnsigned)

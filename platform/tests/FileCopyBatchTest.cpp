@@ -163,14 +163,27 @@ TEST(FileCopyBatch, FailedCopyLeavesTheOldFile)
 namespace {
 
 // A batch that counts the flushes it takes.
+// Counts the flushes offered to it (a commit offers its folder by path when
+// it knows it, by descriptor otherwise).
 class CountingBatch : public FileCopyBatch {
 public:
     bool TakeFlush(int folderFd) override
     {
-        ++m_taken;
+        if (!m_byPath) ++m_taken;
         return FileCopyBatch::TakeFlush(folderFd);
     }
+    bool TakeFlushOf(const std::string& folder, int folderFd) override
+    {
+        ++m_taken;
+        m_byPath = true;
+        const bool taken = FileCopyBatch::TakeFlushOf(folder, folderFd);
+        m_byPath = false;
+        return taken;
+    }
     int m_taken = 0;
+
+private:
+    bool m_byPath = false;
 };
 
 }  // namespace

@@ -222,6 +222,9 @@ TEST(PathMap, FileSystemCalls)
     ::chmod(t.Linux("copy-src.bin").c_str(), 0640);
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ::utimensat(AT_FDCWD, t.Linux("copy-src.bin").c_str(), old, 0);
+    ASSERT_EQ(::symlink("diag", t.Linux("dirlink").c_str()), 0);
+    ASSERT_EQ(::symlink("ro.txt", t.Linux("rolink").c_str()), 0);
+    ASSERT_EQ(::symlink("none", t.Linux("deadlink").c_str()), 0);
     const auto W = [&](const std::string& rel) { return t.Win(rel); };
     CFile held(W("diag\\ai1.dgn").c_str(), CFile::modeRead | CFile::shareDenyNone);
 
@@ -233,6 +236,11 @@ TEST(PathMap, FileSystemCalls)
         {"attributes of a missing file", [&] { return GetFileAttributes(W("diag\\none").c_str()); }, 0xFFFFFFFF, 2},
         {"attributes in a missing folder", [&] { return GetFileAttributes(W("none\\x").c_str()); }, 0xFFFFFFFF, 3},
         {"attributes of a UNC path", [&] { return GetFileAttributes("\\\\srv\\share"); }, 0xFFFFFFFF, 3},
+        {"attributes of a folder named with its backslash", [&] { return GetFileAttributes(W("diag\\").c_str()); }, 0x10, 0},
+        {"attributes of a file named with a backslash", [&] { return GetFileAttributes(W("ro.txt\\").c_str()); }, 0xFFFFFFFF, 3},
+        {"attributes through a link to a folder", [&] { return GetFileAttributes(W("dirlink").c_str()); }, 0x10, 0},
+        {"attributes through a link to a read-only file", [&] { return GetFileAttributes(W("rolink").c_str()); }, 0x21, 0},
+        {"attributes through a dangling link", [&] { return GetFileAttributes(W("deadlink").c_str()); }, 0xFFFFFFFF, 2},
         {"exists", [&] { return DWORD(PathFileExists(W("exercice").c_str())); }, TRUE, 0},
         {"create folder", [&] { return DWORD(CreateDirectory(W("New").c_str())); }, TRUE, 0},
         {"create it again", [&] { return DWORD(CreateDirectory(W("new").c_str())); }, FALSE, 183},

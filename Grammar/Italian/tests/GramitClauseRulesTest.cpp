@@ -496,6 +496,26 @@ TEST_F(GramitClauseRules, PronounsNegationsAndComparatives)
     for (const Case& c : cases) Expect(c);
 }
 
+// Switch 38 at 2 runs neither pronoun rule: sentences each rule reports at 1
+// give nothing.
+TEST_F(GramitClauseRules, PronounRulesRunOnlyAtSwitchOne)
+{
+    const std::vector<GrpWord> sentences[] = {
+        {GclVerb("Lo", "fare"), GrpPreposition("per"), GclPronoun("se", 's'), GrpAdverb("ora")},
+        {GclVerb("Vedo", "vedere", 'I', 0, '1'), GrpNoun("casa", 0x48), GrpArticle("un", 0x88),
+         GrpAdjective("quale", 0xC8)},
+    };
+    for (const auto& words : sentences) {
+        for (const BYTE value : {BYTE(1), BYTE(2)}) {
+            std::memset(g_aProfileSwitches, 0, sizeof g_aProfileSwitches);
+            Switch(38, value);
+            m_complete = 1;
+            const std::vector<std::string> errors = Analyse(words);
+            EXPECT_EQ(errors.size(), value == 1 ? 1u : 0u) << "switch 38 at " << int(value) << GrpJoin(errors);
+        }
+    }
+}
+
 // The learner sentences of these rules on tables filled as the tokenizer
 // will fill them, every grammar group on: one finding each, or none.
 TEST_F(GramitClauseRules, LearnerSentencesOnFilledTables)

@@ -80,6 +80,9 @@ protected:
         ASSERT_EQ(GramitOpenContainer(UnmapPath(GsTestLexicon())), 0)
             << GsTestLexicon() << " (the fixture gramit_test_lexicon makes it)";
         std::memset(g_aRuleSwitches, 1, sizeof g_aRuleSwitches);
+        // The limits of the default profile, as a selected profile leaves them.
+        const BYTE limits[4] = {18, 99, 40, 22};
+        std::memcpy(g_aProfileLimits, limits, sizeof limits);
     }
     void TearDown() override
     {
@@ -185,7 +188,9 @@ TEST_F(GramitTokenizer, SentenceEnds)
         {"a run of 61 characters", longRun + ".", 0, 4, 0, 1, {}},
         {"a run of 60 characters", std::string(60, 'x') + ".", 0, 1, 0, 61, {"54 @0+1 Maiuscola a inizio frase. -> X"}},
         {"2302 characters", words2302, 0, 4, 0, 1, {}},
-        {"2301 characters", words2301, 0, 1, 0, 2301, {"54 @0+1 Maiuscola a inizio frase. -> B"}},
+        {"2301 characters", words2301, 0, 1, 0, 2301,
+         {"54 @0+1 Maiuscola a inizio frase. -> B", "1 @-1+-1 Violata regola 2635 -> none",
+          "3 @-1+-1 Violata regola 2637 -> none"}},
         {"'!' inside brackets", "(che bello! davvero)\nPoi.", 0, 0, 0, 21, {}},
         {"a quote opening a sentence", "Poi disse \xABVieni\xBB e parti.", 0, 0, 0, 10, {}},
         {"the second sentence", "Vado. Torno.", 5, 0, 5, 7, {}},
@@ -295,8 +300,9 @@ TEST_F(GramitTokenizer, CapitalsAndHeadings)
     ASSERT_EQ(Analyse("ABCDEFGHI la prima riga del testo senza il suo punto\nABCDEFGHI la seconda riga del testo senza punto\n", 0), 1);
     EXPECT_EQ(Findings(), (std::vector<std::string>{"57 @52+0 Manca il punto finale. -> ."}));
     EXPECT_EQ(g_bCheckComplete, 1);
-    ASSERT_EQ(Analyse(m_text, 53), 0);  // a heading weight of 6 now
-    EXPECT_TRUE(Findings().empty());
+    // A heading weight of 6 now; eight words without a verb are incomplete.
+    ASSERT_EQ(Analyse(m_text, 53), 1);
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"35 @-1+-1 Violata regola 2614 -> none"}));
     EXPECT_EQ(GramitIsPlainLower(""), 1u);
     EXPECT_EQ(GramitIsPlainLower("citt\xE0"), 0u);
 }
@@ -371,7 +377,7 @@ TEST_F(GramitTokenizer, LookUp)
         {"a mini-dictionary word", "Vedo la casa.", "la", 'M', "", 0, 64000 + 0, {}},
         {"an elision tries o first", "Parlo dell'uomo.", "dell'", 'F', "", 0, 0, {}},
         {"un' tries a first", "Vedo ciascun'altra.", "ciascun'", 'F', "", 0, 0, {}},
-        {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0, {}},
+        {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0, {"32 @0+4 Violata regola 2515 -> Non vedo"}},
         {"a known word", "Vedo la casa.", "casa", 'F', "", -1, 0, {}},
     };
     for (const Case& c : cases) {

@@ -127,3 +127,147 @@ TEST(NeerlandaisRegles, SeparableFirstPartsBeyondTheParticles)
         {"kleineren", "ik kleineer", "ik kleineerde", "gekleineerd"},
     });
 }
+
+TEST(NeerlandaisRegles, AdjectiveAndNounFirstPartsSplitOff)
+{
+    VerifieRegles("separable compound of an adjective or noun", {
+        {"heetlopen", "ik loop heet", "ik liep heet", "heetgelopen"},
+        {"flauwvallen", "ik val flauw", "ik viel flauw", "flauwgevallen"},
+        {"grootbrengen", "ik breng groot", "ik bracht groot", "grootgebracht"},
+        {"theedrinken", "ik drink thee", "ik dronk thee", "theegedronken"},
+        // Inseparable compounds with the same first parts.
+        {"blinddoeken", "ik blinddoek", "ik blinddoekte", "geblinddoekt"},
+        {"dwarsbomen", "ik dwarsboom", "ik dwarsboomde", "gedwarsboomd"},
+    });
+}
+
+TEST(NeerlandaisRegles, WeakVerbsThatEndLikeAStrongOne)
+{
+    VerifieRegles("weak verb ending like a strong one", {
+        {"glimlachen", "ik glimlach", "ik glimlachte", "geglimlacht"},
+        {"prangen", "ik prang", "ik prangde", "geprangd"},
+        {"stofzuigen", "ik stofzuig", "ik stofzuigde", "gestofzuigd"},
+        {"verwelkomen", "ik verwelkom", "ik verwelkomde", "verwelkomd"},
+        {"raadplegen", "ik raadpleeg", "ik raadpleegde", "geraadpleegd"},
+        {"innen", "ik in", "ik inde", "geïnd"},
+        {"blaten", "ik blaat", "ik blaatte", "geblaat"},
+        {"pingen", "ik ping", "ik pingde", "gepingd"},
+    });
+}
+
+TEST(NeerlandaisRegles, InseparablePrefixesThatAreNotOne)
+{
+    VerifieRegles("prefix of a borrowed or simple verb", {
+        {"herformuleren", "ik herformuleer", "ik herformuleerde", "geherformuleerd"},
+        {"verifiëren", "ik verifieer", "ik verifieerde", "geverifieerd"},
+        {"bezemen", "ik bezem", "ik bezemde", "gebezemd"},
+        // A her- compound of a simple verb keeps the prefix.
+        {"herkennen", "ik herken", "ik herkende", "herkend"},
+    });
+}
+
+TEST(NeerlandaisRegles, StemVowelOfTheListedStems)
+{
+    VerifieRegles("stem vowel", {
+        {"benadelen", "ik benadeel", "ik benadeelde", "benadeeld"},
+        {"penselen", "ik penseel", "ik penseelde", "gepenseeld"},
+        {"sponsoren", "ik sponsor", "ik sponsorde", "gesponsord"},
+        {"omberen", "ik omber", "ik omberde", "geomberd"},
+        {"royeren", "ik royeer", "ik royeerde", "geroyeerd"},
+        {"tutoyeren", "ik tutoyeer", "ik tutoyeerde", "getutoyeerd"},
+        {"bedwateren", "ik bedwater", "ik bedwaterde", "gebedwaterd"},
+        {"vermeesteren", "ik vermeester", "ik vermeesterde", "vermeesterd"},
+        {"verloederen", "ik verloeder", "ik verloederde", "verloederd"},
+        {"verzusteren", "ik verzuster", "ik verzusterde", "verzusterd"},
+    });
+}
+
+TEST(NeerlandaisRegles, CompoundParticlesAndInseparableParticleCompounds)
+{
+    VerifieRegles("particle compound", {
+        {"toe-eigenen", "ik eigen toe", "ik eigende toe", "toegeëigend"},
+        {"mee-installeren", "ik installeer mee", "ik installeerde mee", "meegeïnstalleerd"},
+        {"voorafgaan", "ik ga vooraf", "ik ging vooraf", "voorafgegaan"},
+        {"weeromkomen", "ik kom weerom", "ik kwam weerom", "weeromgekomen"},
+        {"omfloersen", "ik omfloers", "ik omfloerste", "omfloerst"},
+        {"overkoepelen", "ik overkoepel", "ik overkoepelde", "overkoepeld"},
+        {"nachtbraken", "ik nachtbraak", "ik nachtbraakte", "genachtbraakt"},
+    });
+}
+
+TEST(NeerlandaisRegles, ParticleHyphenKeptInTheInfinitive)
+{
+    CConjugueurNeerlandais c;
+    const struct {
+        const char* verbe;
+        int flat;
+        const char* attendu;
+    } cas[] = {
+        {"toe-eigenen", 9, "toe-eigenen"},
+        {"toe-eigenen", 10, "toe-eigenend"},
+        {"mee-installeren", 10, "mee-installerend"},
+    };
+    for (const auto& k : cas) {
+        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
+        EXPECT_EQ(TextePersonne(c, 0), k.attendu) << k.verbe << ", flat " << k.flat;
+    }
+}
+
+TEST(NeerlandaisRegles, MisSplitOffInItsSeparableVerbsOnly)
+{
+    VerifieRegles("mis-", {
+        {"misstappen", "ik stap mis", "ik stapte mis", "misgestapt"},
+        {"miskleunen", "ik kleun mis", "ik kleunde mis", "misgekleund"},
+        {"misgaan", "ik ga mis", "ik ging mis", "misgegaan"},
+        // Inseparable.
+        {"misbruiken", "ik misbruik", "ik misbruikte", "misbruikt"},
+    });
+}
+
+TEST(NeerlandaisRegles, BorrowedVerbsKeepTheirDoubledConsonant)
+{
+    VerifieRegles("doubled consonant of a borrowed verb", {
+        {"baseballen", "ik baseball", "ik baseballde", "gebaseballd"},
+        {"paintballen", "ik paintball", "ik paintballde", "gepaintballd"},
+        // The Dutch doubled consonant is written once.
+        {"ballen", "ik bal", "ik balde", "gebald"},
+    });
+}
+
+TEST(NeerlandaisRegles, WederAndOtherFirstPartsOfSeparableCompounds)
+{
+    VerifieRegles("weder, boek, stand, vorm, dubbel", {
+        {"wedergeven", "ik geef weder", "ik gaf weder", "wedergegeven"},
+        {"boekhouden", "ik houd boek", "ik hield boek", "boekgehouden"},
+        {"standhouden", "ik houd stand", "ik hield stand", "standgehouden"},
+        {"vormgeven", "ik geef vorm", "ik gaf vorm", "vormgegeven"},
+        {"dubbelvouwen", "ik vouw dubbel", "ik vouwde dubbel", "dubbelgevouwen"},
+        // Inseparable compounds and words of their own.
+        {"wedervaren", "ik wedervaar", "ik wedervoer", "wedervaren"},
+        {"boekstaven", "ik boekstaaf", "ik boekstaafde", "geboekstaafd"},
+        {"standaardiseren", "ik standaardiseer", "ik standaardiseerde", "gestandaardiseerd"},
+        {"beteren", "ik beter", "ik beterde", "gebeterd"},
+        {"lawaaien", "ik lawaai", "ik lawaaide", "gelawaaid"},
+    });
+}
+
+TEST(NeerlandaisRegles, BorrowedVerbsWithAMuteE)
+{
+    VerifieRegles("mute e of a borrowed verb", {
+        {"timen", "ik time", "ik timede", "getimed"},
+        {"daten", "ik date", "ik datete", "gedatet"},
+        {"racen", "ik race", "ik racete", "geracet"},
+        {"saven", "ik save", "ik savede", "gesaved"},
+        {"managen", "ik manage", "ik managede", "gemanaged"},
+        {"outsourcen", "ik outsource", "ik outsourcete", "geoutsourcet"},
+    });
+}
+
+TEST(NeerlandaisRegles, StemsInIKeepTheirIBeforeTheEnding)
+{
+    VerifieRegles("stem in i", {
+        {"taxiën", "ik taxi", "ik taxiede", "getaxied"},
+        {"mandiën", "ik mandi", "ik mandiede", "gemandied"},
+        {"skiën", "ik ski", "ik skiede", "geskied"},
+    });
+}

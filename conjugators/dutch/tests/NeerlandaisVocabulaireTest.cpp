@@ -1,7 +1,7 @@
 // Every verb of the nl_NL dictionary (the words carrying its flag Vi, the
 // present participle's), the tenses the dictionary holds for it: hunspell
 // accepts each form, or it stands in VocabulaireExceptions.txt with a fact
-// about the word; the rejected (verb, form) pairs stay at most 4% of all.
+// about the word; the rejected (verb, form) pairs stay at most 1% of all.
 //
 // The dictionary builds a verb's present and simple past from an entry of
 // its stem (zeem/V3Vp: zeemt, zeemde, zeemden) and holds its participles as
@@ -81,22 +81,41 @@ DictionnaireNl LitDictionnaire(const std::string& dic)
     return d;
 }
 
-// Whether the dictionary lists the stem of the verb (UTF-8, ending in -en or -aan).
-bool RadicalConnu(const DictionnaireNl& d, const std::string& verbe)
+// Whether the dictionary lists the stem of the verb (UTF-8, ending in -en or
+// -aan); *premier gets the first part of a compound whose whole stem it
+// lacks but whose last part's stem it lists (arm of armworstelen).
+bool RadicalConnu(const DictionnaireNl& d, const std::string& verbe, std::string* premier)
 {
+    premier->clear();
     const size_t fin = verbe.size() >= 3 && verbe.compare(verbe.size() - 3, 3, "aan") == 0 ? 1 : 2;
     const std::string radical = verbe.substr(0, verbe.size() - fin);
     if (d.radicaux.count(CleOrthographe(radical))) return true;
     // A compound's first part, but for the prefixes of one-word verbs, whose
     // stems the dictionary lists whole (verknutsel).
     for (size_t i = 2; i + 2 < radical.size(); ++i) {
-        const std::string premier = radical.substr(0, i);
-        if (premier == "be" || premier == "ge" || premier == "er" || premier == "her" || premier == "ont" ||
-            premier == "ver" || premier == "mis")
+        const std::string debut = radical.substr(0, i);
+        if (debut == "be" || debut == "ge" || debut == "er" || debut == "her" || debut == "ont" ||
+            debut == "ver" || debut == "mis")
             continue;
-        if (d.mots.count(premier) && d.radicaux.count(CleOrthographe(radical.substr(i)))) return true;
+        if (d.mots.count(debut) && d.radicaux.count(CleOrthographe(radical.substr(i)))) {
+            *premier = debut;
+            return true;
+        }
     }
     return false;
+}
+
+// A form of a compound whose whole stem the dictionary lacks, with the form
+// of its last part that vouches for it (armworstelde|worstelde): hunspell
+// builds no compound verb (its compound rules are the numerals'), so it
+// judges the inflection of the last part. The participle is not vouched so:
+// whether the first part splits off (heetgelopen, not geheetlopen) is
+// judged there.
+std::string FormeEtSonDernierMembre(const std::string& forme, const std::string& premier)
+{
+    if (premier.empty() || forme.size() <= premier.size() + 1 || forme.compare(0, premier.size(), premier) != 0)
+        return forme;
+    return forme + "|" + forme.substr(premier.size());
 }
 
 // The participle (UTF-8) with the forms that vouch for it, "a|b|c", as the
@@ -123,6 +142,7 @@ std::string ParticipeEtSesAppuisNl(const std::string& verbe, const std::string& 
     } else {
         for (const char* prefixe : neerlandais::kPrefixesInseparables)
             if (verbe.compare(0, std::strlen(prefixe), prefixe) == 0) return formes;
+        if (verbe.compare(0, 3, "mis") == 0) return formes;
     }
     if (base.size() > 3 && base.compare(0, 2, "ge") == 0 && (base.back() == 'd' || base.back() == 't')) {
         const std::string radical = base.substr(2, base.size() - 3);
@@ -130,6 +150,22 @@ std::string ParticipeEtSesAppuisNl(const std::string& verbe, const std::string& 
             if (passes.count(radical + fin)) formes += "|" + radical + fin;
     }
     return formes;
+}
+
+// The weak participle of such a compound (gebloemschikt) with the last
+// part's participle (geschikt), where the dictionary lists it neither so
+// nor split (bloemgeschikt): the inflection is all it can judge. A strong
+// participle (a compound of a strong verb may be weak: glimlachen) and one
+// whose split form the dictionary lists are judged as they stand.
+std::string ParticipeDuComposeNl(const DictionnaireNl& d, const std::string& premier, const std::string& formes)
+{
+    const std::string participe = formes.substr(0, formes.find('|'));
+    if (premier.empty() || participe.size() <= premier.size() + 3 || participe.compare(0, 2, "ge") != 0 ||
+        participe.compare(2, premier.size(), premier) != 0 || (participe.back() != 'd' && participe.back() != 't'))
+        return formes;
+    const std::string reste = participe.substr(2 + premier.size());
+    if (d.mots.count(participe) || d.mots.count(premier + "ge" + reste)) return formes;
+    return formes + "|ge" + reste;
 }
 
 }  // namespace
@@ -151,7 +187,8 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
         CString verbe;
         if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
         auto& fs = formes[v];
-        const bool radical = RadicalConnu(dictionnaire, v);
+        std::string premier;
+        const bool radical = RadicalConnu(dictionnaire, v, &premier);
         sansRadical += radical ? 0 : 1;
         std::set<std::string> passes;  // the simple past of person 0, which vouches for a weak participle
         for (const int t : {1, 0, 8, 10, 11}) {
@@ -167,16 +204,17 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
                         // the infinitive's own flag, counts as the infinitive does.
                         if (!radical && t != 11) continue;
                         if (t == 11) {
-                            fs.insert(ParticipeEtSesAppuisNl(v, mot, passes));
+                            fs.insert(ParticipeDuComposeNl(dictionnaire, premier,
+                                                           ParticipeEtSesAppuisNl(v, mot, passes)));
                             continue;
                         }
                         std::istringstream mots(mot);
-                        for (std::string m; std::getline(mots, m, '/');) fs.insert(m);
+                        for (std::string m; std::getline(mots, m, '/');) fs.insert(FormeEtSonDernierMembre(m, premier));
                     }
         }
     }
     std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
-    // About 3.3% are rejected, most of them forms of compound or borrowed
-    // verbs whose own stem the dictionary does not list (see the exceptions).
-    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 4);
+    // About 0.93% are rejected, most of them forms of compound or borrowed
+    // verbs that the dictionary lists without these forms (see the exceptions).
+    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1);
 }
