@@ -1127,6 +1127,8 @@ void ResetVerb()
 
 }  // namespace
 
+BYTE g_bRunAgreementPass;
+
 void GramitAgreementPass()
 {
     s = Pass{};

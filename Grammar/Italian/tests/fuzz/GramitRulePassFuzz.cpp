@@ -11,6 +11,7 @@
 #include "FuzzFolder.h"
 #include "GramitDriver.h"
 #include "GramitInterface.h"
+#include "GramitRulePasses.h"
 #include "GramitRules.h"
 #include "GramitState.h"
 #include "GramitSteps.h"
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const std::string folder = FuzzFolder("gramitrulepass");
         ::setenv("VELMORA_WINDOWS_DIR", folder.c_str(), 1);
         GramitHandle* h = nullptr;
+        g_bRunAgreementPass = 1;
         if (GramitInit(&h, UnmapPath(GRAMIT_FUZZ_CONTAINER)) != 1) return static_cast<GramitHandle*>(nullptr);
         GramitSentenceSteps steps = GramitEngineSentenceSteps();
         steps.tokenize = Tokenize;
