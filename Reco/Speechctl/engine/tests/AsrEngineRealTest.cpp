@@ -529,7 +529,10 @@ TEST(RealAsrEngine, PronunciationRoad)
             const LONG firstRaw = reco.m_ScoreLH;
             EXPECT_EQ(first.first, expected);
             EXPECT_EQ(fromFile(), first);
-            EXPECT_EQ(reco.m_ScoreLH, firstRaw) << "the engine's own score too";
+            // The engine's own score too, within 0.5%: PocketSphinx's live cepstral
+            // mean carries a little from one utterance to the next (15 in 7,700 seen),
+            // far less than the noise estimate that once carried (70).
+            EXPECT_NEAR(reco.m_ScoreLH, firstRaw, firstRaw / 200) << "the engine's own score too";
             // The vocabulary as phones: the same word found.
             std::u16string phones[3];
             const char16_t* words[3] = {u"apple", u"orange", u"banana"};
