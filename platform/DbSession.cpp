@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "CodePage.h"
 
@@ -278,6 +279,11 @@ void DbSession::Connect(const std::string& driverText, const DbDriverTraits& tra
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     SQLRETURN rc;
+    // One connect at a time: the PostgreSQL driver switches the process's
+    // locale while it connects, and two connects at once read a locale name
+    // the other has freed.
+    static std::mutex connecting;
+    const std::lock_guard<std::mutex> lock(connecting);
     if (traits.narrowText) {
         std::string text = driverText;
         rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0, nullptr,
