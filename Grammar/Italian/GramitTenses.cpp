@@ -8,13 +8,10 @@
 #include "GramitReporter.h"
 #include "GramitRulePasses.h"
 #include "GramitRules.h"
+#include "GramitState.h"
 #include "GramitTokenizer.h"
 
 namespace {
-
-constexpr int kScratch = 1000;
-// The alternatives buffer: the infinitive being conjugated.
-char s_szScratch[kScratch];
 
 BYTE Cls(int t) { return GramitRuleClass(t); }
 BYTE At(int t, int k) { return GramitRuleByte(t, k); }
@@ -262,9 +259,9 @@ void TenseReport(int c, WORD number, const char* proposed, bool finiteOnly)
     const BYTE S = g_aClauseCode[c];
     g_nSpanFirst = GramitRuleEntry(v);
     if (!Filled()) {
-        Infinitive(Lexical(v), s_szScratch, sizeof s_szScratch);
+        Infinitive(Lexical(v), g_szScratch, sizeof g_szScratch);
         GramitTenseAlternatives(static_cast<int>(std::strlen(proposed)), reinterpret_cast<const BYTE*>(proposed),
-                                At(v, 2) - '0', s_szScratch, end);
+                                At(v, 2) - '0', g_szScratch, end);
     }
     if ((S == 0x82 || S == 0x83) && GramitWordInAlternatives(v)) return;
     Report(41, number, 160, v, end, nullptr);

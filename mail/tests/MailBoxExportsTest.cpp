@@ -30,7 +30,7 @@
 namespace {
 
 // What an item file made by a test carries.
-struct ItemSpec {
+struct ItemFields {
     DWORD type = MAIL_TYPE_LEARNER;
     DWORD parent = 0;
     const char* name = "mail";
@@ -41,26 +41,26 @@ struct ItemSpec {
     const char* reference = "ref";
 };
 
-void WriteItemFile(const CString& path, const ItemSpec& spec)
+void WriteItemFile(const CString& path, const ItemFields& fields)
 {
     CMailItem item;
     ASSERT_TRUE(item.Open(path, false, true));
-    ASSERT_TRUE(SetMessageType(item, spec.type));
+    ASSERT_TRUE(SetMessageType(item, fields.type));
     CMailItemHeader header;
-    header.m_ParentId = spec.parent;
+    header.m_ParentId = fields.parent;
     ASSERT_TRUE(header.Write(item));
-    if (spec.type == MAIL_TYPE_TUTOR_REPLY) {
+    if (fields.type == MAIL_TYPE_TUTOR_REPLY) {
         CMailItemSender sender;
-        sender.m_Number = spec.number;
-        sender.m_DisplayName = CxWcpString(spec.name, 1252);
+        sender.m_Number = fields.number;
+        sender.m_DisplayName = CxWcpString(fields.name, 1252);
         sender.m_MessageText = CxWString("reply text", 1252);
-        sender.m_AnsweredReference = CxWcpString(spec.reference, 1251);
+        sender.m_AnsweredReference = CxWcpString(fields.reference, 1251);
         ASSERT_TRUE(sender.Write(item));
-    } else if (spec.type == MAIL_TYPE_LEARNER || spec.type == MAIL_TYPE_DATED_TEXT) {
+    } else if (fields.type == MAIL_TYPE_LEARNER || fields.type == MAIL_TYPE_DATED_TEXT) {
         CMailItemMessage message;
-        message.m_Number = spec.number;
-        message.m_DisplayName = CxWcpString(spec.name, 1252);
-        message.m_Reference = CxWcpString(spec.reference, 1252);
+        message.m_Number = fields.number;
+        message.m_DisplayName = CxWcpString(fields.name, 1252);
+        message.m_Reference = CxWcpString(fields.reference, 1252);
         message.m_Byte1 = 3;
         message.m_Byte4 = 4;
         message.m_MessageText = CxWString("mail text", 1252);
@@ -71,12 +71,12 @@ void WriteItemFile(const CString& path, const ItemSpec& spec)
         for (const auto& s : v) a.Add(CString(s.c_str()));
         return a;
     };
-    if (!spec.attached.empty()) {
-        ASSERT_TRUE(CMailItemAttachments::Write(item, paths(spec.attached)));
+    if (!fields.attached.empty()) {
+        ASSERT_TRUE(CMailItemAttachments::Write(item, paths(fields.attached)));
     }
-    if (!spec.tracking.empty() || !spec.learningPath.empty()) {
-        ASSERT_TRUE(CMailItemUserFiles::Write(item, paths(spec.tracking), CStringArray(), CString(),
-                                              paths(spec.learningPath), CString()));
+    if (!fields.tracking.empty() || !fields.learningPath.empty()) {
+        ASSERT_TRUE(CMailItemUserFiles::Write(item, paths(fields.tracking), CStringArray(), CString(),
+                                              paths(fields.learningPath), CString()));
     }
     ASSERT_TRUE(item.Close());
 }
@@ -123,10 +123,10 @@ protected:
     CMailItemList& List() { return Box().GetItemList(); }
     void Open() { ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "pupil")); }
     // A new item file of the test folder.
-    CString Item(const ItemSpec& spec)
+    CString Item(const ItemFields& fields)
     {
         const CString path = F().Win("item" + std::to_string(++m_items) + ".am6");
-        WriteItemFile(path, spec);
+        WriteItemFile(path, fields);
         return path;
     }
     TestPath Plain(const std::string& name, const std::string& bytes)
@@ -135,11 +135,11 @@ protected:
         return F().Win(name);
     }
     // Adds a learner's mail of the user's own; its id.
-    LONG AddOwn(const char* descriptor, const ItemSpec& spec = {})
+    LONG AddOwn(const char* descriptor, const ItemFields& fields = {})
     {
         CStringArray descriptors;
         descriptors.Add(descriptor);
-        return Box().AddNewItem(Item(spec), &descriptors, nullptr, nullptr, nullptr);
+        return Box().AddNewItem(Item(fields), &descriptors, nullptr, nullptr, nullptr);
     }
 
     MailSandbox m_sandbox;
@@ -171,15 +171,15 @@ TEST_F(MailBoxExportsTest, ReceivedItemsArePlacedInTheirThreads)
         {"unknown parent", 77, 3, 0, false},
     };
     for (const Row& r : rows) {
-        ItemSpec spec;
-        spec.type = MAIL_TYPE_TUTOR_REPLY;
-        spec.parent = r.parent;
-        spec.number = 31;
-        if (r.attached) spec.attached = {file};
+        ItemFields fields;
+        fields.type = MAIL_TYPE_TUTOR_REPLY;
+        fields.parent = r.parent;
+        fields.number = 31;
+        if (r.attached) fields.attached = {file};
         LONG position = -1;
         DWORD number = 0;
         CMailBoxEntry copy;
-        const LONG id = Box().AddReceivedItem(Item(spec), &position, &copy, &number);
+        const LONG id = Box().AddReceivedItem(Item(fields), &position, &copy, &number);
         ASSERT_GT(id, 0) << r.what;
         EXPECT_EQ(position, r.position) << r.what;
         const CMailBoxEntry* entry = List().EntryAt(static_cast<DWORD>(position));
@@ -214,10 +214,10 @@ TEST_F(MailBoxExportsTest, OwnItemsAreUnsentWithTheirIdsInTheirHeaders)
         {"learning path", {}, {lp}, CMailBoxEntry::ATTR_UNSENT | CMailBoxEntry::ATTR_USER_FILES},
     };
     for (const Row& r : rows) {
-        ItemSpec spec;
-        spec.tracking = r.tracking;
-        spec.learningPath = r.learningPath;
-        const CString source = Item(spec);
+        ItemFields fields;
+        fields.tracking = r.tracking;
+        fields.learningPath = r.learningPath;
+        const CString source = Item(fields);
         CxWcpStringArray names;
         names.AddCopy(CxWcpString("further", 1252));
         CStringArray descriptors;
@@ -245,7 +245,7 @@ TEST_F(MailBoxExportsTest, OwnItemsAreUnsentWithTheirIdsInTheirHeaders)
     }
     // A written reply: its source id is its parent's; an empty name adds none.
     LONG position = -1;
-    ItemSpec reply;
+    ItemFields reply;
     reply.type = MAIL_TYPE_LEARNER;
     const LONG id = Box().AddWrittenItem(Item(reply), 1, "3|x", CxWcpString("", 1252), &position, nullptr);
     ASSERT_GT(id, 0);
@@ -279,7 +279,7 @@ TEST_F(MailBoxExportsTest, HeaderKeepsItsCreationTime)
 TEST_F(MailBoxExportsTest, FailedFillingLeavesNoEntryAndNoFile)
 {
     Open();
-    ItemSpec other;
+    ItemFields other;
     other.type = MAIL_TYPE_TEXT;  // no record to fill the entry from
     const CString path = Item(other);
     const auto before = EntriesOf(BoxDir());
@@ -317,9 +317,9 @@ TEST_F(MailBoxExportsTest, FolderSourcesImportByPatternAndKeepDamagedFiles)
     Open();
     F().MakeFolder("drop");
     const auto put = [&](const std::string& name, const char* display) {
-        ItemSpec spec;
-        spec.name = display;
-        const CString made = Item(spec);
+        ItemFields fields;
+        fields.name = display;
+        const CString made = Item(fields);
         std::filesystem::rename(std::string(F().Linux()) + "/item" + std::to_string(m_items) + ".am6",
                                 F().Linux("drop/" + name));
         (void)made;
@@ -444,7 +444,7 @@ TEST_F(MailBoxExportsTest, PupilWriteMailPlacementAndRefusals)
 {
     Open();
     // Position 0: a tutor's reply received; 1: a learner's mail.
-    ItemSpec reply;
+    ItemFields reply;
     reply.type = MAIL_TYPE_TUTOR_REPLY;
     ASSERT_EQ(Box().AddReceivedItem(Item(reply), nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(AddOwn("3|x"), 2);
@@ -478,7 +478,7 @@ TEST_F(MailBoxExportsTest, PupilWriteMailPlacementAndRefusals)
 TEST_F(MailBoxExportsTest, TutorReplyCarriesTheMailBack)
 {
     Open();
-    ItemSpec learner;
+    ItemFields learner;
     learner.number = 4242;
     learner.reference = "learner-ref";
     ASSERT_EQ(Box().AddReceivedItem(Item(learner), nullptr, nullptr, nullptr), 1);
@@ -673,10 +673,10 @@ TEST_F(MailBoxExportsTest, QueriesAndAttributes)
     EXPECT_EQ(PostbridgeGetMessageType(0), 255u);
     EXPECT_EQ(PostbridgeGetParentId(1), -1);
     Open();
-    ItemSpec spec;
-    spec.tracking = {Plain("t.trk", "tracking bytes")};
-    spec.attached = {Plain("a.txt", "attached bytes")};
-    ASSERT_EQ(Box().AddReceivedItem(Item(spec), nullptr, nullptr, nullptr), 1);
+    ItemFields fields;
+    fields.tracking = {Plain("t.trk", "tracking bytes")};
+    fields.attached = {Plain("a.txt", "attached bytes")};
+    ASSERT_EQ(Box().AddReceivedItem(Item(fields), nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(PostbridgeGetItemAttributes(1), 0xFFFF);
     EXPECT_EQ(PostbridgeGetItemAttributes(0), CMailBoxEntry::ATTR_UNREAD | CMailBoxEntry::ATTR_ATTACHMENTS);
     EXPECT_TRUE(PostbridgeChangeItemAttributes(0, 4, 1 | 8));
@@ -753,8 +753,8 @@ TEST_F(MailBoxExportsTest, RemovalLists)
 
 TEST_F(MailBoxExportsTest, PupilAm6IsValidTakesOnlyReplies)
 {
-    ItemSpec learner;
-    ItemSpec reply;
+    ItemFields learner;
+    ItemFields reply;
     reply.type = MAIL_TYPE_TUTOR_REPLY;
     reply.reference = "answered";
     const CString mail = Item(learner);
