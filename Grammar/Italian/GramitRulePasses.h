@@ -34,8 +34,7 @@ BYTE GramitRuleSwitch(int g);
 void GramitRuleSetAgreement(int t, BYTE value);
 
 // Pass B's stage-1 rules of other parts of the engine (GramitPronounRules,
-// GramitVerbRules, GramitClauses); the agreement pass finds nothing until
-// it is built.
+// GramitVerbRules, GramitClauses, GramitAgreementRules).
 void GramitRuleClitics();
 void GramitRuleQualeAgreement();
 void GramitRuleDoubleNegation();
