@@ -5,7 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -433,7 +435,9 @@ bool CCairoDC::EndDoc()
         d.file->Discard();
         return false;
     }
-    return d.file->Commit() == 0;
+    // Named whole, as a printer's output, without waiting for the disk (a
+    // printed page is no stored data of the user's).
+    return d.file->Commit(false, AtomicFile::Flush::byCaller) == 0;
 }
 
 void CCairoDC::AbortDoc()
@@ -483,7 +487,18 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
             }
             from += static_cast<std::ptrdiff_t>(xSrc) * 3;
             BYTE* to = target.bits + y * target.stride;
-            for (int x = 0; x < srcWidth; ++x, from += 3, to += 4) {
+            int x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Four pixels (twelve bytes) into four words at a time.
+                for (; x + 4 <= srcWidth; x += 4, from += 12, to += 16) {
+                    std::uint32_t w[3];
+                    std::memcpy(w, from, 12);
+                    const std::uint32_t p[4] = {w[0] & 0xFFFFFFu, (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8),
+                                                (w[1] >> 16) | ((w[2] & 0xFFu) << 16), w[2] >> 8};
+                    std::memcpy(to, p, 16);
+                }
+            }
+            for (; x < srcWidth; ++x, from += 3, to += 4) {
                 to[0] = from[0];
                 to[1] = from[1];
                 to[2] = from[2];

@@ -5,10 +5,16 @@
 //   the same seek on the bare playbin; goal 1.2x;
 // - "print" of an 800 x 600 page to a PDF file, beside Cairo drawing that
 //   page into a new image and writing it to a PDF file; goal 1.2x.
-// Ours and the reference in turns over several rounds, each side's median.
+// Ours and the reference in turns over several rounds (the side that goes
+// first alternating, one warm-up round dropped), on the same elements
+// (playbin with fakesinks that sync, as ours has without a display) and the
+// same targets; each side's median and fastest round, the ratio of the
+// medians, of the fastest rounds and the median of the rounds' ratios.
+// PRXOCX_BENCH_ROUNDS sets the number of rounds (for a profiler).
 #include <cairo-pdf.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "CCairoDC.h"
@@ -27,7 +34,17 @@
 
 namespace {
 
-constexpr int kMediaRounds = 7;
+constexpr int kMediaRounds = 15;
+// Seeks in one timed round: one accurate seek takes under a millisecond, too
+// short a time to be read alone on a loaded machine.
+constexpr int kSeeksPerRound = 10;
+
+int MediaRounds()
+{
+    const char* text = std::getenv("PRXOCX_BENCH_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kMediaRounds;
+}
 using MediaClock = std::chrono::steady_clock;
 
 double Since(MediaClock::time_point from)
@@ -95,10 +112,17 @@ public:
         return m;
     }
     bool CreateSpeechObject(CDuze1602Driver&) override { return false; }
+    // As the GTK site draws its widgets: Cairo painting into a new image.
     std::unique_ptr<CDC> CapturePage(int width, int height) override
     {
         auto image = std::make_unique<CCairoDC>(width, height);
-        image->BitBlt(0, 0, width, height, capture, 0, 0, SRCCOPY);
+        cairo_surface_t* surface = image->GetSurface();
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_surface(cr, capture->GetSurface(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(surface);
         return image;
     }
 };
@@ -154,7 +178,8 @@ template <class Ours, class Ref>
 BenchRounds Alternate(Ours ours, Ref ref)
 {
     BenchRounds r;
-    for (int round = -1; round < kMediaRounds; ++round) {
+    const int rounds = MediaRounds();
+    for (int round = -1; round < rounds; ++round) {
         double o = 0, f = 0;
         if (round % 2 == 0) {
             o = ours();
@@ -206,23 +231,32 @@ BenchRounds MeasureSeek()
     BenchPage page;
     page.Send("video.open", file);
     BarePlaybin bare(file);
-    int target = 0;
+    // Both sides seek to the same places in each round: 200 .. 1880 ms, on
+    // frames and between them.
+    auto target = [](int i) { return 200 + 170 * i; };
     return Alternate(
         [&] {
-            const std::string at = std::to_string(200 + 40 * (target++ % 20));
+            std::string texts[kSeeksPerRound];
+            for (int i = 0; i < kSeeksPerRound; ++i) texts[i] = std::to_string(target(i));
+            std::string positions[kSeeksPerRound];
             const auto start = MediaClock::now();
-            page.Send("video.setPosition", at);
-            page.Send("video.GetPosition", "");
+            for (int i = 0; i < kSeeksPerRound; ++i) {
+                page.Send("video.setPosition", texts[i]);
+                page.Send("video.GetPosition", "");
+                positions[i] = page.site.movie->variables["_root.workArea.video.position"];
+            }
             const double t = Since(start);
-            BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.position"] == at, "seek: position differs");
+            for (int i = 0; i < kSeeksPerRound; ++i)
+                BENCH_EXPECT(positions[i] == texts[i], "seek: position differs");
             return t;
         },
         [&] {
-            const long at = 200 + 40 * (target % 20);
+            long positions[kSeeksPerRound];
             const auto start = MediaClock::now();
-            const long position = bare.Seek(at);
+            for (int i = 0; i < kSeeksPerRound; ++i) positions[i] = bare.Seek(target(i));
             const double t = Since(start);
-            BENCH_EXPECT(position == at, "seek: playbin's position differs");
+            for (int i = 0; i < kSeeksPerRound; ++i)
+                BENCH_EXPECT(positions[i] == target(i), "seek: playbin's position differs");
             return t;
         });
 }
@@ -296,25 +330,37 @@ BenchRounds MeasurePrint()
     return r;
 }
 
+// ReportRounds' figures, and the ratio of the fastest rounds and the median
+// of the rounds' ratios.
+void Report(benchmark::State& state, const BenchRounds& r, bool ours)
+{
+    ReportRounds(state, r, ours, 1.2);
+    if (!ours) return;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
+    state.counters["ratio_med"] = BenchMedian(ratios);
+    state.counters["ratio_min"] = *std::min_element(r.ours.begin(), r.ours.end()) / *std::min_element(r.ref.begin(), r.ref.end());
+}
+
 template <bool Ours>
 void VideoOpenBench(benchmark::State& state)
 {
     static const BenchRounds r = MeasureOpen();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, r, Ours);
 }
 
 template <bool Ours>
 void VideoSeekBench(benchmark::State& state)
 {
     static const BenchRounds r = MeasureSeek();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, r, Ours);
 }
 
 template <bool Ours>
 void PrintBench(benchmark::State& state)
 {
     static const BenchRounds r = MeasurePrint();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, r, Ours);
 }
 
 }  // namespace
