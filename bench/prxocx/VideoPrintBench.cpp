@@ -231,34 +231,43 @@ BenchRounds MeasureSeek()
     BenchPage page;
     page.Send("video.open", file);
     BarePlaybin bare(file);
-    // Both sides seek to the same places in each round: 200 .. 1880 ms, on
-    // frames and between them.
+    // Both sides seek to the same places in each round: 200 .. 1730 ms, on
+    // frames and between them. The sides take turns seek by seek (the first
+    // alternating), so that a slow moment of the machine falls on both; a
+    // round's time is the sum of its ten seeks on each side.
     auto target = [](int i) { return 200 + 170 * i; };
-    return Alternate(
-        [&] {
-            std::string texts[kSeeksPerRound];
-            for (int i = 0; i < kSeeksPerRound; ++i) texts[i] = std::to_string(target(i));
-            std::string positions[kSeeksPerRound];
-            const auto start = MediaClock::now();
-            for (int i = 0; i < kSeeksPerRound; ++i) {
-                page.Send("video.setPosition", texts[i]);
+    BenchRounds r;
+    const int rounds = MediaRounds();
+    for (int round = -1; round < rounds; ++round) {
+        double ours = 0, ref = 0;
+        for (int i = 0; i < kSeeksPerRound; ++i) {
+            const std::string text = std::to_string(target(i));
+            auto seekOurs = [&] {
+                const auto start = MediaClock::now();
+                page.Send("video.setPosition", text);
                 page.Send("video.GetPosition", "");
-                positions[i] = page.site.movie->variables["_root.workArea.video.position"];
+                ours += Since(start);
+                BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.position"] == text, "seek: position differs");
+            };
+            auto seekRef = [&] {
+                const auto start = MediaClock::now();
+                const long position = bare.Seek(target(i));
+                ref += Since(start);
+                BENCH_EXPECT(position == target(i), "seek: playbin's position differs");
+            };
+            if ((round + i) % 2 == 0) {
+                seekOurs();
+                seekRef();
+            } else {
+                seekRef();
+                seekOurs();
             }
-            const double t = Since(start);
-            for (int i = 0; i < kSeeksPerRound; ++i)
-                BENCH_EXPECT(positions[i] == texts[i], "seek: position differs");
-            return t;
-        },
-        [&] {
-            long positions[kSeeksPerRound];
-            const auto start = MediaClock::now();
-            for (int i = 0; i < kSeeksPerRound; ++i) positions[i] = bare.Seek(target(i));
-            const double t = Since(start);
-            for (int i = 0; i < kSeeksPerRound; ++i)
-                BENCH_EXPECT(positions[i] == target(i), "seek: playbin's position differs");
-            return t;
-        });
+        }
+        if (round < 0) continue;  // warms the caches
+        r.ours.push_back(ours);
+        r.ref.push_back(ref);
+    }
+    return r;
 }
 
 class PdfNotifier : public CNotifier {
@@ -342,25 +351,32 @@ void Report(benchmark::State& state, const BenchRounds& r, bool ours)
     state.counters["ratio_min"] = *std::min_element(r.ours.begin(), r.ours.end()) / *std::min_element(r.ref.begin(), r.ref.end());
 }
 
+// The rounds of one measurement, made once and reported on both sides (ours
+// and the reference from the same run).
+const BenchRounds& Measured(BenchRounds (*measure)())
+{
+    static std::map<BenchRounds (*)(), BenchRounds> done;
+    auto it = done.find(measure);
+    if (it == done.end()) it = done.emplace(measure, measure()).first;
+    return it->second;
+}
+
 template <bool Ours>
 void VideoOpenBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasureOpen();
-    Report(state, r, Ours);
+    Report(state, Measured(MeasureOpen), Ours);
 }
 
 template <bool Ours>
 void VideoSeekBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasureSeek();
-    Report(state, r, Ours);
+    Report(state, Measured(MeasureSeek), Ours);
 }
 
 template <bool Ours>
 void PrintBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasurePrint();
-    Report(state, r, Ours);
+    Report(state, Measured(MeasurePrint), Ours);
 }
 
 }  // namespace
