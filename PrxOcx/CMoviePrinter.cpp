@@ -12,6 +12,22 @@
 #include "CMemoryDC.h"
 #include "CNotifier.h"
 
+namespace {
+
+std::uint32_t Word(const BYTE* at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+void PutWord(BYTE* at, std::uint32_t word)
+{
+    std::memcpy(at, &word, 4);
+}
+
+}  // namespace
+
 // The printer chosen in the print setup.
 struct CMoviePrinter::Printer {
     CPrintSetupRequest request;
@@ -126,11 +142,10 @@ void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int 
         BYTE* to = m_capture.get() + static_cast<size_t>(height - 1 - y) * row;
         // Four 32-bit pixels (B, G, R, unused) into twelve bytes at a time.
         for (int q = 0; q < quads; ++q, from += 16, to += 12) {
-            std::uint32_t p[4];
-            std::memcpy(p, from, 16);
-            const std::uint32_t out[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
-                                          ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
-            std::memcpy(to, out, 12);
+            const std::uint32_t p0 = Word(from), p1 = Word(from + 4), p2 = Word(from + 8), p3 = Word(from + 12);
+            PutWord(to, (p0 & 0xFFFFFFu) | (p1 << 24));
+            PutWord(to + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
+            PutWord(to + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
         }
         for (int x = quads * 4; x < width; ++x, from += 4, to += 3) {
             to[0] = from[0];

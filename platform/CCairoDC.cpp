@@ -490,12 +490,18 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
             int x = 0;
             if constexpr (std::endian::native == std::endian::little) {
                 // Four pixels (twelve bytes) into four words at a time.
+                auto word = [](const BYTE* at) {
+                    std::uint32_t w;
+                    std::memcpy(&w, at, 4);
+                    return w;
+                };
+                auto put = [](BYTE* at, std::uint32_t w) { std::memcpy(at, &w, 4); };
                 for (; x + 4 <= srcWidth; x += 4, from += 12, to += 16) {
-                    std::uint32_t w[3];
-                    std::memcpy(w, from, 12);
-                    const std::uint32_t p[4] = {w[0] & 0xFFFFFFu, (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8),
-                                                (w[1] >> 16) | ((w[2] & 0xFFu) << 16), w[2] >> 8};
-                    std::memcpy(to, p, 16);
+                    const std::uint32_t w0 = word(from), w1 = word(from + 4), w2 = word(from + 8);
+                    put(to, w0 & 0xFFFFFFu);
+                    put(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+                    put(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+                    put(to + 12, w2 >> 8);
                 }
             }
             for (; x < srcWidth; ++x, from += 3, to += 4) {

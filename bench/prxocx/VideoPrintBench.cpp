@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kMediaRounds = 15;
+constexpr int kMediaRounds = 25;
 // Seeks in one timed round: one accurate seek takes under a millisecond, too
 // short a time to be read alone on a loaded machine.
 constexpr int kSeeksPerRound = 10;
