@@ -691,6 +691,37 @@ TEST(Allemand, WholeVocabularyClassesMore)
     }
 }
 
+// Engine faults the vocabulary showed after the classes above: a strong verb
+// with an inseparable prefix has no weak Präteritum beside its strong one
+// (the class rule gives zeihen and wägen one; bezeihen stands for any such
+// compound), and a stem in w after a consonant takes the e (verwitwete;
+// witwen and entwitwen follow the rule).
+TEST(Allemand, WholeVocabularyEngineFaults)
+{
+    struct Cas {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"strong with an inseparable prefix, no weak Präteritum", "verzeihen", 1, 0, "verzieh"},
+        {"strong with an inseparable prefix, no weak Präteritum", "erwägen", 1, 4, "erwogt"},
+        {"strong with an inseparable prefix, no weak Präteritum", "bezeihen", 1, 1, "beziehst"},
+        {"the weak Präteritum stays without the prefix", "zeihen", 1, 0, "zieh/zeihte"},
+        {"the weak Präteritum stays without the prefix", "abwägen", 1, 0, "wog/wägte"},
+        {"e after a consonant and w", "verwitwen", 1, 0, "verwitwete"},
+        {"e after a consonant and w", "witwen", 0, 1, "witwest"},
+        {"e after a consonant and w", "entwitwen", 0, 4, "entwitwet"},
+        {"e after a consonant and w", "verwitwen", 18, 0, "verwitwet"},
+    };
+    for (const Cas& k : cas) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
+        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
+    }
+}
+
 // The written imperative: no double space and no space before "!".
 TEST(Allemand, WrittenImperative)
 {
