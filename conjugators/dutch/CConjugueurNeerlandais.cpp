@@ -592,8 +592,8 @@ void CConjugueurNeerlandais::RegleRadical()
         std::string_view("aeou\xEB").find(v) == std::string_view::npos)
         return;
     // The vowel stands alone, or is the e of the borrowed -ueren
-    // (evalueren) or of -iëren (kopiëren), or the u of qu (evoqueren).
-    // ë after a vowel stands alone (kopiëren, tatoeëren: tatoeëer); so does
+    // (evalueren) or the u of qu (evoqueren); ë after a vowel stands alone
+    // (kopiëren: kopieer, tatoeëren: tatoeëer), and so does
     // the e after a vowel group in i or after ou with a syllable before it,
     // the stressed ending of a borrowed verb (octrooieren: octrooieer,
     // desavoueren: desavoueer; not waaieren).
@@ -608,9 +608,9 @@ void CConjugueurNeerlandais::RegleRadical()
     };
     if (v == '\xEB') {
         if (n < 3 || consonne(r[n - 3])) return;
-    } else if (eApresI()) {
     } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' && !(r[n - 3] == 'y' && v == 'e') &&
-               !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4])))) {
+               !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4]))) &&
+               !eApresI()) {
         return;
     }
     // An e before l, m, n or r after an earlier syllable is unstressed
