@@ -31,6 +31,22 @@ void VerifieRegles(const char* classe, std::initializer_list<CasRegle> cas)
     }
 }
 
+// One person of one flat tense of each verb, written out.
+struct CasPersonne {
+    const char* verbe;
+    int flat, personne;
+    const char* attendu;
+};
+
+void VerifiePersonnes(std::initializer_list<CasPersonne> cas)
+{
+    CConjugueurNeerlandais c;
+    for (const CasPersonne& k : cas) {
+        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
+        EXPECT_EQ(TextePersonne(c, k.personne), k.attendu) << k.verbe << ", flat " << k.flat;
+    }
+}
+
 }  // namespace
 
 TEST(NeerlandaisRegles, DoubledConsonantWrittenOnceAtTheEndOfTheStem)
@@ -197,20 +213,11 @@ TEST(NeerlandaisRegles, CompoundParticlesAndInseparableParticleCompounds)
 
 TEST(NeerlandaisRegles, ParticleHyphenKeptInTheInfinitive)
 {
-    CConjugueurNeerlandais c;
-    const struct {
-        const char* verbe;
-        int flat;
-        const char* attendu;
-    } cas[] = {
-        {"toe-eigenen", 9, "toe-eigenen"},
-        {"toe-eigenen", 10, "toe-eigenend"},
-        {"mee-installeren", 10, "mee-installerend"},
-    };
-    for (const auto& k : cas) {
-        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
-        EXPECT_EQ(TextePersonne(c, 0), k.attendu) << k.verbe << ", flat " << k.flat;
-    }
+    VerifiePersonnes({
+        {"toe-eigenen", 9, 0, "toe-eigenen"},
+        {"toe-eigenen", 10, 0, "toe-eigenend"},
+        {"mee-installeren", 10, 0, "mee-installerend"},
+    });
 }
 
 TEST(NeerlandaisRegles, MisSplitOffInItsSeparableVerbsOnly)
@@ -299,21 +306,12 @@ TEST(NeerlandaisRegles, StemsInIeAndLoneFinalVowels)
         {"skiën", "ik ski", "ik skiede", "geskied"},
         {"kanoën", "ik kano", "ik kanode", "gekanood"},
     });
-    CConjugueurNeerlandais c;
-    const struct {
-        const char* verbe;
-        int flat, personne;
-        const char* attendu;
-    } cas[] = {
+    VerifiePersonnes({
         {"oliën", kPresent, 1, "jij oliet"},
         {"oliën", kImperatif, 1, "olie !"},
         {"echoën", kPresent, 1, "jij echoot"},
         {"iaën", kPresent, 3, "hij/zij/het iaat"},
-    };
-    for (const auto& k : cas) {
-        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
-        EXPECT_EQ(TextePersonne(c, k.personne), k.attendu) << k.verbe << ", flat " << k.flat;
-    }
+    });
 }
 
 TEST(NeerlandaisRegles, HerBeforeAParticleOrAPrefix)
