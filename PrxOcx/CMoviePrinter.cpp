@@ -182,6 +182,47 @@ bool CMoviePrinter::PackImage(CDC* source, int width, int height)
     return true;
 }
 
+CCairoDC* CMoviePrinter::PrintableImage(CDC* source, int width, int height)
+{
+    auto* image = dynamic_cast<CCairoDC*>(source);
+    if (!image) return nullptr;
+    cairo_surface_t* surface = image->GetSurface();
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24 || !cairo_image_surface_get_data(surface) ||
+        cairo_image_surface_get_width(surface) != width || cairo_image_surface_get_height(surface) != height)
+        return nullptr;
+    return image;
+}
+
+void CMoviePrinter::Unpack(CCairoDC& image) const
+{
+    static_assert(std::endian::native == std::endian::little, "pixels are written as little-endian words");
+    cairo_surface_t* surface = image.GetSurface();
+    BYTE* data = cairo_image_surface_get_data(surface);
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
+    const size_t row = static_cast<size_t>(RowSize(m_nWidth));
+    const int quads = m_nWidth / 4;
+    for (int y = 0; y < m_nHeight; ++y) {
+        const BYTE* from = m_capture.get() + static_cast<size_t>(m_nHeight - 1 - y) * row;
+        BYTE* to = data + static_cast<std::ptrdiff_t>(y) * stride;
+        // Twelve bytes into four 32-bit pixels at a time.
+        for (int q = 0; q < quads; ++q, from += 12, to += 16) {
+            const std::uint32_t w0 = Word(from), w1 = Word(from + 4), w2 = Word(from + 8);
+            PutWord(to, w0 & 0xFFFFFFu);
+            PutWord(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+            PutWord(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+            PutWord(to + 12, w2 >> 8);
+        }
+        for (int x = quads * 4; x < m_nWidth; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
 void CMoviePrinter::Print(CDC* source, const RECT& rect)
 {
     Print(source, nullptr, rect);
@@ -215,7 +256,10 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         return;
     }
     const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height));
-    if (owned) owned->reset();
+    // A page image given over takes the capture back as the printer's image;
+    // any other source goes now.
+    CCairoDC* image = owned && captured ? PrintableImage(source, m_nWidth, m_nHeight) : nullptr;
+    if (owned && !image) owned->reset();
     if (!captured) return;
 
     CPrintSetupRequest request;
@@ -248,11 +292,17 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         printer.AbortDoc();
     } else {
         const SIZE printed = PrintedSize(printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), m_nWidth, m_nHeight);
-        BITMAPINFO info{};
-        info.bmiHeader = m_bmi;
-        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
-                              DIB_RGB_COLORS, SRCCOPY);
-        // The printer holds its own copy now: the capture's memory goes back
+        if (image) {
+            Unpack(*image);
+            (void)printer.DrawImage(0, 0, printed.cx, printed.cy, *image, m_nWidth, m_nHeight);
+            owned->reset();  // the printer holds the image itself
+        } else {
+            BITMAPINFO info{};
+            info.bmiHeader = m_bmi;
+            printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+        }
+        // The printer holds the pixels now: the capture's memory goes back
         // before the page is written out, which needs as much again.
         m_capture.reset();
         if (!printer.EndPage()) {

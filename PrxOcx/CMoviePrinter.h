@@ -43,8 +43,10 @@ public:
     const CString& GetDocumentName() const { return m_strDocumentName; }
     // Prints rect's size from the origin of source; the outcome is GetLastError.
     void Print(CDC* source, const RECT& rect);
-    // The same, releasing the source as soon as its pixels are captured, so
-    // that the page's image is gone before the printer's are made.
+    // The same with the source given over: an image context of its own
+    // takes the capture back as the image the printer prints (no other copy
+    // of the page is made); any other source is released as soon as its
+    // pixels are captured.
     void Print(std::unique_ptr<CDC> source, const RECT& rect);
     int GetLastError() const { return m_nLastError; }
 
@@ -68,6 +70,11 @@ private:
     // The 24-bit bottom-up capture from 32-bit rows, the top one first, each
     // stride bytes after the one above it.
     void Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height);
+    // The image context that can hold the capture's pixels as the printer's
+    // image: an image of 24-bit pixels of the capture's size; else null.
+    static CCairoDC* PrintableImage(CDC* source, int width, int height);
+    // The capture into the top-left pixels of image, as 32-bit rows.
+    void Unpack(CCairoDC& image) const;
     void Describe(int width, int height);
 
     bool m_bReady = false;

@@ -450,6 +450,27 @@ void CCairoDC::AbortDoc()
     d.file->Discard();
 }
 
+bool CCairoDC::DrawImage(int x, int y, int width, int height, const CCairoDC& image, int srcWidth, int srcHeight)
+{
+    Impl& d = *m_impl;
+    cairo_surface_t* source = image.GetSurface();
+    if (!source || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE || srcWidth <= 0 || srcHeight <= 0 ||
+        srcWidth > image.GetWidth() || srcHeight > image.GetHeight() || width == 0 || height == 0)
+        return false;
+    cairo_t* cr = d.cr;
+    cairo_save(cr);
+    const POINT origin = GetViewportOrg();
+    cairo_translate(cr, x + origin.x, y + origin.y);
+    cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (d.file && !d.ended) d.pageImages.push_back(cairo_surface_reference(source));
+    return true;
+}
+
 int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                             const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
 {
