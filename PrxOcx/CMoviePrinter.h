@@ -63,18 +63,16 @@ public:
 private:
     void Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& rect);
     bool Acquire();
-    bool Capture(CDC* source, int width, int height);
+    // givenOver: the source is the printer's to change (Print's owned one).
+    bool Capture(CDC* source, int width, int height, bool givenOver);
     // The capture from a source image's own pixels; false when the source
-    // is no image of its own.
-    bool PackImage(CDC* source, int width, int height);
+    // is no image of its own. An image given over that can hold the capture
+    // takes it back and becomes m_pPrintImage.
+    bool PackImage(CDC* source, int width, int height, bool givenOver);
     // The 24-bit bottom-up capture from 32-bit rows, the top one first, each
-    // stride bytes after the one above it.
-    void Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height);
-    // The image context that can hold the capture's pixels as the printer's
-    // image: an image of 24-bit pixels of the capture's size; else null.
-    static CCairoDC* PrintableImage(CDC* source, int width, int height);
-    // The capture into the top-left pixels of image, as 32-bit rows.
-    void Unpack(CCairoDC& image) const;
+    // stride bytes after the one above it; with back, each packed row goes
+    // back as 32-bit pixels to the same place from back.
+    void Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height, BYTE* back);
     void Describe(int width, int height);
 
     bool m_bReady = false;
@@ -88,5 +86,6 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
     std::unique_ptr<CCairoDC> m_pPrinterDC;
     std::unique_ptr<BYTE[]> m_capture;
+    CCairoDC* m_pPrintImage = nullptr;  // the given image holding the capture, while Print runs
     BITMAPINFOHEADER m_bmi{};
 };
