@@ -276,6 +276,35 @@ TEST(PagePrint, EveryWidthKeepsThePixels)
     }
 }
 
+// The printer's context: a stretch into an empty rectangle draws nothing and
+// leaves the context drawing what follows.
+TEST(PagePrint, EmptyStretchLeavesThePrinterWorking)
+{
+    TestFolder folder;
+    const auto page = PrnPage(4, 3);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 4, 3, 1, 24, BI_RGB, 36, 0, 0, 0, 0};
+    std::vector<BYTE> pixels(36);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const COLORREF c = PrnPixel(x, y);
+            BYTE* p = &pixels[static_cast<size_t>(2 - y) * 12 + static_cast<size_t>(x) * 3];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    CCairoDC printer(CCairoDC::Pdf{folder.Linux("page.pdf"), 400, 300, 72});
+    ASSERT_TRUE(printer.StartDoc("empty"));
+    ASSERT_TRUE(printer.StartPage());
+    EXPECT_FALSE(printer.DrawImage(0, 0, 0, 30, *page, 4, 3));
+    printer.StretchDIBits(0, 0, 40, 0, 0, 0, 4, 3, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(printer.StretchDIBits(0, 0, 40, 30, 0, 0, 4, 3, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY), 3);
+    EXPECT_TRUE(printer.DrawImage(40, 0, 40, 30, *page, 4, 3));
+    ASSERT_TRUE(printer.EndPage());
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_EQ(PrnImages(folder.Linux("page.pdf")), "4x3 at 7x7\n4x3 at 7x7\n");
+}
+
 // Failures write nothing: the folder is as it was.
 TEST(PagePrint, FailuresWriteNothing)
 {
