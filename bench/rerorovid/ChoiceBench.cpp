@@ -12,10 +12,11 @@
 // 2x, on a tmpfs for the goals in milliseconds; the "tmpfs" counter tells
 // which. Ours and the reference in turns over rounds of 20 activities;
 // analyse and choose are given apart as counters (median ms per activity).
-#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -162,14 +163,13 @@ const Measured& Measure()
         ref();
         m.analyse.clear();
         m.choose.clear();
-        // Each save of a changed file puts a new file in its place.
-        const auto inode = [&](const char* name) {
-            struct stat st {};
-            return ::stat((folder + "/Diag/" + name).c_str(), &st) == 0 ? st.st_ino : 0;
+        const auto profile = [&] {
+            std::ifstream in(folder + "/Diag/Profile.dgn", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         };
-        const ino_t profile = inode("Profile.dgn");
+        const std::string before = profile();
         m.rounds = TimeRounds(ours, ref);
-        BENCH_EXPECT(profile != 0 && inode("Profile.dgn") != profile, "the activities change the learner's profile");
+        BENCH_EXPECT(!before.empty() && profile() != before, "the activities change the learner's profile");
         BENCH_EXPECT(saved == runs, "the learner saved after every activity");
         BENCH_EXPECT(proposed == runs, "an activity proposed every time");
         BENCH_EXPECT(destination.m_Lieu != CDestination::LIEU_NONE && !reached, "a destination, goal not reached");
