@@ -62,8 +62,9 @@ struct Recorded {
     // The n-th activity of the session, two minutes after the one before.
     void At(int n)
     {
-        start._timestamp = CTime(FiveYearLearner::kFirstDay + time_t(FiveYearLearner::kDays) * 86400 + 3600 + time_t(n) * 120);
-        valid._timestamp = CTime(FiveYearLearner::kFirstDay + time_t(FiveYearLearner::kDays) * 86400 + 3660 + time_t(n) * 120);
+        const time_t nextDay = FiveYearLearner::kFirstDay + time_t(FiveYearLearner::kDays) * 86400;
+        start._timestamp = CTime(nextDay + 3600 + time_t(n) * 120);
+        valid._timestamp = CTime(nextDay + 3660 + time_t(n) * 120);
     }
     Evt::DebutExo1 start;
     Evt::ValidExo1 valid;
