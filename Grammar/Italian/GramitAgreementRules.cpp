@@ -1127,8 +1127,6 @@ void ResetVerb()
 
 }  // namespace
 
-BYTE g_bRunAgreementPass;
-
 void GramitAgreementPass()
 {
     s = Pass{};

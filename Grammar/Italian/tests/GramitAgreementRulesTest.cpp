@@ -51,16 +51,6 @@ const char kGarForms[] =
 
 class GramitAgreementRules : public GrpPassTest {
 protected:
-    void SetUp() override
-    {
-        GrpPassTest::SetUp();
-        g_bRunAgreementPass = 1;
-    }
-    void TearDown() override
-    {
-        g_bRunAgreementPass = 0;
-        GrpPassTest::TearDown();
-    }
     std::vector<std::pair<std::string, std::string>> ContainerFiles() const override
     {
         return {{"LESSICO.TXT", std::string(GrpLexicon()) + kGarLexicon}, {"FORME.TXT", kGarForms}};
