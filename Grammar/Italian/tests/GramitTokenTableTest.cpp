@@ -197,7 +197,8 @@ TEST_F(GramitTokenTable, TableOfRealSentences)
         {"an auxiliary of the mini dictionary", "Ho fame.", "Ho", "5: 00 05 00 31 61 6E 00 41 49 00 4E", 0, "avere"},
         {"an unknown word", "Vado in ITalia domani.", "ITalia", "3: 00 03 00 02 00", 0, ""},
         {"an article", "Vedo la casa.", "la", "1: 00 01 00 48", 0, ""},
-        {"a pronoun of the mini dictionary", "Lui dorme.", "Lui", "8: 00 08 00 08 33 70 6E", 0, ""},
+        {"a subject pronoun of the mini dictionary", "Lui dorme.", "Lui", "8: 00 08 00 08 33 73 6E", 0, ""},
+        {"an adjective after a verb's form keeps its number", "Penso che lui \xE8 stanco.", "stanco", "4: 00 04 00 88", 0, ""},
     };
     for (const Case& c : cases) {
         ASSERT_LE(Tokens(c.text, false), 1) << c.name;
