@@ -450,7 +450,8 @@ TEST_F(GramitTokenTable, CompoundForms)
     EXPECT_EQ(Describe(part, 18), "5: 00 05 00 31 65 6E 86 56 50 01 4E 65 73 73 65 72 65 00") << Dump();
     EXPECT_EQ(GramitTokenByte(aux, 7), 'C') << Dump();
     EXPECT_EQ(GramitTokenByte(aux, 9), 1) << Dump();
-    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0) << Dump();
+    // vista is vedere's, which takes avere: a passive.
+    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0x10) << Dump();
 
     // A passive: essere with a verb that takes avere keeps its tense.
     ASSERT_LE(Tokens("\xC8 amato.", true), 1);
@@ -967,7 +968,6 @@ TEST_F(GramitTokenTable, WrongForms)
 TEST_F(GramitTokenTable, SpellingReport)
 {
     GramitSetSentenceSteps(GramitEngineSentenceSteps());
-    g_bReportUnknownWords = 1;
     const struct {
         const char* name;
         std::string text;
@@ -1006,7 +1006,6 @@ TEST_F(GramitTokenTable, SpellingReport)
     static const BYTE kNoSpelling[3] = {0, 0, 0};
     ASSERT_LE(GramitAnalyseSentence(m_session, 0, kNoSpelling, &m_request, &m_sentence), 1);
     EXPECT_EQ(g_nErrorCount, 0);
-    g_bReportUnknownWords = 0;
 }
 
 namespace {
