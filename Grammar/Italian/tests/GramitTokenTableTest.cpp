@@ -1206,6 +1206,12 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"two adjectives with no noun", {TtM("vedo", std::string("v1I\0vedere", 10)), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, {"grande", 'F', 0, {0x8C, 0x01, 0, 0}}}, {}, true, 1, "3: 00 03 00 88 10"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
+        // An adjective between a preposition and a conjunction: a noun.
+        {"an adjective after a preposition, before e", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("di", "oss"), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("e", "can"), TtM("poi", "rtn")}, {}, true, 2, "3: 00 03 00"},
+        // An adjective after an article, before a preposition: a noun.
+        {"an adjective after an article, before a preposition", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("il", std::string("a\x88n")), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("di", "oss"), TtM("casa", std::string("s\x48n"))}, {}, true, 2, "3: 00 03 00"},
+        // A determiner after an article, last word: a pronoun.
+        {"a determiner last after an article", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("il", std::string("a\x88n")), {"mio", 'F', 0, {0x84, 0x01, 0, 0}}}, {}, true, 2, "8: 00 08 00"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(TtTable(c.words)) << c.name;
