@@ -1224,6 +1224,46 @@ TEST_F(GramitTokenTable, DisambiguationRules)
     }
 }
 
+// Pass B: a noun before a noun that may be an adjective, after an article,
+// becomes the adjective when its first reading allows it.
+TEST_F(GramitTokenTable, DisambiguationNounBeforeNoun)
+{
+    const struct {
+        const char* name;
+        TtWord before;        // the word before the first noun
+        std::vector<BYTE> first;  // the first noun's reading
+        BYTE firstFlags;      // its record's flags
+        std::vector<TtWord> after;  // words after the second noun
+        bool adjective;
+    } cases[] = {
+        {"after an article, an adjective reading", TtM("il", std::string("a\x88n")), {0x8C, 0x07, 0, 0}, 0, {}, true},
+        {"after an article, a noun reading with bit 0x02", TtM("il", std::string("a\x88n")), {0xCE, 0x00, 0, 0}, 0, {}, true},
+        {"a noun reading without bit 0x02", TtM("il", std::string("a\x88n")), {0xCC, 0x00, 0, 0}, 0, {}, false},
+        {"flags bit 0x01", TtM("il", std::string("a\x88n")), {0x8C, 0x07, 0, 0}, 0x01, {}, false},
+        {"after a simple preposition, nothing after", TtM("di", "oss"), {0x8C, 0x07, 0, 0}, 0, {}, true},
+        {"after a simple preposition, a noun after", TtM("di", "oss"), {0x8C, 0x07, 0, 0}, 0, {TtM("casa", std::string("s\x48n"))}, false},
+        {"after a verb", TtM("vedo", std::string("v1I\0vedere", 10)), {0x8C, 0x07, 0, 0}, 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<TtWord> words = {c.before, {"campo", 'F', 0, c.first}, TtM("base", std::string("s\x48n"))};
+        words.insert(words.end(), c.after.begin(), c.after.end());
+        ASSERT_TRUE(TtTable(words)) << c.name;
+        // Word 1 a noun, word 2 a noun also readable as an adjective.
+        GramitSetTokenByte(1, 1, 3);
+        GramitSetTokenByte(1, 2, c.firstFlags);
+        GramitSetTokenByte(1, 3, 0x88);
+        GramitSetTokenByte(2, 2, static_cast<BYTE>(GramitTokenByte(2, 2) | 0x10));
+        g_aTokenKind[1] = 3;
+        g_aTokenKind[2] = 3;
+        GramitDisambiguateB();
+        EXPECT_EQ(GramitTokenKind(1), c.adjective ? 4 : 3) << c.name << "\n" << Dump();
+        if (c.adjective) {
+            EXPECT_EQ(GramitTokenByte(1, 4), 'q') << c.name;
+            EXPECT_EQ(GramitTokenByte(1, 3), 0x88) << c.name;
+        }
+    }
+}
+
 // A participle after a passive auxiliary, before che: an adjective; an
 // article before a verb that may be a noun, before a noun: an adjective.
 TEST_F(GramitTokenTable, ParticiplesAfterAuxiliaries)
