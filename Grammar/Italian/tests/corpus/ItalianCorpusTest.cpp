@@ -29,7 +29,7 @@ const char* const kCorpusCategories[] = {"Ortografia", "Punteggiatura", "Frasi",
 
 // make-corpus with its arguments, on Debian's Python (Grammalecte's); false
 // when it does not run to a zero exit.
-bool RunMakeCorpus(const std::vector<std::string>& arguments, std::string& out)
+bool RunMakeCorpus(const std::vector<std::string>& arguments, std::string& out, const std::string& input = {})
 {
     ChildProcessOptions options;
     options.arguments = {ITALIAN_MAKE_CORPUS};
@@ -37,7 +37,7 @@ bool RunMakeCorpus(const std::vector<std::string>& arguments, std::string& out)
     options.unsetVariables = {"PYTHONHOME", "PYTHONPATH"};
     options.errorOutput = ChildErrorOutput::Inherit;
     CChildProcess child;
-    if (!child.Start("/usr/bin/python3", options)) return false;
+    if (!child.Start("/usr/bin/python3", options) || !child.Write(input, 60000)) return false;
     child.CloseInput();
     int status = -1;
     return child.ReadToEnd(out, 120000, 1 << 24) == ChildRead::Ok && child.Wait(10000, status) && status == 0;
@@ -214,14 +214,8 @@ TEST(ItalianCorpus, PrecisionAndRecall)
         const bool reference = CheckHunspell(hunspell.get(), word).empty();
         known += word + "\t" + (engine ? "e" : "") + (reference ? "h" : "") + "\n";
     }
-    const std::string knownPath = folder.Linux() + "/known.txt";
-    FILE* f = std::fopen(knownPath.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(known.data(), 1, known.size(), f), known.size());
-    ASSERT_EQ(std::fclose(f), 0);
-
     std::string table;
-    ASSERT_TRUE(RunMakeCorpus({"sentences", knownPath}, table));
+    ASSERT_TRUE(RunMakeCorpus({"sentences", "-"}, table, known));
     std::vector<CorpusPair> pairs;
     std::istringstream rows(table);
     std::string line;
