@@ -39,7 +39,11 @@ CGrammaticalCorrector* ItalianCorrector()
 
 Hunhandle* ItalianSpelling()
 {
-    static Hunhandle* h = Hunspell_create("/usr/share/hunspell/it_IT.aff", "/usr/share/hunspell/it_IT.dic");
+    static Hunhandle* h = [] {
+        Hunhandle* made = Hunspell_create("/usr/share/hunspell/it_IT.aff", "/usr/share/hunspell/it_IT.dic");
+        BENCH_EXPECT(Hunspell_spell(made, "casa"), "hunspell-it is installed");
+        return made;
+    }();
     return h;
 }
 

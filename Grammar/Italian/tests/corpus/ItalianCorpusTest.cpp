@@ -197,7 +197,7 @@ TEST(ItalianCorpus, PrecisionAndRecall)
 
     std::unique_ptr<Hunhandle, void (*)(Hunhandle*)> hunspell(
         Hunspell_create("/usr/share/hunspell/it_IT.aff", "/usr/share/hunspell/it_IT.dic"), Hunspell_destroy);
-    ASSERT_NE(hunspell, nullptr) << "hunspell-it";
+    ASSERT_TRUE(hunspell && Hunspell_spell(hunspell.get(), "casa")) << "hunspell-it";
 
     // The words the sentences may use: 'e' when the engine does not report
     // the word alone as unknown, 'h' when hunspell-it knows it.
