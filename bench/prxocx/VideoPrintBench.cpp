@@ -6,7 +6,7 @@
 // - "print" of an 800 x 600 page to a PDF file, beside Cairo drawing that
 //   page into a new image and writing it to a PDF file; goal 1.2x.
 // Ours and the reference in turns over several rounds (the side that goes
-// first alternating, one warm-up round dropped), on the same elements
+// first alternating, the first rounds dropped), on the same elements
 // (playbin with fakesinks that sync, as ours has without a display) and the
 // same targets; each side's median and fastest round, the ratio of the
 // medians, of the fastest rounds and the median of the rounds' ratios, and
@@ -37,7 +37,10 @@
 
 namespace {
 
-constexpr int kMediaRounds = 25;
+constexpr int kMediaRounds = 40;
+// Rounds run first and dropped: the caches, GStreamer's registry and the
+// allocator's thresholds (set by the first large blocks freed) settle.
+constexpr int kWarmRounds = 3;
 // Seeks in one timed round: one accurate seek takes under a millisecond, too
 // short a time to be read alone on a loaded machine.
 constexpr int kSeeksPerRound = 10;
@@ -211,7 +214,7 @@ MediaRounds Alternate(Ours ours, Ref ref)
 {
     MediaRounds r;
     const int rounds = RoundCount();
-    for (int round = -1; round < rounds; ++round) {
+    for (int round = -kWarmRounds; round < rounds; ++round) {
         Took o, f;
         if (round % 2 == 0) {
             o = ours();
@@ -220,7 +223,7 @@ MediaRounds Alternate(Ours ours, Ref ref)
             f = ref();
             o = ours();
         }
-        if (round < 0) continue;  // warms the caches and GStreamer's registry
+        if (round < 0) continue;
         r.Add(o, f);
     }
     return r;
@@ -269,7 +272,7 @@ MediaRounds MeasureSeek()
     auto target = [](int i) { return 200 + 170 * i; };
     MediaRounds r;
     const int rounds = RoundCount();
-    for (int round = -1; round < rounds; ++round) {
+    for (int round = -kWarmRounds; round < rounds; ++round) {
         Took ours, ref;
         for (int i = 0; i < kSeeksPerRound; ++i) {
             const std::string text = std::to_string(target(i));
@@ -294,7 +297,7 @@ MediaRounds MeasureSeek()
                 seekOurs();
             }
         }
-        if (round < 0) continue;  // warms the caches
+        if (round < 0) continue;
         r.Add(ours, ref);
     }
     return r;
