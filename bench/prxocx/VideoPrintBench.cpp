@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,17 +263,25 @@ MediaRounds MeasureSeek()
 {
     gst_init(nullptr, nullptr);
     const std::string file = Folder().video;
-    BenchPage page;
-    page.Send("video.open", file);
-    BarePlaybin bare(file);
     // Both sides seek to the same places in each round: 200 .. 1730 ms, on
     // frames and between them. The sides take turns seek by seek (the first
     // alternating), so that a slow moment of the machine falls on both; a
-    // round's time is the sum of its ten seeks on each side.
+    // round's time is the sum of its ten seeks on each side. Each round has
+    // a new video on each side: a pipeline's threads keep the cores they
+    // were first given, which makes all its seeks slower or faster.
     auto target = [](int i) { return 200 + 170 * i; };
     MediaRounds r;
     const int rounds = RoundCount();
     for (int round = -kWarmRounds; round < rounds; ++round) {
+        // Made in turns first, as where a pipeline's threads go may depend
+        // on what was made before it.
+        std::optional<BarePlaybin> bareFirst;
+        if (round % 2 != 0) bareFirst.emplace(file);
+        BenchPage page;
+        page.Send("video.open", file);
+        std::optional<BarePlaybin> bareSecond;
+        if (!bareFirst) bareSecond.emplace(file);
+        BarePlaybin& bare = bareFirst ? *bareFirst : *bareSecond;
         Took ours, ref;
         for (int i = 0; i < kSeeksPerRound; ++i) {
             const std::string text = std::to_string(target(i));
