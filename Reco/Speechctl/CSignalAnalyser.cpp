@@ -40,13 +40,35 @@ double Mean(const std::vector<double>& v)
     return sum / static_cast<double>(v.size());
 }
 
-// In-place radix-2 complex FFT of kFftSize points. Each stage's twiddles
-// come from the same running product w = w x step as a butterfly loop would
-// make them, computed once per stage; the butterflies work on the real and
-// imaginary parts as plain doubles (as std::complex would compute them).
+// The twiddles of each stage of the FFT (stage len: entries len / 2 - 1 ..
+// len - 2), from the running product w = w x step that a butterfly loop
+// would make, computed once.
+const std::vector<std::complex<double>>& Twiddles()
+{
+    static const std::vector<std::complex<double>> table = [] {
+        std::vector<std::complex<double>> t(kFftSize);
+        for (size_t len = 2; len <= kFftSize; len <<= 1) {
+            const double angle = -2.0 * kPi / static_cast<double>(len);
+            const std::complex<double> step(std::cos(angle), std::sin(angle));
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                t[len / 2 - 1 + k] = w;
+                w = Times(w, step);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// In-place radix-2 complex FFT of kFftSize points. The butterflies work on
+// the real and imaginary parts as plain doubles (as std::complex would
+// compute them). Each stage's first twiddle is 1: x w is then x itself (a
+// zero's sign aside, which no later sum or product turns into a value).
 void Fft(std::vector<std::complex<double>>& a)
 {
     const size_t n = a.size();
+    assert(n == kFftSize);
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -54,24 +76,26 @@ void Fft(std::vector<std::complex<double>>& a)
         if (i < j) std::swap(a[i], a[j]);
     }
     double* d = reinterpret_cast<double*>(a.data());
-    std::vector<double> wr(n / 2), wi(n / 2);
+    const double* twiddles = reinterpret_cast<const double*>(Twiddles().data());
     for (size_t len = 2; len <= n; len <<= 1) {
         const size_t half = len / 2;
-        const double angle = -2.0 * kPi / static_cast<double>(len);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        std::complex<double> w(1.0, 0.0);
-        for (size_t k = 0; k < half; ++k) {
-            wr[k] = w.real();
-            wi[k] = w.imag();
-            w = Times(w, step);
-        }
+        const double* w = twiddles + 2 * (half - 1);
         for (size_t i = 0; i < n; i += len) {
             double* lo = d + 2 * i;
             double* hi = d + 2 * (i + half);
-            for (size_t k = 0; k < half; ++k) {
+            {
+                const double vr = hi[0], vi = hi[1];
+                const double ur = lo[0], ui = lo[1];
+                lo[0] = ur + vr;
+                lo[1] = ui + vi;
+                hi[0] = ur - vr;
+                hi[1] = ui - vi;
+            }
+            for (size_t k = 1; k < half; ++k) {
                 const double xr = hi[2 * k], xi = hi[2 * k + 1];
-                const double vr = xr * wr[k] - xi * wi[k];
-                const double vi = xr * wi[k] + xi * wr[k];
+                const double wr = w[2 * k], wi = w[2 * k + 1];
+                const double vr = xr * wr - xi * wi;
+                const double vi = xr * wi + xi * wr;
                 const double ur = lo[2 * k], ui = lo[2 * k + 1];
                 lo[2 * k] = ur + vr;
                 lo[2 * k + 1] = ui + vi;
