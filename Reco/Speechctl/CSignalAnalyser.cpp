@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.1415927;
@@ -177,6 +181,22 @@ void CSignalAnalyser::DesignButterworth(double fp, double gp, double fs, double 
 
 namespace {
 
+// One section of a cascade: y = feed - c1 y[i-1] (- c2 y[i-2] when second
+// order), feed = g (x[i] +- x[i-1]) for first order, g (x[i] +- 2 x[i-1]
+// + x[i-2]) for second (+ for a low-pass).
+struct ChainStage {
+    bool second;
+    bool low;
+    double g, c1, c2;
+};
+
+// A filter's output as Filter stores it: towards zero, NaN as 0.
+int TruncateOutput(double out)
+{
+    const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
+    return static_cast<int>(v);
+}
+
 // The sections of a Butterworth filter (a first-order one for an odd order,
 // then order / 2 second-order ones), run sample by sample: each sample goes
 // through every section in turn, so no section needs the whole signal. Each
@@ -198,6 +218,13 @@ public:
             section.gain = m_low ? c * c / d : 4.0 / d;
             m_sections.push_back(section);
         }
+    }
+
+    // The sections in the order a sample goes through them.
+    void AppendStages(std::vector<ChainStage>& stages) const
+    {
+        if (m_odd) stages.push_back({false, m_low, m_g, m_a, 0.0});
+        for (const Section& q : m_sections) stages.push_back({true, m_low, q.gain, q.b1, q.b2});
     }
 
     double Step(double xi)
@@ -295,7 +322,73 @@ private:
     std::vector<Section> m_sections;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Up to 8 sections in a row, one per lane of an AVX-512 vector: lane k
+// works on sample t - 4k at step t, its input being lane k - 1's output of
+// 4 steps before, so that a step's lanes wait on nothing of the same step.
+// Each lane does its section's operations in Step's order (a first-order
+// section as a second-order one with x[i-2] and y[i-2] weighed by 0, and
+// x[i-1] by +-1: the same values, a zero's sign aside, which no later sum
+// or product turns into a value). Lane `cut` takes its input truncated
+// (Filter's output, the next filter's input). Outputs: lane cut - 1 into
+// first[0 .. count), lane count - 1 every step-th into second.
+__attribute__((target("avx512f"))) void FilterLanes(const std::vector<ChainStage>& stages, int cut, const int* x,
+                                                    LONG count, int* first, int* second, int step)
+{
+    constexpr int kSkew = 4;
+    const int lanes = static_cast<int>(stages.size());
+    alignas(64) double g[8] = {}, k1[8] = {}, k2[8] = {}, c1[8] = {}, c2[8] = {};
+    for (int k = 0; k < lanes; ++k) {
+        const ChainStage& c = stages[static_cast<size_t>(k)];
+        g[k] = c.g;
+        k1[k] = c.second ? (c.low ? 2.0 : -2.0) : (c.low ? 1.0 : -1.0);
+        k2[k] = c.second ? 1.0 : 0.0;
+        c1[k] = c.c1;
+        c2[k] = c.second ? c.c2 : 0.0;
+    }
+    const __m512d G = _mm512_load_pd(g), K1 = _mm512_load_pd(k1), K2 = _mm512_load_pd(k2), C1 = _mm512_load_pd(c1),
+                  C2 = _mm512_load_pd(c2);
+    const __m512d lowest = _mm512_set1_pd(-2147483647.0), highest = _mm512_set1_pd(2147483647.0);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512i previousLane = _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 0);
+    const __mmask8 truncated = static_cast<__mmask8>(1u << cut);
+    __m512d ring[kSkew] = {zero, zero, zero, zero};
+    __m512d x1 = zero, x2 = zero, y1 = zero, y2 = zero;
+    alignas(64) double out[8];
+    const LONG firstLag = kSkew * (cut - 1), secondLag = kSkew * (lanes - 1);
+    const LONG steps = count + secondLag;
+    LONG untilKept = 0;  // steps until the next kept output of the last lane
+    for (LONG t = 0; t < steps; ++t) {
+        const double in = t < count ? static_cast<double>(x[t]) : 0.0;
+        __m512d xi = _mm512_mask_permutexvar_pd(_mm512_set1_pd(in), 0xFE, previousLane, ring[t % kSkew]);
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        __m512d cutIn = _mm512_maskz_roundscale_pd(
+            0xFF, _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, xi, lowest), highest),
+            _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        cutIn = _mm512_mask_mov_pd(cutIn, _mm512_cmp_pd_mask(xi, xi, _CMP_UNORD_Q), zero);
+        xi = _mm512_mask_mov_pd(xi, truncated, cutIn);
+        const __m512d feed =
+            _mm512_mul_pd(G, _mm512_add_pd(_mm512_add_pd(xi, _mm512_mul_pd(K1, x1)), _mm512_mul_pd(K2, x2)));
+        const __m512d y = _mm512_sub_pd(_mm512_sub_pd(feed, _mm512_mul_pd(C1, y1)), _mm512_mul_pd(C2, y2));
+        x2 = x1;
+        x1 = xi;
+        y2 = y1;
+        y1 = y;
+        ring[t % kSkew] = y;
+        _mm512_store_pd(out, y);
+        const LONG a = t - firstLag, b = t - secondLag;
+        if (a >= 0 && a < count) first[a] = TruncateOutput(out[cut - 1]);
+        if (b >= 0 && untilKept-- == 0) {
+            second[b / step] = TruncateOutput(out[lanes - 1]);
+            untilKept = step - 1;
+        }
+    }
+}
+#endif
+
 }  // namespace
+
+bool CSignalAnalyser::s_lanes = true;
 
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
 {
@@ -320,9 +413,29 @@ void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, cons
     cascade.Run(samples, count, [&](LONG, double out) {
         if (skip-- > 0) return;
         skip = step - 1;
-        const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
-        target[kept++] = static_cast<int>(v);  // towards zero
+        target[kept++] = TruncateOutput(out);
     });
+}
+
+bool CSignalAnalyser::FilterTogether()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (!found || !s_lanes) return false;
+    int order = 0;
+    double cutoff = 0.0;
+    std::vector<ChainStage> stages;
+    DesignButterworth(80.0 / m_rate, 0.8, 40.0 / m_rate, 0.2, &order, &cutoff);
+    ButterworthCascade(order, cutoff, HighPass).AppendStages(stages);
+    const int cut = static_cast<int>(stages.size());
+    DesignButterworth(800.0 / m_rate, 0.8, 960.0 / m_rate, 0.2, &order, &cutoff);
+    ButterworthCascade(order, cutoff, LowPass).AppendStages(stages);
+    if (stages.size() > 8) return false;
+    FilterLanes(stages, cut, m_filtered.data(), m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
+    return true;
+#else
+    return false;
+#endif
 }
 
 void CSignalAnalyser::NormalizePeak(int percent)
@@ -340,7 +453,11 @@ void CSignalAnalyser::NormalizePeak(int percent)
     // double is exact enough never to cross an integer, and cheaper than idiv.
     const double divisor = static_cast<double>(peak);
     for (int& s : m_filtered) s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
-    Filter(80, 40, m_count, m_filtered.data(), nullptr);
+    // Filter(80, 40) in place and the voicing's Filter(800, 960) of its
+    // result in one pass where the processor has the lanes for it.
+    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
+    m_lowPassReady = FilterTogether();
+    if (!m_lowPassReady) Filter(80, 40, m_count, m_filtered.data(), nullptr);
 }
 
 void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
@@ -361,9 +478,9 @@ void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
 int CSignalAnalyser::DetectVoicing()
 {
     // The pitch analysis reads every d-th low-passed sample: only those are kept.
-    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
+    if (!m_lowPassReady) m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
     if (m_silent) return 0;
-    FilterEvery(800, 960, m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
+    if (!m_lowPassReady) FilterEvery(800, 960, m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
     const LONG n = m_count;
     int analysed = 0;
     for (int j = 0; j < m_frames; ++j) {
