@@ -323,6 +323,20 @@ private:
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx512f"))) size_t ScalePeakAvx512(int* samples, size_t count, long long newPeak,
+                                                          double divisor)
+{
+    const __m512d top = _mm512_set1_pd(static_cast<double>(newPeak)), by = _mm512_set1_pd(divisor);
+    size_t i = 0;
+    for (; count - i >= 8; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i));
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m512d q = _mm512_div_pd(_mm512_mul_pd(top, _mm512_maskz_cvtepi32_pd(0xFF, s)), by);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), _mm512_maskz_cvttpd_epi32(0xFF, q));
+    }
+    return i;
+}
+
 // Up to 8 sections in a row, one per lane of an AVX-512 vector: lane k
 // works on sample t - 4k at step t, its input being lane k - 1's output of
 // 4 steps before, so that a step's lanes wait on nothing of the same step.
@@ -385,6 +399,21 @@ __attribute__((target("avx512f"))) void FilterLanes(const std::vector<ChainStage
     }
 }
 #endif
+
+// newPeak x s / divisor truncated for whole vectors of samples s (below
+// 2^16 in size, so that the product is exact in double); the count done.
+size_t ScalePeakLanes(int* samples, size_t count, long long newPeak, double divisor)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found) return ScalePeakAvx512(samples, count, newPeak, divisor);
+#endif
+    (void)samples;
+    (void)count;
+    (void)newPeak;
+    (void)divisor;
+    return 0;
+}
 
 }  // namespace
 
@@ -452,7 +481,11 @@ void CSignalAnalyser::NormalizePeak(int percent)
     // newPeak x s / peak truncated: the quotient of integers below 2^31 in
     // double is exact enough never to cross an integer, and cheaper than idiv.
     const double divisor = static_cast<double>(peak);
-    for (int& s : m_filtered) s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
+    size_t done = ScalePeakLanes(m_filtered.data(), m_filtered.size(), newPeak, divisor);
+    for (; done < m_filtered.size(); ++done) {
+        int& s = m_filtered[done];
+        s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
+    }
     // Filter(80, 40) in place and the voicing's Filter(800, 960) of its
     // result in one pass where the processor has the lanes for it.
     m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
@@ -572,7 +605,8 @@ bool CSignalAnalyser::AnalysePitch()
         const LONG first = centre - w / 2;
         for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
         Fft(fft);
-        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::abs(fft[b]);
+        // std::abs of a complex is hypot of its parts (glibc's cabs calls it).
+        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::hypot(fft[b].real(), fft[b].imag());
         const double floorValue = std::min(Mean(mag), Median(mag, sorted));
         for (double& m : mag) m = std::max(m, floorValue);
         int found = 0;
