@@ -398,7 +398,61 @@ __attribute__((target("avx512f"))) void FilterLanes(const std::vector<ChainStage
         }
     }
 }
+
+// The sum of squares and the sign changes between neighbours of a window
+// of 512 samples (16 vectors of 32 bits). Below 2^20 in size, each square
+// and every partial sum is an integer below 2^53, exact in double, so
+// that the order of the additions changes nothing; false otherwise.
+__attribute__((target("avx512f"))) bool WindowAvx512(const int* x, double& energy, int& changes)
+{
+    const __m512i limit = _mm512_set1_epi32((1 << 20) - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512d sum0 = _mm512_setzero_pd(), sum1 = sum0;
+    __mmask16 large = 0;
+    int count = 0;
+    for (int k = 0; k < 512; k += 16) {
+        const __m512i v = _mm512_loadu_si512(x + k);
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        large |= _mm512_cmpgt_epu32_mask(_mm512_maskz_abs_epi32(0xFFFF, v), limit);
+        const __m512d lo = _mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, v, 0));
+        const __m512d hi = _mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+        sum0 = _mm512_add_pd(sum0, _mm512_mul_pd(lo, lo));
+        sum1 = _mm512_add_pd(sum1, _mm512_mul_pd(hi, hi));
+        // Pairs (k + i, k + i + 1) inside the window: the last vector's
+        // last sample has none (nor is the sample past the window read).
+        const __mmask16 inside = k == 512 - 16 ? 0x7FFF : 0xFFFF;
+        const __m512i next = _mm512_maskz_loadu_epi32(inside, x + k + 1);
+        const __mmask16 pairs = static_cast<__mmask16>(
+            inside & ((_mm512_cmplt_epi32_mask(v, zero) & _mm512_cmpgt_epi32_mask(next, zero)) |
+                      (_mm512_cmpgt_epi32_mask(v, zero) & _mm512_cmplt_epi32_mask(next, zero))));
+        count += __builtin_popcount(pairs);
+    }
+    if (large) return false;
+    alignas(64) double lanes[8];
+    _mm512_store_pd(lanes, _mm512_add_pd(sum0, sum1));
+    double total = 0.0;
+    for (const double lane : lanes) total += lane;
+    energy = total;
+    changes = count;
+    return true;
+}
 #endif
+
+// The window's sum of squares and sign changes as the plain loop gives
+// them, for whole windows of 512 samples where the lanes are there; false
+// to leave it to the plain loop.
+bool WindowLanes(const int* x, LONG length, double& energy, int& changes)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found && length == 512 && CSignalAnalyser::LanesInUse()) return WindowAvx512(x, energy, changes);
+#endif
+    (void)x;
+    (void)length;
+    (void)energy;
+    (void)changes;
+    return false;
+}
 
 // newPeak x s / divisor truncated for whole vectors of samples s (below
 // 2^16 in size, so that the product is exact in double); the count done.
@@ -523,10 +577,12 @@ int CSignalAnalyser::DetectVoicing()
         const LONG to = std::min<LONG>(n, m + kWindow / 2);  // exclusive
         double energy = 0.0;
         int changes = 0;
-        for (LONG k = from; k < to; ++k) {
-            const double x = m_filtered[k];
-            energy += x * x;
-            if (k + 1 < to && static_cast<long long>(m_filtered[k]) * m_filtered[k + 1] < 0) ++changes;
+        if (!WindowLanes(m_filtered.data() + from, to - from, energy, changes)) {
+            for (LONG k = from; k < to; ++k) {
+                const double x = m_filtered[k];
+                energy += x * x;
+                if (k + 1 < to && static_cast<long long>(m_filtered[k]) * m_filtered[k + 1] < 0) ++changes;
+            }
         }
         m_voiced[j] = (energy / kWindow >= 300000.0 && changes <= 120) ? 1 : 0;
         ++analysed;

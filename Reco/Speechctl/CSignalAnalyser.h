@@ -40,6 +40,7 @@ public:
     // The filters' vector lanes where the processor has them (the tests
     // compare with the plain filters).
     static void UseLanesForTests(bool lanes) { s_lanes = lanes; }
+    static bool LanesInUse() { return s_lanes; }
 
     int Rate() const { return m_rate; }
     int Decimation() const { return m_decimation; }
