@@ -375,6 +375,13 @@ Vectors VectorsHere()
 }
 
 #if defined(VELMORA_WAVE_X86)
+// The least of n lanes of lows and the greatest of n lanes of highs.
+void FoldLanes(const short* lows, const short* highs, int n, int& lowest, int& highest)
+{
+    lowest = *std::min_element(lows, lows + n);
+    highest = *std::max_element(highs, highs + n);
+}
+
 // Sum and extremes of whole vectors of samples; returns the count done. A
 // 32-bit lane adds two samples a step: 16384 steps stay within int.
 __attribute__((target("avx2"))) DWORD StatsAvx2(const short* samples, DWORD count, long long& sum, int& lowest,
@@ -401,14 +408,8 @@ __attribute__((target("avx2"))) DWORD StatsAvx2(const short* samples, DWORD coun
     alignas(32) short l[16], h[16];
     _mm256_store_si256(reinterpret_cast<__m256i*>(l), vlo);
     _mm256_store_si256(reinterpret_cast<__m256i*>(h), vhi);
-    int lo = l[0], hi = h[0];
-    for (int k = 1; k < 16; ++k) {
-        lo = std::min<int>(lo, l[k]);
-        hi = std::max<int>(hi, h[k]);
-    }
+    FoldLanes(l, h, 16, lowest, highest);
     sum = total;
-    lowest = lo;
-    highest = hi;
     return i;
 }
 
@@ -450,14 +451,8 @@ __attribute__((target("avx512bw,avx512vnni"))) DWORD StatsAvx512(const short* sa
     alignas(64) short l[32], h[32];
     _mm512_store_si512(l, _mm512_min_epi16(lo0, lo1));
     _mm512_store_si512(h, _mm512_max_epi16(hi0, hi1));
-    int lo = l[0], hi = h[0];
-    for (int k = 1; k < 32; ++k) {
-        lo = std::min<int>(lo, l[k]);
-        hi = std::max<int>(hi, h[k]);
-    }
+    FoldLanes(l, h, 32, lowest, highest);
     sum = total;
-    lowest = lo;
-    highest = hi;
     return i;
 }
 #endif
