@@ -471,7 +471,7 @@ size_t ScalePeakLanes(int* samples, size_t count, long long newPeak, double divi
 
 }  // namespace
 
-bool CSignalAnalyser::s_lanes = true;
+std::atomic<bool> CSignalAnalyser::s_lanes{true};
 
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
 {
@@ -504,7 +504,7 @@ bool CSignalAnalyser::FilterTogether()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool found = __builtin_cpu_supports("avx512f");
-    if (!found || !s_lanes) return false;
+    if (!found || !LanesInUse()) return false;
     int order = 0;
     double cutoff = 0.0;
     std::vector<ChainStage> stages;

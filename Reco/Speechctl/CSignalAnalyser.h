@@ -5,6 +5,7 @@
 // Butterworth filters.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Types.h"
@@ -39,8 +40,8 @@ public:
 
     // The filters' vector lanes where the processor has them (the tests
     // compare with the plain filters).
-    static void UseLanesForTests(bool lanes) { s_lanes = lanes; }
-    static bool LanesInUse() { return s_lanes; }
+    static void UseLanesForTests(bool lanes) { s_lanes.store(lanes); }
+    static bool LanesInUse() { return s_lanes.load(std::memory_order_relaxed); }
 
     int Rate() const { return m_rate; }
     int Decimation() const { return m_decimation; }
@@ -73,7 +74,7 @@ private:
     int m_frames = 0;
     bool m_silent = true;
     bool m_lowPassReady = false;
-    static bool s_lanes;
+    static std::atomic<bool> s_lanes;
     std::vector<int> m_filtered;   // also the working copy: never changed once filtered
     std::vector<int> m_lowPassed;  // every d-th low-passed sample
     std::vector<int> m_voiced;
