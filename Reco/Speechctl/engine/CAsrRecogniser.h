@@ -31,9 +31,10 @@ struct AsrModelInfo {
     std::string section;        // its section of asrapi.ini
     std::string acousticModel;  // Linux folder
     std::string dictionary;     // Linux file
-    // Acoustic score per frame of a forced alignment that gives score 0, and 10000.
-    double scoreFloor = -60;
-    double scoreCeiling = 0;
+    // The score of a result is its forced alignment's acoustic score per
+    // frame of its words (Align): the value that gives 0, and 10000.
+    double scoreFloor = -130;
+    double scoreCeiling = -30;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -152,7 +153,9 @@ private:
     // The vocabulary's words a hypothesis's dictionary words stand for, single
     // spaces between; said gets those dictionary words (variants as their base).
     std::string WordsOf(const std::vector<std::string>& tokens, std::string* said) REQUIRES(m_decoderLock);
-    // The per-frame acoustic score of the dictionary words said, aligned on the utterance.
+    // The acoustic score of the dictionary words said, aligned on the
+    // utterance with its own cepstral mean: the whole path's, per frame of
+    // the words.
     std::optional<double> Align(const std::string& said) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
     [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,

@@ -529,10 +529,10 @@ TEST(RealAsrEngine, PronunciationRoad)
             const LONG firstRaw = reco.m_ScoreLH;
             EXPECT_EQ(first.first, expected);
             EXPECT_EQ(fromFile(), first);
-            // The engine's own score too, within 0.5%: PocketSphinx's live cepstral
-            // mean carries a little from one utterance to the next (15 in 7,700 seen),
-            // far less than the noise estimate that once carried (70).
-            EXPECT_NEAR(reco.m_ScoreLH, firstRaw, firstRaw / 200) << "the engine's own score too";
+            // The engine's own score too: the alignment that scores a result
+            // normalises the utterance by its own cepstral mean, not by the
+            // live mean that the searches carry from one utterance to the next.
+            EXPECT_EQ(reco.m_ScoreLH, firstRaw) << "the engine's own score too";
             // The vocabulary as phones: the same word found.
             std::u16string phones[3];
             const char16_t* words[3] = {u"apple", u"orange", u"banana"};
@@ -569,6 +569,73 @@ TEST(RealAsrEngine, PronunciationRoad)
     EXPECT_EQ(index, 2);
     EXPECT_EQ(reco.put_RecoDepuisBuffer(1), S_OK);
     ClearTestWaveDevice();
+}
+
+// The scores of a table of espeak-ng's words, each said at 11025, 22050 and
+// 44100 Hz and recognised from its file (decimated to the engine's rate as
+// the recorder's buffers are): with the table as the vocabulary the word is
+// found and scores 5 or more; left out of the vocabulary, the word heard in
+// its place scores lower than the word itself (mostly 1 to 4; here "apple"
+// and "mountain" heard for a word left out reach 5 or 6).
+TEST(RealAsrEngine, ScoresOfWordTable)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    const std::vector<std::string> table = {"apple", "banana", "onion", "window", "mountain", "silver", "pencil", "station"};
+    const auto vocabulary = [&](const std::string& leftOut) {
+        std::string text;
+        for (const std::string& word : table)
+            if (word != leftOut) text += (text.empty() ? "" : "|") + word;
+        return ToBstr(text.c_str());
+    };
+    // The word at rate, 0.3 s of silence before and 0.5 s after (sox's dither repeatable).
+    const auto spoken = [&](const std::string& word, DWORD rate) {
+        const std::string wav = f.Linux("table.wav"), raw = f.Linux("table.raw");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(word));
+        (void)dbtest::RunProgram(f, "sox -R " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
+                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) + " pad 0.3 0.5");
+        std::ifstream in(raw, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<short> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    };
+    // The index and score of the samples, written afresh (the run trims its file).
+    const auto recognise = [&](const std::vector<short>& samples, DWORD rate) -> std::pair<LONG, LONG> {
+        const std::string file = f.Win("said.wav").str();
+        EXPECT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(rate), samples.data(), DWORD(samples.size())));
+        LONG done = 0, index = -5, score = 0;
+        EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &done), S_OK);
+        EXPECT_EQ(done, 1) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(reco.GetScoreResultat(&score), S_OK);
+        return {index, score};
+    };
+    for (const DWORD rate : {11025u, 22050u, 44100u}) {
+        std::vector<std::vector<short>> said;
+        for (const std::string& word : table) said.push_back(spoken(word, rate));
+        ASSERT_FALSE(HasFailure());
+        LONG res = 0;
+        ASSERT_EQ(reco.InitialisationVocabulaire(vocabulary(""), &res), S_OK) << reco.m_Erreur.str();
+        std::vector<LONG> scores;
+        for (size_t w = 0; w < table.size(); ++w) {
+            SCOPED_TRACE(table[w] + " at " + std::to_string(rate) + " Hz");
+            const auto [index, score] = recognise(said[w], rate);
+            EXPECT_EQ(index, LONG(w));
+            EXPECT_GE(score, 5);
+            scores.push_back(score);
+        }
+        for (size_t w = 0; w < table.size(); ++w) {
+            SCOPED_TRACE(table[w] + " left out, at " + std::to_string(rate) + " Hz");
+            ASSERT_EQ(reco.InitialisationVocabulaire(vocabulary(table[w]), &res), S_OK) << reco.m_Erreur.str();
+            const auto [index, score] = recognise(said[w], rate);
+            EXPECT_GE(index, 0) << "a word of the vocabulary is heard in its place";
+            EXPECT_LT(score, scores[w]);
+        }
+    }
 }
 
 // Error localisation on the real engine: a sentence of three words said
