@@ -82,6 +82,20 @@ struct RealEngine {
         samples.resize(samples.size() + 11025, 0);
         return samples;
     }
+
+    // espeak-ng's text at rate as raw 16-bit bytes, after 0.3 s and before
+    // `after` seconds of silence (sox's dither repeatable).
+    std::string Raw(const std::string& text, DWORD rate, const char* after) const
+    {
+        const TestFolder& f = sandbox.Folder();
+        const std::string wav = f.Linux("word.wav"), raw = f.Linux("word.raw");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox -R " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
+                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) + " pad 0.3 " +
+                                        after);
+        std::ifstream in(raw, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 };
 
 // What the test's own recogniser reported, each with the thread it came on.
@@ -426,15 +440,7 @@ TEST(RealAsrEngine, PronunciationRoad)
     ASSERT_TRUE(setup.ready);
     const TestFolder& f = setup.sandbox.Folder();
     // A word at rate as the device's input: 0.3 s before, 1 s after.
-    const auto spoken = [&](const std::string& text, DWORD rate) {
-        const std::string wav = f.Linux("word.wav"), raw = f.Linux("word.raw");
-        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
-        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
-                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) +
-                                        " pad 0.3 1");
-        std::ifstream in(raw, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    const auto spoken = [&](const std::string& text, DWORD rate) { return setup.Raw(text, rate, "1"); };
     RecordingSink sink;
     CReco reco;
     DWORD cookie = 0;
@@ -591,14 +597,9 @@ TEST(RealAsrEngine, ScoresOfWordTable)
             if (word != leftOut) text += (text.empty() ? "" : "|") + word;
         return ToBstr(text.c_str());
     };
-    // The word at rate, 0.3 s of silence before and 0.5 s after (sox's dither repeatable).
+    // The word at rate, 0.3 s of silence before and 0.5 s after.
     const auto spoken = [&](const std::string& word, DWORD rate) {
-        const std::string wav = f.Linux("table.wav"), raw = f.Linux("table.raw");
-        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(word));
-        (void)dbtest::RunProgram(f, "sox -R " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
-                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) + " pad 0.3 0.5");
-        std::ifstream in(raw, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = setup.Raw(word, rate, "0.5");
         std::vector<short> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
