@@ -214,6 +214,10 @@ public:
             for (const Speech& s : speech) {
                 (void)ps_set_search(m_decoder, "vocabulary");
                 Decode(s.at16000);
+                // As the engine does, the decoder's first utterance searched again,
+                // on the cepstral mean it has taken in.
+                if (!m_warm) Decode(s.at16000);
+                m_warm = true;
                 std::vector<std::string> texts;
                 int32 score = 0;
                 if (const char* hyp = ps_get_hyp(m_decoder, &score); hyp && *hyp) texts.push_back(hyp);
@@ -275,6 +279,7 @@ private:
 
     cmd_ln_t* m_config = nullptr;
     ps_decoder_t* m_decoder = nullptr;
+    bool m_warm = false;
 };
 
 struct Measured {

@@ -21,6 +21,9 @@ Mutex g_decoderInit;
 constexpr size_t kMaxQueuedSamples = 30 * CAsrResampler::kInRate;
 constexpr size_t kMaxUtteranceSamples = 60 * CAsrResampler::kOutRate;
 constexpr size_t kMaxResults = 5;
+// Audio goes to the decoder in 20 ms pieces, as a sound card gives them:
+// speech that starts and ends within one long buffer is heard too.
+constexpr size_t kPiece = 320;
 constexpr int kMaxHypotheses = 20;
 
 constexpr char kVocabularySearch[] = "vocabulary";
@@ -354,9 +357,6 @@ void CAsrRecogniser::Run(Command& command)
         const bool full = resampled.size() >= room;
         if (full) resampled.resize(room);
         m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
-        // In 20 ms pieces, as a sound card gives them: speech that starts and
-        // ends within one long buffer is heard too.
-        constexpr size_t kPiece = 320;
         for (size_t at = 0; at < resampled.size(); at += kPiece) {
             const size_t count = std::min(kPiece, resampled.size() - at);
             if (ps_process_raw(m_decoder, resampled.data() + at, count, FALSE, FALSE) < 0) {
@@ -403,7 +403,22 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
         MutexLock hold(m_lock);
         if (generation != m_generation) return;
     }
+    if (withResults && m_utterancesHeard++ == 0) SearchAgain();
     Finish(generation, withResults ? CollectResults() : std::vector<AsrResult>{});
+}
+
+void CAsrRecogniser::SearchAgain()
+{
+    if (ps_start_utt(m_decoder) < 0) return;
+    bool heard = false;
+    for (size_t at = 0; at < m_utterance.size(); at += kPiece) {
+        const size_t count = std::min(kPiece, m_utterance.size() - at);
+        if (ps_process_raw(m_decoder, m_utterance.data() + at, count, FALSE, FALSE) < 0) break;
+        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        if (heard && !inSpeech) break;
+        heard = heard || inSpeech;
+    }
+    (void)ps_end_utt(m_decoder);
 }
 
 void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
@@ -624,4 +639,5 @@ void CAsrRecogniser::FreeDecoder()
     m_grammar.clear();
     m_tokenWords.clear();
     m_utteranceOpen = false;
+    m_utterancesHeard = 0;
 }

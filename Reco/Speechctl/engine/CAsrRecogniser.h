@@ -149,6 +149,10 @@ private:
     // Ends the utterance; its results when speech was heard.
     void EndUtterance(uint64_t generation, bool withResults) REQUIRES(m_decoderLock);
     void Finish(uint64_t generation, std::vector<AsrResult> results) EXCLUDES(m_lock);
+    // The utterance searched again up to the end of its speech: a decoder's
+    // live cepstral mean starts from the model's, far from most speakers and
+    // microphones, and has taken their speech in only after its first utterance.
+    void SearchAgain() REQUIRES(m_decoderLock);
     std::vector<AsrResult> CollectResults() REQUIRES(m_decoderLock);
     // The vocabulary's words a hypothesis's dictionary words stand for, single
     // spaces between; said gets those dictionary words (variants as their base).
@@ -201,6 +205,8 @@ private:
     uint64_t m_utteranceGeneration GUARDED_BY(m_decoderLock) = 0;
     bool m_utteranceOpen GUARDED_BY(m_decoderLock) = false;
     bool m_heard GUARDED_BY(m_decoderLock) = false;
+    // Utterances with speech ended by this decoder: the first is searched twice.
+    unsigned m_utterancesHeard GUARDED_BY(m_decoderLock) = 0;
 
     std::thread m_thread;
 

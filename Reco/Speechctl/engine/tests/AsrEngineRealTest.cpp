@@ -483,10 +483,11 @@ TEST(RealAsrEngine, PronunciationRoad)
         ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
         LONG res = 0;
         ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
-        // espeak-ng's "orange" resampled by sox to 11025 Hz is heard as "apple"
-        // (PocketSphinx alone hears it so, at 16 kHz too): "banana" there.
-        const LONG expected = rate == 11025 ? 2 : 1;
-        const char16_t* word = rate == 11025 ? u"banana" : u"orange";
+        // "orange" at every rate; at 11025 Hz it is the engine's first
+        // utterance, heard as "apple" on the model's own cepstral mean, and
+        // as "orange" when searched again on the mean that has taken it in.
+        const LONG expected = 1;
+        const char16_t* word = u"orange";
         const std::string input = spoken(FromBstr(word).str(), rate);
         const auto [index, score] = recognise(input);
         EXPECT_EQ(index, expected);
