@@ -3,12 +3,30 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 
 #include "CCairoDC.h"
 #include "CMemoryDC.h"
 #include "CNotifier.h"
+
+namespace {
+
+std::uint32_t Word(const BYTE* at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+void PutWord(BYTE* at, std::uint32_t word)
+{
+    std::memcpy(at, &word, 4);
+}
+
+}  // namespace
 
 // The printer chosen in the print setup.
 struct CMoviePrinter::Printer {
@@ -95,7 +113,8 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     }
     if (ok) {
         const DibView from = BitmapView(*bitmap);
-        Pack([&from](int y) -> const BYTE* { return from.Row(y); }, width, height);
+        const BYTE* top = from.Row(0);
+        Pack(top, height > 1 ? from.Row(1) - top : 0, width, height);
     }
     memory.SelectBitmap(previous);
     if (!DeleteObject(bitmap) && ok) {
@@ -103,21 +122,37 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
         ok = false;
     }
     if (!ok) {
-        m_capture.clear();
+        m_capture.reset();
         return false;
     }
     Describe(width, height);
     return true;
 }
 
-void CMoviePrinter::Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height)
+void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height)
 {
-    const long long row = RowSize(width);
-    m_capture.assign(static_cast<size_t>(row * height), 0);
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+    const size_t row = static_cast<size_t>(RowSize(width));
+    // Every byte is written below (the pixels, then the row's padding): no
+    // clearing pass over fresh memory first.
+    m_capture = std::make_unique_for_overwrite<BYTE[]>(row * static_cast<size_t>(height));
+    const int quads = width / 4;
     for (int y = 0; y < height; ++y) {
-        const BYTE* source = rowOf(y);
-        BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
-        for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, source + x * 4, 3);
+        const BYTE* from = top + static_cast<std::ptrdiff_t>(y) * stride;
+        BYTE* to = m_capture.get() + static_cast<size_t>(height - 1 - y) * row;
+        // Four 32-bit pixels (B, G, R, unused) into twelve bytes at a time.
+        for (int q = 0; q < quads; ++q, from += 16, to += 12) {
+            const std::uint32_t p0 = Word(from), p1 = Word(from + 4), p2 = Word(from + 8), p3 = Word(from + 12);
+            PutWord(to, (p0 & 0xFFFFFFu) | (p1 << 24));
+            PutWord(to + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
+            PutWord(to + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
+        }
+        for (int x = quads * 4; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+        std::memset(to, 0, row - static_cast<size_t>(width) * 3);
     }
 }
 
@@ -142,7 +177,7 @@ bool CMoviePrinter::PackImage(CDC* source, int width, int height)
         cairo_image_surface_get_width(surface) < width || cairo_image_surface_get_height(surface) < height)
         return false;
     const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
-    Pack([data, stride](int y) { return data + y * stride; }, width, height);
+    Pack(data, stride, width, height);
     Describe(width, height);
     return true;
 }
@@ -163,13 +198,12 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
     m_nLastError = PRINT_OK;
     // In every case the capture's pixels are freed at the end.
     struct FreeCapture {
-        std::vector<BYTE>& pixels;
+        CMoviePrinter& printer;
         ~FreeCapture()
         {
-            pixels.clear();
-            pixels.shrink_to_fit();
+            printer.m_capture.reset();
         }
-    } freeCapture{m_capture};
+    } freeCapture{*this};
     if (!m_bReady) {
         if (!Acquire()) return;
         m_bReady = true;
@@ -216,8 +250,11 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         const SIZE printed = PrintedSize(printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), m_nWidth, m_nHeight);
         BITMAPINFO info{};
         info.bmiHeader = m_bmi;
-        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.data(), &info,
+        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
                               DIB_RGB_COLORS, SRCCOPY);
+        // The printer holds its own copy now: the capture's memory goes back
+        // before the page is written out, which needs as much again.
+        m_capture.reset();
         if (!printer.EndPage()) {
             m_nLastError = PRINT_END_PAGE;
             printer.AbortDoc();

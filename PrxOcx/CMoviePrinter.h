@@ -3,9 +3,8 @@
 // printer the user chooses in the notifier's print setup (a PDF file).
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "CString.h"
 #include "Dib.h"
@@ -66,8 +65,9 @@ private:
     // The capture from a source image's own pixels; false when the source
     // is no image of its own.
     bool PackImage(CDC* source, int width, int height);
-    // The 24-bit bottom-up capture from the 32-bit rows rowOf(0 .. height - 1).
-    void Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height);
+    // The 24-bit bottom-up capture from 32-bit rows, the top one first, each
+    // stride bytes after the one above it.
+    void Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height);
     void Describe(int width, int height);
 
     bool m_bReady = false;
@@ -80,6 +80,6 @@ private:
     std::unique_ptr<Printer> m_pChosen;
     int m_nWidth = 0, m_nHeight = 0;
     std::unique_ptr<CCairoDC> m_pPrinterDC;
-    std::vector<BYTE> m_capture;
+    std::unique_ptr<BYTE[]> m_capture;
     BITMAPINFOHEADER m_bmi{};
 };

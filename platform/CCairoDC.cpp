@@ -5,7 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -433,7 +435,9 @@ bool CCairoDC::EndDoc()
         d.file->Discard();
         return false;
     }
-    return d.file->Commit() == 0;
+    // Named whole, as a printer's output, without waiting for the disk (a
+    // printed page is no stored data of the user's).
+    return d.file->Commit(false, AtomicFile::Flush::byCaller) == 0;
 }
 
 void CCairoDC::AbortDoc()
@@ -483,7 +487,24 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
             }
             from += static_cast<std::ptrdiff_t>(xSrc) * 3;
             BYTE* to = target.bits + y * target.stride;
-            for (int x = 0; x < srcWidth; ++x, from += 3, to += 4) {
+            int x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Four pixels (twelve bytes) into four words at a time.
+                auto word = [](const BYTE* at) {
+                    std::uint32_t w;
+                    std::memcpy(&w, at, 4);
+                    return w;
+                };
+                auto put = [](BYTE* at, std::uint32_t w) { std::memcpy(at, &w, 4); };
+                for (; x + 4 <= srcWidth; x += 4, from += 12, to += 16) {
+                    const std::uint32_t w0 = word(from), w1 = word(from + 4), w2 = word(from + 8);
+                    put(to, w0 & 0xFFFFFFu);
+                    put(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+                    put(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+                    put(to + 12, w2 >> 8);
+                }
+            }
+            for (; x < srcWidth; ++x, from += 3, to += 4) {
                 to[0] = from[0];
                 to[1] = from[1];
                 to[2] = from[2];

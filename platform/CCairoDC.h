@@ -33,8 +33,9 @@ public:
     CCairoDC(const char* svgPath, int width, int height);
     // A PDF file of width x height device pixels (at least 1 x 1) at
     // resolution pixels an inch: one page for each StartPage .. EndPage. The
-    // file gets its name only when EndDoc commits it whole; until then, and
-    // after AbortDoc or a failure, nothing is written in its place.
+    // file gets its name only when EndDoc commits it whole (a printer's
+    // output: not flushed to disk first); until then, and after AbortDoc or
+    // a failure, nothing is written in its place.
     struct Pdf {
         std::string path;
         int width = 0, height = 0, resolution = 72;

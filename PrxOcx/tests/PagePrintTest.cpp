@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "CBitmap.h"
 #include "CCairoDC.h"
+#include "CMemoryDC.h"
 #include "CMoviePrinter.h"
 #include "CNotifier.h"
 #include "CPRXOCXCtrl.h"
@@ -106,6 +108,30 @@ std::unique_ptr<CCairoDC> PrnPage(int width, int height)
     return dc;
 }
 
+// The pixels of the PDF's one image (pdfimages, in the folder) that differ
+// from PrnPixel; -1 when the image is not there or not width x height.
+int PrnWrongPixels(const std::string& pdf, const TestFolder& folder, int width, int height)
+{
+    if (PrnRun("pdfimages '" + pdf + "' '" + folder.Linux("img") + "'") != "") return -1;
+    std::ifstream in(folder.Linux("img-000.ppm"), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    if (magic != "P6" || w != width || h != height) return -1;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!in) return -1;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (RGB(p[0], p[1], p[2]) != PrnPixel(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    return wrong;
+}
+
 }  // namespace
 
 TEST(PagePrint, RowsAndPrintedSizes)
@@ -170,25 +196,7 @@ TEST(PagePrint, ToPdf)
     // 800 x 600 pixels over 4800 x 3600 printer pixels at 600 dpi: 100 ppi.
     EXPECT_EQ(PrnImages(pdf), "800x600 at 100x100\n");
     // The pixels as captured.
-    ASSERT_EQ(PrnRun("pdfimages '" + pdf + "' '" + folder.Linux("img") + "'"), "");
-    std::ifstream in(folder.Linux("img-000.ppm"), std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, max = 0;
-    in >> magic >> width >> height >> max;
-    in.get();
-    ASSERT_EQ(magic, "P6");
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
-    std::vector<unsigned char> rgb(800 * 600 * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    int wrong = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const unsigned char* p = &rgb[(static_cast<size_t>(y) * 800 + x) * 3];
-            if (RGB(p[0], p[1], p[2]) != PrnPixel(x, y) && ++wrong <= 3)
-                ADD_FAILURE() << "pixel " << x << "," << y;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(PrnWrongPixels(pdf, folder, 800, 600), 0);
 
     // A second print asks again.
     std::filesystem::remove(pdf);
@@ -212,6 +220,48 @@ TEST(PagePrint, LargerThanThePageFitsWithItsAspect)
     EXPECT_EQ(printer.GetLastError(), 0);
     // 800 pixels over 400 points: 144 ppi both ways.
     EXPECT_EQ(PrnImages(folder.Linux("big.pdf")), "800x600 at 144x144\n");
+}
+
+// Widths that are no multiple of four, through both captures (an image
+// context's own pixels, a memory context's bitmap): the PDF's image is the
+// page's pixels, each row's padding left out.
+TEST(PagePrint, EveryWidthKeepsThePixels)
+{
+    struct Case {
+        int width, height;
+        bool bitmap;  // the page in a memory context's bitmap
+    };
+    const std::vector<Case> cases = {{1, 3, false}, {2, 2, false}, {3, 5, false}, {5, 4, false},
+                                     {7, 3, false}, {9, 2, false}, {3, 4, true},  {6, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.bitmap ? " bitmap" : " image"));
+        TestFolder folder;
+        PrintNotifier notifier;
+        notifier.printer.pdfPath = folder.Linux("page.pdf");
+        notifier.printer.printableWidth = 720;
+        notifier.printer.printableHeight = 720;
+        notifier.printer.resolution = 72;
+        CMoviePrinter printer(1, nullptr);
+        if (c.bitmap) {
+            CMemoryDC memory;
+            ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+            CBitmap bitmap;
+            ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, c.width, c.height));
+            memory.SelectBitmap(bitmap);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const RECT r{x, y, x + 1, y + 1};
+                    memory.FillRect(&r, PrnPixel(x, y));
+                }
+            printer.Print(&memory, RECT{0, 0, c.width, c.height});
+            memory.SelectBitmap(nullptr);
+        } else {
+            printer.Print(PrnPage(c.width, c.height), RECT{0, 0, c.width, c.height});
+        }
+        EXPECT_EQ(printer.GetLastError(), 0);
+        EXPECT_EQ(printer.GetBitmapInfo().biSizeImage, CMoviePrinter::RowSize(c.width) * c.height);
+        EXPECT_EQ(PrnWrongPixels(folder.Linux("page.pdf"), folder, c.width, c.height), 0);
+    }
 }
 
 // Failures write nothing: the folder is as it was.

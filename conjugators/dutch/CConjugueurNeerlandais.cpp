@@ -1,5 +1,6 @@
 #include "CConjugueurNeerlandais.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -86,12 +87,14 @@ bool EerenAccentue(const CString& verbe)
 
 // The vowel group v with its last vowel written twice: e, ee; the e of
 // ue and qu (evalueren: evalueer, evoqueren: evoqueer); ië gives iee
-// (kopiëren: kopieer).
+// (kopiëren: kopieer), and ëe after another vowel (tatoeëren: tatoeëer).
 CString VoyelleDoublee(const CString& v)
 {
     if (v.GetLength() < 2) return v + v;
     const char derniere = v[v.GetLength() - 1];
-    if (derniere == '\xEB') return v.Left(v.GetLength() - 1) + "ee";
+    // After another vowel than i the ë keeps its diaeresis (tatoeëren: tatoeëer).
+    if (derniere == '\xEB')
+        return ConjuMinuscule(v[v.GetLength() - 2]) == 'i' ? v.Left(v.GetLength() - 1) + "ee" : v + "e";
     return v + derniere;
 }
 
@@ -119,9 +122,31 @@ bool PeutCommencerVerbe(const CString& s)
     return false;
 }
 
+// First parts before a hyphen that belong to the word: letters and
+// prefixes of borrowed verbs, first parts of borrowed compounds (e-mailen:
+// ik e-mail, ge-e-maild; de-escaleren: gede-escaleerd; lay-outen: gelay-out).
+const char* const kTraitsDansMot[] = {"e", "i", "re", "de", "co", "ex", "pre", "lay", "back", "apr\xE8s", "tai"};
+
 bool DerniereLettre(const CString& s, char c)
 {
     return !s.IsEmpty() && ConjuMinuscule(s[s.GetLength() - 1]) == c;
+}
+
+// A stem in i of a verb in -iën is written ie (oliën: ik olie, neuriën:
+// ik neurie) but for the borrowed ski and taxi (ik ski, ik taxi).
+bool RadicalEnIE(const CString& radical)
+{
+    return DerniereLettre(radical, 'i') && !ConjuFinitPar(radical, "ski") && !ConjuFinitPar(radical, "taxi");
+}
+
+// A stem of a verb in -ën that ends in a lone a or o, a syllable of its
+// own: written twice in a closed syllable, as kanoën's (echoën: jij
+// echoot, geëchood; iaën: geïaad).
+bool RadicalVoyelleSeule(const CString& radical)
+{
+    const int n = radical.GetLength();
+    if (n == 0 || (!DerniereLettre(radical, 'a') && !DerniereLettre(radical, 'o'))) return false;
+    return n == 1 || !EstVoyelle(radical[n - 2]) || ConjuMinuscule(radical[n - 2]) == 'i';
 }
 
 }  // namespace
@@ -256,6 +281,8 @@ bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, in
 
     const int trait = m_strVerbe.GetLength() > 1 ? m_strVerbe.Find('-', 1) : -1;
     m_bTrait = trait > 0;
+    m_bTraitDansMot = m_bTrait && Dans(m_strVerbe.Left(trait), kTraitsDansMot);
+    if (m_bTraitDansMot) m_bTrait = false;
     if (m_bTrait) {
         m_strPrefixeTrait = m_strVerbe.Left(trait);
         m_strVerbe = m_strVerbe.Mid(trait + 1);
@@ -292,6 +319,7 @@ bool CConjugueurNeerlandais::AnalyseLecture(int lecture, int choixAuxiliaire, in
     m_strRadical = SansFin(m_strVerbe, m_bEMuet ? 1 : longueur);
     if (m_nGroupe == 1 && !m_bEMuet) RegleRadical();
     if (choixVariantes == 0) m_nSousGroupe = 200;
+    if (m_nSousGroupe == 500 && RadicalVoyelleSeule(m_strRadical)) m_bVoyelleLongueFaible = true;
     FormesPassees();
     if (ConjuEgalSansCasse(m_strParticule + m_strVerbe, "zullen")) m_strPasseSingulierBis = "zoudt";
     return true;
@@ -375,6 +403,36 @@ void CConjugueurNeerlandais::ChercheComposeInseparable()
     m_bComposeInseparable = Dans(m_strVerbe, kComposesInseparables) || Dans(m_strVerbe, kComposesInseparablesAjout);
 }
 
+const char* CConjugueurNeerlandais::ChercheParticule(const CString& verbe)
+{
+    auto cherche = [&](const auto& liste) -> const char* {
+        for (const char* p : liste)
+            if (ConjuCommencePar(verbe, p) && !ConjuEgalSansCasse(verbe, CString(p) + "en") &&
+                PeutCommencerVerbe(verbe.Mid(static_cast<int>(std::char_traits<char>::length(p)))))
+                return p;
+        return nullptr;
+    };
+    const char* particule = cherche(kParticulesAjout);
+    return particule ? particule : cherche(kParticules);
+}
+
+bool CConjugueurNeerlandais::ParticuleAdmise(const CString& verbe, const char* particule)
+{
+    if (Dans(verbe, kNonSeparables) || Dans(verbe, kNonSeparablesAjout)) return false;
+    const int n = static_cast<int>(std::char_traits<char>::length(particule));
+    if (n >= verbe.GetLength()) return false;
+    // A borrowed verb in stressed -eren is not split after af, in, na,
+    // nat, op or vol (optimaliseren, inspireren, nationaliseren) nor after a
+    // particle whose last letter its rest begins with (affirmeren), unless
+    // the rest is a listed verb (instuderen).
+    const CString reste = verbe.Mid(n);
+    if (EerenAccentue(reste) && !Dans(reste, kVoyelleLongueFaible) &&
+        (Dans(CString(particule), kParticulesEmprunts) || ConjuMinuscule(reste[0]) == particule[n - 1]))
+        return false;
+    // inter- begins borrowed verbs (interveniëren, internetbankieren).
+    return !(ConjuEgalSansCasse(particule, "in") && ConjuCommencePar(reste, "ter"));
+}
+
 void CConjugueurNeerlandais::CoupeParticule()
 {
     m_strPrefixeCompose = "";
@@ -382,32 +440,14 @@ void CConjugueurNeerlandais::CoupeParticule()
     m_bParticuleSeparee = false;
     m_bParticuleTrait = false;
     m_bComposeInseparable = false;
-    const char* particule = nullptr;
-    auto cherche = [&](const auto& liste) {
-        for (const char* p : liste)
-            if (ConjuCommencePar(m_strVerbe, p) && !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en") &&
-                PeutCommencerVerbe(SansDebut(m_strVerbe, static_cast<int>(std::char_traits<char>::length(p))))) {
-                particule = p;
-                return;
-            }
-    };
     // mis- is inseparable (misbruiken) but in the verbs of kSeparablesMis.
-    if (Dans(m_strVerbe, kSeparablesMis)) particule = "mis";
-    if (!particule) cherche(kParticulesAjout);
-    if (!particule) cherche(kParticules);
-    if (!particule || Dans(m_strVerbe, kNonSeparables) || Dans(m_strVerbe, kNonSeparablesAjout)) return;
+    const char* particule = Dans(m_strVerbe, kSeparablesMis) ? "mis" : nullptr;
+    for (const VerbeEtPremierePartie& compose : kSeparablesPremierePartie)
+        if (!particule && ConjuEgalSansCasse(m_strVerbe, compose.verbe)) particule = compose.partie;
+    if (!particule) particule = ChercheParticule(m_strVerbe);
+    if (!particule || !ParticuleAdmise(m_strVerbe, particule)) return;
     const int n = static_cast<int>(std::char_traits<char>::length(particule));
-    if (n >= m_strVerbe.GetLength()) return;
-    // A borrowed verb in stressed -eren is not split after af, in, na,
-    // nat, op or vol (optimaliseren, inspireren, nationaliseren) nor after a
-    // particle whose last letter its rest begins with (affirmeren), unless
-    // the rest is a listed verb (instuderen).
     const CString reste = m_strVerbe.Mid(n);
-    if (EerenAccentue(reste) && !Dans(reste, kVoyelleLongueFaible) &&
-        (Dans(CString(particule), kParticulesEmprunts) || ConjuMinuscule(reste[0]) == particule[n - 1]))
-        return;
-    // inter- begins borrowed verbs (interveniëren, internetbankieren).
-    if (ConjuEgalSansCasse(particule, "in") && ConjuCommencePar(reste, "ter")) return;
     ChercheComposeInseparable();
     if (m_bComposeInseparable) {
         m_strPrefixeCompose = particule;
@@ -426,10 +466,36 @@ void CConjugueurNeerlandais::CoupeParticule()
     }
 }
 
+// her- before a separable particle: the particle takes the ge (heropvoeden:
+// heropgevoed, herindelen: heringedeeld), the stem is the verb's after it;
+// not before an inseparable compound (heronderhandelen), a both-way verb
+// (heroverwegen) or a rest that begins with a vowel (heropenen, heroveren),
+// nor in herinneren. her- before a prefix: the stem is the verb's after it
+// (herverdelen: herverdeel).
+void CConjugueurNeerlandais::SuiteHer(const CString& reste)
+{
+    for (const char* p : kPrefixesInseparables)
+        if (ConjuCommencePar(reste, p) && PeutCommencerVerbe(SansDebut(reste, static_cast<int>(std::strlen(p)))) &&
+            !EstVoyelle(reste[static_cast<int>(std::strlen(p))])) {
+            m_strSuiteHer = p;
+            return;
+        }
+    const char* particule = ChercheParticule(reste);
+    if (!particule || !ParticuleAdmise(reste, particule) || Dans(reste, kComposesInseparables) ||
+        Dans(reste, kComposesInseparablesAjout) || Dans(reste, kDeuxLectures) || ConjuEgalSansCasse(reste, "inneren"))
+        return;
+    const int n = static_cast<int>(std::strlen(particule));
+    if (EstVoyelle(reste[n])) return;
+    m_strSuiteHer = particule;
+    m_bHerParticule = true;
+}
+
 void CConjugueurNeerlandais::PrefixeInseparable()
 {
     m_strPrefixeInseparable = "";
     m_bPrefixeInseparable = false;
+    m_strSuiteHer = "";
+    m_bHerParticule = false;
     for (const char* p : kPrefixesInseparables)
         if (ConjuCommencePar(m_strVerbe, p)) {
             if (EstFauxPrefixe()) return;
@@ -444,8 +510,11 @@ void CConjugueurNeerlandais::PrefixeInseparable()
                 return;
             if (p[1] == 'e' && p[2] == '\0' && CString("eiu").Find(ConjuMinuscule(reste[0])) >= 0)
                 return;
+            // er before a vowel begins a borrowed verb (erotiseren: geërotiseerd).
+            if (ConjuEgalSansCasse(p, "er") && EstVoyelle(reste[0]) && !ChercheParticule(reste)) return;
             m_bPrefixeInseparable = true;
             m_strPrefixeInseparable = p;
+            if (ConjuEgalSansCasse(p, "her")) SuiteHer(reste);
             return;
         }
     // mis- takes no "ge" either (misbruikt), but before a borrowed verb
@@ -460,7 +529,8 @@ void CConjugueurNeerlandais::PrefixeInseparable()
 
 CString CConjugueurNeerlandais::VerbeNu()
 {
-    if (!m_strPrefixeInseparable.IsEmpty()) return SansDebut(m_strVerbe, m_strPrefixeInseparable.GetLength());
+    if (!m_strPrefixeInseparable.IsEmpty())
+        return SansDebut(m_strVerbe, m_strPrefixeInseparable.GetLength() + m_strSuiteHer.GetLength());
     if (m_bComposeInseparable) return SansDebut(m_strVerbe, m_strPrefixeCompose.GetLength());
     return m_strVerbe;
 }
@@ -522,11 +592,25 @@ void CConjugueurNeerlandais::RegleRadical()
         std::string_view("aeou\xEB").find(v) == std::string_view::npos)
         return;
     // The vowel stands alone, or is the e of the borrowed -ueren
-    // (evalueren) or of -iëren (kopiëren), or the u of qu (evoqueren).
+    // (evalueren) or the u of qu (evoqueren); ë after a vowel stands alone
+    // (kopiëren: kopieer, tatoeëren: tatoeëer), and so does
+    // the e after a vowel group in i or after ou with a syllable before it,
+    // the stressed ending of a borrowed verb (octrooieren: octrooieer,
+    // desavoueren: desavoueer; not waaieren).
+    auto eApresI = [&]() {
+        if (v != 'e' || n < 4 || consonne(r[n - 4]) || (r[n - 3] != 'i' && !(r[n - 3] == 'u' && r[n - 4] == 'o')))
+            return false;
+        std::size_t g = n - 3;
+        while (g > 0 && !consonne(r[g - 1])) --g;
+        for (std::size_t i = 0; i + 1 < g; ++i)
+            if (EstVoyelle(r[i])) return true;
+        return false;
+    };
     if (v == '\xEB') {
-        if (n < 3 || r[n - 3] != 'i') return;
+        if (n < 3 || consonne(r[n - 3])) return;
     } else if (n >= 3 && !consonne(r[n - 3]) && r[n - 3] != '-' && !(r[n - 3] == 'y' && v == 'e') &&
-               !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4])))) {
+               !(r[n - 3] == 'u' && (v == 'e' || (n >= 4 && r[n - 4] == 'q')) && (n < 4 || consonne(r[n - 4]))) &&
+               !eApresI()) {
         return;
     }
     // An e before l, m, n or r after an earlier syllable is unstressed
@@ -573,13 +657,14 @@ int CConjugueurNeerlandais::ClasseVerbe()
           (FinitPar("rijpen") && !FinitPar("begrijpen")) || FinitPar("stijven") || est("verheerlijken") ||
           est("verwerkelijken") || FinitPar("wijlen")))
         return 110;
+    // vlieten (vloot, gevloten) beside the listed endings.
     if (finit({"bieden", "liegen", "lieden", "rieken", "kiezen", "gieten", "nieten", "schieten", "drieten",
-               "driegen"}))
+               "driegen", "vlieten"}))
         return 120;
     // ui: the strong verbs by their ending, among many weak ones (kluizen, fnuiken).
     if (paire("ui") && !finit({"buigen", "duiken", "druipen", "fluiten", "kluiven", "kruipen", "luiken", "ruiken",
                                "schuiven", "sluipen", "sluiten", "snuiten", "snuiven", "spuiten", "stuiven", "zuigen",
-                               "zuipen", "schuilen"}))
+                               "zuipen", "schuilen", "spruiten"}))
         return 200;
     if (paire("ui") && !(finit({"huilen", "duiden", "schuilen", "bruisen", "bruiken", "tuigen", "ruilen", "kruisen",
                                 "luiden", "ruimen", "schuimen", "buiten"}) ||
@@ -600,6 +685,7 @@ int CConjugueurNeerlandais::ClasseVerbe()
         finit({"gelden", "schenken", "zenden"}))
         return 131;
     if (finit({"welgen", "schenden", "schelden", "smelten", "vechten", "vlechten"})) return 131;
+    if (FinitPar("bersten")) return 131;  // borst, geborsten
     if (finit({"bevelen", "nemen", "spreken", "steken", "breken", "stelen"}) && !finit({"rstelen", "estelen"}))
         return 140;
     // eten, meten, vreten, vergeten; keten, speten, marketen are weak.
@@ -694,7 +780,17 @@ CString CConjugueurNeerlandais::GroupeVoyelles(CString s)
 
 CString CConjugueurNeerlandais::PrefixeGe(CString participe)
 {
+    const CString herParticule = m_strPrefixeInseparable + m_strSuiteHer;
+    if (m_bHerParticule && ConjuCommencePar(participe, herParticule)) {
+        const CString reste = participe.Mid(herParticule.GetLength());
+        if (ConjuCommencePar(reste, "e")) return herParticule + "ge\xEB" + reste.Mid(1);
+        if (ConjuCommencePar(reste, "i") && !ConjuCommencePar(reste, "ij")) return herParticule + "ge\xEF" + reste.Mid(1);
+        return herParticule + "ge" + reste;
+    }
     if (m_bPrefixeInseparable || m_bComposeInseparable) return participe;
+    // A hyphenated word takes ge- before a vowel it would run into (ge-e-maild).
+    if (m_bTraitDansMot && (ConjuCommencePar(participe, "e") || ConjuCommencePar(participe, "i")))
+        return "ge-" + participe;
     if (ConjuCommencePar(participe, "e")) return "geë" + participe.Mid(1);
     if (ConjuCommencePar(participe, "i") && !ConjuCommencePar(participe, "ij")) return "geï" + participe.Mid(1);
     return "ge" + participe;
@@ -705,10 +801,14 @@ void CConjugueurNeerlandais::PasseFaible(CString radical, CString baseParticipe,
 {
     // After a mute e the consonant before it decides (datete, racete, timede).
     const int muet = m_bEMuet && DerniereLettre(radical, 'e') && radical.GetLength() >= 2 ? 1 : 0;
-    const CString son = SansFin(radical, muet);
+    // The final sound is the letter's before an apostrophe (sms'en: sms'te),
+    // k for qu (petanquen: petanquete), and sj is voiceless (nasjen: nasjte).
+    CString son = SansFin(radical, muet);
+    if (DerniereLettre(son, '\'')) son = SansFin(son, 1);
     const char c = son.IsEmpty() ? '\0' : ConjuMinuscule(son[son.GetLength() - 1]);
     const bool sourde = (c != '\0' && CString(muet ? "cfkpstx" : "fkpstx").Find(c) >= 0) ||
-                        ConjuFinitPar(son, "ch") || ConjuFinitPar(son, "sh");
+                        ConjuFinitPar(son, "ch") || ConjuFinitPar(son, "sh") || ConjuFinitPar(son, "sj") ||
+                        (muet && ConjuFinitPar(son, "qu"));
     const char consonne = sourde ? 't' : 'd';
     CString psg = radical + consonne + "e";
     CString ppl = radical + consonne + "en";
@@ -863,6 +963,11 @@ void CConjugueurNeerlandais::FormesPassees()
         if (ConjuFinitPar(m_strRadical, "kano")) {
             psg = RemplaceDernierGroupe(psg, "oo", "o");
             ppl = RemplaceDernierGroupe(ppl, "oo", "o");
+        } else if (m_bVoyelleLongueFaible && RadicalVoyelleSeule(m_strRadical)) {
+            // echoën: echode, geëchood.
+            const CString v(m_strRadical[m_strRadical.GetLength() - 1]);
+            psg = RemplaceDernierGroupe(psg, v + v, v);
+            ppl = RemplaceDernierGroupe(ppl, v + v, v);
         }
         break;
     case 310:
@@ -1114,6 +1219,8 @@ void CConjugueurNeerlandais::PresentIrregulier(int p, int v)
     case 500:
         if (FinitPar("skiën") && deuxTrois) s += "e";
         else if (FinitPar("kanoën") && p == 0) s = SansFin(s, 1);
+        else if (RadicalEnIE(m_strRadical) && singulier) s += "e";
+        else if (m_bVoyelleLongueFaible && RadicalVoyelleSeule(m_strRadical) && p == 0) s = SansFin(s, 1);
         break;
     default:
         break;

@@ -23,8 +23,13 @@ public:
 
     // Verb analysis (each works on m_strVerbe and the flags).
     void CoupeParticule();
+    // The separable particle the verb begins with, nullptr when none
+    // (CoupeParticule's search), and whether the verb splits after it.
+    static const char* ChercheParticule(const CString& verbe);
+    static bool ParticuleAdmise(const CString& verbe, const char* particule);
     void ChercheComposeInseparable();
     void PrefixeInseparable();
+    void SuiteHer(const CString& reste);
     CString VerbeNu();
     bool VerbeNuDansListe(const char* const* liste, int n);
     void ListesRadical();
@@ -88,6 +93,11 @@ public:
     bool m_bTrait = false;
     bool m_bParticuleTrait = false;  // toe-eigenen: the particle's hyphen
     bool m_bEMuet = false;           // timen: the stem time keeps its mute e
+    // her- before a particle or a prefix (heropvoeden: op, herverdelen: ver):
+    // the bare verb follows it; a particle takes the ge (heropgevoed).
+    CString m_strSuiteHer;
+    bool m_bHerParticule = false;
+    bool m_bTraitDansMot = false;  // e-mailen: the hyphenated first part stays in the word
     bool m_bTroisiemeSingulierSeul = false;
     bool m_bTroisiemesSeules = false;
     bool m_bDeuxAuxiliaires = false;
@@ -112,11 +122,13 @@ private:
                         m_nGroupe, m_nSousGroupe, m_nIrregulier, m_bParticuleSeparee, m_bComposeInseparable, m_bTrait,
                         m_bParticuleTrait, m_bEMuet, m_bPrefixeInseparable, m_bImpersonnel, m_bAuxiliaireEtre,
                         m_bTroisiemeSingulierSeul, m_bDeuxAuxiliaires, m_bVoyelleLongueForte, m_bVoyelleLongueMixte,
-                        m_bVoyelleLongueFaible, m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible);
+                        m_bVoyelleLongueFaible, m_bRedoublePluriel, m_bConsonneDoubleForte, m_bConsonneDoubleFaible,
+                        m_strSuiteHer, m_bHerParticule, m_bTraitDansMot);
     }
     using EtatLecture = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString, CString,
                                    CString, CString, CString, CString, int, int, int, bool, bool, bool, bool, bool,
-                                   bool, bool, bool, bool, bool, bool, bool, bool, bool, bool, bool>;
+                                   bool, bool, bool, bool, bool, bool, bool, bool, bool, bool, bool, CString, bool,
+                                   bool>;
     // The forms of person j from one set of past forms, from form position
     // *w on; decale is subtracted from the position to give the variant.
     void GenereFormes(int personne, int* w, int decale, const CString& passeSingulier, const CString& passePluriel,

@@ -177,31 +177,37 @@ const char* const kImpersonnels[8] = {"blijken", "duren", "gebeuren", "kosten", 
 const char* const kMeteo[5] = {"blijken", "onweren", "regenen", "sneeuwen", "spijten"};
 const char* const kTroisiemesSeules[4] = {"duren", "gebeuren", "meezitten", "omvliegen"};
 
-const char* const kNonSeparablesAjout[26] = {
+const char* const kNonSeparablesAjout[27] = {
     "blinddoeken", "blinderen", "boekstaven", "dubbelchecken", "dubbelklappen", "dubbelklikken", "dwarsbomen",
-    "grasduinen", "kleineren", "kortwieken", "liefhebberen", "lossen", "meesmuilen", "nachtbraken", "omberen",
-    "opperen", "overrulen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren",
+    "grasduinen", "huisvesten", "kleineren", "kortwieken", "liefhebberen", "lossen", "meesmuilen", "nachtbraken",
+    "omberen", "opperen", "overrulen", "plateren", "platineren", "rechteren", "rechtvaardigen", "schoolmeesteren",
     "standaardiseren", "stukadoren", "toeteren", "volleyen",
 };
-const char* const kParticulesAjout[80] = {
-    "achteraan", "achteraf", "achteruit", "beet", "bekend", "bewust", "blind", "bloot", "boek", "boven", "buiten",
-    "dank", "dienst", "diep", "dooreen", "dubbel", "dwars", "flauw", "fout", "gaar", "geheim", "gereed", "glad",
-    "goed", "gras", "groot", "hard", "heet", "kapot", "klein", "koffie", "kort", "krom", "laag", "lastig",
-    "leiding", "les", "maat", "omhoog", "omlaag", "onderuit", "opeen", "overhoop", "plaats", "plat", "proef",
-    "puin", "raak", "recht", "roer", "schadeloos", "scheef", "scherp", "school", "schoot", "schuil", "stand",
-    "storm", "strak", "stuk", "tegemoet", "tekeer", "teloor", "teniet", "terneer", "teweeg", "thee", "tussen",
-    "vaneen", "vooraan", "vooraf", "voorover", "vorm", "vreemd", "wacht", "warm", "weder", "weerom", "wit", "zwart",
+const char* const kParticulesAjout[87] = {
+    "achteraan", "achteraf", "achteruit", "ader", "beet", "bekend", "bewust", "blind", "bloot", "boek", "boven",
+    "buiten", "daar", "dank", "dienst", "diep", "dooreen", "dubbel", "dwars", "flauw", "fout", "gaar", "geheim",
+    "gereed", "glad", "goed", "gras", "groot", "hard", "heet", "kapot", "klein", "klem", "koffie", "kort", "krom",
+    "kuit", "laag", "lastig", "leiding", "les", "maat", "mooi", "omhoog", "omlaag", "onderuit", "opeen", "overhoop",
+    "plaats", "plat", "proef", "puin", "raak", "recht", "roer", "schadeloos", "scheef", "scheel", "scherp",
+    "school", "schoot", "schuil", "stand", "stop", "storm", "strak", "stuk", "tegemoet", "tekeer", "teloor",
+    "teniet", "terneer", "teweeg", "thee", "tussen", "vaneen", "vooraan", "vooraf", "voorover", "vorm", "vreemd",
+    "wacht", "warm", "weder", "weerom", "wit", "zwart",
 };
-const char* const kComposesInseparablesAjout[5] = {
-    "omfloersen", "overkoepelen", "overvleugelen", "wedervaren", "wedervergelden",
+const char* const kComposesInseparablesAjout[8] = {
+    "omfloersen", "ommuren", "overklassen", "overkoepelen", "overlommeren", "overvleugelen", "wedervaren",
+    "wedervergelden",
 };
-const char* const kFauxPrefixesAjout[10] = {
+const char* const kFauxPrefixesAjout[11] = {
     "bedwateren", "beteren", "bezemen", "bezigen", "eroderen", "generen", "geselen", "verbaliseren", "verifiëren",
-    "versificeren",
+    "verseren", "versificeren",
 };
 const char* const kSeparablesMis[10] = {
     "misgaan", "misgooien", "misgrijpen", "miskleunen", "mislopen", "misschieten", "misslaan",
     "misstappen", "mistasten", "mistellen",
+};
+const VerbeEtPremierePartie kSeparablesPremierePartie[6] = {
+    {"kouvatten", "kou"}, {"lekschieten", "lek"}, {"postvatten", "post"},
+    {"vetmesten", "vet"}, {"vlamvatten", "vlam"}, {"weldoen", "wel"},
 };
 const char* const kConsonneDoubleGardee[2] = {"baseballen", "paintballen"};
 const char* const kEmpruntsEMuet[45] = {
@@ -211,27 +217,30 @@ const char* const kEmpruntsEMuet[45] = {
     "petanquen", "piercen", "producen", "racen", "recyclen", "restylen", "samplen", "saven", "shaken", "skaten",
     "stagediven", "stylen", "surplacen", "tapen", "timen", "updaten", "upgraden",
 };
-const char* const kFaiblesAjout[39] = {
-    "avondmalen", "beeldhouwen", "bevoorraden", "blaten", "chinezen", "donderjagen", "driegen", "fabrieken",
-    "gangbangen", "gekscheren", "glimlachen", "grimlachen", "headbangen", "innen", "krieken", "lawaaien",
-    "middagmalen", "pierewaaien", "pingen", "pinnen", "prangen", "raadplegen", "rinkinken", "schaterlachen",
-    "slabakken", "smalen", "spinzen", "spotlachen", "stangen", "stofzuigen", "stuiptrekken", "tinken", "verplegen",
-    "vertinnen", "verwelkomen", "vlezen", "wallebakken", "wellen", "zweefvliegen",
+const char* const kFaiblesAjout[42] = {
+    "avondmalen", "beeldhouwen", "bekvechten", "bevoorraden", "blaten", "chinezen", "donderjagen", "driegen",
+    "fabrieken", "gangbangen", "gekscheren", "glimlachen", "grimlachen", "headbangen", "innen", "krieken",
+    "lawaaien", "middagmalen", "ontwellen", "pierewaaien", "pingen", "pinnen", "prangen", "raadplegen", "rinkinken",
+    "schaterlachen", "slabakken", "smalen", "spelevaren", "spinzen", "spotlachen", "stangen", "stofzuigen",
+    "stuiptrekken", "tinken", "verplegen", "vertinnen", "verwelkomen", "vlezen", "wallebakken", "wellen",
+    "zweefvliegen",
 };
-const char* const kVoyelleLongueFaibleAjout[10] = {
-    "algemenen", "donderjagen", "krakelen", "nadelen", "passeren", "penselen", "raadplegen", "streven",
-    "vierendelen", "zinspelen",
+const char* const kVoyelleLongueFaibleAjout[14] = {
+    "algemenen", "donderjagen", "glarieogen", "karaoken", "knikkebenen", "krakelen", "nadelen", "passeren",
+    "penselen", "raadplegen", "streven", "trekkebenen", "vierendelen", "zinspelen",
 };
-const char* const kVoyelleBreveAjout[13] = {
-    "bedwateren", "flyeren", "fröbelen", "hannesen", "luiwammesen", "monitoren", "omberen", "opperen", "röntgenen",
-    "sponsoren", "supporteren", "toeteren", "welkomen",
+const char* const kVoyelleBreveAjout[15] = {
+    "bedwateren", "cricketen", "flyeren", "fröbelen", "hannesen", "luiwammesen", "marketen", "monitoren", "omberen",
+    "opperen", "röntgenen", "sponsoren", "supporteren", "toeteren", "welkomen",
 };
 const char* const kVoyelleLongueForteAjout[1] = {"treden"};
 const char* const kRedoublePlurielAjout[2] = {"zwellen", "zinnen"};
-const char* const kMixtesAjout[1] = {"weven"};
+const char* const kMixtesAjout[2] = {
+    "weven", "zouten",
+};
 const char* const kParticipesSansGeAjout[2] = {"misgunnen", "mislukken"};
 
-const char* const kEerenAtones[306] = {
+const char* const kEerenAtones[311] = {
     "achteren", "aderen", "akkeren", "anderen", "ankeren", "badderen", "baggeren", "bakeren", "balderen",
     "banjeren", "basteren", "beteren", "bibberen", "bitteren", "bladderen", "bladeren", "blakeren", "blikkeren",
     "blokletteren", "blubberen", "blunderen", "bobberen", "bolderen", "bolsteren", "boteren", "bouderen",
@@ -243,32 +252,32 @@ const char* const kEerenAtones[306] = {
     "foeteren", "folteren", "gaderen", "geesteren", "glibberen", "glinsteren", "glunderen", "hakketeren",
     "halsteren", "hameren", "hamerslingeren", "hamsteren", "haperen", "hebberen", "heisteren", "helderen",
     "hinderen", "hongeren", "huiveren", "hunkeren", "imkeren", "inneren", "jakkeren", "jammeren", "jokeren",
-    "kaderen", "kafferen", "kalanderen", "kalefateren", "kankeren", "kelderen", "kenteren", "keperen", "kerkeren",
-    "ketteren", "keveren", "kieperen", "kikkeren", "kladderen", "kladschilderen", "klapperen", "klateren",
-    "klauteren", "kledderen", "klepperen", "kletteren", "kleuteren", "kliederen", "klodderen", "klonteren",
-    "kluisteren", "knapperen", "knetteren", "kneuteren", "knikkeren", "knipperen", "knisperen", "knisteren",
-    "koesteren", "kofferen", "kogelslingeren", "kokeren", "kokkeren", "kolderen", "kommeren", "koperen", "koteren",
-    "kwetteren", "ladderen", "lageren", "lammeren", "lanteren", "laseren", "lasteren", "lauweren", "lazeren",
-    "lebberen", "legeren", "lekkeren", "lemmeren", "lepperen", "letteren", "leuteren", "leveren", "lievemoederen",
-    "lobberen", "lodderen", "loederen", "lommeren", "louteren", "lubberen", "luisteren", "mageren", "marmeren",
-    "maskeren", "meanderen", "meerderen", "meesteren", "mekkeren", "mieteren", "miezeren", "milderen",
-    "millimeteren", "minderen", "mispeuteren", "modderen", "moederen", "mokeren", "monsteren", "mopperen",
-    "naderen", "nederen", "nuchteren", "nummeren", "offeren", "orberen", "otteren", "ouderen", "overen",
-    "palaveren", "pamperen", "pantseren", "paternosteren", "pauperen", "peperen", "peuteren", "piekeren",
-    "pieteren", "plaasteren", "pleisteren", "pletteren", "ploeteren", "plunderen", "poederen", "pokeren",
-    "polderen", "puberen", "pulveren", "punteren", "purperen", "rakkeren", "rasteren", "rechteren", "redderen",
-    "ridderen", "robberen", "roosteren", "sabberen", "sakkeren", "schamperen", "schateren", "scheidsrechteren",
-    "schemeren", "schetteren", "schilderen", "schilferen", "schipperen", "schitteren", "schokschouderen",
-    "schoolmeesteren", "schouderen", "schutteren", "sidderen", "sinteren", "sjacheren", "skeeleren", "skelteren",
-    "slabberen", "slachtofferen", "slechteren", "slenteren", "slibberen", "slidderen", "slingeren", "slobberen",
-    "slodderen", "sluimeren", "smodderen", "snateren", "snipperen", "snookeren", "snotteren", "snuisteren",
-    "soberen", "sodemieteren", "solferen", "somberen", "spetteren", "splinteren", "sputteren", "steigeren",
-    "stofzuigeren", "stotteren", "stuiteren", "stumperen", "sudderen", "suikeren", "tateren", "tederen",
-    "teisteren", "temperen", "tetteren", "teuteren", "timmeren", "toveren", "treiteren", "vaderen", "verzekeren",
-    "veteren", "vingeren", "vliegeren", "vlinderen", "vluggeren", "voederen", "voedsteren", "vorderen", "wakkeren",
-    "wapperen", "wateren", "weigeren", "westeren", "wilderen", "winteren", "woekeren", "wonderen", "zabberen",
-    "zekeren", "zeveren", "zilveren", "zinderen", "zolderen", "zomeren", "zonderen", "zuiveren", "zusteren",
-    "zwabberen", "zwadderen", "zwageren", "zwangeren",
+    "kaderen", "kafferen", "kalanderen", "kalefateren", "kalfateren", "kalveren", "kankeren", "kelderen",
+    "kenteren", "keperen", "kerkeren", "ketteren", "keveren", "kieperen", "kikkeren", "klabetteren", "kladderen",
+    "kladschilderen", "klapperen", "klateren", "klauteren", "kledderen", "klepperen", "kletteren", "kleuteren",
+    "kliederen", "klodderen", "klonteren", "kluisteren", "knapperen", "knetteren", "kneuteren", "knikkeren",
+    "knipperen", "knisperen", "knisteren", "koesteren", "kofferen", "kogelslingeren", "kokeren", "kokkeren",
+    "kolderen", "kommeren", "koperen", "koteren", "kwetteren", "ladderen", "lageren", "lammeren", "lanteren",
+    "laseren", "lasteren", "lauweren", "lazeren", "lebberen", "legeren", "lekkeren", "lemmeren", "lepperen",
+    "letteren", "leuteren", "leveren", "lievemoederen", "lobberen", "lodderen", "loederen", "lommeren", "louteren",
+    "lubberen", "luisteren", "mageren", "marmeren", "maskeren", "meanderen", "meerderen", "meesteren", "mekkeren",
+    "mieteren", "miezeren", "milderen", "millimeteren", "minderen", "mispeuteren", "modderen", "moederen",
+    "mokeren", "monsteren", "mopperen", "naderen", "nederen", "nuchteren", "nummeren", "offeren", "orberen",
+    "otteren", "ouderen", "overen", "palaveren", "pamperen", "pantseren", "paternosteren", "pauperen", "peperen",
+    "peuteren", "piekeren", "pieteren", "plaasteren", "pleisteren", "pletteren", "ploeteren", "plunderen",
+    "poederen", "pokeren", "polderen", "puberen", "pulveren", "punteren", "purperen", "rakkeren", "rasteren",
+    "rechteren", "redderen", "registeren", "ridderen", "robberen", "roosteren", "sabberen", "sakkeren",
+    "schamperen", "schateren", "scheidsrechteren", "schemeren", "schetteren", "schilderen", "schilferen",
+    "schipperen", "schitteren", "schokschouderen", "schoolmeesteren", "schouderen", "schutteren", "sidderen",
+    "sinteren", "sjacheren", "skeeleren", "skelteren", "slabberen", "slachtofferen", "slechteren", "slenteren",
+    "slibberen", "slidderen", "slingeren", "slobberen", "slodderen", "sluimeren", "smodderen", "snateren",
+    "snipperen", "snookeren", "snotteren", "snuisteren", "soberen", "sodemieteren", "solferen", "somberen",
+    "spetteren", "splinteren", "sputteren", "steigeren", "stofzuigeren", "stotteren", "stuiteren", "stumperen",
+    "sudderen", "suikeren", "tateren", "tederen", "teisteren", "temperen", "tetteren", "teuteren", "timmeren",
+    "toveren", "treiteren", "twitteren", "vaderen", "verzekeren", "veteren", "vingeren", "vliegeren", "vlinderen",
+    "vluggeren", "voederen", "voedsteren", "vorderen", "wakkeren", "wapperen", "wateren", "weigeren", "westeren",
+    "wilderen", "winteren", "woekeren", "wonderen", "zabberen", "zekeren", "zeveren", "zilveren", "zinderen",
+    "zolderen", "zomeren", "zonderen", "zuiveren", "zusteren", "zwabberen", "zwadderen", "zwageren", "zwangeren",
 };
 
 }  // namespace neerlandais

@@ -54,20 +54,28 @@ extern const char* const kTroisiemesSeules[4];
 // streven) and strong (treden) stems, plural base doubled (zwellen,
 // zinnen), weak past with strong participle (weven, the whole verb), no
 // "ge" in the participle (misgunnen, mislukken).
-extern const char* const kNonSeparablesAjout[26];
+extern const char* const kNonSeparablesAjout[27];
 // Separable first parts beyond kParticules, looked for before it: adverbs
 // and adjectives of separable compounds (platdrukken: ik druk plat), and
 // compound particles that the shorter ones would cut (omhooggaan, dooreenschudden).
-extern const char* const kParticulesAjout[80];
+extern const char* const kParticulesAjout[87];
 // Inseparable compounds whose first part is a particle, beyond
 // kComposesInseparables (omfloersen: omfloerst).
-extern const char* const kComposesInseparablesAjout[5];
+extern const char* const kComposesInseparablesAjout[8];
 // Verbs whose beginning only looks like an inseparable prefix, beyond
 // kFauxPrefixes: words of their own (bezemen, geselen) and borrowed verbs
 // (verifiëren).
-extern const char* const kFauxPrefixesAjout[10];
+extern const char* const kFauxPrefixesAjout[11];
 // The mis- verbs that split it off as a particle (misstappen: ik stap mis).
 extern const char* const kSeparablesMis[10];
+// Separable compounds whose first part is no particle and begins other
+// verbs that do not split (kouvatten: kougevat, but koukleumen; weldoen:
+// welgedaan, but welgelukken).
+struct VerbeEtPremierePartie {
+    const char* verbe;
+    const char* partie;
+};
+extern const VerbeEtPremierePartie kSeparablesPremierePartie[6];
 // Borrowed verbs that keep their doubled last consonant (baseballen: baseball).
 extern const char* const kConsonneDoubleGardee[2];
 // Borrowed verbs whose stem ends in a mute e (timen: ik time, timede,
@@ -75,19 +83,19 @@ extern const char* const kConsonneDoubleGardee[2];
 extern const char* const kEmpruntsEMuet[45];
 // Weak verbs that end like a strong or irregular one (glimlachen, prangen,
 // verwelkomen, pinnen), on the verb without its particle.
-extern const char* const kFaiblesAjout[39];
-extern const char* const kVoyelleLongueFaibleAjout[10];
+extern const char* const kFaiblesAjout[42];
+extern const char* const kVoyelleLongueFaibleAjout[14];
 // Weak verbs whose single vowel before the last consonant stays short
 // though the syllable is open (sponsoren: sponsor, verwelkomen: verwelkom),
 // on the bare verb.
-extern const char* const kVoyelleBreveAjout[13];
+extern const char* const kVoyelleBreveAjout[15];
 extern const char* const kVoyelleLongueForteAjout[1];
 extern const char* const kRedoublePlurielAjout[2];
-extern const char* const kMixtesAjout[1];
+extern const char* const kMixtesAjout[2];
 extern const char* const kParticipesSansGeAjout[2];
 
 // Verbs in -eren whose e before the r is unstressed (leveren: lever), against
 // the stressed ending of the borrowed verbs (studeren: studeer); the bare verb.
-extern const char* const kEerenAtones[306];
+extern const char* const kEerenAtones[311];
 
 }  // namespace neerlandais

@@ -714,11 +714,12 @@ int CConjugueurAllemand::Classe()
     if (VerbeFinit("ien") && !VerbeFinit("schneien")) return 62;
     // A stem in d or t, or in m or n after a consonant other than l, r, h, m
     // or n, or after the h of ch, takes the e of class 7 (kreidete, atmete,
-    // rechnete, überzeichnete).
+    // rechnete, überzeichnete); so does one in w after a consonant (verwitwete).
     if (Finit(v, "en") && v.GetLength() > 3) {
         const char dernier = ConjuMinuscule(DepuisFin(v, 3));
         const char avant = ConjuMinuscule(DepuisFin(v, 4));
         if (dernier == 'd' || dernier == 't') return 7;
+        if (dernier == 'w' && !std::strchr("aeiouyäöü", avant)) return 7;
         if ((dernier == 'm' || dernier == 'n') &&
             (!std::strchr("aeiouyäöülrhmn", avant) ||
              (avant == 'h' && v.GetLength() > 4 && ConjuMinuscule(DepuisFin(v, 5)) == 'c')))
@@ -1456,14 +1457,18 @@ void CConjugueurAllemand::ClasseVariante1(int p)
             TerminaisonMoins(1);
             return;
         }
-        if (m_nSousGroupe == 19 && pt && VerbeFinit("zeihen")) return;
+        // verzeihen, with an inseparable prefix, is strong only.
+        if (m_nSousGroupe == 19 && pt && VerbeFinit("zeihen") && !m_bPrefixeInseparable) return;
         break;
     case 21:
         if (im1) {
             TerminaisonMoins(1);
             return;
         }
-        if (pt && (DepuisFin(m_strRadical, 2) == 'ä' || VerbeFinit("scheren"))) return;
+        // erwägen, with an inseparable prefix, is strong only.
+        if (pt && ((DepuisFin(m_strRadical, 2) == 'ä' && !(m_bPrefixeInseparable && VerbeFinit("wägen"))) ||
+                   VerbeFinit("scheren")))
+            return;
         break;
     case 23:
         if (im1 && !VerbeFinit("beschwören")) {

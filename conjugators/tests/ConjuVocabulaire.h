@@ -6,9 +6,14 @@
 // verb; # starts a comment), and the rejected pairs stay at most 1% of all.
 // A form may name alternatives "a|b" (a word with and without its separated
 // particle): it is rejected when the dictionary rejects every one. A verb
-// whose infinitive the dictionary rejects, or of whose forms it accepts the
-// infinitive only (it holds the word as a noun: poniard), is not judged: it
-// is counted apart.
+// whose infinitive the dictionary rejects is not in it: it is counted apart,
+// not judged. A verb whose infinitive it accepts is judged whole, even when
+// it rejects every other form: that is a finding like any other (a wrong
+// paradigm, or a word the dictionary holds as a noun only), and its forms
+// stand in the exceptions file with the fact (a test that knows from the
+// dictionary alone that it lacks a verb's inflection names the verb in
+// sansFlexion: such a verb is not judged when the dictionary rejects every
+// form of it but the infinitive, as its own entries said).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,7 +79,9 @@ inline std::map<std::string, ExceptionVocabulaire> LitExceptionsVocabulaire(cons
 
 struct BilanVocabulaire {
     size_t verbes = 0, paires = 0, rejetees = 0;  // verbs; (verb, form) pairs; those the dictionary rejects
-    size_t inconnus = 0;                          // verbs the dictionary does not hold, not judged
+    size_t inconnus = 0;                          // verbs whose infinitive the dictionary rejects, not judged
+    size_t toutRejetes = 0;  // judged verbs of which the dictionary rejects every form but the infinitive
+    size_t sansFlexion = 0;  // verbs of sansFlexion whose every form but the infinitive it rejects, not judged
     std::string inattendues;                      // rejected pairs outside the exceptions, one a line
     std::string perimees;                         // exceptions that no longer apply, or malformed
     std::string detail;                           // every rejected pair, "verb<TAB>form"
@@ -83,7 +90,8 @@ struct BilanVocabulaire {
 // formes: verb -> its forms (UTF-8, single words). Runs hunspell -d dictionnaire -l over every distinct form.
 inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
                                            const std::map<std::string, std::set<std::string>>& formes,
-                                           const std::string& exceptions, bool* hunspellOk)
+                                           const std::string& exceptions, bool* hunspellOk,
+                                           const std::set<std::string>& sansFlexion = {})
 {
     BilanVocabulaire bilan;
     TestFolder dossier;
@@ -110,23 +118,32 @@ inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
     }
     auto admises = LitExceptionsVocabulaire(exceptions);
     bilan.verbes = formes.size();
+    auto rejetee = [&](const std::string& f) {
+        std::istringstream choix(f);
+        for (std::string m; std::getline(choix, m, '|');)
+            if (!rejetes.count(m)) return false;
+        return true;
+    };
     for (const auto& [verbe, fs] : formes) {
-        bool connu = false;
-        for (const std::string& f : fs) {
-            if (f == verbe) continue;
-            std::istringstream choix(f);
-            for (std::string m; !connu && std::getline(choix, m, '|');) connu = rejetes.count(m) == 0;
-        }
-        if (rejetes.count(verbe) || !connu) {
+        if (rejetes.count(verbe)) {
             ++bilan.inconnus;
             continue;
         }
+        if (sansFlexion.count(verbe)) {
+            bool toutes = true;
+            for (const std::string& f : fs) toutes = toutes && (f == verbe || rejetee(f));
+            if (toutes) {
+                ++bilan.sansFlexion;
+                continue;
+            }
+        }
         const auto tout = admises.find(verbe + "\t*");
+        bool autre = false, admise = false;  // a form other than the infinitive is given; is accepted
         for (const std::string& f : fs) {
             ++bilan.paires;
-            bool rejete = true;
-            std::istringstream choix(f);
-            for (std::string m; rejete && std::getline(choix, m, '|');) rejete = rejetes.count(m) != 0;
+            const bool rejete = rejetee(f);
+            autre = autre || f != verbe;
+            admise = admise || (!rejete && f != verbe);
             if (!rejete) continue;
             ++bilan.rejetees;
             bilan.detail += verbe + "\t" + f + "\n";
@@ -135,6 +152,7 @@ inline BilanVocabulaire VerifieVocabulaire(const std::string& dictionnaire,
             if (e != admises.end()) e->second.utilisee = true;
             else bilan.inattendues += verbe + "\t" + f + "\n";
         }
+        if (autre && !admise) ++bilan.toutRejetes;
     }
     for (const auto& [cle, e] : admises)
         if (!e.utilisee) bilan.perimees += cle + (e.raison.empty() ? "  (no reason)" : "") + "\n";
@@ -172,14 +190,17 @@ std::map<std::string, std::set<std::string>> FormesDesTemps(const std::vector<st
 // exceptions file and on an exception that no longer applies.
 inline void ExpectVocabulaire(const std::string& dictionnaire,
                               const std::map<std::string, std::set<std::string>>& formes,
-                              const std::string& exceptions, const char* vidage, int plafond)
+                              const std::string& exceptions, const char* vidage, int plafond,
+                              const std::set<std::string>& sansFlexion = {})
 {
     bool hunspell = false;
-    const BilanVocabulaire b = VerifieVocabulaire(dictionnaire, formes, exceptions, &hunspell);
+    const BilanVocabulaire b = VerifieVocabulaire(dictionnaire, formes, exceptions, &hunspell, sansFlexion);
     ASSERT_TRUE(hunspell) << "hunspell with " << dictionnaire << " is needed";
     if (const char* chemin = std::getenv(vidage)) std::ofstream(chemin) << b.detail;
-    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
-                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    std::printf("%zu verbs (%zu the dictionary lacks, %zu whose inflection it lacks, %zu with every judged form "
+                "rejected), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n",
+                b.verbes, b.inconnus, b.sansFlexion, b.toutRejetes, b.paires, b.rejetees,
+                100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
     EXPECT_LE(b.rejetees * 100, b.paires * static_cast<size_t>(plafond))
         << "over " << plafond << "% of the forms are rejected";
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside " << exceptions << ":\n"

@@ -31,6 +31,22 @@ void VerifieRegles(const char* classe, std::initializer_list<CasRegle> cas)
     }
 }
 
+// One person of one flat tense of each verb, written out.
+struct CasPersonne {
+    const char* verbe;
+    int flat, personne;
+    const char* attendu;
+};
+
+void VerifiePersonnes(std::initializer_list<CasPersonne> cas)
+{
+    CConjugueurNeerlandais c;
+    for (const CasPersonne& k : cas) {
+        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
+        EXPECT_EQ(TextePersonne(c, k.personne), k.attendu) << k.verbe << ", flat " << k.flat;
+    }
+}
+
 }  // namespace
 
 TEST(NeerlandaisRegles, DoubledConsonantWrittenOnceAtTheEndOfTheStem)
@@ -197,20 +213,11 @@ TEST(NeerlandaisRegles, CompoundParticlesAndInseparableParticleCompounds)
 
 TEST(NeerlandaisRegles, ParticleHyphenKeptInTheInfinitive)
 {
-    CConjugueurNeerlandais c;
-    const struct {
-        const char* verbe;
-        int flat;
-        const char* attendu;
-    } cas[] = {
-        {"toe-eigenen", 9, "toe-eigenen"},
-        {"toe-eigenen", 10, "toe-eigenend"},
-        {"mee-installeren", 10, "mee-installerend"},
-    };
-    for (const auto& k : cas) {
-        ASSERT_TRUE(c.ConjugueIndex(k.verbe, k.flat, 2, 2, CONJU_SANS_MESSAGE)) << k.verbe;
-        EXPECT_EQ(TextePersonne(c, 0), k.attendu) << k.verbe << ", flat " << k.flat;
-    }
+    VerifiePersonnes({
+        {"toe-eigenen", 9, 0, "toe-eigenen"},
+        {"toe-eigenen", 10, 0, "toe-eigenend"},
+        {"mee-installeren", 10, 0, "mee-installerend"},
+    });
 }
 
 TEST(NeerlandaisRegles, MisSplitOffInItsSeparableVerbsOnly)
@@ -267,7 +274,129 @@ TEST(NeerlandaisRegles, StemsInIKeepTheirIBeforeTheEnding)
 {
     VerifieRegles("stem in i", {
         {"taxiën", "ik taxi", "ik taxiede", "getaxied"},
-        {"mandiën", "ik mandi", "ik mandiede", "gemandied"},
+        // The dictionary's stem is mandie (ik mandie, jij mandiet).
+        {"mandiën", "ik mandie", "ik mandiede", "gemandied"},
         {"skiën", "ik ski", "ik skiede", "geskied"},
+    });
+}
+
+TEST(NeerlandaisRegles, LoneVowelAfterAnotherWrittenTwice)
+{
+    VerifieRegles("lone vowel after another vowel", {
+        {"tatoeëren", "ik tatoeëer", "ik tatoeëerde", "getatoeëerd"},
+        {"recreëren", "ik recreëer", "ik recreëerde", "gerecreëerd"},
+        {"octrooieren", "ik octrooieer", "ik octrooieerde", "geoctrooieerd"},
+        {"konvooieren", "ik konvooieer", "ik konvooieerde", "gekonvooieerd"},
+        // Unstressed e after the vowel group: no doubling.
+        {"waaieren", "ik waaier", "ik waaierde", "gewaaierd"},
+        {"poeieren", "ik poeier", "ik poeierde", "gepoeierd"},
+    });
+}
+
+TEST(NeerlandaisRegles, StemsInIeAndLoneFinalVowels)
+{
+    VerifieRegles("stem of a verb in -ën", {
+        {"oliën", "ik olie", "ik oliede", "geolied"},
+        {"ruziën", "ik ruzie", "ik ruziede", "geruzied"},
+        {"neuriën", "ik neurie", "ik neuriede", "geneuried"},
+        {"echoën", "ik echo", "ik echode", "geëchood"},
+        {"vetoën", "ik veto", "ik vetode", "gevetood"},
+        {"iaën", "ik ia", "ik iade", "geïaad"},
+        // Unchanged: the borrowed ski and taxi, kanoën of the lists.
+        {"skiën", "ik ski", "ik skiede", "geskied"},
+        {"kanoën", "ik kano", "ik kanode", "gekanood"},
+    });
+    VerifiePersonnes({
+        {"oliën", kPresent, 1, "jij oliet"},
+        {"oliën", kImperatif, 1, "olie !"},
+        {"echoën", kPresent, 1, "jij echoot"},
+        {"iaën", kPresent, 3, "hij/zij/het iaat"},
+    });
+}
+
+TEST(NeerlandaisRegles, HerBeforeAParticleOrAPrefix)
+{
+    VerifieRegles("her- before a particle or a prefix", {
+        {"heropvoeden", "ik heropvoed", "ik heropvoedde", "heropgevoed"},
+        {"herindelen", "ik herindeel", "ik herindeelde", "heringedeeld"},
+        {"heroprichten", "ik heropricht", "ik heroprichtte", "heropgericht"},
+        {"heruitgeven", "ik heruitgeef", "ik heruitgaf", "heruitgegeven"},
+        {"herverdelen", "ik herverdeel", "ik herverdeelde", "herverdeeld"},
+        {"herbezinnen", "ik herbezin", "ik herbezon", "herbezonnen"},
+        // No particle: a rest beginning with a vowel, an inseparable or
+        // both-way compound, a borrowed verb, herinneren.
+        {"heropenen", "ik heropen", "ik heropende", "heropend"},
+        {"heroveren", "ik herover", "ik heroverde", "heroverd"},
+        {"heronderhandelen", "ik heronderhandel", "ik heronderhandelde", "heronderhandeld"},
+        {"heroverwegen", "ik heroverweeg", "ik heroverwoog", "heroverwogen"},
+        {"herinstalleren", "ik herinstalleer", "ik herinstalleerde", "geherinstalleerd"},
+        {"herinneren", "ik herinner", "ik herinnerde", "herinnerd"},
+    });
+}
+
+TEST(NeerlandaisRegles, HyphenatedFirstPartOfABorrowedVerbStaysInTheWord)
+{
+    VerifieRegles("hyphenated borrowed verb", {
+        {"e-mailen", "ik e-mail", "ik e-mailde", "ge-e-maild"},
+        {"i-bankieren", "ik i-bankier", "ik i-bankierde", "ge-i-bankierd"},
+        {"de-escaleren", "ik de-escaleer", "ik de-escaleerde", "gede-escaleerd"},
+        {"re-integreren", "ik re-integreer", "ik re-integreerde", "gere-integreerd"},
+        {"lay-outen", "ik lay-out", "ik lay-outte", "gelay-out"},
+        {"back-uppen", "ik back-up", "ik back-upte", "geback-upt"},
+        {"après-skiën", "ik après-ski", "ik après-skiede", "geaprès-skied"},
+        // Any other first part stands apart, as before.
+        {"x-werken", "ik werk x", "ik werkte x", "x-gewerkt"},
+    });
+}
+
+// Further faults the vocabulary showed, a table per class.
+TEST(NeerlandaisRegles, FurtherVocabularyFaults)
+{
+    VerifieRegles("strong verb beyond the class endings", {
+        {"vlieten", "ik vliet", "ik vloot", "gevloten"},
+        {"spruiten", "ik spruit", "ik sproot", "gesproten"},
+        {"bersten", "ik berst", "ik borst", "geborsten"},
+    });
+    VerifieRegles("weak past, strong participle", {
+        {"zouten", "ik zout", "ik zoutte", "gezouten"},
+        {"inzouten", "ik zout in", "ik zoutte in", "ingezouten"},
+    });
+    VerifieRegles("weak verb the class endings make strong", {
+        {"ontwellen", "ik ontwel", "ik ontwelde", "ontweld"},
+        {"bekvechten", "ik bekvecht", "ik bekvechtte", "gebekvecht"},
+        {"spelevaren", "ik spelevaar", "ik spelevaarde", "gespelevaard"},
+    });
+    VerifieRegles("voiceless end of the stem", {
+        {"nasjen", "ik nasj", "ik nasjte", "genasjt"},
+        {"roetsjen", "ik roetsj", "ik roetsjte", "geroetsjt"},
+        {"sms'en", "ik sms'", "ik sms'te", "gesms't"},
+        {"petanquen", "ik petanque", "ik petanquete", "gepetanquet"},
+    });
+    VerifieRegles("separable first part that is no particle", {
+        {"stopzetten", "ik zet stop", "ik zette stop", "stopgezet"},
+        {"scheelzien", "ik zie scheel", "ik zag scheel", "scheelgezien"},
+        {"aderlaten", "ik laat ader", "ik liet ader", "adergelaten"},
+        {"kouvatten", "ik vat kou", "ik vatte kou", "kougevat"},
+        {"weldoen", "ik doe wel", "ik deed wel", "welgedaan"},
+        {"lekschieten", "ik schiet lek", "ik schoot lek", "lekgeschoten"},
+    });
+    VerifieRegles("no prefix or particle where the word only begins like one", {
+        {"erotiseren", "ik erotiseer", "ik erotiseerde", "geërotiseerd"},
+        {"verseren", "ik verseer", "ik verseerde", "geverseerd"},
+        {"huisvesten", "ik huisvest", "ik huisvestte", "gehuisvest"},
+        {"ommuren", "ik ommuur", "ik ommuurde", "ommuurd"},
+        {"overklassen", "ik overklas", "ik overklaste", "overklast"},
+    });
+    VerifieRegles("unstressed or stressed vowel of the stem", {
+        {"kalveren", "ik kalver", "ik kalverde", "gekalverd"},
+        {"twitteren", "ik twitter", "ik twitterde", "getwitterd"},
+        {"registeren", "ik register", "ik registerde", "geregisterd"},
+        {"kalfateren", "ik kalfater", "ik kalfaterde", "gekalfaterd"},
+        {"cricketen", "ik cricket", "ik crickette", "gecricket"},
+        {"marketen", "ik market", "ik markette", "gemarket"},
+        {"knikkebenen", "ik knikkebeen", "ik knikkebeende", "geknikkebeend"},
+        {"karaoken", "ik karaook", "ik karaookte", "gekaraookt"},
+        {"glarieogen", "ik glarieoog", "ik glarieoogde", "geglarieoogd"},
+        {"desavoueren", "ik desavoueer", "ik desavoueerde", "gedesavoueerd"},
     });
 }

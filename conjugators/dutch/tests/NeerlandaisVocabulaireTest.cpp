@@ -58,10 +58,46 @@ std::string CleOrthographe(const std::string& mot)
     return s;
 }
 
+// The skeleton of a UTF-8 word that a verb's stem shares with its
+// participles, strong or weak: spelling-blind (one letter for a doubled
+// one, f for v, s for z, e for ë) and with its last vowel group, which a
+// strong verb changes, as "*" (vechten, gevochten: f*cht; lopen, gelopen: l*p).
+std::string Squelette(const std::string& mot)
+{
+    std::string s = CleOrthographe(mot);
+    auto voyelle = [&](size_t k) {
+        return std::strchr("aeiouy", s[k]) != nullptr || static_cast<unsigned char>(s[k]) >= 0x80 ||
+               (s[k] == 'j' && k > 0 && s[k - 1] == 'i');
+    };
+    size_t fin = s.size();
+    while (fin > 0 && !voyelle(fin - 1)) --fin;
+    if (fin == 0) return s;
+    size_t debut = fin;
+    while (debut > 0 && voyelle(debut - 1)) --debut;
+    return s.substr(0, debut) + "*" + s.substr(fin);
+}
+
 struct DictionnaireNl {
     std::set<std::string> radicaux;  // keys of the words flagged V3
     std::set<std::string> mots;      // every word
+    std::set<std::string> participes;  // skeletons of the words that could be a participle
 };
+
+// The skeletons a word gives as a participle: without one ge (gelopen,
+// opgebeld) or none (verbodemd), and without its ending d, t or en.
+void AjouteParticipePossible(const std::string& mot, std::set<std::string>* squelettes)
+{
+    if (mot.size() < 4) return;
+    std::vector<std::string> sansGe = {mot};
+    for (size_t i = 0; i + 3 < mot.size(); ++i)
+        if (mot.compare(i, 2, "ge") == 0) sansGe.push_back(mot.substr(0, i) + mot.substr(i + 2));
+    for (const std::string& m : sansGe) {
+        if (m.back() == 'd' || m.back() == 't') squelettes->insert(Squelette(m.substr(0, m.size() - 1)));
+        if (m.size() > 2 && m.compare(m.size() - 2, 2, "en") == 0 && m != mot)
+            squelettes->insert(Squelette(m.substr(0, m.size() - 2)));
+        if (m != mot) squelettes->insert(Squelette(m));
+    }
+}
 
 DictionnaireNl LitDictionnaire(const std::string& dic)
 {
@@ -75,6 +111,7 @@ DictionnaireNl LitDictionnaire(const std::string& dic)
         const size_t barre = ligne.find('/');
         const std::string mot = ligne.substr(0, barre);
         d.mots.insert(mot);
+        AjouteParticipePossible(mot, &d.participes);
         if (barre != std::string::npos && PorteDrapeau(ligne.substr(barre + 1), "V3"))
             d.radicaux.insert(CleOrthographe(mot));
     }
@@ -213,8 +250,21 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
                     }
         }
     }
-    std::printf("%zu verbs whose stem the dictionary lacks: participle only\n", sansRadical);
+    // A verb whose stem the dictionary lacks, and that it holds no word
+    // for that could be its participle, whatever its spelling, is a verb
+    // whose inflection it lacks: the dictionary alone says so, and the verb
+    // is not judged when it rejects its participle too.
+    std::set<std::string> sansFlexion;
+    for (const std::string& v : verbes) {
+        std::string premier;
+        if (RadicalConnu(dictionnaire, v, &premier)) continue;
+        const size_t fin = v.size() >= 3 && v.compare(v.size() - 3, 3, "aan") == 0 ? 1 : 2;
+        if (!dictionnaire.participes.count(Squelette(v.substr(0, v.size() - fin)))) sansFlexion.insert(v);
+    }
+    std::printf("%zu verbs whose stem the dictionary lacks: participle only; it holds no participle of %zu of them "
+                "in any spelling\n",
+                sansRadical, sansFlexion.size());
     // About 0.93% are rejected, most of them forms of compound or borrowed
     // verbs that the dictionary lists without these forms (see the exceptions).
-    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1);
+    ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1, sansFlexion);
 }

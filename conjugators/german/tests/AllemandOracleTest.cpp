@@ -235,8 +235,10 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
     const BilanVocabulaire b = VerifieVocabulaire("de_DE", formes, GERMAN_VOCABULARY_EXCEPTIONS, &hunspell);
     ASSERT_TRUE(hunspell) << "hunspell is not installed";
     if (const char* vidage = std::getenv("ALLEMAND_VOCABULAIRE_DUMP")) std::ofstream(vidage) << b.detail;
-    std::printf("%zu verbs (%zu not judged), %zu (verb, form) pairs, %zu rejected (%.3f%%)\n", b.verbes, b.inconnus,
-                b.paires, b.rejetees, 100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
+    std::printf("%zu verbs (%zu the dictionary lacks, %zu with every judged form rejected), %zu (verb, form) pairs, "
+                "%zu rejected (%.3f%%)\n",
+                b.verbes, b.inconnus, b.toutRejetes, b.paires, b.rejetees,
+                100.0 * static_cast<double>(b.rejetees) / static_cast<double>(b.paires));
     EXPECT_LE(b.rejetees * 100, b.paires) << "over 1% of the forms are rejected";
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabulaireExceptions.txt:\n"
                                        << b.inattendues.substr(0, 4000);

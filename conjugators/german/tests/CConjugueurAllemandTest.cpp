@@ -3,6 +3,7 @@
 // results, on the class and through the library's exports.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,23 @@ bool Conjugue(CConjugueurAllemand& c, const char* verbe, int flat, int aux = 2, 
     const bool ok = c.Conjugue(verbe, 0, mode, temps, aux, variantes, options);
     c.m_bNumerotationExterne = 1;
     return ok;
+}
+
+// A class of faults: the inflected words of one person of one flat tense.
+struct CasClasse {
+    const char* classe;
+    const char* verbe;
+    int flat, personne;
+    const char* attendu;
+};
+
+void VerifieClasses(std::initializer_list<CasClasse> cas)
+{
+    for (const CasClasse& k : cas) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
+        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
+    }
 }
 
 }  // namespace
@@ -600,13 +618,7 @@ TEST(Allemand, OneObjectConjugatesAsFreshObjectsDoBackwards)
 // its first example and two more (flat tense, person, inflected words).
 TEST(Allemand, WholeVocabularyClasses)
 {
-    struct Cas {
-        const char* classe;
-        const char* verbe;
-        int flat, personne;
-        const char* attendu;
-    };
-    const Cas cas[] = {
+    VerifieClasses({
         {"e after d or t, m or n after a consonant", "kreiden", 1, 0, "kreidete"},
         {"e after d or t, m or n after a consonant", "ausbuchten", 0, 2, "buchtet"},
         {"e after d or t, m or n after a consonant", "beheimaten", 1, 1, "beheimatetest"},
@@ -631,25 +643,14 @@ TEST(Allemand, WholeVocabularyClasses)
         {"ß after a long vowel", "büßen", 1, 0, "büßte"},
         {"ß after a long vowel", "mäßigen", 18, 0, "gemäßigt"},
         {"ß after a long vowel", "fassen", 0, 2, "fasst"},
-    };
-    for (const Cas& k : cas) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
-        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
-    }
+    });
 }
 
 // More classes of wrong forms over the de_DE vocabulary, each with three
 // verbs or more: the forms the list names (flat tense, person, inflected words).
 TEST(Allemand, WholeVocabularyClassesMore)
 {
-    struct Cas {
-        const char* classe;
-        const char* verbe;
-        int flat, personne;
-        const char* attendu;
-    };
-    const Cas cas[] = {
+    VerifieClasses({
         {"a verb ending in schaben is no haben", "abschaben", 0, 0, "schabe"},
         {"a verb ending in schaben is no haben", "schaben", 1, 2, "schabte"},
         {"a verb ending in schaben is no haben", "ausschaben", 0, 2, "schabt"},
@@ -683,12 +684,27 @@ TEST(Allemand, WholeVocabularyClassesMore)
         {"inseparable prefix, no ge", "übervorteilen", 18, 0, "übervorteilt"},
         {"inseparable prefix, no ge", "unterschreiten", 18, 0, "unterschritten"},
         {"inseparable prefix, no ge", "überzeichnen", 1, 0, "überzeichnete"},
-    };
-    for (const Cas& k : cas) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
-        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
-    }
+    });
+}
+
+// Engine faults the vocabulary showed after the classes above: a strong verb
+// with an inseparable prefix has no weak Präteritum beside its strong one
+// (the class rule gives zeihen and wägen one; bezeihen stands for any such
+// compound), and a stem in w after a consonant takes the e (verwitwete;
+// witwen and entwitwen follow the rule).
+TEST(Allemand, WholeVocabularyEngineFaults)
+{
+    VerifieClasses({
+        {"strong with an inseparable prefix, no weak Präteritum", "verzeihen", 1, 0, "verzieh"},
+        {"strong with an inseparable prefix, no weak Präteritum", "erwägen", 1, 4, "erwogt"},
+        {"strong with an inseparable prefix, no weak Präteritum", "bezeihen", 1, 1, "beziehst"},
+        {"the weak Präteritum stays without the prefix", "zeihen", 1, 0, "zieh/zeihte"},
+        {"the weak Präteritum stays without the prefix", "abwägen", 1, 0, "wog/wägte"},
+        {"e after a consonant and w", "verwitwen", 1, 0, "verwitwete"},
+        {"e after a consonant and w", "witwen", 0, 1, "witwest"},
+        {"e after a consonant and w", "entwitwen", 0, 4, "entwitwet"},
+        {"e after a consonant and w", "verwitwen", 18, 0, "verwitwet"},
+    });
 }
 
 // The written imperative: no double space and no space before "!".
