@@ -2,7 +2,8 @@
 // espeak-ng: the engine folder the build makes, copied into a test folder.
 // The model, espeak-ng or sox missing fails these tests. Each test loads the
 // engine afresh (the acoustic model and the 134,000-word dictionary, some
-// seconds under the sanitizers), so the program takes 15 to 25 s.
+// seconds under the sanitizers); the road runs in real time: the program
+// takes about two minutes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -483,9 +484,7 @@ TEST(RealAsrEngine, PronunciationRoad)
         ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
         LONG res = 0;
         ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
-        // "orange" at every rate; at 11025 Hz it is the engine's first
-        // utterance, heard as "apple" on the model's own cepstral mean, and
-        // as "orange" when searched again on the mean that has taken it in.
+        // "orange" at every rate (at 11025 Hz the recogniser's first utterance).
         const LONG expected = 1;
         const char16_t* word = u"orange";
         const std::string input = spoken(FromBstr(word).str(), rate);
@@ -637,6 +636,36 @@ TEST(RealAsrEngine, ScoresOfWordTable)
             EXPECT_GE(index, 0) << "a word of the vocabulary is heard in its place";
             EXPECT_LT(score, scores[w]);
         }
+    }
+}
+
+// Each word the first utterance of a new control's recogniser: found. (On
+// the model's own cepstral mean, which PocketSphinx's live mean starts from,
+// most of these words were heard as another; searched again once the mean has
+// taken the utterance in, they are found.)
+TEST(RealAsrEngine, FirstUtteranceOfRecogniser)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    const std::vector<std::string> table = {"lemon", "grape", "melon", "plum", "potato", "butter", "mountain", "summer"};
+    std::string vocabulary;
+    for (const std::string& word : table) vocabulary += (vocabulary.empty() ? "" : "|") + word;
+    for (size_t w = 0; w < table.size(); ++w) {
+        SCOPED_TRACE(table[w]);
+        const std::string bytes = setup.Raw(table[w], 11025, "0.5");
+        std::vector<short> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        const std::string file = f.Win("first.wav").str();
+        ASSERT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(11025), samples.data(), DWORD(samples.size())));
+        CReco reco;
+        ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+        LONG res = 0, index = -5;
+        ASSERT_EQ(reco.InitialisationVocabulaire(ToBstr(vocabulary.c_str()), &res), S_OK) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &res), S_OK);
+        EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(index, LONG(w));
     }
 }
 
