@@ -3,7 +3,7 @@
 // The model, espeak-ng or sox missing fails these tests. Each test loads the
 // engine afresh (the acoustic model and the 134,000-word dictionary, some
 // seconds under the sanitizers); the road runs in real time: the program
-// takes about two minutes.
+// takes about half a minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -507,13 +507,17 @@ TEST(RealAsrEngine, PronunciationRoad)
         EXPECT_TRUE(std::all_of(wave.begin(), wave.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
         EXPECT_EQ(reco.GetF0Buffer(200, 50, &f0), S_OK);
         EXPECT_NE(f0.find_first_not_of(u'0'), std::u16string::npos) << "a pitch curve";
-        // Played back to its end.
+        // Played back to its end. EndOfDiffusion comes on the player's thread,
+        // which posts nothing to wake the pump: it looks every 50 ms.
         sink.Clear();
         EXPECT_EQ(reco.Play(u""), S_OK) << reco.m_Erreur.str();
-        EXPECT_TRUE(PumpMessagesUntil([&] {
+        const auto played = [&] {
             const auto e = events();
             return std::find(e.begin(), e.end(), "EndOfDiffusion") != e.end();
-        }, 30000));
+        };
+        for (int waited = 0; waited < 30000 && !PumpMessagesUntil(played, 50); waited += 50) {
+        }
+        EXPECT_TRUE(played());
         // The same speech from a file, twice: the same result and score.
         if (rate == 11025) {
             std::vector<short> samples(input.size() / 2);
