@@ -134,6 +134,7 @@ TEST(GramitTestData, LearnerWordsFromTheirSources)
         {"a regular verb of the thesaurus", "bastare", " verb aux=", ""},
         {"its form that is an interjection too", "basta", "link inf=bastare mood=I tense=0 person=3", ""},
         {"an adverb that a rare verb spells", "presto", " adv", "prestare"},
+        {"an adverb that is a participle too", "subito", " adv", "subire"},
         {"a plural that is a verb's form", "aiuti", " noun m p pl=8", ""},
         {"the same plural's verb reading", "aiuti", "link inf=aiutare mood=I tense=0 person=2", ""},
         {"verbiste's second past participle", "visto", "link inf=vedere mood=P tense=1", ""},
