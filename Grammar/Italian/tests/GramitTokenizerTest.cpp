@@ -368,6 +368,8 @@ TEST_F(GramitTokenizer, LookUp)
          {"54 @8+6 Maiuscole errate. -> Italia"}},
         // A roman numeral reads as a singular (an ordinal).
         {"a roman numeral mid-sentence", "Vedo il XIV secolo.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
+        // Its reading is singular: not before a plural noun.
+        {"a roman numeral after its noun", "Leggo il capitolo XIV oggi.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
         {"a roman numeral first", "XIV soldati.", "XIV", 'T', "", -1, 0, {"52 @0+3 Parola sconosciuta. -> none"}},
         {"a number with a stop", "Costa 1.000 euro.", "1.000", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
         {"a decimal number", "Ho letto 3,5 pagine.", "3,5", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
