@@ -181,8 +181,8 @@ void PrintCorpusRow(const char* checker, const std::string& kind, const CorpusSc
 void PrintCorpusSamples(const char* title, const std::vector<std::string>& lines)
 {
     if (lines.empty()) return;
-    std::printf("  %s (%zu; up to 12 shown):\n", title, lines.size());
-    for (size_t i = 0; i < lines.size() && i < 12; ++i) std::printf("    %s\n", lines[i].c_str());
+    std::printf("  %s (%zu; up to 40 shown):\n", title, lines.size());
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) std::printf("    %s\n", lines[i].c_str());
 }
 
 }  // namespace
