@@ -81,12 +81,15 @@ int MailboxCommand(int argc, char** argv)
     const std::string& user = operands[1];
     if (user.empty() || user.find_first_of("/\\:") != std::string::npos || user == "." || user == "..")
         return MailboxUsage("USER is a name, not a path: " + user);
-    if (!DirectoryExists(base.c_str())) return MailboxFail("no folder " + base);
-    const CString folder = AddBackslash(base.c_str()) + ToAnsi(user).c_str() + "\\mailbox\\";
+    std::string baseText, userText;
+    if (!CommandLinePath(base, baseText)) return MailboxFail(UnwritablePath(base));
+    if (!CommandLinePath(user, userText)) return MailboxFail(UnwritablePath(user));
+    if (!DirectoryExists(baseText.c_str())) return MailboxFail("no folder " + base);
+    const CString folder = AddBackslash(baseText.c_str()) + userText.c_str() + "\\mailbox\\";
     if (!DirectoryExists(folder)) return MailboxFail("no mailbox of " + user + " in " + base);
 
     CommandSession session;
-    if (!PostbridgeOpenMailBox(base.c_str(), ToAnsi(user).c_str()))
+    if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str()))
         return MailboxFail("cannot open the mailbox of " + user + " in " + base +
                            " (its index is unreadable or another program has it open)");
     LONG count = 0;

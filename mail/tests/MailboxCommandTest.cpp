@@ -117,5 +117,12 @@ TEST(MailboxCommand, ListsAndRefuses)
     // Nothing was created by the refusals.
     EXPECT_FALSE(MailExists(f, "base/tutor"));
     EXPECT_FALSE(MailExists(f, "nowhere"));
+
+    // A base named with an accent is the same mailbox.
+    const std::string accented = f.Linux("bas\xC3\xA9");
+    std::filesystem::create_directory_symlink(base, accented);
+    const CommandRun listedAgain = RunCoursehost(f, MailShellQuote(accented) + " pupil");
+    EXPECT_EQ(listedAgain.rc, 0) << listedAgain.err;
+    EXPECT_EQ(listedAgain.out.rfind("mailbox of pupil in " + accented + ": 2 items\n", 0), 0u) << listedAgain.out;
 }
 #endif
