@@ -431,7 +431,7 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
     std::printf("\n");
     const std::string resources = PrintDisciplineResources(kDiscipline, course);
-    if (!resources.empty()) return Fail(resources);
+    if (!resources.empty()) return FailBecause(resources);
     if (const std::string failed = ExportSample(*info, exported); !failed.empty()) return Fail(failed);
 
     Handle handle;
