@@ -26,6 +26,26 @@ void PutWord(BYTE* at, std::uint32_t word)
     std::memcpy(at, &word, 4);
 }
 
+// A row of 24-bit pixels back into 32-bit ones (the fourth byte 0), twelve
+// bytes into four pixels at a time.
+void UnpackRow(const BYTE* from, BYTE* to, int width)
+{
+    const int quads = width / 4;
+    for (int q = 0; q < quads; ++q, from += 12, to += 16) {
+        const std::uint32_t w0 = Word(from), w1 = Word(from + 4), w2 = Word(from + 8);
+        PutWord(to, w0 & 0xFFFFFFu);
+        PutWord(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+        PutWord(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+        PutWord(to + 12, w2 >> 8);
+    }
+    for (int x = quads * 4; x < width; ++x, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 0;
+    }
+}
+
 }  // namespace
 
 // The printer chosen in the print setup.
@@ -74,7 +94,7 @@ SIZE CMoviePrinter::PrintedSize(int printableWidth, int printableHeight, int cap
     return SIZE{b * (printableWidth / a), printableHeight};
 }
 
-bool CMoviePrinter::Capture(CDC* source, int width, int height)
+bool CMoviePrinter::Capture(CDC* source, int width, int height, bool givenOver)
 {
     if (width <= 0 || height <= 0 || !source) {
         m_nLastError = PRINT_NO_CAPTURE;
@@ -88,7 +108,7 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     // A source that is an image of its own (the page drawn into a context,
     // as every page site gives): its pixels go straight into the capture,
     // without a bitmap copy in between (fresh memory is what costs here).
-    if (PackImage(source, width, height)) return true;
+    if (PackImage(source, width, height, givenOver)) return true;
     HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
     CMemoryDC memory;
     if (!bitmap || !memory.CreateCompatibleDC(source)) {
@@ -114,7 +134,7 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     if (ok) {
         const DibView from = BitmapView(*bitmap);
         const BYTE* top = from.Row(0);
-        Pack(top, height > 1 ? from.Row(1) - top : 0, width, height);
+        Pack(top, height > 1 ? from.Row(1) - top : 0, width, height, nullptr);
     }
     memory.SelectBitmap(previous);
     if (!DeleteObject(bitmap) && ok) {
@@ -129,7 +149,7 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     return true;
 }
 
-void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height)
+void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height, BYTE* back)
 {
     static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
     const size_t row = static_cast<size_t>(RowSize(width));
@@ -139,7 +159,8 @@ void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int 
     const int quads = width / 4;
     for (int y = 0; y < height; ++y) {
         const BYTE* from = top + static_cast<std::ptrdiff_t>(y) * stride;
-        BYTE* to = m_capture.get() + static_cast<size_t>(height - 1 - y) * row;
+        BYTE* const packed = m_capture.get() + static_cast<size_t>(height - 1 - y) * row;
+        BYTE* to = packed;
         // Four 32-bit pixels (B, G, R, unused) into twelve bytes at a time.
         for (int q = 0; q < quads; ++q, from += 16, to += 12) {
             const std::uint32_t p0 = Word(from), p1 = Word(from + 4), p2 = Word(from + 8), p3 = Word(from + 12);
@@ -153,6 +174,8 @@ void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int 
             to[2] = from[2];
         }
         std::memset(to, 0, row - static_cast<size_t>(width) * 3);
+        // The row back into its place at once, while it is in the cache.
+        if (back) UnpackRow(packed, back + static_cast<std::ptrdiff_t>(y) * stride, width);
     }
 }
 
@@ -163,7 +186,7 @@ void CMoviePrinter::Describe(int width, int height)
     m_nHeight = height;
 }
 
-bool CMoviePrinter::PackImage(CDC* source, int width, int height)
+bool CMoviePrinter::PackImage(CDC* source, int width, int height, bool givenOver)
 {
     auto* image = dynamic_cast<CCairoDC*>(source);
     if (!image) return false;
@@ -172,12 +195,21 @@ bool CMoviePrinter::PackImage(CDC* source, int width, int height)
     if (origin.x != 0 || origin.y != 0 || !surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(surface);
-    const BYTE* data = cairo_image_surface_get_data(surface);
-    if ((format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) || !data ||
-        cairo_image_surface_get_width(surface) < width || cairo_image_surface_get_height(surface) < height)
+    BYTE* data = cairo_image_surface_get_data(surface);
+    const int imageWidth = cairo_image_surface_get_width(surface), imageHeight = cairo_image_surface_get_height(surface);
+    if ((format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) || !data || imageWidth < width ||
+        imageHeight < height)
         return false;
     const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
-    Pack(data, stride, width, height);
+    // An image given over, of 24-bit pixels and of the capture's size, takes
+    // the capture back row by row and is what the printer prints: no other
+    // image of the page is made.
+    const bool back = givenOver && format == CAIRO_FORMAT_RGB24 && imageWidth == width && imageHeight == height;
+    Pack(data, stride, width, height, back ? data : nullptr);
+    if (back) {
+        cairo_surface_mark_dirty(surface);
+        m_pPrintImage = image;
+    }
     Describe(width, height);
     return true;
 }
@@ -214,8 +246,12 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         m_nLastError = PRINT_NO_CAPTURE;
         return;
     }
-    const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height));
-    if (owned) owned->reset();
+    m_pPrintImage = nullptr;
+    const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height), owned != nullptr);
+    // A source given over goes now, unless it holds the capture for the printer.
+    CCairoDC* image = captured ? m_pPrintImage : nullptr;
+    m_pPrintImage = nullptr;
+    if (owned && !image) owned->reset();
     if (!captured) return;
 
     CPrintSetupRequest request;
@@ -248,11 +284,16 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         printer.AbortDoc();
     } else {
         const SIZE printed = PrintedSize(printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), m_nWidth, m_nHeight);
-        BITMAPINFO info{};
-        info.bmiHeader = m_bmi;
-        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
-                              DIB_RGB_COLORS, SRCCOPY);
-        // The printer holds its own copy now: the capture's memory goes back
+        if (image) {
+            (void)printer.DrawImage(0, 0, printed.cx, printed.cy, *image, m_nWidth, m_nHeight);
+            owned->reset();  // the printer holds the image itself
+        } else {
+            BITMAPINFO info{};
+            info.bmiHeader = m_bmi;
+            printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+        }
+        // The printer holds the pixels now: the capture's memory goes back
         // before the page is written out, which needs as much again.
         m_capture.reset();
         if (!printer.EndPage()) {

@@ -450,6 +450,41 @@ void CCairoDC::AbortDoc()
     d.file->Discard();
 }
 
+namespace {
+
+// The top-left srcWidth x srcHeight pixels of image scaled into (x, y, width,
+// height) of cr, without smoothing; nothing for an empty rectangle (a scale
+// of 0 would leave cr in error for good).
+void PaintScaled(cairo_t* cr, cairo_surface_t* image, double x, double y, int width, int height, int srcWidth,
+                 int srcHeight)
+{
+    if (width == 0 || height == 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+bool CCairoDC::DrawImage(int x, int y, int width, int height, const CCairoDC& image, int srcWidth, int srcHeight)
+{
+    Impl& d = *m_impl;
+    cairo_surface_t* source = image.GetSurface();
+    if (!source || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE || srcWidth <= 0 || srcHeight <= 0 ||
+        srcWidth > image.GetWidth() || srcHeight > image.GetHeight() || width == 0 || height == 0)
+        return false;
+    const POINT origin = GetViewportOrg();
+    PaintScaled(d.cr, source, static_cast<double>(x) + origin.x, static_cast<double>(y) + origin.y, width, height,
+                srcWidth, srcHeight);
+    if (d.file && !d.ended) d.pageImages.push_back(cairo_surface_reference(source));
+    return true;
+}
+
 int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                             const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
 {
@@ -516,16 +551,9 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
         done = StretchRaster(target, 0, 0, srcWidth, srcHeight, source, xSrc, static_cast<int>(top), srcWidth, srcHeight, rop);
     cairo_surface_mark_dirty(image);
     if (done) {
-        cairo_t* cr = d.cr;
-        cairo_save(cr);
         const POINT origin = GetViewportOrg();
-        cairo_translate(cr, x + origin.x, y + origin.y);
-        cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        PaintScaled(d.cr, image, static_cast<double>(x) + origin.x, static_cast<double>(y) + origin.y, width, height,
+                    srcWidth, srcHeight);
     }
     if (done && d.file && !d.ended)
         d.pageImages.push_back(image);

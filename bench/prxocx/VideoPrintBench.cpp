@@ -6,7 +6,7 @@
 // - "print" of an 800 x 600 page to a PDF file, beside Cairo drawing that
 //   page into a new image and writing it to a PDF file; goal 1.2x.
 // Ours and the reference in turns over several rounds (the side that goes
-// first alternating, one warm-up round dropped), on the same elements
+// first alternating, the first rounds dropped), on the same elements
 // (playbin with fakesinks that sync, as ours has without a display) and the
 // same targets; each side's median and fastest round, the ratio of the
 // medians, of the fastest rounds and the median of the rounds' ratios, and
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@
 
 namespace {
 
-constexpr int kMediaRounds = 25;
+constexpr int kMediaRounds = 40;
+// Rounds run first and dropped: the caches, GStreamer's registry and the
+// allocator's thresholds (set by the first large blocks freed) settle.
+constexpr int kWarmRounds = 3;
 // Seeks in one timed round: one accurate seek takes under a millisecond, too
 // short a time to be read alone on a loaded machine.
 constexpr int kSeeksPerRound = 10;
@@ -211,7 +215,7 @@ MediaRounds Alternate(Ours ours, Ref ref)
 {
     MediaRounds r;
     const int rounds = RoundCount();
-    for (int round = -1; round < rounds; ++round) {
+    for (int round = -kWarmRounds; round < rounds; ++round) {
         Took o, f;
         if (round % 2 == 0) {
             o = ours();
@@ -220,7 +224,7 @@ MediaRounds Alternate(Ours ours, Ref ref)
             f = ref();
             o = ours();
         }
-        if (round < 0) continue;  // warms the caches and GStreamer's registry
+        if (round < 0) continue;
         r.Add(o, f);
     }
     return r;
@@ -259,17 +263,25 @@ MediaRounds MeasureSeek()
 {
     gst_init(nullptr, nullptr);
     const std::string file = Folder().video;
-    BenchPage page;
-    page.Send("video.open", file);
-    BarePlaybin bare(file);
     // Both sides seek to the same places in each round: 200 .. 1730 ms, on
     // frames and between them. The sides take turns seek by seek (the first
     // alternating), so that a slow moment of the machine falls on both; a
-    // round's time is the sum of its ten seeks on each side.
+    // round's time is the sum of its ten seeks on each side. Each round has
+    // a new video on each side: a pipeline's threads keep the cores they
+    // were first given, which makes all its seeks slower or faster.
     auto target = [](int i) { return 200 + 170 * i; };
     MediaRounds r;
     const int rounds = RoundCount();
-    for (int round = -1; round < rounds; ++round) {
+    for (int round = -kWarmRounds; round < rounds; ++round) {
+        // Made in turns first, as where a pipeline's threads go may depend
+        // on what was made before it.
+        std::optional<BarePlaybin> bareFirst;
+        if (round % 2 != 0) bareFirst.emplace(file);
+        BenchPage page;
+        page.Send("video.open", file);
+        std::optional<BarePlaybin> bareSecond;
+        if (!bareFirst) bareSecond.emplace(file);
+        BarePlaybin& bare = bareFirst ? *bareFirst : *bareSecond;
         Took ours, ref;
         for (int i = 0; i < kSeeksPerRound; ++i) {
             const std::string text = std::to_string(target(i));
@@ -294,7 +306,7 @@ MediaRounds MeasureSeek()
                 seekOurs();
             }
         }
-        if (round < 0) continue;  // warms the caches
+        if (round < 0) continue;
         r.Add(ours, ref);
     }
     return r;
