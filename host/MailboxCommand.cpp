@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "CMailBoxEntry.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
+#include "PathMap.h"
 #include "Postbridge.h"
 #include "Synchronization.h"
 #include "TerminalText.h"
@@ -89,9 +91,14 @@ int MailboxCommand(int argc, char** argv)
     if (!DirectoryExists(folder)) return MailboxFail("no mailbox of " + user + " in " + base);
 
     CommandSession session;
+    ClearFailureCause();
     if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str()))
         return MailboxFail("cannot open the mailbox of " + user + " in " + base +
                            " (its index is unreadable or another program has it open)");
+    // An unreadable index was kept aside and the items listed again: say so.
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
+        std::fprintf(stderr, "coursehost mailbox: warning: %s: %s\n", MapPath(cause.file.c_str()).c_str(),
+                     cause.reason.c_str());
     LONG count = 0;
     while (PostbridgeGetItemAtIndex(count)) ++count;
     std::printf("mailbox of %s in %s: %ld item%s\n", user.c_str(), base.c_str(), static_cast<long>(count),

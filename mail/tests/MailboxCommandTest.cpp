@@ -124,5 +124,19 @@ TEST(MailboxCommand, ListsAndRefuses)
     const CommandRun listedAgain = RunCoursehost(f, MailShellQuote(accented) + " pupil");
     EXPECT_EQ(listedAgain.rc, 0) << listedAgain.err;
     EXPECT_EQ(listedAgain.out.rfind("mailbox of pupil in " + accented + ": 2 items\n", 0), 0u) << listedAgain.out;
+
+    // A damaged index is kept aside and the items listed again; a warning
+    // names the index and why.
+    const std::string cut("INV \x05", 5);
+    f.Put("base/pupil/mailbox/Mailbox.inv", cut);
+    const CommandRun rebuilt = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(rebuilt.rc, 0) << rebuilt.err;
+    EXPECT_EQ(rebuilt.out.rfind("mailbox of pupil in " + base + ": 2 items\n", 0), 0u) << rebuilt.out;
+    EXPECT_EQ(rebuilt.err, "coursehost mailbox: warning: " + base +
+                               "/pupil/mailbox/Mailbox.inv: the file ends early (truncated or damaged); kept as "
+                               "Mailbox.inv.bad, the items listed again\n");
+    EXPECT_EQ(f.Get("base/pupil/mailbox/Mailbox.inv.bad"), cut);
+    const CommandRun clean = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(clean.err, "") << "the rebuilt index reads";
 }
 #endif
