@@ -92,9 +92,14 @@ int MailboxCommand(int argc, char** argv)
 
     CommandSession session;
     ClearFailureCause();
-    if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str()))
+    if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str())) {
+        const FailureCause cause = GetFailureCause();
+        if (!cause.IsEmpty() && !cause.file.IsEmpty())
+            return MailboxFail("cannot open the mailbox of " + user + " in " + base + ": " +
+                               MapPath(cause.file.c_str()) + ": " + cause.reason);
         return MailboxFail("cannot open the mailbox of " + user + " in " + base +
                            " (its index is unreadable or another program has it open)");
+    }
     // An unreadable index was kept aside and the items listed again: say so.
     if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
         std::fprintf(stderr, "coursehost mailbox: warning: %s: %s\n", MapPath(cause.file.c_str()).c_str(),

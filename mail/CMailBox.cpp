@@ -123,6 +123,7 @@ bool CMailBox::ReadIndex()
     } catch (const CException& e) {
         LogException(kPlaceReadIndex, e);
         SetFailureCause(e, IndexPath());
+        SetFailureCause(IndexPath(), GetFailureCause().reason);  // named as the mailbox names it
         return false;
     }
     for (const auto& entry : list.m_Items)
@@ -148,8 +149,10 @@ bool CMailBox::SaveIndex()
     const CTime now = CTime::GetCurrentTime();
     try {
         CSaveFile save;
-        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+            SetFailureCause(IndexPath(), DescribeSystemError(::GetLastError()));
             return false;
+        }
         CArchive ar(&save, CArchive::store, 4096);
         ar.Write(kIndexMagic, 4);
         ar << kIndexVersion << m_NextId << now.ToStored32();
@@ -158,6 +161,7 @@ bool CMailBox::SaveIndex()
         save.Commit();
     } catch (const CException& e) {
         LogException(kPlaceSaveIndex, e);
+        SetFailureCause(e, IndexPath());
         return false;
     }
     m_SaveTime = now;

@@ -138,5 +138,20 @@ TEST(MailboxCommand, ListsAndRefuses)
     EXPECT_EQ(f.Get("base/pupil/mailbox/Mailbox.inv.bad"), cut);
     const CommandRun clean = RunCoursehost(f, MailShellQuote(base) + " pupil");
     EXPECT_EQ(clean.err, "") << "the rebuilt index reads";
+
+    // A folder where the index should be: the index and the cause named,
+    // nothing made.
+    f.MakeFolder("base/other");
+    f.MakeFolder("base/other/mailbox");
+    f.MakeFolder("base/other/mailbox/Mailbox.inv");
+    const auto before = f.Snapshot("base/other");
+    const CommandRun folderIndex = RunCoursehost(f, MailShellQuote(base) + " other");
+    EXPECT_EQ(folderIndex.rc, 1);
+    EXPECT_EQ(folderIndex.err.rfind("coursehost mailbox: cannot open the mailbox of other in " + base + ": " + base +
+                                        "/other/mailbox/Mailbox.inv: ",
+                                    0),
+              0u)
+        << folderIndex.err;
+    EXPECT_EQ(f.Snapshot("base/other"), before);
 }
 #endif
