@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,7 +179,7 @@ std::vector<std::string> ItalianText()
         known += word + "\t" + (engine ? "e" : "") + (reference ? "h" : "") + "\n";
     }
     if (!MakeCorpus({"sentences", "-"}, table, known)) BenchMismatch("make-corpus gives no sentences");
-    std::vector<std::string> sentences;
+    std::vector<std::pair<std::string, std::string>> pairs;
     std::istringstream rows(table);
     std::string line;
     while (std::getline(rows, line)) {
@@ -186,9 +187,16 @@ std::vector<std::string> ItalianText()
         std::istringstream fields(line);
         std::string f;
         while (std::getline(fields, f, '\t')) x.push_back(f);
-        if (x.size() < 4) continue;
-        sentences.push_back(x[2]);
-        sentences.push_back(x[3]);
+        if (x.size() >= 4) pairs.emplace_back(x[2], x[3]);
+    }
+    // The kinds of error mixed: the pairs by a step prime to their count.
+    size_t step = 97;
+    while (!pairs.empty() && std::gcd(step, pairs.size()) != 1) ++step;
+    std::vector<std::string> sentences;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& p = pairs[i * step % pairs.size()];
+        sentences.push_back(p.first);
+        sentences.push_back(p.second);
     }
     return Paragraphs(sentences, kItalianWords);
 }
