@@ -25,6 +25,13 @@ std::u16string Widen(const std::string& s)
 
 }  // namespace
 
+// The print command lays text out through fontconfig, which keeps its caches
+// behind encoded offsets the leak checker cannot follow, to the process's end.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QuietNotifier notifier;
