@@ -244,10 +244,11 @@ const ItalianBenchTexts& Texts()
     return t;
 }
 
-void PrintRate(const char* what, const BenchRounds& r, double oursUnits, double refUnits, const char* unit)
+// Words a second from seconds a word, and what each side found in a round.
+void PrintRate(const char* what, const BenchRounds& r, int oursFound, int refFound)
 {
-    std::printf("%s: ours %.0f %s/s, reference %.0f %s/s (medians)\n", what, oursUnits / BenchMedian(r.ours), unit,
-                refUnits / BenchMedian(r.ref), unit);
+    std::printf("%s: ours %.0f words/s, reference %.0f words/s (medians); found: ours %d, reference %d\n", what,
+                1 / BenchMedian(r.ours), 1 / BenchMedian(r.ref), oursFound, refFound);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -270,7 +271,7 @@ void PrintRate(const char* what, const BenchRounds& r, double oursUnits, double 
         BenchRounds r = TimeRounds([&] { return OursCheck(t.italian, ours) / n; },
                                    [&] { return RefSpell(t.italian, ref) / n; });
         BENCH_EXPECT(ours > 0 && ref > 0, "both find errors in the learner text");
-        PrintRate("2000 Italian words", r, 1, 1, "words");
+        PrintRate("2000 Italian words", r, ours, ref);
         return r;
     }, benchmark::kMicrosecond);
     // 2,000 words beside Grammalecte on as many French words (goal: 4x its
@@ -282,7 +283,7 @@ void PrintRate(const char* what, const BenchRounds& r, double oursUnits, double 
         BenchRounds r = TimeRounds(
             [&] { return OursCheck(t.italian, ours) / static_cast<double>(t.italianWords); },
             [&] { return python.Check(t.french, ref) * static_cast<double>(t.french.size()) / static_cast<double>(t.frenchWords); });
-        PrintRate("Italian beside French", r, 1, 1, "words");
+        PrintRate("Italian beside French", r, ours, ref);
         return r;
     }, benchmark::kMicrosecond);
     return true;

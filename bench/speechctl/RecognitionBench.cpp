@@ -7,7 +7,8 @@
 // the vocabulary as a JSGF grammar, the decoding of the same speech in 20 ms
 // pieces up to the end of the speech heard, its n-best texts and a forced
 // alignment of each as a grammar of that text over the whole utterance at
-// once, with the engine's settings (beams, no noise subtraction). It is given
+// once on its own cepstral mean, with the engine's settings (beams, no noise
+// subtraction). It is given
 // the very 16 kHz samples the engine decodes (the engine's resampler run on
 // the 11025 Hz samples before the clock starts): other samples (sox's) give
 // another lattice, whose n-best list holds fewer distinct words, and so fewer
@@ -15,6 +16,7 @@
 // rounds on both sides. Rounds taken in turns. Also the real-time factor of
 // ours: seconds of work per second of speech (goal 0.1).
 #include <pocketsphinx.h>
+#include <sphinxbase/feat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -212,6 +214,10 @@ public:
             for (const Speech& s : speech) {
                 (void)ps_set_search(m_decoder, "vocabulary");
                 Decode(s.at16000);
+                // As the engine does, the decoder's first utterance searched again,
+                // on the cepstral mean it has taken in.
+                if (!m_warm) Decode(s.at16000);
+                m_warm = true;
                 std::vector<std::string> texts;
                 int32 score = 0;
                 if (const char* hyp = ps_get_hyp(m_decoder, &score); hyp && *hyp) texts.push_back(hyp);
@@ -226,11 +232,17 @@ public:
                 }
                 BENCH_EXPECT(!texts.empty(), "PocketSphinx hears a word");
                 if (heard) heard->push_back(texts.empty() ? "" : texts[0]);
+                // Alignments on the utterance's own cepstral mean, the live one kept for the searches.
+                feat_t* feat = ps_get_feat(m_decoder);
+                const cmn_type_t liveType = feat->cmn;
+                const std::vector<mfcc_t> liveMean(feat->cmn_struct->cmn_mean,
+                                                   feat->cmn_struct->cmn_mean + feat->cmn_struct->veclen);
                 for (const std::string& text : texts) {
                     const std::string align = "#JSGF V1.0;\ngrammar alignment;\npublic <said> = " + text + " ;\n";
                     if (ps_set_jsgf_string(m_decoder, "alignment", align.c_str()) < 0 ||
                         ps_set_search(m_decoder, "alignment") < 0)
                         continue;
+                    feat->cmn = CMN_BATCH;
                     Decode(s.at16000, true);
                     long long acoustic = 0;
                     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
@@ -240,6 +252,8 @@ public:
                     }
                     aligned += acoustic < 0;
                 }
+                std::copy(liveMean.begin(), liveMean.end(), feat->cmn_struct->cmn_mean);
+                feat->cmn = liveType;
             }
         });
         return aligned;
@@ -265,6 +279,7 @@ private:
 
     cmd_ln_t* m_config = nullptr;
     ps_decoder_t* m_decoder = nullptr;
+    bool m_warm = false;
 };
 
 struct Measured {

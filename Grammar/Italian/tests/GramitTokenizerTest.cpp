@@ -366,7 +366,10 @@ TEST_F(GramitTokenizer, LookUp)
     } cases[] = {
         {"wrong capitals mid-sentence", "Vado in ITalia domani.", "ITalia", 'V', "", -1, kGramitNoLexRef,
          {"54 @8+6 Maiuscole errate. -> Italia"}},
-        {"a roman numeral mid-sentence", "Vedo XIV soldati.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
+        // A roman numeral reads as a singular (an ordinal).
+        {"a roman numeral mid-sentence", "Vedo il XIV secolo.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
+        // Its reading is singular: not before a plural noun.
+        {"a roman numeral after its noun", "Leggo il capitolo XIV oggi.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
         {"a roman numeral first", "XIV soldati.", "XIV", 'T', "", -1, 0, {"52 @0+3 Parola sconosciuta. -> none"}},
         {"a number with a stop", "Costa 1.000 euro.", "1.000", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
         {"a decimal number", "Ho letto 3,5 pagine.", "3,5", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
@@ -380,9 +383,10 @@ TEST_F(GramitTokenizer, LookUp)
         {"a mini-dictionary word", "Vedo la casa.", "la", 'M', "", 0, 64000 + 0, {}},
         {"an elision tries o first", "Parlo dell'uomo.", "dell'", 'F', "", 0, 0, {}},
         {"un' tries a first", "Vedo ciascun'altra.", "ciascun'", 'F', "", 0, 0, {}},
-        // nessun' before a masculine: the noun group's rule flags it.
+        // nessun' (form kind 2: feminine) before a masculine: the noun
+        // group's rule flags it.
         {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0,
-         {"29 @5+12 Violata regola 2503 -> nessun'altri|nessuno altro", "32 @0+4 Violata regola 2515 -> Non vedo"}},
+         {"29 @5+12 Violata regola 2503 -> nessuno altro", "32 @0+4 Violata regola 2515 -> Non vedo"}},
         {"a known word", "Vedo la casa.", "casa", 'F', "", -1, 0, {}},
     };
     for (const Case& c : cases) {

@@ -65,7 +65,7 @@ struct CorpusFinding {
 // Findings of one checker on one text.
 using CorpusChecker = std::vector<CorpusFinding> (*)(void* checker, const std::string& text);
 
-std::vector<CorpusFinding> CheckItalian(void* checker, const std::string& text)
+std::vector<CorpusFinding> CorpusCheckItalian(void* checker, const std::string& text)
 {
     auto* c = static_cast<CItalianCorrector*>(checker);
     std::vector<CorpusFinding> out;
@@ -84,7 +84,7 @@ std::vector<CorpusFinding> CheckItalian(void* checker, const std::string& text)
 
 // hunspell-it on each word (letters, accented ones too, and apostrophes
 // inside a word): an unknown word is a spelling finding.
-std::vector<CorpusFinding> CheckHunspell(void* checker, const std::string& text)
+std::vector<CorpusFinding> CorpusCheckHunspell(void* checker, const std::string& text)
 {
     auto* h = static_cast<Hunhandle*>(checker);
     std::vector<CorpusFinding> out;
@@ -181,8 +181,8 @@ void PrintCorpusRow(const char* checker, const std::string& kind, const CorpusSc
 void PrintCorpusSamples(const char* title, const std::vector<std::string>& lines)
 {
     if (lines.empty()) return;
-    std::printf("  %s (%zu; up to 12 shown):\n", title, lines.size());
-    for (size_t i = 0; i < lines.size() && i < 12; ++i) std::printf("    %s\n", lines[i].c_str());
+    std::printf("  %s (%zu; up to 40 shown):\n", title, lines.size());
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) std::printf("    %s\n", lines[i].c_str());
 }
 
 }  // namespace
@@ -209,9 +209,9 @@ TEST(ItalianCorpus, PrecisionAndRecall)
     while (std::getline(in, word)) {
         if (word.empty()) continue;
         bool engine = true;
-        for (const CorpusFinding& f : CheckItalian(&corrector, word + "."))
+        for (const CorpusFinding& f : CorpusCheckItalian(&corrector, word + "."))
             if (f.category == kCorpusCategories[0] || f.category == "(not checked)") engine = false;
-        const bool reference = CheckHunspell(hunspell.get(), word).empty();
+        const bool reference = CorpusCheckHunspell(hunspell.get(), word).empty();
         known += word + "\t" + (engine ? "e" : "") + (reference ? "h" : "") + "\n";
     }
     std::string table;
@@ -226,8 +226,8 @@ TEST(ItalianCorpus, PrecisionAndRecall)
     }
     ASSERT_GE(pairs.size(), 200u) << "the test lexicon's words make too few sentences";
 
-    const CorpusResult ours = ScoreCorpus(pairs, CheckItalian, &corrector);
-    const CorpusResult ref = ScoreCorpus(pairs, CheckHunspell, hunspell.get());
+    const CorpusResult ours = ScoreCorpus(pairs, CorpusCheckItalian, &corrector);
+    const CorpusResult ref = ScoreCorpus(pairs, CorpusCheckHunspell, hunspell.get());
 
     std::printf("Italian corpus: %zu correct sentences, each also with one known error\n", pairs.size());
     for (const auto& [name, r] : {std::pair<const char*, const CorpusResult&>{"GrammarItalian", ours},
