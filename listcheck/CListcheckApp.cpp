@@ -10,6 +10,7 @@
 #include "CListcheckDlg.h"
 #include "CNotifier.h"
 #include "CRegistry.h"
+#include "CodePage.h"
 #include "FileAndSystemUtilities.h"
 #include "FailureCause.h"
 #include "FileSystem.h"
@@ -176,6 +177,12 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
     switch (line.mode) {
     case CommandLine::verify:
     case CommandLine::correct: {
+        // A name the code page lacks would be read, and corrected, as another file.
+        if (PathTextToUtf8(Utf8ToPathText(line.given)) != line.given) {
+            std::fprintf(stderr, "Listcheck: cannot load the list %s: its name has characters code page %u cannot write\n",
+                         line.given.c_str(), static_cast<unsigned>(GetACP()));
+            return 2;
+        }
         std::string out;
         Progress progress;
         progress.print = [](const std::string& text) {

@@ -236,3 +236,22 @@ TEST(CListcheckApp, RefusedListsSayWhy)
         EXPECT_EQ(folder.Snapshot(), before) << r.name;
     }
 }
+
+// A list named with a letter code page 1252 lacks is refused by its name,
+// not read as another file.
+TEST(CListcheckApp, ListNamesTheCodePageCannotWrite)
+{
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("lists");
+    folder.Put("lists/\xD0\x9A.xfl", "XFL ");
+    const std::string list = folder.Linux("lists/\xD0\x9A.xfl");
+    const auto before = folder.Snapshot("lists");
+    const char* argv[] = {"Listcheck", "--correct", list.c_str()};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CListcheckApp::InitInstance(3, argv, nullptr), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Listcheck: cannot load the list " + list + ": its name has characters code page 1252 cannot write\n");
+    EXPECT_TRUE(folder.Snapshot("lists") == before) << "nothing made beside the list";
+}
