@@ -272,7 +272,8 @@ bool CDXVideo::Run()
 
 void CDXVideo::Pause()
 {
-    if (!m_pipeline) return;
+    // Not run since it was last paused (or opened paused): nothing to change.
+    if (!m_pipeline || !m_running) return;
     m_running = false;
     gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
 }

@@ -3,12 +3,50 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 
 #include "CCairoDC.h"
 #include "CMemoryDC.h"
 #include "CNotifier.h"
+
+namespace {
+
+std::uint32_t Word(const BYTE* at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+void PutWord(BYTE* at, std::uint32_t word)
+{
+    std::memcpy(at, &word, 4);
+}
+
+// A row of 24-bit pixels back into 32-bit ones (the fourth byte 0), twelve
+// bytes into four pixels at a time.
+void UnpackRow(const BYTE* from, BYTE* to, int width)
+{
+    const int quads = width / 4;
+    for (int q = 0; q < quads; ++q, from += 12, to += 16) {
+        const std::uint32_t w0 = Word(from), w1 = Word(from + 4), w2 = Word(from + 8);
+        PutWord(to, w0 & 0xFFFFFFu);
+        PutWord(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+        PutWord(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+        PutWord(to + 12, w2 >> 8);
+    }
+    for (int x = quads * 4; x < width; ++x, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 0;
+    }
+}
+
+}  // namespace
 
 // The printer chosen in the print setup.
 struct CMoviePrinter::Printer {
@@ -56,7 +94,7 @@ SIZE CMoviePrinter::PrintedSize(int printableWidth, int printableHeight, int cap
     return SIZE{b * (printableWidth / a), printableHeight};
 }
 
-bool CMoviePrinter::Capture(CDC* source, int width, int height)
+bool CMoviePrinter::Capture(CDC* source, int width, int height, bool givenOver)
 {
     if (width <= 0 || height <= 0 || !source) {
         m_nLastError = PRINT_NO_CAPTURE;
@@ -70,7 +108,7 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     // A source that is an image of its own (the page drawn into a context,
     // as every page site gives): its pixels go straight into the capture,
     // without a bitmap copy in between (fresh memory is what costs here).
-    if (PackImage(source, width, height)) return true;
+    if (PackImage(source, width, height, givenOver)) return true;
     HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
     CMemoryDC memory;
     if (!bitmap || !memory.CreateCompatibleDC(source)) {
@@ -95,7 +133,8 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
     }
     if (ok) {
         const DibView from = BitmapView(*bitmap);
-        Pack([&from](int y) -> const BYTE* { return from.Row(y); }, width, height);
+        const BYTE* top = from.Row(0);
+        Pack(top, height > 1 ? from.Row(1) - top : 0, width, height, nullptr);
     }
     memory.SelectBitmap(previous);
     if (!DeleteObject(bitmap) && ok) {
@@ -103,21 +142,40 @@ bool CMoviePrinter::Capture(CDC* source, int width, int height)
         ok = false;
     }
     if (!ok) {
-        m_capture.clear();
+        m_capture.reset();
         return false;
     }
     Describe(width, height);
     return true;
 }
 
-void CMoviePrinter::Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height)
+void CMoviePrinter::Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height, BYTE* back)
 {
-    const long long row = RowSize(width);
-    m_capture.assign(static_cast<size_t>(row * height), 0);
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+    const size_t row = static_cast<size_t>(RowSize(width));
+    // Every byte is written below (the pixels, then the row's padding): no
+    // clearing pass over fresh memory first.
+    m_capture = std::make_unique_for_overwrite<BYTE[]>(row * static_cast<size_t>(height));
+    const int quads = width / 4;
     for (int y = 0; y < height; ++y) {
-        const BYTE* source = rowOf(y);
-        BYTE* to = m_capture.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(row);
-        for (int x = 0; x < width; ++x) std::memcpy(to + x * 3, source + x * 4, 3);
+        const BYTE* from = top + static_cast<std::ptrdiff_t>(y) * stride;
+        BYTE* const packed = m_capture.get() + static_cast<size_t>(height - 1 - y) * row;
+        BYTE* to = packed;
+        // Four 32-bit pixels (B, G, R, unused) into twelve bytes at a time.
+        for (int q = 0; q < quads; ++q, from += 16, to += 12) {
+            const std::uint32_t p0 = Word(from), p1 = Word(from + 4), p2 = Word(from + 8), p3 = Word(from + 12);
+            PutWord(to, (p0 & 0xFFFFFFu) | (p1 << 24));
+            PutWord(to + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
+            PutWord(to + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
+        }
+        for (int x = quads * 4; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+        std::memset(to, 0, row - static_cast<size_t>(width) * 3);
+        // The row back into its place at once, while it is in the cache.
+        if (back) UnpackRow(packed, back + static_cast<std::ptrdiff_t>(y) * stride, width);
     }
 }
 
@@ -128,7 +186,7 @@ void CMoviePrinter::Describe(int width, int height)
     m_nHeight = height;
 }
 
-bool CMoviePrinter::PackImage(CDC* source, int width, int height)
+bool CMoviePrinter::PackImage(CDC* source, int width, int height, bool givenOver)
 {
     auto* image = dynamic_cast<CCairoDC*>(source);
     if (!image) return false;
@@ -137,12 +195,21 @@ bool CMoviePrinter::PackImage(CDC* source, int width, int height)
     if (origin.x != 0 || origin.y != 0 || !surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(surface);
-    const BYTE* data = cairo_image_surface_get_data(surface);
-    if ((format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) || !data ||
-        cairo_image_surface_get_width(surface) < width || cairo_image_surface_get_height(surface) < height)
+    BYTE* data = cairo_image_surface_get_data(surface);
+    const int imageWidth = cairo_image_surface_get_width(surface), imageHeight = cairo_image_surface_get_height(surface);
+    if ((format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) || !data || imageWidth < width ||
+        imageHeight < height)
         return false;
     const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface);
-    Pack([data, stride](int y) { return data + y * stride; }, width, height);
+    // An image given over, of 24-bit pixels and of the capture's size, takes
+    // the capture back row by row and is what the printer prints: no other
+    // image of the page is made.
+    const bool back = givenOver && format == CAIRO_FORMAT_RGB24 && imageWidth == width && imageHeight == height;
+    Pack(data, stride, width, height, back ? data : nullptr);
+    if (back) {
+        cairo_surface_mark_dirty(surface);
+        m_pPrintImage = image;
+    }
     Describe(width, height);
     return true;
 }
@@ -163,13 +230,12 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
     m_nLastError = PRINT_OK;
     // In every case the capture's pixels are freed at the end.
     struct FreeCapture {
-        std::vector<BYTE>& pixels;
+        CMoviePrinter& printer;
         ~FreeCapture()
         {
-            pixels.clear();
-            pixels.shrink_to_fit();
+            printer.m_capture.reset();
         }
-    } freeCapture{m_capture};
+    } freeCapture{*this};
     if (!m_bReady) {
         if (!Acquire()) return;
         m_bReady = true;
@@ -180,8 +246,12 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         m_nLastError = PRINT_NO_CAPTURE;
         return;
     }
-    const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height));
-    if (owned) owned->reset();
+    m_pPrintImage = nullptr;
+    const bool captured = Capture(source, static_cast<int>(width), static_cast<int>(height), owned != nullptr);
+    // A source given over goes now, unless it holds the capture for the printer.
+    CCairoDC* image = captured ? m_pPrintImage : nullptr;
+    m_pPrintImage = nullptr;
+    if (owned && !image) owned->reset();
     if (!captured) return;
 
     CPrintSetupRequest request;
@@ -214,10 +284,18 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         printer.AbortDoc();
     } else {
         const SIZE printed = PrintedSize(printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), m_nWidth, m_nHeight);
-        BITMAPINFO info{};
-        info.bmiHeader = m_bmi;
-        printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.data(), &info,
-                              DIB_RGB_COLORS, SRCCOPY);
+        if (image) {
+            (void)printer.DrawImage(0, 0, printed.cx, printed.cy, *image, m_nWidth, m_nHeight);
+            owned->reset();  // the printer holds the image itself
+        } else {
+            BITMAPINFO info{};
+            info.bmiHeader = m_bmi;
+            printer.StretchDIBits(0, 0, printed.cx, printed.cy, 0, 0, m_nWidth, m_nHeight, m_capture.get(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+        }
+        // The printer holds the pixels now: the capture's memory goes back
+        // before the page is written out, which needs as much again.
+        m_capture.reset();
         if (!printer.EndPage()) {
             m_nLastError = PRINT_END_PAGE;
             printer.AbortDoc();

@@ -3,9 +3,8 @@
 // printer the user chooses in the notifier's print setup (a PDF file).
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "CString.h"
 #include "Dib.h"
@@ -44,8 +43,10 @@ public:
     const CString& GetDocumentName() const { return m_strDocumentName; }
     // Prints rect's size from the origin of source; the outcome is GetLastError.
     void Print(CDC* source, const RECT& rect);
-    // The same, releasing the source as soon as its pixels are captured, so
-    // that the page's image is gone before the printer's are made.
+    // The same with the source given over: an image context of its own
+    // takes the capture back as the image the printer prints (no other copy
+    // of the page is made); any other source is released as soon as its
+    // pixels are captured.
     void Print(std::unique_ptr<CDC> source, const RECT& rect);
     int GetLastError() const { return m_nLastError; }
 
@@ -62,12 +63,16 @@ public:
 private:
     void Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& rect);
     bool Acquire();
-    bool Capture(CDC* source, int width, int height);
+    // givenOver: the source is the printer's to change (Print's owned one).
+    bool Capture(CDC* source, int width, int height, bool givenOver);
     // The capture from a source image's own pixels; false when the source
-    // is no image of its own.
-    bool PackImage(CDC* source, int width, int height);
-    // The 24-bit bottom-up capture from the 32-bit rows rowOf(0 .. height - 1).
-    void Pack(const std::function<const BYTE*(int)>& rowOf, int width, int height);
+    // is no image of its own. An image given over that can hold the capture
+    // takes it back and becomes m_pPrintImage.
+    bool PackImage(CDC* source, int width, int height, bool givenOver);
+    // The 24-bit bottom-up capture from 32-bit rows, the top one first, each
+    // stride bytes after the one above it; with back, each packed row goes
+    // back as 32-bit pixels to the same place from back.
+    void Pack(const BYTE* top, std::ptrdiff_t stride, int width, int height, BYTE* back);
     void Describe(int width, int height);
 
     bool m_bReady = false;
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<Printer> m_pChosen;
     int m_nWidth = 0, m_nHeight = 0;
     std::unique_ptr<CCairoDC> m_pPrinterDC;
-    std::vector<BYTE> m_capture;
+    std::unique_ptr<BYTE[]> m_capture;
+    CCairoDC* m_pPrintImage = nullptr;  // the given image holding the capture, while Print runs
     BITMAPINFOHEADER m_bmi{};
 };

@@ -5,6 +5,7 @@
 
 #include "BindTrace.h"
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "Types.h"
 
@@ -285,9 +286,9 @@ int CDictdEngine::ControlDictionary(DictionaryBlock* block, int request, int act
         const std::string zippedCause = d->data.Error();
         const DWORD zippedCode = GetLastError();
         if (!d->data.Open((base + ".dict").c_str())) {
-            if (!zippedExists) return Fail(d->data.Error(), __LINE__);
+            if (!zippedExists) return Fail(d->data.Error(), __LINE__, base + ".dict");
             SetLastError(zippedCode);
-            return Fail(zippedCause, __LINE__);
+            return Fail(zippedCause, __LINE__, zipped);
         }
     }
     if (!d->index.FitsData(d->data.Size())) {
@@ -295,15 +296,18 @@ int CDictdEngine::ControlDictionary(DictionaryBlock* block, int request, int act
             path + ": entries run past the end of the data (" + std::to_string(d->data.Size()) + " bytes)";
         d->data.Close();
         SetLastError(ERROR_FILE_CORRUPT);
-        return Fail(cause, __LINE__);
+        return Fail(cause, __LINE__, path);
     }
     d->open = true;
     return OK;
 }
 
-int CDictdEngine::Fail(std::string cause, int line)
+int CDictdEngine::Fail(std::string cause, int line, const std::string& file)
 {
     const DWORD code = GetLastError();
+    // The caller reads the file and the reason apart.
+    if (!file.empty() && cause.compare(0, file.size() + 2, file + ": ") == 0)
+        SetFailureCause(file.c_str(), cause.substr(file.size() + 2));
     m_failure = std::move(cause);
     if (TraceMessageProc message = GetTraceMessage()) message(2, "CDictdEngine.cpp", line, m_failure.c_str());
     SetLastError(code);

@@ -62,7 +62,9 @@ private:
     struct Retrieval;
     Dictionary* Find(Dico::DictionaryBlock* block) const;
     // Keeps and traces the cause of a failure, keeping the last error code; FAILED.
-    int Fail(std::string cause, int line);
+    // Records the cause ("FILE: reason") and traces it; with FILE also as the
+    // thread's failure cause.
+    int Fail(std::string cause, int line, const std::string& file = {});
 
     std::unique_ptr<Dico::SessionBlock> m_session;
     bool m_started = false;

@@ -41,6 +41,7 @@
 #include "CResWordOrder.h"
 #include "CResourceInfos.h"
 #include "Coursebase.h"
+#include "FailureCause.h"
 #include "ResourceId.h"
 #include "TerminalText.h"
 
@@ -256,6 +257,7 @@ std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRo
     key.m_dwDisciplineId = disciplineId;
     key.m_byPreferredQuality = 1;
     key.m_dwRootKind = CDisciplineKey::ROOT_UNC;
+    ClearFailureCause();
     const CResourceInfos* infos = cgGetResourceInfos(&key);
     if (!infos) return "the discipline has no resource-info lists";
     // The discipline's folder, where the check looks in every quality.

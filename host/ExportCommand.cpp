@@ -16,6 +16,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "PathMap.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -185,6 +186,12 @@ int ExportCommand(int argc, char** argv)
     }
     std::vector<BYTE> qualities;
     if (!Qualities(quality, &qualities)) return Usage(std::string("--quality takes 1, 2 and 3, comma-separated, not '") + quality + "'");
+
+    // A name the code page lacks would be written as '?': another folder.
+    for (const std::string& path : {positional[0], std::string(to)}) {
+        std::string text;
+        if (!CommandLinePath(path, text)) return Fail(UnwritablePath(path));
+    }
 
     // The course and its discipline.
     const CString course = SystemPath(positional[0]) + "\\";

@@ -24,11 +24,13 @@
 #include "Coursebase.h"
 #include "Evt.h"
 #include "FailureCause.h"
+#include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "FolderTree.h"
 #include "GtkDialogView.h"
 #include "GtkNotifier.h"
 #include "PathMap.h"
+#include "TerminalText.h"
 #include "Process.h"
 #include "SystemFolders.h"
 #include "VelmoraKeys.h"
@@ -380,7 +382,9 @@ int HarnessCommand(int argc, char** argv)
     if (learnerArg) {
         std::string given = learnerArg;
         while (given.size() > 1 && given.back() == '/') given.pop_back();
-        if (!PathFileExists(given.c_str())) return Fail("no learner folder " + given);
+        std::string givenText;
+        if (!CommandLinePath(given, givenText)) return Fail(UnwritablePath(given));
+        if (!DirectoryExists(givenText.c_str())) return Fail("no learner folder " + given);
         learner = UnmapPath(given) + "\\";
         if (learner == "\\") return Fail("the learner folder " + given + " lies on no drive");
     }

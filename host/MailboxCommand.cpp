@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "CMailBoxEntry.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
+#include "PathMap.h"
 #include "Postbridge.h"
 #include "Synchronization.h"
 #include "TerminalText.h"
@@ -81,14 +83,27 @@ int MailboxCommand(int argc, char** argv)
     const std::string& user = operands[1];
     if (user.empty() || user.find_first_of("/\\:") != std::string::npos || user == "." || user == "..")
         return MailboxUsage("USER is a name, not a path: " + user);
-    if (!DirectoryExists(base.c_str())) return MailboxFail("no folder " + base);
-    const CString folder = AddBackslash(base.c_str()) + ToAnsi(user).c_str() + "\\mailbox\\";
+    std::string baseText, userText;
+    if (!CommandLinePath(base, baseText)) return MailboxFail(UnwritablePath(base));
+    if (!CommandLinePath(user, userText)) return MailboxFail(UnwritablePath(user));
+    if (!DirectoryExists(baseText.c_str())) return MailboxFail("no folder " + base);
+    const CString folder = AddBackslash(baseText.c_str()) + userText.c_str() + "\\mailbox\\";
     if (!DirectoryExists(folder)) return MailboxFail("no mailbox of " + user + " in " + base);
 
     CommandSession session;
-    if (!PostbridgeOpenMailBox(base.c_str(), ToAnsi(user).c_str()))
+    ClearFailureCause();
+    if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str())) {
+        const FailureCause cause = GetFailureCause();
+        if (!cause.IsEmpty() && !cause.file.IsEmpty())
+            return MailboxFail("cannot open the mailbox of " + user + " in " + base + ": " +
+                               MapPath(cause.file.c_str()) + ": " + cause.reason);
         return MailboxFail("cannot open the mailbox of " + user + " in " + base +
                            " (its index is unreadable or another program has it open)");
+    }
+    // An unreadable index was kept aside and the items listed again: say so.
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
+        std::fprintf(stderr, "coursehost mailbox: warning: %s: %s\n", MapPath(cause.file.c_str()).c_str(),
+                     cause.reason.c_str());
     LONG count = 0;
     while (PostbridgeGetItemAtIndex(count)) ++count;
     std::printf("mailbox of %s in %s: %ld item%s\n", user.c_str(), base.c_str(), static_cast<long>(count),

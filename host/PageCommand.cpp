@@ -9,10 +9,24 @@
 #include <string>
 
 #include "CPRXOCXCtrl.h"
+#include "CodePage.h"
 #include "CWnd.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
+
+namespace {
+
+// The movie's path (UTF-8) as the control takes it, in UTF-16.
+std::u16string MovieAddress(const std::string& path)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::u16string wide(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
+    return wide;
+}
+
+}  // namespace
 
 namespace {
 
@@ -183,7 +197,7 @@ int PageCommand(int argc, char** argv)
             HostEvents host;
             CPRXOCXCtrl control;
             control.SetEventSink(&host);
-            control.Init(std::u16string(movie.begin(), movie.end()), false);
+            control.Init(MovieAddress(movie), false);
             control.CreateControlWindow(site, RECT{0, 0, 800, 600});
             gtk_container_add(GTK_CONTAINER(window), site.GetWidget());
             bool closed = false;
@@ -201,6 +215,10 @@ int PageCommand(int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             auto startedAt = start;
             bool wasStarted = false;
+            // A tick wakes the loop, so that the time limits hold while the page is idle.
+            const guint tick = screenshot || print
+                                   ? g_timeout_add(100, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr)
+                                   : 0;
             while (!closed && !host.abort) {
                 g_main_context_iteration(nullptr, TRUE);
                 if (!screenshot && !print) continue;
@@ -241,6 +259,7 @@ int PageCommand(int argc, char** argv)
                 }
                 g_usleep(1000);
             }
+            if (tick) g_source_remove(tick);
             control.DestroyControlWindow();
         }
         SetNotifier(nullptr);

@@ -114,7 +114,8 @@ void PrintSpeechHelp()
         "file failed (the reason on standard error); 2 bad usage.\n");
 }
 
-std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details)
+std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
+                          const std::string& heading)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
@@ -149,8 +150,13 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     if (reco->InitialisationVocabulaire(Wide(words), &result) != S_OK || result == 0)
         return "the engine cannot expect " + words + ": " + reco.Error();
     const CString said = UnmapPath((scratch / "said.wav").string());
-    if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0)
-        return "cannot recognise " + wave + ": " + reco.Error();
+    if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0) {
+        // The control names the scratch copy: the person knows the file given.
+        std::string why = reco.Error();
+        for (size_t at = 0; (at = why.find(said.str(), at)) != std::string::npos; at += wave.size())
+            why.replace(at, static_cast<size_t>(said.GetLength()), wave);
+        return "cannot recognise " + wave + ": " + why;
+    }
     if (!reco.sink.result) return "the engine gave no result for " + wave;
     LONG index = 0, score = 0;
     std::u16string text, waveText, pitch;
@@ -158,6 +164,7 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     (void)reco->GetIndexResultat(&index);
     (void)reco->GetChaineResultat(&text);
     (void)reco->GetScoreResultat(&score);
+    if (!heading.empty()) std::printf("%s\n", heading.c_str());
     std::printf("result: index %ld, text %s, score %ld\n", static_cast<long>(index), Narrow(text).c_str(),
                 static_cast<long>(score));
     if (details) {
@@ -200,8 +207,8 @@ int SpeechCommand(int argc, char** argv)
     }
     std::string words;
     for (size_t i = 1; i < operands.size(); ++i) words += (i > 1 ? "|" : "") + operands[i];
-    std::printf("\"%s\" recognised among %s (%s):\n", operands[0].c_str(), words.c_str(), code.c_str());
-    const std::string failed = RunSpeechRoad(operands[0], words, code, true);
+    const std::string heading = "\"" + operands[0] + "\" recognised among " + words + " (" + code + "):";
+    const std::string failed = RunSpeechRoad(operands[0], words, code, true, heading);
     if (failed.empty()) return 0;
     std::fprintf(stderr, "coursehost speech: %s\n", failed.c_str());
     return 1;

@@ -10,5 +10,7 @@
 int SpeechCommand(int argc, char** argv);
 void PrintSpeechHelp();
 // The road on wave (a scratch copy is used) among words ('|' between) in
-// course language code, its lines printed; "" when it ran, else the reason.
-std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details);
+// course language code, its lines printed (heading first, when given, once
+// there is a result); "" when it ran, else the reason.
+std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
+                          const std::string& heading = {});

@@ -1,6 +1,7 @@
 #include "TerminalText.h"
 
 #include "CodePage.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -22,3 +23,15 @@ std::string Convert(UINT from, UINT to, const std::string& text)
 
 std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
 std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
+
+bool CommandLinePath(const std::string& utf8, std::string& ansi)
+{
+    ansi = Utf8ToPathText(utf8);
+    // '?' stands for what the code page lacks: such a path would name another file.
+    return PathTextToUtf8(ansi) == utf8;
+}
+
+std::string UnwritablePath(const std::string& utf8)
+{
+    return utf8 + ": its name has characters code page " + std::to_string(GetACP()) + " cannot write";
+}

@@ -7,3 +7,9 @@
 
 std::string ToAnsi(const std::string& utf8);
 std::string ToTerminal(const CString& ansi);
+// A path of the command line (UTF-8) as the libraries name files, in the ANSI
+// code page; false when that code page cannot write it.
+bool CommandLinePath(const std::string& utf8, std::string& ansi);
+// Why CommandLinePath refused path: "PATH: its name has characters code page N
+// cannot write".
+std::string UnwritablePath(const std::string& utf8);

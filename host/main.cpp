@@ -373,11 +373,13 @@ int Demo(int argc, char** argv)
     }
     std::string root = folder ? folder : "examples";
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    std::string rootText;
+    if (!CommandLinePath(root, rootText)) return Fail(UnwritablePath(root));
     for (const char* part : {"/course/Content.ini", "/learner/Diag"})
-        if (!PathFileExists((root + part).c_str()))
+        if (!PathFileExists((rootText + part).c_str()))
             return Fail("the sample course is not complete in " + root + ": " + root + part + " is missing");
     Scratch scratch;
-    if (!scratch.made || !CopyFolderTree(root.c_str(), scratch.path.c_str()))
+    if (!scratch.made || !CopyFolderTree(rootText.c_str(), scratch.path.c_str()))
         return Fail("cannot copy " + root + " to a scratch folder: " + DescribeSystemError(GetLastError()));
     g_shown = {MapPath(scratch.path.c_str()), root};
     const CString exported = scratch.path + "export\\";
@@ -429,7 +431,7 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     for (DWORD i = 0; i < types.GetSize(); ++i) std::printf(" %u", static_cast<unsigned>(types[i]));
     std::printf("\n");
     const std::string resources = PrintDisciplineResources(kDiscipline, course);
-    if (!resources.empty()) return Fail(resources);
+    if (!resources.empty()) return FailBecause(resources);
     if (const std::string failed = ExportSample(*info, exported); !failed.empty()) return Fail(failed);
 
     Handle handle;
@@ -534,7 +536,9 @@ int Dict(int argc, char** argv)
         }
     }
     if (args.size() != 2) return Usage("dict", "DICTIONARY and WORD expected");
-    const std::string index = FindDictionary(args[0]);
+    std::string name;
+    if (!CommandLinePath(args[0], name)) return Fail(UnwritablePath(args[0]));
+    const std::string index = FindDictionary(name);
     if (index.empty())
         return Fail("no dictionary '" + args[0] + "' (give an .index file or an installed name such as fra-eng)");
     HMODULE library = LoadLibrary(GetPluginPath("Dictbridge"));
@@ -552,13 +556,17 @@ int Dict(int argc, char** argv)
     ClearFailureCause();
     if (!chargerDico(index.c_str())) {
         const FailureCause cause = GetFailureCause();
-        return Fail("cannot read the dictionary " + index + (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+        std::string why;
+        // The index, or the data file beside it.
+        if (!cause.file.IsEmpty() && cause.file.str() != index) why += ": " + ToTerminal(cause.file);
+        if (!cause.IsEmpty()) why += ": " + cause.reason;
+        return Fail("cannot read the dictionary " + ToTerminal(index.c_str()) + why);
     }
     const CString word = ToAnsi(args[1]).c_str();
     CStringArray* forms = nullptr;
     CStringArray* types = nullptr;
     if (!typeDeMot(word, forms, types)) return Fail("the look-up failed");
-    std::printf("dictionary: %s\n", index.c_str());
+    std::printf("dictionary: %s\n", ToTerminal(index.c_str()).c_str());
     std::printf("word: %s\n", args[1].c_str());
     if (forms->GetSize() == 0) std::printf("no entry\n");
     for (INT_PTR i = 0; i < forms->GetSize(); ++i)

@@ -11,6 +11,7 @@
 #include "CNotifier.h"
 #include "CRegistry.h"
 #include "FileAndSystemUtilities.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "MessageQueue.h"
 #include "PathMap.h"
@@ -183,9 +184,11 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
         };
         const int status = RunCommand(line.mode == CommandLine::correct, line.fileName, out, line.given, progress);
         std::fwrite(out.data(), 1, out.size(), stdout);
-        if (status == 2)
-            std::fprintf(stderr, "Listcheck: cannot load the list %s: it is missing or not a file list\n",
-                         line.given.c_str());
+        if (status == 2) {
+            const FailureCause cause = GetFailureCause();
+            std::fprintf(stderr, "Listcheck: cannot load the list %s: %s\n", line.given.c_str(),
+                         cause.IsEmpty() ? "it is missing or not a file list" : cause.reason.c_str());
+        }
         return status;
     }
     case CommandLine::window:
@@ -207,7 +210,12 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
     CListcheckDlg dlg(queue);
     dlg.OnInitDialog(list);
     dlg.RunUntilIdle();
-    if (!dlg.IsEnabled(IDC_VERIFY)) return 2;
+    if (!dlg.IsEnabled(IDC_VERIFY)) {
+        // The load ran on the dialog's worker: its cause is brought to this thread.
+        ClearFailureCause();
+        if (!dlg.GetLoadFailure().empty()) SetFailureCause(list, dlg.GetLoadFailure());
+        return 2;
+    }
     out += dlg.GetInfoText().str();
     VerifyProgress meter(dlg, progress);
     dlg.OnVerify();

@@ -8,6 +8,7 @@
 
 #include "CStdioFile.h"
 #include "CxCRC32.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 
@@ -333,7 +334,10 @@ void CListcheckDlg::LoadWorker()
 void CListcheckDlg::NamedLoadWorker(const CString& fileName)
 {
     Post([this] { Show(IDC_NEXTERROR, false); });
-    if (m_list.Load(fileName)) {
+    ClearFailureCause();
+    const bool loaded = m_list.Load(fileName);
+    Post([this, failure = loaded ? std::string() : GetFailureCause().reason] { m_loadFailure = failure; });
+    if (loaded) {
         m_folder = GetFileDir(fileName);
         m_listPath = fileName;
         const DWORD n = m_list.GetCount();

@@ -99,6 +99,8 @@ public:
     const CString& GetLogText() const { return m_logText; }
     const CString& GetResultText() const { return m_resultText; }
     const CString& GetLogPath() const { return m_logPath; }
+    // Why the last list failed to load ("" after a load that succeeded).
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
     // A worker runs, or what one posted is not dispatched yet.
     bool IsBusy() const { return m_running > 0; }
     // Dispatches the queue until no worker runs and nothing it posted waits.
@@ -154,6 +156,7 @@ private:
     CString m_logText;
     CString m_resultText;
     CString m_logPath;
+    std::string m_loadFailure;
     int m_running = 0;  // workers started and not yet reaped
     std::vector<std::thread> m_threads;
     ChangeHandler m_onChange;

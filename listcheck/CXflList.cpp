@@ -1,11 +1,13 @@
 #include "CXflList.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CArchive.h"
 #include "CFile.h"
 #include "CSaveFile.h"
+#include "FailureCause.h"
 
 namespace {
 
@@ -54,15 +56,24 @@ void CXflList::CopyFrom(const CXflList& other)
 bool CXflList::Load(const char* path)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
+        SetFailureCause(path, DescribeSystemError(GetLastError()));
+        return false;
+    }
     CXflList read;
     try {
         CArchive ar(&file, CArchive::load);
         DWORD magic = 0, version = 0;
         ar >> magic;
-        if (magic != kMagic) return false;
+        if (magic != kMagic) {
+            SetFailureCause(path, "not a file list (no \"XFL \" at its start)");
+            return false;
+        }
         ar >> version;
-        if (version > kVersion) return false;
+        if (version > kVersion) {
+            SetFailureCause(path, "version " + std::to_string(version) + " not supported");
+            return false;
+        }
         BYTE relative = 0;
         DWORD date = 0;
         ar >> read.m_totalSize >> relative;
@@ -77,9 +88,11 @@ bool CXflList::Load(const char* path)
         read.m_paths.SetSize(count);
         for (DWORD i = 0; i < count; ++i) ar >> read.m_paths[i];
         ar.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
         return false;
     } catch (const std::exception&) {
+        SetFailureCause(path, "cannot be read (damaged)");
         return false;
     }
     file.Abort();

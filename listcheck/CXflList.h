@@ -24,6 +24,7 @@ public:
     // read replaces this one only then: on any failure this one stays as it
     // was. Array headers whose element size is not 4, arrays of unequal
     // counts and counts beyond the bytes left are refused before allocating.
+    // On failure the thread's failure cause names the file and the reason.
     bool Load(const char* path);
     // Writes the list (version 1), whole or not at all: on failure the old
     // file stays as it was. True on success.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CArchive.h"
@@ -13,6 +14,7 @@
 #include "CSaveFile.h"
 #include "Clock.h"
 #include "CxThreadLog.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 
@@ -109,16 +111,26 @@ bool CMailBox::ReadIndex()
         DWORD version;
         ar.ReadExact(magic, 4);
         ar >> version;
-        if (std::memcmp(magic, kIndexMagic, 4) != 0 || version != kIndexVersion) return false;
+        if (std::memcmp(magic, kIndexMagic, 4) != 0 || version != kIndexVersion) {
+            SetFailureCause(IndexPath(), std::memcmp(magic, kIndexMagic, 4) != 0
+                                             ? std::string("not a mailbox index")
+                                             : "version " + std::to_string(version) + " not supported");
+            return false;
+        }
         ar >> nextId >> saved;
         list.Serialize(ar);
         ar.Close();
     } catch (const CException& e) {
         LogException(kPlaceReadIndex, e);
+        SetFailureCause(e, IndexPath());
+        SetFailureCause(IndexPath(), GetFailureCause().reason);  // named as the mailbox names it
         return false;
     }
     for (const auto& entry : list.m_Items)
-        if (!IsPlainName(entry->m_FileName)) return false;
+        if (!IsPlainName(entry->m_FileName)) {
+            SetFailureCause(IndexPath(), "an item's file name is not a plain name");
+            return false;
+        }
     m_ItemList.m_Ids.RemoveAll();
     m_ItemList.m_Items.swap(list.m_Items);
     m_ItemList.m_Ids.SetSize(list.m_Ids.GetSize());
@@ -137,8 +149,10 @@ bool CMailBox::SaveIndex()
     const CTime now = CTime::GetCurrentTime();
     try {
         CSaveFile save;
-        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+            SetFailureCause(IndexPath(), DescribeSystemError(::GetLastError()));
             return false;
+        }
         CArchive ar(&save, CArchive::store, 4096);
         ar.Write(kIndexMagic, 4);
         ar << kIndexVersion << m_NextId << now.ToStored32();
@@ -147,6 +161,7 @@ bool CMailBox::SaveIndex()
         save.Commit();
     } catch (const CException& e) {
         LogException(kPlaceSaveIndex, e);
+        SetFailureCause(e, IndexPath());
         return false;
     }
     m_SaveTime = now;
@@ -195,6 +210,8 @@ void CMailBox::ListItemFiles()
 
 bool CMailBox::RebuildIndex()
 {
+    // Why the index was unreadable, for the message of the rebuild.
+    const FailureCause why = GetFailureCause();
     m_ItemList.RemoveAllItems();
     m_ItemList.m_UnsentIds.RemoveAll();
     m_NextId = 1;
@@ -214,6 +231,10 @@ bool CMailBox::RebuildIndex()
     }
     LogSetField(3, kept.IsEmpty() ? CString("Mailbox.inv unreadable: items listed again")
                                   : "Mailbox.inv unreadable: kept as " + GetFileName(kept) + ", items listed again");
+    const std::string reason = why.file == IndexPath() && !why.IsEmpty() ? why.reason : "unreadable";
+    SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
+                                                          : "; kept as " + GetFileName(kept).str() +
+                                                                ", the items listed again"));
     LogErrorCode(kPlaceRebuild);
     return true;
 }

@@ -43,7 +43,8 @@ public:
     // pauses of pauseMs and reads Mailbox.inv, made new when missing. An
     // unreadable index is kept as "Mailbox.inv.bad" (numbered when taken),
     // the folder's .am6 files listed again with new ids, and the mailbox
-    // opens; an error entry goes to the mail log.
+    // opens; an error entry goes to the mail log, and the thread's failure
+    // cause names the index, why it was unreadable and where it was kept.
     bool LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD pauseMs);
     // Reads the open index file; false for a wrong magic or version or a
     // damaged archive.

@@ -5,7 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -433,7 +435,9 @@ bool CCairoDC::EndDoc()
         d.file->Discard();
         return false;
     }
-    return d.file->Commit() == 0;
+    // Named whole, as a printer's output, without waiting for the disk (a
+    // printed page is no stored data of the user's).
+    return d.file->Commit(false, AtomicFile::Flush::byCaller) == 0;
 }
 
 void CCairoDC::AbortDoc()
@@ -444,6 +448,41 @@ void CCairoDC::AbortDoc()
     d.pending.clear();
     d.ended = true;
     d.file->Discard();
+}
+
+namespace {
+
+// The top-left srcWidth x srcHeight pixels of image scaled into (x, y, width,
+// height) of cr, without smoothing; nothing for an empty rectangle (a scale
+// of 0 would leave cr in error for good).
+void PaintScaled(cairo_t* cr, cairo_surface_t* image, double x, double y, int width, int height, int srcWidth,
+                 int srcHeight)
+{
+    if (width == 0 || height == 0 || srcWidth <= 0 || srcHeight <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+bool CCairoDC::DrawImage(int x, int y, int width, int height, const CCairoDC& image, int srcWidth, int srcHeight)
+{
+    Impl& d = *m_impl;
+    cairo_surface_t* source = image.GetSurface();
+    if (!source || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE || srcWidth <= 0 || srcHeight <= 0 ||
+        srcWidth > image.GetWidth() || srcHeight > image.GetHeight() || width == 0 || height == 0)
+        return false;
+    const POINT origin = GetViewportOrg();
+    PaintScaled(d.cr, source, static_cast<double>(x) + origin.x, static_cast<double>(y) + origin.y, width, height,
+                srcWidth, srcHeight);
+    if (d.file && !d.ended) d.pageImages.push_back(cairo_surface_reference(source));
+    return true;
 }
 
 int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
@@ -483,7 +522,24 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
             }
             from += static_cast<std::ptrdiff_t>(xSrc) * 3;
             BYTE* to = target.bits + y * target.stride;
-            for (int x = 0; x < srcWidth; ++x, from += 3, to += 4) {
+            int x = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Four pixels (twelve bytes) into four words at a time.
+                auto word = [](const BYTE* at) {
+                    std::uint32_t w;
+                    std::memcpy(&w, at, 4);
+                    return w;
+                };
+                auto put = [](BYTE* at, std::uint32_t w) { std::memcpy(at, &w, 4); };
+                for (; x + 4 <= srcWidth; x += 4, from += 12, to += 16) {
+                    const std::uint32_t w0 = word(from), w1 = word(from + 4), w2 = word(from + 8);
+                    put(to, w0 & 0xFFFFFFu);
+                    put(to + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+                    put(to + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+                    put(to + 12, w2 >> 8);
+                }
+            }
+            for (; x < srcWidth; ++x, from += 3, to += 4) {
                 to[0] = from[0];
                 to[1] = from[1];
                 to[2] = from[2];
@@ -495,16 +551,9 @@ int CCairoDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int y
         done = StretchRaster(target, 0, 0, srcWidth, srcHeight, source, xSrc, static_cast<int>(top), srcWidth, srcHeight, rop);
     cairo_surface_mark_dirty(image);
     if (done) {
-        cairo_t* cr = d.cr;
-        cairo_save(cr);
         const POINT origin = GetViewportOrg();
-        cairo_translate(cr, x + origin.x, y + origin.y);
-        cairo_scale(cr, static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr, 0, 0, srcWidth, srcHeight);
-        cairo_fill(cr);
-        cairo_restore(cr);
+        PaintScaled(d.cr, image, static_cast<double>(x) + origin.x, static_cast<double>(y) + origin.y, width, height,
+                    srcWidth, srcHeight);
     }
     if (done && d.file && !d.ended)
         d.pageImages.push_back(image);

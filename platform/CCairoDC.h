@@ -33,8 +33,9 @@ public:
     CCairoDC(const char* svgPath, int width, int height);
     // A PDF file of width x height device pixels (at least 1 x 1) at
     // resolution pixels an inch: one page for each StartPage .. EndPage. The
-    // file gets its name only when EndDoc commits it whole; until then, and
-    // after AbortDoc or a failure, nothing is written in its place.
+    // file gets its name only when EndDoc commits it whole (a printer's
+    // output: not flushed to disk first); until then, and after AbortDoc or
+    // a failure, nothing is written in its place.
     struct Pdf {
         std::string path;
         int width = 0, height = 0, resolution = 72;
@@ -48,6 +49,11 @@ public:
     void AbortDoc();
     int StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop) override;
+    // The top-left srcWidth x srcHeight pixels of an image context, scaled
+    // into (x, y, width, height) without smoothing, with no copy of them
+    // made here: a PDF context holds the image until it is destroyed, so
+    // its pixels must not change before then. False when image is none.
+    bool DrawImage(int x, int y, int width, int height, const CCairoDC& image, int srcWidth, int srcHeight);
 
     // A recording surface without bounds: it keeps what is drawn.
     struct Recording {};

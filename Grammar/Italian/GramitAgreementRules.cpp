@@ -18,15 +18,6 @@ short g_nSubjectCandidateCount = 0;
 
 namespace {
 
-constexpr BYTE kArticle = 1;
-constexpr BYTE kPreposition = 2;
-constexpr BYTE kNoun = 3;
-constexpr BYTE kAdjective = 4;
-constexpr BYTE kVerb = 5;
-constexpr BYTE kConjunction = 6;
-constexpr BYTE kAdverb = 7;
-constexpr BYTE kPronoun = 8;
-
 constexpr int kNone = 32000;
 // Room for a form or a participle's correction (two alternatives).
 constexpr int kGramitWordRoom = 260;
@@ -207,25 +198,25 @@ void ObjectMarks()
     for (int i = 0; i <= Last() && i < kGramitSentenceWords; ++i) {
         int g = i;
         bool transitive = false;
-        if (Cls(i) == kNoun && (At(i, 1) & 1)) {
+        if (Cls(i) == kGramitNoun && (At(i, 1) & 1)) {
             // The verb reading of the noun's lexicon entry.
             const GramitTokenEntry entry = GramitTokenAnalysis(static_cast<short>(i));
             if (!entry.a || entry.n == 0) continue;
             const BYTE reading = (entry.a[0] & 0xE0) == 0x20 ? entry.a[0] : entry.n > 4 ? entry.a[4] : 0x10;
             if (reading & 0x10) continue;
-        } else if (Cls(i) == kVerb && At(i, 1) < 128 && At(i, 7) != 'P') {
+        } else if (Cls(i) == kGramitVerb && At(i, 1) < 128 && At(i, 7) != 'P') {
             groupPerson = static_cast<char>(At(i, 2));
             int n = g + 1;
-            if (Cls(n) == kAdverb) ++n;
+            if (Cls(n) == kGramitAdverb) ++n;
             if (Key(g, kKeyStare)) {
-                if (Cls(n) == kVerb && At(n, 7) == 'G') g = n;
-            } else if (((At(g, 5) & 64) || Key(g, kKeyFare)) && Cls(n) == kVerb && At(n, 7) == 'F') {
+                if (Cls(n) == kGramitVerb && At(n, 7) == 'G') g = n;
+            } else if (((At(g, 5) & 64) || Key(g, kKeyFare)) && Cls(n) == kGramitVerb && At(n, 7) == 'F') {
                 g = n;
             }
-            while (g <= Last() && Cls(g) == kVerb && At(g, 6) == 'C') {
+            while (g <= Last() && Cls(g) == kGramitVerb && At(g, 6) == 'C') {
                 groupPerson = static_cast<char>(At(g, 2));
                 int next = g + 1;
-                while (next <= Last() && Cls(next) != kVerb) ++next;
+                while (next <= Last() && Cls(next) != kGramitVerb) ++next;
                 g = next > Last() ? Last() + 1 : next;
                 if (g <= Last()) groupPerson = static_cast<char>(At(g, 2));
             }
@@ -241,7 +232,7 @@ void ObjectMarks()
         bool wordDone = false;
         if (g <= Last() && !Sign(g)) {
             int p = g + 1;
-            while (p <= Last() && Cls(p) == kAdverb) {
+            while (p <= Last() && Cls(p) == kGramitAdverb) {
                 if (Sign(p) && p < Last()) {
                     p = Last() + 1;
                     break;
@@ -251,13 +242,13 @@ void ObjectMarks()
             bool preposition = false;
             while (p <= Last()) {
                 const BYTE c = Cls(p);
-                if (c == kArticle) {
+                if (c == kGramitArticle) {
                     int n = p + 1;
-                    while (n <= Last() && Cls(n) != kNoun) ++n;
+                    while (n <= Last() && Cls(n) != kGramitNoun) ++n;
                     if (n <= Last()) object = n;
                     break;
                 }
-                if (c == kPreposition) {
+                if (c == kGramitPreposition) {
                     if (preposition) {
                         object = p;
                         break;
@@ -270,18 +261,18 @@ void ObjectMarks()
                         continue;
                     }
                     int q = p + 1;
-                    if (!transitive && Cls(q) == kAdjective && At(q, 3) == 'c' && Cls(q + 1) == kArticle) {
+                    if (!transitive && Cls(q) == kGramitAdjective && At(q, 3) == 'c' && Cls(q + 1) == kGramitArticle) {
                         p = q + 1;
                         continue;
                     }
-                    if (Cls(q) == kAdjective && !Sign(q)) ++q;
-                    if (Cls(q) == kNoun && (At(q, 2) & 12) == 8 && Cls(q + 1) != kNoun && Cls(q + 1) != kAdjective) {
+                    if (Cls(q) == kGramitAdjective && !Sign(q)) ++q;
+                    if (Cls(q) == kGramitNoun && (At(q, 2) & 12) == 8 && Cls(q + 1) != kGramitNoun && Cls(q + 1) != kGramitAdjective) {
                         p = q + 1;
                         continue;
                     }
                     break;
                 }
-                if (c == kNoun) {
+                if (c == kGramitNoun) {
                     if ((At(p, 3) & 28) == 12) {
                         ++p;
                         continue;
@@ -289,16 +280,16 @@ void ObjectMarks()
                     object = p;
                     break;
                 }
-                if (c == kAdjective) {
-                    if (Cls(p + 1) == kNoun && !(Key(p, kKeyQuanto) && (At(p, 2) & 0xCC) == 0x88)) object = p + 1;
+                if (c == kGramitAdjective) {
+                    if (Cls(p + 1) == kGramitNoun && !(Key(p, kKeyQuanto) && (At(p, 2) & 0xCC) == 0x88)) object = p + 1;
                     break;
                 }
-                if (c == kPronoun) {
+                if (c == kGramitPronoun) {
                     if (At(p, 4) == 'u') object = p;
                     else if (At(p, 3) == At(i, 2)) SetMark(p, 10);
                     break;
                 }
-                if (c == kVerb && At(p, 7) == 'F' && At(p, 9) == 'S') wordDone = true;
+                if (c == kGramitVerb && At(p, 7) == 'F' && At(p, 9) == 'S') wordDone = true;
                 break;
             }
         }
@@ -311,15 +302,15 @@ void ObjectMarks()
         // Step 4: a clitic before the verb.
         if ((b5 & 6) == 6) continue;
         int k = i - 1;
-        if (Cls(k) == kAdverb && !Sign(k)) k = i - 2;
+        if (Cls(k) == kGramitAdverb && !Sign(k)) k = i - 2;
         // A clitic opening the sentence counts too ("Li ho visto").
-        if (k < 0 || Cls(k) != kPronoun) continue;
+        if (k < 0 || Cls(k) != kGramitPronoun) continue;
         const BYTE kind = At(k, 4);
-        if (Key(k, kKeyChe) || (kind == 'p' && Cls(k - 1) == kPronoun && Key(k - 1, kKeyChe))) {
+        if (Key(k, kKeyChe) || (kind == 'p' && Cls(k - 1) == kGramitPronoun && Key(k - 1, kKeyChe))) {
             const int che = Key(k, kKeyChe) ? k : k - 1;
             if (At(che, 3) != At(i, 2) && !transitive) SetMark(che, 1);
         } else if (kind == 'p') {
-            if (Cls(k - 1) == kPronoun) continue;
+            if (Cls(k - 1) == kGramitPronoun) continue;
             const char person = static_cast<char>(At(k, 3));
             bool mark;
             if (Among(groupPerson, "14")) mark = Among(person, "25");
@@ -328,7 +319,7 @@ void ObjectMarks()
             else mark = true;
             if (mark) SetMark(k, 1);
         } else if (kind == 't') {
-            if (Cls(k - 1) == kPronoun && Among(static_cast<char>(At(k - 1, 4)), "pvs")) {
+            if (Cls(k - 1) == kGramitPronoun && Among(static_cast<char>(At(k - 1, 4)), "pvs")) {
                 SetMark(k, 1);
             } else if (GramitRuleLength(k) == 2) {
                 const char* gt = Text(g);
@@ -347,11 +338,11 @@ void SubjectSearch(int i)
     char current = 0;
     const int start = s.prevVerb > s.clauseStart ? s.prevVerb : s.clauseStart;
     for (int k = start; k < i; ++k) {
-        if (k == start && Cls(k) != kPronoun && Cls(k) != kNoun) s.lastCandidate = kNone;
+        if (k == start && Cls(k) != kGramitPronoun && Cls(k) != kGramitNoun) s.lastCandidate = kNone;
         if (Depth(k) != Depth(i)) continue;
         const BYTE c = Cls(k);
-        if (c == kConjunction && At(k, 2) == 'c') s.coordinating = 1;
-        if (c == kPronoun) {
+        if (c == kGramitConjunction && At(k, 2) == 'c') s.coordinating = 1;
+        if (c == kGramitPronoun) {
             if (Key(k, kKeyChe)) s.chePosition = k;
             if (k == i - 1 && std::strncmp(Text(k), "quale", 5) == 0) s.count = 0;
             if (GramitRuleLength(k) == 2 && (Is(k, "si") || Is(k, "s'"))) s.siPosition = k;
@@ -362,11 +353,11 @@ void SubjectSearch(int i)
         }
         const bool passed = (k > 0 && GramitIsNotPreposition(k - 1) == 0) || (Sign(k) && Sign(k) != ',' && Sign(k) != '(') ||
                             (Key(k + 1, kKeyDi) && Key(k + 2, kKeyCui));
-        if (!passed && c == kPronoun && Mark(k) == 0) {
+        if (!passed && c == kGramitPronoun && Mark(k) == 0) {
             const BYTE kind = At(k, 4);
             WORD score = 0;
-            if (k - 2 >= s.clauseStart && GramitIsNotPreposition(k - 2) == 0 && Sign(k - 1) != ',' && Cls(k - 1) != kPronoun &&
-                Cls(k - 1) != kNoun && Cls(k - 1) != kVerb) {
+            if (k - 2 >= s.clauseStart && GramitIsNotPreposition(k - 2) == 0 && Sign(k - 1) != ',' && Cls(k - 1) != kGramitPronoun &&
+                Cls(k - 1) != kGramitNoun && Cls(k - 1) != kGramitVerb) {
             } else if (kind == 't' || kind == 'v' || Is(k, "li")) {
             } else if (kind == 's') {
                 score = 100;
@@ -377,7 +368,7 @@ void SubjectSearch(int i)
             } else {
                 int n = k + 1;
                 if (Key(n, kKeyNon)) ++n;
-                if (Cls(n) == kPronoun && At(n, 4) == 'p') ++n;
+                if (Cls(n) == kGramitPronoun && At(n, 4) == 'p') ++n;
                 score = (i - k <= 3 && n == i) ? 70 : 50;
             }
             if (score) {
@@ -392,21 +383,21 @@ void SubjectSearch(int i)
                 s.lastCandidate = k;
                 current = static_cast<char>(At(k, 3));
             }
-        } else if (!passed && c == kNoun && Mark(k) == 0 && At(k, 1) < 128 && (At(k, 3) & 28) != 12) {
+        } else if (!passed && c == kGramitNoun && Mark(k) == 0 && At(k, 1) < 128 && (At(k, 3) & 28) != 12) {
             const BYTE a = At(k, 2);
             bool skip = false;
             if (k >= 2 && GramitIsNotPreposition(k - 2) == 0 && !Key(k - 1, kKeyCui) && k - 2 >= s.clauseStart &&
-                Cls(k - 1) != kVerb)
+                Cls(k - 1) != kGramitVerb)
                 skip = true;
-            else if (Cls(k - 3) == kPreposition && (Cls(k - 2) == kArticle || Cls(k - 2) == kAdjective) &&
-                     (Cls(k - 1) == kAdjective || Cls(k - 1) == kNoun))
+            else if (Cls(k - 3) == kGramitPreposition && (Cls(k - 2) == kGramitArticle || Cls(k - 2) == kGramitAdjective) &&
+                     (Cls(k - 1) == kGramitAdjective || Cls(k - 1) == kGramitNoun))
                 skip = true;
             else if ((a & 0xFC) == 0)
                 skip = true;
-            else if ((Cls(k - 1) == kAdverb && At(k - 1, 2) == 'l') ||
-                     ((Cls(k - 1) == kArticle || Cls(k - 1) == kAdjective) && Cls(k - 2) == kAdverb && At(k - 2, 2) == 'l'))
+            else if ((Cls(k - 1) == kGramitAdverb && At(k - 1, 2) == 'l') ||
+                     ((Cls(k - 1) == kGramitArticle || Cls(k - 1) == kGramitAdjective) && Cls(k - 2) == kGramitAdverb && At(k - 2, 2) == 'l'))
                 skip = true;
-            else if (i - k <= 3 && Cls(i - 1) == kPronoun && At(i - 1, 4) == 't' &&
+            else if (i - k <= 3 && Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't' &&
                      (((a & 12) == 8 && At(i - 1, 3) == '3') || ((a & 12) == 4 && At(i - 1, 3) == '6') ||
                       ((a & 0xCC) == 0x44 && Is(k + 1, "le"))))
                 skip = true;
@@ -423,11 +414,11 @@ void SubjectSearch(int i)
                         pendingChe = false;
                     }
                     score = k == i - 1 ? 70 : 50;
-                    if (Cls(k - 1) == kArticle || Cls(k - 2) == kArticle || Key(k - 1, kKeyChe) ||
-                        (Key(k - 2, kKeyChe) && Cls(k - 1) != kConjunction))
+                    if (Cls(k - 1) == kGramitArticle || Cls(k - 2) == kGramitArticle || Key(k - 1, kKeyChe) ||
+                        (Key(k - 2, kKeyChe) && Cls(k - 1) != kGramitConjunction))
                         score += 10;
                     current = (a & 4) ? '6' : '3';
-                } else if (Cls(k - 1) == kArticle || Cls(k - 1) == kAdjective || low == 2 ||
+                } else if (Cls(k - 1) == kGramitArticle || Cls(k - 1) == kGramitAdjective || low == 2 ||
                            (low == 1 && (At(k, 3) & 3) != 2)) {
                     if (pendingChe) {
                         s.count = 0;
@@ -444,17 +435,17 @@ void SubjectSearch(int i)
                 }
             }
         }
-        if (c == kConjunction) {
+        if (c == kGramitConjunction) {
             if (At(k, 2) != 'c') {
                 s.coordWord = -1;
             } else if ((Is(k, "e") || Is(k, "ed") || Is(k, "o") || Is(k, "n\xE9")) && !Sign(k) && s.lastCandidate != kNone &&
-                       k - s.lastCandidate < 5 && Cls(k - 1) != kPreposition && Cls(k + 1) != kPreposition &&
+                       k - s.lastCandidate < 5 && Cls(k - 1) != kGramitPreposition && Cls(k + 1) != kGramitPreposition &&
                        (!Sign(k + 1) || Cls(k - 1) == Cls(k + 1))) {
                 s.coordWord = k;
                 s.coordPerson = Plural(current);
             }
         }
-        if (c == kVerb && At(k, 7) != 'P' && s.coordWord >= 0) {
+        if (c == kGramitVerb && At(k, 7) != 'P' && s.coordWord >= 0) {
             s.coordWord = -1;
             s.coordPerson = 0;
         }
@@ -467,8 +458,8 @@ void SubjectSearch(int i)
         } else if (sign == '-') {
             s.count = 0;
         } else if (sign == ',') {
-            if (c == kNoun && Cls(k + 2) == kNoun && Cls(k - 1) == Cls(k + 1) && Cls(k - 2) != kAdverb &&
-                Cls(k - 2) != kConjunction) {
+            if (c == kGramitNoun && Cls(k + 2) == kGramitNoun && Cls(k - 1) == Cls(k + 1) && Cls(k - 2) != kGramitAdverb &&
+                Cls(k - 2) != kGramitConjunction) {
                 s.coordPerson = Plural(current);
             } else if (++s.commas == 1) {
                 s.beforeComma = s.count;
@@ -478,7 +469,7 @@ void SubjectSearch(int i)
                 if (best >= 0) {
                     const int w = s.list[best].word;
                     s.relAntecedent = w;
-                    if (Cls(w) == kNoun)
+                    if (Cls(w) == kGramitNoun)
                         s.relPerson = s.coordPerson == '6' && s.coordWord > w ? '6' : GramitPhrasePerson(w);
                     else
                         s.relPerson = s.coordPerson && s.coordWord > w ? s.coordPerson : static_cast<char>(At(w, 3));
@@ -554,9 +545,9 @@ void SubjectSearch(int i)
     }
     // Step 6: the subject's person.
     if (s.subject >= 0) {
-        if (Cls(s.subject) == kNoun) {
+        if (Cls(s.subject) == kGramitNoun) {
             char p = s.coordPerson == '6' ? '6' : GramitPhrasePerson(s.subject);
-            if (At(s.subject, 2) == 1 && s.subject == i - 1 && Cls(s.subject - 1) == kNoun &&
+            if (At(s.subject, 2) == 1 && s.subject == i - 1 && Cls(s.subject - 1) == kGramitNoun &&
                 (p - verbPerson == 3 || verbPerson - p == 3))
                 p = verbPerson;
             s.subjectPerson = p;
@@ -580,11 +571,11 @@ void Decide(int i, char* imperative)
     char form[kGramitWordRoom];
     // C.1
     char post = 0;
-    if (Cls(i - 1) == kAdverb && At(i - 1, 2) == 'l' && std::strncmp(infinitive, "ess", 3) == 0) {
-        const auto nominal = [](int t) { return Cls(t) == kArticle || Cls(t) == kAdjective || Cls(t) == kNoun; };
+    if (Cls(i - 1) == kGramitAdverb && At(i - 1, 2) == 'l' && std::strncmp(infinitive, "ess", 3) == 0) {
+        const auto nominal = [](int t) { return Cls(t) == kGramitArticle || Cls(t) == kGramitAdjective || Cls(t) == kGramitNoun; };
         if (nominal(i + 1)) post = NumberPerson(i + 1, 0);
         else if (nominal(i + 2)) post = NumberPerson(i + 2, 0);
-        else if (Cls(i + 1) == kAdverb && vp == '3') {
+        else if (Cls(i + 1) == kGramitAdverb && vp == '3') {
             post = '3';
             s.mismatch = 0;
         }
@@ -594,16 +585,16 @@ void Decide(int i, char* imperative)
     if ((b5 & 32) && Among(vp, "37")) return;
     bool allowPost = ((b5 & 128) != 0) != ((b5 & 1) != 0);
     if ((b5 & 128) && (b5 & 1)) {
-        const int reach = At(i, 6) == 'S' ? 1 : Cls(i - 1) == kVerb ? 2 : 3;
+        const int reach = At(i, 6) == 'S' ? 1 : Cls(i - 1) == kGramitVerb ? 2 : 3;
         for (int d = 1; d <= reach; ++d)
-            if (Cls(i - d) == kPronoun && At(i - d, 4) == 'p' && At(i - d, 5) == 'r') allowPost = true;
+            if (Cls(i - d) == kGramitPronoun && At(i - d, 4) == 'p' && At(i - d, 5) == 'r') allowPost = true;
     }
     if (allowPost && vp == '3') {
         const char* next = Text(i + 1);
-        if ((Cls(i + 1) == kPreposition || Cls(i + 1) == kConjunction) &&
+        if ((Cls(i + 1) == kGramitPreposition || Cls(i + 1) == kGramitConjunction) &&
             (std::strncmp(next, "di", 2) == 0 || std::strncmp(next, "ch", 2) == 0))
             return;
-        if (s.subject >= 0 && Cls(s.subject) == kPronoun &&
+        if (s.subject >= 0 && Cls(s.subject) == kGramitPronoun &&
             ((At(s.subject, 4) == 'p' && At(s.subject, 5) != 'r') || (At(s.subject, 4) == 'a' && GramitRuleLength(s.subject) == 2)))
             return;
     }
@@ -650,7 +641,7 @@ void Decide(int i, char* imperative)
         if (s.siPosition != kNoSi && s.subjectPerson != vp && s.subject >= 0) {
             bool plain = true;
             for (int w = s.subject + 1; w < s.siPosition; ++w)
-                if (Cls(w) != kAdjective && !Key(w, kKeyNon)) plain = false;
+                if (Cls(w) != kGramitAdjective && !Key(w, kKeyNon)) plain = false;
             if (plain) s.siPosition = kNoSi;
         }
         if (GramitRuleSwitch(30) != 1 || Depth(i) != 0 || vp == s.subjectPerson || s.subjectPerson == 0 || vp == variant ||
@@ -661,21 +652,21 @@ void Decide(int i, char* imperative)
     // C.6
     if (s.mismatch == 1) {
         int w = i - 1;
-        if (Cls(w) == kAdverb && At(w, 2) == 't') --w;
+        if (Cls(w) == kGramitAdverb && At(w, 2) == 't') --w;
         if (Among(vp, "36") && Key(w, kKeyChi)) return;
         if (vp == '2' && Key(w, kKeyChiunque) && Form(i, 'C', 0, '2', form) && std::strcmp(form, text) == 0) return;
     }
     // C.7
     if (allowPost && ((s.subject >= 0 && i - s.subject > 2) || mood == 'C')) {
         int q = i + 1;
-        if (Cls(q) == kAdverb) ++q;
+        if (Cls(q) == kGramitAdverb) ++q;
         char p = 0;
         bool taken = true;
-        if (Cls(q) == kArticle || Cls(q) == kNoun || (Cls(q) == kPreposition && GramitIsNotPreposition(q) == 1))
+        if (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || (Cls(q) == kGramitPreposition && GramitIsNotPreposition(q) == 1))
             p = GramitPhrasePerson(q);
-        else if (Cls(q) == kPronoun)
+        else if (Cls(q) == kGramitPronoun)
             p = static_cast<char>(At(q, 3));
-        else if (!(Cls(q) == kAdjective && Cls(q + 1) == kNoun))
+        else if (!(Cls(q) == kGramitAdjective && Cls(q + 1) == kGramitNoun))
             taken = false;
         if (taken && ((p == '6' && vp >= '4') || (p == '3' && vp < '4') || (p && p == vp) || (p == '3' && vp == '7'))) {
             if (s.score < 90) s.subjectPerson = vp;
@@ -685,40 +676,40 @@ void Decide(int i, char* imperative)
     // C.8
     {
         int n = i + 1;
-        if (Cls(n) == kAdverb && At(n, 2) == 'q') ++n;
-        if (At(i, 6) == 'A' && infinitive[0] == 'e' && Cls(n) == kAdverb && At(n, 2) == 't') return;
-        if (Cls(i - 1) == kAdverb && At(i - 1, 2) == 'q' && vp == '3') return;
+        if (Cls(n) == kGramitAdverb && At(n, 2) == 'q') ++n;
+        if (At(i, 6) == 'A' && infinitive[0] == 'e' && Cls(n) == kGramitAdverb && At(n, 2) == 't') return;
+        if (Cls(i - 1) == kGramitAdverb && At(i - 1, 2) == 'q' && vp == '3') return;
         if (s.chePosition >= 0 && At(s.chePosition, 3) == vp) return;
         if (s.count == 1 && s.chePosition >= 0 && i - s.chePosition <= 2) {
             int w = i - 1;
-            if (!Key(w, kKeyChe) && (Cls(w) == kAdverb || (Cls(w) == kPronoun && At(w, 4) == 'p'))) --w;
+            if (!Key(w, kKeyChe) && (Cls(w) == kGramitAdverb || (Cls(w) == kGramitPronoun && At(w, 4) == 'p'))) --w;
             if (Key(w, kKeyChe) && Mark(w)) return;
         }
     }
     // C.9
     if (s.count == 0) {
         int n = i + 1;
-        while (n <= Last() && (Cls(n) == kVerb || Cls(n) == kAdverb || (Cls(n) == kConjunction && At(n, 2) == 'c'))) ++n;
-        if (Cls(n) == kPronoun && At(n, 4) == 's' && At(n, 3) == vp) {
+        while (n <= Last() && (Cls(n) == kGramitVerb || Cls(n) == kGramitAdverb || (Cls(n) == kGramitConjunction && At(n, 2) == 'c'))) ++n;
+        if (Cls(n) == kGramitPronoun && At(n, 4) == 's' && At(n, 3) == vp) {
             s.subjectPerson = vp;
             return;
         }
     }
     // C.10
     if (s.phrasePerson && s.subject >= 0 &&
-        ((Cls(s.subject - 1) == kConjunction && At(s.subject - 1, 2) != 'c') ||
-         (Cls(s.subject - 1) == kAdjective && Among(static_cast<char>(At(s.subject - 1, 3)), "in")))) {
+        ((Cls(s.subject - 1) == kGramitConjunction && At(s.subject - 1, 2) != 'c') ||
+         (Cls(s.subject - 1) == kGramitAdjective && Among(static_cast<char>(At(s.subject - 1, 3)), "in")))) {
         for (int n = i + 1; n <= i + 3; ++n) {
             const BYTE c = Cls(n);
-            if (c == kArticle || c == kPreposition || c == kAdjective) continue;
-            if (c == kNoun && (((At(n, 2) & 12) == 8 && vp == '3') || ((At(n, 2) & 12) == 4 && vp == '6'))) return;
-            if (c == kPronoun && At(n, 3) == vp) return;
+            if (c == kGramitArticle || c == kGramitPreposition || c == kGramitAdjective) continue;
+            if (c == kGramitNoun && (((At(n, 2) & 12) == 8 && vp == '3') || ((At(n, 2) & 12) == 4 && vp == '6'))) return;
+            if (c == kGramitPronoun && At(n, 3) == vp) return;
             break;
         }
     }
     // C.11
-    if (s.count == 0 && (!s.phrasePerson || (Cls(i - 1) == kAdverb && At(i - 1, 2) == 'l')) && At(i, 6) == 'A' &&
-        infinitive[0] == 'e' && (Cls(i + 1) == kNoun || Cls(i + 1) == kArticle)) {
+    if (s.count == 0 && (!s.phrasePerson || (Cls(i - 1) == kGramitAdverb && At(i - 1, 2) == 'l')) && At(i, 6) == 'A' &&
+        infinitive[0] == 'e' && (Cls(i + 1) == kGramitNoun || Cls(i + 1) == kGramitArticle)) {
         const BYTE n = At(i + 1, 2) & 12;
         if ((n == 8 && vp == '3') || (n == 4 && vp == '6')) return;
     }
@@ -745,8 +736,8 @@ void Decide(int i, char* imperative)
     } else {
         if (s.count > 0 && s.subject >= 0 && Key(s.subject, kKeyChe)) {
             for (int w = s.subject - 1; w >= s.subject - 2 && w >= 0; --w) {
-                if (Cls(w) == kNoun && GramitPhrasePerson(w) == vp) {
-                    if (w == s.subject - 1 && (Cls(w - 1) == kArticle || Cls(w - 1) == kPreposition)) return;
+                if (Cls(w) == kGramitNoun && GramitPhrasePerson(w) == vp) {
+                    if (w == s.subject - 1 && (Cls(w - 1) == kGramitArticle || Cls(w - 1) == kGramitPreposition)) return;
                     rule = 2653;
                     message = 201;
                     break;
@@ -758,21 +749,21 @@ void Decide(int i, char* imperative)
                 }
             }
         } else if ((s.carried == vp && vp != '3' && vp != '6') ||
-                   (s.subject >= 0 && Cls(s.subject - 1) == kAdverb && At(s.subject - 1, 2) == 't')) {
+                   (s.subject >= 0 && Cls(s.subject - 1) == kGramitAdverb && At(s.subject - 1, 2) == 't')) {
             rule = 2653;
             message = 201;
         }
     }
     if (i > 0) {
-        if ((Key(i - 1, kKeyChe) || (Key(i - 1, kKeyQuale) && Cls(i - 2) == kArticle)) && message == 138 &&
+        if ((Key(i - 1, kKeyChe) || (Key(i - 1, kKeyQuale) && Cls(i - 2) == kGramitArticle)) && message == 138 &&
             Among(vp, "1458")) {
             rule = 2653;
             message = 201;
-        } else if (Key(i - 1, kKeyChe) && Cls(i - 1) == kConjunction && At(i, 6) == 'A' && At(i, 3) == 'e' &&
+        } else if (Key(i - 1, kKeyChe) && Cls(i - 1) == kGramitConjunction && At(i, 6) == 'A' && At(i, 3) == 'e' &&
                    Among(vp, "3678")) {
             rule = 2653;
             message = 201;
-        } else if (Cls(i - 1) == kPronoun && At(i - 1, 5) == 'r') {
+        } else if (Cls(i - 1) == kGramitPronoun && At(i - 1, 5) == 'r') {
             rule = 2653;
             message = 201;
         }
@@ -780,8 +771,8 @@ void Decide(int i, char* imperative)
     if (message != 200) Report(30, rule, message, i, i, focus, pattern);
     if (message == 200 && At(i, 6) != 'C') {
         int n = i + 1;
-        if (Cls(n) == kAdverb) ++n;
-        if (!(Cls(n) == kAdjective && (At(n, 2) & 12) == 8)) SetByte(i, 2, '6');
+        if (Cls(n) == kGramitAdverb) ++n;
+        if (!(Cls(n) == kGramitAdjective && (At(n, 2) & 12) == 8)) SetByte(i, 2, '6');
     }
     s.count = 0;
     s.subjectPerson = static_cast<char>(At(i, 2));
@@ -792,12 +783,12 @@ void EssereCheck(int i, int first)
 {
     const char vp = static_cast<char>(At(i, 2));
     for (int p = first; p <= Last();) {
-        if (Cls(p) == kAdverb) ++p;
-        const bool participle = Cls(p) == kVerb && At(p, 6) == 'V';
+        if (Cls(p) == kGramitAdverb) ++p;
+        const bool participle = Cls(p) == kGramitVerb && At(p, 6) == 'V';
         const char last = LastLetter(p);
         int code = 0;
         char correction[kGramitWordRoom] = "";
-        if (participle && i > 0 && !(Cls(i - 1) == kPronoun && At(i - 1, 4) == 't') && s.score != 0 && s.subject >= 0 &&
+        if (participle && i > 0 && !(Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't') && s.score != 0 && s.subject >= 0 &&
             vp == s.subjectPerson && (s.count != 0 || s.mismatch == 2)) {
             const BYTE g = s.coordPerson ? s.coordAgreement : static_cast<BYTE>(At(s.subject, 2) & 0xFC);
             bool error = false;
@@ -815,18 +806,18 @@ void EssereCheck(int i, int first)
                 // a: an adverb of kind 't' before the subject's group clears it.
                 int n = 0, w = s.subject - 1;
                 while (w >= 0 && !Sign(w) &&
-                       (Cls(w) == kArticle || Cls(w) == kPreposition || Cls(w) == kNoun || Cls(w) == kAdjective)) {
+                       (Cls(w) == kGramitArticle || Cls(w) == kGramitPreposition || Cls(w) == kGramitNoun || Cls(w) == kGramitAdjective)) {
                     ++n;
                     --w;
                 }
-                if (w >= 0 && !Sign(w) && Cls(w) == kAdverb && At(w, 2) == 't') {
+                if (w >= 0 && !Sign(w) && Cls(w) == kGramitAdverb && At(w, 2) == 't') {
                     error = false;
                 } else {
                     const int x = p + n + 1;
-                    const bool b = (Cls(x) == kArticle || Cls(x) == kAdjective ||
-                                    (Cls(x) == kNoun && Cls(x + 1) == kAdjective)) &&
+                    const bool b = (Cls(x) == kGramitArticle || Cls(x) == kGramitAdjective ||
+                                    (Cls(x) == kGramitNoun && Cls(x + 1) == kGramitAdjective)) &&
                                    (At(x, 2) & 0xFC) == CodeOf(last);
-                    if (b && !(p > i + 1 && Cls(i + 1) == kVerb)) error = false;
+                    if (b && !(p > i + 1 && Cls(i + 1) == kGramitVerb)) error = false;
                 }
             }
             if (error) code = 1;
@@ -836,12 +827,12 @@ void EssereCheck(int i, int first)
                 code = 2;
         }
         int q = p + 1;
-        if (!code && participle && !(Cls(i - 1) == kPronoun && At(i - 1, 5) == 'r') && !Sign(p)) {
-            if (Cls(q) == kAdverb) ++q;
+        if (!code && participle && !(Cls(i - 1) == kGramitPronoun && At(i - 1, 5) == 'r') && !Sign(p)) {
+            if (Cls(q) == kGramitAdverb) ++q;
             const BYTE a = At(q, 2) & 0xFC;
-            if ((Cls(q) == kAdjective || Cls(q) == kArticle || Cls(q) == kNoun) && LetterOf(a) && last != LetterOf(a) &&
-                !(Cls(q) == kArticle && Cls(q + 1) == kNoun && (At(q + 1, 3) & 28) == 12) &&
-                !(Cls(q) == kNoun && (At(q, 3) & 28) < 24))
+            if ((Cls(q) == kGramitAdjective || Cls(q) == kGramitArticle || Cls(q) == kGramitNoun) && LetterOf(a) && last != LetterOf(a) &&
+                !(Cls(q) == kGramitArticle && Cls(q + 1) == kGramitNoun && (At(q + 1, 3) & 28) == 12) &&
+                !(Cls(q) == kGramitNoun && (At(q, 3) & 28) < 24))
                 code = 3;
         }
         if (code && GramitRuleSwitch(30) == 1) {
@@ -869,11 +860,11 @@ void EssereCheck(int i, int first)
 void AvereCheck(int i)
 {
     const int c = i - 1;
-    const bool clitic = Cls(c) == kPronoun && At(c, 4) == 't';
+    const bool clitic = Cls(c) == kGramitPronoun && At(c, 4) == 't';
     const char* ct = Text(c);
     const bool two = GramitRuleLength(c) == 2 && std::strlen(ct) >= 2;
     for (int p = i + 1; p < i + 5 && p <= Last(); ++p) {
-        const bool participle = Cls(p) == kVerb && At(p, 6) == 'V';
+        const bool participle = Cls(p) == kGramitVerb && At(p, 6) == 'V';
         const char last = LastLetter(p);
         bool found = false, plain = false;
         int code = 0;
@@ -928,17 +919,17 @@ void ParticipleChecks(int i)
 {
     if (At(i, 6) == 'S' && (At(i, 5) & 64)) {
         int j = i + 1;
-        while (j <= Last() && Cls(j) == kAdverb) ++j;
-        if (Cls(j) == kVerb && At(j, 6) == 'C' && At(j, 7) == 'F' && InfinitiveStart(j) == 'e') {
-            EssereCheck(i, Cls(j + 1) == kAdverb ? j + 2 : j + 1);
+        while (j <= Last() && Cls(j) == kGramitAdverb) ++j;
+        if (Cls(j) == kGramitVerb && At(j, 6) == 'C' && At(j, 7) == 'F' && InfinitiveStart(j) == 'e') {
+            EssereCheck(i, Cls(j + 1) == kGramitAdverb ? j + 2 : j + 1);
             return;
         }
     }
     if (At(i, 6) != 'C') return;
     if (InfinitiveStart(i) == 'e') {
-        if (Cls(i - 1) == kPronoun && Is(i - 1, "si")) return;
+        if (Cls(i - 1) == kGramitPronoun && Is(i - 1, "si")) return;
         int p = i + 1;
-        while (p <= Last() && Cls(p) != kVerb) ++p;
+        while (p <= Last() && Cls(p) != kGramitVerb) ++p;
         if (p <= Last()) EssereCheck(i, p);
     } else if (InfinitiveStart(i) == 'a') {
         AvereCheck(i);
@@ -950,7 +941,7 @@ void ParticipleChecks(int i)
 int Auxiliary(int i)
 {
     for (int d = 1; d <= 3; ++d)
-        if (Cls(i - d) == kVerb && At(i - d, 6) == 'C') return i - d;
+        if (Cls(i - d) == kGramitVerb && At(i - d, 6) == 'C') return i - d;
     return i >= 4 ? i - 4 : -1;
 }
 
@@ -961,12 +952,12 @@ void NumberCheck(int i)
     s.reference = 0;
     s.endingLetter = 0;
     const BYTE use = At(i, 6);
-    if (Cls(i + 1) == kConjunction || At(i, 7) == 'F' || At(i, 7) == 'G' || s.siPosition == i - 1) return;
+    if (Cls(i + 1) == kGramitConjunction || At(i, 7) == 'F' || At(i, 7) == 'G' || s.siPosition == i - 1) return;
     if (use != 'A' && use != 'S' && use != 'V') return;
     int f = At(i, 5) & 6;
     if (use == 'V' && f == 4) {
         for (int d = 1; d <= 3; ++d)
-            if (Cls(i - d) == kVerb && At(i - d, 6) == 'C' && (At(i - d, 5) & 16)) f = 6;
+            if (Cls(i - d) == kGramitVerb && At(i - d, 6) == 'C' && (At(i - d, 5) & 16)) f = 6;
     }
     if (use == 'V' && f == 0) {
         const int k = Auxiliary(i);
@@ -992,16 +983,16 @@ void NumberCheck(int i)
     for (int p = i + 1; p < i + 6 && p <= Last(); ++p) {
         if (Sign(i) || At(p, 1) >= 128 || Sign(p)) return;
         const BYTE c = Cls(p);
-        if (c == kPronoun || c == kAdjective || (c == kNoun && (At(p, 2) & 3) == 0)) {
+        if (c == kGramitPronoun || c == kGramitAdjective || (c == kGramitNoun && (At(p, 2) & 3) == 0)) {
             candidate = p;
             break;
         }
-        if (c == kConjunction || (c == kPreposition && At(p, 3) == 's') || c == kVerb) return;
-        if (c == kArticle) {
+        if (c == kGramitConjunction || (c == kGramitPreposition && At(p, 3) == 's') || c == kGramitVerb) return;
+        if (c == kGramitArticle) {
             if (Plural456(r) || (r == '3' && (At(p, 2) & 12) == 8)) return;
             continue;
         }
-        if (c == kPreposition) {
+        if (c == kGramitPreposition) {
             if (GramitIsNotPreposition(p) == 0) return;
             preposition = true;
         }
@@ -1010,7 +1001,7 @@ void NumberCheck(int i)
     const int p = candidate;
     char person;
     const BYTE a = At(p, 2);
-    if (Cls(p) == kPronoun) {
+    if (Cls(p) == kGramitPronoun) {
         if (p == i + 1 && Key(p + 1, kKeyChe) && Is(p, "altro")) return;
         person = static_cast<char>(At(p, 3));
     } else {
@@ -1039,13 +1030,13 @@ void GenderCheck(int i)
             marked = true;
             break;
         }
-        if (Cls(p) == kAdjective && target < 0 && Cls(p - 1) != kPreposition) {
+        if (Cls(p) == kGramitAdjective && target < 0 && Cls(p - 1) != kGramitPreposition) {
             target = p;
             if (Sign(p)) break;
             continue;
         }
-        if ((Cls(p) == kVerb && At(p, 6) != 'V') || Sign(p) || Cls(p) == kPreposition ||
-            (Cls(p) == kVerb && (At(p, 5) & 6) != 6))
+        if ((Cls(p) == kGramitVerb && At(p, 6) != 'V') || Sign(p) || Cls(p) == kGramitPreposition ||
+            (Cls(p) == kGramitVerb && (At(p, 5) & 6) != 6))
             break;
     }
     if (target < 0 || s.subject < 0) return;
@@ -1053,8 +1044,8 @@ void GenderCheck(int i)
     if (s.endingLetter || s.mismatch == 1 || s.subjectPerson != verbPerson || s.count == 0 || s.beforeComma == s.count)
         return;
     const BYTE subject = s.coordPerson ? s.coordAgreement : At(s.subject, 2);
-    if (marked && Cls(target) == kNoun) {
-        if (Cls(target - 1) == kArticle || Cls(target - 1) == kAdjective || Cls(target + 1) == kArticle ||
+    if (marked && Cls(target) == kGramitNoun) {
+        if (Cls(target - 1) == kGramitArticle || Cls(target - 1) == kGramitAdjective || Cls(target + 1) == kGramitArticle ||
             (At(target, 3) & 28) < 24)
             return;
         if (Key(s.subject, kKeyChe) && GramitPhrasePerson(target) == static_cast<char>(At(i, 2))) return;
@@ -1085,14 +1076,14 @@ void GenderCheck(int i)
 void ClauseStart(int k)
 {
     const BYTE sign = Sign(k);
-    const bool conjunction = Cls(k) == kConjunction && Cls(k + 1) != kArticle && Cls(k + 1) != kAdjective &&
-                             Cls(k + 1) != kNoun && Cls(k + 1) != kPronoun;
+    const bool conjunction = Cls(k) == kGramitConjunction && Cls(k + 1) != kGramitArticle && Cls(k + 1) != kGramitAdjective &&
+                             Cls(k + 1) != kGramitNoun && Cls(k + 1) != kGramitPronoun;
     if (conjunction || sign == ';' || sign == ':') {
         bool stays = Sign(k - 1) == ',' && sign == ',';
         if (!stays && conjunction && Sign(k - 1) == ',') {
             int verbs = 0;
             for (int n = k; n <= Last() && n < Last(); ++n) {
-                if (Cls(n) == kVerb && At(n, 6) != 'V') ++verbs;
+                if (Cls(n) == kGramitVerb && At(n, 6) != 'V') ++verbs;
                 if (Sign(n) == ',') break;
             }
             stays = verbs <= 1;
@@ -1127,8 +1118,6 @@ void ResetVerb()
 
 }  // namespace
 
-BYTE g_bRunAgreementPass;
-
 void GramitAgreementPass()
 {
     s = Pass{};
@@ -1136,7 +1125,7 @@ void GramitAgreementPass()
     ObjectMarks();
     if (GramitRuleSwitch(30) == 0) return;
     for (int i = 0; i <= Last() && i < kGramitSentenceWords; ++i) {
-        const bool finite = Cls(i) == kVerb && At(i, 1) < 128 && Among(static_cast<char>(At(i, 7)), "ICNM") &&
+        const bool finite = Cls(i) == kGramitVerb && At(i, 1) < 128 && Among(static_cast<char>(At(i, 7)), "ICNM") &&
                             !(i > 0 && Sign(i - 1) == '(');
         if (finite) {
             ResetVerb();
@@ -1164,7 +1153,7 @@ void GramitAgreementPass()
             s.prevVerb = i;
         }
         ClauseStart(i);
-        if (Cls(i) == kVerb) {
+        if (Cls(i) == kGramitVerb) {
             NumberCheck(i);
             if (finite) GenderCheck(i);
         }

@@ -11,7 +11,6 @@
 #include "GramitTokenizerSteps.h"
 
 BYTE g_bCapitalised;
-BYTE g_bReportUnknownWords;
 
 namespace {
 

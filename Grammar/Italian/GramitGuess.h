@@ -7,10 +7,6 @@
 
 // 1 while the word being reported has exactly one capital, its first.
 extern BYTE g_bCapitalised;
-// 1: the tokenizer files the spelling report of unknown words. 0 (the
-// default) until the lexicon knows the common irregular forms, which it
-// would otherwise report as unknown.
-extern BYTE g_bReportUnknownWords;
 
 // Completes the records of the unknown words (record byte 2 bit 0x80).
 void GramitGuessUnknownWords();

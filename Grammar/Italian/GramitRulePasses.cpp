@@ -119,7 +119,7 @@ void GramitRulePassB(WORD stage)
     if (GramitRuleSwitch(40) == 1) GramitRuleComparative();
     GramitRuleVerbForms();
     GramitClausePass();
-    if (g_bRunAgreementPass) GramitAgreementPass();
+    GramitAgreementPass();
 }
 
 void GramitRulePassC()

@@ -42,7 +42,3 @@ void GramitRuleComparative();
 void GramitRuleVerbForms();
 void GramitClausePass();
 void GramitAgreementPass();
-// Set: pass B runs the agreement pass. Off until the tokenizer's records
-// (auxiliary and participle marks, clitics before essere) are what the
-// pass reads; its tests switch it on.
-extern BYTE g_bRunAgreementPass;

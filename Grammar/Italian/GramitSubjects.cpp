@@ -4,14 +4,6 @@
 
 namespace {
 
-constexpr BYTE kArticle = 1;
-constexpr BYTE kPreposition = 2;
-constexpr BYTE kNoun = 3;
-constexpr BYTE kAdjective = 4;
-constexpr BYTE kVerb = 5;
-constexpr BYTE kAdverb = 7;
-constexpr BYTE kPronoun = 8;
-
 // The person a number gives (byte 2 AND 12): 4 plural, 8 singular.
 char PersonOfNumber(BYTE agreement, char otherwise)
 {
@@ -39,7 +31,7 @@ BYTE EncliticStart(int v)
 
 char GramitPhrasePerson(int w)
 {
-    if (GramitRuleClass(w) == kPronoun) return static_cast<char>(GramitRuleByte(w, 3));
+    if (GramitRuleClass(w) == kGramitPronoun) return static_cast<char>(GramitRuleByte(w, 3));
     const BYTE number = GramitRuleByte(w, 2) & 12;
     if (number == 4) return '6';
     if (number == 8) return '3';
@@ -47,12 +39,12 @@ char GramitPhrasePerson(int w)
     char person = '3';
     const BYTE before = GramitRuleClass(w - 1);
     const BYTE twoBefore = GramitRuleClass(w - 2);
-    if (before == kNoun && (twoBefore == kAdjective || twoBefore == kArticle)) return person;
+    if (before == kGramitNoun && (twoBefore == kGramitAdjective || twoBefore == kGramitArticle)) return person;
     for (int k = w; k >= 0; --k) {
         const BYTE kind = GramitRuleClass(k);
-        if (kind == kNoun) continue;
-        if (kind == kArticle || kind == kAdjective) return PersonOfNumber(GramitRuleByte(k, 2), person);
-        if (kind == kVerb && GramitRuleByte(k, 2) == '6') person = '6';
+        if (kind == kGramitNoun) continue;
+        if (kind == kGramitArticle || kind == kGramitAdjective) return PersonOfNumber(GramitRuleByte(k, 2), person);
+        if (kind == kGramitVerb && GramitRuleByte(k, 2) == '6') person = '6';
         break;
     }
     return person;
@@ -65,8 +57,8 @@ int GramitCanBeSubject(int k, int v)
     if (GramitRuleByte(r, 9) != 'S') {
         if (!(GramitRuleByte(r, 5) & 64)) return 1;
         int next = r + 1;
-        if (GramitRuleClass(next) == kAdverb) ++next;
-        if (GramitRuleClass(next) != kVerb || GramitRuleByte(next, 9) != 'S' || GramitRuleByte(next, 7) != 'F') return 1;
+        if (GramitRuleClass(next) == kGramitAdverb) ++next;
+        if (GramitRuleClass(next) != kGramitVerb || GramitRuleByte(next, 9) != 'S' || GramitRuleByte(next, 7) != 'F') return 1;
         r = next;
     }
     const BYTE flags = GramitRuleByte(r, 5);
@@ -76,10 +68,10 @@ int GramitCanBeSubject(int k, int v)
 
 int GramitIsNotPreposition(int w)
 {
-    if (GramitRuleClass(w) != kPreposition) return 1;
+    if (GramitRuleClass(w) != kGramitPreposition) return 1;
     if (GramitRuleByte(w, 3) == 's') return 0;
     const BYTE before = GramitRuleClass(w - 1);
-    if (before == kNoun || before == kAdjective || before == kArticle || before == kPronoun) return 0;
+    if (before == kGramitNoun || before == kGramitAdjective || before == kGramitArticle || before == kGramitPronoun) return 0;
     if (GramitRuleByte(w, 4) != 'd' || GramitRuleByte(w, 5) != 'i') return 0;
     // "dei", "degli", "delle": the partitive, no complement.
     return (GramitRuleByte(w, 2) & 12) == 4 ? 1 : 0;

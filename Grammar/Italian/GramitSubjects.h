@@ -5,6 +5,16 @@
 
 #include "Types.h"
 
+// The word classes the agreement pass reads (GramitRuleClass).
+inline constexpr BYTE kGramitArticle = 1;
+inline constexpr BYTE kGramitPreposition = 2;
+inline constexpr BYTE kGramitNoun = 3;
+inline constexpr BYTE kGramitAdjective = 4;
+inline constexpr BYTE kGramitVerb = 5;
+inline constexpr BYTE kGramitConjunction = 6;
+inline constexpr BYTE kGramitAdverb = 7;
+inline constexpr BYTE kGramitPronoun = 8;
+
 // The person of the noun phrase ending at w: '3' singular, '6' plural, a
 // pronoun's own person digit; 0 when its number is not determined.
 char GramitPhrasePerson(int w);

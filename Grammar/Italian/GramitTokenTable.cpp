@@ -1087,6 +1087,8 @@ WORD GramitBuildTokenTable()
                 break;
             }
             case 0x80:
+                // Its own form kind: an earlier verb's must not set its number.
+                g_nReadingHint = formKind;
                 if (a[0] & 0x02) fixed({4, 8});
                 else size = build(4);
                 break;

@@ -80,7 +80,7 @@ WORD GramitFinishTokens()
     GramitDisambiguateB();
     // A re-reading whose record did not fit was skipped, nothing written.
     g_bTokenRecordsFull = 0;
-    if (g_bReportUnknownWords && g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
+    if (g_aRuleSwitches[52] == 1 && g_bGuessedWord) (void)GramitReportUnknownWords();
     g_nReadingHint = 0;
     return 1;
 }

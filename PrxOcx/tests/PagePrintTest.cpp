@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "CBitmap.h"
 #include "CCairoDC.h"
+#include "CMemoryDC.h"
 #include "CMoviePrinter.h"
 #include "CNotifier.h"
 #include "CPRXOCXCtrl.h"
@@ -106,6 +108,30 @@ std::unique_ptr<CCairoDC> PrnPage(int width, int height)
     return dc;
 }
 
+// The pixels of the PDF's one image (pdfimages, in the folder) that differ
+// from PrnPixel; -1 when the image is not there or not width x height.
+int PrnWrongPixels(const std::string& pdf, const TestFolder& folder, int width, int height)
+{
+    if (PrnRun("pdfimages '" + pdf + "' '" + folder.Linux("img") + "'") != "") return -1;
+    std::ifstream in(folder.Linux("img-000.ppm"), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    if (magic != "P6" || w != width || h != height) return -1;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!in) return -1;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (RGB(p[0], p[1], p[2]) != PrnPixel(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    return wrong;
+}
+
 }  // namespace
 
 TEST(PagePrint, RowsAndPrintedSizes)
@@ -153,7 +179,8 @@ TEST(PagePrint, ToPdf)
     CMoviePrinter printer(1, nullptr);
     EXPECT_TRUE(notifier.asked.empty());  // mode 1 asks at each print only
     printer.SetDocumentName("Lesson 3");
-    printer.Print(page.get(), RECT{0, 0, 800, 600});
+    // Given over, as the page dialog gives its capture.
+    printer.Print(PrnPage(800, 600), RECT{0, 0, 800, 600});
     EXPECT_EQ(printer.GetLastError(), 0);
     EXPECT_EQ(notifier.asked, std::vector<std::string>{"Lesson 3"});
     const BITMAPINFOHEADER& bmi = printer.GetBitmapInfo();
@@ -170,32 +197,15 @@ TEST(PagePrint, ToPdf)
     // 800 x 600 pixels over 4800 x 3600 printer pixels at 600 dpi: 100 ppi.
     EXPECT_EQ(PrnImages(pdf), "800x600 at 100x100\n");
     // The pixels as captured.
-    ASSERT_EQ(PrnRun("pdfimages '" + pdf + "' '" + folder.Linux("img") + "'"), "");
-    std::ifstream in(folder.Linux("img-000.ppm"), std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, max = 0;
-    in >> magic >> width >> height >> max;
-    in.get();
-    ASSERT_EQ(magic, "P6");
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 600);
-    std::vector<unsigned char> rgb(800 * 600 * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    int wrong = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const unsigned char* p = &rgb[(static_cast<size_t>(y) * 800 + x) * 3];
-            if (RGB(p[0], p[1], p[2]) != PrnPixel(x, y) && ++wrong <= 3)
-                ADD_FAILURE() << "pixel " << x << "," << y;
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(PrnWrongPixels(pdf, folder, 800, 600), 0);
 
-    // A second print asks again.
+    // A second print asks again; a page only lent prints the same.
     std::filesystem::remove(pdf);
+    std::filesystem::remove(folder.Linux("img-000.ppm"));
     printer.Print(page.get(), RECT{0, 0, 800, 600});
     EXPECT_EQ(printer.GetLastError(), 0);
     EXPECT_EQ(notifier.asked.size(), 2u);
-    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(PrnWrongPixels(pdf, folder, 800, 600), 0);
 }
 
 TEST(PagePrint, LargerThanThePageFitsWithItsAspect)
@@ -212,6 +222,87 @@ TEST(PagePrint, LargerThanThePageFitsWithItsAspect)
     EXPECT_EQ(printer.GetLastError(), 0);
     // 800 pixels over 400 points: 144 ppi both ways.
     EXPECT_EQ(PrnImages(folder.Linux("big.pdf")), "800x600 at 144x144\n");
+}
+
+// Widths that are no multiple of four, through every road: an image context
+// given over (its image takes the capture back for the printer), one larger
+// than the page or only lent (the capture stretched onto the printer), a
+// memory context's bitmap: the PDF's image is the page's pixels, each row's
+// padding left out.
+TEST(PagePrint, EveryWidthKeepsThePixels)
+{
+    enum Source { given, larger, lent, bitmap };
+    struct Case {
+        int width, height;
+        Source source;
+    };
+    const std::vector<Case> cases = {{1, 3, given}, {2, 2, given},  {3, 5, given},  {5, 4, given},
+                                     {7, 3, given}, {9, 2, given},  {5, 3, larger}, {7, 2, lent},
+                                     {3, 4, bitmap}, {6, 3, bitmap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " source " + std::to_string(c.source));
+        TestFolder folder;
+        PrintNotifier notifier;
+        notifier.printer.pdfPath = folder.Linux("page.pdf");
+        notifier.printer.printableWidth = 720;
+        notifier.printer.printableHeight = 720;
+        notifier.printer.resolution = 72;
+        CMoviePrinter printer(1, nullptr);
+        if (c.source == bitmap) {
+            CMemoryDC memory;
+            ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+            CBitmap bitmap;
+            ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, c.width, c.height));
+            memory.SelectBitmap(bitmap);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const RECT r{x, y, x + 1, y + 1};
+                    memory.FillRect(&r, PrnPixel(x, y));
+                }
+            printer.Print(&memory, RECT{0, 0, c.width, c.height});
+            memory.SelectBitmap(nullptr);
+        } else if (c.source == given) {
+            printer.Print(PrnPage(c.width, c.height), RECT{0, 0, c.width, c.height});
+        } else if (c.source == larger) {
+            printer.Print(PrnPage(c.width + 4, c.height + 2), RECT{0, 0, c.width, c.height});
+        } else {
+            const auto page = PrnPage(c.width, c.height);
+            printer.Print(page.get(), RECT{0, 0, c.width, c.height});
+            EXPECT_EQ(page->GetPixel(c.width - 1, 0), PrnPixel(c.width - 1, 0));  // a lent page is left as it was
+        }
+        EXPECT_EQ(printer.GetLastError(), 0);
+        EXPECT_EQ(printer.GetBitmapInfo().biSizeImage, CMoviePrinter::RowSize(c.width) * c.height);
+        EXPECT_EQ(PrnWrongPixels(folder.Linux("page.pdf"), folder, c.width, c.height), 0);
+    }
+}
+
+// The printer's context: a stretch into an empty rectangle draws nothing and
+// leaves the context drawing what follows.
+TEST(PagePrint, EmptyStretchLeavesThePrinterWorking)
+{
+    TestFolder folder;
+    const auto page = PrnPage(4, 3);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 4, 3, 1, 24, BI_RGB, 36, 0, 0, 0, 0};
+    std::vector<BYTE> pixels(36);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const COLORREF c = PrnPixel(x, y);
+            BYTE* p = &pixels[static_cast<size_t>(2 - y) * 12 + static_cast<size_t>(x) * 3];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    CCairoDC printer(CCairoDC::Pdf{folder.Linux("page.pdf"), 400, 300, 72});
+    ASSERT_TRUE(printer.StartDoc("empty"));
+    ASSERT_TRUE(printer.StartPage());
+    EXPECT_FALSE(printer.DrawImage(0, 0, 0, 30, *page, 4, 3));
+    printer.StretchDIBits(0, 0, 40, 0, 0, 0, 4, 3, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(printer.StretchDIBits(0, 0, 40, 30, 0, 0, 4, 3, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY), 3);
+    EXPECT_TRUE(printer.DrawImage(40, 0, 40, 30, *page, 4, 3));
+    ASSERT_TRUE(printer.EndPage());
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_EQ(PrnImages(folder.Linux("page.pdf")), "4x3 at 7x7\n4x3 at 7x7\n");
 }
 
 // Failures write nothing: the folder is as it was.

@@ -77,9 +77,10 @@ OutputStorage::OutputStorage(CReco* owner, const CString& path) : m_Owner(owner)
     if (!file.OpenRead(path)) return;
     m_Format = file.ReadFormat();
     DWORD count = 0;
-    m_read = file.ReadData(m_Samples, count) != FALSE;
+    SampleStats stats;
+    m_read = file.ReadData(m_Samples, count, &stats) != FALSE;
     m_Size = m_read ? count : 0;
-    NormalizeSamples(reinterpret_cast<short*>(m_Samples.get()), m_Size);
+    NormalizeSamples(reinterpret_cast<short*>(m_Samples.get()), m_Size, stats);
     file.Close();
 }
 

@@ -42,10 +42,11 @@ BYTE* CReco::ComputeBufferIn(const CString& path, LONG* count, DWORD* rate)
     CWaveFile file;
     std::unique_ptr<BYTE[]> data;
     DWORD bytes = 0;
+    SampleStats stats;
     if (file.OpenRead(path)) {
         const WAVEFORMATEX format = file.ReadFormat();
         if (rate) *rate = format.nSamplesPerSec;
-        if (!file.ReadData(data, bytes)) bytes = 0;
+        if (!file.ReadData(data, bytes, &stats)) bytes = 0;
         file.Close();
     }
     const DWORD samples = bytes / 2;
@@ -53,7 +54,7 @@ BYTE* CReco::ComputeBufferIn(const CString& path, LONG* count, DWORD* rate)
         RECO_TRACE('M', "<--- ComputeBufferIn return NULL");
         return nullptr;
     }
-    NormalizeSamples(reinterpret_cast<short*>(data.get()), bytes);
+    NormalizeSamples(reinterpret_cast<short*>(data.get()), bytes, stats);
     if (count) *count = static_cast<LONG>(samples);
     RECO_TRACE('M', "<--- ComputeBufferIn");
     return data.release();

@@ -24,12 +24,13 @@ void CReco::RemovePrePostVoice(const CString& path)
     const WAVEFORMATEX format = file.ReadFormat();
     std::unique_ptr<BYTE[]> data;
     DWORD bytes = 0;
-    if (!file.ReadData(data, bytes)) bytes = 0;
+    SampleStats stats;
+    if (!file.ReadData(data, bytes, &stats)) bytes = 0;
     file.Close();
     const DWORD count = bytes / 2;
     if (count == 0 || !data) return;
     short* samples = reinterpret_cast<short*>(data.get());
-    NormalizeSamples(samples, bytes);
+    NormalizeSamples(samples, bytes, stats);
 
     int start = 0, end = 0;
     {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = 3.1415927;
@@ -40,13 +44,35 @@ double Mean(const std::vector<double>& v)
     return sum / static_cast<double>(v.size());
 }
 
-// In-place radix-2 complex FFT of kFftSize points. Each stage's twiddles
-// come from the same running product w = w x step as a butterfly loop would
-// make them, computed once per stage; the butterflies work on the real and
-// imaginary parts as plain doubles (as std::complex would compute them).
+// The twiddles of each stage of the FFT (stage len: entries len / 2 - 1 ..
+// len - 2), from the running product w = w x step that a butterfly loop
+// would make, computed once.
+const std::vector<std::complex<double>>& Twiddles()
+{
+    static const std::vector<std::complex<double>> table = [] {
+        std::vector<std::complex<double>> t(kFftSize);
+        for (size_t len = 2; len <= kFftSize; len <<= 1) {
+            const double angle = -2.0 * kPi / static_cast<double>(len);
+            const std::complex<double> step(std::cos(angle), std::sin(angle));
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                t[len / 2 - 1 + k] = w;
+                w = Times(w, step);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// In-place radix-2 complex FFT of kFftSize points. The butterflies work on
+// the real and imaginary parts as plain doubles (as std::complex would
+// compute them). Each stage's first twiddle is 1: x w is then x itself (a
+// zero's sign aside, which no later sum or product turns into a value).
 void Fft(std::vector<std::complex<double>>& a)
 {
     const size_t n = a.size();
+    assert(n == kFftSize);
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -54,24 +80,26 @@ void Fft(std::vector<std::complex<double>>& a)
         if (i < j) std::swap(a[i], a[j]);
     }
     double* d = reinterpret_cast<double*>(a.data());
-    std::vector<double> wr(n / 2), wi(n / 2);
+    const double* twiddles = reinterpret_cast<const double*>(Twiddles().data());
     for (size_t len = 2; len <= n; len <<= 1) {
         const size_t half = len / 2;
-        const double angle = -2.0 * kPi / static_cast<double>(len);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        std::complex<double> w(1.0, 0.0);
-        for (size_t k = 0; k < half; ++k) {
-            wr[k] = w.real();
-            wi[k] = w.imag();
-            w = Times(w, step);
-        }
+        const double* w = twiddles + 2 * (half - 1);
         for (size_t i = 0; i < n; i += len) {
             double* lo = d + 2 * i;
             double* hi = d + 2 * (i + half);
-            for (size_t k = 0; k < half; ++k) {
+            {
+                const double vr = hi[0], vi = hi[1];
+                const double ur = lo[0], ui = lo[1];
+                lo[0] = ur + vr;
+                lo[1] = ui + vi;
+                hi[0] = ur - vr;
+                hi[1] = ui - vi;
+            }
+            for (size_t k = 1; k < half; ++k) {
                 const double xr = hi[2 * k], xi = hi[2 * k + 1];
-                const double vr = xr * wr[k] - xi * wi[k];
-                const double vi = xr * wi[k] + xi * wr[k];
+                const double wr = w[2 * k], wi = w[2 * k + 1];
+                const double vr = xr * wr - xi * wi;
+                const double vi = xr * wi + xi * wr;
                 const double ur = lo[2 * k], ui = lo[2 * k + 1];
                 lo[2 * k] = ur + vr;
                 lo[2 * k + 1] = ui + vi;
@@ -153,6 +181,22 @@ void CSignalAnalyser::DesignButterworth(double fp, double gp, double fs, double 
 
 namespace {
 
+// One section of a cascade: y = feed - c1 y[i-1] (- c2 y[i-2] when second
+// order), feed = g (x[i] +- x[i-1]) for first order, g (x[i] +- 2 x[i-1]
+// + x[i-2]) for second (+ for a low-pass).
+struct ChainStage {
+    bool second;
+    bool low;
+    double g, c1, c2;
+};
+
+// A filter's output as Filter stores it: towards zero, NaN as 0.
+int TruncateOutput(double out)
+{
+    const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
+    return static_cast<int>(v);
+}
+
 // The sections of a Butterworth filter (a first-order one for an odd order,
 // then order / 2 second-order ones), run sample by sample: each sample goes
 // through every section in turn, so no section needs the whole signal. Each
@@ -174,6 +218,13 @@ public:
             section.gain = m_low ? c * c / d : 4.0 / d;
             m_sections.push_back(section);
         }
+    }
+
+    // The sections in the order a sample goes through them.
+    void AppendStages(std::vector<ChainStage>& stages) const
+    {
+        if (m_odd) stages.push_back({false, m_low, m_g, m_a, 0.0});
+        for (const Section& q : m_sections) stages.push_back({true, m_low, q.gain, q.b1, q.b2});
     }
 
     double Step(double xi)
@@ -271,7 +322,156 @@ private:
     std::vector<Section> m_sections;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx512f"))) size_t ScalePeakAvx512(int* samples, size_t count, long long newPeak,
+                                                          double divisor)
+{
+    const __m512d top = _mm512_set1_pd(static_cast<double>(newPeak)), by = _mm512_set1_pd(divisor);
+    size_t i = 0;
+    for (; count - i >= 8; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i));
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m512d q = _mm512_div_pd(_mm512_mul_pd(top, _mm512_maskz_cvtepi32_pd(0xFF, s)), by);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), _mm512_maskz_cvttpd_epi32(0xFF, q));
+    }
+    return i;
+}
+
+// Up to 8 sections in a row, one per lane of an AVX-512 vector: lane k
+// works on sample t - 4k at step t, its input being lane k - 1's output of
+// 4 steps before, so that a step's lanes wait on nothing of the same step.
+// Each lane does its section's operations in Step's order (a first-order
+// section as a second-order one with x[i-2] and y[i-2] weighed by 0, and
+// x[i-1] by +-1: the same values, a zero's sign aside, which no later sum
+// or product turns into a value). Lane `cut` takes its input truncated
+// (Filter's output, the next filter's input). Outputs: lane cut - 1 into
+// first[0 .. count), lane count - 1 every step-th into second.
+__attribute__((target("avx512f"))) void FilterLanes(const std::vector<ChainStage>& stages, int cut, const int* x,
+                                                    LONG count, int* first, int* second, int step)
+{
+    constexpr int kSkew = 4;
+    const int lanes = static_cast<int>(stages.size());
+    alignas(64) double g[8] = {}, k1[8] = {}, k2[8] = {}, c1[8] = {}, c2[8] = {};
+    for (int k = 0; k < lanes; ++k) {
+        const ChainStage& c = stages[static_cast<size_t>(k)];
+        g[k] = c.g;
+        k1[k] = c.second ? (c.low ? 2.0 : -2.0) : (c.low ? 1.0 : -1.0);
+        k2[k] = c.second ? 1.0 : 0.0;
+        c1[k] = c.c1;
+        c2[k] = c.second ? c.c2 : 0.0;
+    }
+    const __m512d G = _mm512_load_pd(g), K1 = _mm512_load_pd(k1), K2 = _mm512_load_pd(k2), C1 = _mm512_load_pd(c1),
+                  C2 = _mm512_load_pd(c2);
+    const __m512d lowest = _mm512_set1_pd(-2147483647.0), highest = _mm512_set1_pd(2147483647.0);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512i previousLane = _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, 0);
+    const __mmask8 truncated = static_cast<__mmask8>(1u << cut);
+    __m512d ring[kSkew] = {zero, zero, zero, zero};
+    __m512d x1 = zero, x2 = zero, y1 = zero, y2 = zero;
+    alignas(64) double out[8];
+    const LONG firstLag = kSkew * (cut - 1), secondLag = kSkew * (lanes - 1);
+    const LONG steps = count + secondLag;
+    LONG untilKept = 0;  // steps until the next kept output of the last lane
+    for (LONG t = 0; t < steps; ++t) {
+        const double in = t < count ? static_cast<double>(x[t]) : 0.0;
+        __m512d xi = _mm512_mask_permutexvar_pd(_mm512_set1_pd(in), 0xFE, previousLane, ring[t % kSkew]);
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        __m512d cutIn = _mm512_maskz_roundscale_pd(
+            0xFF, _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, xi, lowest), highest),
+            _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        cutIn = _mm512_mask_mov_pd(cutIn, _mm512_cmp_pd_mask(xi, xi, _CMP_UNORD_Q), zero);
+        xi = _mm512_mask_mov_pd(xi, truncated, cutIn);
+        const __m512d feed =
+            _mm512_mul_pd(G, _mm512_add_pd(_mm512_add_pd(xi, _mm512_mul_pd(K1, x1)), _mm512_mul_pd(K2, x2)));
+        const __m512d y = _mm512_sub_pd(_mm512_sub_pd(feed, _mm512_mul_pd(C1, y1)), _mm512_mul_pd(C2, y2));
+        x2 = x1;
+        x1 = xi;
+        y2 = y1;
+        y1 = y;
+        ring[t % kSkew] = y;
+        _mm512_store_pd(out, y);
+        const LONG a = t - firstLag, b = t - secondLag;
+        if (a >= 0 && a < count) first[a] = TruncateOutput(out[cut - 1]);
+        if (b >= 0 && untilKept-- == 0) {
+            second[b / step] = TruncateOutput(out[lanes - 1]);
+            untilKept = step - 1;
+        }
+    }
+}
+
+// The sum of squares and the sign changes between neighbours of a window
+// of 512 samples (16 vectors of 32 bits). Below 2^20 in size, each square
+// and every partial sum is an integer below 2^53, exact in double, so
+// that the order of the additions changes nothing; false otherwise.
+__attribute__((target("avx512f"))) bool WindowAvx512(const int* x, double& energy, int& changes)
+{
+    const __m512i limit = _mm512_set1_epi32((1 << 20) - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512d sum0 = _mm512_setzero_pd(), sum1 = sum0;
+    __mmask16 large = 0;
+    int count = 0;
+    for (int k = 0; k < 512; k += 16) {
+        const __m512i v = _mm512_loadu_si512(x + k);
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        large |= _mm512_cmpgt_epu32_mask(_mm512_maskz_abs_epi32(0xFFFF, v), limit);
+        const __m512d lo = _mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, v, 0));
+        const __m512d hi = _mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, v, 1));
+        sum0 = _mm512_add_pd(sum0, _mm512_mul_pd(lo, lo));
+        sum1 = _mm512_add_pd(sum1, _mm512_mul_pd(hi, hi));
+        // Pairs (k + i, k + i + 1) inside the window: the last vector's
+        // last sample has none (nor is the sample past the window read).
+        const __mmask16 inside = k == 512 - 16 ? 0x7FFF : 0xFFFF;
+        const __m512i next = _mm512_maskz_loadu_epi32(inside, x + k + 1);
+        const __mmask16 pairs = static_cast<__mmask16>(
+            inside & ((_mm512_cmplt_epi32_mask(v, zero) & _mm512_cmpgt_epi32_mask(next, zero)) |
+                      (_mm512_cmpgt_epi32_mask(v, zero) & _mm512_cmplt_epi32_mask(next, zero))));
+        count += __builtin_popcount(pairs);
+    }
+    if (large) return false;
+    alignas(64) double lanes[8];
+    _mm512_store_pd(lanes, _mm512_add_pd(sum0, sum1));
+    double total = 0.0;
+    for (const double lane : lanes) total += lane;
+    energy = total;
+    changes = count;
+    return true;
+}
+#endif
+
+// The window's sum of squares and sign changes as the plain loop gives
+// them, for whole windows of 512 samples where the lanes are there; false
+// to leave it to the plain loop.
+bool WindowLanes(const int* x, LONG length, double& energy, int& changes)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found && length == 512 && CSignalAnalyser::LanesInUse()) return WindowAvx512(x, energy, changes);
+#endif
+    (void)x;
+    (void)length;
+    (void)energy;
+    (void)changes;
+    return false;
+}
+
+// newPeak x s / divisor truncated for whole vectors of samples s (below
+// 2^16 in size, so that the product is exact in double); the count done.
+size_t ScalePeakLanes(int* samples, size_t count, long long newPeak, double divisor)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found) return ScalePeakAvx512(samples, count, newPeak, divisor);
+#endif
+    (void)samples;
+    (void)count;
+    (void)newPeak;
+    (void)divisor;
+    return 0;
+}
+
 }  // namespace
+
+std::atomic<bool> CSignalAnalyser::s_lanes{true};
 
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
 {
@@ -296,9 +496,29 @@ void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, cons
     cascade.Run(samples, count, [&](LONG, double out) {
         if (skip-- > 0) return;
         skip = step - 1;
-        const double v = std::isnan(out) ? 0.0 : std::clamp(out, -2147483647.0, 2147483647.0);
-        target[kept++] = static_cast<int>(v);  // towards zero
+        target[kept++] = TruncateOutput(out);
     });
+}
+
+bool CSignalAnalyser::FilterTogether()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (!found || !LanesInUse()) return false;
+    int order = 0;
+    double cutoff = 0.0;
+    std::vector<ChainStage> stages;
+    DesignButterworth(80.0 / m_rate, 0.8, 40.0 / m_rate, 0.2, &order, &cutoff);
+    ButterworthCascade(order, cutoff, HighPass).AppendStages(stages);
+    const int cut = static_cast<int>(stages.size());
+    DesignButterworth(800.0 / m_rate, 0.8, 960.0 / m_rate, 0.2, &order, &cutoff);
+    ButterworthCascade(order, cutoff, LowPass).AppendStages(stages);
+    if (stages.size() > 8) return false;
+    FilterLanes(stages, cut, m_filtered.data(), m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
+    return true;
+#else
+    return false;
+#endif
 }
 
 void CSignalAnalyser::NormalizePeak(int percent)
@@ -315,8 +535,16 @@ void CSignalAnalyser::NormalizePeak(int percent)
     // newPeak x s / peak truncated: the quotient of integers below 2^31 in
     // double is exact enough never to cross an integer, and cheaper than idiv.
     const double divisor = static_cast<double>(peak);
-    for (int& s : m_filtered) s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
-    Filter(80, 40, m_count, m_filtered.data(), nullptr);
+    size_t done = ScalePeakLanes(m_filtered.data(), m_filtered.size(), newPeak, divisor);
+    for (; done < m_filtered.size(); ++done) {
+        int& s = m_filtered[done];
+        s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
+    }
+    // Filter(80, 40) in place and the voicing's Filter(800, 960) of its
+    // result in one pass where the processor has the lanes for it.
+    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
+    m_lowPassReady = FilterTogether();
+    if (!m_lowPassReady) Filter(80, 40, m_count, m_filtered.data(), nullptr);
 }
 
 void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
@@ -337,9 +565,9 @@ void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
 int CSignalAnalyser::DetectVoicing()
 {
     // The pitch analysis reads every d-th low-passed sample: only those are kept.
-    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
+    if (!m_lowPassReady) m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
     if (m_silent) return 0;
-    FilterEvery(800, 960, m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
+    if (!m_lowPassReady) FilterEvery(800, 960, m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
     const LONG n = m_count;
     int analysed = 0;
     for (int j = 0; j < m_frames; ++j) {
@@ -349,10 +577,12 @@ int CSignalAnalyser::DetectVoicing()
         const LONG to = std::min<LONG>(n, m + kWindow / 2);  // exclusive
         double energy = 0.0;
         int changes = 0;
-        for (LONG k = from; k < to; ++k) {
-            const double x = m_filtered[k];
-            energy += x * x;
-            if (k + 1 < to && static_cast<long long>(m_filtered[k]) * m_filtered[k + 1] < 0) ++changes;
+        if (!WindowLanes(m_filtered.data() + from, to - from, energy, changes)) {
+            for (LONG k = from; k < to; ++k) {
+                const double x = m_filtered[k];
+                energy += x * x;
+                if (k + 1 < to && static_cast<long long>(m_filtered[k]) * m_filtered[k + 1] < 0) ++changes;
+            }
         }
         m_voiced[j] = (energy / kWindow >= 300000.0 && changes <= 120) ? 1 : 0;
         ++analysed;
@@ -431,7 +661,8 @@ bool CSignalAnalyser::AnalysePitch()
         const LONG first = centre - w / 2;
         for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
         Fft(fft);
-        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::abs(fft[b]);
+        // std::abs of a complex is hypot of its parts (glibc's cabs calls it).
+        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::hypot(fft[b].real(), fft[b].imag());
         const double floorValue = std::min(Mean(mag), Median(mag, sorted));
         for (double& m : mag) m = std::max(m, floorValue);
         int found = 0;

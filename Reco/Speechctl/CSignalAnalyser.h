@@ -5,6 +5,7 @@
 // Butterworth filters.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Types.h"
@@ -37,6 +38,11 @@ public:
     static void RemoveMean(std::vector<int>& values);
     static void HammingWindow(double* w, int size);
 
+    // The filters' vector lanes where the processor has them (the tests
+    // compare with the plain filters).
+    static void UseLanesForTests(bool lanes) { s_lanes.store(lanes); }
+    static bool LanesInUse() { return s_lanes.load(std::memory_order_relaxed); }
+
     int Rate() const { return m_rate; }
     int Decimation() const { return m_decimation; }
     int PitchWindow() const { return m_pitchWindow; }
@@ -45,11 +51,17 @@ public:
     const std::vector<int>& Voicing() const { return m_voiced; }
     int FirstVoiced() const { return m_firstVoiced; }
     int LastVoiced() const { return m_lastVoiced; }
+    // The high-passed samples and every d-th low-passed one.
+    const std::vector<int>& Filtered() const { return m_filtered; }
+    const std::vector<int>& LowPassed() const { return m_lowPassed; }
     // Pitch values after GetF0 (FrameCount() + 1 values).
     const std::vector<int>& Pitch() const { return m_pitch; }
 
 private:
     void NormalizePeak(int percent);
+    // Both filters of the analysis in one pass of vector lanes; false when
+    // the processor lacks them.
+    bool FilterTogether();
     int DetectVoicing();
     bool AnalysePitch();
     // Filter, keeping every step-th output (the first one included) in target.
@@ -61,6 +73,8 @@ private:
     int m_pitchWindow = 0;
     int m_frames = 0;
     bool m_silent = true;
+    bool m_lowPassReady = false;
+    static std::atomic<bool> s_lanes;
     std::vector<int> m_filtered;   // also the working copy: never changed once filtered
     std::vector<int> m_lowPassed;  // every d-th low-passed sample
     std::vector<int> m_voiced;

@@ -1,16 +1,15 @@
 #include "CWaveFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define VELMORA_GATHER_AVX2 1
+#define VELMORA_WAVE_X86 1
 #endif
 
 #include "AtomicFile.h"
@@ -57,6 +56,9 @@ void PutFormat(BYTE* p, const WAVEFORMATEX& f)
     Put16(p + 14, f.wBitsPerSample);
     Put16(p + 16, f.cbSize);
 }
+
+// Adds count samples to stats.
+void AddSampleStats(SampleStats& stats, const short* samples, DWORD count);
 
 }  // namespace
 
@@ -141,10 +143,11 @@ WAVEFORMATEX CWaveFile::ReadFormat()
     return format;
 }
 
-BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count)
+BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count, SampleStats* stats)
 {
     buffer.reset();
     count = 0;
+    if (stats) *stats = SampleStats{};
     MMCKINFO chunk;
     if (m_writing || !Descend(kData, chunk)) return FALSE;
     // A size past the end of the file is refused before anything is allocated.
@@ -153,15 +156,24 @@ BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count)
     try {
         std::unique_ptr<BYTE[]> bytes(new BYTE[chunk.cksize]);
         m_file.Seek(chunk.dwDataOffset, CFile::begin);
-        DWORD got = 0;
+        // With stats, read in blocks and sum each while it is in the cache.
+        const DWORD block = stats ? 256 * 1024 : chunk.cksize;
+        SampleStats gathered;
+        DWORD got = 0, summed = 0;
         while (got < chunk.cksize) {
-            const UINT read = m_file.Read(bytes.get() + got, chunk.cksize - got);
+            const UINT read = m_file.Read(bytes.get() + got, std::min(block, chunk.cksize - got));
             if (read == 0) break;
             got += read;
+            if (stats) {
+                const DWORD whole = got & ~1u;
+                AddSampleStats(gathered, reinterpret_cast<const short*>(bytes.get() + summed), (whole - summed) / 2);
+                summed = whole;
+            }
         }
         if (got != chunk.cksize) return FALSE;
         buffer = std::move(bytes);
         count = got;
+        if (stats) *stats = gathered;
         return TRUE;
     } catch (const CException&) {
     } catch (const std::bad_alloc&) {
@@ -343,66 +355,275 @@ BOOL WriteWaveFile(const char* path, const WAVEFORMATEX& format, const short* sa
 
 namespace {
 
-// Sum and extremes of count > 0 samples, exact.
-void SampleExtremes(const short* samples, DWORD count, long long& sum, int& lowest, int& highest)
+// The processor's vector width, asked once, within the tests' limit.
+enum class Vectors { plain, avx2, avx512 };
+std::atomic<int> g_vectorLimit{2};
+
+Vectors VectorsFound()
 {
+#if defined(VELMORA_WAVE_X86)
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vnni")) return Vectors::avx512;
+    if (__builtin_cpu_supports("avx2")) return Vectors::avx2;
+#endif
+    return Vectors::plain;
+}
+
+Vectors VectorsHere()
+{
+    static const Vectors found = VectorsFound();
+    return Vectors(std::min(int(found), g_vectorLimit.load(std::memory_order_relaxed)));
+}
+
+#if defined(VELMORA_WAVE_X86)
+// The least of n lanes of lows and the greatest of n lanes of highs.
+void FoldLanes(const short* lows, const short* highs, int n, int& lowest, int& highest)
+{
+    lowest = *std::min_element(lows, lows + n);
+    highest = *std::max_element(highs, highs + n);
+}
+
+// Sum and extremes of whole vectors of samples; returns the count done. A
+// 32-bit lane adds two samples a step: 16384 steps stay within int.
+__attribute__((target("avx2"))) DWORD StatsAvx2(const short* samples, DWORD count, long long& sum, int& lowest,
+                                                int& highest)
+{
+    DWORD i = 0;
+    if (count < 16) return 0;
+    __m256i vlo = _mm256_set1_epi16(samples[0]), vhi = vlo;
+    const __m256i ones = _mm256_set1_epi16(1);
     long long total = 0;
+    while (count - i >= 16) {
+        const DWORD steps = std::min<DWORD>((count - i) / 16, 16384);
+        __m256i part = _mm256_setzero_si256();
+        for (DWORD k = 0; k < steps; ++k, i += 16) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i));
+            vlo = _mm256_min_epi16(vlo, x);
+            vhi = _mm256_max_epi16(vhi, x);
+            part = _mm256_add_epi32(part, _mm256_madd_epi16(x, ones));
+        }
+        alignas(32) int lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), part);
+        for (int k = 0; k < 8; ++k) total += lanes[k];
+    }
+    alignas(32) short l[16], h[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), vlo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), vhi);
+    FoldLanes(l, h, 16, lowest, highest);
+    sum = total;
+    return i;
+}
+
+// Four sums and two pairs of extremes in flight, as the sum's add waits
+// for the one before.
+__attribute__((target("avx512bw,avx512vnni"))) DWORD StatsAvx512(const short* samples, DWORD count, long long& sum,
+                                                                 int& lowest, int& highest)
+{
+    DWORD i = 0;
+    if (count < 128) return 0;
+    __m512i lo0 = _mm512_set1_epi16(samples[0]), lo1 = lo0, hi0 = lo0, hi1 = lo0;
+    const __m512i ones = _mm512_set1_epi32(0x10001);
+    long long total = 0;
+    while (count - i >= 128) {
+        const DWORD steps = std::min<DWORD>((count - i) / 128, 16384);
+        __m512i s0 = _mm512_setzero_si512(), s1 = s0, s2 = s0, s3 = s0;
+        for (DWORD k = 0; k < steps; ++k, i += 128) {
+            const __m512i x0 = _mm512_loadu_si512(samples + i);
+            const __m512i x1 = _mm512_loadu_si512(samples + i + 32);
+            const __m512i x2 = _mm512_loadu_si512(samples + i + 64);
+            const __m512i x3 = _mm512_loadu_si512(samples + i + 96);
+            s0 = _mm512_dpwssd_epi32(s0, x0, ones);
+            s1 = _mm512_dpwssd_epi32(s1, x1, ones);
+            s2 = _mm512_dpwssd_epi32(s2, x2, ones);
+            s3 = _mm512_dpwssd_epi32(s3, x3, ones);
+            lo0 = _mm512_min_epi16(lo0, _mm512_min_epi16(x0, x1));
+            lo1 = _mm512_min_epi16(lo1, _mm512_min_epi16(x2, x3));
+            hi0 = _mm512_max_epi16(hi0, _mm512_max_epi16(x0, x1));
+            hi1 = _mm512_max_epi16(hi1, _mm512_max_epi16(x2, x3));
+        }
+        alignas(64) int lanes[4][16];
+        _mm512_store_si512(lanes[0], s0);
+        _mm512_store_si512(lanes[1], s1);
+        _mm512_store_si512(lanes[2], s2);
+        _mm512_store_si512(lanes[3], s3);
+        for (const auto& part : lanes)
+            for (const int lane : part) total += lane;
+    }
+    alignas(64) short l[32], h[32];
+    _mm512_store_si512(l, _mm512_min_epi16(lo0, lo1));
+    _mm512_store_si512(h, _mm512_max_epi16(hi0, hi1));
+    FoldLanes(l, h, 32, lowest, highest);
+    sum = total;
+    return i;
+}
+#endif
+
+void AddSampleStats(SampleStats& stats, const short* samples, DWORD count)
+{
+    if (count == 0) return;
+    long long sum = 0;
     int lo = samples[0], hi = samples[0];
     DWORD i = 0;
-#if defined(__SSE2__)
-    __m128i vlo = _mm_set1_epi16(samples[0]);
-    __m128i vhi = vlo;
-    const __m128i ones = _mm_set1_epi16(1);
-    while (count - i >= 8) {
-        // A lane adds two samples a step: 16384 steps stay within int.
-        const DWORD steps = std::min<DWORD>((count - i) / 8, 16384);
-        __m128i part = _mm_setzero_si128();
-        for (DWORD k = 0; k < steps; ++k, i += 8) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-            vlo = _mm_min_epi16(vlo, x);
-            vhi = _mm_max_epi16(vhi, x);
-            part = _mm_add_epi32(part, _mm_madd_epi16(x, ones));
-        }
-        alignas(16) int lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), part);
-        total += (long long)lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    }
-    alignas(16) short l[8];
-    alignas(16) short h[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(l), vlo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(h), vhi);
-    for (int k = 0; k < 8; ++k) {
-        lo = std::min<int>(lo, l[k]);
-        hi = std::max<int>(hi, h[k]);
-    }
+#if defined(VELMORA_WAVE_X86)
+    if (VectorsHere() == Vectors::avx512) i = StatsAvx512(samples, count, sum, lo, hi);
+    else if (VectorsHere() == Vectors::avx2) i = StatsAvx2(samples, count, sum, lo, hi);
 #endif
     for (; i < count; ++i) {
         const int s = samples[i];
-        total += s;
+        sum += s;
         lo = s < lo ? s : lo;
         hi = s > hi ? s : hi;
     }
-    sum = total;
-    lowest = lo;
-    highest = hi;
+    if (stats.count == 0) {
+        stats.lowest = lo;
+        stats.highest = hi;
+    } else {
+        stats.lowest = std::min(stats.lowest, lo);
+        stats.highest = std::max(stats.highest, hi);
+    }
+    stats.sum += sum;
+    stats.count += count;
 }
 
-#if defined(VELMORA_GATHER_AVX2)
-// Looks up samples[i] - lowest in table, 16 samples a step; returns the
-// count done.
-__attribute__((target("avx2"))) DWORD LookUpAvx2(short* samples, DWORD count, const int* table, int lowest)
+// One sample as the scaling defines it: (value - mean) x scale in double,
+// rounded half away from zero (the fraction left by truncation is exact).
+short ScaledPlainly(int value, double mean, double scale)
 {
-    const __m256i low = _mm256_set1_epi32(lowest);
+    const double v = (value - mean) * scale;
+    int r = int(v);
+    const double fraction = v - r;
+    r += (fraction >= 0.5) - (fraction <= -0.5);
+    return short(r);
+}
+
+// The scaling in 16-bit integer lanes, in units of 2^-16. With y = value -
+// lowest (0..65535), T = y x A + B approximates (v + 0.5) x 2^32 + b x 2^16,
+// where v is the double result of ScaledPlainly and b a bias: A = scale x
+// 2^32 rounded (below 2^48: scale is at most 40000), B = ((lowest - mean)
+// x scale + 0.5) x 2^32 rounded, plus the bias. The lanes compute T's bits
+// 16 to 47 mod 2^48, leaving out the lowest 16 bits of y x A and of B (at
+// most 2 units, downwards); A's rounding moves T by at most 65535 x 0.5 /
+// 2^16, half a unit, and v's double rounding far less. With b = 4, when the
+// fraction word w (bits 16 to 31) is 8 or more, T's integer part (bits 32
+// to 47) is v rounded half away from zero, v being no tie. Lanes with w
+// below 8 (one in 8192) take ScaledPlainly.
+// Aligned form: y counts from lowest - k, for the k in 0 .. 65535 - range
+// that puts B's bits 0 to 31 within 4 units of 0; they are cleared (4 units
+// more of error, either way), so no carry comes from B into w. With b = 8,
+// w of 16 or more gives the result. The tests compare every value of many
+// ranges with ScaledPlainly.
+struct FixedScale {
+    WORD origin;  // the value that y counts from
+    WORD a0, a1, a2, b1, b2;
+    bool usable, aligned;
+};
+
+FixedScale MakeFixedScale(int lowest, int highest, double mean, double scale, bool align)
+{
+    FixedScale f{};
+    const double a = std::nearbyint(std::ldexp(scale, 32));
+    const double c = (lowest - mean) * scale + 0.5;
+    f.usable = a >= 0 && a < 0x1p48 && std::fabs(c) < 0x1p15 && highest - lowest < 65536;
+    if (!f.usable) return f;
+    const uint64_t A = uint64_t(a);
+    const uint64_t B = uint64_t(std::llround(std::ldexp(c, 32)));
+    f.a0 = WORD(A);
+    f.a1 = WORD(A >> 16);
+    f.a2 = WORD(A >> 32);
+    f.origin = WORD(lowest);
+    uint64_t kept = B + (uint64_t(4) << 16);
+    if (align) {
+        uint64_t d = B + (uint64_t(8) << 16);
+        for (int k = 0; k <= 65535 - (highest - lowest); ++k, d -= A) {
+            const int32_t low = int32_t(uint32_t(d));
+            if (low >= -(4 << 16) && low <= (4 << 16)) {
+                f.aligned = true;
+                f.origin = WORD(lowest - k);
+                kept = d - uint64_t(int64_t(low));
+                break;
+            }
+        }
+    }
+    f.b1 = WORD(kept >> 16);
+    f.b2 = WORD(kept >> 32);
+    return f;
+}
+
+#if defined(VELMORA_WAVE_X86)
+// Whole vectors of samples scaled in place; returns the count done.
+template <bool aligned>
+__attribute__((target("avx512bw"))) DWORD ScaleAvx512(short* samples, DWORD count, const FixedScale& f, double mean,
+                                                      double scale)
+{
+    const __m512i origin = _mm512_set1_epi16(short(f.origin));
+    const __m512i a0 = _mm512_set1_epi16(short(f.a0)), a1 = _mm512_set1_epi16(short(f.a1)),
+                  a2 = _mm512_set1_epi16(short(f.a2));
+    const __m512i b1 = _mm512_set1_epi16(short(f.b1)), b2 = _mm512_set1_epi16(short(f.b2));
+    const __m512i one = _mm512_set1_epi16(1), eight = _mm512_set1_epi16(8), above15 = _mm512_set1_epi16(-16);
+    DWORD i = 0;
+    for (; count - i >= 32; i += 32) {
+        const __m512i x = _mm512_loadu_si512(samples + i);
+        const __m512i y = _mm512_sub_epi16(x, origin);
+        const __m512i p0h = _mm512_mulhi_epu16(y, a0);
+        const __m512i p1l = _mm512_mullo_epi16(y, a1);
+        const __m512i p1h = _mm512_mulhi_epu16(y, a1);
+        const __m512i p2l = _mm512_mullo_epi16(y, a2);
+        __m512i w = _mm512_add_epi16(p1l, p0h);
+        const __mmask32 carry1 = _mm512_cmplt_epu16_mask(w, p1l);
+        __m512i h = _mm512_add_epi16(_mm512_add_epi16(p2l, p1h), b2);
+        h = _mm512_mask_add_epi16(h, carry1, h, one);
+        __mmask32 near;
+        if constexpr (aligned) {
+            near = _mm512_testn_epi16_mask(w, above15);
+        } else {
+            w = _mm512_add_epi16(w, b1);
+            h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(w, b1), h, one);
+            near = _mm512_cmplt_epu16_mask(w, eight);
+        }
+        _mm512_storeu_si512(samples + i, h);
+        if (near) {
+            alignas(64) short in[32];
+            _mm512_store_si512(in, x);
+            for (unsigned m = near; m; m &= m - 1) {
+                const int k = __builtin_ctz(m);
+                samples[i + k] = ScaledPlainly(in[k], mean, scale);
+            }
+        }
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) DWORD ScaleAvx2(short* samples, DWORD count, const FixedScale& f, double mean,
+                                                double scale)
+{
+    const __m256i low = _mm256_set1_epi16(short(f.origin));
+    const __m256i a0 = _mm256_set1_epi16(short(f.a0)), a1 = _mm256_set1_epi16(short(f.a1)),
+                  a2 = _mm256_set1_epi16(short(f.a2));
+    // The carries come as "no carry" masks of -1: 2 more in B's top word.
+    const __m256i b1 = _mm256_set1_epi16(short(f.b1)), b2 = _mm256_set1_epi16(short(f.b2 + 2));
+    const __m256i seven = _mm256_set1_epi16(7);
     DWORD i = 0;
     for (; count - i >= 16; i += 16) {
-        const __m128i* at = reinterpret_cast<const __m128i*>(samples + i);
-        const __m256i x0 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at)), low);
-        const __m256i x1 = _mm256_sub_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1)), low);
-        const __m256i r0 = _mm256_i32gather_epi32(table, x0, 4);
-        const __m256i r1 = _mm256_i32gather_epi32(table, x1, 4);
-        // The pack interleaves 128-bit halves; the permute puts them back in order.
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(r0, r1), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), packed);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i));
+        const __m256i y = _mm256_sub_epi16(x, low);
+        const __m256i p0h = _mm256_mulhi_epu16(y, a0);
+        const __m256i p1l = _mm256_mullo_epi16(y, a1);
+        const __m256i p1h = _mm256_mulhi_epu16(y, a1);
+        const __m256i p2l = _mm256_mullo_epi16(y, a2);
+        const __m256i w1 = _mm256_add_epi16(p1l, p0h);
+        const __m256i noCarry1 = _mm256_cmpeq_epi16(_mm256_max_epu16(w1, p1l), w1);
+        const __m256i w = _mm256_add_epi16(w1, b1);
+        const __m256i noCarry2 = _mm256_cmpeq_epi16(_mm256_max_epu16(w, b1), w);
+        __m256i h = _mm256_add_epi16(_mm256_add_epi16(p2l, p1h), b2);
+        h = _mm256_add_epi16(h, _mm256_add_epi16(noCarry1, noCarry2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + i), h);
+        const __m256i near = _mm256_cmpeq_epi16(_mm256_max_epu16(w, seven), seven);
+        if (!_mm256_testz_si256(near, near)) {
+            alignas(32) short in[16];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(in), x);
+            const unsigned m = unsigned(_mm256_movemask_epi8(near));
+            for (int k = 0; k < 16; ++k)
+                if (m & (1u << (2 * k))) samples[i + k] = ScaledPlainly(in[k], mean, scale);
+        }
     }
     return i;
 }
@@ -410,46 +631,46 @@ __attribute__((target("avx2"))) DWORD LookUpAvx2(short* samples, DWORD count, co
 
 }  // namespace
 
+int LimitSampleVectorsForTests(int widest)
+{
+    g_vectorLimit.store(std::clamp(widest, 0, 2));
+    return int(VectorsHere());
+}
+
 void NormalizeSamples(short* samples, DWORD byteLength)
 {
     const DWORD count = byteLength / 2;
     if (!samples || count == 0) return;
-    // Integer sums and extremes (exact), then the scaling in double.
-    long long sum = 0;
-    int lowest = 0, highest = 0;
-    SampleExtremes(samples, count, sum, lowest, highest);
-    const double mean = double(sum) / count;
-    const double amplitude = std::max(highest - mean, mean - lowest);
+    SampleStats stats;
+    AddSampleStats(stats, samples, count);
+    NormalizeSamples(samples, byteLength, stats);
+}
+
+void NormalizeSamples(short* samples, DWORD byteLength, const SampleStats& given)
+{
+    const DWORD count = byteLength / 2;
+    if (!samples || count == 0) return;
+    if (given.count != count) {
+        NormalizeSamples(samples, byteLength);
+        return;
+    }
+    const int lowest = given.lowest;
+    const double mean = double(given.sum) / count;
+    const double amplitude = std::max(given.highest - mean, mean - lowest);
     if (!(amplitude > 0)) {
         std::fill(samples, samples + count, short(0));
         return;
     }
     const double scale = 20000.0 / amplitude;
-    const auto scaled = [mean, scale](int value) {
-        // Half away from zero: the fraction left by truncation is exact.
-        const double v = (value - mean) * scale;
-        int r = int(v);
-        const double fraction = v - r;
-        r += (fraction >= 0.5) - (fraction <= -0.5);
-        return short(r);
-    };
-    const size_t range = size_t(highest - lowest) + 1;
-    if (count < range) {
-        for (DWORD i = 0; i < count; ++i) samples[i] = scaled(samples[i]);
-        return;
-    }
-    // A sample's result depends on its value only: one computation per value
-    // in [lowest, highest], then a look-up per sample.
-#if defined(VELMORA_GATHER_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        std::vector<int> wide(range);
-        for (size_t i = 0; i < range; ++i) wide[i] = scaled(lowest + int(i));
-        DWORD i = LookUpAvx2(samples, count, wide.data(), lowest);
-        for (; i < count; ++i) samples[i] = short(wide[size_t(samples[i] - lowest)]);
-        return;
-    }
+    DWORD i = 0;
+#if defined(VELMORA_WAVE_X86)
+    // The aligned form's search (some thousand steps) pays on long runs.
+    const Vectors here = VectorsHere();
+    const FixedScale fixed = MakeFixedScale(lowest, given.highest, mean, scale, here == Vectors::avx512 && count >= 65536);
+    if (fixed.usable && here == Vectors::avx512)
+        i = fixed.aligned ? ScaleAvx512<true>(samples, count, fixed, mean, scale)
+                          : ScaleAvx512<false>(samples, count, fixed, mean, scale);
+    else if (fixed.usable && here == Vectors::avx2) i = ScaleAvx2(samples, count, fixed, mean, scale);
 #endif
-    std::vector<short> table(range);
-    for (size_t i = 0; i < range; ++i) table[i] = scaled(lowest + int(i));
-    for (DWORD i = 0; i < count; ++i) samples[i] = table[size_t(samples[i] - lowest)];
+    for (; i < count; ++i) samples[i] = ScaledPlainly(samples[i], mean, scale);
 }

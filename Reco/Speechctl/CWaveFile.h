@@ -11,6 +11,16 @@
 #include "RecoWaveFormat.h"
 #include "Types.h"
 
+// Sum and extremes of a run of 16-bit samples (count 0: none), gathered
+// while the samples are read so that NormalizeSamples need not pass over
+// them again.
+struct SampleStats {
+    DWORD count = 0;
+    long long sum = 0;
+    int lowest = 0;
+    int highest = 0;
+};
+
 // A chunk as the walk finds it: identifier, size, form type (RIFF only),
 // offset of its data in the file, and the flag of a chunk being written.
 struct MMCKINFO {
@@ -42,8 +52,9 @@ public:
     // The "data" chunk whole: buffer and count (buffer null when count is
     // 0). False, no buffer and 0, without an open file, without a "data"
     // chunk, or when the file holds fewer bytes than the chunk declares
-    // (checked before anything is allocated).
-    [[nodiscard]] BOOL ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count);
+    // (checked before anything is allocated). When stats is given, it
+    // receives the sum and extremes of the count / 2 samples read.
+    [[nodiscard]] BOOL ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count, SampleStats* stats = nullptr);
     // Opens the "data" chunk, whose size is fixed by EndData.
     [[nodiscard]] BOOL BeginData();
     // Appends to the open chunk: the count written, -1 without an open
@@ -84,3 +95,11 @@ private:
 // Removes the mean of byteLength / 2 samples and scales them to a peak of
 // 20000, rounding half away from zero; equal samples become zeros.
 void NormalizeSamples(short* samples, DWORD byteLength);
+// The same with the samples' sum and extremes given (as ReadData gives
+// them); stats that cover another count are not used.
+void NormalizeSamples(short* samples, DWORD byteLength, const SampleStats& stats);
+
+// The widest vectors the sample loops use, 2 (AVX-512), 1 (AVX2) or 0,
+// lowered by the tests to run each path on one machine; returns the width
+// now used.
+int LimitSampleVectorsForTests(int widest);

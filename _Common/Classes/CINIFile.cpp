@@ -1,6 +1,7 @@
 #include "CINIFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,7 @@ struct CINIFile::Index {
 
     UINT codePage = 0;
     unsigned char fold[256] = {};
+    bool asciiFold = false;  // fold[c] is ASCII's lower case for every c below 0x80
     std::vector<LONG> pos;  // -1 once the line is gone
     bool identity = true;   // every id is its line (no line inserted or removed yet)
     // The header line SetSection found last, while ids are lines: it leads
@@ -79,14 +81,56 @@ struct CINIFile::Index {
         std::vector<std::uint32_t> freeLists;
     };
     NameTable keys{&Slot::key, false}, sections{&Slot::bracket, true}, blocks{&Slot::bracket, true};
+    std::string lookUp;  // FoldName's buffer
     std::vector<LONG> nonKey;  // the lines that are not key lines, in order
     std::vector<LONG> braces;  // the lines beginning with '{', in order
 
     void SetCodePage(UINT cp)
     {
         codePage = cp;
-        for (int c = 0; c < 256; ++c)
+        asciiFold = true;
+        for (int c = 0; c < 256; ++c) {
             fold[c] = static_cast<unsigned char>(AnsiToLower(static_cast<char>(c)));
+            if (c < 0x80) asciiFold = asciiFold && fold[c] == (c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+    }
+
+    // Eight bytes at a time: names are folded and compared a word at a time
+    // where the code page folds ASCII as ASCII and a word holds only ASCII.
+    // A word's first byte is its lowest.
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    static bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; }
+    // The word's ASCII letters in lower case (every byte below 0x80).
+    static std::uint64_t LowerAscii(std::uint64_t w)
+    {
+        const std::uint64_t fromA = w + kOnes * (0x80 - 'A'), pastZ = w + kOnes * (0x7F - 'Z');
+        return w | ((fromA & ~pastZ & kHighs) >> 2);
+    }
+    // The low n bytes of a word (all of them from 8 on).
+    static std::uint64_t LowBytes(size_t n) { return n >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * n)) - 1; }
+    // True when the first folded.size() bytes of text (textSize bytes
+    // readable) fold to folded, a FoldName result.
+    bool SameFolded(const char* text, size_t textSize, std::string_view folded) const
+    {
+        const size_t n = folded.size();
+        for (size_t i = 0; i < n; i += 8) {
+            const size_t left = n - i;
+            if (i + 8 <= textSize && asciiFold) {
+                std::uint64_t w, f;
+                std::memcpy(&w, text + i, 8);
+                std::memcpy(&f, folded.data() + i, 8);  // zeros past the name
+                const std::uint64_t mask = LowBytes(left);
+                // Bytes past the name carry only into bytes past it.
+                if (!(w & kHighs & mask)) {
+                    if ((LowerAscii(w) ^ f) & mask) return false;
+                    continue;
+                }
+            }
+            for (size_t c = i; c < i + std::min<size_t>(8, left); ++c)
+                if (fold[static_cast<unsigned char>(text[c])] != static_cast<unsigned char>(folded[c])) return false;
+        }
+        return true;
     }
 
     // The folded bytes [first, last) of text; false when one is a NUL (or
@@ -94,14 +138,76 @@ struct CINIFile::Index {
     bool Fold(const std::string& text, size_t first, size_t last, std::string& out, char stop = '\0') const
     {
         out.resize(last - first);
-        char* to = out.data();
-        const unsigned char* from = reinterpret_cast<const unsigned char*>(text.data()) + first;
-        for (size_t i = 0, n = last - first; i < n; ++i) {
+        return FoldInto(text.data() + first, last - first, out.data(), stop);
+    }
+    bool FoldInto(const char* text, size_t n, char* to, char stop) const
+    {
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(text);
+        for (size_t i = 0; i < n; ++i) {
             const unsigned char c = from[i];
             if (c == 0 || c == static_cast<unsigned char>(stop)) return false;
             to[i] = static_cast<char>(fold[c]);
         }
         return true;
+    }
+    // The name of a look-up folded into the index's own buffer (valid until
+    // the next one, and followed there by zeros to the end of its last word
+    // and 8 bytes readable), and its WordsHash; false as Fold.
+    bool FoldName(const std::string& name, char stop, std::string_view& out, std::uint64_t& hash)
+    {
+        const size_t n = name.size();
+        if (lookUp.size() < n + 8) lookUp.resize(n + 8);
+        char* to = lookUp.data();
+        std::uint64_t h = WordsHashStart(n);
+        const std::uint64_t stops = kOnes * static_cast<unsigned char>(stop);
+        for (size_t i = 0; i < n; i += 8) {
+            const size_t left = n - i;
+            const std::uint64_t w = LoadWord(name.data(), n, i);
+            // The zeros past the name checked as 1s: neither NUL, stop nor letter.
+            const std::uint64_t checked = w | (kOnes & ~LowBytes(left));
+            std::uint64_t folded;
+            if (asciiFold && !(checked & kHighs) && !HasZeroByte(checked) && !HasZeroByte(checked ^ stops)) {
+                folded = LowerAscii(w);
+            } else {
+                char bytes[8] = {};
+                if (!FoldInto(name.data() + i, std::min<size_t>(8, left), bytes, stop)) return false;
+                std::memcpy(&folded, bytes, 8);
+            }
+            std::memcpy(to + i, &folded, 8);
+            h = WordsHashStep(h, folded);
+        }
+        out = std::string_view(to, n);
+        hash = h;
+        return true;
+    }
+    // The bytes [i, i + 8) of the n bytes at p, those past n as zeros.
+    static std::uint64_t LoadWord(const char* p, size_t n, size_t i)
+    {
+        std::uint64_t w = 0;
+        const size_t left = n - i;
+        if (left >= 8) {
+            std::memcpy(&w, p + i, 8);
+        } else if (n >= 8) {
+            std::memcpy(&w, p + n - 8, 8);
+            w >>= 8 * (8 - left);
+        } else {
+            // A name shorter than a word (i is 0).
+            size_t at = 0;
+            if (left & 4) {
+                std::uint32_t x;
+                std::memcpy(&x, p, 4);
+                w = x;
+                at = 4;
+            }
+            if (left & 2) {
+                std::uint16_t x;
+                std::memcpy(&x, p + at, 2);
+                w |= std::uint64_t(x) << (8 * at);
+                at += 2;
+            }
+            if (left & 1) w |= std::uint64_t(static_cast<unsigned char>(p[at])) << (8 * at);
+        }
+        return w;
     }
 
     // The name of a line that begins with open and has close after it.
@@ -139,32 +245,48 @@ struct CINIFile::Index {
     }
     LONG FirstIn(const NameTable& t, const NameEntry& e, LONG from, LONG to) const
     {
-        if (!(e.ref & kMany)) return FirstIn(&e.ref, &e.ref + 1, from, to);
+        if (!(e.ref & kMany)) {
+            const LONG line = Pos(e.ref);
+            return line >= from && line < to ? line : -1;
+        }
         const std::vector<std::uint32_t>& ids = t.lists[e.ref & ~kMany];
         return FirstIn(ids.data(), ids.data() + ids.size(), from, to);
     }
 
-    static std::uint32_t NameHash(const std::string& name, std::uint32_t lead)
+    // The hash of a folded name, eight bytes at a time (names are short),
+    // then mixed with a lead (NameHash).
+    static std::uint64_t WordsHashStart(size_t size) { return size * 0x9E3779B97F4A7C15ull; }
+    static std::uint64_t WordsHashStep(std::uint64_t h, std::uint64_t w)
     {
-        // Eight bytes at a time; names are short.
-        std::uint64_t h = name.size() * 0x9E3779B97F4A7C15ull ^ (lead * 0xC2B2AE3D27D4EB4Full);
-        const char* p = name.data();
-        size_t n = name.size();
-        for (; n >= 8; p += 8, n -= 8) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 32);
+    }
+    // The last n (< 8) bytes as the low bytes of a word.
+    static std::uint64_t WordsHashTail(std::uint64_t h, const char* p, size_t n)
+    {
+        std::uint64_t w = 0;
+        for (size_t k = 0; k < n; ++k) w |= std::uint64_t(static_cast<unsigned char>(p[k])) << (8 * k);
+        return WordsHashStep(h, w);
+    }
+    static std::uint64_t WordsHash(std::string_view name)
+    {
+        std::uint64_t h = WordsHashStart(name.size());
+        size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
             std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
+            std::memcpy(&w, name.data() + i, 8);
+            h = WordsHashStep(h, w);
         }
-        if (n > 0) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        }
+        return i < name.size() ? WordsHashTail(h, name.data() + i, name.size() - i) : h;
+    }
+    static std::uint32_t LeadHash(std::uint64_t words, std::uint32_t lead)
+    {
+        std::uint64_t h = words ^ (lead * 0xC2B2AE3D27D4EB4Full);
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         return static_cast<std::uint32_t>(h ^ (h >> 33));
     }
+    static std::uint32_t NameHash(std::string_view name, std::uint32_t lead) { return LeadHash(WordsHash(name), lead); }
 
     // The name of the entry at place i.
     const std::string& NameOf(const NameTable& t, size_t i) const
@@ -279,17 +401,17 @@ struct CINIFile::Index {
     // The first line of the entry for the name and lead in the range r, else
     // in r2; -1 when none. A line of the entry holds the name at offset,
     // followed by end.
-    LONG FirstNamed(const NameTable& t, const CStringArray& lines, const std::string& folded, std::uint32_t lead,
-                    Range r, Range r2, size_t offset, char end) const
+    LONG FirstNamed(const NameTable& t, const CStringArray& lines, std::string_view folded, std::uint64_t words,
+                    std::uint32_t lead, Range r, Range r2, size_t offset, char end) const
     {
         if (t.table.empty()) return -1;
-        const std::uint32_t hash = NameHash(folded, lead);
+        const std::uint32_t hash = LeadHash(words, lead);
         const size_t mask = t.table.size() - 1;
         for (size_t i = hash & mask; t.table[i].ref != kEmpty; i = (i + 1) & mask) {
             const NameEntry& e = t.table[i];
             if (e.hash != hash || e.lead != lead) continue;
             if (t.keepNames) {
-                if (t.names[i] != folded) continue;
+                if (std::string_view(t.names[i]) != folded) continue;
                 const LONG hit = FirstIn(t, e, r.from, r.to);
                 return hit >= 0 ? hit : FirstIn(t, e, r2.from, r2.to);
             }
@@ -302,10 +424,9 @@ struct CINIFile::Index {
             // The line found tells the entry's name.
             const std::string& text = lines[hit].str();
             const size_t n = folded.size();
-            bool same = text.size() > offset + n && text[offset + n] == end;
-            for (size_t c = 0; same && c < n; ++c)
-                same = fold[static_cast<unsigned char>(text[offset + c])] == static_cast<unsigned char>(folded[c]);
-            if (same) return hit;
+            if (text.size() > offset + n && text[offset + n] == end &&
+                SameFolded(text.data() + offset, text.size() - offset, folded))
+                return hit;
         }
         return -1;
     }
@@ -787,8 +908,9 @@ bool CINIFile::SetSection(CString name)
 {
     if (m_LineCount <= 0) return false;
     Index* index = ReadyIndex();
-    std::string folded;
-    if (!index || !index->Fold(name.str(), 0, name.str().size(), folded, ']')) return WalkToSection(name);
+    std::string_view folded;
+    std::uint64_t words = 0;
+    if (!index || !index->FoldName(name.str(), ']', folded, words)) return WalkToSection(name);
     const bool blocks = WrapsAtBlockLines();
     LONG start = m_CurLine;
     if (start < 0 || start >= m_LineCount || (blocks && LineStartsWith(start, '{'))) start = WrapTarget();
@@ -803,7 +925,7 @@ bool CINIFile::SetSection(CString name)
         r = {start, runEnd(start)};
         r2 = {wrap, runEnd(wrap)};
     }
-    const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, 0, r, r2, 1, ']');
+    const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, words, 0, r, r2, 1, ']');
     index->headerHint = index->identity && !index->keyHeaders ? hit : -1;
     if (hit >= 0) {
         m_SectionLine = m_CurLine = hit;
@@ -854,8 +976,9 @@ LONG CINIFile::FindKeyLine(const CString& key)
     if (!m_SectionFound || m_LineCount <= 0) return -1;
     Index* index = ReadyIndex();
     const LONG clamp = ClampTarget();
-    std::string folded;
-    if (!index || clamp < 0 || clamp >= m_LineCount || !index->Fold(key.str(), 0, key.str().size(), folded, '='))
+    std::string_view folded;
+    std::uint64_t words = 0;
+    if (!index || clamp < 0 || clamp >= m_LineCount || !index->FoldName(key.str(), '=', folded, words))
         return WalkToKey(key);
     LONG start = m_CurLine;
     if (start < 0 || start >= m_LineCount || (WrapsAtBlockLines() && LineStartsWith(start, '{')))
@@ -865,10 +988,10 @@ LONG CINIFile::FindKeyLine(const CString& key)
         index->identity && start == index->headerHint ? static_cast<std::uint32_t>(start) : index->LeadOf(start);
     const std::uint32_t clampLead = clamp == start ? lead : index->LeadOf(clamp);
     const Index::Range none{0, 0}, fromClamp{clamp, m_LineCount};
-    LONG hit = index->FirstNamed(index->keys, m_Lines, folded, lead, {start, m_LineCount},
+    LONG hit = index->FirstNamed(index->keys, m_Lines, folded, words, lead, {start, m_LineCount},
                                  clampLead == lead ? fromClamp : none, 0, '=');
     if (hit < 0 && clampLead != lead)
-        hit = index->FirstNamed(index->keys, m_Lines, folded, clampLead, fromClamp, none, 0, '=');
+        hit = index->FirstNamed(index->keys, m_Lines, folded, words, clampLead, fromClamp, none, 0, '=');
     m_CurLine = hit < 0 ? start : hit;
     return hit;
 }
@@ -899,7 +1022,23 @@ CString CINIFile::GetString(CString key)
 CString CINIFile::GetSectionString(CString section, CString key)
 {
     SetSection(section);
+    PrefetchKey(key);
     return GetString(key);
+}
+
+void CINIFile::PrefetchKey(const CString& key)
+{
+    // Only where FindKeyLine would start from the header line just found.
+    if (!m_SectionFound || !m_Index || m_CurLine < 0 || m_CurLine >= m_LineCount) return;
+    Index& index = *m_Index;
+    if (!index.identity || m_CurLine != index.headerHint || index.keys.table.empty() ||
+        static_cast<LONG>(index.lineId.size()) != m_LineCount)
+        return;
+    std::string_view folded;
+    std::uint64_t words = 0;
+    if (!index.FoldName(key.str(), '=', folded, words)) return;
+    const std::uint32_t hash = Index::LeadHash(words, static_cast<std::uint32_t>(m_CurLine));
+    __builtin_prefetch(&index.keys.table[hash & (index.keys.table.size() - 1)]);
 }
 
 LONG CINIFile::GetInt(CString key) { return ToLong(GetString(key)); }
@@ -1019,6 +1158,7 @@ bool CINIFile::SetSectionString(CString section, CString key, CString value)
 {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     AddCheckedSection(section);
+    PrefetchKey(key);
     return SetCheckedString(key, value);
 }
 
@@ -1069,8 +1209,9 @@ LONG CINIFile::NextBlockLine(LONG from)
 bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
 {
     Index* index = ReadyIndex();
-    std::string folded;
-    if (!index || !index->Fold(block.str(), 0, block.str().size(), folded, '}')) return false;
-    line = index->FirstNamed(index->blocks, m_Lines, folded, 0, {start, m_LineCount}, {0, start}, 1, '}');
+    std::string_view folded;
+    std::uint64_t words = 0;
+    if (!index || !index->FoldName(block.str(), '}', folded, words)) return false;
+    line = index->FirstNamed(index->blocks, m_Lines, folded, words, 0, {start, m_LineCount}, {0, start}, 1, '}');
     return true;
 }

@@ -124,6 +124,9 @@ protected:
     static double ToDouble(const char* text);
 
 private:
+    // Starts fetching the index entry that FindKeyLine(key) will read first,
+    // so that the memory access overlaps the calls before it. Changes nothing.
+    void PrefetchKey(const CString& key);
     // AddSection and SetString once the texts are known to hold no line break.
     bool AddCheckedSection(const CString& name);
     bool SetCheckedString(const CString& key, const CString& value);

@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
 #include "CxThreadLog.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "FolderTree.h"
 #include "PathMap.h"
@@ -381,24 +382,32 @@ bool FindBytesInFile(const char* path, DWORD patternLength, const void* pattern,
 
 bool SerializeFile(const char* path, bool store, CObject& object)
 {
+    // Why the file failed, for the caller to show.
+    auto notOpened = [path] {
+        SetFailureCause(path, DescribeSystemError(GetLastError()));
+        return false;
+    };
     try {
         if (store) {
             CSaveFile file;
-            if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
+            if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return notOpened();
             CArchive ar(&file, CArchive::store);
             object.Serialize(ar);
             ar.Close();
             file.Close();
         } else {
             CFile file;
-            if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+            if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return notOpened();
             CArchive ar(&file, CArchive::load);
             object.Serialize(ar);
             ar.Close();
             file.Close();
         }
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
+        return false;
     } catch (...) {
-        // The platform's exceptions and any other.
+        SetFailureCause(path, store ? "cannot be written" : "cannot be read (damaged)");
         return false;
     }
     return true;

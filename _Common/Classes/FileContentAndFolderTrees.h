@@ -77,7 +77,8 @@ VELMORA_EXPORT bool CopyFileRange(CFile& source, CFile& target, DWORD first, DWO
 // when not found).
 VELMORA_EXPORT bool FindBytesInFile(const char* path, DWORD patternLength, const void* pattern, DWORD* offset, DWORD start);
 // Stores object into the file (saved whole) or loads it from the file
-// through an archive; false on any failure.
+// through an archive; false on any failure, the file and the reason then
+// kept as the thread's failure cause.
 VELMORA_EXPORT bool SerializeFile(const char* path, bool store, CObject& object);
 VELMORA_EXPORT bool SerializeFile(const char* path, bool store, CObject* object);
 

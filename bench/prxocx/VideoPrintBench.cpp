@@ -5,17 +5,28 @@
 //   the same seek on the bare playbin; goal 1.2x;
 // - "print" of an 800 x 600 page to a PDF file, beside Cairo drawing that
 //   page into a new image and writing it to a PDF file; goal 1.2x.
-// Ours and the reference in turns over several rounds, each side's median.
+// Ours and the reference in turns over several rounds (the side that goes
+// first alternating, the first rounds dropped), on the same elements
+// (playbin with fakesinks that sync, as ours has without a display) and the
+// same targets; each side's median and fastest round, the ratio of the
+// medians, of the fastest rounds and the median of the rounds' ratios, and
+// (cpu_ratio) of the median process CPU times, which a loaded machine's
+// waits for a core do not change.
+// PRXOCX_BENCH_ROUNDS sets the number of rounds (for a profiler).
 #include <cairo-pdf.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "CCairoDC.h"
@@ -27,13 +38,55 @@
 
 namespace {
 
-constexpr int kMediaRounds = 7;
+constexpr int kMediaRounds = 40;
+// Rounds run first and dropped: the caches, GStreamer's registry and the
+// allocator's thresholds (set by the first large blocks freed) settle.
+constexpr int kWarmRounds = 3;
+// Seeks in one timed round: one accurate seek takes under a millisecond, too
+// short a time to be read alone on a loaded machine.
+constexpr int kSeeksPerRound = 10;
+
+int RoundCount()
+{
+    const char* text = std::getenv("PRXOCX_BENCH_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : kMediaRounds;
+}
 using MediaClock = std::chrono::steady_clock;
 
-double Since(MediaClock::time_point from)
-{
-    return std::chrono::duration<double>(MediaClock::now() - from).count();
-}
+// Seconds of one piece of work: on the wall clock, and of the process's CPU
+// (all its threads), which a loaded machine's waits do not lengthen.
+struct Took {
+    double wall = 0, cpu = 0;
+    Took& operator+=(const Took& other)
+    {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+struct Stopwatch {
+    MediaClock::time_point wall = MediaClock::now();
+    std::clock_t cpu = std::clock();
+    Took Stop() const
+    {
+        return Took{std::chrono::duration<double>(MediaClock::now() - wall).count(),
+                    static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC};
+    }
+};
+
+// The rounds of both sides, in wall-clock and in CPU seconds.
+struct MediaRounds {
+    BenchRounds wall, cpu;
+    void Add(const Took& ours, const Took& ref)
+    {
+        wall.ours.push_back(ours.wall);
+        wall.ref.push_back(ref.wall);
+        cpu.ours.push_back(ours.cpu);
+        cpu.ref.push_back(ref.cpu);
+    }
+};
 
 // A private folder with the test video (GStreamer's tools) and the PDFs.
 struct MediaFolder {
@@ -95,10 +148,17 @@ public:
         return m;
     }
     bool CreateSpeechObject(CDuze1602Driver&) override { return false; }
+    // As the GTK site draws its widgets: Cairo painting into a new image.
     std::unique_ptr<CDC> CapturePage(int width, int height) override
     {
         auto image = std::make_unique<CCairoDC>(width, height);
-        image->BitBlt(0, 0, width, height, capture, 0, 0, SRCCOPY);
+        cairo_surface_t* surface = image->GetSurface();
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_surface(cr, capture->GetSurface(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(surface);
         return image;
     }
 };
@@ -151,11 +211,12 @@ struct BarePlaybin {
 };
 
 template <class Ours, class Ref>
-BenchRounds Alternate(Ours ours, Ref ref)
+MediaRounds Alternate(Ours ours, Ref ref)
 {
-    BenchRounds r;
-    for (int round = -1; round < kMediaRounds; ++round) {
-        double o = 0, f = 0;
+    MediaRounds r;
+    const int rounds = RoundCount();
+    for (int round = -kWarmRounds; round < rounds; ++round) {
+        Took o, f;
         if (round % 2 == 0) {
             o = ours();
             f = ref();
@@ -163,14 +224,13 @@ BenchRounds Alternate(Ours ours, Ref ref)
             f = ref();
             o = ours();
         }
-        if (round < 0) continue;  // warms the caches and GStreamer's registry
-        r.ours.push_back(o);
-        r.ref.push_back(f);
+        if (round < 0) continue;
+        r.Add(o, f);
     }
     return r;
 }
 
-BenchRounds MeasureOpen()
+MediaRounds MeasureOpen()
 {
     gst_init(nullptr, nullptr);
     const std::string file = Folder().video;
@@ -182,49 +242,74 @@ BenchRounds MeasureOpen()
     return Alternate(
         [&] {
             BenchPage page;
-            const auto start = MediaClock::now();
+            const Stopwatch watch;
             page.Send("video.open", file);
-            const double t = Since(start);
+            const Took t = watch.Stop();
             BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.duration"] == std::to_string(expected - 100),
                          "video.open: the duration differs from playbin's");
             return t;
         },
         [&] {
-            const auto start = MediaClock::now();
+            const Stopwatch watch;
             BarePlaybin bare(file);
             const long duration = bare.Duration();
-            const double t = Since(start);
+            const Took t = watch.Stop();
             BENCH_EXPECT(duration == expected, "video.open: playbin's duration changed");
             return t;
         });
 }
 
-BenchRounds MeasureSeek()
+MediaRounds MeasureSeek()
 {
     gst_init(nullptr, nullptr);
     const std::string file = Folder().video;
-    BenchPage page;
-    page.Send("video.open", file);
-    BarePlaybin bare(file);
-    int target = 0;
-    return Alternate(
-        [&] {
-            const std::string at = std::to_string(200 + 40 * (target++ % 20));
-            const auto start = MediaClock::now();
-            page.Send("video.setPosition", at);
-            page.Send("video.GetPosition", "");
-            const double t = Since(start);
-            BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.position"] == at, "seek: position differs");
-            return t;
-        },
-        [&] {
-            const long at = 200 + 40 * (target % 20);
-            const auto start = MediaClock::now();
-            const long position = bare.Seek(at);
-            const double t = Since(start);
-            BENCH_EXPECT(position == at, "seek: playbin's position differs");
-            return t;
-        });
+    // Both sides seek to the same places in each round: 200 .. 1730 ms, on
+    // frames and between them. The sides take turns seek by seek (the first
+    // alternating), so that a slow moment of the machine falls on both; a
+    // round's time is the sum of its ten seeks on each side. Each round has
+    // a new video on each side: a pipeline's threads keep the cores they
+    // were first given, which makes all its seeks slower or faster.
+    auto target = [](int i) { return 200 + 170 * i; };
+    MediaRounds r;
+    const int rounds = RoundCount();
+    for (int round = -kWarmRounds; round < rounds; ++round) {
+        // Made in turns first, as where a pipeline's threads go may depend
+        // on what was made before it.
+        std::optional<BarePlaybin> bareFirst;
+        if (round % 2 != 0) bareFirst.emplace(file);
+        BenchPage page;
+        page.Send("video.open", file);
+        std::optional<BarePlaybin> bareSecond;
+        if (!bareFirst) bareSecond.emplace(file);
+        BarePlaybin& bare = bareFirst ? *bareFirst : *bareSecond;
+        Took ours, ref;
+        for (int i = 0; i < kSeeksPerRound; ++i) {
+            const std::string text = std::to_string(target(i));
+            auto seekOurs = [&] {
+                const Stopwatch watch;
+                page.Send("video.setPosition", text);
+                page.Send("video.GetPosition", "");
+                ours += watch.Stop();
+                BENCH_EXPECT(page.site.movie->variables["_root.workArea.video.position"] == text, "seek: position differs");
+            };
+            auto seekRef = [&] {
+                const Stopwatch watch;
+                const long position = bare.Seek(target(i));
+                ref += watch.Stop();
+                BENCH_EXPECT(position == target(i), "seek: playbin's position differs");
+            };
+            if ((round + i) % 2 == 0) {
+                seekOurs();
+                seekRef();
+            } else {
+                seekRef();
+                seekOurs();
+            }
+        }
+        if (round < 0) continue;
+        r.Add(ours, ref);
+    }
+    return r;
 }
 
 class PdfNotifier : public CNotifier {
@@ -240,7 +325,7 @@ public:
     }
 };
 
-BenchRounds MeasurePrint()
+MediaRounds MeasurePrint()
 {
     CCairoDC capture(800, 600);
     for (int y = 0; y < 600; y += 10)
@@ -254,18 +339,18 @@ BenchRounds MeasurePrint()
     BenchPage page;
     page.site.capture = &capture;
     const std::string refPdf = Folder().path + "/ref.pdf";
-    BenchRounds r = Alternate(
+    MediaRounds r = Alternate(
         [&] {
             std::filesystem::remove(notifier.pdf);
-            const auto start = MediaClock::now();
+            const Stopwatch watch;
             page.Send("print", "Bench page");
-            const double t = Since(start);
+            const Took t = watch.Stop();
             BENCH_EXPECT(std::filesystem::exists(notifier.pdf), "print: no PDF written");
             return t;
         },
         [&] {
             std::filesystem::remove(refPdf);
-            const auto start = MediaClock::now();
+            const Stopwatch watch;
             // Cairo alone, as a user would print the page with it: the page
             // drawn into a new image (ours draws it into a new context too),
             // that image on a PDF page of the same size, scaled 6x. Never an
@@ -288,7 +373,7 @@ BenchRounds MeasurePrint()
             cairo_surface_finish(surface);
             cairo_surface_destroy(surface);
             cairo_surface_destroy(page);
-            const double t = Since(start);
+            const Took t = watch.Stop();
             BENCH_EXPECT(std::filesystem::exists(refPdf), "print: Cairo wrote no PDF");
             return t;
         });
@@ -296,25 +381,47 @@ BenchRounds MeasurePrint()
     return r;
 }
 
+// ReportRounds' figures (wall clock), the ratio of the fastest rounds, the
+// median of the rounds' ratios, and the ratio of the median CPU times.
+void Report(benchmark::State& state, const MediaRounds& m, bool ours)
+{
+    const BenchRounds& r = m.wall;
+    ReportRounds(state, r, ours, 1.2);
+    if (!ours) return;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < r.ours.size(); ++i) ratios.push_back(r.ours[i] / r.ref[i]);
+    state.counters["ratio_med"] = BenchMedian(ratios);
+    state.counters["ratio_min"] = *std::min_element(r.ours.begin(), r.ours.end()) / *std::min_element(r.ref.begin(), r.ref.end());
+    const double cpuRef = BenchMedian(m.cpu.ref);
+    if (cpuRef > 0) state.counters["cpu_ratio"] = BenchMedian(m.cpu.ours) / cpuRef;
+}
+
+// The rounds of one measurement, made once and reported on both sides (ours
+// and the reference from the same run).
+const MediaRounds& Measured(MediaRounds (*measure)())
+{
+    static std::map<MediaRounds (*)(), MediaRounds> done;
+    auto it = done.find(measure);
+    if (it == done.end()) it = done.emplace(measure, measure()).first;
+    return it->second;
+}
+
 template <bool Ours>
 void VideoOpenBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasureOpen();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, Measured(MeasureOpen), Ours);
 }
 
 template <bool Ours>
 void VideoSeekBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasureSeek();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, Measured(MeasureSeek), Ours);
 }
 
 template <bool Ours>
 void PrintBench(benchmark::State& state)
 {
-    static const BenchRounds r = MeasurePrint();
-    ReportRounds(state, r, Ours, 1.2);
+    Report(state, Measured(MeasurePrint), Ours);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // of a recorded word-association exercise (which saves the learner), then
 // GetNextActivity. Reference: the same activity's update persisted through
 // SQLite, the learner's records as rows in one database beside the learner's
-// files (WAL, synchronous=FULL), the rows the activity changes written in one
-// transaction: the competence records of the item's four words and its
-// grammar point, the new report record, the lesson's scanned record and
-// activity time, the synthetic profile's totals and the day's progression.
+// files (WAL, synchronous=FULL, the default checkpoints), the rows the
+// activity changes written in one transaction: the exposure and test records
+// of the item's four words, the new report record, the lesson's scanned
+// record and activity time. Each activity comes two minutes after the one
+// before, after the learner's five years, so that it changes the profile as
+// a learner's next activity does (Profile.dgn and ActReprt.dgn are saved).
 // The learner lives in TMPDIR (else /tmp): on a disk folder for the goal of
 // 2x, on a tmpfs for the goals in milliseconds; the "tmpfs" counter tells
 // which. Ours and the reference in turns over rounds of 20 activities;
@@ -13,6 +15,8 @@
 #include <sys/vfs.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -54,6 +58,13 @@ struct Recorded {
         }
         events.Add(&start);
         events.Add(&valid);
+    }
+    // The n-th activity of the session, two minutes after the one before.
+    void At(int n)
+    {
+        const time_t nextDay = FiveYearLearner::kFirstDay + time_t(FiveYearLearner::kDays) * 86400;
+        start._timestamp = CTime(nextDay + 3600 + time_t(n) * 120);
+        valid._timestamp = CTime(nextDay + 3660 + time_t(n) * 120);
     }
     Evt::DebutExo1 start;
     Evt::ValidExo1 valid;
@@ -128,6 +139,7 @@ const Measured& Measure()
         auto ours = [&] {
             double analyse = 0, choose = 0;
             for (int i = 0; i < kPerRound; ++i, ++runs) {
+                activity.At(runs);
                 analyse += BenchSeconds([&] {
                     if (handle->AnalyzeActivityEvents(activity.events)) ++saved;
                 });
@@ -152,7 +164,13 @@ const Measured& Measure()
         ref();
         m.analyse.clear();
         m.choose.clear();
+        const auto profile = [&] {
+            std::ifstream in(folder + "/Diag/Profile.dgn", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        const std::string before = profile();
         m.rounds = TimeRounds(ours, ref);
+        BENCH_EXPECT(!before.empty() && profile() != before, "the activities change the learner's profile");
         BENCH_EXPECT(saved == runs, "the learner saved after every activity");
         BENCH_EXPECT(proposed == runs, "an activity proposed every time");
         BENCH_EXPECT(destination.m_Lieu != CDestination::LIEU_NONE && !reached, "a destination, goal not reached");

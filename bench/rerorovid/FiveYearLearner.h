@@ -82,6 +82,14 @@ public:
 
 private:
     static DWORD ItemCode(int codeType, int item) { return 0xA0000000u | (DWORD(codeType) << 25) | (DWORD(item) << 17); }
+    // The code of word w of an item: in a word association, the words of its
+    // first two pairs, source and destination (as the exercise's analysis
+    // looks them up); elsewhere word w of the item.
+    static DWORD LinkCode(DWORD codeType, DWORD itemCode, WORD w)
+    {
+        if (codeType != 1) return itemCode | w;
+        return itemCode | (w % 2 == 0 ? 0x4000u : 0u) | (DWORD(w + 1) / 2) << 8 | w;
+    }
 
     void MakeCourse()
     {
@@ -94,7 +102,7 @@ private:
                     CActItem* a = store.GetOrCreateActItem(lesson, code);
                     for (WORD w = 1; w <= 4; ++w) {
                         const WORD fn = WORD(1 + (l * 50 + int(codeType) * 4 + item * 7 + w) % FNCount());
-                        a->m_LexLinks.insert({code | w, fn, w, WORD(w + 10)});
+                        a->m_LexLinks.insert({LinkCode(codeType, code, w), fn, w, WORD(w + 10)});
                     }
                     a->m_GramLinks.insert({code | 1, DWORD(100 + (l * 5 + item) % GramPointCount()) * 100 + 1});
                 }

@@ -60,37 +60,32 @@ public:
         m_Insert = nullptr;
         Exec("COMMIT");
         Prepare("UPDATE profile SET exposure = ?3, test = ?3, result = 2 WHERE fn = ?1 AND type = ?2", m_Profile);
-        Prepare("UPDATE grammar SET exposure = ?2, test = ?2 WHERE point = ?1 AND keyword = 0 AND type = 6", m_Grammar);
         Prepare("INSERT INTO report(lesson, type, item, done, result, modes, links, rel)"
                 " VALUES(1, 2, 1, ?1, 2, 1, 5, 3)", m_Report);
         Prepare("UPDATE report SET rel = ?1 WHERE id = 1", m_Scanned);
         Prepare("UPDATE acttime SET seconds = seconds + 60 WHERE lesson = 1 AND type = 2", m_Time);
-        Prepare("UPDATE synthetic SET counts = ?1 WHERE id = 1", m_Synthetic);
-        Prepare("UPDATE progression SET total = ?1 WHERE day = ?2", m_Day);
     }
     ~SqliteLearner()
     {
-        for (sqlite3_stmt* s : {m_Profile, m_Grammar, m_Report, m_Scanned, m_Time, m_Synthetic, m_Day}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {m_Profile, m_Report, m_Scanned, m_Time}) sqlite3_finalize(s);
         sqlite3_close(m_Db);
         for (const char* suffix : {"", "-wal", "-shm"}) std::remove((m_Path + suffix).c_str());
     }
     SqliteLearner(const SqliteLearner&) = delete;
     SqliteLearner& operator=(const SqliteLearner&) = delete;
 
-    // The rows one activity changes, in one transaction.
+    // The rows a word-association activity changes, in one transaction: the
+    // exposure and test records of its four words, the new report record,
+    // the lesson's scanned record and its activity time (the synthetic
+    // profile and the day's progression stay as they are).
     void Activity(int n)
     {
         Exec("BEGIN");
         for (int w = 0; w < 4; ++w)
-            for (int type : {1, 3}) Step(m_Profile, {1 + (n * 4 + w) % FiveYearLearner::kFNs, type, n});
-        Step(m_Grammar, {(100 + n % FiveYearLearner::kGramPoints) * 1000 + 1, n});
+            for (int type : {0, 2}) Step(m_Profile, {1 + (n * 4 + w) % FiveYearLearner::kFNs, type, n});
         Step(m_Report, {n});
         Step(m_Scanned, {n % 5});
         Step(m_Time, {});
-        std::string counts(4096, char(n));
-        sqlite3_bind_blob(m_Synthetic, 1, counts.data(), int(counts.size()), SQLITE_TRANSIENT);
-        Step(m_Synthetic, {});
-        Step(m_Day, {n % 100, FiveYearLearner::kDays - 1});
         Exec("COMMIT");
     }
 
@@ -144,6 +139,5 @@ private:
     std::string m_Path;
     sqlite3* m_Db = nullptr;
     sqlite3_stmt* m_Insert = nullptr;
-    sqlite3_stmt *m_Profile = nullptr, *m_Grammar = nullptr, *m_Report = nullptr, *m_Scanned = nullptr,
-                 *m_Time = nullptr, *m_Synthetic = nullptr, *m_Day = nullptr;
+    sqlite3_stmt *m_Profile = nullptr, *m_Report = nullptr, *m_Scanned = nullptr, *m_Time = nullptr;
 };

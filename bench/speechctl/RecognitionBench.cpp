@@ -4,14 +4,19 @@
 // disk folder), each with its index and score, on the real engine (the
 // engine folder the build makes, over PocketSphinx).
 // Reference: PocketSphinx alone doing the same searches for the same words:
-// the vocabulary as a JSGF grammar, the decoding of the same speech (brought
-// to the model's 16 kHz by sox before the clock starts) in 20 ms pieces up to
-// the end of the speech heard, its n-best texts and a forced alignment of
-// each as a grammar of that text over the whole utterance at once, with the
-// engine's settings (beams, no noise subtraction). The decoder and the model load before the rounds on both
-// sides. Rounds taken in turns. Also the real-time factor of ours: seconds
-// of work per second of speech (goal 0.1).
+// the vocabulary as a JSGF grammar, the decoding of the same speech in 20 ms
+// pieces up to the end of the speech heard, its n-best texts and a forced
+// alignment of each as a grammar of that text over the whole utterance at
+// once on its own cepstral mean, with the engine's settings (beams, no noise
+// subtraction). It is given
+// the very 16 kHz samples the engine decodes (the engine's resampler run on
+// the 11025 Hz samples before the clock starts): other samples (sox's) give
+// another lattice, whose n-best list holds fewer distinct words, and so fewer
+// alignments than the engine makes. The decoder and the model load before the
+// rounds on both sides. Rounds taken in turns. Also the real-time factor of
+// ours: seconds of work per second of speech (goal 0.1).
 #include <pocketsphinx.h>
+#include <sphinxbase/feat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -27,6 +32,7 @@
 
 #include "BenchSupport.h"
 #include "BstrText.h"
+#include "CAsrResampler.h"
 #include "CINIFile.h"
 #include "CReco.h"
 #include "CRegistry.h"
@@ -82,7 +88,8 @@ std::vector<short> ReadRaw(const std::string& path)
 }
 
 // A word as espeak-ng says it, 0.3 s of silence before and 0.5 s after, at
-// 11025 Hz (ours) and, from those samples, at 16000 Hz (the reference's).
+// 11025 Hz (ours; sox's dither made repeatable) and, from those samples, at
+// 16000 Hz as the engine brings them to the model's rate (the reference's).
 struct Speech {
     std::vector<short> at11025, at16000;
 };
@@ -92,11 +99,11 @@ Speech Say(const std::string& word)
     const std::string base = Folder() + "/" + word;
     Speech s;
     if (!Run("espeak-ng -v en-us -w '" + base + ".wav' '" + word + "'") ||
-        !Run("sox '" + base + ".wav' -r 11025 -c 1 -b 16 -e signed-integer -t raw '" + base + ".11k' pad 0.3 0.5") ||
-        !Run("sox -r 11025 -c 1 -b 16 -e signed-integer -t raw '" + base + ".11k' -r 16000 -t raw '" + base + ".16k'"))
+        !Run("sox -R '" + base + ".wav' -r 11025 -c 1 -b 16 -e signed-integer -t raw '" + base + ".11k' pad 0.3 0.5"))
         return s;
     s.at11025 = ReadRaw(base + ".11k");
-    s.at16000 = ReadRaw(base + ".16k");
+    CAsrResampler resampler;
+    resampler.Process(s.at11025.data(), s.at11025.size(), s.at16000);
     return s;
 }
 
@@ -136,8 +143,8 @@ public:
     }
 
     // The vocabulary, then each word from its file; the results' sum of
-    // index + 1 and score.
-    long Recognise(int size, const std::vector<Speech>& speech, double& seconds)
+    // index + 1 and score. heard: the words recognised.
+    long Recognise(int size, const std::vector<Speech>& speech, double& seconds, std::vector<std::string>* heard = nullptr)
     {
         seconds = 0;
         long sum = 0;
@@ -160,6 +167,7 @@ public:
             });
             BENCH_EXPECT(res == 1 && index >= 0 && index < size, "a word of the vocabulary recognised");
             sum += index + 1 + score;
+            if (heard) heard->push_back(index >= 0 && index < size ? kWords[index] : "");
         }
         (void)m_reco->ReinitHistory();
         return sum;
@@ -196,8 +204,8 @@ public:
 
     // The grammar, then each word: the search, its n-best texts (five at
     // most, as the engine reports) and the alignment of each; the count of
-    // texts aligned.
-    long Recognise(int size, const std::vector<Speech>& speech, double& seconds)
+    // texts aligned. heard: the best text of each word.
+    long Recognise(int size, const std::vector<Speech>& speech, double& seconds, std::vector<std::string>* heard = nullptr)
     {
         long aligned = 0;
         seconds = BenchSeconds([&] {
@@ -206,6 +214,10 @@ public:
             for (const Speech& s : speech) {
                 (void)ps_set_search(m_decoder, "vocabulary");
                 Decode(s.at16000);
+                // As the engine does, the decoder's first utterance searched again,
+                // on the cepstral mean it has taken in.
+                if (!m_warm) Decode(s.at16000);
+                m_warm = true;
                 std::vector<std::string> texts;
                 int32 score = 0;
                 if (const char* hyp = ps_get_hyp(m_decoder, &score); hyp && *hyp) texts.push_back(hyp);
@@ -219,11 +231,18 @@ public:
                     if (hyp && *hyp && std::find(texts.begin(), texts.end(), hyp) == texts.end()) texts.push_back(hyp);
                 }
                 BENCH_EXPECT(!texts.empty(), "PocketSphinx hears a word");
+                if (heard) heard->push_back(texts.empty() ? "" : texts[0]);
+                // Alignments on the utterance's own cepstral mean, the live one kept for the searches.
+                feat_t* feat = ps_get_feat(m_decoder);
+                const cmn_type_t liveType = feat->cmn;
+                const std::vector<mfcc_t> liveMean(feat->cmn_struct->cmn_mean,
+                                                   feat->cmn_struct->cmn_mean + feat->cmn_struct->veclen);
                 for (const std::string& text : texts) {
                     const std::string align = "#JSGF V1.0;\ngrammar alignment;\npublic <said> = " + text + " ;\n";
                     if (ps_set_jsgf_string(m_decoder, "alignment", align.c_str()) < 0 ||
                         ps_set_search(m_decoder, "alignment") < 0)
                         continue;
+                    feat->cmn = CMN_BATCH;
                     Decode(s.at16000, true);
                     long long acoustic = 0;
                     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
@@ -233,6 +252,8 @@ public:
                     }
                     aligned += acoustic < 0;
                 }
+                std::copy(liveMean.begin(), liveMean.end(), feat->cmn_struct->cmn_mean);
+                feat->cmn = liveType;
             }
         });
         return aligned;
@@ -258,6 +279,7 @@ private:
 
     cmd_ln_t* m_config = nullptr;
     ps_decoder_t* m_decoder = nullptr;
+    bool m_warm = false;
 };
 
 struct Measured {
@@ -285,9 +307,12 @@ const Measured& Measure()
         }
         for (int size : kSizes) {
             double seconds = 0;
-            // Untimed first runs: the decoders made, the caches warm.
-            (void)ours.Recognise(size, speech, seconds);
-            (void)ref.Recognise(size, speech, seconds);
+            // Untimed first runs: the decoders made, the caches warm; both hear
+            // the same words.
+            std::vector<std::string> oursHeard, refHeard;
+            (void)ours.Recognise(size, speech, seconds, &oursHeard);
+            (void)ref.Recognise(size, speech, seconds, &refHeard);
+            BENCH_EXPECT(oursHeard == refHeard, "the engine and PocketSphinx hear the same words");
             m.rounds[size] = TimeRounds(
                 [&] {
                     double s = 0;

@@ -1,6 +1,7 @@
 // Reading a recording into memory as playback and the displays do: a 60 s
 // 44100 Hz mono file (5.3 MB) in a disk folder, read with CWaveFile
-// (OpenRead, ReadFormat, ReadData) and normalised (NormalizeSamples).
+// (OpenRead, ReadFormat, ReadData with the samples' sum and extremes) and
+// normalised (NormalizeSamples given them).
 // Reference: libsndfile's sf_readf_short of the same file, the call a user
 // would pick to get the samples. Both take the file from the page cache.
 // libsndfile does not normalise: the read alone is timed too, beside the
@@ -62,11 +63,12 @@ double Ours(bool normalise, DWORD& count, long long& checksum)
     const Clock::time_point start = Clock::now();
     CWaveFile file;
     std::unique_ptr<BYTE[]> data;
+    SampleStats stats;
     count = 0;
     if (file.OpenRead(UnmapPath(WaveFile()))) {
         (void)file.ReadFormat();
-        if (!file.ReadData(data, count)) count = 0;
-        if (normalise) NormalizeSamples(reinterpret_cast<short*>(data.get()), count);
+        if (!file.ReadData(data, count, normalise ? &stats : nullptr)) count = 0;
+        if (normalise) NormalizeSamples(reinterpret_cast<short*>(data.get()), count, stats);
         file.Close();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -10,6 +10,7 @@
 #include "CDictdEngine.h"
 #include "CodePage.h"
 #include "DictTestSupport.h"
+#include "FailureCause.h"
 #include "TestFolder.h"
 #include "Types.h"
 
@@ -197,14 +198,17 @@ TEST(DictdEngine, RefusesBadFiles)
         {"20 MB name field", index, "", endlessName, false, "d.dict.dz: gzip file name field longer than 64 KiB",
          ERROR_FILE_CORRUPT},
         {"damaged dictzip beside the plain text", index, data, endlessName, true, "", 0},
+        {"empty dictzip", index, "", "", false,
+         "d.index: entries run past the end of the data (0 bytes)", ERROR_FILE_CORRUPT},
     };
     for (const Row& r : rows) {
         TestFolder folder;
         folder.Put("d.index", r.index);
         if (!r.dict.empty()) folder.Put("d.dict", r.dict);
-        if (!r.dictDz.empty()) folder.Put("d.dict.dz", r.dictDz);
+        if (!r.dictDz.empty() || std::string(r.name) == "empty dictzip") folder.Put("d.dict.dz", r.dictDz);
         RealSession s;
         SetLastError(0);
+        ClearFailureCause();
         EXPECT_EQ(s.session.ChargerDico(folder.Win("d.index")), r.loads) << r.name;
         EXPECT_EQ(s.session.GetStatus(), r.loads ? 1 : 5) << r.name;
         if (!r.loads) {
@@ -213,6 +217,9 @@ TEST(DictdEngine, RefusesBadFiles)
             const std::string cause = folder.WinFolder().c_str() + std::string(r.cause);
             EXPECT_EQ(failure, cause) << r.name;
             EXPECT_EQ(GetLastError(), r.code) << r.name;
+            // The host reads the same as the file and the reason apart.
+            const FailureCause recorded = GetFailureCause();
+            EXPECT_EQ(std::string(recorded.file.c_str()) + ": " + recorded.reason, cause) << r.name;
             continue;
         }
         EXPECT_EQ(s.Engine().LastFailure(), "") << r.name;

@@ -1,10 +1,15 @@
 # Runs COMMAND (its arguments separated by |) and checks its exit code
 # against EXPECTED_RC, its standard output against the file EXPECTED (when
 # given, byte for byte) or OUTPUT_REGEX, and its standard error against
-# ERROR_REGEX (when given). CLEAN: a folder removed before the run.
+# ERROR_REGEX (when given). CLEAN: a folder removed before the run. COPY:
+# a file copied into the folder COPY_TO (made anew) before the run.
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 if(DEFINED CLEAN)
   file(REMOVE_RECURSE ${CLEAN})
+endif()
+if(DEFINED COPY)
+  file(REMOVE_RECURSE "${COPY_TO}")
+  file(COPY "${COPY}" DESTINATION "${COPY_TO}")
 endif()
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL EXPECTED_RC)

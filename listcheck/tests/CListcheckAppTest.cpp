@@ -10,8 +10,10 @@
 #include "CListcheckApp.h"
 #include "CRegistry.h"
 #include "CxCRC32.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "ListcheckTestSupport.h"
+#include "PathMap.h"
 #include "ProfileTestSupport.h"
 
 namespace {
@@ -197,4 +199,40 @@ TEST(CListcheckApp, VerificationShowsProgressAndGivenPaths)
     EXPECT_NE(out.find("\nlists/data/gone.txt: Cannot read the file\n"), std::string::npos) << out;
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Listcheck: 2 of 2 files, 3 MB, [0-9]+ MB/s"))) << lines.back();
+}
+
+// A list that does not load: status 2, nothing printed, and the cause names
+// the list and says why; nothing in its folder changes.
+TEST(CListcheckApp, RefusedListsSayWhy)
+{
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("folder.xfl");
+    struct Row {
+        const char* name;
+        const char* bytes;  // nullptr: the file is not made
+        size_t size;
+        const char* reason;
+    } rows[] = {
+        {"text.xfl", "not a list", 10, "not a file list (no \"XFL \" at its start)"},
+        {"empty.xfl", "", 0, "the file ends early (truncated or damaged)"},
+        {"cut.xfl", "XFL \x01\x00\x00\x00\x05", 9, "the file ends early (truncated or damaged)"},
+        {"version.xfl", "XFL \x02\x00\x00\x00", 8, "version 2 not supported"},
+        {"missing.xfl", nullptr, 0, "The system cannot find the file specified"},
+        {"folder.xfl", nullptr, 0, "Access is denied"},
+    };
+    for (const Row& r : rows) {
+        if (r.bytes) folder.Put(r.name, std::string(r.bytes, r.size));
+        const auto before = folder.Snapshot();
+        std::string out;
+        SetFailureCause("", "left from before");
+        const CString list = UnmapPath(folder.Linux(r.name));
+        EXPECT_EQ(CListcheckApp::RunCommand(false, list, out, r.name), 2) << r.name;
+        EXPECT_EQ(out, "") << r.name;
+        const FailureCause cause = GetFailureCause();
+        EXPECT_EQ(cause.file.str(), list.str()) << r.name;
+        EXPECT_EQ(cause.reason, r.reason) << r.name;
+        EXPECT_EQ(folder.Snapshot(), before) << r.name;
+    }
 }

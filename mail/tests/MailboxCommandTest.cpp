@@ -117,5 +117,41 @@ TEST(MailboxCommand, ListsAndRefuses)
     // Nothing was created by the refusals.
     EXPECT_FALSE(MailExists(f, "base/tutor"));
     EXPECT_FALSE(MailExists(f, "nowhere"));
+
+    // A base named with an accent is the same mailbox.
+    const std::string accented = f.Linux("bas\xC3\xA9");
+    std::filesystem::create_directory_symlink(base, accented);
+    const CommandRun listedAgain = RunCoursehost(f, MailShellQuote(accented) + " pupil");
+    EXPECT_EQ(listedAgain.rc, 0) << listedAgain.err;
+    EXPECT_EQ(listedAgain.out.rfind("mailbox of pupil in " + accented + ": 2 items\n", 0), 0u) << listedAgain.out;
+
+    // A damaged index is kept aside and the items listed again; a warning
+    // names the index and why.
+    const std::string cut("INV \x05", 5);
+    f.Put("base/pupil/mailbox/Mailbox.inv", cut);
+    const CommandRun rebuilt = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(rebuilt.rc, 0) << rebuilt.err;
+    EXPECT_EQ(rebuilt.out.rfind("mailbox of pupil in " + base + ": 2 items\n", 0), 0u) << rebuilt.out;
+    EXPECT_EQ(rebuilt.err, "coursehost mailbox: warning: " + base +
+                               "/pupil/mailbox/Mailbox.inv: the file ends early (truncated or damaged); kept as "
+                               "Mailbox.inv.bad, the items listed again\n");
+    EXPECT_EQ(f.Get("base/pupil/mailbox/Mailbox.inv.bad"), cut);
+    const CommandRun clean = RunCoursehost(f, MailShellQuote(base) + " pupil");
+    EXPECT_EQ(clean.err, "") << "the rebuilt index reads";
+
+    // A folder where the index should be: the index and the cause named,
+    // nothing made.
+    f.MakeFolder("base/other");
+    f.MakeFolder("base/other/mailbox");
+    f.MakeFolder("base/other/mailbox/Mailbox.inv");
+    const auto before = f.Snapshot("base/other");
+    const CommandRun folderIndex = RunCoursehost(f, MailShellQuote(base) + " other");
+    EXPECT_EQ(folderIndex.rc, 1);
+    EXPECT_EQ(folderIndex.err.rfind("coursehost mailbox: cannot open the mailbox of other in " + base + ": " + base +
+                                        "/other/mailbox/Mailbox.inv: ",
+                                    0),
+              0u)
+        << folderIndex.err;
+    EXPECT_EQ(f.Snapshot("base/other"), before);
 }
 #endif

@@ -51,16 +51,6 @@ const char kGarForms[] =
 
 class GramitAgreementRules : public GrpPassTest {
 protected:
-    void SetUp() override
-    {
-        GrpPassTest::SetUp();
-        g_bRunAgreementPass = 1;
-    }
-    void TearDown() override
-    {
-        g_bRunAgreementPass = 0;
-        GrpPassTest::TearDown();
-    }
     std::vector<std::pair<std::string, std::string>> ContainerFiles() const override
     {
         return {{"LESSICO.TXT", std::string(GrpLexicon()) + kGarLexicon}, {"FORME.TXT", kGarForms}};
@@ -117,6 +107,9 @@ TEST_F(GramitAgreementRules, SubjectVerbAgreement)
         {"a verb in brackets takes no subject",
          {GrpArticle("I", 0x84), GrpSigned(GrpNoun("ragazzi", 0x84), '('), inBrackets}, 30, nullptr, ""},
         {"no subject chosen", {GrpAdverb("Ieri"), GarVerb("corre", "correre")}, 30, nullptr, ""},
+        {"a clitic of a person before its verb is no subject",
+         {GarPronoun("Mi", 'p', '1', 0x08), GarVerb("piace", "piacere"), GrpArticle("il", 0x88), GrpNoun("mare", 0x88)},
+         30, nullptr, ""},
         {"an object-marked noun is never a candidate",
          {GrpArticle("I", 0x84), GrpNoun("ragazzi", 0x84),
           [] {

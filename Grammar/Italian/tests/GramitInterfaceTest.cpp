@@ -215,7 +215,7 @@ TEST_F(GramitInterface, EngineStepsEndSentencesAtTheirStops)
         std::string text;
         LONG from;
         LONG next;
-    } cases[] = {{"Uno va. Due va.", 0, 7}, {"Uno va. Due va.", 8, -1}, {"Xy", 0, -1}, {"Riga\r\nRiga", 0, 5}};
+    } cases[] = {{"Uno va. Due va.", 0, 7}, {"Uno va. Due va.", 8, -1}, {"Ciao", 0, -1}, {"Riga\r\nRiga", 0, 5}};
     for (const auto& c : cases) {
         LONG position = c.from;
         EXPECT_EQ(Check(c.text, position), 0) << c.text;

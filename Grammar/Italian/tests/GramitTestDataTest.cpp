@@ -108,3 +108,49 @@ TEST(GramitTestData, VerbsWithTheirAuxiliaries)
     EXPECT_GT(found, 240);
     EXPECT_LE(skipped, 1);
 }
+
+// Words a learner writes, each from the source or rule that gives it: the
+// readings make-test-lexicon wrote for them.
+TEST(GramitTestData, LearnerWordsFromTheirSources)
+{
+    CLexBuilder reader;
+    std::string dump;
+    ASSERT_TRUE(reader.Dump(TestLexicon("Grammar.lex"), dump)) << reader.Error();
+    const std::map<std::string, std::string> entries = DumpedEntries(dump);
+    const struct {
+        const char* name;
+        const char* word;
+        const char* has;      // a reading the entry holds
+        const char* hasNot;   // empty: not checked
+    } cases[] = {
+        {"a noun it_IT spells only as a verb's form (the thesaurus)", "libro", " noun m s pl=0", "librare"},
+        {"a plural in -ci that it_IT lists apart", "amico", " noun m s pl=0", ""},
+        // The dump is UTF-8.
+        {"a noun in -ta (accented), feminine whatever the thesaurus says", "novit\xC3\xA0", " noun f x pl=8", ""},
+        {"a loanword ending in a consonant, masculine", "film", " noun m x pl=8", ""},
+        {"a masculine in -a with no plural in -i", "cinema", " noun m x pl=8", ""},
+        {"a basic word no source classifies", "birra", " noun f s pl=1", ""},
+        {"an interjection of the thesaurus", "ciao", " adv", ""},
+        {"a regular verb of the thesaurus", "bastare", " verb aux=", ""},
+        {"its form that is an interjection too", "basta", "link inf=bastare mood=I tense=0 person=3", ""},
+        {"an adverb that a rare verb spells", "presto", " adv", "prestare"},
+        {"an adverb that is a participle too", "subito", " adv", "subire"},
+        {"a plural that is a verb's form", "aiuti", " noun m p pl=8", ""},
+        {"the same plural's verb reading", "aiuti", "link inf=aiutare mood=I tense=0 person=2", ""},
+        {"verbiste's second past participle", "visto", "link inf=vedere mood=P tense=1", ""},
+        {"a table verb's regular past participle", "uscito", "link inf=uscire mood=P tense=1", ""},
+        {"a verb verbiste lacks, from the conjugator", "rimanere", " verb aux=e", ""},
+        {"its past participle", "rimasto", "link inf=rimanere mood=P tense=1", ""},
+        {"a thesaurus verb whose forms spell verbiste's is left out", "visto", "link inf=vedere", "vistare"},
+    };
+    for (const auto& c : cases) {
+        const auto e = entries.find(c.word);
+        ASSERT_NE(e, entries.end()) << c.name << ": " << c.word;
+        EXPECT_NE(e->second.find(c.has), std::string::npos) << c.name << ": " << e->second;
+        if (*c.hasNot) { EXPECT_EQ(e->second.find(c.hasNot), std::string::npos) << c.name << ": " << e->second; }
+    }
+    // verbs.txt lists verbiste's verbs alone (the tests compare them with it).
+    std::istringstream listed(FileText(TestLexicon("verbs.txt")));
+    std::string line;
+    while (std::getline(listed, line)) EXPECT_NE(line.rfind("rimanere\t", 0), 0u) << line;
+}

@@ -197,7 +197,8 @@ TEST_F(GramitTokenTable, TableOfRealSentences)
         {"an auxiliary of the mini dictionary", "Ho fame.", "Ho", "5: 00 05 00 31 61 6E 00 41 49 00 4E", 0, "avere"},
         {"an unknown word", "Vado in ITalia domani.", "ITalia", "3: 00 03 00 02 00", 0, ""},
         {"an article", "Vedo la casa.", "la", "1: 00 01 00 48", 0, ""},
-        {"a pronoun of the mini dictionary", "Lui dorme.", "Lui", "8: 00 08 00 08 33 70 6E", 0, ""},
+        {"a subject pronoun of the mini dictionary", "Lui dorme.", "Lui", "8: 00 08 00 08 33 73 6E", 0, ""},
+        {"an adjective after a verb's form keeps its number", "Penso che lui \xE8 stanco.", "stanco", "4: 00 04 00 88", 0, ""},
     };
     for (const Case& c : cases) {
         ASSERT_LE(Tokens(c.text, false), 1) << c.name;
@@ -450,7 +451,8 @@ TEST_F(GramitTokenTable, CompoundForms)
     EXPECT_EQ(Describe(part, 18), "5: 00 05 00 31 65 6E 86 56 50 01 4E 65 73 73 65 72 65 00") << Dump();
     EXPECT_EQ(GramitTokenByte(aux, 7), 'C') << Dump();
     EXPECT_EQ(GramitTokenByte(aux, 9), 1) << Dump();
-    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0) << Dump();
+    // vista is vedere's, which takes avere: a passive.
+    EXPECT_EQ(GramitTokenByte(aux, 6) & 0x10, 0x10) << Dump();
 
     // A passive: essere with a verb that takes avere keeps its tense.
     ASSERT_LE(Tokens("\xC8 amato.", true), 1);
@@ -967,7 +969,6 @@ TEST_F(GramitTokenTable, WrongForms)
 TEST_F(GramitTokenTable, SpellingReport)
 {
     GramitSetSentenceSteps(GramitEngineSentenceSteps());
-    g_bReportUnknownWords = 1;
     const struct {
         const char* name;
         std::string text;
@@ -1006,7 +1007,6 @@ TEST_F(GramitTokenTable, SpellingReport)
     static const BYTE kNoSpelling[3] = {0, 0, 0};
     ASSERT_LE(GramitAnalyseSentence(m_session, 0, kNoSpelling, &m_request, &m_sentence), 1);
     EXPECT_EQ(g_nErrorCount, 0);
-    g_bReportUnknownWords = 0;
 }
 
 namespace {
@@ -1207,6 +1207,12 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         {"two adjectives with no noun", {TtM("vedo", std::string("v1I\0vedere", 10)), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, {"grande", 'F', 0, {0x8C, 0x01, 0, 0}}}, {}, true, 1, "3: 00 03 00 88 10"},
         {"le onde", {TtM("le", std::string("a\x44n")), TtM("onde", "rln")}, {}, false, 1, "3: 00 03 00 44 00"},
         {"le fosse", {TtM("le", std::string("a\x44n")), TtM("fosse", std::string("v3C\0essere", 10))}, {}, false, 1, "3: 00 03 00 44 00"},
+        // An adjective between a preposition and a conjunction: a noun.
+        {"an adjective after a preposition, before e", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("di", "oss"), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("e", "can"), TtM("poi", "rtn")}, {}, true, 2, "3: 00 03 00"},
+        // An adjective after an article, before a preposition: a noun.
+        {"an adjective after an article, before a preposition", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("il", std::string("a\x88n")), {"bello", 'F', 0, {0x8C, 0x07, 0, 0}}, TtM("di", "oss"), TtM("casa", std::string("s\x48n"))}, {}, true, 2, "3: 00 03 00"},
+        // A determiner after an article, last word: a pronoun.
+        {"a determiner last after an article", {TtM("vedo", std::string("v1I\0vedere", 10)), TtM("il", std::string("a\x88n")), {"mio", 'F', 0, {0x84, 0x01, 0, 0}}}, {}, true, 2, "8: 00 08 00"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(TtTable(c.words)) << c.name;
@@ -1216,6 +1222,46 @@ TEST_F(GramitTokenTable, DisambiguationRules)
         const std::string expected = c.record;
         const int n = static_cast<int>((expected.size() - expected.find(':')) / 3);
         EXPECT_EQ(Describe(c.token, n), expected) << c.name << "\n" << Dump();
+    }
+}
+
+// Pass B: a noun before a noun that may be an adjective, after an article,
+// becomes the adjective when its first reading allows it.
+TEST_F(GramitTokenTable, DisambiguationNounBeforeNoun)
+{
+    const struct {
+        const char* name;
+        TtWord before;        // the word before the first noun
+        std::vector<BYTE> first;  // the first noun's reading
+        BYTE firstFlags;      // its record's flags
+        std::vector<TtWord> after;  // words after the second noun
+        bool adjective;
+    } cases[] = {
+        {"after an article, an adjective reading", TtM("il", std::string("a\x88n")), {0x8C, 0x07, 0, 0}, 0, {}, true},
+        {"after an article, a noun reading with bit 0x02", TtM("il", std::string("a\x88n")), {0xCE, 0x00, 0, 0}, 0, {}, true},
+        {"a noun reading without bit 0x02", TtM("il", std::string("a\x88n")), {0xCC, 0x00, 0, 0}, 0, {}, false},
+        {"flags bit 0x01", TtM("il", std::string("a\x88n")), {0x8C, 0x07, 0, 0}, 0x01, {}, false},
+        {"after a simple preposition, nothing after", TtM("di", "oss"), {0x8C, 0x07, 0, 0}, 0, {}, true},
+        {"after a simple preposition, a noun after", TtM("di", "oss"), {0x8C, 0x07, 0, 0}, 0, {TtM("casa", std::string("s\x48n"))}, false},
+        {"after a verb", TtM("vedo", std::string("v1I\0vedere", 10)), {0x8C, 0x07, 0, 0}, 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<TtWord> words = {c.before, {"campo", 'F', 0, c.first}, TtM("base", std::string("s\x48n"))};
+        words.insert(words.end(), c.after.begin(), c.after.end());
+        ASSERT_TRUE(TtTable(words)) << c.name;
+        // Word 1 a noun, word 2 a noun also readable as an adjective.
+        GramitSetTokenByte(1, 1, 3);
+        GramitSetTokenByte(1, 2, c.firstFlags);
+        GramitSetTokenByte(1, 3, 0x88);
+        GramitSetTokenByte(2, 2, static_cast<BYTE>(GramitTokenByte(2, 2) | 0x10));
+        g_aTokenKind[1] = 3;
+        g_aTokenKind[2] = 3;
+        GramitDisambiguateB();
+        EXPECT_EQ(GramitTokenKind(1), c.adjective ? 4 : 3) << c.name << "\n" << Dump();
+        if (c.adjective) {
+            EXPECT_EQ(GramitTokenByte(1, 4), 'q') << c.name;
+            EXPECT_EQ(GramitTokenByte(1, 3), 0x88) << c.name;
+        }
     }
 }
 

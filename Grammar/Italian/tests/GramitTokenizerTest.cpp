@@ -298,19 +298,20 @@ TEST_F(GramitTokenizer, CapitalsAndHeadings)
 
     // The weight reads the flag the sentence before left.
     ASSERT_EQ(Analyse("ABCDEFGHI la prima riga del testo senza il suo punto\nABCDEFGHI la seconda riga del testo senza punto\n", 0), 1);
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"57 @52+0 Manca il punto finale. -> ."}));
+    // ABCDEFGHI is no word: the spelling report flags it.
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"57 @52+0 Manca il punto finale. -> .", "52 @0+9 Parola sconosciuta. -> none"}));
     EXPECT_EQ(g_bCheckComplete, 1);
     // A heading weight of 6 now; eight words without a verb are incomplete.
     ASSERT_EQ(Analyse(m_text, 53), 1);
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"35 @-1+-1 Violata regola 2614 -> none"}));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"52 @53+9 Parola sconosciuta. -> none", "35 @-1+-1 Violata regola 2614 -> none"}));
     EXPECT_EQ(GramitIsPlainLower(""), 1u);
     EXPECT_EQ(GramitIsPlainLower("citt\xE0"), 0u);
 }
 
 TEST_F(GramitTokenizer, Splitting)
 {
-    const std::string para = "Ho letto tutto il libro che mi hai dato ieri ecc. (vedi sopra)\n";
-    const std::string paraNoStop = "Ho letto tutto il libro che mi hai dato ieri sera (vedi sopra)\n";
+    const std::string para = "Ho letto tutto il libro che tu hai dato ieri ecc. (vedi sopra)\n";
+    const std::string paraNoStop = "Ho letto tutto il libro che tu hai dato ieri sera (vedi sopra)\n";
     const struct Case {
         const char* name;
         std::string text;
@@ -365,19 +366,27 @@ TEST_F(GramitTokenizer, LookUp)
     } cases[] = {
         {"wrong capitals mid-sentence", "Vado in ITalia domani.", "ITalia", 'V', "", -1, kGramitNoLexRef,
          {"54 @8+6 Maiuscole errate. -> Italia"}},
-        {"a roman numeral mid-sentence", "Vedo XIV soldati.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
-        {"a roman numeral first", "XIV soldati.", "XIV", 'T', "", -1, 0, {}},
+        // A roman numeral reads as a singular (an ordinal).
+        {"a roman numeral mid-sentence", "Vedo il XIV secolo.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
+        // Its reading is singular: not before a plural noun.
+        {"a roman numeral after its noun", "Leggo il capitolo XIV oggi.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
+        {"a roman numeral first", "XIV soldati.", "XIV", 'T', "", -1, 0, {"52 @0+3 Parola sconosciuta. -> none"}},
         {"a number with a stop", "Costa 1.000 euro.", "1.000", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
         {"a decimal number", "Ho letto 3,5 pagine.", "3,5", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
         {"a listed abbreviation", "Vedi ecc. e poi.", "ecc.", 'V', "", -1, kGramitNoLexRef, {}},
-        {"a capital second", "Vedo aB oggi.", "aB", 'T', "", -1, 0, {"54 @5+2 Maiuscole errate. -> Ab"}},
+        {"a capital second", "Vedo aB oggi.", "aB", 'T', "", -1, 0,
+         {"54 @5+2 Maiuscole errate. -> Ab", "52 @5+2 Parola sconosciuta. -> none"}},
         {"a capital inside", "Vedo la casA oggi.", "casA", 'F', "", -1, 0, {"54 @8+4 Maiuscole errate. -> casa"}},
-        {"a known compound prefix", "Vedo un ex-ministro oggi.", "ex-ministro", 'T', "", -1, 0, {}},
+        // ex and ministro are words of the lexicon: read as the second half.
+        {"a known compound prefix", "Vedo un ex-ministro oggi.", "ex-ministro", 'F', "", -1, 0, {}},
         {"a badly divided word", "Vedo la cas-a oggi.", "cas-a", 'F', "", -1, 0, {"60 @8+5 Parola composta divisa male. -> none"}},
         {"a mini-dictionary word", "Vedo la casa.", "la", 'M', "", 0, 64000 + 0, {}},
         {"an elision tries o first", "Parlo dell'uomo.", "dell'", 'F', "", 0, 0, {}},
         {"un' tries a first", "Vedo ciascun'altra.", "ciascun'", 'F', "", 0, 0, {}},
-        {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0, {"32 @0+4 Violata regola 2515 -> Non vedo"}},
+        // nessun' (form kind 2: feminine) before a masculine: the noun
+        // group's rule flags it.
+        {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0,
+         {"29 @5+12 Violata regola 2503 -> nessuno altro", "32 @0+4 Violata regola 2515 -> Non vedo"}},
         {"a known word", "Vedo la casa.", "casa", 'F', "", -1, 0, {}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,9 @@
 // chooses for it: "verb<TAB>e" for essere, "verb<TAB>a" for avere, "verb<TAB>-"
 // when it cannot conjugate the verb. The test lexicon takes its auxiliaries
 // from it. Exit 1 when the library cannot be loaded.
+// lexaux --forms LIBRARY: each verb's simple forms instead, a line per
+// person: "verb<TAB>mode<TAB>tense<TAB>person<TAB>form[|form...]" (persons
+// from 0; none when the library cannot conjugate the verb).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -21,15 +24,51 @@ int Position(const CStringArray& list, const char* name)
 
 }  // namespace
 
+// The simple tenses of verb, printed as the usage above says.
+void PrintForms(CConjuBibliotheque& library, const std::string& line, const CString& verb)
+{
+    static const char* const kTenses[][2] = {
+        {"Indicativo", "Presente"},  {"Indicativo", "Imperfetto"}, {"Indicativo", "Passato remoto"},
+        {"Indicativo", "Futuro semplice"}, {"Congiuntivo", "Presente"}, {"Congiuntivo", "Imperfetto"},
+        {"Condizionale", "Presente"}, {"Imperativo", "Presente"}, {"Participio", "Presente"},
+        {"Participio", "Passato"},   {"Gerundio", "Presente"},
+    };
+    CStringArray modes;
+    library.EnumereModes(&modes);
+    for (const auto& t : kTenses) {
+        const int mode = Position(modes, t[0]);
+        if (mode < 0) continue;
+        CStringArray tenses;
+        library.EnumereTemps(mode, &tenses);
+        const int tense = Position(tenses, t[1]);
+        if (tense < 0 || !library.Conjugue(verb, 0, mode, tense, 2, 0, 8)) continue;
+        for (int person = 0; person < library.NombrePersonnes(); ++person) {
+            std::string all;
+            for (int f = 0; f < library.NombreFormes(person); ++f) {
+                std::string text;
+                for (int e = 0; e < library.NombreElements(person, f); ++e) {
+                    const int type = library.AccesElementType(person, f, e);
+                    const std::string element = ConjuVersUtf8(library.AccesElementChaine(person, f, e));
+                    if ((type != 0 && type != 2) || element.empty()) continue;
+                    text += (text.empty() ? "" : " ") + element;
+                }
+                if (!text.empty() && text.find("...") == std::string::npos) all += (all.empty() ? "" : "|") + text;
+            }
+            if (!all.empty()) std::printf("%s\t%s\t%s\t%d\t%s\n", line.c_str(), t[0], t[1], person, all.c_str());
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lexaux VERBSITALIAN-LIBRARY < verbs\n");
+    const bool forms = argc == 3 && std::string(argv[1]) == "--forms";
+    if (argc != 2 && !forms) {
+        std::fprintf(stderr, "usage: lexaux [--forms] VERBSITALIAN-LIBRARY < verbs\n");
         return 2;
     }
     CConjuBibliotheque library;
     CString error;
-    if (!library.Charge(argv[1], "ITA", &error)) {
+    if (!library.Charge(argv[forms ? 2 : 1], "ITA", &error)) {
         std::fprintf(stderr, "lexaux: %s\n", ConjuVersUtf8(error).c_str());
         return 1;
     }
@@ -45,6 +84,11 @@ int main(int argc, char** argv)
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.empty()) continue;
+        if (forms) {
+            CString verb;
+            if (ConjuDepuisUtf8(line.c_str(), &verb)) PrintForms(library, line, verb);
+            continue;
+        }
         CString verb;
         char aux = '-';
         // Choice 2: the conjugator's own choice of auxiliary; options 8: no

@@ -78,7 +78,7 @@ private:
 
     struct ModelSettings {
         std::string section, acousticModel, dictionary;
-        double scoreFloor = -60, scoreCeiling = 0;
+        double scoreFloor = -130, scoreCeiling = -30;
     };
     struct Database {
         std::string name;

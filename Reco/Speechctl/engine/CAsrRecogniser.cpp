@@ -1,6 +1,7 @@
 #include "CAsrRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/jsgf.h>
 
@@ -20,6 +21,9 @@ Mutex g_decoderInit;
 constexpr size_t kMaxQueuedSamples = 30 * CAsrResampler::kInRate;
 constexpr size_t kMaxUtteranceSamples = 60 * CAsrResampler::kOutRate;
 constexpr size_t kMaxResults = 5;
+// Audio goes to the decoder in 20 ms pieces, as a sound card gives them:
+// speech that starts and ends within one long buffer is heard too.
+constexpr size_t kPiece = 320;
 constexpr int kMaxHypotheses = 20;
 
 constexpr char kVocabularySearch[] = "vocabulary";
@@ -353,9 +357,6 @@ void CAsrRecogniser::Run(Command& command)
         const bool full = resampled.size() >= room;
         if (full) resampled.resize(room);
         m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
-        // In 20 ms pieces, as a sound card gives them: speech that starts and
-        // ends within one long buffer is heard too.
-        constexpr size_t kPiece = 320;
         for (size_t at = 0; at < resampled.size(); at += kPiece) {
             const size_t count = std::min(kPiece, resampled.size() - at);
             if (ps_process_raw(m_decoder, resampled.data() + at, count, FALSE, FALSE) < 0) {
@@ -402,7 +403,22 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
         MutexLock hold(m_lock);
         if (generation != m_generation) return;
     }
+    if (withResults && m_utterancesHeard++ == 0) SearchAgain();
     Finish(generation, withResults ? CollectResults() : std::vector<AsrResult>{});
+}
+
+void CAsrRecogniser::SearchAgain()
+{
+    if (ps_start_utt(m_decoder) < 0) return;
+    bool heard = false;
+    for (size_t at = 0; at < m_utterance.size(); at += kPiece) {
+        const size_t count = std::min(kPiece, m_utterance.size() - at);
+        if (ps_process_raw(m_decoder, m_utterance.data() + at, count, FALSE, FALSE) < 0) break;
+        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        if (heard && !inSpeech) break;
+        heard = heard || inSpeech;
+    }
+    (void)ps_end_utt(m_decoder);
 }
 
 void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
@@ -463,12 +479,20 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         saidWords.push_back(said);
         seen.push_back(text);
     }
+    // The alignments normalise each utterance by its own cepstral mean; the
+    // searches keep the live mean they carry from one utterance to the next.
+    feat_t* feat = ps_get_feat(m_decoder);
+    const cmn_type_t liveType = feat->cmn;
+    cmn_t* cmn = feat->cmn_struct;
+    const std::vector<mfcc_t> liveMean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
     for (size_t i = 0; i < results.size(); ++i) {
         const std::optional<double> perFrame = Align(saidWords[i]);
         results[i].score = perFrame ? MapScore(*perFrame, m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
         // An alternative lost the search: it never outscores the result.
         if (i > 0 && results[i].score >= results[0].score) results[i].score = WORD(std::max(1, results[0].score - 1));
     }
+    std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
+    feat->cmn = liveType;
     (void)ps_set_search(m_decoder, kVocabularySearch);
     return results;
 }
@@ -497,21 +521,29 @@ std::optional<double> CAsrRecogniser::Align(const std::string& said)
     if (said.empty() || m_utterance.empty()) return std::nullopt;
     const std::string grammar = "#JSGF V1.0;\ngrammar alignment;\npublic <said> = " + said + " ;\n";
     if (!SetGrammar(m_decoder, kAlignmentSearch, grammar)) return std::nullopt;
+    // The cepstral mean of this utterance alone: the live mean, which the
+    // searches carry from one utterance to the next, would make the same
+    // recording score differently on each run.
+    ps_get_feat(m_decoder)->cmn = CMN_BATCH;
     if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || ps_start_utt(m_decoder) < 0) return std::nullopt;
     const bool processed = ps_process_raw(m_decoder, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
     (void)ps_end_utt(m_decoder);
     if (!processed) return std::nullopt;
     int32 score = 0;
     if (!ps_get_hyp(m_decoder, &score)) return std::nullopt;
+    // The whole path's acoustic score (its frames each scored against the
+    // frame's best senone) over the frames of the words: speech that the
+    // words leave to silences and fillers counts against them, so a word
+    // squeezed onto part of another word's speech scores low.
     long long acoustic = 0;
     long long frames = 0;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
-        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
-        int start = 0, end = 0;
         int32 ascr = 0, lscr = 0, lback = 0;
-        ps_seg_frames(seg, &start, &end);
         (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
         acoustic += ascr;
+        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
+        int start = 0, end = 0;
+        ps_seg_frames(seg, &start, &end);
         frames += end >= start ? end - start + 1 : 0;
     }
     if (frames == 0) return std::nullopt;
@@ -607,4 +639,5 @@ void CAsrRecogniser::FreeDecoder()
     m_grammar.clear();
     m_tokenWords.clear();
     m_utteranceOpen = false;
+    m_utterancesHeard = 0;
 }

@@ -31,9 +31,10 @@ struct AsrModelInfo {
     std::string section;        // its section of asrapi.ini
     std::string acousticModel;  // Linux folder
     std::string dictionary;     // Linux file
-    // Acoustic score per frame of a forced alignment that gives score 0, and 10000.
-    double scoreFloor = -60;
-    double scoreCeiling = 0;
+    // The score of a result is its forced alignment's acoustic score per
+    // frame of its words (Align): the value that gives 0, and 10000.
+    double scoreFloor = -130;
+    double scoreCeiling = -30;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -148,11 +149,17 @@ private:
     // Ends the utterance; its results when speech was heard.
     void EndUtterance(uint64_t generation, bool withResults) REQUIRES(m_decoderLock);
     void Finish(uint64_t generation, std::vector<AsrResult> results) EXCLUDES(m_lock);
+    // The utterance searched again up to the end of its speech: a decoder's
+    // live cepstral mean starts from the model's, far from most speakers and
+    // microphones, and has taken their speech in only after its first utterance.
+    void SearchAgain() REQUIRES(m_decoderLock);
     std::vector<AsrResult> CollectResults() REQUIRES(m_decoderLock);
     // The vocabulary's words a hypothesis's dictionary words stand for, single
     // spaces between; said gets those dictionary words (variants as their base).
     std::string WordsOf(const std::vector<std::string>& tokens, std::string* said) REQUIRES(m_decoderLock);
-    // The per-frame acoustic score of the dictionary words said, aligned on the utterance.
+    // The acoustic score of the dictionary words said, aligned on the
+    // utterance with its own cepstral mean: the whole path's, per frame of
+    // the words.
     std::optional<double> Align(const std::string& said) REQUIRES(m_decoderLock);
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
     [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
@@ -198,6 +205,8 @@ private:
     uint64_t m_utteranceGeneration GUARDED_BY(m_decoderLock) = 0;
     bool m_utteranceOpen GUARDED_BY(m_decoderLock) = false;
     bool m_heard GUARDED_BY(m_decoderLock) = false;
+    // Utterances with speech ended by this decoder: the first is searched twice.
+    unsigned m_utterancesHeard GUARDED_BY(m_decoderLock) = 0;
 
     std::thread m_thread;
 

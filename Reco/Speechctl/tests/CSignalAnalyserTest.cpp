@@ -358,3 +358,67 @@ TEST(SignalAnalyser, PitchOfSpokenVowelsRises)
     ASSERT_GT(highCount, 0);
     EXPECT_GT(highSum / highCount, lowSum / lowCount);
 }
+
+// The filters' vector lanes against the plain filters, where the processor
+// has the lanes: the same filtered samples, voicing, edges, pitch values
+// and points, for
+// tones with pauses of exact silence (where the filters' states fall to
+// the smallest doubles), noise, a lone click and short runs, at each rate.
+TEST(SignalAnalyser, FilterLanesGiveThePlainResults)
+{
+    struct Signal {
+        const char* name;
+        int rate;
+        std::vector<short> samples;
+    };
+    std::vector<Signal> signals;
+    std::mt19937 random(5);
+    for (const int rate : {8000, 11025, 16000, 22050, 44100, 48000}) {
+        std::vector<short> tones(static_cast<size_t>(2 * rate), 0);
+        for (size_t i = 0; i < tones.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            if (t < 0.2 || (t > 0.9 && t < 1.3) || t > 1.8) continue;
+            tones[i] = static_cast<short>(9000 * std::sin(2 * M_PI * (t < 1 ? 130 : 260) * t) +
+                                          2000 * std::sin(2 * M_PI * 1200 * t));
+        }
+        signals.push_back({"tones and silences", rate, tones});
+        std::vector<short> noise(static_cast<size_t>(rate), 0);
+        for (short& v : noise) v = static_cast<short>(static_cast<int>(random() % 30001) - 15000);
+        signals.push_back({"noise", rate, noise});
+        std::vector<short> click(static_cast<size_t>(rate), 0);
+        click[click.size() / 3] = 32767;
+        signals.push_back({"click", rate, click});
+        signals.push_back({"short", rate, std::vector<short>(tones.begin() + rate / 4, tones.begin() + rate / 4 + 777)});
+        signals.push_back({"one sample", rate, {1234}});
+    }
+    for (const Signal& s : signals) {
+        SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(s.rate));
+        struct Result {
+            int start = -1, end = -1;
+            std::vector<int> filtered, lowPassed, voicing, pitch;
+            std::vector<BYTE> wave, f0;
+        } results[2];
+        for (const bool lanes : {false, true}) {
+            CSignalAnalyser::UseLanesForTests(lanes);
+            Result& r = results[lanes];
+            CSignalAnalyser a(s.rate, s.samples.data(), static_cast<LONG>(s.samples.size()), &r.start, &r.end);
+            r.filtered = a.Filtered();
+            r.lowPassed = a.LowPassed();
+            r.voicing = a.Voicing();
+            r.wave.assign(300, 0);
+            r.f0.assign(300, 0);
+            (void)a.GetWave(r.wave.data(), 300, 200);
+            (void)a.GetF0(r.f0.data(), 300, 200);
+            r.pitch = a.Pitch();
+        }
+        CSignalAnalyser::UseLanesForTests(true);
+        EXPECT_EQ(results[0].filtered, results[1].filtered);
+        EXPECT_EQ(results[0].lowPassed, results[1].lowPassed);
+        EXPECT_EQ(results[0].start, results[1].start);
+        EXPECT_EQ(results[0].end, results[1].end);
+        EXPECT_EQ(results[0].voicing, results[1].voicing);
+        EXPECT_EQ(results[0].pitch, results[1].pitch);
+        EXPECT_EQ(results[0].wave, results[1].wave);
+        EXPECT_EQ(results[0].f0, results[1].f0);
+    }
+}

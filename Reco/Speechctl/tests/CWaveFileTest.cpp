@@ -179,6 +179,74 @@ TEST(CWaveFile, Reading)
     EXPECT_FALSE(none.OpenRead(folder.Win("missing.wav")));
 }
 
+// ReadData's sum and extremes, gathered block by block: those of the
+// samples read (an odd last byte is no sample), and NormalizeSamples given
+// them gives what it gives alone.
+TEST(CWaveFile, ReadDataSampleStats)
+{
+    unsigned seed = 99;
+    auto randomBytes = [&seed](size_t n) {
+        std::string b(n, '\0');
+        for (char& c : b) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(seed >> 16);
+        }
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"empty", ""},
+        {"one sample", Le16(0x8000)},
+        {"odd byte count", Le16(5) + Le16(0xFFFD) + "\x7F"},
+        {"one byte", "\x01"},
+        {"several blocks, odd", randomBytes(700001)},
+        {"several blocks", randomBytes(2 * 262144 + 64)},
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Put("s.wav", Riff(Chunk("fmt ", FormatBody(44100, 1, 16)) + Chunk("data", c.data)));
+        CWaveFile file;
+        ASSERT_TRUE(file.OpenRead(folder.Win("s.wav")));
+        std::unique_ptr<BYTE[]> data;
+        DWORD count = 0;
+        SampleStats stats;
+        stats.count = 12;
+        ASSERT_TRUE(file.ReadData(data, count, &stats));
+        ASSERT_EQ(count, c.data.size());
+        const DWORD n = count / 2;
+        EXPECT_EQ(stats.count, n);
+        std::vector<short> samples(n);
+        if (n) std::memcpy(samples.data(), data.get(), n * 2);
+        long long sum = 0;
+        int lowest = n ? samples[0] : 0, highest = lowest;
+        for (short v : samples) {
+            sum += v;
+            lowest = std::min<int>(lowest, v);
+            highest = std::max<int>(highest, v);
+        }
+        EXPECT_EQ(stats.sum, sum);
+        if (n) {
+            EXPECT_EQ(stats.lowest, lowest);
+            EXPECT_EQ(stats.highest, highest);
+        }
+        std::vector<short> alone = samples;
+        NormalizeSamples(alone.data(), count);
+        NormalizeSamples(reinterpret_cast<short*>(data.get()), count, stats);
+        EXPECT_TRUE(n == 0 || std::memcmp(data.get(), alone.data(), n * 2) == 0);
+    }
+    // Stats of another count are not used.
+    std::vector<short> s = {100, 300}, t = s;
+    SampleStats other;
+    other.count = 1;
+    other.lowest = other.highest = 7;
+    NormalizeSamples(s.data(), 4, other);
+    NormalizeSamples(t.data(), 4);
+    EXPECT_EQ(s, t);
+}
+
 // The recording writer: chunk by chunk, an 18-byte "fmt ", sizes fixed at the end.
 TEST(CWaveFile, RecordingWriter)
 {
@@ -349,19 +417,77 @@ TEST(CWaveFile, NormalizeSamplesMatchesPlainArithmetic)
         {"random, positive only", random(5003, 1000, 1100)},
         {"random, two values", random(333, -1, 0)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<short> s = c.in;
-        NormalizeSamples(s.data(), DWORD(s.size() * 2));
-        EXPECT_EQ(s, NormalizedPlainly(c.in));
+    // Each vector width this processor has, down to none.
+    for (int width = LimitSampleVectorsForTests(2); width >= 0; --width) {
+        SCOPED_TRACE("vector width " + std::to_string(width));
+        ASSERT_EQ(LimitSampleVectorsForTests(width), width);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<short> s = c.in;
+            NormalizeSamples(s.data(), DWORD(s.size() * 2));
+            EXPECT_EQ(s, NormalizedPlainly(c.in));
+        }
+        // Every offset of a buffer: the last samples go the same way.
+        const std::vector<short> base = random(141, -300, 200);
+        for (size_t n = 1; n <= base.size(); ++n) {
+            SCOPED_TRACE(n);
+            std::vector<short> in(base.begin(), base.begin() + ptrdiff_t(n));
+            std::vector<short> s = in;
+            NormalizeSamples(s.data(), DWORD(s.size() * 2));
+            EXPECT_EQ(s, NormalizedPlainly(in));
+        }
     }
-    // Every offset of a buffer: the last samples go the same way.
-    const std::vector<short> base = random(41, -300, 200);
-    for (size_t n = 1; n <= base.size(); ++n) {
-        SCOPED_TRACE(n);
-        std::vector<short> in(base.begin(), base.begin() + ptrdiff_t(n));
-        std::vector<short> s = in;
-        NormalizeSamples(s.data(), DWORD(s.size() * 2));
-        EXPECT_EQ(s, NormalizedPlainly(in));
+    (void)LimitSampleVectorsForTests(2);
+}
+
+// The integer lanes against the double formula over every value of a
+// range: each value once, then one value repeated to put the mean where the
+// row says (a fraction of the range) and the run past 65536 samples (the
+// aligned form). Rows: narrow and wide ranges, the whole 16 bits, means at
+// either end, halves of the formula exactly on .5; then ranges drawn at
+// random.
+TEST(CWaveFile, NormalizeSamplesEveryValueOfRanges)
+{
+    struct Range {
+        int lowest, highest;
+        double meanAt;
+    };
+    std::vector<Range> ranges = {
+        {-32768, 32767, 0.5}, {-32768, 32767, 0.01}, {-32768, 32767, 0.99}, {-10000, 10000, 0.5},
+        {-10000, 10000, 0.3}, {0, 1, 0.5},           {-1, 1, 0.5},          {100, 300, 0.5},
+        {-8000, 8000, 0.5},   {-20000, 20000, 0.5},  {-4, 39996, 0.5},      {1000, 1100, 0.9},
+        {-32768, -32000, 0.2}, {32000, 32767, 0.7},  {-3, 40000, 0.999},    {-123, 4567, 0.42},
+    };
+    unsigned seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 24; ++i) {
+        const int a = int(next() % 65536) - 32768, width = int(next() % (i % 3 == 0 ? 400 : 65536));
+        ranges.push_back({a, std::min(a + width, 32767), double(next() % 1000) / 1000});
     }
+    for (int width = LimitSampleVectorsForTests(2); width >= 0; --width) {
+        SCOPED_TRACE("vector width " + std::to_string(width));
+        ASSERT_EQ(LimitSampleVectorsForTests(width), width);
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(std::to_string(r.lowest) + ".." + std::to_string(r.highest) + " mean at " +
+                         std::to_string(r.meanAt));
+            std::vector<short> in;
+            for (int v = r.lowest; v <= r.highest; ++v) in.push_back(short(v));
+            // Repeating m, n times, moves the mean towards m.
+            const int m = r.lowest + int(r.meanAt * (r.highest - r.lowest));
+            const size_t total = std::max<size_t>(70000, in.size() * 3);
+            in.resize(total, short(m));
+            std::vector<short> s = in;
+            NormalizeSamples(s.data(), DWORD(s.size() * 2));
+            const std::vector<short> want = NormalizedPlainly(in);
+            size_t wrong = 0;
+            for (size_t k = 0; k < s.size(); ++k)
+                if (s[k] != want[k] && wrong++ < 3)
+                    ADD_FAILURE() << "value " << in[k] << ": " << s[k] << ", not " << want[k];
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+    (void)LimitSampleVectorsForTests(2);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DWORD count = 0;
     const BOOL read = file.ReadData(bytes, count);
     if (count > size || (count != 0) != (bytes != nullptr) || (!read && count != 0)) std::abort();
+    // Read again with the samples' sum and extremes: the same bytes, and
+    // the normalisation given them is the one without.
+    std::unique_ptr<BYTE[]> again;
+    DWORD againCount = 0;
+    SampleStats stats;
+    if (bool(file.ReadData(again, againCount, &stats)) != bool(read) || againCount != count ||
+        (count && std::memcmp(bytes.get(), again.get(), count) != 0) || stats.count != count / 2)
+        std::abort();
+    if (count >= 2) {
+        NormalizeSamples(reinterpret_cast<short*>(bytes.get()), count);
+        NormalizeSamples(reinterpret_cast<short*>(again.get()), count, stats);
+        if (std::memcmp(bytes.get(), again.get(), count & ~1u) != 0) std::abort();
+    }
     file.Close();
 
     CReco& reco = Reco();

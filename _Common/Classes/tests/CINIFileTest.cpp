@@ -524,19 +524,23 @@ TEST(CINIFile, IndexFollowsTheCodePage)
 
 // Random edits and look-ups on the file and on the plain walk of
 // IniReference.h: every result, the lines and the selection agree at every
-// step, on small files and on larger ones (whose index tables grow, hold
-// lists of duplicates and close up after removals).
+// step, on small files, on larger ones (whose index tables grow, hold lists
+// of duplicates and close up after removals) and with names longer than the
+// 8-byte words the index folds and compares.
 TEST(CINIFile, IndexAgreesWithTheWalk)
 {
     struct Row {
         const char* name;
         unsigned seeds, lines;
         int steps;
+        bool longNames;
     };
-    const Row rows[] = {{"small files", 400, 24, 120}, {"larger files", 3, 2000, 800}};
+    const Row rows[] = {{"small files", 400, 24, 120, false},
+                        {"larger files", 3, 2000, 800, false},
+                        {"names longer than a word", 200, 24, 120, true}};
     for (const Row& row : rows)
         for (unsigned seed = 1; seed <= row.seeds; ++seed) {
-            const std::string diff = inireference::Differ(false, seed, row.lines, row.steps);
+            const std::string diff = inireference::Differ(false, seed, row.lines, row.steps, row.longNames);
             EXPECT_EQ(diff, "") << row.name;
             if (!diff.empty()) break;
         }

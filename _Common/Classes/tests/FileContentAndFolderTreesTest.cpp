@@ -23,6 +23,7 @@
 #include "Clock.h"
 #include "CodePage.h"
 #include "FileAndSystemUtilities.h"
+#include "FailureCause.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileFaults.h"
 #include "FolderTree.h"
@@ -749,20 +750,33 @@ TEST(FileContentAndFolderTrees, SerializeFile)
     EXPECT_EQ(out.m_Value, 0x01020304u);
 
     t.Put("short.dat", std::string("\x04text\x04\x03", 7));
-    struct Case { const char* name; std::function<bool()> call; bool want; };
+    t.MakeFolder("folder.dat");
+    // The cause kept for the caller: the file and the reason ("" none).
+    struct Case { const char* name; std::function<bool()> call; bool want; const char* file; const char* reason; };
     const Case cases[] = {
-        {"truncated load", [&] { return SerializeFile(t.Win("short.dat"), false, out); }, false},
-        {"missing file", [&] { return SerializeFile(t.Win("none.dat"), false, out); }, false},
-        {"missing folder", [&] { return SerializeFile(t.Win("none\\x.dat"), true, in); }, false},
-        {"no object", [&] { return SerializeFile(t.Win("rec.dat"), false, nullptr); }, false},
+        {"truncated load", [&] { return SerializeFile(t.Win("short.dat"), false, out); }, false, "short.dat",
+         "the file ends early (truncated or damaged)"},
+        {"missing file", [&] { return SerializeFile(t.Win("none.dat"), false, out); }, false, "none.dat",
+         "The system cannot find the file specified"},
+        {"folder loaded", [&] { return SerializeFile(t.Win("folder.dat"), false, out); }, false, "folder.dat",
+         "Access is denied"},
+        {"missing folder", [&] { return SerializeFile(t.Win("none\\x.dat"), true, in); }, false, "none\\x.dat",
+         "The system cannot find the path specified"},
+        {"no object", [&] { return SerializeFile(t.Win("rec.dat"), false, nullptr); }, false, "", ""},
         {"failing write", [&] {
              FileFaults::FailWritesAfter(3);
              const bool ok = SerializeFile(t.Win("rec.dat"), true, in);
              FileFaults::Off();
              return ok;
-         }, false},
+         }, false, "rec.dat", "There is not enough space on the disk"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.call(), c.want) << c.name;
+    for (const Case& c : cases) {
+        ClearFailureCause();
+        EXPECT_EQ(c.call(), c.want) << c.name;
+        const FailureCause cause = GetFailureCause();
+        EXPECT_EQ(cause.file.str(), *c.file ? t.Win(c.file).str() : "") << c.name;
+        EXPECT_EQ(cause.reason, c.reason) << c.name;
+    }
     EXPECT_EQ(t.Get("rec.dat"), std::string("\x04text\x04\x03\x02\x01", 9)) << "the old file stays whole";
     EXPECT_FALSE(t.Has("none.dat"));
 }

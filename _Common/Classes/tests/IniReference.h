@@ -566,10 +566,15 @@ namespace inireference {
 
 // Random operations over a few names that collide: letter case, 1252 letters
 // (that fold only in code page 1252), duplicates, brackets and '=' in names.
+// With longNames, names of 7 to 17 bytes that differ in case, in a 1252
+// letter, in a bracket or '=' on either side of their eighth byte.
 class OpSource {
 public:
     // Texts of up to most lines.
-    explicit OpSource(unsigned seed, unsigned most = 24) : m_state(seed * 2654435761u + 1), m_most(most) {}
+    explicit OpSource(unsigned seed, unsigned most = 24, bool longNames = false)
+        : m_state(seed * 2654435761u + 1), m_most(most), m_long(longNames)
+    {
+    }
 
     unsigned Next(unsigned n)
     {
@@ -580,6 +585,11 @@ public:
     {
         static const char* const names[] = {"a", "A", "b", "B", "k", "K", "\xE9", "\xC9", "", "a]", "a}", "k=1",
                                             "s", "S ", " s", "x"};
+        static const char* const longNames[] = {
+            "KeyName", "EightKey", "eightkey", "EightKe\xC9", "eightke\xE9", "LongKeyName", "longkeyname",
+            "LongKeyNam\xC9", "longkeynam\xE9", "Section12345678X", "section12345678x", "Section12345678XY",
+            "Eight]Key", "EightKey]x", "Eight=Key", "EightKey=1", "Section12345678", "a"};
+        if (m_long) return longNames[Next(sizeof longNames / sizeof *longNames)];
         return names[Next(sizeof names / sizeof *names)];
     }
     CString Line()
@@ -587,6 +597,12 @@ public:
         static const char* const lines[] = {"[a]", "[A]", "[b] ;c", "[k]", "{a}", "{A}", "{b}x", "k=1", "K = 2",
                                             "a=3", ";k=4", "noequal", " ", "", "[a]x", "=v", "k =5", "\xE9=6",
                                             "[\xC9]", "{\xE9}", "a]=7", "[a]]", "x=y=z", "\tk=8", "s=9", "[s]"};
+        static const char* const longLines[] = {
+            "[LongKeyName]", "[longkeyname]", "[EightKey]", "[eightke\xE9]", "[Section12345678X]", "[Eight]Key]",
+            "{LongKeyName}", "{eightkey}", "LongKeyName=1", "longkeyname = 2", "EightKey=3", "EIGHTKEY=4",
+            "EightKe\xC9=5", "LongKeyNam\xE9=6", "Section12345678X=7", "section12345678xy=8", "Eight=Key=9",
+            "EightKey=1=10", "KeyName=11", "Section12345678=12", " ", "[a]", "a=13"};
+        if (m_long) return longLines[Next(sizeof longLines / sizeof *longLines)];
         return lines[Next(sizeof lines / sizeof *lines)];
     }
     CString Text()
@@ -622,6 +638,7 @@ public:
 private:
     unsigned m_state;
     unsigned m_most;
+    bool m_long;
 };
 
 }  // namespace inireference
@@ -631,9 +648,9 @@ namespace inireference {
 // Runs steps random operations on a file of up to lines random lines and on
 // the walk; "" when every result, the lines and the selection agree after
 // each step, else the first difference.
-inline std::string Differ(bool extended, unsigned seed, unsigned lines, int steps)
+inline std::string Differ(bool extended, unsigned seed, unsigned lines, int steps, bool longNames = false)
 {
-    OpSource source(seed, lines);
+    OpSource source(seed, lines, longNames);
     CINIFile plain;
     CExtendedINIFile blocks;
     CINIFile& f = extended ? blocks : plain;

@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const std::string folder = FuzzFolder("gramitrulepass");
         ::setenv("VELMORA_WINDOWS_DIR", folder.c_str(), 1);
         GramitHandle* h = nullptr;
-        g_bRunAgreementPass = 1;
         if (GramitInit(&h, UnmapPath(GRAMIT_FUZZ_CONTAINER)) != 1) return static_cast<GramitHandle*>(nullptr);
         GramitSentenceSteps steps = GramitEngineSentenceSteps();
         steps.tokenize = Tokenize;

@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every finding on, whatever the seed's profiles say, the spelling
         // report of unknown words included.
         std::memset(g_aProfileSwitches, 1, sizeof g_aProfileSwitches);
-        g_bReportUnknownWords = 1;
         return h;
     }();
     if (!handle) __builtin_trap();  // the seed container must open

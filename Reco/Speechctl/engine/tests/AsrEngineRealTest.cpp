@@ -2,7 +2,8 @@
 // espeak-ng: the engine folder the build makes, copied into a test folder.
 // The model, espeak-ng or sox missing fails these tests. Each test loads the
 // engine afresh (the acoustic model and the 134,000-word dictionary, some
-// seconds under the sanitizers), so the program takes 15 to 25 s.
+// seconds under the sanitizers); the road runs in real time: the program
+// takes about half a minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +82,20 @@ struct RealEngine {
                                                    (static_cast<unsigned char>(bytes[i + 1]) << 8)));
         samples.resize(samples.size() + 11025, 0);
         return samples;
+    }
+
+    // espeak-ng's text at rate as raw 16-bit bytes, after 0.3 s and before
+    // `after` seconds of silence (sox's dither repeatable).
+    std::string Raw(const std::string& text, DWORD rate, const char* after) const
+    {
+        const TestFolder& f = sandbox.Folder();
+        const std::string wav = f.Linux("word.wav"), raw = f.Linux("word.raw");
+        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
+        (void)dbtest::RunProgram(f, "sox -R " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
+                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) + " pad 0.3 " +
+                                        after);
+        std::ifstream in(raw, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
 
@@ -426,15 +441,7 @@ TEST(RealAsrEngine, PronunciationRoad)
     ASSERT_TRUE(setup.ready);
     const TestFolder& f = setup.sandbox.Folder();
     // A word at rate as the device's input: 0.3 s before, 1 s after.
-    const auto spoken = [&](const std::string& text, DWORD rate) {
-        const std::string wav = f.Linux("word.wav"), raw = f.Linux("word.raw");
-        (void)dbtest::RunProgram(f, "espeak-ng -v en-us -w " + dbtest::ShellQuoted(wav) + " " + dbtest::ShellQuoted(text));
-        (void)dbtest::RunProgram(f, "sox " + dbtest::ShellQuoted(wav) + " -r " + std::to_string(rate) +
-                                        " -c 1 -b 16 -e signed-integer -t raw " + dbtest::ShellQuoted(raw) +
-                                        " pad 0.3 1");
-        std::ifstream in(raw, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    const auto spoken = [&](const std::string& text, DWORD rate) { return setup.Raw(text, rate, "1"); };
     RecordingSink sink;
     CReco reco;
     DWORD cookie = 0;
@@ -477,10 +484,9 @@ TEST(RealAsrEngine, PronunciationRoad)
         ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
         LONG res = 0;
         ASSERT_EQ(reco.InitialisationVocabulaire(u"apple|orange|banana", &res), S_OK) << reco.m_Erreur.str();
-        // espeak-ng's "orange" resampled by sox to 11025 Hz is heard as "apple"
-        // (PocketSphinx alone hears it so, at 16 kHz too): "banana" there.
-        const LONG expected = rate == 11025 ? 2 : 1;
-        const char16_t* word = rate == 11025 ? u"banana" : u"orange";
+        // "orange" at every rate (at 11025 Hz the recogniser's first utterance).
+        const LONG expected = 1;
+        const char16_t* word = u"orange";
         const std::string input = spoken(FromBstr(word).str(), rate);
         const auto [index, score] = recognise(input);
         EXPECT_EQ(index, expected);
@@ -501,13 +507,17 @@ TEST(RealAsrEngine, PronunciationRoad)
         EXPECT_TRUE(std::all_of(wave.begin(), wave.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
         EXPECT_EQ(reco.GetF0Buffer(200, 50, &f0), S_OK);
         EXPECT_NE(f0.find_first_not_of(u'0'), std::u16string::npos) << "a pitch curve";
-        // Played back to its end.
+        // Played back to its end. EndOfDiffusion comes on the player's thread,
+        // which posts nothing to wake the pump: it looks every 50 ms.
         sink.Clear();
         EXPECT_EQ(reco.Play(u""), S_OK) << reco.m_Erreur.str();
-        EXPECT_TRUE(PumpMessagesUntil([&] {
+        const auto played = [&] {
             const auto e = events();
             return std::find(e.begin(), e.end(), "EndOfDiffusion") != e.end();
-        }, 30000));
+        };
+        for (int waited = 0; waited < 30000 && !PumpMessagesUntil(played, 50); waited += 50) {
+        }
+        EXPECT_TRUE(played());
         // The same speech from a file, twice: the same result and score.
         if (rate == 11025) {
             std::vector<short> samples(input.size() / 2);
@@ -529,10 +539,10 @@ TEST(RealAsrEngine, PronunciationRoad)
             const LONG firstRaw = reco.m_ScoreLH;
             EXPECT_EQ(first.first, expected);
             EXPECT_EQ(fromFile(), first);
-            // The engine's own score too, within 0.5%: PocketSphinx's live cepstral
-            // mean carries a little from one utterance to the next (15 in 7,700 seen),
-            // far less than the noise estimate that once carried (70).
-            EXPECT_NEAR(reco.m_ScoreLH, firstRaw, firstRaw / 200) << "the engine's own score too";
+            // The engine's own score too: the alignment that scores a result
+            // normalises the utterance by its own cepstral mean, not by the
+            // live mean that the searches carry from one utterance to the next.
+            EXPECT_EQ(reco.m_ScoreLH, firstRaw) << "the engine's own score too";
             // The vocabulary as phones: the same word found.
             std::u16string phones[3];
             const char16_t* words[3] = {u"apple", u"orange", u"banana"};
@@ -569,6 +579,98 @@ TEST(RealAsrEngine, PronunciationRoad)
     EXPECT_EQ(index, 2);
     EXPECT_EQ(reco.put_RecoDepuisBuffer(1), S_OK);
     ClearTestWaveDevice();
+}
+
+// The scores of a table of espeak-ng's words, each said at 11025, 22050 and
+// 44100 Hz and recognised from its file (decimated to the engine's rate as
+// the recorder's buffers are): with the table as the vocabulary the word is
+// found and scores 5 or more; left out of the vocabulary, the word heard in
+// its place scores lower than the word itself (mostly 1 to 4; here "apple"
+// and "mountain" heard for a word left out reach 5 or 6).
+TEST(RealAsrEngine, ScoresOfWordTable)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    const std::vector<std::string> table = {"apple", "banana", "onion", "window", "mountain", "silver", "pencil", "station"};
+    const auto vocabulary = [&](const std::string& leftOut) {
+        std::string text;
+        for (const std::string& word : table)
+            if (word != leftOut) text += (text.empty() ? "" : "|") + word;
+        return ToBstr(text.c_str());
+    };
+    // The word at rate, 0.3 s of silence before and 0.5 s after.
+    const auto spoken = [&](const std::string& word, DWORD rate) {
+        const std::string bytes = setup.Raw(word, rate, "0.5");
+        std::vector<short> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    };
+    // The index and score of the samples, written afresh (the run trims its file).
+    const auto recognise = [&](const std::vector<short>& samples, DWORD rate) -> std::pair<LONG, LONG> {
+        const std::string file = f.Win("said.wav").str();
+        EXPECT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(rate), samples.data(), DWORD(samples.size())));
+        LONG done = 0, index = -5, score = 0;
+        EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &done), S_OK);
+        EXPECT_EQ(done, 1) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(reco.GetScoreResultat(&score), S_OK);
+        return {index, score};
+    };
+    for (const DWORD rate : {11025u, 22050u, 44100u}) {
+        std::vector<std::vector<short>> said;
+        for (const std::string& word : table) said.push_back(spoken(word, rate));
+        ASSERT_FALSE(HasFailure());
+        LONG res = 0;
+        ASSERT_EQ(reco.InitialisationVocabulaire(vocabulary(""), &res), S_OK) << reco.m_Erreur.str();
+        std::vector<LONG> scores;
+        for (size_t w = 0; w < table.size(); ++w) {
+            SCOPED_TRACE(table[w] + " at " + std::to_string(rate) + " Hz");
+            const auto [index, score] = recognise(said[w], rate);
+            EXPECT_EQ(index, LONG(w));
+            EXPECT_GE(score, 5);
+            scores.push_back(score);
+        }
+        for (size_t w = 0; w < table.size(); ++w) {
+            SCOPED_TRACE(table[w] + " left out, at " + std::to_string(rate) + " Hz");
+            ASSERT_EQ(reco.InitialisationVocabulaire(vocabulary(table[w]), &res), S_OK) << reco.m_Erreur.str();
+            const auto [index, score] = recognise(said[w], rate);
+            EXPECT_GE(index, 0) << "a word of the vocabulary is heard in its place";
+            EXPECT_LT(score, scores[w]);
+        }
+    }
+}
+
+// Each word the first utterance of a new control's recogniser: found. (On
+// the model's own cepstral mean, which PocketSphinx's live mean starts from,
+// most of these words were heard as another; searched again once the mean has
+// taken the utterance in, they are found.)
+TEST(RealAsrEngine, FirstUtteranceOfRecogniser)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    const std::vector<std::string> table = {"lemon", "grape", "melon", "plum", "potato", "butter", "mountain", "summer"};
+    std::string vocabulary;
+    for (const std::string& word : table) vocabulary += (vocabulary.empty() ? "" : "|") + word;
+    for (size_t w = 0; w < table.size(); ++w) {
+        SCOPED_TRACE(table[w]);
+        const std::string bytes = setup.Raw(table[w], 11025, "0.5");
+        std::vector<short> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        const std::string file = f.Win("first.wav").str();
+        ASSERT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(11025), samples.data(), DWORD(samples.size())));
+        CReco reco;
+        ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+        LONG res = 0, index = -5;
+        ASSERT_EQ(reco.InitialisationVocabulaire(ToBstr(vocabulary.c_str()), &res), S_OK) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &res), S_OK);
+        EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(index, LONG(w));
+    }
 }
 
 // Error localisation on the real engine: a sentence of three words said

@@ -1,0 +1,250 @@
+// The made-up learner corpus (make-corpus beside this file): correct
+// sentences over the words the test lexicon knows, each with a copy holding
+// one known error, checked by CItalianCorrector and, as the reference, by
+// hunspell-it spelling each word. Printed: precision and recall per kind of
+// error and overall, a finding counting as right when its category is the
+// expected one and its flagged text covers the wrong words without leaving
+// their phrase; Grammalecte's figures on GrammarMulti's French table beside
+// them. Asserted: nothing on the correct sentences, precision 95% or more.
+#include <gtest/gtest.h>
+#include <hunspell/hunspell.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CItalianCorrector.h"
+#include "ChildProcess.h"
+#include "GramitTestSupport.h"
+#include "PathMap.h"
+#include "TestFolder.h"
+
+namespace {
+
+const char* const kCorpusCategories[] = {"Ortografia", "Punteggiatura", "Frasi", "AggettiviPronomi", "Avverbi",
+                                         "Congiunzioni", "Concordanza", "Verbi", "Altri Errori"};
+
+// make-corpus with its arguments, on Debian's Python (Grammalecte's); false
+// when it does not run to a zero exit.
+bool RunMakeCorpus(const std::vector<std::string>& arguments, std::string& out, const std::string& input = {})
+{
+    ChildProcessOptions options;
+    options.arguments = {ITALIAN_MAKE_CORPUS};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.unsetVariables = {"PYTHONHOME", "PYTHONPATH"};
+    options.errorOutput = ChildErrorOutput::Inherit;
+    CChildProcess child;
+    if (!child.Start("/usr/bin/python3", options) || !child.Write(input, 60000)) return false;
+    child.CloseInput();
+    int status = -1;
+    return child.ReadToEnd(out, 120000, 1 << 24) == ChildRead::Ok && child.Wait(10000, status) && status == 0;
+}
+
+std::vector<std::string> SplitCorpusLine(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) fields.push_back(field);
+    return fields;
+}
+
+struct CorpusPair {
+    std::string kind, category, correct, wrong;
+    int regionStart, regionEnd, mustStart, mustEnd;  // bytes of the wrong sentence
+};
+
+struct CorpusFinding {
+    std::string category;
+    int start, end;
+};
+
+// Findings of one checker on one text.
+using CorpusChecker = std::vector<CorpusFinding> (*)(void* checker, const std::string& text);
+
+std::vector<CorpusFinding> CorpusCheckItalian(void* checker, const std::string& text)
+{
+    auto* c = static_cast<CItalianCorrector*>(checker);
+    std::vector<CorpusFinding> out;
+    (void)c->ClearErrors();
+    if (!c->Check(text.c_str(), nullptr, 0)) {
+        out.push_back({"(not checked)", 0, static_cast<int>(text.size())});
+        return out;
+    }
+    for (int i = 0; i < c->GetErrorCount(); ++i) {
+        const int code = c->GetErrorCode(i);
+        out.push_back({code >= 0 && code < 9 ? kCorpusCategories[code] : "?", c->GetErrorStart(i),
+                       c->GetErrorStart(i) + c->GetErrorLength(i)});
+    }
+    return out;
+}
+
+// hunspell-it on each word (letters, accented ones too, and apostrophes
+// inside a word): an unknown word is a spelling finding.
+std::vector<CorpusFinding> CorpusCheckHunspell(void* checker, const std::string& text)
+{
+    auto* h = static_cast<Hunhandle*>(checker);
+    std::vector<CorpusFinding> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto letter = [&](size_t k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+        };
+        if (!letter(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && (letter(j) || (text[j] == '\'' && j + 1 < text.size() && letter(j + 1)))) ++j;
+        std::string utf8;
+        for (size_t k = i; k < j; ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            if (c < 0x80) utf8 += static_cast<char>(c);
+            else {
+                utf8 += static_cast<char>(0xC0 | (c >> 6));
+                utf8 += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        if (!Hunspell_spell(h, utf8.c_str())) out.push_back({"Ortografia", static_cast<int>(i), static_cast<int>(j)});
+        i = j;
+    }
+    return out;
+}
+
+struct CorpusScore {
+    int errors = 0, found = 0;  // the known errors; what the checker flagged in their sentences
+    int right = 0, caught = 0;  // findings that match; errors with a matching finding
+};
+
+struct CorpusResult {
+    std::map<std::string, CorpusScore> kinds;
+    CorpusScore all;
+    int onCorrect = 0;  // findings on the correct sentences
+    std::vector<std::string> falseOnCorrect, falseOnWrong, missed;
+};
+
+std::string CorpusFlag(const std::string& text, const CorpusFinding& f)
+{
+    const int start = f.start < 0 ? 0 : f.start > static_cast<int>(text.size()) ? static_cast<int>(text.size()) : f.start;
+    const int end = f.end < start ? start : f.end > static_cast<int>(text.size()) ? static_cast<int>(text.size()) : f.end;
+    return f.category + " \"" + text.substr(start, end - start) + "\"";
+}
+
+CorpusResult ScoreCorpus(const std::vector<CorpusPair>& pairs, CorpusChecker check, void* checker)
+{
+    CorpusResult r;
+    for (const CorpusPair& p : pairs) {
+        for (const CorpusFinding& f : check(checker, p.correct)) {
+            ++r.onCorrect;
+            r.falseOnCorrect.push_back(p.correct + "  ->  " + CorpusFlag(p.correct, f));
+        }
+        CorpusScore& k = r.kinds[p.kind];
+        ++k.errors;
+        bool caught = false;
+        for (const CorpusFinding& f : check(checker, p.wrong)) {
+            ++k.found;
+            const bool match = f.category == p.category && f.start <= p.mustStart && f.end >= p.mustEnd &&
+                               f.start >= p.regionStart && f.end <= p.regionEnd;
+            if (match) {
+                ++k.right;
+                caught = true;
+            } else {
+                r.falseOnWrong.push_back(p.wrong + "  ->  " + CorpusFlag(p.wrong, f));
+            }
+        }
+        if (caught) ++k.caught;
+        else r.missed.push_back(p.kind + ": " + p.wrong + "  (" + p.category + " \"" +
+                                p.wrong.substr(p.mustStart, p.mustEnd - p.mustStart) + "\")");
+    }
+    for (const auto& [kind, k] : r.kinds) {
+        r.all.errors += k.errors;
+        r.all.found += k.found;
+        r.all.right += k.right;
+        r.all.caught += k.caught;
+    }
+    r.all.found += r.onCorrect;
+    return r;
+}
+
+double CorpusRatio(int n, int d) { return d == 0 ? 100.0 : 100.0 * n / d; }
+
+void PrintCorpusRow(const char* checker, const std::string& kind, const CorpusScore& k)
+{
+    std::printf("  %-12s %-15s %4d errors %4d findings %4d right  precision %6.1f%%  recall %6.1f%%\n", checker,
+                kind.c_str(), k.errors, k.found, k.right, CorpusRatio(k.right, k.found), CorpusRatio(k.caught, k.errors));
+}
+
+void PrintCorpusSamples(const char* title, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) return;
+    std::printf("  %s (%zu; up to 40 shown):\n", title, lines.size());
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) std::printf("    %s\n", lines[i].c_str());
+}
+
+}  // namespace
+
+TEST(ItalianCorpus, PrecisionAndRecall)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
+
+    std::unique_ptr<Hunhandle, void (*)(Hunhandle*)> hunspell(
+        Hunspell_create("/usr/share/hunspell/it_IT.aff", "/usr/share/hunspell/it_IT.dic"), Hunspell_destroy);
+    ASSERT_TRUE(hunspell && Hunspell_spell(hunspell.get(), "casa")) << "hunspell-it";
+
+    // The words the sentences may use: 'e' when the engine does not report
+    // the word alone as unknown, 'h' when hunspell-it knows it.
+    std::string words;
+    ASSERT_TRUE(RunMakeCorpus({"words"}, words)) << "make-corpus words (python3 at /usr/bin)";
+    std::string known;
+    std::istringstream in(words);
+    std::string word;
+    while (std::getline(in, word)) {
+        if (word.empty()) continue;
+        bool engine = true;
+        for (const CorpusFinding& f : CorpusCheckItalian(&corrector, word + "."))
+            if (f.category == kCorpusCategories[0] || f.category == "(not checked)") engine = false;
+        const bool reference = CorpusCheckHunspell(hunspell.get(), word).empty();
+        known += word + "\t" + (engine ? "e" : "") + (reference ? "h" : "") + "\n";
+    }
+    std::string table;
+    ASSERT_TRUE(RunMakeCorpus({"sentences", "-"}, table, known));
+    std::vector<CorpusPair> pairs;
+    std::istringstream rows(table);
+    std::string line;
+    while (std::getline(rows, line)) {
+        const std::vector<std::string> x = SplitCorpusLine(line);
+        ASSERT_EQ(x.size(), 8u) << line;
+        pairs.push_back({x[0], x[1], x[2], x[3], std::stoi(x[4]), std::stoi(x[5]), std::stoi(x[6]), std::stoi(x[7])});
+    }
+    ASSERT_GE(pairs.size(), 200u) << "the test lexicon's words make too few sentences";
+
+    const CorpusResult ours = ScoreCorpus(pairs, CorpusCheckItalian, &corrector);
+    const CorpusResult ref = ScoreCorpus(pairs, CorpusCheckHunspell, hunspell.get());
+
+    std::printf("Italian corpus: %zu correct sentences, each also with one known error\n", pairs.size());
+    for (const auto& [name, r] : {std::pair<const char*, const CorpusResult&>{"GrammarItalian", ours},
+                                  std::pair<const char*, const CorpusResult&>{"hunspell-it", ref}}) {
+        for (const auto& [kind, k] : r.kinds) PrintCorpusRow(name, kind, k);
+        PrintCorpusRow(name, "overall", r.all);
+        std::printf("  %-12s %d findings on the %zu correct sentences\n", name, r.onCorrect, pairs.size());
+    }
+    PrintCorpusSamples("GrammarItalian on correct sentences", ours.falseOnCorrect);
+    PrintCorpusSamples("GrammarItalian, findings that are not the known error", ours.falseOnWrong);
+    PrintCorpusSamples("GrammarItalian, errors missed", ours.missed);
+    PrintCorpusSamples("hunspell-it on correct sentences", ref.falseOnCorrect);
+    std::string french;
+    EXPECT_TRUE(RunMakeCorpus({"french"}, french)) << "Grammalecte (python3-grammalecte)";
+    std::printf("%s", french.c_str());
+    std::fflush(stdout);
+
+    EXPECT_EQ(ours.onCorrect, 0);
+    EXPECT_GE(CorpusRatio(ours.all.right, ours.all.found), 95.0);
+}
