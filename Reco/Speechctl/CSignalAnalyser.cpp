@@ -323,6 +323,24 @@ private:
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// While alive, results and operands below 2^-1022 count as zero (FTZ and
+// DAZ); the caller's control bits come back at the end, its flags keep
+// what was raised. The filters' states decay into that range in a silence,
+// where each operation costs a hundred cycles; such values change no
+// truncated output (see FilterTogether).
+class FlushTinyValues {
+public:
+    FlushTinyValues() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | kFlush); }
+    ~FlushTinyValues() { _mm_setcsr(m_saved | (_mm_getcsr() & kFlags)); }
+    FlushTinyValues(const FlushTinyValues&) = delete;
+    FlushTinyValues& operator=(const FlushTinyValues&) = delete;
+
+private:
+    static constexpr unsigned kFlush = 0x8040;  // FTZ (bit 15), DAZ (bit 6)
+    static constexpr unsigned kFlags = 0x3F;    // the exception flags
+    unsigned m_saved;
+};
+
 __attribute__((target("avx512f"))) size_t ScalePeakAvx512(int* samples, size_t count, long long newPeak,
                                                           double divisor)
 {
@@ -436,6 +454,215 @@ __attribute__((target("avx512f"))) bool WindowAvx512(const int* x, double& energ
     changes = count;
     return true;
 }
+
+// glibc's hypot (2.35 on, as built for x86-64, without fused multiply-
+// adds) on 8 lanes: the same operations in the same order, so the same
+// doubles. Lanes that glibc would scale (a part above 2^511 or below
+// 2^-459, which takes in 0) or that are not finite are marked in the mask
+// returned, for the caller to give to std::hypot.
+__attribute__((target("avx512f"))) __mmask8 HypotAvx512(__m512d re, __m512d im, __m512d& out)
+{
+    const __m512d x = _mm512_abs_pd(re), y = _mm512_abs_pd(im);
+    // ax = x < y ? y : x, ay = x < y ? x : y
+    const __mmask8 swap = _mm512_cmp_pd_mask(x, y, _CMP_LT_OQ);
+    const __m512d ax = _mm512_mask_mov_pd(x, swap, y), ay = _mm512_mask_mov_pd(y, swap, x);
+    const __mmask8 plain = static_cast<__mmask8>(_mm512_cmp_pd_mask(ax, _mm512_set1_pd(0x1p+511), _CMP_LE_OQ) &
+                                                 _mm512_cmp_pd_mask(ay, _mm512_set1_pd(0x1p-459), _CMP_GE_OQ));
+    const __mmask8 apart = _mm512_cmp_pd_mask(ay, _mm512_mul_pd(ax, _mm512_set1_pd(0x1p-54)), _CMP_LE_OQ);
+    const __m512d two = _mm512_set1_pd(2.0), four = _mm512_set1_pd(4.0);
+    // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+    __m512d h = _mm512_maskz_sqrt_pd(0xFF, _mm512_add_pd(_mm512_mul_pd(ax, ax), _mm512_mul_pd(ay, ay)));
+    const __mmask8 near = _mm512_cmp_pd_mask(h, _mm512_mul_pd(two, ay), _CMP_LE_OQ);
+    // h <= 2 ay: delta = h - ay; t1 = ax (2 delta - ax); t2 = (delta - 2 (ax - ay)) delta
+    const __m512d d1 = _mm512_sub_pd(h, ay);
+    const __m512d n1 = _mm512_mul_pd(ax, _mm512_sub_pd(_mm512_mul_pd(two, d1), ax));
+    const __m512d n2 = _mm512_mul_pd(_mm512_sub_pd(d1, _mm512_mul_pd(two, _mm512_sub_pd(ax, ay))), d1);
+    // else: delta = h - ax; t1 = 2 delta (ax - 2 ay); t2 = (4 delta - ay) ay + delta delta
+    const __m512d d2 = _mm512_sub_pd(h, ax);
+    const __m512d f1 = _mm512_mul_pd(_mm512_mul_pd(two, d2), _mm512_sub_pd(ax, _mm512_mul_pd(two, ay)));
+    const __m512d f2 = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_mul_pd(four, d2), ay), ay), _mm512_mul_pd(d2, d2));
+    const __m512d t = _mm512_add_pd(_mm512_mask_mov_pd(f1, near, n1), _mm512_mask_mov_pd(f2, near, n2));
+    h = _mm512_sub_pd(h, _mm512_div_pd(t, _mm512_mul_pd(two, h)));
+    out = _mm512_mask_mov_pd(h, apart, _mm512_add_pd(ax, ay));
+    return static_cast<__mmask8>(~plain);
+}
+
+// |a[b]| for the complex values a[from .. to) (pairs of doubles), as
+// std::hypot gives them, into mag[from .. to).
+__attribute__((target("avx512f"))) void MagnitudesAvx512(const double* a, int from, int to, double* mag)
+{
+    const __m512i evens = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odds = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+    int b = from;
+    for (; to - b >= 8; b += 8) {
+        const __m512d p = _mm512_loadu_pd(a + 2 * b), q = _mm512_loadu_pd(a + 2 * b + 8);
+        __m512d m;
+        const __mmask8 rest = HypotAvx512(_mm512_permutex2var_pd(p, evens, q), _mm512_permutex2var_pd(p, odds, q), m);
+        _mm512_storeu_pd(mag + b, m);
+        for (int k = 0; k < 8; ++k)
+            if (rest & (1u << k)) mag[b + k] = std::hypot(a[2 * (b + k)], a[2 * (b + k) + 1]);
+    }
+    for (; b < to; ++b) mag[b] = std::hypot(a[2 * b], a[2 * b + 1]);
+}
+
+// Whether the lanes' hypot gives the C library's doubles on probes whose
+// plain square root of the sum of squares is rounded otherwise (true with
+// glibc 2.35 on; a C library of another design then keeps its own).
+__attribute__((target("avx512f"))) bool HypotLanesAgree()
+{
+    std::vector<double> pairs;
+    uint64_t state = 88172645463325252ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 1024; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(next() % 80) - 40);
+        pairs.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * scale);
+        pairs.push_back(static_cast<double>(next() >> 11) * 0x1p-53 * scale * (i % 3 == 0 ? 1e-3 : 1.0));
+    }
+    std::vector<double> mag(pairs.size() / 2);
+    MagnitudesAvx512(pairs.data(), 0, static_cast<int>(mag.size()), mag.data());
+    for (size_t b = 0; b < mag.size(); ++b)
+        if (mag[b] != std::hypot(pairs[2 * b], pairs[2 * b + 1]))
+            return false;
+    return true;
+}
+
+// One stage of the FFT (butterflies of len points, half = len / 2 >= 4)
+// over the blocks of d whose second half is not all zero (the first
+// `full` blocks of each group, see FftLanes); in each, the products and
+// sums of Fft's loop, four butterflies to a vector: vr = xr wr - xi wi,
+// vi = xi wr + xr wi (the same sum), then u + v and u - v. The first
+// twiddle (1, 0) is multiplied like the others: the same values, a zero's
+// sign aside. With lowOnly, the second halves are not written.
+__attribute__((target("avx512f"))) void StageAvx512(double* d, const double* w, size_t len, size_t block,
+                                                    bool lowOnly)
+{
+    const size_t half = len / 2;
+    double* lo = d + 2 * block;
+    double* hi = lo + 2 * half;
+    for (size_t k = 0; k < half; k += 4) {
+        const __m512d x = _mm512_loadu_pd(hi + 2 * k), tw = _mm512_loadu_pd(w + 2 * k);
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m512d wr = _mm512_maskz_movedup_pd(0xFF, tw), wi = _mm512_maskz_permute_pd(0xFF, tw, 0xFF);
+        const __m512d p1 = _mm512_mul_pd(x, wr);                            // xr wr, xi wr
+        const __m512d p2 = _mm512_mul_pd(_mm512_maskz_permute_pd(0xFF, x, 0x55), wi);  // xi wi, xr wi
+        const __m512d v = _mm512_mask_add_pd(_mm512_sub_pd(p1, p2), 0xAA, p1, p2);
+        const __m512d u = _mm512_loadu_pd(lo + 2 * k);
+        _mm512_storeu_pd(lo + 2 * k, _mm512_add_pd(u, v));
+        if (!lowOnly) _mm512_storeu_pd(hi + 2 * k, _mm512_sub_pd(u, v));
+    }
+}
+
+// Element k (in order) of the n values v (no NaN, k < n <= 128), the value
+// std::nth_element gives: a quickselect whose partitions are compress-
+// stores of the values below and above a pivot into scratch.
+__attribute__((target("avx512f"))) double SelectAvx512(const double* v, int n, int k)
+{
+    alignas(64) double buffers[3][128];
+    double* work = buffers[0];
+    double* below = buffers[1];
+    double* above = buffers[2];
+    std::copy(v, v + n, work);
+    while (n > 16) {
+        const double p0 = work[0], p1 = work[n / 2], p2 = work[n - 1];
+        const double pivot = std::max(std::min(p0, p1), std::min(std::max(p0, p1), p2));
+        const __m512d p = _mm512_set1_pd(pivot);
+        int less = 0, more = 0;
+        for (int i = 0; i < n; i += 8) {
+            const __mmask8 in = static_cast<__mmask8>(n - i >= 8 ? 0xFF : (1u << (n - i)) - 1);
+            const __m512d x = _mm512_maskz_loadu_pd(in, work + i);
+            const __mmask8 lt = _mm512_mask_cmp_pd_mask(in, x, p, _CMP_LT_OQ);
+            const __mmask8 gt = _mm512_mask_cmp_pd_mask(in, x, p, _CMP_GT_OQ);
+            _mm512_mask_compressstoreu_pd(below + less, lt, x);
+            _mm512_mask_compressstoreu_pd(above + more, gt, x);
+            less += __builtin_popcount(lt);
+            more += __builtin_popcount(gt);
+        }
+        if (k < less) {
+            std::swap(work, below);
+            n = less;
+        } else if (k >= n - more) {
+            k -= n - more;
+            std::swap(work, above);
+            n = more;
+        } else {
+            return pivot;
+        }
+    }
+    std::nth_element(work, work + k, work + n);
+    return work[k];
+}
+
+// Fft of the w real values x zero-padded to kFftSize points (w <= 256),
+// the values of bins 0 .. kFftSize / 2 - 1 into a (pairs of doubles): the
+// same values as Fft gives (a zero's sign aside, which no later sum or
+// product turns into a value), leaving out what zeros make. A block of len
+// points at a stage is the transform of x[r + m S], S = kFftSize / len, r
+// the block's first index bit-reversed; its second half, the transform of
+// x[r + S + 2 m S], is all zero when r + S >= w, and then u + 0 w and
+// u - 0 w are u: the block is its first half twice. So the first stages
+// (S >= w) only copy x[r] across each block, later ones copy such halves,
+// and blocks with r >= w stay zero. The last stage makes the first half only.
+__attribute__((target("avx512f"))) void FftLanes(const double* x, int w, double* a)
+{
+    constexpr size_t n = kFftSize;
+    static const std::array<uint8_t, n> reversal = [] {
+        std::array<uint8_t, n> t{};
+        for (size_t i = 0; i < n; ++i)
+            for (size_t bit = 1, back = n >> 1; bit < n; bit <<= 1, back >>= 1)
+                if (i & bit) t[i] = static_cast<uint8_t>(t[i] | back);
+        return t;
+    }();
+    const auto reversed = [](size_t i) { return static_cast<size_t>(reversal[i]); };
+    const size_t width = static_cast<size_t>(w);
+    size_t len0 = 1;
+    while (len0 < n && n / (2 * len0) >= width) len0 *= 2;
+    for (size_t i = 0; i < n; i += len0) {
+        const size_t r = reversed(i);
+        const double v = r < width ? x[r] : 0.0;
+        for (size_t e = i; e < i + len0; ++e) {
+            a[2 * e] = v;
+            a[2 * e + 1] = 0.0;
+        }
+    }
+    const double* twiddles = reinterpret_cast<const double*>(Twiddles().data());
+    for (size_t len = 2 * len0; len <= n; len <<= 1) {
+        const size_t half = len / 2, span = n / len;
+        const double* tw = twiddles + 2 * (half - 1);
+        const bool last = len == n;
+        for (size_t i = 0; i < n; i += len) {
+            const size_t r = reversed(i);
+            if (r >= width) continue;
+            double* lo = a + 2 * i;
+            double* hi = lo + 2 * half;
+            if (r + span >= width) {
+                if (!last) std::copy(lo, lo + 2 * half, hi);
+                continue;
+            }
+            if (half >= 4) {
+                StageAvx512(a, tw, len, i, last);
+                continue;
+            }
+            for (size_t k = 0; k < half; ++k) {
+                double vr = hi[2 * k], vi = hi[2 * k + 1];
+                if (k > 0) {
+                    const double xr = vr, xi = vi;
+                    vr = xr * tw[2 * k] - xi * tw[2 * k + 1];
+                    vi = xr * tw[2 * k + 1] + xi * tw[2 * k];
+                }
+                const double ur = lo[2 * k], ui = lo[2 * k + 1];
+                lo[2 * k] = ur + vr;
+                lo[2 * k + 1] = ui + vi;
+                hi[2 * k] = ur - vr;
+                hi[2 * k + 1] = ui - vi;
+            }
+        }
+    }
+}
 #endif
 
 // The window's sum of squares and sign changes as the plain loop gives
@@ -452,6 +679,59 @@ bool WindowLanes(const int* x, LONG length, double& energy, int& changes)
     (void)energy;
     (void)changes;
     return false;
+}
+
+// The magnitudes of count complex values (pairs), as std::hypot gives them.
+void MagnitudesLanes(const double* a, int count, double* mag)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found && CSignalAnalyser::LanesInUse()) {
+        static const bool hypotAgrees = HypotLanesAgree();
+        if (hypotAgrees) return MagnitudesAvx512(a, 0, count, mag);
+    }
+#endif
+    for (int b = 0; b < count; ++b) mag[b] = std::hypot(a[2 * b], a[2 * b + 1]);
+}
+
+// The magnitudes of bins 0 .. 127 of a pitch frame (0 for bins 0 to 2), as
+// the plain code makes them from the w samples x windowed by hamming, where
+// the lanes are there; false to leave it to the plain code. windowed and
+// spectrum are scratch of kFftSize values.
+bool SpectrumLanes(const int* x, const double* hamming, int w, double* windowed, std::complex<double>* spectrum,
+                   double* mag)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (!found || !CSignalAnalyser::LanesInUse() || w > kFftSize) return false;
+    for (int i = 0; i < w; ++i) windowed[i] = x[i] * hamming[i];
+    double* a = reinterpret_cast<double*>(spectrum);
+    FftLanes(windowed, w, a);
+    mag[0] = mag[1] = mag[2] = 0.0;
+    MagnitudesLanes(a + 6, kFftSize / 2 - 3, mag + 3);
+    return true;
+#else
+    (void)x;
+    (void)hamming;
+    (void)w;
+    (void)windowed;
+    (void)spectrum;
+    (void)mag;
+    return false;
+#endif
+}
+
+// Median of the values (at most 128) by the lanes where they are there.
+double MedianLanes(const std::vector<double>& values, std::vector<double>& scratch)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (found && CSignalAnalyser::LanesInUse() && !values.empty() && values.size() <= 128) {
+        const int n = static_cast<int>(values.size());
+        return SelectAvx512(values.data(), n, (n - 1) / 2);
+    }
+#endif
+    return Median(values, scratch);
 }
 
 // newPeak x s / divisor truncated for whole vectors of samples s (below
@@ -472,6 +752,17 @@ size_t ScalePeakLanes(int* samples, size_t count, long long newPeak, double divi
 }  // namespace
 
 std::atomic<bool> CSignalAnalyser::s_lanes{true};
+
+void CSignalAnalyser::SpectrumMagnitudes(const double* pairs, int count, double* out)
+{
+    if (pairs && out && count > 0) MagnitudesLanes(pairs, count, out);
+}
+
+double CSignalAnalyser::MedianOf(const std::vector<double>& values)
+{
+    std::vector<double> scratch;
+    return MedianLanes(values, scratch);
+}
 
 void CSignalAnalyser::ApplyButterworth(int order, double cutoff, FilterType type, LONG count, const double* x, double* y)
 {
@@ -514,6 +805,11 @@ bool CSignalAnalyser::FilterTogether()
     DesignButterworth(800.0 / m_rate, 0.8, 960.0 / m_rate, 0.2, &order, &cutoff);
     ButterworthCascade(order, cutoff, LowPass).AppendStages(stages);
     if (stages.size() > 8) return false;
+    // Below 2^-1022 a state is a remnant of a decay: next to any value an
+    // input of at least 1 sets off, it is under half an ulp and sums leave
+    // the value as it is; as long as every value is that small, every
+    // output truncates to 0. So flushing it changes no output.
+    const FlushTinyValues flush;
     FilterLanes(stages, cut, m_filtered.data(), m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
     return true;
 #else
@@ -649,7 +945,7 @@ bool CSignalAnalyser::AnalysePitch()
     float acc = 0.0f;
     int analysed = 0;
     std::vector<std::complex<double>> fft(kFftSize);
-    std::vector<double> mag(kFftSize / 2), sorted;
+    std::vector<double> mag(kFftSize / 2), sorted, windowed(kFftSize);
     for (int l = 1; l < count; ++l) {
         acc += step;
         const LONG centre = static_cast<LONG>(acc);
@@ -657,13 +953,15 @@ bool CSignalAnalyser::AnalysePitch()
         ++analysed;
         val[l] = 0;
         if (!voiced[l] || centre - w / 2 < 0 || centre + w / 2 >= decLen || w > kFftSize) continue;
-        std::fill(fft.begin(), fft.end(), std::complex<double>(0.0, 0.0));
         const LONG first = centre - w / 2;
-        for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
-        Fft(fft);
-        // std::abs of a complex is hypot of its parts (glibc's cabs calls it).
-        for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::hypot(fft[b].real(), fft[b].imag());
-        const double floorValue = std::min(Mean(mag), Median(mag, sorted));
+        if (!SpectrumLanes(dec.data() + first, hamming.data(), w, windowed.data(), fft.data(), mag.data())) {
+            std::fill(fft.begin(), fft.end(), std::complex<double>(0.0, 0.0));
+            for (int i = 0; i < w; ++i) fft[i] = std::complex<double>(dec[first + i] * hamming[i], 0.0);
+            Fft(fft);
+            // std::abs of a complex is hypot of its parts (glibc's cabs calls it).
+            for (int b = 0; b < kFftSize / 2; ++b) mag[b] = b < 3 ? 0.0 : std::hypot(fft[b].real(), fft[b].imag());
+        }
+        const double floorValue = std::min(Mean(mag), MedianLanes(mag, sorted));
         for (double& m : mag) m = std::max(m, floorValue);
         int found = 0;
         for (int b = 6; b <= 123; ++b) {

@@ -43,6 +43,12 @@ public:
     static void UseLanesForTests(bool lanes) { s_lanes.store(lanes); }
     static bool LanesInUse() { return s_lanes.load(std::memory_order_relaxed); }
 
+    // The magnitudes of count complex values (pairs of doubles) and the
+    // median of values, as the pitch analysis makes them (in the lanes
+    // where they are used): std::hypot's and std::nth_element's values.
+    static void SpectrumMagnitudes(const double* pairs, int count, double* out);
+    static double MedianOf(const std::vector<double>& values);
+
     int Rate() const { return m_rate; }
     int Decimation() const { return m_decimation; }
     int PitchWindow() const { return m_pitchWindow; }

@@ -422,3 +422,62 @@ TEST(SignalAnalyser, FilterLanesGiveThePlainResults)
         EXPECT_EQ(results[0].f0, results[1].f0);
     }
 }
+
+// The spectrum's magnitudes are std::hypot's doubles, bit for bit, and the
+// floor's median is nth_element's element, on random pairs over many
+// exponents and on the edges of the C library's cases: parts above 2^511,
+// below 2^-459, zero, subnormal, one part under 2^-54 of the other, equal
+// parts, the turn at h = 2 |y|, infinities and NaN.
+TEST(SignalAnalyser, MagnitudesAreTheLibraryHypot)
+{
+    std::vector<double> pairs;
+    const auto add = [&pairs](double x, double y) {
+        for (const double sx : {1.0, -1.0})
+            for (const double sy : {1.0, -1.0}) {
+                pairs.push_back(sx * x);
+                pairs.push_back(sy * y);
+                pairs.push_back(sy * y);
+                pairs.push_back(sx * x);
+            }
+    };
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> unit(0.5, 1.0);
+    for (int i = 0; i < 200000; ++i) {
+        const int e = static_cast<int>(random() % 120) - 60;
+        const int gap = static_cast<int>(random() % (i % 7 == 0 ? 70 : 8));
+        add(std::ldexp(unit(random), e), std::ldexp(unit(random), e - gap));
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // Around the turn: y / x near 1 / sqrt(3), where h = 2 y.
+        const double x = std::ldexp(unit(random), static_cast<int>(random() % 40) - 20);
+        add(x, x * (0.57735026918962573 + (unit(random) - 0.75) * 1e-6));
+    }
+    for (const double edge : {0x1p+511, 0x1p-459, 0x1p-54, 0x1p-1022, 0x1p-1074, 0x1p+1023})
+        for (const double f : {std::nextafter(1.0, 0.0), 1.0, std::nextafter(1.0, 2.0)})
+            for (const double other : {0.0, 1.0, 0x1p-54, 0x1p-55, 0x1p+500, 3.0e-300, edge * f * 0x1p-54})
+                add(edge * f, other);
+    for (const double x : {0.0, 1.0, 3.0, 1e300, 1e-300, 0x1p-1074})
+        for (const double y : {0.0, x, std::nextafter(x, 5.0), HUGE_VAL, std::nan("")}) add(x, y);
+    const int count = static_cast<int>(pairs.size() / 2);
+    std::vector<double> got(static_cast<size_t>(count));
+    CSignalAnalyser::SpectrumMagnitudes(pairs.data(), count, got.data());
+    int wrong = 0;
+    for (int b = 0; b < count; ++b) {
+        const double want = std::hypot(pairs[2 * b], pairs[2 * b + 1]);
+        if (std::memcmp(&want, &got[static_cast<size_t>(b)], sizeof want) == 0) continue;
+        if (++wrong <= 5)
+            ADD_FAILURE() << std::hexfloat << "hypot(" << pairs[2 * b] << ", " << pairs[2 * b + 1] << ") = " << want
+                          << ", lanes " << got[static_cast<size_t>(b)];
+    }
+    EXPECT_EQ(wrong, 0);
+
+    for (const int n : {1, 2, 17, 100, 125, 128}) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<double> v(static_cast<size_t>(n));
+            for (double& x : v) x = round % 3 == 0 ? static_cast<double>(random() % 5) : unit(random) * 1e3;
+            std::vector<double> sorted(v);
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(CSignalAnalyser::MedianOf(v), sorted[static_cast<size_t>(n - 1) / 2]) << n;
+        }
+    }
+}
