@@ -123,6 +123,8 @@ public:
         m_multiplier = ((uint64_t{1} << m_shift) + d - 1) / d;
     }
     uint32_t operator()(uint32_t x) const { return static_cast<uint32_t>((x * m_multiplier) >> m_shift); }
+    uint64_t Multiplier() const { return m_multiplier; }
+    int Shift() const { return m_shift; }
 
 private:
     uint64_t m_multiplier = 1;
@@ -148,9 +150,11 @@ CSignalAnalyser::CSignalAnalyser(int rate, const short* samples, LONG count, int
     m_pitchWindow = kWindow / m_decimation;
     const LONG step = kFrameStep / m_decimation;
     m_frames = static_cast<int>((count / m_decimation) / std::max<LONG>(1, step));
-    m_filtered.assign(samples, samples + count);
     m_voiced.assign(static_cast<size_t>(m_frames) + 1, 0);
-    NormalizePeak(80);
+    if (!NormalizeInLanes(samples, 80)) {
+        m_filtered.assign(samples, samples + count);
+        NormalizePeak(80);
+    }
     const int frames = DetectVoicing();
     if (m_firstVoiced >= 0 && frames > 0) {
         if (start) *start = static_cast<int>(static_cast<long long>(m_firstVoiced) * 10000 / frames);
@@ -327,7 +331,7 @@ private:
 // DAZ); the caller's control bits come back at the end, its flags keep
 // what was raised. The filters' states decay into that range in a silence,
 // where each operation costs a hundred cycles; such values change no
-// truncated output (see FilterTogether).
+// truncated output (see NormalizeInLanes).
 class FlushTinyValues {
 public:
     FlushTinyValues() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | kFlush); }
@@ -340,6 +344,23 @@ private:
     static constexpr unsigned kFlags = 0x3F;    // the exception flags
     unsigned m_saved;
 };
+
+// newPeak x s / divisor truncated for the samples s into out, as
+// ScalePeakAvx512 computes it.
+__attribute__((target("avx512f"))) void ScaleSamplesAvx512(const short* samples, size_t count, int* out,
+                                                           long long newPeak, double divisor)
+{
+    const __m512d top = _mm512_set1_pd(static_cast<double>(newPeak)), by = _mm512_set1_pd(divisor);
+    size_t i = 0;
+    for (; count - i >= 8; i += 8) {
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m256i s =
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i)));
+        const __m512d q = _mm512_div_pd(_mm512_mul_pd(top, _mm512_maskz_cvtepi32_pd(0xFF, s)), by);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_maskz_cvttpd_epi32(0xFF, q));
+    }
+    for (; i < count; ++i) out[i] = static_cast<int>(static_cast<double>(newPeak * samples[i]) / divisor);
+}
 
 __attribute__((target("avx512f"))) size_t ScalePeakAvx512(int* samples, size_t count, long long newPeak,
                                                           double divisor)
@@ -415,6 +436,51 @@ __attribute__((target("avx512f"))) void FilterLanes(const std::vector<ChainStage
             untilKept = step - 1;
         }
     }
+}
+
+// The largest |x[i]| of count samples.
+__attribute__((target("avx512f"))) int PeakAvx512(const short* x, LONG count)
+{
+    __m512i top = _mm512_setzero_si512();
+    LONG i = 0;
+    for (; count - i >= 16; i += 16) {
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m512i v =
+            _mm512_maskz_cvtepi16_epi32(0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)));
+        top = _mm512_maskz_max_epi32(0xFFFF, top, _mm512_maskz_abs_epi32(0xFFFF, v));
+    }
+    alignas(64) int lanes[16];
+    _mm512_store_si512(lanes, top);
+    int peak = 0;
+    for (const int lane : lanes) peak = std::max(peak, lane);
+    for (; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(x[i])));
+    return peak;
+}
+
+// The sum over k in [from, to) of |x[k]| / d as divide (d's ExactDivider)
+// gives each quotient: integers, so the order of the sums changes nothing.
+// Its multiplier is below 2^32 and |x[k]| below 2^31.
+__attribute__((target("avx512f"))) long long QuotientSumAvx512(const int* x, LONG from, LONG to,
+                                                               const ExactDivider& divide)
+{
+    const __m512i multiplier = _mm512_set1_epi64(static_cast<long long>(divide.Multiplier()));
+    const __m128i shift = _mm_cvtsi32_si128(divide.Shift());
+    __m512i sum = _mm512_setzero_si512();
+    LONG k = from;
+    for (; to - k >= 8; k += 8) {
+        const __m256i v = _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k)));
+        // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
+        const __m512i q = _mm512_maskz_srl_epi64(
+            0xFF, _mm512_maskz_mul_epu32(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, v), multiplier),
+                                                 shift);
+        sum = _mm512_add_epi64(sum, q);
+    }
+    alignas(64) long long lanes[8];
+    _mm512_store_si512(lanes, sum);
+    long long total = 0;
+    for (const long long lane : lanes) total += lane;
+    for (; k < to; ++k) total += divide(static_cast<uint32_t>(std::abs(x[k])));
+    return total;
 }
 
 // The sum of squares and the sign changes between neighbours of a window
@@ -694,6 +760,24 @@ void MagnitudesLanes(const double* a, int count, double* mag)
     for (int b = 0; b < count; ++b) mag[b] = std::hypot(a[2 * b], a[2 * b + 1]);
 }
 
+// QuotientSumAvx512 where the lanes are there; false to leave it to the plain code.
+bool QuotientSumLanes(const int* x, LONG from, LONG to, const ExactDivider& divide, long long& sum)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    if (!found || !CSignalAnalyser::LanesInUse()) return false;
+    sum = QuotientSumAvx512(x, from, to, divide);
+    return true;
+#else
+    (void)x;
+    (void)from;
+    (void)to;
+    (void)divide;
+    (void)sum;
+    return false;
+#endif
+}
+
 // The magnitudes of bins 0 .. 127 of a pitch frame (0 for bins 0 to 2), as
 // the plain code makes them from the w samples x windowed by hamming, where
 // the lanes are there; false to leave it to the plain code. windowed and
@@ -791,7 +875,7 @@ void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, cons
     });
 }
 
-bool CSignalAnalyser::FilterTogether()
+bool CSignalAnalyser::NormalizeInLanes(const short* samples, int percent)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool found = __builtin_cpu_supports("avx512f");
@@ -805,14 +889,28 @@ bool CSignalAnalyser::FilterTogether()
     DesignButterworth(800.0 / m_rate, 0.8, 960.0 / m_rate, 0.2, &order, &cutoff);
     ButterworthCascade(order, cutoff, LowPass).AppendStages(stages);
     if (stages.size() > 8) return false;
+    const long long peak = PeakAvx512(samples, m_count);
+    m_filtered.resize(static_cast<size_t>(m_count));
+    m_silent = peak == 0;
+    if (m_silent) {
+        std::fill(m_filtered.begin(), m_filtered.end(), 0);
+        return true;
+    }
+    const long long target = static_cast<long long>(percent) * 32768 / 100;
+    const long long newPeak = std::min(target, 10 * peak);
+    ScaleSamplesAvx512(samples, m_filtered.size(), m_filtered.data(), newPeak, static_cast<double>(peak));
+    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
     // Below 2^-1022 a state is a remnant of a decay: next to any value an
     // input of at least 1 sets off, it is under half an ulp and sums leave
     // the value as it is; as long as every value is that small, every
     // output truncates to 0. So flushing it changes no output.
     const FlushTinyValues flush;
     FilterLanes(stages, cut, m_filtered.data(), m_count, m_filtered.data(), m_lowPassed.data(), m_decimation);
+    m_lowPassReady = true;
     return true;
 #else
+    (void)samples;
+    (void)percent;
     return false;
 #endif
 }
@@ -836,11 +934,7 @@ void CSignalAnalyser::NormalizePeak(int percent)
         int& s = m_filtered[done];
         s = static_cast<int>(static_cast<double>(newPeak * s) / divisor);
     }
-    // Filter(80, 40) in place and the voicing's Filter(800, 960) of its
-    // result in one pass where the processor has the lanes for it.
-    m_lowPassed.assign(static_cast<size_t>((m_count + m_decimation - 1) / m_decimation), 0);
-    m_lowPassReady = FilterTogether();
-    if (!m_lowPassReady) Filter(80, 40, m_count, m_filtered.data(), nullptr);
+    Filter(80, 40, m_count, m_filtered.data(), nullptr);
 }
 
 void CSignalAnalyser::RemoveShortRuns(std::vector<int>& flags, int rate)
@@ -1165,7 +1259,26 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
         int value = 0;  // the average at index at
         const ExactDivider divide(static_cast<uint32_t>(std::max<LONG>(width, 1)));
         const auto part = [&](LONG k) { return static_cast<int>(divide(static_cast<uint32_t>(env(k)))); };
-        for (int i = 0; i < length; ++i) {
+        // The average at j, P(j + a) - P(j - a) with P(m) the sum of the
+        // first m parts, from two sums that move forward with j.
+        LONG low = 0, high = 0;
+        long long below = 0, upTo = 0, more = 0;
+        const bool lanes = averaged && QuotientSumLanes(m_filtered.data(), 0, 0, divide, more);
+        for (int i = 0; lanes && i < length; ++i) {
+            const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
+            int v = env(j);
+            if (j >= a && (j == a || j <= n - a - 2)) {
+                (void)QuotientSumLanes(m_filtered.data(), high, j + a, divide, more);
+                upTo += more;
+                high = j + a;
+                (void)QuotientSumLanes(m_filtered.data(), low, j - a, divide, more);
+                below += more;
+                low = j - a;
+                v = static_cast<int>(upTo - below);
+            }
+            p[i] = std::fabs(static_cast<double>(v));
+        }
+        for (int i = 0; !lanes && i < length; ++i) {
             const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
             int v = env(j);
             if (averaged && j >= a && (j == a || j <= n - a - 2)) {

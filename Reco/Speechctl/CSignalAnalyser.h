@@ -65,9 +65,9 @@ public:
 
 private:
     void NormalizePeak(int percent);
-    // Both filters of the analysis in one pass of vector lanes; false when
-    // the processor lacks them.
-    bool FilterTogether();
+    // NormalizePeak of the samples and both filters of the analysis in one
+    // pass of vector lanes; false when the processor lacks them.
+    bool NormalizeInLanes(const short* samples, int percent);
     int DetectVoicing();
     bool AnalysePitch();
     // Filter, keeping every step-th output (the first one included) in target.
