@@ -481,3 +481,25 @@ TEST(SignalAnalyser, MagnitudesAreTheLibraryHypot)
         }
     }
 }
+
+// The filters flush their tiny states only inside the analysis: the
+// caller's arithmetic keeps its subnormal values afterwards (compared by
+// their bits: a comparison would itself take them for zero while flushed).
+TEST(SignalAnalyser, CallersSubnormalsSurviveTheAnalysis)
+{
+    const auto halfOfTiny = [] {
+        volatile double tiny = 0x1p-1030;
+        const double half = tiny * 0.5;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &half, sizeof bits);
+        return bits;
+    };
+    const uint64_t expected = uint64_t{1} << 43;  // 2^-1031
+    ASSERT_EQ(halfOfTiny(), expected);
+    std::vector<short> s(22050, 0);
+    for (size_t i = 2000; i < 9000; ++i) s[i] = static_cast<short>(9000 * std::sin(0.1 * static_cast<double>(i)));
+    CSignalAnalyser a(11025, s.data(), static_cast<LONG>(s.size()));
+    std::vector<BYTE> points(50, 0);
+    EXPECT_TRUE(a.GetF0(points.data(), 50, 100));
+    EXPECT_EQ(halfOfTiny(), expected);
+}
