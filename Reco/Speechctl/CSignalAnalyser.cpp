@@ -471,8 +471,7 @@ __attribute__((target("avx512f"))) long long QuotientSumAvx512(const int* x, LON
         const __m256i v = _mm256_abs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k)));
         // (The zero-masked forms: GCC 12 warns of the others' undefined source.)
         const __m512i q = _mm512_maskz_srl_epi64(
-            0xFF, _mm512_maskz_mul_epu32(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, v), multiplier),
-                                                 shift);
+            0xFF, _mm512_maskz_mul_epu32(0xFF, _mm512_maskz_cvtepu32_epi64(0xFF, v), multiplier), shift);
         sum = _mm512_add_epi64(sum, q);
     }
     alignas(64) long long lanes[8];
@@ -597,13 +596,12 @@ __attribute__((target("avx512f"))) bool HypotLanesAgree()
     return true;
 }
 
-// One stage of the FFT (butterflies of len points, half = len / 2 >= 4)
-// over the blocks of d whose second half is not all zero (the first
-// `full` blocks of each group, see FftLanes); in each, the products and
-// sums of Fft's loop, four butterflies to a vector: vr = xr wr - xi wi,
-// vi = xi wr + xr wi (the same sum), then u + v and u - v. The first
-// twiddle (1, 0) is multiplied like the others: the same values, a zero's
-// sign aside. With lowOnly, the second halves are not written.
+// The butterflies of one block of len points (half = len / 2 >= 4) at
+// index block of d, with Fft's products and sums, four butterflies to a
+// vector: vr = xr wr - xi wi, vi = xi wr + xr wi (the same sum), then
+// u + v and u - v. The first twiddle (1, 0) is multiplied like the others:
+// the same values, a zero's sign aside. With lowOnly, the second half is
+// not written.
 __attribute__((target("avx512f"))) void StageAvx512(double* d, const double* w, size_t len, size_t block,
                                                     bool lowOnly)
 {
