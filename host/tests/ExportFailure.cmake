@@ -1,8 +1,9 @@
 # Copies the sample folder EXAMPLES to WORK and damages one file of it
 # (DAMAGE: its path in WORK; BYTES: what it then holds, printf escapes), then
 # runs `coursehost export WORK/course 1 1 2 --to DEST` (HOST) into a fresh
-# DEST and into an empty one. Each must fail with the problem line PROBLEM
-# (its path in WORK as DAMAGE names it) and leave DEST and WORK as they were.
+# DEST and into an empty one. Each must fail with the one problem line
+# "PROBLEM path REASON" (path: the damaged file in WORK as the command line
+# names it; REASON may be empty) and leave DEST and WORK as they were.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 # text with every character a regular expression gives a meaning escaped.
@@ -29,7 +30,7 @@ foreach(kind fresh empty)
   if(NOT rc STREQUAL "1")
     message(FATAL_ERROR "${kind}: exit ${rc}, expected 1\nstdout:\n${out}\nstderr:\n${err}")
   endif()
-  literal("error: ${PROBLEM} ${WORK}/${DAMAGE}\ncoursehost export: the export into ${destination}/D001 failed with 1 problem(s)\n" want)
+  literal("error: ${PROBLEM} ${WORK}/${DAMAGE}${REASON}\ncoursehost export: the export into ${destination}/D001 failed with 1 problem(s)\n" want)
   if(NOT err MATCHES "^${want}$")
     message(FATAL_ERROR "${kind}: stderr is not\n${want}\nbut\n${err}")
   endif()
