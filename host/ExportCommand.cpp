@@ -164,8 +164,8 @@ void PrintExportHelp(FILE* out)
                  "  when missing and gets a Content.ini when it has none), with the media of the\n"
                  "  qualities listed (default: 1,2,3)\n"
                  "\n"
-                 "exit status: 0 exported; 1 the export failed (its lines on standard error);\n"
-                 "2 bad usage.\n");
+                 "exit status: 0 exported; 1 the export failed (its lines on standard error; what\n"
+                 "it made in DIR is removed again); 2 bad usage.\n");
 }
 
 std::string WriteRootContentIni(const CString& root, const std::vector<ExportedDiscipline>& disciplines)
