@@ -442,10 +442,9 @@ TEST(CWaveFile, NormalizeSamplesMatchesPlainArithmetic)
 
 // The integer lanes against the double formula over every value of a
 // range: each value once, then one value repeated to put the mean where the
-// row says (a fraction of the range) and the run past 65536 samples (the
-// aligned form). Rows: narrow and wide ranges, the whole 16 bits, means at
-// either end, halves of the formula exactly on .5; then ranges drawn at
-// random.
+// row says (a fraction of the range) and the run past 65536 samples. Rows:
+// narrow and wide ranges, the whole 16 bits, means at either end, halves of
+// the formula exactly on .5; then ranges drawn at random.
 TEST(CWaveFile, NormalizeSamplesEveryValueOfRanges)
 {
     struct Range {
