@@ -115,25 +115,28 @@ bool SameOutput(bool normalise, const BYTE* ours, const short* ref, DWORD count)
     return std::memcmp(ours, expected.data(), size_t(count) * 2) == 0;
 }
 
-BenchRounds Measure(bool normalise)
+// Reused: each buffer is freed before the other side runs, as a program
+// reading one recording after another does; both sides then get memory the
+// allocator kept. Fresh: every buffer is kept to the end of the rounds, as
+// the player and the displays keep what they read; each read then writes
+// pages the process never touched, and their faults are part of its cost.
+BenchRounds Measure(bool normalise, bool fresh)
 {
     BenchRounds r;
+    std::vector<std::unique_ptr<BYTE[]>> keptOurs;
+    std::vector<std::unique_ptr<short[]>> keptRef;
     for (int round = -1; round < kRounds; ++round) {
         DWORD ours = 0, ref = 0;
         std::unique_ptr<BYTE[]> data;
         std::unique_ptr<short[]> samples;
-        // Each buffer is freed before the other side runs, as a program
-        // reading one recording after another does: both sides then get
-        // memory the allocator has kept, not fresh pages (the checking
-        // round keeps both).
         const auto timeOurs = [&] {
             const double seconds = Ours(normalise, ours, data);
-            if (round >= 0) data.reset();
+            if (round >= 0) fresh ? keptOurs.push_back(std::move(data)) : data.reset();
             return seconds;
         };
         const auto timeRef = [&] {
             const double seconds = Ref(ref, samples);
-            if (round >= 0) samples.reset();
+            if (round >= 0) fresh ? keptRef.push_back(std::move(samples)) : samples.reset();
             return seconds;
         };
         double o, f;
@@ -156,20 +159,13 @@ BenchRounds Measure(bool normalise)
     return r;
 }
 
-const BenchRounds& Rounds(bool normalise)
-{
-    static const BenchRounds read = Measure(false), normalised = Measure(true);
-    return normalise ? normalised : read;
-}
-
 [[maybe_unused]] const bool kRegistered = [] {
-    for (const bool normalise : {true, false}) {
-        const std::string work = normalise ? "read and normalise 60 s at 44100 Hz" : "read 60 s at 44100 Hz";
-        for (const bool ours : {true, false})
-            benchmark::RegisterBenchmark(((ours ? "ours/" : "ref/") + work).c_str(), [normalise, ours](benchmark::State& state) {
-                ReportRounds(state, Rounds(normalise), ours, 1.2);
-            })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
-    }
+    for (const bool fresh : {false, true})
+        for (const bool normalise : {true, false}) {
+            const std::string work = std::string(normalise ? "read and normalise" : "read") + " 60 s at 44100 Hz, " +
+                                     (fresh ? "fresh memory" : "memory reused");
+            RegisterRounds(work, 1.2, [normalise, fresh] { return Measure(normalise, fresh); }, benchmark::kMicrosecond);
+        }
     return true;
 }();
 
