@@ -6,7 +6,10 @@
 // the file's size allocated for the call, as ours is, and left uninitialised,
 // as ours is. Both take the file from the page cache.
 // libsndfile does not normalise: the read alone is timed too, beside the
-// same reference, to show what the normalisation adds. The first round checks
+// same reference, to show what the normalisation adds. libsndfile moves each
+// byte once; normalising needs every sample's sum and extremes before the
+// first scaled value, so ours passes over the samples once more (about half
+// a copy's time at this size). The first round checks
 // the outputs: our samples are libsndfile's, and our normalised samples are
 // the mean-removed, scaled and rounded values computed here in plain double.
 #include <sndfile.h>
@@ -131,12 +134,14 @@ BenchRounds Measure(bool normalise, bool fresh)
         std::unique_ptr<short[]> samples;
         const auto timeOurs = [&] {
             const double seconds = Ours(normalise, ours, data);
-            if (round >= 0) fresh ? keptOurs.push_back(std::move(data)) : data.reset();
+            if (round >= 0 && fresh) keptOurs.push_back(std::move(data));
+            if (round >= 0) data.reset();
             return seconds;
         };
         const auto timeRef = [&] {
             const double seconds = Ref(ref, samples);
-            if (round >= 0) fresh ? keptRef.push_back(std::move(samples)) : samples.reset();
+            if (round >= 0 && fresh) keptRef.push_back(std::move(samples));
+            if (round >= 0) samples.reset();
             return seconds;
         };
         double o, f;
