@@ -457,22 +457,46 @@ __attribute__((target("avx512bw,avx512vnni"))) DWORD StatsAvx512(const short* sa
 }
 #endif
 
+#if defined(VELMORA_WAVE_X86)
+// Samples before the first cache line boundary, done in plain code so that
+// whole vectors never straddle two lines.
+DWORD LineHead(const short* samples, DWORD count)
+{
+    return std::min<DWORD>(count, DWORD((64 - (uintptr_t(samples) & 63)) & 63) / 2);
+}
+#endif
+
 void AddSampleStats(SampleStats& stats, const short* samples, DWORD count)
 {
     if (count == 0) return;
     long long sum = 0;
     int lo = samples[0], hi = samples[0];
     DWORD i = 0;
+    const auto plainly = [&](DWORD end) {
+        for (; i < end; ++i) {
+            const int s = samples[i];
+            sum += s;
+            lo = s < lo ? s : lo;
+            hi = s > hi ? s : hi;
+        }
+    };
 #if defined(VELMORA_WAVE_X86)
-    if (VectorsHere() == Vectors::avx512) i = StatsAvx512(samples, count, sum, lo, hi);
-    else if (VectorsHere() == Vectors::avx2) i = StatsAvx2(samples, count, sum, lo, hi);
-#endif
-    for (; i < count; ++i) {
-        const int s = samples[i];
-        sum += s;
-        lo = s < lo ? s : lo;
-        hi = s > hi ? s : hi;
+    if (VectorsHere() != Vectors::plain) {
+        plainly(LineHead(samples, count));
+        long long vectorSum = 0;
+        int vectorLow = 0, vectorHigh = 0;
+        const DWORD done = VectorsHere() == Vectors::avx512
+                               ? StatsAvx512(samples + i, count - i, vectorSum, vectorLow, vectorHigh)
+                               : StatsAvx2(samples + i, count - i, vectorSum, vectorLow, vectorHigh);
+        if (done > 0) {
+            sum += vectorSum;
+            lo = std::min(lo, vectorLow);
+            hi = std::max(hi, vectorHigh);
+            i += done;
+        }
     }
+#endif
+    plainly(count);
     if (stats.count == 0) {
         stats.lowest = lo;
         stats.highest = hi;
@@ -642,8 +666,12 @@ void NormalizeSamples(short* samples, DWORD byteLength, const SampleStats& given
 #if defined(VELMORA_WAVE_X86)
     const Vectors here = VectorsHere();
     const FixedScale fixed = MakeFixedScale(lowest, given.highest, mean, scale);
-    if (fixed.usable && here == Vectors::avx512) i = ScaleAvx512(samples, count, fixed, mean, scale);
-    else if (fixed.usable && here == Vectors::avx2) i = ScaleAvx2(samples, count, fixed, mean, scale);
+    if (fixed.usable && here != Vectors::plain) {
+        for (const DWORD head = LineHead(samples, count); i < head; ++i)
+            samples[i] = ScaledPlainly(samples[i], mean, scale);
+        i += here == Vectors::avx512 ? ScaleAvx512(samples + i, count - i, fixed, mean, scale)
+                                     : ScaleAvx2(samples + i, count - i, fixed, mean, scale);
+    }
 #endif
     for (; i < count; ++i) samples[i] = ScaledPlainly(samples[i], mean, scale);
 }
