@@ -21,6 +21,10 @@ public:
     // (`pngBitsPerPixel`); alpha at 24 bits is flattened onto `pngBackground`.
     // 16-bit grey becomes 8-bit grey with the grey ramp. Options may be null.
     void Read(Img& img, ImgDataSrc& src, EncodingOptions* options);
+    // The same read always through libpng (Read takes the common files a
+    // quicker way; the tests compare the two). Options are taken as Read
+    // leaves them.
+    static void ReadWithLibpng(Img& img, ImgDataSrc& src, EncodingOptions* options);
 
     // The reader's default palette (256 entries): the first and last ten are
     // the system colours, entries 10 .. 245 an even grey ramp.
