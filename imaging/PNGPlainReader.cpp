@@ -188,6 +188,8 @@ bool Unfilter(int f, unsigned char* row, const unsigned char* prior, size_t n)
 }
 
 // --- From file order into the store's ----------------------------------------
+// Whole pixels are moved as 32-bit words in the machine's byte order.
+static_assert(std::endian::native == std::endian::little);
 
 enum class Layout { kCopy, kBgr, kBgrx, kBgra };
 
