@@ -520,3 +520,57 @@ TEST(PNGDecoder, QuickWayDeclinesWhatLibpngMustDecide)
         EXPECT_TRUE(outcome == ReadPngAs(true, c.file, c.bpp)) << "code " << outcome.code;
     }
 }
+
+TEST(PNGDecoder, QuickWayPassesOverWhatLibpngOnlyWarnsOf)
+{
+    // Each harmless chunk, well formed and damaged, before the palette, before
+    // the rows, after them and twice: libpng keeps it or warns, the pixels stay.
+    const struct {
+        const char* type;
+        Bytes good, bad;
+    } chunks[] = {
+        {"gAMA", {0, 0, 0xB1, 0x8F}, {0, 0, 0}},
+        {"cHRM", Bytes(32, 1), Bytes(32, 0xFF)},
+        {"sRGB", {0}, {9}},
+        {"pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1}, {1, 2}},
+        {"tIME", {7, 0xE0, 1, 2, 3, 4, 5}, {0, 0, 13, 40, 99, 99, 99}},
+        {"sBIT", {8, 8, 8, 8}, {0, 9, 0, 9, 0}},
+        {"oFFs", {0, 0, 0, 1, 0, 0, 0, 2, 0}, {1}},
+        {"bKGD", {0, 1, 0, 2, 0, 3}, {0xFF}},
+        {"tEXt", {'k', 0, 'v'}, {0, 0, 0}},
+        {"zTXt", {'k', 0, 0, 0x78}, {'k'}},
+        {"iTXt", {'k', 0, 0, 0, 0, 0, 'v'}, {'k', 0, 1, 7}},
+        {"iCCP", {'p', 0, 0, 1, 2}, {'p'}},
+        {"sPLT", {'s', 0, 8, 1, 2, 3, 4, 0, 0}, {'s', 0, 3}},
+        {"pCAL", {'c', 0, 0}, {}},
+        {"sCAL", {1, '1', 0, '1'}, {7}},
+        {"eXIf", {'M', 'M', 0, 42}, {'X'}},
+        {"hIST", {0, 1}, {0}},
+    };
+    struct Kind {
+        const char* what;
+        int colourType, bpp;
+    };
+    const Kind kinds[] = {{"grey", PNG_COLOR_TYPE_GRAY, 24}, {"palette", PNG_COLOR_TYPE_PALETTE, 24},
+                          {"RGB", PNG_COLOR_TYPE_RGB, 32}, {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 32}};
+    for (const Kind& k : kinds) {
+        PngLayout s = Layout(6, 5, 8, k.colourType);
+        if (k.colourType == PNG_COLOR_TYPE_PALETTE)
+            for (int i = 0; i < 256; ++i) s.palette.push_back(png_color{BYTE(i), 0, BYTE(i / 2)});
+        const Bytes plain = MakePng(s);
+        for (const auto& c : chunks)
+            for (const Bytes* data : {&c.good, &c.bad})
+                for (const char* where : {"first", "IDAT", "IEND", "twice"}) {
+                    SCOPED_TRACE(std::string(k.what) + ", " + c.type + (data == &c.good ? " well formed" : " damaged") + " before " + where);
+                    // First: just after the header, before the palette where there is one.
+                    const bool first = std::string(where) == "first";
+                    const char* before = first ? (s.palette.empty() ? "IDAT" : "PLTE") : std::string(where) == "twice" ? "IDAT" : where;
+                    Bytes file = PngWithChunk(plain, before, c.type, *data);
+                    if (std::string(where) == "twice") file = PngWithChunk(file, "IDAT", c.type, *data);
+                    const PngOutcome quick = ReadPngAs(false, file, k.bpp);
+                    EXPECT_EQ(quick.code, -1);
+                    EXPECT_TRUE(quick == ReadPngAs(true, file, k.bpp));
+                    EXPECT_TRUE(TakenQuickly(file, k.bpp));
+                }
+    }
+}
