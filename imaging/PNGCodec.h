@@ -1,7 +1,8 @@
-// The PNG reader and writer, over libpng. Failures are Img::Exception: 6 for
-// any libpng error (unreadable data, a stream failure while reading or
-// writing, a 16-bit image to write), 3 or 4 from Img::Create (depth 2 among
-// them). No C++ exception crosses a libpng call: libpng's errors jump back to
+// The PNG reader and writer, over libpng (the reader takes the common 8-bit
+// files a quicker way, PNGPlainReader, and libpng the rest). Failures are
+// Img::Exception: 6 for any libpng error (unreadable data, a stream failure
+// while reading or writing, a 16-bit image to write), 3 or 4 from
+// Img::Create (depth 2 among them). No C++ exception crosses a libpng call: libpng's errors jump back to
 // the adapter, which throws only after the library has returned.
 #pragma once
 
