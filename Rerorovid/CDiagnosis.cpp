@@ -48,6 +48,19 @@ bool MakeFolderPath(const CString& folder)
     return false;
 }
 
+// The deepest existing component of folder (ending with a backslash) when it
+// is not a folder: what stops the folder from being made. Empty otherwise.
+CString FileInTheWay(const CString& folder)
+{
+    for (CString f = folder.Left(folder.GetLength() - 1); !f.IsEmpty();) {
+        if (PathFileExists(f)) return DirectoryExists(f) ? CString() : f;
+        const int cut = f.ReverseFind('\\');
+        if (cut <= 0) break;
+        f = f.Left(cut);
+    }
+    return CString();
+}
+
 }  // namespace
 
 CDiagnosis::CDiagnosis(BYTE lessonsLevel) : m_LessonsLevel(lessonsLevel) { BindMembers(); }
@@ -174,7 +187,11 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     if (!MakeFolderPath(m_DiagFolder)) {
         RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot create %s (%s)", m_DiagFolder.c_str(),
                                     LastErrorText().c_str());
-        SetFailureCause(m_DiagFolder, "cannot be made: " + DescribeSystemError(GetLastError()));
+        const DWORD code = GetLastError();
+        if (const CString file = FileInTheWay(m_DiagFolder); !file.IsEmpty())
+            SetFailureCause(file, "it is a file, not a folder");
+        else
+            SetFailureCause(m_DiagFolder, "cannot be made: " + DescribeSystemError(code));
         return false;
     }
     // What follows may fail without failing Load, as before: the values are

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <set>
+#include <string>
 
 #include "CENFReader.h"
 #include "CException.h"
@@ -320,17 +322,27 @@ bool CopyMatching(const CString& sourceDiag, const CString& pattern, bool first,
 
 }  // namespace
 
-bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, CString* errors)
+bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, const CString& shownDiag,
+                                  CString* errors)
 {
     CTestableData data;
     data.Reset();
     data.Load(folder, glossary, grammar);
     bool ok = true;
+    std::set<std::string> told;
     for (BYTE level = 0; level <= 4; ++level) {
         std::vector<DWORD> lessons;
         GetLessonNumVect(level, folder, &lessons);
         if (lessons.empty()) continue;
-        const DWORD id = data.GetLessonSetID(lessons);
+        std::vector<FailureCause> unreadable;
+        const DWORD id = data.GetLessonSetID(lessons, &unreadable);
+        // The set is made without them; each is told once.
+        for (const FailureCause& cause : unreadable) {
+            const CString shown = shownDiag + cause.file.Mid(cause.file.ReverseFind('\\') + 1);
+            if (!told.insert(shown.str()).second) continue;
+            *errors += "\nDiag error : Cannot read : " + shown + " (" + cause.reason.c_str() + ")\n";
+            ok = false;
+        }
         CString name;
         name.Format(CTestableData::LESSON_SET_DATA_FILE_FORMAT, static_cast<int>(id));
         // A set whose file could not be written stays only in memory.
@@ -359,7 +371,7 @@ bool CLessonsData::GeneratePackage(BYTE, CGloV6* glossary, CGramV6* grammar, CSt
         ok = CopyMatching(sourceDiag, ai, !lesson, packageDiag, errors) && ok;
         ok = CopyMatching(sourceDiag, ldd, !lesson, packageDiag, errors) && ok;
     }
-    if (ok) ok = MakeLessonSets(glossary, grammar, package, errors);
+    if (ok) ok = MakeLessonSets(glossary, grammar, package, sourceDiag, errors);
     return ok;
 }
 
@@ -392,7 +404,7 @@ bool CLessonsData::MergePackages(CGloV6* glossary, CGramV6* grammar, CString pac
             ok = false;
         }
     }
-    return MakeLessonSets(glossary, grammar, content, errors) && ok;
+    return MakeLessonSets(glossary, grammar, content, contentDiag, errors) && ok;
 }
 
 // --- Building the items of a lesson folder ----------------------------------

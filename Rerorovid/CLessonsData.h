@@ -89,8 +89,11 @@ public:
 private:
     // The item files of folder (ending with a backslash) in name order, with their lesson numbers.
     static bool ListItemFiles(const CString& folder, std::vector<std::pair<CString, DWORD>>& files);
-    // Makes the lesson sets of the levels 0 to 4 of folder's lessons.
-    static bool MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, CString* errors);
+    // Makes the lesson sets of the levels 0 to 4 of folder's lessons. A lesson
+    // table that cannot be read is named in errors as the file of that name
+    // in shownDiag (the folder it was copied from).
+    static bool MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CString& folder, const CString& shownDiag,
+                               CString* errors);
     static bool ReadItemFile(const CString& path, TypeMap& lesson);
 
     // The steps of CreateLessonData (folders end with a backslash).

@@ -44,7 +44,9 @@ bool CTestableData::Load(CString folder, CGloV6* glossary, CGramV6* grammar)
     }
 }
 
-DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons)
+DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons) { return GetLessonSetID(lessons, nullptr); }
+
+DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons, std::vector<FailureCause>* unreadable)
 {
     const std::set<DWORD> wanted(lessons.begin(), lessons.end());
     for (const auto& [id, set] : m_LessonSets)
@@ -53,8 +55,14 @@ DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons)
     CTTBLessonSetData& set = m_LessonSets[id];
     set.m_LessonNums = wanted;
     for (DWORD lesson : lessons) {
+        // A missing table adds nothing; a damaged one is left out too, and told.
+        const CString path = FileName(LESSON_DETAILED_DATA_FILE_FORMAT, lesson);
+        if (!FileExists(path)) continue;
         CTTBDetailedData table;
-        if (table.Load(FileName(LESSON_DETAILED_DATA_FILE_FORMAT, lesson))) set.m_DetailedData.Merge(table);
+        if (table.Load(path))
+            set.m_DetailedData.Merge(table);
+        else if (unreadable)
+            unreadable->push_back(GetFailureCause());
     }
     BuildElementCountsAndMGData(&set.m_DetailedData, nullptr, &set.m_ElementCounts, nullptr);
     set.Save(FileName(LESSON_SET_DATA_FILE_FORMAT, id));

@@ -12,6 +12,7 @@
 #include "CTTBLessonSetData.h"
 #include "CTTBMatchingGoalData.h"
 #include "CTime.h"
+#include "FailureCause.h"
 #include "Types.h"
 
 class CGloV6;
@@ -36,6 +37,9 @@ public:
     // The id of the set of these lessons (order and repeats aside), made and
     // written when new; a set whose file cannot be written stays in memory.
     DWORD GetLessonSetID(const std::vector<DWORD>& lessons);
+    // The same; a set made now leaves out each lesson table that exists but
+    // cannot be read, and adds its file and reason to unreadable.
+    DWORD GetLessonSetID(const std::vector<DWORD>& lessons, std::vector<FailureCause>* unreadable);
     const CTTBLessonSetData* GetLessonSetData(DWORD setID) const;
     // The time of the set's file; the zero time without one.
     CTime GetLessonSetDataDate(DWORD setID) const;

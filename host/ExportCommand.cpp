@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CDisciplineInfo.h"
@@ -15,6 +16,7 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "FolderTree.h"
 #include "PathMap.h"
 #include "TerminalText.h"
 
@@ -96,6 +98,61 @@ struct CloseCourse {
     ~CloseCourse() { cgClose(); }
 };
 
+// A library's line with the Windows-style folders it was given shown as the
+// command line named them: from each such folder on, the path's backslashes
+// become slashes (the export's lines hold no other backslash).
+std::string ShownLine(std::string line, const std::vector<std::pair<std::string, std::string>>& folders)
+{
+    for (const auto& [windows, shown] : folders) {
+        for (size_t at = line.find(windows); at != std::string::npos; at = line.find(windows, at)) {
+            line.replace(at, windows.size(), shown);
+            at += shown.size();
+            for (size_t i = at; i < line.size(); ++i)
+                if (line[i] == '\\') line[i] = '/';
+        }
+    }
+    return line;
+}
+
+// What the command makes in the destination before the export: removed
+// again unless the export succeeds, so that a failed export leaves the
+// destination as it was.
+class MadeForExport {
+public:
+    MadeForExport(const CString& root, const CString& package)
+        : m_root(root), m_package(package), m_hadIni(FileExists(root + "Content.ini")),
+          m_hadClasses(PathFileExists(root + "Classes"))
+    {
+        // The uppermost folder of the package's path that is missing.
+        for (CString f = package.Left(package.GetLength() - 1); !f.IsEmpty() && !PathFileExists(f);) {
+            m_firstMissing = f;
+            const int cut = f.ReverseFind('\\');
+            if (cut <= 0) break;
+            f = f.Left(cut);
+        }
+    }
+    ~MadeForExport()
+    {
+        if (m_kept) return;
+        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1) {
+            static_cast<void>(DeleteFolderTree(m_firstMissing, true));
+            return;
+        }
+        if (!m_firstMissing.IsEmpty()) static_cast<void>(DeleteFolderTree(m_package, true));
+        if (!m_hadIni) static_cast<void>(DeleteFile(m_root + "Content.ini"));
+        if (!m_hadClasses) static_cast<void>(DeleteFolderTree(m_root + "Classes", true));
+    }
+    MadeForExport(const MadeForExport&) = delete;
+    MadeForExport& operator=(const MadeForExport&) = delete;
+
+    void Keep() { m_kept = true; }
+
+private:
+    CString m_root, m_package, m_firstMissing;
+    bool m_hadIni, m_hadClasses;
+    bool m_kept = false;
+};
+
 }  // namespace
 
 void PrintExportHelp(FILE* out)
@@ -107,8 +164,8 @@ void PrintExportHelp(FILE* out)
                  "  when missing and gets a Content.ini when it has none), with the media of the\n"
                  "  qualities listed (default: 1,2,3)\n"
                  "\n"
-                 "exit status: 0 exported; 1 the export failed (its lines on standard error);\n"
-                 "2 bad usage.\n");
+                 "exit status: 0 exported; 1 the export failed (its lines on standard error; what\n"
+                 "it made in DIR is removed again); 2 bad usage.\n");
 }
 
 std::string WriteRootContentIni(const CString& root, const std::vector<ExportedDiscipline>& disciplines)
@@ -228,6 +285,7 @@ int ExportCommand(int argc, char** argv)
     while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     name.Format("D%03lu", discipline);
     shown += std::string("/") + name.c_str();
+    MadeForExport made(root, package);
     if (!DirectoryExists(package) && !CreateDirectoryPath(package))
         return Fail("cannot make the folder " + shown + ": " + LastCause());
     const bool exportedBefore = FileExists(package + "Content.mdb");
@@ -236,13 +294,23 @@ int ExportCommand(int argc, char** argv)
 
     std::vector<std::string> problems;
     const bool exported = ExportPackages(discipline, packages, qualities, root, true, &problems);
-    for (const std::string& line : problems) std::fprintf(stderr, "error: %s\n", line.c_str());
+    // The two folders as the command line named them.
+    std::string destination = to, source = positional[0];
+    for (std::string* folder : {&destination, &source}) {
+        while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+        if (folder->empty() || folder->back() != '/') *folder += '/';
+    }
+    const std::vector<std::pair<std::string, std::string>> folders = {{root.str(), destination},
+                                                                       {course.str(), source}};
+    for (const std::string& line : problems)
+        std::fprintf(stderr, "error: %s\n", ShownLine(line, folders).c_str());
     if (!exported) {
         if (exportedBefore)
             std::fprintf(stderr, "coursehost export: %s holds an export already; export into another folder\n",
                          shown.c_str());
         return Fail("the export into " + shown + " failed with " + std::to_string(problems.size()) + " problem(s)");
     }
+    made.Keep();
     std::printf("exported: %zu package(s) of discipline %lu into %s\n", packages.size(),
                 static_cast<unsigned long>(discipline), shown.c_str());
     return 0;

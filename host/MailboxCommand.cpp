@@ -60,7 +60,9 @@ void PrintMailboxHelp()
         "order, with its position, id, level in its thread, message type (20 learner's\n"
         "mail, 21 tutor's reply, 22 dated text, 23 plain message, 255 none), attributes\n"
         "(1 unread, 2 waiting to be sent, 8 attached files, 0x2000 learner's files),\n"
-        "date and name. Nothing is created: a missing mailbox is an error.\n"
+        "date and name. A missing mailbox is an error, and nothing is made; a mailbox\n"
+        "folder without its index gets a new, empty Mailbox.inv, as the course host's\n"
+        "opening of a mailbox makes one.\n"
         "\n"
         "exit status: 0 listed; 1 the mailbox cannot be opened (the reason on standard\n"
         "error); 2 bad usage.\n");

@@ -34,6 +34,7 @@
 #include "Process.h"
 #include "SystemFolders.h"
 #include "VelmoraKeys.h"
+#include "AtomicFile.h"
 #include "CCairoDC.h"
 #include "CodePage.h"
 #include "Dictbridge.h"
@@ -589,7 +590,13 @@ int Dict(int argc, char** argv)
         info(&widest, &height, nullptr, nullptr);
         {
             CCairoDC picture(svg, widest + 8, height + 8);
-            if (!picture.IsValid()) return Fail(std::string("cannot write ") + svg);
+            if (!picture.IsValid()) {
+                // Cairo keeps no reason: a save begun there says it (and names nothing).
+                AtomicFile probe;
+                const DWORD code = probe.Begin(svg, true, false);
+                return Fail(std::string("cannot write ") + svg + ": " +
+                            (code != ERROR_SUCCESS ? DescribeSystemError(code) : std::string("the drawing cannot be made")));
+            }
             picture.SetViewportOrg(4, 4);
             PlayMetaFile(&picture, drawing);
         }

@@ -28,6 +28,16 @@ public:
     size_t Take(unsigned char* out, size_t count);
     // Passes over up to count bytes; the number passed.
     size_t Skip(size_t count);
+    // The bytes buffered and not yet handed out, filled when none are; count
+    // is 0 at the end of the data. They stay valid until the next call.
+    const unsigned char* Peek(size_t& count)
+    {
+        if (_next == _end) Fill();
+        count = static_cast<size_t>(_end - _next);
+        return _next;
+    }
+    // Hands out count of the bytes Peek showed.
+    void Advance(size_t count) { _next += count; }
     // Seeks the source to the first byte not handed out.
     void Release();
 

@@ -6,6 +6,7 @@
 
 #include "CodecRows.h"
 #include "ImgSinkGuard.h"
+#include "PNGPlainReader.h"
 
 bool PNGDecoder::_init = PNGDecoder::Init();
 RGBQUAD PNGDecoder::_palette[256];
@@ -281,6 +282,24 @@ void PNGDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
         options->pngTransparent.clear();
         options->format = 1;
     }
+    const bool throwFlag = src.SetThrowError(false);
+    // The common files the quick way; the others, and any it declines, from
+    // their start through libpng.
+    bool read = false;
+    try {
+        const unsigned int start = src.GetPosition();
+        read = PNGPlainReader::Read(img, src, options ? options->pngBitsPerPixel : 24);
+        if (!read) src.Seek(start, 0);
+    } catch (...) {
+        src.SetThrowError(throwFlag);
+        throw Img::Exception(6);
+    }
+    src.SetThrowError(throwFlag);
+    if (!read) ReadWithLibpng(img, src, options);
+}
+
+void PNGDecoder::ReadWithLibpng(Img& img, ImgDataSrc& src, EncodingOptions* options)
+{
     const bool throwFlag = src.SetThrowError(false);
     try {
         ReadState s;

@@ -1,7 +1,8 @@
-// The PNG reader and writer, over libpng. Failures are Img::Exception: 6 for
-// any libpng error (unreadable data, a stream failure while reading or
-// writing, a 16-bit image to write), 3 or 4 from Img::Create (depth 2 among
-// them). No C++ exception crosses a libpng call: libpng's errors jump back to
+// The PNG reader and writer, over libpng (the reader takes the common 8-bit
+// files a quicker way, PNGPlainReader, and libpng the rest). Failures are
+// Img::Exception: 6 for any libpng error (unreadable data, a stream failure
+// while reading or writing, a 16-bit image to write), 3 or 4 from
+// Img::Create (depth 2 among them). No C++ exception crosses a libpng call: libpng's errors jump back to
 // the adapter, which throws only after the library has returned.
 #pragma once
 
@@ -21,6 +22,10 @@ public:
     // (`pngBitsPerPixel`); alpha at 24 bits is flattened onto `pngBackground`.
     // 16-bit grey becomes 8-bit grey with the grey ramp. Options may be null.
     void Read(Img& img, ImgDataSrc& src, EncodingOptions* options);
+    // The same read always through libpng (Read takes the common files a
+    // quicker way; the tests compare the two). Options are taken as Read
+    // leaves them.
+    static void ReadWithLibpng(Img& img, ImgDataSrc& src, EncodingOptions* options);
 
     // The reader's default palette (256 entries): the first and last ten are
     // the system colours, entries 10 .. 245 an even grey ramp.

@@ -43,6 +43,20 @@
       player = ruffle.createPlayer();
       player.id = "movie";
       document.getElementById("stage").appendChild(player);
+      // The player tells a movie it cannot load (a file that is no movie)
+      // only by the error screen it shows: its error goes to the control.
+      const shadow = player.shadowRoot;
+      if (shadow) {
+        const watch = new MutationObserver(function () {
+          const panic = shadow.getElementById("panic");
+          if (!panic) return;
+          watch.disconnect();
+          const details = panic.querySelector("textarea");
+          const found = /Error message: (.*)/.exec(details ? details.value || details.textContent : "");
+          post("error", found ? found[1] : "the player stopped", "");
+        });
+        watch.observe(shadow, { childList: true, subtree: true });
+      }
       player.ruffle().addFSCommandHandler(function (command, args) {
         // Never call back into the movie from here: the control answers later.
         post("fscommand", command, args);

@@ -15,6 +15,7 @@
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "PageTestSupport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ struct LivePage {
         gtk_window_set_default_size(GTK_WINDOW(window), 550, 400);
         gtk_container_add(GTK_CONTAINER(window), site.GetWidget());
         control.SetEventSink(&host);
-        control.Init(Widen(std::string(PRXOCX_MOVIES) + "/" + movie), false);
+        // A movie of ours, or a file named by its full path.
+        control.Init(Widen(movie[0] == '/' ? std::string(movie) : std::string(PRXOCX_MOVIES) + "/" + movie), false);
         control.CreateControlWindow(site, RECT{0, 0, 550, 400});
         gtk_widget_show_all(window);
     }
@@ -118,6 +120,19 @@ TEST_F(WebPage, TheMoviesMessageReachesTheHost)
     EXPECT_TRUE(page.Movie().IsMovieLoaded());
     page.Emit("message", "caf\xC3\xA9|2");
     EXPECT_TRUE(PumpUntil([&] { return page.HostGot(u"message", u"caf\u00e9|2"); }));
+}
+
+TEST_F(WebPage, AFileThatIsNoMovieIsReportedByThePlayer)
+{
+    // The player's error reaches the control as soon as it shows it: a
+    // host need not wait out the time a movie has to start.
+    TestFolder folder;
+    folder.Put("page.swf", "<html>not a movie</html>\n");
+    const std::string path = folder.Linux("page.swf");
+    LivePage page(path.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return !page.Movie().GetMovieError().empty(); }, 30));
+    EXPECT_EQ(page.Movie().GetMovieError(), "Not a valid swf: file://" + path);
+    EXPECT_FALSE(page.HostGot(u"message", u"started"));
 }
 
 TEST_F(WebPage, WaitMessageDeliversTheQueuedValue)

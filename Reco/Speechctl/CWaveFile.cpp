@@ -457,22 +457,46 @@ __attribute__((target("avx512bw,avx512vnni"))) DWORD StatsAvx512(const short* sa
 }
 #endif
 
+#if defined(VELMORA_WAVE_X86)
+// Samples before the first cache line boundary, done in plain code so that
+// whole vectors never straddle two lines.
+DWORD LineHead(const short* samples, DWORD count)
+{
+    return std::min<DWORD>(count, DWORD((64 - (uintptr_t(samples) & 63)) & 63) / 2);
+}
+#endif
+
 void AddSampleStats(SampleStats& stats, const short* samples, DWORD count)
 {
     if (count == 0) return;
     long long sum = 0;
     int lo = samples[0], hi = samples[0];
     DWORD i = 0;
+    const auto plainly = [&](DWORD end) {
+        for (; i < end; ++i) {
+            const int s = samples[i];
+            sum += s;
+            lo = s < lo ? s : lo;
+            hi = s > hi ? s : hi;
+        }
+    };
 #if defined(VELMORA_WAVE_X86)
-    if (VectorsHere() == Vectors::avx512) i = StatsAvx512(samples, count, sum, lo, hi);
-    else if (VectorsHere() == Vectors::avx2) i = StatsAvx2(samples, count, sum, lo, hi);
-#endif
-    for (; i < count; ++i) {
-        const int s = samples[i];
-        sum += s;
-        lo = s < lo ? s : lo;
-        hi = s > hi ? s : hi;
+    if (VectorsHere() != Vectors::plain) {
+        plainly(LineHead(samples, count));
+        long long vectorSum = 0;
+        int vectorLow = 0, vectorHigh = 0;
+        const DWORD done = VectorsHere() == Vectors::avx512
+                               ? StatsAvx512(samples + i, count - i, vectorSum, vectorLow, vectorHigh)
+                               : StatsAvx2(samples + i, count - i, vectorSum, vectorLow, vectorHigh);
+        if (done > 0) {
+            sum += vectorSum;
+            lo = std::min(lo, vectorLow);
+            hi = std::max(hi, vectorHigh);
+            i += done;
+        }
     }
+#endif
+    plainly(count);
     if (stats.count == 0) {
         stats.lowest = lo;
         stats.highest = hi;
@@ -505,19 +529,15 @@ short ScaledPlainly(int value, double mean, double scale)
 // 2^16, half a unit, and v's double rounding far less. With b = 4, when the
 // fraction word w (bits 16 to 31) is 8 or more, T's integer part (bits 32
 // to 47) is v rounded half away from zero, v being no tie. Lanes with w
-// below 8 (one in 8192) take ScaledPlainly.
-// Aligned form: y counts from lowest - k, for the k in 0 .. 65535 - range
-// that puts B's bits 0 to 31 within 4 units of 0; they are cleared (4 units
-// more of error, either way), so no carry comes from B into w. With b = 8,
-// w of 16 or more gives the result. The tests compare every value of many
-// ranges with ScaledPlainly.
+// below 8 (one in 8192) take ScaledPlainly. The tests compare every value
+// of many ranges with ScaledPlainly.
 struct FixedScale {
-    WORD origin;  // the value that y counts from
+    WORD lowest;
     WORD a0, a1, a2, b1, b2;
-    bool usable, aligned;
+    bool usable;
 };
 
-FixedScale MakeFixedScale(int lowest, int highest, double mean, double scale, bool align)
+FixedScale MakeFixedScale(int lowest, int highest, double mean, double scale)
 {
     FixedScale f{};
     const double a = std::nearbyint(std::ldexp(scale, 32));
@@ -525,61 +545,41 @@ FixedScale MakeFixedScale(int lowest, int highest, double mean, double scale, bo
     f.usable = a >= 0 && a < 0x1p48 && std::fabs(c) < 0x1p15 && highest - lowest < 65536;
     if (!f.usable) return f;
     const uint64_t A = uint64_t(a);
-    const uint64_t B = uint64_t(std::llround(std::ldexp(c, 32)));
+    const uint64_t B = uint64_t(std::llround(std::ldexp(c, 32))) + (uint64_t(4) << 16);
+    f.lowest = WORD(lowest);
     f.a0 = WORD(A);
     f.a1 = WORD(A >> 16);
     f.a2 = WORD(A >> 32);
-    f.origin = WORD(lowest);
-    uint64_t kept = B + (uint64_t(4) << 16);
-    if (align) {
-        uint64_t d = B + (uint64_t(8) << 16);
-        for (int k = 0; k <= 65535 - (highest - lowest); ++k, d -= A) {
-            const int32_t low = int32_t(uint32_t(d));
-            if (low >= -(4 << 16) && low <= (4 << 16)) {
-                f.aligned = true;
-                f.origin = WORD(lowest - k);
-                kept = d - uint64_t(int64_t(low));
-                break;
-            }
-        }
-    }
-    f.b1 = WORD(kept >> 16);
-    f.b2 = WORD(kept >> 32);
+    f.b1 = WORD(B >> 16);
+    f.b2 = WORD(B >> 32);
     return f;
 }
 
 #if defined(VELMORA_WAVE_X86)
 // Whole vectors of samples scaled in place; returns the count done.
-template <bool aligned>
 __attribute__((target("avx512bw"))) DWORD ScaleAvx512(short* samples, DWORD count, const FixedScale& f, double mean,
                                                       double scale)
 {
-    const __m512i origin = _mm512_set1_epi16(short(f.origin));
+    const __m512i low = _mm512_set1_epi16(short(f.lowest));
     const __m512i a0 = _mm512_set1_epi16(short(f.a0)), a1 = _mm512_set1_epi16(short(f.a1)),
                   a2 = _mm512_set1_epi16(short(f.a2));
     const __m512i b1 = _mm512_set1_epi16(short(f.b1)), b2 = _mm512_set1_epi16(short(f.b2));
-    const __m512i one = _mm512_set1_epi16(1), eight = _mm512_set1_epi16(8), above15 = _mm512_set1_epi16(-16);
+    const __m512i one = _mm512_set1_epi16(1), eight = _mm512_set1_epi16(8);
     DWORD i = 0;
     for (; count - i >= 32; i += 32) {
         const __m512i x = _mm512_loadu_si512(samples + i);
-        const __m512i y = _mm512_sub_epi16(x, origin);
+        const __m512i y = _mm512_sub_epi16(x, low);
         const __m512i p0h = _mm512_mulhi_epu16(y, a0);
         const __m512i p1l = _mm512_mullo_epi16(y, a1);
         const __m512i p1h = _mm512_mulhi_epu16(y, a1);
         const __m512i p2l = _mm512_mullo_epi16(y, a2);
-        __m512i w = _mm512_add_epi16(p1l, p0h);
-        const __mmask32 carry1 = _mm512_cmplt_epu16_mask(w, p1l);
+        const __m512i w1 = _mm512_add_epi16(p1l, p0h);
+        const __m512i w = _mm512_add_epi16(w1, b1);
         __m512i h = _mm512_add_epi16(_mm512_add_epi16(p2l, p1h), b2);
-        h = _mm512_mask_add_epi16(h, carry1, h, one);
-        __mmask32 near;
-        if constexpr (aligned) {
-            near = _mm512_testn_epi16_mask(w, above15);
-        } else {
-            w = _mm512_add_epi16(w, b1);
-            h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(w, b1), h, one);
-            near = _mm512_cmplt_epu16_mask(w, eight);
-        }
+        h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(w1, p1l), h, one);
+        h = _mm512_mask_add_epi16(h, _mm512_cmplt_epu16_mask(w, b1), h, one);
         _mm512_storeu_si512(samples + i, h);
+        const __mmask32 near = _mm512_cmplt_epu16_mask(w, eight);
         if (near) {
             alignas(64) short in[32];
             _mm512_store_si512(in, x);
@@ -595,7 +595,7 @@ __attribute__((target("avx512bw"))) DWORD ScaleAvx512(short* samples, DWORD coun
 __attribute__((target("avx2"))) DWORD ScaleAvx2(short* samples, DWORD count, const FixedScale& f, double mean,
                                                 double scale)
 {
-    const __m256i low = _mm256_set1_epi16(short(f.origin));
+    const __m256i low = _mm256_set1_epi16(short(f.lowest));
     const __m256i a0 = _mm256_set1_epi16(short(f.a0)), a1 = _mm256_set1_epi16(short(f.a1)),
                   a2 = _mm256_set1_epi16(short(f.a2));
     // The carries come as "no carry" masks of -1: 2 more in B's top word.
@@ -664,13 +664,14 @@ void NormalizeSamples(short* samples, DWORD byteLength, const SampleStats& given
     const double scale = 20000.0 / amplitude;
     DWORD i = 0;
 #if defined(VELMORA_WAVE_X86)
-    // The aligned form's search (some thousand steps) pays on long runs.
     const Vectors here = VectorsHere();
-    const FixedScale fixed = MakeFixedScale(lowest, given.highest, mean, scale, here == Vectors::avx512 && count >= 65536);
-    if (fixed.usable && here == Vectors::avx512)
-        i = fixed.aligned ? ScaleAvx512<true>(samples, count, fixed, mean, scale)
-                          : ScaleAvx512<false>(samples, count, fixed, mean, scale);
-    else if (fixed.usable && here == Vectors::avx2) i = ScaleAvx2(samples, count, fixed, mean, scale);
+    const FixedScale fixed = MakeFixedScale(lowest, given.highest, mean, scale);
+    if (fixed.usable && here != Vectors::plain) {
+        for (const DWORD head = LineHead(samples, count); i < head; ++i)
+            samples[i] = ScaledPlainly(samples[i], mean, scale);
+        i += here == Vectors::avx512 ? ScaleAvx512(samples + i, count - i, fixed, mean, scale)
+                                     : ScaleAvx2(samples + i, count - i, fixed, mean, scale);
+    }
 #endif
     for (; i < count; ++i) samples[i] = ScaledPlainly(samples[i], mean, scale);
 }

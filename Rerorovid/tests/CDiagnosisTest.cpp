@@ -16,6 +16,7 @@
 #include "CTraceSink.h"
 #include "Clock.h"
 #include "Evt.h"
+#include "FailureCause.h"
 #include "DiagnosisTestSupport.h"
 #include "FileFaults.h"
 #include "TestFolder.h"
@@ -313,6 +314,28 @@ TEST(CDiagnosis, FailedLoadWritesNothing)
         << sink.lines[1];
     ASSERT_TRUE(h.h->Load(course.User("new\\user"), kLang, kLang, 2, &course.testable, &course.lessons, nullptr));
     EXPECT_TRUE(course.folder.Has("new/user/Diag/Paramtrs.dgn"));
+
+    // The cause names the file in the way: a file named as a folder of the
+    // path, or the learner's Diag itself.
+    course.folder.MakeFolder("learner");
+    course.folder.Put("learner/Diag", "a file");
+    const struct {
+        const char* user;
+        CString file;
+    } blocked[] = {
+        {"blocked\\user", course.User("blocked")},
+        {"learner", course.User("learner\\Diag")},
+    };
+    for (const auto& b : blocked) {
+        const auto kept = Snapshot(course.folder, "");
+        ClearFailureCause();
+        EXPECT_FALSE(h.h->Load(course.User(b.user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << b.user;
+        const FailureCause cause = GetFailureCause();
+        EXPECT_EQ(cause.file, b.file) << b.user;
+        EXPECT_EQ(cause.reason, "it is a file, not a folder") << b.user;
+        EXPECT_EQ(Snapshot(course.folder, ""), kept) << b.user;
+    }
 }
 
 // What a Load that succeeds writes: Paramtrs.dgn completed and moved to the

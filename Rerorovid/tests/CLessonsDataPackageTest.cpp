@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CLessonsData.h"
+#include "CTTBDetailedData.h"
 #include "FileFaults.h"
 #include "TestFolder.h"
 
@@ -15,9 +16,12 @@ using Names = std::vector<std::string>;
 void MakeContent(const TestFolder& folder)
 {
     folder.MakeFolder("Diag");
-    for (const char* name : {"AI210023000.dgn", "AI210023007.dgn", "AI110023000.dgn", "LDD210023000.ttb",
-                             "LDD210023007.ttb", "LDD110023000.ttb", "AI210024000.dgn"})
+    for (const char* name : {"AI210023000.dgn", "AI210023007.dgn", "AI110023000.dgn", "AI210024000.dgn"})
         folder.Put(std::string("Diag/") + name, std::string("\x03\0\0\0\0\0\0\0", 8));
+    // Empty lesson tables, read whole when a set is made.
+    CTTBDetailedData empty;
+    for (const char* name : {"LDD210023000.ttb", "LDD210023007.ttb", "LDD110023000.ttb"})
+        ASSERT_TRUE(empty.Save(folder.Win(std::string("Diag\\") + name)));
 }
 
 TEST(CLessonsDataPackage, GenerateCopiesEveryLevelAndVideoOfALesson)
@@ -70,6 +74,29 @@ TEST(CLessonsDataPackage, MergeReplacesTheLessonSets)
                      "LDD210023007.ttb", "LSD0.ttb", "LSD1.ttb", "LSD2.ttb", "LSD3.ttb"}));
     EXPECT_EQ(content.Get("Diag/LSD3.ttb"), "old");
     EXPECT_NE(content.Get("Diag/LSD0.ttb"), "old");
+}
+
+TEST(CLessonsDataPackage, ADamagedLessonTableIsNamedAndLeftOut)
+{
+    // Lesson table 210023000 ends inside its first count: the sets are made
+    // without it, and the export and the merge name it with the reason.
+    TestFolder source, package, content;
+    MakeContent(source);
+    source.Put("Diag/LDD210023000.ttb", std::string("\x03\0\0\0\x05", 5));
+    const std::string reason = " (the file ends early (truncated or damaged))\n";
+    CString errors;
+    EXPECT_FALSE(CLessonsData::GeneratePackage(0, nullptr, nullptr, source.Win(), {10023}, package.Win(), &errors));
+    EXPECT_EQ(std::string(errors.c_str()), "\nDiag error : Cannot read : " + std::string(source.Win().c_str()) +
+                                               "\\Diag\\LDD210023000.ttb" + reason);
+    EXPECT_EQ(package.List("Diag"),
+              (Names{"AI110023000.dgn", "AI210023000.dgn", "AI210023007.dgn", "LDD110023000.ttb", "LDD210023000.ttb",
+                     "LDD210023007.ttb", "LSD0.ttb", "LSD1.ttb", "LSD2.ttb"}));
+
+    errors = "";
+    EXPECT_FALSE(CLessonsData::MergePackages(nullptr, nullptr, package.Win(), content.Win(), &errors));
+    EXPECT_EQ(std::string(errors.c_str()), "\nDiag error : Cannot read : " + std::string(content.Win().c_str()) +
+                                               "\\Diag\\LDD210023000.ttb" + reason);
+    EXPECT_TRUE(content.Has("Diag/LSD0.ttb"));
 }
 
 TEST(CLessonsDataPackage, AnUnwritableSetIsReported)

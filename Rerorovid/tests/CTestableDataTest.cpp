@@ -45,6 +45,31 @@ TEST(CTestableData, OneSetPerCombination)
     EXPECT_EQ(again.GetLessonSetID({6}), 3u);
 }
 
+TEST(CTestableData, ANewSetTellsTheLessonTablesItCannotRead)
+{
+    // Lesson 1 has a table, 2 none, 3 a damaged one: the set holds lesson 1's
+    // data, and only lesson 3's table is told, with its reason.
+    TestFolder folder;
+    folder.MakeFolder("Diag");
+    CTTBDetailedData lesson;
+    lesson.AddLexRecord(7, 2, CCompetence::CO_LEX);
+    ASSERT_TRUE(lesson.Save(folder.Win("Diag\\LDD1.ttb")));
+    folder.Put("Diag/LDD3.ttb", std::string("\x03\0\0\0\x05", 5));
+    CTestableData data;
+    ASSERT_TRUE(data.Load(folder.Win(), nullptr, nullptr));
+    std::vector<FailureCause> unreadable;
+    EXPECT_EQ(data.GetLessonSetID({1, 2, 3}, &unreadable), 0u);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].file, folder.Win("Diag\\LDD3.ttb"));
+    EXPECT_EQ(unreadable[0].reason, "the file ends early (truncated or damaged)");
+    ASSERT_NE(data.GetLessonSetData(0), nullptr);
+    EXPECT_EQ(data.GetLessonSetData(0)->m_DetailedData, lesson);
+    // A set that exists already reads no table.
+    unreadable.clear();
+    EXPECT_EQ(data.GetLessonSetID({3, 2, 1}, &unreadable), 0u);
+    EXPECT_TRUE(unreadable.empty());
+}
+
 TEST(CTestableData, LoadStopsAtTheFirstGapOrBadFile)
 {
     TestFolder folder;

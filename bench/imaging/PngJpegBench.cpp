@@ -1,6 +1,7 @@
-// PNG and JPEG through Rasterly's adapters against libpng and libjpeg-turbo
-// called directly, from memory and into memory: decoding files made by the
-// bare libraries (an 8-bit palette PNG, an RGB PNG, an RGBA PNG, a JPEG of
+// PNG and JPEG through Rasterly's adapters (whose PNG reader takes common
+// 8-bit files without libpng) against libpng and libjpeg-turbo called
+// directly, from memory and into memory: decoding files made by the bare
+// libraries (an 8-bit palette PNG, an RGB PNG, an RGBA PNG, a JPEG of
 // quality 90) and encoding the same pictures. A direct reader reads into
 // rows it allocated once; a direct writer appends to a vector. Ours and the
 // bare library in turns over rounds; goals: JPEG encode and PNG palette

@@ -2,14 +2,22 @@
 // 44100 Hz mono file (5.3 MB) in a disk folder, read with CWaveFile
 // (OpenRead, ReadFormat, ReadData with the samples' sum and extremes) and
 // normalised (NormalizeSamples given them).
-// Reference: libsndfile's sf_readf_short of the same file, the call a user
-// would pick to get the samples. Both take the file from the page cache.
+// Reference: libsndfile's sf_readf_short of the same file into a buffer of
+// the file's size allocated for the call, as ours is, and left uninitialised,
+// as ours is. Both take the file from the page cache.
 // libsndfile does not normalise: the read alone is timed too, beside the
-// same reference, to show what the normalisation adds.
+// same reference, to show what the normalisation adds. libsndfile moves each
+// byte once; normalising needs every sample's sum and extremes before the
+// first scaled value, so ours passes over the samples once more (about half
+// a copy's time at this size). The first round checks
+// the outputs: our samples are libsndfile's, and our normalised samples are
+// the mean-removed, scaled and rounded values computed here in plain double.
 #include <sndfile.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -58,77 +66,111 @@ const std::string& WaveFile()
 
 using Clock = std::chrono::steady_clock;
 
-double Ours(bool normalise, DWORD& count, long long& checksum)
+double Ours(bool normalise, DWORD& count, std::unique_ptr<BYTE[]>& data)
 {
     const Clock::time_point start = Clock::now();
     CWaveFile file;
-    std::unique_ptr<BYTE[]> data;
     SampleStats stats;
     count = 0;
+    data.reset();
     if (file.OpenRead(UnmapPath(WaveFile()))) {
         (void)file.ReadFormat();
         if (!file.ReadData(data, count, normalise ? &stats : nullptr)) count = 0;
         if (normalise) NormalizeSamples(reinterpret_cast<short*>(data.get()), count, stats);
         file.Close();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    checksum = 0;
-    const short* s = reinterpret_cast<const short*>(data.get());
-    for (DWORD i = 0; i < count / 2; i += 997) checksum += s[i];
-    return seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Ref(DWORD& count)
+double Ref(DWORD& count, std::unique_ptr<short[]>& samples)
 {
     const Clock::time_point start = Clock::now();
     SF_INFO info{};
     SNDFILE* f = sf_open(WaveFile().c_str(), SFM_READ, &info);
-    std::vector<short> samples;
     count = 0;
+    samples.reset();
     if (f) {
-        samples.resize(size_t(info.frames) * size_t(info.channels));
-        count = DWORD(sf_readf_short(f, samples.data(), info.frames)) * 2;
+        samples.reset(new short[size_t(info.frames) * size_t(info.channels)]);
+        count = DWORD(sf_readf_short(f, samples.get(), info.frames)) * 2;
         sf_close(f);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-BenchRounds Measure(bool normalise)
+// Our output against libsndfile's samples: the same samples, or (normalised)
+// each one's (value - mean) x 20000 / amplitude rounded half away from zero.
+bool SameOutput(bool normalise, const BYTE* ours, const short* ref, DWORD count)
+{
+    std::vector<short> expected(ref, ref + count);
+    if (normalise && count > 0) {
+        long long sum = 0;
+        int lowest = ref[0], highest = ref[0];
+        for (DWORD i = 0; i < count; ++i) {
+            sum += ref[i];
+            lowest = std::min<int>(lowest, ref[i]);
+            highest = std::max<int>(highest, ref[i]);
+        }
+        const double mean = double(sum) / count;
+        const double amplitude = std::max(highest - mean, mean - lowest);
+        for (DWORD i = 0; i < count; ++i)
+            expected[i] = amplitude > 0 ? short(std::round((ref[i] - mean) * (20000.0 / amplitude))) : 0;
+    }
+    return std::memcmp(ours, expected.data(), size_t(count) * 2) == 0;
+}
+
+// Reused: each buffer is freed before the other side runs, as a program
+// reading one recording after another does; both sides then get memory the
+// allocator kept. Fresh: every buffer is kept to the end of the rounds, as
+// the player and the displays keep what they read; each read then writes
+// pages the process never touched, and their faults are part of its cost.
+BenchRounds Measure(bool normalise, bool fresh)
 {
     BenchRounds r;
+    std::vector<std::unique_ptr<BYTE[]>> keptOurs;
+    std::vector<std::unique_ptr<short[]>> keptRef;
     for (int round = -1; round < kRounds; ++round) {
         DWORD ours = 0, ref = 0;
-        long long checksum = 0;
+        std::unique_ptr<BYTE[]> data;
+        std::unique_ptr<short[]> samples;
+        const auto timeOurs = [&] {
+            const double seconds = Ours(normalise, ours, data);
+            if (round >= 0 && fresh) keptOurs.push_back(std::move(data));
+            if (round >= 0) data.reset();
+            return seconds;
+        };
+        const auto timeRef = [&] {
+            const double seconds = Ref(ref, samples);
+            if (round >= 0 && fresh) keptRef.push_back(std::move(samples));
+            if (round >= 0) samples.reset();
+            return seconds;
+        };
         double o, f;
         if (round % 2 == 0) {
-            o = Ours(normalise, ours, checksum);
-            f = Ref(ref);
+            o = timeOurs();
+            f = timeRef();
         } else {
-            f = Ref(ref);
-            o = Ours(normalise, ours, checksum);
+            f = timeRef();
+            o = timeOurs();
         }
         BENCH_EXPECT(ours == kSamples * 2 && ref == kSamples * 2, "both read every sample");
-        if (round < 0) continue;
+        if (round < 0) {
+            BENCH_EXPECT(ours == ref && SameOutput(normalise, data.get(), samples.get(), ref / 2),
+                         normalise ? "our normalised samples are libsndfile's, normalised" : "our samples are libsndfile's");
+            continue;
+        }
         r.ours.push_back(o);
         r.ref.push_back(f);
     }
     return r;
 }
 
-const BenchRounds& Rounds(bool normalise)
-{
-    static const BenchRounds read = Measure(false), normalised = Measure(true);
-    return normalise ? normalised : read;
-}
-
 [[maybe_unused]] const bool kRegistered = [] {
-    for (const bool normalise : {true, false}) {
-        const std::string work = normalise ? "read and normalise 60 s at 44100 Hz" : "read 60 s at 44100 Hz";
-        for (const bool ours : {true, false})
-            benchmark::RegisterBenchmark(((ours ? "ours/" : "ref/") + work).c_str(), [normalise, ours](benchmark::State& state) {
-                ReportRounds(state, Rounds(normalise), ours, 1.2);
-            })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
-    }
+    for (const bool fresh : {false, true})
+        for (const bool normalise : {true, false}) {
+            const std::string work = std::string(normalise ? "read and normalise" : "read") + " 60 s at 44100 Hz, " +
+                                     (fresh ? "fresh memory" : "memory reused");
+            RegisterRounds(work, 1.2, [normalise, fresh] { return Measure(normalise, fresh); }, benchmark::kMicrosecond);
+        }
     return true;
 }();
 

@@ -1,6 +1,6 @@
 # Copies the sample folder EXAMPLES to WORK, damages one file of it (DAMAGE:
-# its path in WORK; BYTES: what it then holds, printf escapes; REMOVE instead
-# removes it), runs `coursehost demo WORK` (HOST) and checks the exit code
+# its path in WORK, a folder being made a file; BYTES: what it then holds,
+# printf escapes; REMOVE instead removes it), runs `coursehost demo WORK` (HOST) and checks the exit code
 # (EXPECTED_RC), standard error (ERROR_REGEX) and that WORK is left as it was.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
@@ -10,6 +10,10 @@ file(COPY ${EXAMPLES}/ DESTINATION ${WORK})
 if(REMOVE)
   file(REMOVE ${WORK}/${DAMAGE})
 else()
+  # A folder becomes a file.
+  if(IS_DIRECTORY ${WORK}/${DAMAGE})
+    file(REMOVE_RECURSE ${WORK}/${DAMAGE})
+  endif()
   execute_process(COMMAND printf "${BYTES}" OUTPUT_FILE ${WORK}/${DAMAGE} RESULT_VARIABLE written)
   if(NOT written STREQUAL "0")
     message(FATAL_ERROR "cannot write ${WORK}/${DAMAGE}")

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AllocationWatch.h"
+#include "PNGPlainReader.h"
 #include "PngTestSupport.h"
 
 namespace {
@@ -345,5 +346,231 @@ TEST(PNGDecoder, BadInput)
             EXPECT_EQ(code, 6);
             EXPECT_LT(largest, size_t(1) << 20);
         }
+    }
+}
+
+// --- The quick way and libpng read alike ---------------------------------------
+
+namespace {
+
+// What a read gives: the code, the image and the options' storage.
+struct PngOutcome {
+    int code = -1;
+    int bpp = 0, width = 0, height = 0;
+    Bytes pixels, palette;
+    Bytes alpha;
+    std::vector<COLORREF> transparent;
+    unsigned position = 0;
+    bool operator==(const PngOutcome&) const = default;
+};
+
+PngOutcome ReadPngAs(bool libpngOnly, Bytes file, int bpp)
+{
+    PngOutcome o;
+    Img img;
+    EncodingOptions options;
+    options.pngBitsPerPixel = static_cast<BYTE>(bpp);
+    ImgMemoryDataSrc src(file.data(), static_cast<unsigned int>(file.size()));
+    o.code = CodeOf([&] {
+        if (libpngOnly) {
+            options.format = 1;
+            PNGDecoder::ReadWithLibpng(img, src, &options);
+        } else {
+            PNGDecoder().Read(img, src, &options);
+        }
+    });
+    if (o.code != -1) return o;
+    o.bpp = img.GetBitsPerPixel(), o.width = img.GetWidth(), o.height = img.GetHeight();
+    o.pixels = PixelBytes(img);
+    const auto* colours = reinterpret_cast<const unsigned char*>(img.GetPalette());
+    if (img.GetNumOfColors() > 0) o.palette.assign(colours, colours + 4 * img.GetNumOfColors());
+    o.alpha = options.pngAlpha, o.transparent = options.pngTransparent;
+    o.position = src.GetPosition();
+    return o;
+}
+
+bool TakenQuickly(Bytes file, int bpp)
+{
+    Img img;
+    ImgMemoryDataSrc src(file.data(), static_cast<unsigned int>(file.size()));
+    return PNGPlainReader::Read(img, src, bpp);
+}
+
+// A file of one IDAT holding the given filtered rows, compressed whole.
+Bytes PngOfRaw(int width, int height, int colourType, const Bytes& raw)
+{
+    Bytes file = PngHeaderOnly(png_uint_32(width), png_uint_32(height));
+    file[25] = BYTE(colourType);
+    const uLong crc = crc32(0, file.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) file[29 + i] = BYTE(crc >> (24 - 8 * i));
+    Bytes packed(compressBound(uLong(raw.size())));
+    uLongf n = uLongf(packed.size());
+    EXPECT_EQ(compress(packed.data(), &n, raw.data(), uLong(raw.size())), Z_OK);
+    packed.resize(n);
+    Bytes head(file.begin(), file.begin() + 33);
+    Bytes withData = PngWithChunk(Cat({head, Bytes{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}}), "IEND", "IDAT", packed);
+    return withData;
+}
+
+}  // namespace
+
+TEST(PNGDecoder, QuickWayReadsAsLibpng)
+{
+    struct Kind {
+        const char* what;
+        int colourType, bpp;
+    };
+    const Kind kinds[] = {{"grey", PNG_COLOR_TYPE_GRAY, 24},      {"palette", PNG_COLOR_TYPE_PALETTE, 24},
+                          {"RGB", PNG_COLOR_TYPE_RGB, 24},         {"RGB at 32", PNG_COLOR_TYPE_RGB, 32},
+                          {"RGBA at 32", PNG_COLOR_TYPE_RGB_ALPHA, 32}};
+    const struct {
+        const char* what;
+        int flags;
+    } filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},     {"up", PNG_FILTER_UP},
+                   {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}, {"any", PNG_ALL_FILTERS}};
+    for (const Kind& k : kinds)
+        for (const auto& f : filters)
+            for (int width : {1, 2, 5, 33}) {
+                SCOPED_TRACE(std::string(k.what) + ", " + f.what + ", width " + std::to_string(width));
+                PngLayout s = Layout(width, 7, 8, k.colourType, unsigned(width) * 31 + unsigned(f.flags));
+                // Flat runs beside the noise, so that each filter meets equal and unequal neighbours.
+                for (size_t i = 0; i < s.rows.size(); i += 5) s.rows[i] = 0x40;
+                if (k.colourType == PNG_COLOR_TYPE_PALETTE)
+                    for (int i = 0; i < 256; ++i) s.palette.push_back(png_color{BYTE(i), BYTE(i * 7), BYTE(255 - i)});
+                s.filters = f.flags;
+                const Bytes file = MakePng(s);
+                EXPECT_TRUE(TakenQuickly(file, k.bpp));
+                const PngOutcome quick = ReadPngAs(false, file, k.bpp);
+                ASSERT_EQ(quick.code, -1);
+                EXPECT_TRUE(quick == ReadPngAs(true, file, k.bpp));
+                EXPECT_EQ(quick.position, file.size());
+            }
+
+    // Rows over several batches and IDAT chunks, every filter.
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string(k.what) + ", 700 x 300");
+        PngLayout s = Layout(700, 300, 8, k.colourType);
+        for (size_t i = 0; i < s.rows.size(); ++i)
+            if ((i / 97) % 3) s.rows[i] = BYTE(i / 2000);
+        if (k.colourType == PNG_COLOR_TYPE_PALETTE) s.palette.assign(256, png_color{1, 2, 3});
+        const Bytes file = MakePng(s);
+        EXPECT_TRUE(TakenQuickly(file, k.bpp));
+        const PngOutcome quick = ReadPngAs(false, file, k.bpp);
+        ASSERT_EQ(quick.code, -1);
+        EXPECT_TRUE(quick == ReadPngAs(true, file, k.bpp));
+    }
+}
+
+TEST(PNGDecoder, QuickWayDeclinesWhatLibpngMustDecide)
+{
+    const Bytes rgb = MakePng(Layout(9, 6, 8, PNG_COLOR_TYPE_RGB));
+    PngLayout trns = Layout(9, 6, 8, PNG_COLOR_TYPE_RGB);
+    trns.trnsColour = true;
+    PngLayout interlaced = Layout(9, 6, 8, PNG_COLOR_TYPE_RGB);
+    interlaced.interlace = true;
+    const int rowBytes = 9 * 3 + 1;
+    Bytes raw(size_t(rowBytes) * 6, 7);
+    for (int y = 0; y < 6; ++y) raw[size_t(y) * rowBytes] = BYTE(y % 5);
+    Bytes badFilter = raw;
+    badFilter[size_t(rowBytes) * 3] = 5;
+    Bytes longer = raw;
+    longer.push_back(0);
+    const Bytes shorter(raw.begin(), raw.end() - 1);
+    Bytes damagedText = PngWithChunk(rgb, "IDAT", "tEXt", {'k', 0, 'v'});
+    damagedText[33 + 8 + 3] ^= 1;  // the CRC of the text chunk
+    Bytes damagedData = rgb;
+    damagedData[damagedData.size() - 13] ^= 1;  // the CRC of the image data
+    Bytes twoStreams = PngWithChunk(PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, raw), "IEND", "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+
+    const struct {
+        const char* what;
+        Bytes file;
+        int bpp;
+        bool quick;
+    } cases[] = {
+        {"text and facts before and after the rows",
+         PngWithChunk(PngWithChunk(PngWithChunk(rgb, "IDAT", "tEXt", {'k', 0, 'v'}), "IDAT", "gAMA", {0, 0, 0xB1, 0x8F}), "IEND",
+                      "tIME", {7, 0xE0, 1, 2, 3, 4, 5}),
+         24, true},
+        {"a damaged text chunk (libpng warns only)", damagedText, 24, true},
+        {"rows given exactly", PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, raw), 24, true},
+        {"RGB at 32", rgb, 32, true},
+        {"a tRNS colour", MakePng(trns), 24, false},
+        {"interlaced", MakePng(interlaced), 24, false},
+        {"16-bit samples", MakePng(Layout(9, 6, 16, PNG_COLOR_TYPE_RGB)), 24, false},
+        {"grey and alpha", MakePng(Layout(9, 6, 8, PNG_COLOR_TYPE_GRAY_ALPHA)), 24, false},
+        {"RGBA at 24", MakePng(Layout(9, 6, 8, PNG_COLOR_TYPE_RGB_ALPHA)), 24, false},
+        {"a palette in an RGB file", PngWithChunk(rgb, "IDAT", "PLTE", {1, 2, 3}), 24, false},
+        {"an unknown ancillary chunk", PngWithChunk(rgb, "IDAT", "vpAg", {1, 2, 3, 4}), 24, false},
+        {"an unknown critical chunk", PngWithChunk(rgb, "IDAT", "CRIT", {1}), 24, false},
+        {"a chunk type that is no name", PngWithChunk(rgb, "IDAT", "t3Xt", {1}), 24, false},
+        {"a damaged image data CRC", damagedData, 24, false},
+        {"an unknown filter", PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, badFilter), 24, false},
+        {"a byte of rows too many", PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, longer), 24, false},
+        {"a byte of rows too few", PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, shorter), 24, false},
+        {"image data after the stream's end", twoStreams, 24, false},
+        {"no end chunk", Bytes(rgb.begin(), rgb.end() - 12), 24, false},
+        {"an end chunk with data", Cat({Bytes(rgb.begin(), rgb.end() - 12), Bytes{0, 0, 0, 1, 'I', 'E', 'N', 'D', 0, 0x7E, 0x0C, 0x0B, 0x46}}), 24,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TakenQuickly(c.file, c.bpp), c.quick);
+        const PngOutcome outcome = ReadPngAs(false, c.file, c.bpp);
+        EXPECT_TRUE(outcome == ReadPngAs(true, c.file, c.bpp)) << "code " << outcome.code;
+    }
+}
+
+TEST(PNGDecoder, QuickWayPassesOverWhatLibpngOnlyWarnsOf)
+{
+    // Each harmless chunk, well formed and damaged, before the palette, before
+    // the rows, after them and twice: libpng keeps it or warns, the pixels stay.
+    const struct {
+        const char* type;
+        Bytes good, bad;
+    } chunks[] = {
+        {"gAMA", {0, 0, 0xB1, 0x8F}, {0, 0, 0}},
+        {"cHRM", Bytes(32, 1), Bytes(32, 0xFF)},
+        {"sRGB", {0}, {9}},
+        {"pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1}, {1, 2}},
+        {"tIME", {7, 0xE0, 1, 2, 3, 4, 5}, {0, 0, 13, 40, 99, 99, 99}},
+        {"sBIT", {8, 8, 8, 8}, {0, 9, 0, 9, 0}},
+        {"oFFs", {0, 0, 0, 1, 0, 0, 0, 2, 0}, {1}},
+        {"bKGD", {0, 1, 0, 2, 0, 3}, {0xFF}},
+        {"tEXt", {'k', 0, 'v'}, {0, 0, 0}},
+        {"zTXt", {'k', 0, 0, 0x78}, {'k'}},
+        {"iTXt", {'k', 0, 0, 0, 0, 0, 'v'}, {'k', 0, 1, 7}},
+        {"iCCP", {'p', 0, 0, 1, 2}, {'p'}},
+        {"sPLT", {'s', 0, 8, 1, 2, 3, 4, 0, 0}, {'s', 0, 3}},
+        {"pCAL", {'c', 0, 0}, {}},
+        {"sCAL", {1, '1', 0, '1'}, {7}},
+        {"eXIf", {'M', 'M', 0, 42}, {'X'}},
+        {"hIST", {0, 1}, {0}},
+    };
+    struct Kind {
+        const char* what;
+        int colourType, bpp;
+    };
+    const Kind kinds[] = {{"grey", PNG_COLOR_TYPE_GRAY, 24}, {"palette", PNG_COLOR_TYPE_PALETTE, 24},
+                          {"RGB", PNG_COLOR_TYPE_RGB, 32}, {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 32}};
+    for (const Kind& k : kinds) {
+        PngLayout s = Layout(6, 5, 8, k.colourType);
+        if (k.colourType == PNG_COLOR_TYPE_PALETTE)
+            for (int i = 0; i < 256; ++i) s.palette.push_back(png_color{BYTE(i), 0, BYTE(i / 2)});
+        const Bytes plain = MakePng(s);
+        for (const auto& c : chunks)
+            for (const Bytes* data : {&c.good, &c.bad})
+                for (const char* where : {"first", "IDAT", "IEND", "twice"}) {
+                    SCOPED_TRACE(std::string(k.what) + ", " + c.type + (data == &c.good ? " well formed" : " damaged") + " before " + where);
+                    // First: just after the header, before the palette where there is one.
+                    const bool first = std::string(where) == "first";
+                    const char* before = first ? (s.palette.empty() ? "IDAT" : "PLTE") : std::string(where) == "twice" ? "IDAT" : where;
+                    Bytes file = PngWithChunk(plain, before, c.type, *data);
+                    if (std::string(where) == "twice") file = PngWithChunk(file, "IDAT", c.type, *data);
+                    const PngOutcome quick = ReadPngAs(false, file, k.bpp);
+                    EXPECT_EQ(quick.code, -1);
+                    EXPECT_TRUE(quick == ReadPngAs(true, file, k.bpp));
+                    EXPECT_TRUE(TakenQuickly(file, k.bpp));
+                }
     }
 }

@@ -21,6 +21,7 @@ struct PngLayout {
     bool trnsColour = false;    // a tRNS colour for grey or RGB
     png_color_16 colour{};
     Bytes rows;                 // height rows of RowSize bytes
+    int filters = 0;            // PNG_FILTER_ flags the writer may choose from; 0 its default
 };
 
 inline size_t PngChannels(int colourType)
@@ -62,6 +63,7 @@ inline bool WriteFile(png_structp png, png_infop info, const PngLayout* s, Bytes
     png_set_write_fn(png, out, Append, NoFlush);
     png_set_IHDR(png, info, png_uint_32(s->width), png_uint_32(s->height), s->bitDepth, s->colourType,
                  s->interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (s->filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, s->filters);
     if (!s->palette.empty()) png_set_PLTE(png, info, s->palette.data(), int(s->palette.size()));
     if (!s->trns.empty()) png_set_tRNS(png, info, s->trns.data(), int(s->trns.size()), nullptr);
     if (s->trnsColour) png_set_tRNS(png, info, nullptr, 1, const_cast<png_color_16p>(&s->colour));
@@ -128,6 +130,27 @@ inline PngRead ReadPng(const Bytes& bytes)
     r.ok = png_test::ReadFile(png, info, &in, &r);
     png_destroy_read_struct(&png, &info, nullptr);
     return r;
+}
+
+// The file with a chunk of the given type and data put before the first chunk
+// of type before (its CRC right).
+inline Bytes PngWithChunk(const Bytes& file, const char* before, const char* type, const Bytes& data)
+{
+    size_t at = 8;
+    while (at + 8 <= file.size() && std::memcmp(file.data() + at + 4, before, 4) != 0) {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        at += length + 12;
+    }
+    Bytes chunk;
+    for (int i = 3; i >= 0; --i) chunk.push_back(BYTE(data.size() >> (8 * i)));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+    for (int i = 3; i >= 0; --i) chunk.push_back(BYTE(crc >> (8 * i)));
+    Bytes out(file.begin(), file.begin() + long(std::min(at, file.size())));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), file.begin() + long(std::min(at, file.size())), file.end());
+    return out;
 }
 
 // A PNG of nothing but a header claiming width x height (8-bit grey) and one

@@ -427,6 +427,16 @@ TEST(CWaveFile, NormalizeSamplesMatchesPlainArithmetic)
             NormalizeSamples(s.data(), DWORD(s.size() * 2));
             EXPECT_EQ(s, NormalizedPlainly(c.in));
         }
+        // Every start within a cache line: the samples before the first
+        // line boundary go the same way.
+        const std::vector<short> longer = random(3000, -20000, 20000);
+        for (size_t start = 0; start < 40; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            const std::vector<short> in(longer.begin() + ptrdiff_t(start), longer.end());
+            std::vector<short> s = longer;
+            NormalizeSamples(s.data() + start, DWORD(in.size() * 2));
+            EXPECT_EQ(std::vector<short>(s.begin() + ptrdiff_t(start), s.end()), NormalizedPlainly(in));
+        }
         // Every offset of a buffer: the last samples go the same way.
         const std::vector<short> base = random(141, -300, 200);
         for (size_t n = 1; n <= base.size(); ++n) {
@@ -442,10 +452,9 @@ TEST(CWaveFile, NormalizeSamplesMatchesPlainArithmetic)
 
 // The integer lanes against the double formula over every value of a
 // range: each value once, then one value repeated to put the mean where the
-// row says (a fraction of the range) and the run past 65536 samples (the
-// aligned form). Rows: narrow and wide ranges, the whole 16 bits, means at
-// either end, halves of the formula exactly on .5; then ranges drawn at
-// random.
+// row says (a fraction of the range) and the run past 65536 samples. Rows:
+// narrow and wide ranges, the whole 16 bits, means at either end, halves of
+// the formula exactly on .5; then ranges drawn at random.
 TEST(CWaveFile, NormalizeSamplesEveryValueOfRanges)
 {
     struct Range {

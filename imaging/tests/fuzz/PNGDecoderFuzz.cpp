@@ -1,5 +1,7 @@
 // PNG files. The chunks' CRCs are set right before reading, so that the
 // search reaches what the chunks hold (the unit tests cover damaged CRCs).
+// The reader's quick way must read every file as libpng does: same refusal,
+// same image, options and position.
 #include <zlib.h>
 
 #include "CodecFuzz.h"
@@ -24,5 +26,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         options.pngBackground = RGB(data[size - 1], 0x80, 0x10);
     }
     FuzzCodec<PNGDecoder, PNGEncoder>(bytes.data(), bytes.size(), options, false);
+
+    Img quick, slow;
+    EncodingOptions quickOptions = options, slowOptions = options;
+    ImgMemoryDataSrc quickSrc(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    ImgMemoryDataSrc slowSrc(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    const auto codeOf = [](auto read) {
+        try {
+            read();
+        } catch (const Img::Exception& e) {
+            return int(e.code);
+        }
+        return -1;
+    };
+    const int quickCode = codeOf([&] { PNGDecoder().Read(quick, quickSrc, &quickOptions); });
+    const int slowCode = codeOf([&] {
+        // As Read leaves the options before it reads.
+        if (slowOptions.pngBitsPerPixel != 24 && slowOptions.pngBitsPerPixel != 32) slowOptions.pngBitsPerPixel = 24;
+        slowOptions.pngAlpha.clear();
+        slowOptions.pngTransparent.clear();
+        slowOptions.format = 1;
+        PNGDecoder::ReadWithLibpng(slow, slowSrc, &slowOptions);
+    });
+    if (quickCode != slowCode) __builtin_trap();
+    if (quickCode == -1 && (!FuzzSameImage(quick, slow) || !FuzzSameOptions(quickOptions, slowOptions) ||
+                            quickSrc.GetPosition() != slowSrc.GetPosition()))
+        __builtin_trap();
     return 0;
 }
