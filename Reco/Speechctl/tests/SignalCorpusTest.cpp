@@ -55,8 +55,9 @@ std::vector<CorpusSignal> MakeCorpus(const TestFolder& folder)
         EXPECT_FALSE(speech.empty()) << "espeak-ng and sox needed";
         if (speech.empty()) continue;
         corpus.push_back({"speech" + r, rate, speech});
-        // Zero runs of 0.6 s before, inside and after.
-        const std::vector<short> zeros(static_cast<size_t>(rate * 6 / 10), 0);
+        // Zero runs of 1.2 s before, inside and after: long enough at each
+        // rate for the filters' states to decay below 2^-1022.
+        const std::vector<short> zeros(static_cast<size_t>(rate * 12 / 10), 0);
         std::vector<short> runs(zeros);
         runs.insert(runs.end(), speech.begin(), speech.begin() + static_cast<long>(speech.size() / 2));
         runs.insert(runs.end(), zeros.begin(), zeros.end());
