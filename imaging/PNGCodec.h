@@ -2,8 +2,9 @@
 // files a quicker way, PNGPlainReader, and libpng the rest). Failures are
 // Img::Exception: 6 for any libpng error (unreadable data, a stream failure
 // while reading or writing, a 16-bit image to write), 3 or 4 from
-// Img::Create (depth 2 among them). No C++ exception crosses a libpng call: libpng's errors jump back to
-// the adapter, which throws only after the library has returned.
+// Img::Create (depth 2 among them). No C++ exception crosses a libpng call:
+// libpng's errors jump back to the adapter, which throws only after the
+// library has returned.
 #pragma once
 
 #include "Export.h"

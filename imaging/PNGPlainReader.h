@@ -5,7 +5,7 @@
 // place and stored in the image's byte order. Anything else, or anything
 // amiss in such a file (a CRC, a stray chunk, too little or too much image
 // data), is declined, and the caller reads the file from its start through
-// libpng, which then decides. Not exported for users: the tests compare the
+// libpng, which then decides. Exported only for the tests, which compare the
 // two ways.
 #pragma once
 
@@ -17,7 +17,7 @@
 class VELMORA_EXPORT PNGPlainReader {
 public:
     // Reads src into img as PNGDecoder does with the depth bpp asked (24 or
-    // 32); false when declined, img and the source's position then anywhere.
-    // Throws nothing but std::bad_alloc.
+    // 32); false when declined (a lack of memory too), img and the source's
+    // position then anywhere. Throws nothing.
     static bool Read(Img& img, ImgDataSrc& src, int bpp);
 };
