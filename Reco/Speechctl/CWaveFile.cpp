@@ -12,6 +12,9 @@
 #define VELMORA_WAVE_X86 1
 #endif
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "AtomicFile.h"
 #include "FileSystem.h"
 #include "PathMap.h"
@@ -143,6 +146,30 @@ WAVEFORMATEX CWaveFile::ReadFormat()
     return format;
 }
 
+namespace {
+
+// Maps the pages of a large new buffer in one call, not one fault per page
+// as the read writes them. Pages already mapped are left as they are; a
+// kernel without the call leaves them to the faults.
+void PrefaultForWrite(BYTE* data, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(data) + size) & ~(page - 1);
+    if (end <= first + 16 * page) return;
+    // Memory the allocator reuses is mapped already: walking it again costs more than it saves.
+    unsigned char mapped = 0;
+    if (::mincore(reinterpret_cast<void*>(first), page, &mapped) == 0 && (mapped & 1)) return;
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+}  // namespace
+
 BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count, SampleStats* stats)
 {
     buffer.reset();
@@ -155,6 +182,7 @@ BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count, SampleSt
     if (chunk.cksize == 0) return TRUE;
     try {
         std::unique_ptr<BYTE[]> bytes(new BYTE[chunk.cksize]);
+        PrefaultForWrite(bytes.get(), chunk.cksize);
         m_file.Seek(chunk.dwDataOffset, CFile::begin);
         // With stats, read in blocks and sum each while it is in the cache.
         const DWORD block = stats ? 256 * 1024 : chunk.cksize;
