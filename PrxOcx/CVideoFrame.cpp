@@ -5,6 +5,21 @@
 
 #include "CPageSite.h"
 
+namespace {
+
+// The page may place its video anywhere, even at INT_MIN. The window's edges
+// stay where the sums of a few edges and extents (the picture in the page)
+// still fit an int; no screen comes near this bound.
+constexpr LONG kEdgeLimit = 1L << 28;
+
+RECT WithinReach(const RECT& r)
+{
+    auto edge = [](LONG v) { return std::clamp<LONG>(v, -kEdgeLimit, kEdgeLimit); };
+    return RECT{edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
+}
+
+}  // namespace
+
 CVideoFrame::CVideoFrame(CPageSite* site) : m_site(site) {}
 
 CVideoFrame::~CVideoFrame()
@@ -15,7 +30,7 @@ CVideoFrame::~CVideoFrame()
 BOOL CVideoFrame::Create(const RECT& rect)
 {
     if (m_hasWindow) return FALSE;
-    m_rect = rect;
+    m_rect = WithinReach(rect);
     m_visible = false;
     m_hasWindow = true;
     return TRUE;
@@ -23,8 +38,8 @@ BOOL CVideoFrame::Create(const RECT& rect)
 
 void CVideoFrame::MoveWindow(const RECT& rect)
 {
-    m_rect = rect;
-    OnSize(rect.right - rect.left, rect.bottom - rect.top);
+    m_rect = WithinReach(rect);
+    OnSize(m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
 }
 
 void CVideoFrame::ShowWindow(bool show)

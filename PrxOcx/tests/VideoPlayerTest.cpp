@@ -199,6 +199,40 @@ TEST(VideoGeometry, BackgroundBandsAroundThePicture)
     }
 }
 
+// A page may place its video far off any screen (a percentage that converts
+// to INT_MIN, or past INT_MAX): the frame opens, follows a resize, and its
+// rectangles stay where their sums fit an int (the sanitizers check them).
+TEST(VideoGeometry, FarOffRectanglesStayInReach)
+{
+    ASSERT_EQ(Videos().error, "");
+    constexpr LONG kReach = 1L << 28;
+    struct Case {
+        const char *name, *x, *y, *width, *height;
+    };
+    const std::vector<Case> cases = {
+        {"left edge at INT_MIN", "-1e300", "0", "50", "40"},
+        {"right and bottom past INT_MAX", "10", "20", "1e300", "1e300"},
+        {"huge and inverted", "1e12", "-1e12", "-3e12", "2e12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VidPage page;
+        page.Send("video.x", c.x);
+        page.Send("video.y", c.y);
+        page.Send("video.width", c.width);
+        page.Send("video.height", c.height);
+        page.Send("video.open", Videos().folder.Linux("clip.avi"));
+        ASSERT_NE(page.Dlg().GetVideoFrame(), nullptr);
+        page.control.OnDraw(RECT{0, 0, 800, 600});
+        const CVideoFrame& frame = *page.Dlg().GetVideoFrame();
+        for (const RECT& r : {frame.GetWindowRect(), frame.GetVideoRect()})
+            for (const LONG edge : {r.left, r.top, r.right, r.bottom}) {
+                EXPECT_GE(edge, -3 * kReach) << VidRect(r);
+                EXPECT_LE(edge, 3 * kReach) << VidRect(r);
+            }
+    }
+}
+
 TEST(VideoPlayback, OpenSeekAndEnd)
 {
     ASSERT_EQ(Videos().error, "");
