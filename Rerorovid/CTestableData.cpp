@@ -44,8 +44,6 @@ bool CTestableData::Load(CString folder, CGloV6* glossary, CGramV6* grammar)
     }
 }
 
-DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons) { return GetLessonSetID(lessons, nullptr); }
-
 DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons, std::vector<FailureCause>* unreadable)
 {
     const std::set<DWORD> wanted(lessons.begin(), lessons.end());

@@ -36,10 +36,9 @@ public:
     bool Load(CString folder, CGloV6* glossary, CGramV6* grammar);
     // The id of the set of these lessons (order and repeats aside), made and
     // written when new; a set whose file cannot be written stays in memory.
-    DWORD GetLessonSetID(const std::vector<DWORD>& lessons);
-    // The same; a set made now leaves out each lesson table that exists but
-    // cannot be read, and adds its file and reason to unreadable.
-    DWORD GetLessonSetID(const std::vector<DWORD>& lessons, std::vector<FailureCause>* unreadable);
+    // A set made now leaves out each lesson table that exists but cannot be
+    // read, and adds its file and reason to unreadable (when given).
+    DWORD GetLessonSetID(const std::vector<DWORD>& lessons, std::vector<FailureCause>* unreadable = nullptr);
     const CTTBLessonSetData* GetLessonSetData(DWORD setID) const;
     // The time of the set's file; the zero time without one.
     CTime GetLessonSetDataDate(DWORD setID) const;

@@ -729,14 +729,25 @@ __attribute__((target("avx512f"))) void FftLanes(const double* x, int w, double*
 }
 #endif
 
+// Whether the avx512f paths run: the processor has them and no test turned
+// them off.
+bool Avx512Lanes()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool found = __builtin_cpu_supports("avx512f");
+    return found && CSignalAnalyser::LanesInUse();
+#else
+    return false;
+#endif
+}
+
 // The window's sum of squares and sign changes as the plain loop gives
 // them, for whole windows of 512 samples where the lanes are there; false
 // to leave it to the plain loop.
 bool WindowLanes(const int* x, LONG length, double& energy, int& changes)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (found && length == 512 && CSignalAnalyser::LanesInUse()) return WindowAvx512(x, energy, changes);
+    if (length == 512 && Avx512Lanes()) return WindowAvx512(x, energy, changes);
 #endif
     (void)x;
     (void)length;
@@ -749,8 +760,7 @@ bool WindowLanes(const int* x, LONG length, double& energy, int& changes)
 void MagnitudesLanes(const double* a, int count, double* mag)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (found && CSignalAnalyser::LanesInUse()) {
+    if (Avx512Lanes()) {
         static const bool hypotAgrees = HypotLanesAgree();
         if (hypotAgrees) return MagnitudesAvx512(a, 0, count, mag);
     }
@@ -762,8 +772,7 @@ void MagnitudesLanes(const double* a, int count, double* mag)
 bool QuotientSumLanes(const int* x, LONG from, LONG to, const ExactDivider& divide, long long& sum)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (!found || !CSignalAnalyser::LanesInUse()) return false;
+    if (!Avx512Lanes()) return false;
     sum = QuotientSumAvx512(x, from, to, divide);
     return true;
 #else
@@ -784,8 +793,7 @@ bool SpectrumLanes(const int* x, const double* hamming, int w, double* windowed,
                    double* mag)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (!found || !CSignalAnalyser::LanesInUse() || w > kFftSize) return false;
+    if (!Avx512Lanes() || w > kFftSize) return false;
     for (int i = 0; i < w; ++i) windowed[i] = x[i] * hamming[i];
     double* a = reinterpret_cast<double*>(spectrum);
     FftLanes(windowed, w, a);
@@ -807,8 +815,7 @@ bool SpectrumLanes(const int* x, const double* hamming, int w, double* windowed,
 double MedianLanes(const std::vector<double>& values, std::vector<double>& scratch)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (found && CSignalAnalyser::LanesInUse() && !values.empty() && values.size() <= 128) {
+    if (Avx512Lanes() && !values.empty() && values.size() <= 128) {
         const int n = static_cast<int>(values.size());
         return SelectAvx512(values.data(), n, (n - 1) / 2);
     }
@@ -876,8 +883,7 @@ void CSignalAnalyser::FilterEvery(double passHz, double stopHz, LONG count, cons
 bool CSignalAnalyser::NormalizeInLanes(const short* samples, int percent)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool found = __builtin_cpu_supports("avx512f");
-    if (!found || !LanesInUse()) return false;
+    if (!Avx512Lanes()) return false;
     int order = 0;
     double cutoff = 0.0;
     std::vector<ChainStage> stages;
@@ -1261,7 +1267,7 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
         // first m parts, from two sums that move forward with j.
         LONG low = 0, high = 0;
         long long below = 0, upTo = 0, more = 0;
-        const bool lanes = averaged && QuotientSumLanes(m_filtered.data(), 0, 0, divide, more);
+        const bool lanes = averaged && Avx512Lanes();
         for (int i = 0; lanes && i < length; ++i) {
             const LONG j = std::min<LONG>(static_cast<LONG>(s * i), n - 1);
             int v = env(j);
