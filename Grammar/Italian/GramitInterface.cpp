@@ -1,5 +1,6 @@
 #include "GramitInterface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -150,6 +151,10 @@ int GramitCheck(GramitHandle* h, const char* text, LONG* position, GramitError* 
         } else {
             r.start = r.end = h->sentence.start;
         }
+        // The work buffer holds end bytes past the text (a comma at the very
+        // end is reported with the blank after it): a range stays in the text.
+        r.end = std::min<LONG>(r.end, static_cast<LONG>(length));
+        r.start = std::min<LONG>(r.start, r.end);
         r.category = GramitRuleCategory(g_nLastErrorRule);
         r.message = message;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GramitInterface.h"
@@ -128,6 +129,26 @@ TEST_F(GramitInterface, RecordsOrderedByStartAndCut)
     EXPECT_EQ(m_records[0].start, 5);
     EXPECT_EQ(m_records[1].start, 10);
     EXPECT_EQ(m_records[2].start, -7) << "nothing past maxRecords";
+}
+
+TEST_F(GramitInterface, RecordsStayInTheText)
+{
+    // The work buffer's end bytes follow the text: a span over them ends
+    // at the text's end, one wholly past it is an insertion there.
+    m_script.report = [] {
+        g_nFirstMatch = 0;
+        g_nFocusWord = g_nItemRefC = g_nReportCursor = -1;
+        GsReport0(52, 16, 22, "[]", 121);
+        GsReport0(53, 21, 23, "[]", 121);
+        GsReport0(28, 6, 10, "[]", 121);
+    };
+    LONG position = 0;
+    ASSERT_EQ(Check("Abcde fghi lmno pqrs", position), 3);
+    const std::pair<LONG, LONG> expected[] = {{6, 10}, {16, 20}, {20, 20}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(m_records[r].start, expected[r].first) << r;
+        EXPECT_EQ(m_records[r].end, expected[r].second) << r;
+    }
 }
 
 TEST_F(GramitInterface, CategoriesAndVersion)

@@ -185,6 +185,27 @@ TEST_F(ItalianCorrector, CategoriesNameTheMessages)
     EXPECT_NE(c.GetLastStatus(), CS_SENTENCE_WITHOUT_ERROR);
 }
 
+TEST_F(ItalianCorrector, ACommaAtTheTextsEndIsFlaggedWithinTheText)
+{
+    // The comma after an article is reported with the blank after it; at
+    // the text's end there is no blank, and the finding ends with the text.
+    CItalianCorrector c(GC_LANG_ITA);
+    ASSERT_TRUE(c.Open());
+    const struct {
+        const char* text;
+        int length;
+    } cases[] = {{"La scuola la, e la casa.", 2}, {"La scuola la,", 1}, {"La scuola la,   ", 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        ASSERT_TRUE(c.Check(k.text, nullptr, 0));
+        ASSERT_EQ(c.GetErrorCount(), 1);
+        EXPECT_EQ(MessageHead(c, 0), "Punteggiatura : ");
+        EXPECT_EQ(c.GetErrorStart(0), 12);
+        EXPECT_EQ(c.GetErrorLength(0), k.length);
+        (void)c.ClearErrors();
+    }
+}
+
 TEST_F(ItalianCorrector, SentencesNotCheckedFailTheAnalysis)
 {
     // The first of three sentences has 101 findings: status 6, the others
