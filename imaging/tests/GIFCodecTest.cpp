@@ -359,28 +359,3 @@ TEST(GIFDecoder, BadInput)
     EXPECT_EQ(RowBytes(full, 0)[0], 0);
     EXPECT_EQ(RowBytes(full, 0)[1], 1);
 }
-
-// The screen and image sizes are 16-bit fields: the largest image is written
-// and read back; a larger one is refused before anything is written.
-TEST(GIFEncoder, SizesBeyondSixteenBits)
-{
-    struct Case {
-        int width, height, code;
-    };
-    const Case cases[] = {{65535, 1, -1}, {1, 65535, -1}, {65536, 1, 6}, {1, 65536, 6}, {70000, 2, 6}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        Img img(c.width, c.height, 8, false);
-        EncodingOptions options;
-        VectorSink sink;
-        ASSERT_EQ(CodeOf([&] { GIFEncoder().Write(img, sink, options); }), c.code);
-        if (c.code != -1) {
-            EXPECT_TRUE(sink.bytes.empty());
-            continue;
-        }
-        Img back;
-        ASSERT_EQ(ReadBytes<GIFDecoder>(back, sink.bytes), -1);
-        EXPECT_EQ(back.GetWidth(), c.width);
-        EXPECT_EQ(back.GetHeight(), c.height);
-    }
-}

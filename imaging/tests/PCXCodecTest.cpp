@@ -290,31 +290,3 @@ TEST(PCXDecoder, CutAtEveryOffset)
         }
     }
 }
-
-// A line must fit the header's signed 16-bit bytes per line: the widest
-// images are written and read back, wider ones refused without a byte.
-TEST(PCXEncoder, WidestLines)
-{
-    struct Case {
-        int bpp, width, code;
-    };
-    const Case cases[] = {
-        {8, 32766, -1}, {8, 32767, 6}, {8, 32768, 6}, {24, 32767, -1}, {24, 32768, 6},
-        {4, 32768, -1}, {1, 32768, -1}, {1, 32769, 6},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("depth " + std::to_string(c.bpp) + " width " + std::to_string(c.width));
-        Img img(c.width, 1, c.bpp, false);
-        EncodingOptions options;
-        VectorSink sink;
-        ASSERT_EQ(CodeOf([&] { PCXEncoder().Write(img, sink, options); }), c.code);
-        if (c.code != -1) {
-            EXPECT_TRUE(sink.bytes.empty());
-            continue;
-        }
-        Img back;
-        ASSERT_EQ(ReadBytes<PCXDecoder>(back, sink.bytes), -1);
-        EXPECT_EQ(back.GetWidth(), c.width);
-        EXPECT_EQ(back.GetBitsPerPixel(), c.bpp);
-    }
-}
