@@ -334,6 +334,8 @@ void GIFEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
     options.format = 3;
     if (options.gifVersion != 0 && options.gifVersion != 1) options.gifVersion = 0;
     if (!img.IsOK() || img.GetBitsPerPixel() != 8) throw Img::Exception(6);
+    // Width and height are 16-bit fields.
+    if (img.GetWidth() > 0xFFFF || img.GetHeight() > 0xFFFF) throw Img::Exception(6);
     try {
         const int width = img.GetWidth(), height = img.GetHeight();
         std::vector<unsigned char> head(options.gifVersion ? "GIF89a" : "GIF87a",

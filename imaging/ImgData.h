@@ -144,6 +144,13 @@ class VELMORA_EXPORT ImgDataSink : public ImgData {
 public:
     ImgDataSink(const ImgDataSink&) = default;
     ImgDataSink& operator=(const ImgDataSink&) = default;
+
+    // Declared in the order of their table slots (after Flush): GetPosition,
+    // Seek, Write, then the destructor and Discard.
+    virtual unsigned int GetPosition() = 0;
+    virtual unsigned int Seek(unsigned int offset, unsigned int origin) = 0;
+    // All count bytes, or throws.
+    virtual void Write(const void* buffer, unsigned int count) = 0;
     virtual ~ImgDataSink() = default;
 
     // Stores the flag and returns it. No write consults it: a failed write always throws.
@@ -152,8 +159,6 @@ public:
         _throwError = on;
         return _throwError;
     }
-    // All count bytes, or throws.
-    virtual void Write(const void* buffer, unsigned int count) = 0;
     void Write(const char* value) { Write(static_cast<const void*>(value), 1); }
     void Write(const unsigned char* value) { Write(static_cast<const void*>(value), 1); }
     void Write(const short* value) { Write(static_cast<const void*>(value), 2); }
@@ -161,8 +166,6 @@ public:
     void Write(LONG* value) { Write(static_cast<const void*>(value), 4); }
     void Write(const ULONG* value) { Write(static_cast<const void*>(value), 4); }
 
-    virtual unsigned int GetPosition() = 0;
-    virtual unsigned int Seek(unsigned int offset, unsigned int origin) = 0;
     // A writer that fails calls it (ImgSinkGuard): a file created by name
     // then drops what it was given and keeps the old file; other sinks keep
     // what they took.

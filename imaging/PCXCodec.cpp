@@ -241,6 +241,8 @@ void PCXEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
     }
     header.planes = bpp == 4 ? 4 : bpp == 24 ? 3 : 1;
     const int bpl = bpp == 1 ? (width + 7) / 8 : bpp == 4 ? (width + 1) / 2 : bpp == 8 ? (width + 1) & ~1 : width;
+    // Bytes per line is a signed 16-bit field.
+    if (bpl > 0x7FFF) throw Img::Exception(6);
     header.bytesPerLine = static_cast<short>(bpl);
     header.paletteInfo = 1;
     try {

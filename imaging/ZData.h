@@ -17,7 +17,6 @@ public:
     ZData();
     ZData(const ZData& other);
     ZData& operator=(const ZData& other);
-    virtual ~ZData() = default;
 
     // 0 done, -7 stopped by the abort flag (what was written stays written).
     // A zlib error (an invalid level, data that is not zlib data) or a failed
@@ -30,9 +29,14 @@ public:
     void SetAbortFlag(int abort) { _abort = abort; }
 
 protected:
+    // The first two table slots; the destructor's follow.
     virtual void Progress(int percent);
     virtual void Status(const char* text);
 
+public:
+    virtual ~ZData() = default;
+
+protected:
     // Percent of the input consumed: 100 for a total of 0.
     int Percent();
     // Refills the stream's input when it is used up; the bytes it holds.

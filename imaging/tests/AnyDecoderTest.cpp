@@ -170,3 +170,48 @@ TEST(AnyDecoder, PNGAndJPEGFiles)
         }
     }
 }
+
+// The writers whose headers hold sizes in 16 bits (GIF's width and height,
+// PCX's signed bytes per line) write the largest image they can hold, which
+// reads back alike, and refuse a larger one before writing a byte.
+TEST(Encoders, SizesTheirHeadersHold)
+{
+    using Write = std::function<void(Img&, ImgDataSink&, EncodingOptions&)>;
+    using Read = std::function<int(Img&, const Bytes&)>;
+    const Write gif = [](Img& i, ImgDataSink& s, EncodingOptions& o) { GIFEncoder().Write(i, s, o); };
+    const Write pcx = [](Img& i, ImgDataSink& s, EncodingOptions& o) { PCXEncoder().Write(i, s, o); };
+    const Read gifBack = [](Img& i, const Bytes& b) { return ReadBytes<GIFDecoder>(i, b); };
+    const Read pcxBack = [](Img& i, const Bytes& b) { return ReadBytes<PCXDecoder>(i, b); };
+    struct Case {
+        const char* format;
+        const Write& write;
+        const Read& read;
+        int bpp, width, height, code;
+    };
+    const Case cases[] = {
+        {"GIF", gif, gifBack, 8, 65535, 1, -1},   {"GIF", gif, gifBack, 8, 1, 65535, -1},
+        {"GIF", gif, gifBack, 8, 65536, 1, 6},    {"GIF", gif, gifBack, 8, 1, 65536, 6},
+        {"GIF", gif, gifBack, 8, 70000, 2, 6},    {"PCX", pcx, pcxBack, 8, 32766, 1, -1},
+        {"PCX", pcx, pcxBack, 8, 32767, 1, 6},    {"PCX", pcx, pcxBack, 8, 32768, 1, 6},
+        {"PCX", pcx, pcxBack, 24, 32767, 1, -1},  {"PCX", pcx, pcxBack, 24, 32768, 1, 6},
+        {"PCX", pcx, pcxBack, 4, 32768, 1, -1},   {"PCX", pcx, pcxBack, 1, 32768, 1, -1},
+        {"PCX", pcx, pcxBack, 1, 32769, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + ", depth " + std::to_string(c.bpp) + ", " + std::to_string(c.width) +
+                     " x " + std::to_string(c.height));
+        Img img(c.width, c.height, c.bpp, false);
+        EncodingOptions options;
+        VectorSink sink;
+        ASSERT_EQ(CodeOf([&] { c.write(img, sink, options); }), c.code);
+        if (c.code != -1) {
+            EXPECT_TRUE(sink.bytes.empty());
+            continue;
+        }
+        Img back;
+        ASSERT_EQ(c.read(back, sink.bytes), -1);
+        EXPECT_EQ(back.GetWidth(), c.width);
+        EXPECT_EQ(back.GetHeight(), c.height);
+        EXPECT_EQ(back.GetBitsPerPixel(), c.bpp);
+    }
+}

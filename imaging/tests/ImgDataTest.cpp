@@ -516,3 +516,51 @@ TEST(ImgFileDataSrc, ReadsFilesInBlocks)
     EXPECT_EQ(src.GetPosition(), 5u);
     EXPECT_EQ(at(2), text.substr(5, 2));
 }
+
+namespace {
+
+// The table slot of a virtual member, from the Itanium form of a pointer to
+// it (1 + the slot's byte offset in the table).
+template <class Member>
+long SlotOf(Member member)
+{
+    struct Form {
+        std::ptrdiff_t ptr;
+        std::ptrdiff_t adj;
+    };
+    static_assert(sizeof(Member) == sizeof(Form));
+    Form form;
+    std::memcpy(&form, &member, sizeof form);
+    if ((form.ptr & 1) == 0) return -1;  // not virtual
+    return static_cast<long>((form.ptr - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)));
+}
+
+struct ZDataSlots : ZData {
+    // The protected hooks, reached from a derived class.
+    static long ProgressSlot() { return SlotOf(&ZDataSlots::Progress); }
+    static long StatusSlot() { return SlotOf(&ZDataSlots::Status); }
+};
+
+}  // namespace
+
+// The stream and compressor classes keep the table slots of their published
+// layout: a sink's Flush, GetPosition, Seek and Write first, ZData's Progress
+// and Status first; the destructors come after them.
+TEST(ImgData, TableSlots)
+{
+    struct Row {
+        const char* member;
+        long slot, expected;
+    } rows[] = {
+        {"ImgDataSink::Flush", SlotOf(&ImgDataSink::Flush), 0},
+        {"ImgDataSink::GetPosition", SlotOf(&ImgDataSink::GetPosition), 1},
+        {"ImgDataSink::Seek", SlotOf(&ImgDataSink::Seek), 2},
+        {"ImgDataSink::Write", SlotOf(static_cast<void (ImgDataSink::*)(const void*, unsigned int)>(&ImgDataSink::Write)), 3},
+        {"ImgDataSrc::Flush", SlotOf(&ImgDataSrc::Flush), 0},
+        {"ImgDataSrc::GetPosition", SlotOf(&ImgDataSrc::GetPosition), 3},
+        {"ImgDataSrc::Seek", SlotOf(&ImgDataSrc::Seek), 4},
+        {"ZData::Progress", ZDataSlots::ProgressSlot(), 0},
+        {"ZData::Status", ZDataSlots::StatusSlot(), 1},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.slot, r.expected) << r.member;
+}
