@@ -571,12 +571,14 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     EXPECT_EQ(notSent->GetSize(), 3);  // 2, 9 and the missing folder
     EXPECT_TRUE(MailExists(F(), "out/" + std::string(first->m_FileName.c_str())));
     EXPECT_EQ(first->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
-    // The sent descriptor left the entry; protocol 2 and 9 hold nothing; the
-    // missing folder may work next time.
+    // The sent descriptor left the entry; protocol 2 holds nothing once the
+    // item is sent; an item never sent waits, the missing folder may work
+    // next time.
     ASSERT_EQ(first->m_Descriptors.GetSize(), 1);
     EXPECT_EQ(std::string(first->m_Descriptors[0].c_str()), "2|a|b|80");
-    ASSERT_EQ(List().m_UnsentIds.GetSize(), 1);
-    EXPECT_EQ(List().m_UnsentIds[0], static_cast<DWORD>(missing));
+    ASSERT_EQ(List().m_UnsentIds.GetSize(), 2);
+    EXPECT_EQ(List().m_UnsentIds[0], static_cast<DWORD>(never));
+    EXPECT_EQ(List().m_UnsentIds[1], static_cast<DWORD>(missing));
     EXPECT_NE(Box().FindEntry(never)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
 
     // Re-addressing: an old descriptor no item has changes nothing.
@@ -590,10 +592,11 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 3);
     (void)PostbridgeSetDllLockingMode(0);
     ASSERT_TRUE(PostbridgeSendMails());
-    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 1);
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 2);
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
     EXPECT_EQ(List().m_UnsentIds.GetSize(), 0);
     EXPECT_EQ(Box().FindEntry(missing)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
+    EXPECT_EQ(Box().FindEntry(never)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
     // An empty unsent list: true, empty lists.
     ASSERT_TRUE(PostbridgeSendMails());
     EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
@@ -604,6 +607,40 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "other"));
     EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
+}
+
+// An item that none of its descriptors could send keeps waiting, so that the
+// host can give it another descriptor and send it.
+TEST_F(MailBoxExportsTest, UnsendableItemWaitsToBeReaddressed)
+{
+    Open();
+    F().MakeFolder("out");
+    const std::string out = F().Win("out");
+    struct Row {
+        const char* descriptor;
+    };
+    const Row rows[] = {{"2|a|b|80"}, {"9|to"}, {"0"}, {"6|x"}};
+    std::vector<LONG> ids;
+    for (const Row& r : rows) ids.push_back(AddOwn(r.descriptor));
+    ASSERT_TRUE(PostbridgeSendMails());
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
+    EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 4);
+    ASSERT_EQ(List().m_UnsentIds.GetSize(), 4);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(List().m_UnsentIds[static_cast<DWORD>(i)], static_cast<DWORD>(ids[i])) << rows[i].descriptor;
+        EXPECT_NE(Box().FindEntry(ids[i])->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0) << rows[i].descriptor;
+    }
+
+    PostbridgeChangeOutProtocolForUnsentMessages(("3|" + out).c_str(), nullptr);
+    ASSERT_TRUE(PostbridgeSendMails());
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 4);
+    EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
+    EXPECT_EQ(List().m_UnsentIds.GetSize(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const CMailBoxEntry* entry = Box().FindEntry(ids[i]);
+        EXPECT_EQ(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0) << rows[i].descriptor;
+        EXPECT_TRUE(MailExists(F(), "out/" + std::string(entry->m_FileName.c_str()))) << rows[i].descriptor;
+    }
 }
 
 // --- The worker -------------------------------------------------------------------------
