@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -640,6 +641,48 @@ TEST_F(MailBoxExportsTest, UnsendableItemWaitsToBeReaddressed)
         const CMailBoxEntry* entry = Box().FindEntry(ids[i]);
         EXPECT_EQ(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0) << rows[i].descriptor;
         EXPECT_TRUE(MailExists(F(), "out/" + std::string(entry->m_FileName.c_str()))) << rows[i].descriptor;
+    }
+}
+
+// The lists of the last send lend entries of the mailbox: a removed item
+// leaves them with its entry, and the others stay.
+TEST_F(MailBoxExportsTest, RemovedItemsLeaveTheSendLists)
+{
+    Open();
+    F().MakeFolder("out");
+    const std::string out = F().Win("out");
+    const LONG sent = AddOwn(("3|" + out).c_str());
+    const LONG kept = AddOwn(("3|" + out).c_str());
+    const LONG failed = AddOwn(("3|" + std::string(F().Win("nowhere"))).c_str());
+    const LONG reply = AddOwn(("3|" + std::string(F().Win("nowhere"))).c_str());
+    // The last one as a reply to the failed one: removed with it.
+    List().m_Items[3]->m_Level = 1;
+    ASSERT_TRUE(PostbridgeSendMails());
+    ASSERT_EQ(PostbridgeGetSentItems()->GetSize(), 2);
+    ASSERT_EQ(PostbridgeGetNotSentItems()->GetSize(), 2);
+    const CMailBoxEntry* keptEntry = Box().FindEntry(kept);
+
+    struct Row {
+        const char* what;
+        std::function<bool()> remove;
+        std::vector<const CMailBoxEntry*> sentLeft, notSentLeft;
+    };
+    const Row rows[] = {
+        {"one at its position", [&] { return PostbridgeRemoveMailAtIndex(List().FindPosition(sent)); }, {keptEntry},
+         {Box().FindEntry(reply), Box().FindEntry(failed)}},  // the send goes from the last
+        {"a thread in a list", [&] { return PostbridgeRemoveMailsAtIndexes(std::to_string(List().FindPosition(failed)).c_str()); },
+         {keptEntry}, {}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(r.remove()) << r.what;
+        const CPtrArray* lists[] = {PostbridgeGetSentItems(), PostbridgeGetNotSentItems()};
+        const std::vector<const CMailBoxEntry*>* wanted[] = {&r.sentLeft, &r.notSentLeft};
+        for (int l = 0; l < 2; ++l) {
+            std::vector<const CMailBoxEntry*> left;
+            for (INT_PTR i = 0; i < lists[l]->GetSize(); ++i)
+                left.push_back(static_cast<const CMailBoxEntry*>(lists[l]->GetAt(i)));
+            EXPECT_EQ(left, *wanted[l]) << r.what << (l ? ": not sent" : ": sent");
+        }
     }
 }
 
