@@ -55,8 +55,12 @@ bool MailsStopThreadedSend()
     (void)SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     (void)SetThreadPriority(worker, THREAD_PRIORITY_HIGHEST);
     // Until the worker takes the request, or ends without another check point.
-    while ((session = FindSession()) && session->m_StopRequested.load() != 0 && session->m_WorkerThread.load())
+    // A worker that suspended itself is woken to take it, also one that does
+    // so while this waits.
+    while ((session = FindSession()) && session->m_StopRequested.load() != 0 && session->m_WorkerThread.load()) {
+        (void)ResumeThread(worker);
         Pause();
+    }
     (void)SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     return true;
 }

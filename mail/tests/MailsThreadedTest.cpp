@@ -1,6 +1,7 @@
 // The threaded send, and sessions of several threads at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -113,6 +114,45 @@ TEST_F(MailsThreadedTest, SuspendHoldsResumeFinishes)
     ASSERT_TRUE(MailWorkerGone());
     EXPECT_TRUE(server.Exists("mails/1.env"));
     EXPECT_FALSE(server.Exists("mails/2.env"));
+}
+
+// A stop asked of a suspended send ends it: the stop returns, the completion
+// gets false and the session 13.
+TEST_F(MailsThreadedTest, StopWhileSuspended)
+{
+    MailServer server(Dir("smtp"), "smtp");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    ThreadSession session;
+    ASSERT_TRUE(MailsUseSMTP_POP("", 110, "", "", "127.0.0.1", server.Port(), CxWcpString("Ann", 1252), nullptr, 0));
+    m_box.Folder().Put("big.bin", std::string(4 << 20, 'z'));
+    CMailData mail;
+    mail.AddTo("tutor@y.org");
+    ASSERT_TRUE(mail.AddAttachment(Win("big.bin").c_str()));
+    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, 11));
+    ASSERT_TRUE(MailsSuspendThreadedSend());
+    // Should the stop wait for ever, the worker is woken after a while and
+    // the test fails rather than hangs.
+    const HANDLE worker = FindSession()->m_WorkerThread.load();
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1500 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!stopped) {
+            rescued = true;
+            (void)ResumeThread(worker);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(MailsStopThreadedSend());
+    stopped = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the stop waited for the suspended worker";
+    const auto calls = MailCompletionsAfter(1, 60000);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(DWORD{11}, BOOL{FALSE}));
+    ASSERT_TRUE(MailWorkerGone());
+    EXPECT_EQ(MailsGetLastErrorCode(), 13);
+    EXPECT_FALSE(server.Exists("mails/1.env"));
 }
 
 // A stop in the body: the completion gets false and the session 13.
