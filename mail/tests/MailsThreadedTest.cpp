@@ -116,6 +116,44 @@ TEST_F(MailsThreadedTest, SuspendHoldsResumeFinishes)
     EXPECT_FALSE(server.Exists("mails/2.env"));
 }
 
+// A second suspend of a suspended send returns at once; one resume ends the
+// hold.
+TEST_F(MailsThreadedTest, SuspendTwiceHoldsOnce)
+{
+    MailServer server(Dir("smtp"), "smtp");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    ThreadSession session;
+    ASSERT_TRUE(MailsUseSMTP_POP("", 110, "", "", "127.0.0.1", server.Port(), CxWcpString("Ann", 1252), nullptr, 0));
+    m_box.Folder().Put("big.bin", std::string(4 << 20, 'w'));
+    CMailData mail;
+    mail.AddTo("tutor@y.org");
+    ASSERT_TRUE(mail.AddAttachment(Win("big.bin").c_str()));
+    ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, 12));
+    ASSERT_TRUE(MailsSuspendThreadedSend());
+    const HANDLE worker = FindSession()->m_WorkerThread.load();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 1500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!returned) {
+            rescued = true;
+            (void)ResumeThread(worker);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(MailsSuspendThreadedSend());
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the second suspend waited for the suspended worker";
+    EXPECT_TRUE(MailCompletionsAfter(1, 300).empty());
+    ASSERT_TRUE(MailsResumeThreadedSend());
+    const auto calls = MailCompletionsAfter(1, 60000);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(DWORD{12}, BOOL{TRUE}));
+    ASSERT_TRUE(MailWorkerGone());
+    EXPECT_TRUE(server.Exists("mails/1.env"));
+}
+
 // A stop asked of a suspended send ends it: the stop returns, the completion
 // gets false and the session 13.
 TEST_F(MailsThreadedTest, StopWhileSuspended)
