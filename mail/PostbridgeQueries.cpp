@@ -201,8 +201,9 @@ CxWString PostbridgeGetItemMessageText(LONG position)
         break;
     }
     case MAIL_TYPE_TEXT: {
+        // In the tagged form of the other texts.
         CString plain;
-        if (GetItemText(plain, *item)) text = CxWString(plain, 1252);
+        if (GetItemText(plain, *item)) TaggedTextFromMultiByte(text, plain, 1252);
         break;
     }
     default:

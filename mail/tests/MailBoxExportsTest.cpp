@@ -311,6 +311,28 @@ TEST_F(MailBoxExportsTest, PlainMessageIsATextItem)
     EXPECT_EQ(PostbridgeGetItemAttributes(0), 0);
 }
 
+// The text of a plain message comes in the tagged form of the other message
+// texts: what the host's reader takes out of it is the message as it came.
+TEST_F(MailBoxExportsTest, PlainMessageTextIsTaggedText)
+{
+    Open();
+    struct Row {
+        const char* stored;
+        const char16_t* tagged;
+    };
+    const Row rows[] = {
+        {"From: <tutor@y.org>\r\n\r\nsee C:\\work", u"From: \\<tutor@y.org>\r\n\r\nsee C:\\\\work"},
+        {"plain words \xE9", u"plain words \u00e9"},
+    };
+    LONG position = 0;
+    for (const Row& r : rows) {
+        ASSERT_GE(Box().AddPlainMessage(r.stored, nullptr), 1) << r.stored;
+        const CxWString text = PostbridgeGetItemMessageText(position++);
+        EXPECT_EQ(text.Compare(r.tagged), 0) << r.stored << ": " << text.ToUTF8().c_str();
+        EXPECT_EQ(std::string(text.StripTags().ToMultiByte(1252).c_str()), r.stored);
+    }
+}
+
 // --- Receiving from folders -------------------------------------------------------------
 
 TEST_F(MailBoxExportsTest, FolderSourcesImportByPatternAndKeepDamagedFiles)
