@@ -42,6 +42,15 @@ private:
     HANDLE m_mutex;
 };
 
+// A name read from an item, on one line and without control characters.
+std::string PrintableName(const CxWString& name)
+{
+    std::string text = name.ToUTF8().c_str();
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
 std::string DateText(const CTime& date)
 {
     if (date.GetTime() == 0) return "-";
@@ -112,7 +121,7 @@ int MailboxCommand(int argc, char** argv)
                 count == 1 ? "" : "s");
     for (LONG i = 0; i < count; ++i) {
         const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i);
-        const std::string name = entry->m_DisplayName.m_Text.ToUTF8().c_str();
+        const std::string name = PrintableName(entry->m_DisplayName.m_Text);
         std::printf("%ld  id %ld  level %u  type %lu  attributes 0x%04X  %s  %s\n", static_cast<long>(i),
                     static_cast<long>(PostbridgeGetItemIdAtIndex(i)), static_cast<unsigned>(entry->m_Level),
                     static_cast<unsigned long>(entry->m_MessageType), static_cast<unsigned>(entry->m_Attributes),

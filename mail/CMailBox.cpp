@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CArchive.h"
@@ -131,6 +132,18 @@ bool CMailBox::ReadIndex()
             SetFailureCause(IndexPath(), "an item's file name is not a plain name");
             return false;
         }
+    // Ids are never given twice: the next one is past every id listed.
+    std::unordered_set<DWORD> ids;
+    DWORD highest = 0;
+    for (DWORD i = 0; i < list.m_Ids.GetSize(); ++i) {
+        const DWORD id = list.m_Ids[i];
+        if (!ids.insert(id).second || id == 0xFFFFFFFF) {
+            SetFailureCause(IndexPath(), "an item's id is given twice");
+            return false;
+        }
+        highest = std::max(highest, id);
+    }
+    if (nextId <= highest) nextId = highest + 1;
     m_ItemList.m_Ids.RemoveAll();
     m_ItemList.m_Items.swap(list.m_Items);
     m_ItemList.m_Ids.SetSize(list.m_Ids.GetSize());

@@ -109,10 +109,19 @@ bool CSmtpClient::Fail(int code)
     return false;
 }
 
+bool CSmtpClient::SendBytes(const char* data, int length)
+{
+    // A server that stops reading ends the send when the time-out has passed.
+    m_socket.StartTimer(m_timeout);
+    const bool sent = m_socket.Send(data, length) == length;
+    (void)m_socket.StopTimer();
+    return sent;
+}
+
 bool CSmtpClient::SendLine(const CString& line)
 {
     const CString text = line + "\r\n";
-    return m_socket.Send(text.c_str(), text.GetLength()) == text.GetLength();
+    return SendBytes(text.c_str(), text.GetLength());
 }
 
 bool CSmtpClient::Receive(int& code)
@@ -301,7 +310,7 @@ bool CSmtpClient::SendMail(const CString& from, const CString& to, const char* b
         if (m_percent) *m_percent = percent;
         Notify(kPercent, percent);
         const int chunk = static_cast<int>(std::min<long long>(total - sent, kChunk));
-        if (m_socket.Send(stuffed.data() + sent, chunk) != chunk) return SetError(kSendFailed);
+        if (!SendBytes(stuffed.data() + sent, chunk)) return SetError(kSendFailed);
         sent += chunk;
     }
     if (!Check()) return false;
@@ -310,7 +319,7 @@ bool CSmtpClient::SendMail(const CString& from, const CString& to, const char* b
     const bool lineEnded = stuffed.empty() || stuffed.ends_with("\r\n");
     const char* terminator = lineEnded ? ".\r\n" : "\r\n.\r\n";
     const int terminatorLength = lineEnded ? 3 : 5;
-    if (m_socket.Send(terminator, terminatorLength) != terminatorLength) return SetError(kSendFailed);
+    if (!SendBytes(terminator, terminatorLength)) return SetError(kSendFailed);
     if (!Check()) return false;
     Notify(kWaiting, 0);
     if (!Check()) return false;

@@ -71,6 +71,8 @@ private:
     [[nodiscard]] bool Check();
     // Receives one whole reply: false with error 5 or 7 set.
     [[nodiscard]] bool Receive(int& code);
+    // Sends the bytes whole within the time-out.
+    [[nodiscard]] bool SendBytes(const char* data, int length);
     [[nodiscard]] bool SendLine(const CString& line);
     [[nodiscard]] bool Greet();
     [[nodiscard]] bool Fail(int code);  // error, socket closed, false

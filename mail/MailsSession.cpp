@@ -164,6 +164,7 @@ void EndSessionWorker(MailsSession* session, bool result)
         session->m_WorkerSteps.clear();
     }
     session->m_CompletionCallback.store(nullptr);
+    session->m_WorkerHeld.store(false);
     const HANDLE self = session->m_WorkerThread.exchange(nullptr);
     const HANDLE mutex = session->m_Mutex;
     (void)WaitForSingleObject(mutex, INFINITE);

@@ -85,6 +85,8 @@ struct MailsSession {
     std::vector<MailsWorkerStep> m_WorkerSteps GUARDED_BY(m_WorkerStepsLock);
     std::atomic<BYTE> m_StopRequested{0};
     std::atomic<BYTE> m_SuspendRequested{0};
+    // The worker took a suspend request and holds until resumed.
+    std::atomic<bool> m_WorkerHeld{false};
     std::atomic<LONG> m_PercentSent{0};
     std::atomic<DWORD> m_CompletionCookie{0};
     std::atomic<HANDLE> m_WorkerThread{nullptr};

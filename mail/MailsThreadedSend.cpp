@@ -33,6 +33,7 @@ bool MailsThreadedSendMail(CMailData* mail, MailsCompletionCallback completion, 
     if (!session || !mail || session->m_WorkerThread.load()) return false;
     session->m_StopRequested.store(0);
     session->m_SuspendRequested.store(0);
+    session->m_WorkerHeld.store(false);
     session->m_PercentSent.store(0);
     session->m_CompletionCookie.store(cookie);
     session->m_CompletionCallback.store(nullptr);
@@ -55,8 +56,13 @@ bool MailsStopThreadedSend()
     (void)SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     (void)SetThreadPriority(worker, THREAD_PRIORITY_HIGHEST);
     // Until the worker takes the request, or ends without another check point.
-    while ((session = FindSession()) && session->m_StopRequested.load() != 0 && session->m_WorkerThread.load())
+    // A worker that suspended itself is woken to take it, also one that does
+    // so while this waits.
+    while ((session = FindSession()) && session->m_StopRequested.load() != 0 && session->m_WorkerThread.load()) {
+        (void)ResumeThread(worker);
         Pause();
+    }
+    if (session) session->m_WorkerHeld.store(false);
     (void)SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     return true;
 }
@@ -65,9 +71,13 @@ bool MailsSuspendThreadedSend()
 {
     MailsSession* session = FindSession();
     if (!session || !session->m_WorkerThread.load()) return false;
+    // Held already: no check point would take a second request.
+    if (session->m_WorkerHeld.load()) return true;
     session->m_SuspendRequested.store(1);
     while ((session = FindSession()) && session->m_SuspendRequested.load() != 0 && session->m_WorkerThread.load())
         Pause();
+    if (session && session->m_WorkerThread.load() && session->m_SuspendRequested.load() == 0)
+        session->m_WorkerHeld.store(true);
     return true;
 }
 
@@ -78,5 +88,6 @@ bool MailsResumeThreadedSend()
     const HANDLE worker = session->m_WorkerThread.load();
     if (!worker) return false;
     session->m_SuspendRequested.store(0);
+    session->m_WorkerHeld.store(false);
     return ResumeThread(worker) != static_cast<DWORD>(-1);
 }

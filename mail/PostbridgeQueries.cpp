@@ -2,6 +2,7 @@
 // or id, threads, attributes, the item files' texts, attached and learner's
 // files; removals; and the check of a reply file outside any mailbox.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "CMailBox.h"
@@ -79,6 +80,19 @@ bool GetOptionsFile(LONG position, CxWcpString* name, const char* destination, b
     if (!destination) return true;
     return update ? CMailItemUserFiles::ExtractOptionsUpdFile(*item, destination)
                   : CMailItemUserFiles::ExtractOptionsIniFile(*item, destination);
+}
+
+// The lists of the last send lend entries: those of removed items leave them.
+void DropRemovedEntries(CMailBox& box)
+{
+    MailsSession* session = FindSession();
+    if (!session) return;
+    const CMailItemList& items = box.GetItemList();
+    std::unordered_set<const void*> present;
+    for (const auto& entry : items.m_Items) present.insert(entry.get());
+    for (CPtrArray* lent : {&session->m_SentItems, &session->m_UnsentItems})
+        for (INT_PTR i = lent->GetSize() - 1; i >= 0; --i)
+            if (!present.count(lent->GetAt(i))) lent->RemoveAt(i);
 }
 
 // A list of positions: decimal digits only, each piece at least one.
@@ -187,8 +201,9 @@ CxWString PostbridgeGetItemMessageText(LONG position)
         break;
     }
     case MAIL_TYPE_TEXT: {
+        // In the tagged form of the other texts.
         CString plain;
-        if (GetItemText(plain, *item)) text = CxWString(plain, 1252);
+        if (GetItemText(plain, *item)) TaggedTextFromMultiByte(text, plain, 1252);
         break;
     }
     default:
@@ -271,6 +286,7 @@ bool PostbridgeRemoveMailAtIndex(LONG position)
     if (!box) return false;
     const DWORD id = position >= 0 ? box->GetItemList().IdAt(static_cast<DWORD>(position)) : 0xFFFFFFFF;
     const bool removed = box->RemoveItem(id);
+    DropRemovedEntries(*box);
     (void)box->SaveIndex();
     return removed;
 }
@@ -287,6 +303,7 @@ bool PostbridgeRemoveMailsAtIndexes(CString positions)
     // From the highest down, so the lower positions stay valid.
     bool all = true;
     for (const DWORD position : list) all = box->RemoveItem(box->GetItemList().IdAt(position)) && all;
+    DropRemovedEntries(*box);
     (void)box->SaveIndex();
     return all;
 }

@@ -121,9 +121,10 @@ bool PostbridgeSendMails()
             if (CanRetry(descriptor)) waiting = true;
             ++d;
         }
-        if (waiting) continue;
-        // Nothing left that a later send could serve.
-        if (sent) entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNSENT);
+        // An item no descriptor sent waits for one that can, which the host
+        // may give it; a sent one waits only for what a later send may serve.
+        if (!sent || waiting) continue;
+        entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNSENT);
         unsent.RemoveAt(i);
     }
     (void)box.SaveIndex();

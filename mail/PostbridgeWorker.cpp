@@ -41,6 +41,7 @@ bool StartMailboxWorker(std::initializer_list<MailsWorkerStep> steps, MailsCompl
         return false;
     session->m_StopRequested.store(0);
     session->m_SuspendRequested.store(0);
+    session->m_WorkerHeld.store(false);
     session->m_PercentSent.store(0);
     session->m_CompletionCookie.store(cookie);
     session->m_CompletionCallback.store(nullptr);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -310,6 +311,28 @@ TEST_F(MailBoxExportsTest, PlainMessageIsATextItem)
     EXPECT_EQ(PostbridgeGetItemAttributes(0), 0);
 }
 
+// The text of a plain message comes in the tagged form of the other message
+// texts: what the host's reader takes out of it is the message as it came.
+TEST_F(MailBoxExportsTest, PlainMessageTextIsTaggedText)
+{
+    Open();
+    struct Row {
+        const char* stored;
+        const char16_t* tagged;
+    };
+    const Row rows[] = {
+        {"From: <tutor@y.org>\r\n\r\nsee C:\\work", u"From: \\<tutor@y.org>\r\n\r\nsee C:\\\\work"},
+        {"plain words \xE9", u"plain words \u00e9"},
+    };
+    LONG position = 0;
+    for (const Row& r : rows) {
+        ASSERT_GE(Box().AddPlainMessage(r.stored, nullptr), 1) << r.stored;
+        const CxWString text = PostbridgeGetItemMessageText(position++);
+        EXPECT_EQ(text.Compare(r.tagged), 0) << r.stored << ": " << text.ToUTF8().c_str();
+        EXPECT_EQ(std::string(text.StripTags().ToMultiByte(1252).c_str()), r.stored);
+    }
+}
+
 // --- Receiving from folders -------------------------------------------------------------
 
 TEST_F(MailBoxExportsTest, FolderSourcesImportByPatternAndKeepDamagedFiles)
@@ -571,12 +594,14 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     EXPECT_EQ(notSent->GetSize(), 3);  // 2, 9 and the missing folder
     EXPECT_TRUE(MailExists(F(), "out/" + std::string(first->m_FileName.c_str())));
     EXPECT_EQ(first->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
-    // The sent descriptor left the entry; protocol 2 and 9 hold nothing; the
-    // missing folder may work next time.
+    // The sent descriptor left the entry; protocol 2 holds nothing once the
+    // item is sent; an item never sent waits, the missing folder may work
+    // next time.
     ASSERT_EQ(first->m_Descriptors.GetSize(), 1);
     EXPECT_EQ(std::string(first->m_Descriptors[0].c_str()), "2|a|b|80");
-    ASSERT_EQ(List().m_UnsentIds.GetSize(), 1);
-    EXPECT_EQ(List().m_UnsentIds[0], static_cast<DWORD>(missing));
+    ASSERT_EQ(List().m_UnsentIds.GetSize(), 2);
+    EXPECT_EQ(List().m_UnsentIds[0], static_cast<DWORD>(never));
+    EXPECT_EQ(List().m_UnsentIds[1], static_cast<DWORD>(missing));
     EXPECT_NE(Box().FindEntry(never)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
 
     // Re-addressing: an old descriptor no item has changes nothing.
@@ -590,10 +615,11 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 3);
     (void)PostbridgeSetDllLockingMode(0);
     ASSERT_TRUE(PostbridgeSendMails());
-    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 1);
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 2);
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
     EXPECT_EQ(List().m_UnsentIds.GetSize(), 0);
     EXPECT_EQ(Box().FindEntry(missing)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
+    EXPECT_EQ(Box().FindEntry(never)->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0);
     // An empty unsent list: true, empty lists.
     ASSERT_TRUE(PostbridgeSendMails());
     EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
@@ -604,6 +630,82 @@ TEST_F(MailBoxExportsTest, FolderDescriptorsSendAndMarkSent)
     ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "other"));
     EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
     EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
+}
+
+// An item that none of its descriptors could send keeps waiting, so that the
+// host can give it another descriptor and send it.
+TEST_F(MailBoxExportsTest, UnsendableItemWaitsToBeReaddressed)
+{
+    Open();
+    F().MakeFolder("out");
+    const std::string out = F().Win("out");
+    struct Row {
+        const char* descriptor;
+    };
+    const Row rows[] = {{"2|a|b|80"}, {"9|to"}, {"0"}, {"6|x"}};
+    std::vector<LONG> ids;
+    for (const Row& r : rows) ids.push_back(AddOwn(r.descriptor));
+    ASSERT_TRUE(PostbridgeSendMails());
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 0);
+    EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 4);
+    ASSERT_EQ(List().m_UnsentIds.GetSize(), 4);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(List().m_UnsentIds[static_cast<DWORD>(i)], static_cast<DWORD>(ids[i])) << rows[i].descriptor;
+        EXPECT_NE(Box().FindEntry(ids[i])->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0) << rows[i].descriptor;
+    }
+
+    PostbridgeChangeOutProtocolForUnsentMessages(("3|" + out).c_str(), nullptr);
+    ASSERT_TRUE(PostbridgeSendMails());
+    EXPECT_EQ(PostbridgeGetSentItems()->GetSize(), 4);
+    EXPECT_EQ(PostbridgeGetNotSentItems()->GetSize(), 0);
+    EXPECT_EQ(List().m_UnsentIds.GetSize(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const CMailBoxEntry* entry = Box().FindEntry(ids[i]);
+        EXPECT_EQ(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT, 0) << rows[i].descriptor;
+        EXPECT_TRUE(MailExists(F(), "out/" + std::string(entry->m_FileName.c_str()))) << rows[i].descriptor;
+    }
+}
+
+// The lists of the last send lend entries of the mailbox: a removed item
+// leaves them with its entry, and the others stay.
+TEST_F(MailBoxExportsTest, RemovedItemsLeaveTheSendLists)
+{
+    Open();
+    F().MakeFolder("out");
+    const std::string out = F().Win("out");
+    const LONG sent = AddOwn(("3|" + out).c_str());
+    const LONG kept = AddOwn(("3|" + out).c_str());
+    const LONG failed = AddOwn(("3|" + std::string(F().Win("nowhere"))).c_str());
+    const LONG reply = AddOwn(("3|" + std::string(F().Win("nowhere"))).c_str());
+    // The last one as a reply to the failed one: removed with it.
+    List().m_Items[3]->m_Level = 1;
+    ASSERT_TRUE(PostbridgeSendMails());
+    ASSERT_EQ(PostbridgeGetSentItems()->GetSize(), 2);
+    ASSERT_EQ(PostbridgeGetNotSentItems()->GetSize(), 2);
+    const CMailBoxEntry* keptEntry = Box().FindEntry(kept);
+
+    struct Row {
+        const char* what;
+        std::function<bool()> remove;
+        std::vector<const CMailBoxEntry*> sentLeft, notSentLeft;
+    };
+    const Row rows[] = {
+        {"one at its position", [&] { return PostbridgeRemoveMailAtIndex(List().FindPosition(sent)); }, {keptEntry},
+         {Box().FindEntry(reply), Box().FindEntry(failed)}},  // the send goes from the last
+        {"a thread in a list", [&] { return PostbridgeRemoveMailsAtIndexes(std::to_string(List().FindPosition(failed)).c_str()); },
+         {keptEntry}, {}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(r.remove()) << r.what;
+        const CPtrArray* lists[] = {PostbridgeGetSentItems(), PostbridgeGetNotSentItems()};
+        const std::vector<const CMailBoxEntry*>* wanted[] = {&r.sentLeft, &r.notSentLeft};
+        for (int l = 0; l < 2; ++l) {
+            std::vector<const CMailBoxEntry*> left;
+            for (INT_PTR i = 0; i < lists[l]->GetSize(); ++i)
+                left.push_back(static_cast<const CMailBoxEntry*>(lists[l]->GetAt(i)));
+            EXPECT_EQ(left, *wanted[l]) << r.what << (l ? ": not sent" : ": sent");
+        }
+    }
 }
 
 // --- The worker -------------------------------------------------------------------------

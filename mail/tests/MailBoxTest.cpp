@@ -158,6 +158,12 @@ TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
          std::string("INV \x05\0\0\0\x02\0\0\0\0\0\0\0\x01\0\0\0\0\x04\0\0\0\x01\0\0\0\x14\0\0\0\x01\0\0\0"
                      "\x05..\\ab\xE4\x04\0\0\0\0\0\0\0\0\0\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0\0\x14\0\0\0\0\0\0\0",
                      78)},
+        {"id given twice",
+         std::string("INV \x05\0\0\0\x03\0\0\0\0\0\0\0\x02\0\0\0\0\x04\0\0\0\x02\0\0\0\x14\0\0\0\x01\0\0\0\x01\0\0\0"
+                     "\x08~AT2.am6\xE4\x04",
+                     52) +
+             std::string(25, '\0') + std::string("\x14\0\0\0\0\0", 6) +
+                     std::string("\x09~AT10.am6\xE4\x04") + std::string(25, '\0') + std::string("\x14\0\0\0\0\0\0\0", 8)},
     };
     int round = 0;
     for (const Row& row : rows) {
@@ -196,7 +202,38 @@ TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
             const std::string log = F().Get(name);
             for (size_t at = 0; (at = log.find("2=732", at)) != std::string::npos; ++at) ++entries;
         }
-    EXPECT_EQ(entries, 4);
+    EXPECT_EQ(entries, 5);
+}
+
+// A next id that the ids of the index have reached is taken past them: no
+// id is given twice.
+TEST_F(MailBoxTest, StoredNextIdIsPastEveryId)
+{
+    struct Row {
+        const char* what;
+        DWORD stored;
+        DWORD next;
+    };
+    const Row rows[] = {{"below", 1, 4}, {"equal", 3, 4}, {"zero", 0, 4}, {"above", 9, 9}};
+    for (const Row& r : rows) {
+        const std::string folder = std::string("next-") + r.what;
+        {
+            CMailBox box;
+            ASSERT_TRUE(box.LoadIndex(F().Win(folder), false, 10, 10)) << r.what;
+            for (int i = 0; i < 3; ++i) (void)Add(box, 0);
+            ASSERT_TRUE(box.SaveIndex());
+        }
+        std::string index = F().Get(folder + "/Mailbox.inv");
+        ASSERT_GT(index.size(), 12u);
+        for (int i = 0; i < 4; ++i) index[8 + i] = static_cast<char>(r.stored >> (8 * i));
+        F().Put(folder + "/Mailbox.inv", index);
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(F().Win(folder), false, 10, 10)) << r.what;
+        ASSERT_EQ(box.GetItemList().GetCount(), 3u) << r.what;
+        EXPECT_EQ(box.GetNextId(), r.next) << r.what;
+        EXPECT_EQ(Add(box, 0), static_cast<LONG>(r.next)) << r.what;
+        EXPECT_FALSE(F().Has(folder + "/Mailbox.inv.bad")) << r.what;
+    }
 }
 
 TEST_F(MailBoxTest, FailedSaveKeepsTheOldIndex)

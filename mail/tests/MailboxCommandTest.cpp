@@ -154,4 +154,47 @@ TEST(MailboxCommand, ListsAndRefuses)
         << folderIndex.err;
     EXPECT_EQ(f.Snapshot("base/other"), before);
 }
+// A name carried by a received item is outside text: it stays on its line and
+// sends the terminal no control sequence.
+TEST(MailboxCommand, NamesStayOnTheirLine)
+{
+    MailSandbox sandbox;
+    const TestFolder& f = sandbox.Folder();
+    const HANDLE mutex = CreateMutex(nullptr, FALSE, nullptr);
+    MTAddNew(mutex);
+    ASSERT_TRUE(PostbridgeOpenMailBox(f.Win("base"), "pupil"));
+    CMailBox& box = *FindSession()->m_MailBox;
+    SetTestCurrentTime(1700000000);
+    struct Row {
+        const char* name;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"two\r\nlines", "two  lines"},
+        {"\x1b[2Jred\x07", " [2Jred "},
+        {"tab\there\x7f", "tab here "},
+        {"quote\x9b", "quote\xE2\x80\xBA"},  // a letter of code page 1252
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const CString path = f.Win("r" + std::to_string(++n) + ".am6");
+        WriteCommandItem(path, MAIL_TYPE_TUTOR_REPLY, r.name, 0);
+        ASSERT_GE(box.AddReceivedItem(path, nullptr, nullptr, nullptr), 1) << r.name;
+    }
+    ClearTestCurrentTime();
+    ASSERT_TRUE(box.SaveIndex());
+    (void)MTRemove();
+    (void)CloseHandle(mutex);
+
+    const CommandRun listed = RunCoursehost(f, MailShellQuote(f.Linux("base")) + " pupil");
+    ASSERT_EQ(listed.rc, 0) << listed.err;
+    std::string expected = "mailbox of pupil in " + f.Linux("base") + ": 4 items\n";
+    n = 0;
+    for (const Row& r : rows) {
+        expected += std::to_string(n) + "  id " + std::to_string(n + 1) + "  level 0  type 21  attributes 0x0001  " +
+                    "2023-11-14 22:13:20  " + r.shown + "\n";
+        ++n;
+    }
+    EXPECT_EQ(listed.out, expected);
+}
 #endif

@@ -1,6 +1,7 @@
 // The threaded send, and sessions of several threads at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -113,6 +114,67 @@ TEST_F(MailsThreadedTest, SuspendHoldsResumeFinishes)
     ASSERT_TRUE(MailWorkerGone());
     EXPECT_TRUE(server.Exists("mails/1.env"));
     EXPECT_FALSE(server.Exists("mails/2.env"));
+}
+
+// What is asked of a suspended send returns at once: a second suspend (one
+// resume then ends the hold), or a stop (the completion gets false, the
+// session 13).
+TEST_F(MailsThreadedTest, SuspendedSendAnswersAtOnce)
+{
+    MailServer server(Dir("smtp"), "smtp");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    ThreadSession session;
+    ASSERT_TRUE(MailsUseSMTP_POP("", 110, "", "", "127.0.0.1", server.Port(), CxWcpString("Ann", 1252), nullptr, 0));
+    m_box.Folder().Put("big.bin", std::string(4 << 20, 'w'));
+    struct Row {
+        const char* what;
+        bool (*ask)();
+        bool resume;  // then resumed
+        BOOL result;
+        int code;
+    };
+    const Row rows[] = {
+        {"second suspend", MailsSuspendThreadedSend, true, TRUE, 0},
+        {"stop", MailsStopThreadedSend, false, FALSE, 13},
+    };
+    DWORD cookie = 20;
+    int delivered = 0;
+    for (const Row& r : rows) {
+        CMailData mail;
+        mail.AddTo("tutor@y.org");
+        ASSERT_TRUE(mail.AddAttachment(Win("big.bin").c_str()));
+        ASSERT_TRUE(MailsThreadedSendMail(&mail, OnMailCompleted, ++cookie)) << r.what;
+        ASSERT_TRUE(MailsSuspendThreadedSend()) << r.what;
+        // Should the call wait for ever, the worker is woken after a while
+        // and the test fails rather than hangs.
+        const HANDLE worker = FindSession()->m_WorkerThread.load();
+        std::atomic<bool> returned{false};
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (!returned) {
+                rescued = true;
+                (void)ResumeThread(worker);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        EXPECT_TRUE(r.ask()) << r.what;
+        returned = true;
+        watchdog.join();
+        EXPECT_FALSE(rescued) << r.what << " waited for the suspended worker";
+        if (r.resume) {
+            EXPECT_TRUE(MailCompletionsAfter(cookie - 20, 300).size() < cookie - 20) << r.what;
+            ASSERT_TRUE(MailsResumeThreadedSend()) << r.what;
+        }
+        const auto calls = MailCompletionsAfter(cookie - 20, 60000);
+        ASSERT_EQ(calls.size(), cookie - 20) << r.what;
+        EXPECT_EQ(calls.back(), std::make_pair(cookie, r.result)) << r.what;
+        ASSERT_TRUE(MailWorkerGone()) << r.what;
+        EXPECT_EQ(MailsGetLastErrorCode(), r.code) << r.what;
+        delivered += r.result ? 1 : 0;
+        EXPECT_EQ(server.Exists("mails/" + std::to_string(delivered + 1) + ".env"), false) << r.what;
+    }
+    EXPECT_TRUE(server.Exists("mails/1.env"));
 }
 
 // A stop in the body: the completion gets false and the session 13.

@@ -2,6 +2,7 @@
 // the progress it reports, the bytes it sends, and a hostile peer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -212,6 +213,26 @@ TEST_F(SmtpClientTest, BodyInChunksWithProgress)
     const size_t data = received.find("DATA\r\n");
     ASSERT_NE(data, std::string::npos);
     EXPECT_EQ(received.substr(data + 6, body.size() + 5), body + "\r\n.\r\n");
+}
+
+// A server that takes DATA and then reads nothing: the body ends with a send
+// error once the time-out has passed, not when the server gives up.
+TEST_F(SmtpClientTest, StalledServerEndsTheBodyAfterTheTimeout)
+{
+    LS server(Greeted({LS::Line(), LS::Send("250 ok\r\n"), LS::Line(), LS::Send("250 ok\r\n"), LS::Line(),
+                       LS::Send("354 go\r\n"), LS::Sleep(8000), LS::Close()}));
+    const std::string body(32 << 20, 'b');
+    CSmtpClient client(nullptr, nullptr, nullptr);
+    client.SetTimeout(1000);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.SendMail("a@x.org", "b@y.org", body.c_str()));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(client.GetLastError(), 4);
+    EXPECT_LT(seconds, 6) << "the send waited for the server to give up";
+    client.SetTimeout(200);
+    (void)client.Quit();
+    ASSERT_TRUE(server.WaitFinished());
 }
 
 TEST_F(SmtpClientTest, EmptyFileRefusedBeforeMailFrom)
