@@ -84,7 +84,6 @@ bool CReco::ComputeDisplayBuffer(const BYTE* samples, LONG count, DWORD rate, LO
 
 HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG kind)
 {
-    const char* name = kind == 0 ? "GetWaveBuffer" : "GetF0Buffer";
     // GetF0Buffer traces its steps.
     const auto step = [kind](const char* text) {
         if (kind == 1) RECO_TRACE('M', text);
@@ -99,7 +98,7 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
     if (cached && !cached->IsEmpty() && *cachedSize == size) {
         if (out) *out = ToBstr(*cached);
         m_Erreur = "Ok";
-        RECO_TRACE('M', CString("<--- ") + name + " OK");
+        RECO_TRACE('M', kind == 0 ? "<--- GetWaveBuffer OK" : "GetF0Buffer OK");
         return S_OK;
     }
     step("Test Recorder");

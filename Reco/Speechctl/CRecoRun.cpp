@@ -169,7 +169,7 @@ void CReco::QueryResult(DWORD notification)
 {
     BYTE info[6] = {};
     DWORD size = sizeof info;
-    if (!FormatAsrError("asrNotifyQuery", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
+    if (!FormatAsrError("asrNotifyQuery : ", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
                                                   static_cast<const void*>(nullptr), DWORD(0), static_cast<void*>(info), &size))) {
         RECO_TRACE('W', m_Erreur);
         return;
@@ -263,14 +263,14 @@ void CReco::QueryResult(DWORD notification)
 LONG CReco::ReportSignalQuality(DWORD notification)
 {
     DWORD size = 0;
-    if (!FormatAsrError("asrNotifyQuery", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
+    if (!FormatAsrError("asrNotifyQuery : ", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
                                                   static_cast<const void*>(nullptr), DWORD(0), static_cast<void*>(nullptr), &size))) {
         RECO_TRACE('W', m_Erreur);
         return 0;
     }
     if (size < 2 || size > kMaxResultRecord) return 0;
     std::string data(size, '\0');
-    if (!FormatAsrError("asrNotifyQuery", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
+    if (!FormatAsrError("asrNotifyQuery : ", AsrCall(&AsrApi::asrNotifyQuery, notification, DWORD(3),
                                                   static_cast<const void*>(nullptr), DWORD(0), static_cast<void*>(data.data()), &size))) {
         RECO_TRACE('W', m_Erreur);
         return 0;

@@ -220,6 +220,18 @@ TEST(RecoDisplay, F0BufferTracesItsSteps)
     // Cached: the text as it stands, no step.
     ASSERT_EQ(reco.GetF0Buffer(20, 50, &text), S_OK);
     EXPECT_EQ(traced(), std::vector<std::string>{});
+    // The cached cases' own messages: the waveform's with its arrow, the pitch curve's without.
+    const auto messages = [&] {
+        std::vector<std::string> got;
+        for (const std::string& a : sink.Attentions())
+            if (ParseRecord(a).kind == "M") got.push_back(ParseRecord(a).text);
+        sink.Clear();
+        return got;
+    };
+    ASSERT_EQ(reco.GetF0Buffer(20, 50, &text), S_OK);
+    EXPECT_EQ(messages(), std::vector<std::string>{"GetF0Buffer OK"});
+    ASSERT_EQ(reco.GetWaveBuffer(20, 50, &text), S_OK);
+    EXPECT_EQ(messages(), std::vector<std::string>{"<--- GetWaveBuffer OK"});
     (void)reco.Unadvise(cookie);
 }
 

@@ -205,6 +205,30 @@ TEST(CRecoRun, LateResultsAndSignalReports)
     }
 }
 
+// A notification whose information cannot be had: the error text carries the
+// operation's name with its " : " and the checking's own, and the client's
+// warning that text.
+TEST(CRecoRun, NotificationQueryFailures)
+{
+    RunSetup s;
+    ASSERT_TRUE(s.engine->Ready());
+    CReco& reco = *s.reco;
+    reco.m_Vocabulaire.Add("apple");
+    s.engine->SetResults("9000 apple\n");
+    s.engine->Answer("asrNotifyQuery", 5);
+    for (const DWORD kind : {1u, 4u}) {
+        SCOPED_TRACE(kind);
+        reco.m_Erreur = "OK";
+        s.sink.Clear();
+        ASSERT_TRUE(s.engine->PostNotify(5003, kind));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return !s.sink.Attentions().empty(); }, 5000));
+        EXPECT_EQ(reco.m_Erreur.str(), "asrNotifyQuery :  : database busy");
+        ASSERT_FALSE(s.sink.Attentions().empty());
+        EXPECT_EQ(ParseRecord(s.sink.Attentions()[0]).text, "asrNotifyQuery :  : database busy");
+        EXPECT_TRUE(reco.m_History.empty());
+    }
+}
+
 // Nothing said: TimeOut after TimeOut ms, counted again from the start of
 // speech; its recording deleted. A time-out of 0 arms no timer.
 TEST(CRecoRun, TimeOut)
