@@ -123,7 +123,7 @@ void CompositionMedia(const CResource& resource, MediaRefs& refs)
 
 void PatchWorkMedia(const CResource& resource, MediaRefs& refs)
 {
-    const CPatchWorkTileList& tiles = static_cast<const CResPatchWork&>(resource).m_Tiles;
+    const CPatchWorkPieceList& tiles = static_cast<const CResPatchWork&>(resource).m_Pieces;
     for (DWORD i = 0; i < tiles.GetCount(); ++i)
         refs.emplace_back("tile " + std::to_string(i + 1), &tiles.GetAt(i)->m_Media);
 }

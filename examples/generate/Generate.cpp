@@ -460,10 +460,10 @@ bool WritePictureResources(const CString& discipline)
     CResPatchWork patchwork;
     patchwork.m_byGroup = 1;
     patchwork.m_dwValue = 1;
-    CPatchWorkTile* picture = patchwork.m_Tiles.AddNew();
+    CPatchWorkPiece* picture = patchwork.m_Pieces.AddNew();
     picture->m_Media = CMediaRef(CMediaRef::KIND_PICTURE, CResPatchWork::TYPE_ID, kResource);
     picture->m_Text = Tagged(u"station");
-    CPatchWorkTile* sound = patchwork.m_Tiles.AddNew();
+    CPatchWorkPiece* sound = patchwork.m_Pieces.AddNew();
     sound->m_Media = CMediaRef(CMediaRef::KIND_SOUND, CResPatchWork::TYPE_ID, MakeResourceId(0, 2));
     sound->m_Text = Tagged(u"train");
 

@@ -163,9 +163,9 @@ std::vector<PictureVideoSample> PictureVideoSamples()
                      const auto& r = static_cast<const CResPatchWork&>(base);
                      EXPECT_EQ(r.m_dwValue, 77u);
                      EXPECT_EQ(r.m_byGroup, 4);
-                     ASSERT_EQ(r.m_Tiles.GetCount(), 2u);
-                     EXPECT_EQ(r.m_Tiles.GetAt(0)->m_Media.m_wType, 1008);
-                     EXPECT_EQ(NarrowOf(r.m_Tiles.GetAt(0)->m_Text.m_Text), "eins");
+                     ASSERT_EQ(r.m_Pieces.GetCount(), 2u);
+                     EXPECT_EQ(r.m_Pieces.GetAt(0)->m_Media.m_wType, 1008);
+                     EXPECT_EQ(NarrowOf(r.m_Pieces.GetAt(0)->m_Text.m_Text), "eins");
                  }});
     s.push_back({"1006, positions 4, 2 unsorted", 1006,
                  Media1006({2, 1006, 0x00100001}, {{4, 1, 2, u"vier", 3, 4, 5}, {2, 6, 7, u"zwei", 8, 9, 10}}, 0, u"Bild",
@@ -318,7 +318,7 @@ TEST(PictureVideoResources, RecordForms)
     EXPECT_EQ(Store(paragraph), Cat({Tagged(u""), picvid::Translations({{9, u"t"}})}));
 
     // A tile: media, then text.
-    CPatchWorkTile tile;
+    CPatchWorkPiece tile;
     tile.m_Media = CMediaRef(2, 1008, 3);
     EXPECT_EQ(Store(tile), Cat({RefBytes({2, 1008, 3}), Tagged(u"")}));
 }
@@ -461,7 +461,7 @@ TEST(PictureVideoResources, ResolveMediaPaths)
         if (const auto* v = dynamic_cast<const CResVideoPicture*>(&r)) paths = {v->m_Video.m_strPath.c_str(), v->m_Picture.m_strPath.c_str()};
         if (const auto* p = dynamic_cast<const CResPictureWordAssociation*>(&r)) paths = {p->m_Media.m_strPath.c_str()};
         if (const auto* w = dynamic_cast<const CResPatchWork*>(&r))
-            for (DWORD i = 0; i < w->m_Tiles.GetCount(); ++i) paths.push_back(w->m_Tiles.GetAt(i)->m_Media.m_strPath.c_str());
+            for (DWORD i = 0; i < w->m_Pieces.GetCount(); ++i) paths.push_back(w->m_Pieces.GetAt(i)->m_Media.m_strPath.c_str());
         if (const auto* m = dynamic_cast<const CResMedia1006*>(&r)) paths = {m->m_Picture.m_strPath.c_str()};
         return paths;
     };

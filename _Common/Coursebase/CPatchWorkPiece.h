@@ -1,4 +1,4 @@
-// A tile of a patchwork (type 20): its media file and its tagged text.
+// A piece of a patchwork (type 20): its media file and its tagged text.
 // Archive form: the media reference (7 bytes), then the tagged text.
 #pragma once
 
@@ -12,13 +12,13 @@
 #include "CxWTaggedString.h"
 #include "Types.h"
 
-class VELMORA_EXPORT CPatchWorkTile : public CObject {
-    DECLARE_DYNAMIC(CPatchWorkTile)
+class VELMORA_EXPORT CPatchWorkPiece : public CObject {
+    DECLARE_DYNAMIC(CPatchWorkPiece)
 public:
-    CPatchWorkTile();
-    ~CPatchWorkTile() override;
-    CPatchWorkTile(const CPatchWorkTile&) = delete;
-    CPatchWorkTile& operator=(const CPatchWorkTile&) = delete;
+    CPatchWorkPiece();
+    ~CPatchWorkPiece() override;
+    CPatchWorkPiece(const CPatchWorkPiece&) = delete;
+    CPatchWorkPiece& operator=(const CPatchWorkPiece&) = delete;
 
     void Serialize(CArchive& ar) override;
 
@@ -28,4 +28,4 @@ public:
 
 // The media reference and the text's headers.
 template <>
-inline constexpr ULONGLONG kArchiveMinBytes<CPatchWorkTile> = 7 + kArchiveMinBytes<CxWTaggedString>;
+inline constexpr ULONGLONG kArchiveMinBytes<CPatchWorkPiece> = 7 + kArchiveMinBytes<CxWTaggedString>;

@@ -1,0 +1,7 @@
+#include "CPatchWorkPieceList.h"
+
+IMPLEMENT_DYNAMIC(CPatchWorkPieceList, CObject)
+
+CPatchWorkPieceList::CPatchWorkPieceList() = default;
+
+CPatchWorkPieceList::~CPatchWorkPieceList() = default;
