@@ -49,6 +49,13 @@ CString Decimal(LONG n)
 
 bool HasLineBreak(const CString& text) { return text.str().find_first_of("\r\n") != std::string::npos; }
 
+// A key's value that no line of the settings file can hold: nothing is written.
+bool ValueNotWritable()
+{
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
+}
+
 CString WithoutTrailingBackslash(CString path)
 {
     if (!path.IsEmpty() && path[path.GetLength() - 1] == '\\') path = path.Left(path.GetLength() - 1);
@@ -480,7 +487,9 @@ bool CVelmoraParms::UpdateFile(const CString& path)
     CString value;
     for (LONG i = 0; i < m_nKeyCount; ++i) {
         const KeyInfo& row = m_pKeyTable[i];
-        if (m_Values.Lookup(row.name, value) && ini.GetString(row.name) != kMissing) ini.SetString(row.name, value);
+        if (!m_Values.Lookup(row.name, value) || ini.GetString(row.name) == kMissing) continue;
+        // A value that no line can hold (an archive may bring a line break) fails the update whole.
+        if (!ini.SetString(row.name, value)) return ValueNotWritable();
     }
     return ini.Save(path);
 }
@@ -493,7 +502,7 @@ bool CVelmoraParms::SaveToFile(const CString& path)
     CString value;
     for (LONG i = 0; i < m_nKeyCount; ++i) {
         const KeyInfo& row = m_pKeyTable[i];
-        if (m_Values.Lookup(row.name, value)) ini.SetString(row.name, value);
+        if (m_Values.Lookup(row.name, value) && !ini.SetString(row.name, value)) return ValueNotWritable();
     }
     return ini.Save(path);
 }

@@ -83,7 +83,8 @@ public:
     bool SetFromLine(const CString& line, bool keepHistory = false);
     bool SetFromText(const CString& text, bool keepHistory = false);
 
-    // The "Keys" section of the user settings file.
+    // The "Keys" section of the user settings file. The writers write nothing
+    // and give false when a value to write holds a line break.
     bool LoadFromFile(const CString& path, bool allKeys);
     bool UpdateFile(const CString& path);
     bool SaveToFile(const CString& path);

@@ -464,6 +464,33 @@ TEST_F(VelmoraParms, UpdateAndSaveFile)
     EXPECT_EQ(Folder().Get("new.ini"), "[Keys]\r\nKEYs_LastStudentName=Ann\r\nKEYb_Music=FALSE\r\n");
 }
 
+// A value that an archive brought with a line break cannot stand on its key's
+// line: neither writer claims the file written, and no file changes.
+TEST_F(VelmoraParms, ValueWithALineBreakIsNotWritten)
+{
+    const std::string file = "[Keys]\r\nKEYs_FullName=Old\r\nKEYb_Music=TRUE\r\n";
+    for (const char* value : {"Ann\r\nKEYb_Music=FALSE", "Ann\n", "\rAnn"}) {
+        CVelmoraParms source;
+        ASSERT_TRUE(source.Init(VelmoraKeys, false, ""));
+        source.m_Values.SetAt("KEYs_FullName", value);
+        const Bytes bytes = Store(source);
+
+        CVelmoraParms p;
+        ASSERT_TRUE(p.Init(VelmoraKeys, false, ""));
+        ASSERT_TRUE(p.SetBool(KEYb_Music, false));
+        CMemFile archived(bytes);
+        CArchive ar(&archived, CArchive::load);
+        p.Serialize(ar);
+        ASSERT_EQ(Stored(p, "KEYs_FullName"), value);
+
+        Folder().Put("user.ini", file);
+        EXPECT_FALSE(p.UpdateFile(Folder().Win("user.ini"))) << value;
+        EXPECT_EQ(Folder().Get("user.ini"), file) << value;
+        EXPECT_FALSE(p.SaveToFile(Folder().Win("new.ini"))) << value;
+        EXPECT_FALSE(Folder().Has("new.ini")) << value;
+    }
+}
+
 TEST_F(VelmoraParms, Texts)
 {
     struct Case { const char* what; const char* text; bool result; Pairs changed; };
