@@ -21,8 +21,9 @@
 // Each line has an id; pos maps an id to its line and lineId a line to its id.
 // A list holds ids in line order, so an insertion or removal only shifts pos.
 // Names are folded as CompareNoCase folds them, for the code page the index
-// was built with; a name holding a NUL before its end mark is left out (a
-// look-up of such a name walks). A key line is filed under its name and the
+// was built with; a name holding a NUL before its end mark, or in a
+// double-byte code page a byte above 0x7F, is left out (a look-up of such a
+// name walks). A key line is filed under its name and the
 // id of its lead, the last line above it that is not a key line: a key walk
 // runs over the key lines of one lead.
 struct CINIFile::Index {
@@ -45,6 +46,9 @@ struct CINIFile::Index {
     UINT codePage = 0;
     unsigned char fold[256] = {};
     bool asciiFold = false;  // fold[c] is ASCII's lower case for every c below 0x80
+    // The code page has double-byte characters: a name with a byte above 0x7F
+    // is left to the walk, which compares such a character's bytes as they are.
+    bool doubleByte = false;
     std::vector<LONG> pos;  // -1 once the line is gone
     bool identity = true;   // every id is its line (no line inserted or removed yet)
     // The header line SetSection found last, while ids are lines: it leads
@@ -89,9 +93,11 @@ struct CINIFile::Index {
     {
         codePage = cp;
         asciiFold = true;
+        doubleByte = false;
         for (int c = 0; c < 256; ++c) {
             fold[c] = static_cast<unsigned char>(AnsiToLower(static_cast<char>(c)));
             if (c < 0x80) asciiFold = asciiFold && fold[c] == (c >= 'A' && c <= 'Z' ? c + 32 : c);
+            else doubleByte = doubleByte || IsDBCSLeadByteEx(cp, static_cast<BYTE>(c));
         }
     }
 
@@ -145,7 +151,7 @@ struct CINIFile::Index {
         const unsigned char* from = reinterpret_cast<const unsigned char*>(text);
         for (size_t i = 0; i < n; ++i) {
             const unsigned char c = from[i];
-            if (c == 0 || c == static_cast<unsigned char>(stop)) return false;
+            if (c == 0 || c == static_cast<unsigned char>(stop) || (doubleByte && c >= 0x80)) return false;
             to[i] = static_cast<char>(fold[c]);
         }
         return true;
@@ -653,8 +659,23 @@ CString CINIFile::TrimLine(CString line)
 
 bool CINIFile::StartsNoCase(const CString& line, const CString& pattern)
 {
-    const int n = pattern.GetLength();
-    return line.GetLength() >= n && line.Left(n).CompareNoCase(pattern) == 0;
+    const std::string &text = line.str(), &head = pattern.str();
+    if (text.size() < head.size()) return false;
+    const UINT codePage = GetACP();
+    for (size_t i = 0; i < head.size(); ++i) {
+        // The second byte of a double-byte character is no letter: the two
+        // bytes are compared as they are.
+        const auto c = static_cast<BYTE>(text[i]);
+        if (c >= 0x80 && i + 1 < head.size() && IsDBCSLeadByteEx(codePage, c)) {
+            if (text[i] != head[i] || text[i + 1] != head[i + 1]) return false;
+            ++i;
+        } else if (AnsiToLower(text[i]) != AnsiToLower(head[i])) {
+            return false;
+        }
+        // As a C string: a NUL in both ends the comparison.
+        if (text[i] == '\0') return true;
+    }
+    return true;
 }
 
 bool CINIFile::LineStartsWith(LONG line, char c) const

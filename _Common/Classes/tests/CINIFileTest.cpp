@@ -522,6 +522,50 @@ TEST(CINIFile, IndexFollowsTheCodePage)
     EXPECT_EQ(f.GetSectionString("\xE9T\xE9", "\xC9t\xC9").str(), "1");
 }
 
+// In a double-byte code page the second byte of a character is no letter:
+// "\x83\x41" and "\x83\x61" (two katakana of code page 932) are two names,
+// while ASCII letters still match in either case.
+TEST(CINIFile, DoubleByteNamesKeepTheirSecondByte)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<std::string(CExtendedINIFile&)> run;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"section", "[\x83\x61]\nk=1\n[\x83\x41]\nk=2",
+         [](CExtendedINIFile& f) { return f.GetSectionString("\x83\x41", "k").str(); }, "2"},
+        {"section after the other", "[\x83\x41]\nk=1\n[\x83\x61]\nk=2",
+         [](CExtendedINIFile& f) { return f.GetSectionString("\x83\x61", "k").str(); }, "2"},
+        {"key", "[S]\n\x83\x61=1\n\x83\x41=2",
+         [](CExtendedINIFile& f) { return f.GetSectionString("S", "\x83\x41").str(); }, "2"},
+        {"missing key", "[S]\n\x83\x61=1",
+         [](CExtendedINIFile& f) { return f.GetSectionString("S", "\x83\x41").str(); }, "<none>"},
+        {"key set", "[S]\n\x83\x61=1",
+         [](CExtendedINIFile& f) {
+             f.SetSectionString("S", "\x83\x41", "2");
+             return f.GetText("|").str();
+         },
+         "[S]|\x83\x61=1|\x83\x41=2|"},
+        {"block", "{\x83\x61}\n[S]\nk=1\n{\x83\x41}\n[S]\nk=2",
+         [](CExtendedINIFile& f) { return f.GetBlockString("\x83\x41", "S", "k").str(); }, "2"},
+        {"ASCII in either case", "[\x83\x41x]\nk=1\n[\x83\x41X]\nk=2\n[abc]\nKEY=3",
+         [](CExtendedINIFile& f) {
+             return f.GetSectionString("\x83\x41X", "k").str() + f.GetSectionString("ABC", "key").str();
+         },
+         "13"},
+    };
+    SetACP(932);
+    for (const Case& c : cases) {
+        CExtendedINIFile f;
+        f.m_Default = "<none>";
+        f.SetText(c.text);
+        EXPECT_EQ(c.run(f), c.want) << c.name;
+    }
+    SetACP(1252);
+}
+
 // Random edits and look-ups on the file and on the plain walk of
 // IniReference.h: every result, the lines and the selection agree at every
 // step, on small files, on larger ones (whose index tables grow, hold lists

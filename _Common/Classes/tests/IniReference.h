@@ -40,10 +40,24 @@ public:
     bool blockFound = false, unnamed = true;
 
     static bool Breaks(const CString& t) { return t.FindOneOf("\r\n") >= 0; }
+    // The first n bytes of line, cut as C strings, equal pattern ignoring case;
+    // in a double-byte code page a lead byte and the byte after it are one
+    // character that has no case.
     static bool Starts(const CString& line, const CString& pattern)
     {
         const int n = pattern.GetLength();
-        return line.GetLength() >= n && line.Left(n).CompareNoCase(pattern) == 0;
+        if (line.GetLength() < n) return false;
+        const std::string a = line.Left(n).c_str(), b = pattern.c_str();
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (IsDBCSLeadByteEx(GetACP(), static_cast<BYTE>(a[i])) && i + 1 < a.size()) {
+                if (a.compare(i, 2, b, i, 2) != 0) return false;
+                ++i;
+            } else if (AnsiToLower(a[i]) != AnsiToLower(b[i])) {
+                return false;
+            }
+        }
+        return true;
     }
     bool Brace(LONG i) const { return i >= 0 && i < count && !lines[i].IsEmpty() && lines[i][0] == '{'; }
     bool KeyLine(const CString& l) const { return l.IsEmpty() || (l[0] != '[' && !(ext && l[0] == '{')); }
@@ -475,7 +489,7 @@ inline std::string Run(CINIFile& f, const IniOp& o)
         lines.Add(o.d);
         return std::to_string(f.SetLines(lines));
     }
-    case 19: SetACP(o.n % 2 ? 1250 : 1252); return "";
+    case 19: SetACP(o.n % 3 == 0 ? 932 : o.n % 2 ? 1250 : 1252); return "";
     default: break;
     }
     if (!e) return "";
@@ -529,7 +543,7 @@ inline std::string Run(RefIni& r, const IniOp& o)
         r.SetLines(lines);
         return std::to_string(r.count);
     }
-    case 19: SetACP(o.n % 2 ? 1250 : 1252); return "";
+    case 19: SetACP(o.n % 3 == 0 ? 932 : o.n % 2 ? 1250 : 1252); return "";
     default: break;
     }
     if (!r.ext) return "";
@@ -584,7 +598,7 @@ public:
     CString Name()
     {
         static const char* const names[] = {"a", "A", "b", "B", "k", "K", "\xE9", "\xC9", "", "a]", "a}", "k=1",
-                                            "s", "S ", " s", "x"};
+                                            "s", "S ", " s", "x", "\x83\x41", "\x83\x61", "\x83\x41x", "\x83\x41X"};
         static const char* const longNames[] = {
             "KeyName", "EightKey", "eightkey", "EightKe\xC9", "eightke\xE9", "LongKeyName", "longkeyname",
             "LongKeyNam\xC9", "longkeynam\xE9", "Section12345678X", "section12345678x", "Section12345678XY",
@@ -596,7 +610,8 @@ public:
     {
         static const char* const lines[] = {"[a]", "[A]", "[b] ;c", "[k]", "{a}", "{A}", "{b}x", "k=1", "K = 2",
                                             "a=3", ";k=4", "noequal", " ", "", "[a]x", "=v", "k =5", "\xE9=6",
-                                            "[\xC9]", "{\xE9}", "a]=7", "[a]]", "x=y=z", "\tk=8", "s=9", "[s]"};
+                                            "[\xC9]", "{\xE9}", "a]=7", "[a]]", "x=y=z", "\tk=8", "s=9", "[s]",
+                                            "[\x83\x61]", "[\x83\x41]", "\x83\x61=14", "\x83\x41X=15", "{\x83\x41}"};
         static const char* const longLines[] = {
             "[LongKeyName]", "[longkeyname]", "[EightKey]", "[eightke\xE9]", "[Section12345678X]", "[Eight]Key]",
             "{LongKeyName}", "{eightkey}", "LongKeyName=1", "longkeyname = 2", "EightKey=3", "EIGHTKEY=4",
