@@ -32,6 +32,12 @@ unsigned char Lower1252(unsigned char c)
 
 bool Ansi1252() { return GetACP() == 1252; }
 
+// Whether c, in the ANSI code page codePage, starts a double-byte character.
+bool TrailFollows(UINT codePage, unsigned char c)
+{
+    return c >= 0x80 && codePage != 1252 && IsDBCSLeadByteEx(codePage, c);
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
@@ -69,11 +75,14 @@ int CString::CompareNoCase(const char* s) const
 {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(m_s.c_str());
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s ? s : "");
-    for (;; ++a, ++b) {
-        int ca = static_cast<unsigned char>(AnsiToLower(static_cast<char>(*a)));
-        int cb = static_cast<unsigned char>(AnsiToLower(static_cast<char>(*b)));
+    const UINT codePage = GetACP();
+    // The second byte of a double-byte character is no letter: compared as it is.
+    for (bool trail = false;; ++a, ++b) {
+        const int ca = trail ? *a : static_cast<unsigned char>(AnsiToLower(static_cast<char>(*a)));
+        const int cb = trail ? *b : static_cast<unsigned char>(AnsiToLower(static_cast<char>(*b)));
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == 0) return 0;
+        trail = !trail && TrailFollows(codePage, *a);
     }
 }
 
@@ -118,12 +127,20 @@ CString CString::SpanExcluding(const char* set) const
 
 void CString::MakeUpper()
 {
-    for (char& c : m_s) c = AnsiToUpper(c);
+    const UINT codePage = GetACP();
+    for (size_t i = 0; i < m_s.size(); ++i) {
+        if (TrailFollows(codePage, static_cast<unsigned char>(m_s[i]))) ++i;
+        else m_s[i] = AnsiToUpper(m_s[i]);
+    }
 }
 
 void CString::MakeLower()
 {
-    for (char& c : m_s) c = AnsiToLower(c);
+    const UINT codePage = GetACP();
+    for (size_t i = 0; i < m_s.size(); ++i) {
+        if (TrailFollows(codePage, static_cast<unsigned char>(m_s[i]))) ++i;
+        else m_s[i] = AnsiToLower(m_s[i]);
+    }
 }
 
 void CString::MakeReverse()

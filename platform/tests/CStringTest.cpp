@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CString.h"
+#include "CodePage.h"
 
 TEST(CString, Slicing)
 {
@@ -58,6 +59,36 @@ TEST(CString, TrimAndCase)
     EXPECT_EQ(CString("\xC9T\xC9").CompareNoCase("\xE9t\xE9"), 0);
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
     EXPECT_GT(CString("\xE9").Compare("e"), 0);  // bytes compare unsigned
+}
+
+// In a double-byte ANSI code page a character's second byte may be an ASCII
+// letter's: it is compared and kept as it is, never folded.
+TEST(CString, DoubleByteCharactersKeepTheirSecondByte)
+{
+    const struct {
+        UINT acp;
+        const char *a, *b;  // two characters that differ only in their second byte's case
+    } cases[] = {{932, "\x83\x41", "\x83\x61"}, {936, "\x81\x41", "\x81\x61"}, {949, "\x81\x41", "\x81\x61"},
+                 {950, "\xA4\x41", "\xA4\x61"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acp);
+        SetACP(c.acp);
+        const CString a(c.a), b(c.b);
+        EXPECT_LT(a.CompareNoCase(b), 0);
+        EXPECT_GT(b.CompareNoCase(a), 0);
+        EXPECT_EQ((CString("x") + a + "y").CompareNoCase(CString("X") + a + "Y"), 0);
+        CString upper(CString("x") + b + "y"), lower(CString("X") + a + "Y");
+        upper.MakeUpper();
+        lower.MakeLower();
+        EXPECT_EQ(upper, CString("X") + b + "Y");
+        EXPECT_EQ(lower, CString("x") + a + "y");
+        // A lead byte at the end has no second byte to skip.
+        CString cut(CString("ab") + CString(c.a).Left(1));
+        cut.MakeUpper();
+        EXPECT_EQ(cut, CString("AB") + CString(c.a).Left(1));
+    }
+    SetACP(1252);
+    EXPECT_EQ(CString("\x83\x41").CompareNoCase("\x83\x61"), 0) << "1252 has no double-byte characters";
 }
 
 TEST(CString, FormatTakesSystemLongAsThirtyTwoBits)
