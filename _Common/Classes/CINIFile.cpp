@@ -659,23 +659,8 @@ CString CINIFile::TrimLine(CString line)
 
 bool CINIFile::StartsNoCase(const CString& line, const CString& pattern)
 {
-    const std::string &text = line.str(), &head = pattern.str();
-    if (text.size() < head.size()) return false;
-    const UINT codePage = GetACP();
-    for (size_t i = 0; i < head.size(); ++i) {
-        // The second byte of a double-byte character is no letter: the two
-        // bytes are compared as they are.
-        const auto c = static_cast<BYTE>(text[i]);
-        if (c >= 0x80 && i + 1 < head.size() && IsDBCSLeadByteEx(codePage, c)) {
-            if (text[i] != head[i] || text[i + 1] != head[i + 1]) return false;
-            ++i;
-        } else if (AnsiToLower(text[i]) != AnsiToLower(head[i])) {
-            return false;
-        }
-        // As a C string: a NUL in both ends the comparison.
-        if (text[i] == '\0') return true;
-    }
-    return true;
+    const int n = pattern.GetLength();
+    return line.GetLength() >= n && line.Left(n).CompareNoCase(pattern) == 0;
 }
 
 bool CINIFile::LineStartsWith(LONG line, char c) const

@@ -99,8 +99,8 @@ protected:
     static bool PlainName(const CString& name, char end);
     // The line trimmed of blanks, tabs, CR and LF; " " when nothing is left.
     static CString TrimLine(CString line);
-    // The first bytes of line, as many as pattern has, equal pattern ignoring the
-    // case of single-byte letters (multibyte text in the ANSI code page).
+    // The first bytes of line, as many as pattern has, equal pattern as
+    // CompareNoCase compares them.
     static bool StartsNoCase(const CString& line, const CString& pattern);
     bool LineStartsWith(LONG line, char c) const;
     void Append(const CString& line);
