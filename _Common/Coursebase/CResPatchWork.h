@@ -9,7 +9,7 @@
 #include "Export.h"
 
 #include "CArchive.h"
-#include "CPatchWorkPieceList.h"
+#include "CPatchWorkList.h"
 #include "CResource.h"
 #include "CString.h"
 #include "CxArray.h"

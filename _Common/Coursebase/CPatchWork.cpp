@@ -1,4 +1,4 @@
-#include "CPatchWorkPiece.h"
+#include "CPatchWork.h"
 
 IMPLEMENT_DYNAMIC(CPatchWorkPiece, CObject)
 

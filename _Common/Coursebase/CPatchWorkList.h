@@ -6,7 +6,7 @@
 #include "Export.h"
 
 #include "COwningObArray.h"
-#include "CPatchWorkPiece.h"
+#include "CPatchWork.h"
 
 class VELMORA_EXPORT CPatchWorkPieceList : public COwningObArray<CPatchWorkPiece> {
     DECLARE_DYNAMIC(CPatchWorkPieceList)

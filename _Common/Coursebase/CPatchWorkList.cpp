@@ -1,4 +1,4 @@
-#include "CPatchWorkPieceList.h"
+#include "CPatchWorkList.h"
 
 IMPLEMENT_DYNAMIC(CPatchWorkPieceList, CObject)
 
