@@ -6,6 +6,7 @@
 
 #include "CGrammaticalCorrector.h"
 #include "ModuleLoader.h"
+#include "PathMap.h"
 #include "TerminalText.h"
 #include "WindowMessages.h"
 
@@ -98,7 +99,7 @@ int GrammarCommand(int argc, char** argv)
         return Usage("PLUGIN is a plug-in's name, such as GrammarMulti");
     const CString path = GetPluginPath(plugin.c_str());
     HMODULE library = LoadLibrary(path);
-    if (!library) return Usage("no plug-in " + plugin + " (" + std::string(path) + ")");
+    if (!library) return Usage("no plug-in " + plugin + " (" + MapPath(path) + ")");
     const auto create = GetProcAddressAs<NewGrammaticalCorrectorFunction>(library, kNewGrammaticalCorrectorName);
     CGrammaticalCorrector* corrector = create ? create(args[1].c_str()) : nullptr;
     if (!corrector) {
