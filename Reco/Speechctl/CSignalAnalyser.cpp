@@ -1076,7 +1076,8 @@ bool CSignalAnalyser::AnalysePitch()
             voiced[l] = 0;
             continue;
         }
-        val[l] = cand[l][0];
+        // Several peaks leave the value to the segment's anchor.
+        if (found == 1) val[l] = cand[l][0];
     }
     if (analysed == 0) return false;
 

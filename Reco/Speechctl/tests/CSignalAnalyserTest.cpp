@@ -542,3 +542,38 @@ TEST(SignalAnalyser, LargestPointIsTheHeight)
         }
     }
 }
+
+// A frame takes its peak as its value only when it has one peak; frames of
+// several peaks get theirs from a segment's anchor (a second peak at about
+// twice the first). Odd harmonics alone (second peak at three times the
+// first) give no anchor: such a segment keeps no value and the curve stays
+// flat. One harmonic, or the first two, give a curve.
+TEST(SignalAnalyser, SeveralPeaksNeedAnAnchor)
+{
+    const int rate = 11025;
+    struct Row {
+        const char* name;
+        std::vector<int> harmonics;
+        bool curve;
+    } rows[] = {
+        {"one peak", {1}, true},
+        {"first two harmonics", {1, 2}, true},
+        {"odd harmonics", {1, 3, 5}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<short> s(static_cast<size_t>(2 * rate), 0);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            if (t < 0.5 || t >= 1.5) continue;
+            double v = 0;
+            for (const int h : r.harmonics) v += std::sin(2 * M_PI * 150 * h * t) / h;
+            s[i] = static_cast<short>(9000 * v);
+        }
+        CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()));
+        ASSERT_GT(a.FirstVoiced(), 0);
+        std::vector<BYTE> f0(40, 0);
+        ASSERT_TRUE(a.GetF0(f0.data(), 40, 100));
+        EXPECT_EQ(*std::max_element(f0.begin(), f0.end()) > 0, r.curve);
+    }
+}
