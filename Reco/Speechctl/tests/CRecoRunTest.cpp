@@ -741,4 +741,13 @@ TEST(CRecoLocalisation, Runs)
     EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(other.c_str()), u"k3", &words, &holes, &mot), S_OK);
     EXPECT_EQ(mot, 1);
     EXPECT_EQ(reco.m_History.back()->_LOKATPos, -2);
+    // Its last traces: the end, then the answer.
+    reco.m_bTrace = true;
+    s.sink.Clear();
+    EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(other.c_str()), u"k3", &words, &holes, &mot), S_OK);
+    std::vector<std::string> texts;
+    for (const std::string& record : s.sink.Attentions()) texts.push_back(record.substr(record.rfind('|') + 1));
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "LocalisationErreurFrom END");
+    EXPECT_EQ(texts.back(), "<--- LocalisationErreurFrom : 1");
 }
