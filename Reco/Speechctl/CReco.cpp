@@ -310,7 +310,7 @@ void CReco::ClearHistory()
     for (auto it = m_History.rbegin(); it != m_History.rend(); ++it) {
         RecoHistoryEntry* entry = it->get();
         if (!entry) continue;
-        if (!entry->_WaveFile.IsEmpty() && FileExists(entry->_WaveFile)) (void)DeleteFileForce(entry->_WaveFile);
+        if (IsOwnRecording(entry->_WaveFile) && FileExists(entry->_WaveFile)) (void)DeleteFileForce(entry->_WaveFile);
         entry->_WaveFile.Empty();
         entry->_WavBuffer.Empty();
         entry->_F0Buffer.Empty();
@@ -319,6 +319,12 @@ void CReco::ClearHistory()
         it->reset();
     }
     m_History.clear();
+}
+
+bool CReco::IsOwnRecording(const CString& path) const
+{
+    if (path.IsEmpty() || m_WavesDir.IsEmpty()) return false;
+    return !GetRelativePath(NormalizePath(m_WavesDir), NormalizePath(path)).IsEmpty();
 }
 
 // --- Events ---------------------------------------------------------------------
@@ -596,7 +602,7 @@ void TimeOutTimerProc(HWND, UINT, UINT_PTR, DWORD)
     reco->m_CurHistoryPos = -1;  // no entry: nothing of a previous one answers
     if (send) reco->FireTimeOut();
     else RECO_TRACE('M', "TimeOut not sent");
-    if (!reco->m_WavFileName.IsEmpty()) (void)DeleteFile(reco->m_WavFileName);
+    if (reco->IsOwnRecording(reco->m_WavFileName)) (void)DeleteFile(reco->m_WavFileName);
     reco->m_WavFileName.Empty();
 }
 

@@ -161,6 +161,9 @@ public:
     CString BuildStateDump();
     // Deletes every history entry with its wave file; no entry selected.
     void ClearHistory();
+    // path lies in m_WavesDir: a recording this object made, which it may
+    // cut and delete. A file given by the caller is never changed.
+    bool IsOwnRecording(const CString& path) const;
 
     // --- Audio: recording, history and playback ---
     // Records into a new "~AT<n>.wav" of m_WavesDir, which becomes m_WavFileName.

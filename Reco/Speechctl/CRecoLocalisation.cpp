@@ -317,6 +317,8 @@ HRESULT CReco::Localise(const char* name, const CString& key, const CStringArray
     if (cache && m_CurHistoryPos >= 0 && size_t(m_CurHistoryPos) < m_History.size() && m_History[size_t(m_CurHistoryPos)])
         m_History[size_t(m_CurHistoryPos)]->_LOKATPos = mot;
     m_Erreur = "Ok";
+    // A stored file's run (no history entry) ends its trace before the answer.
+    if (!cache) RECO_TRACE('M', CString(name) + " END");
     CString text;
     text.Format("<--- %s : %ld", name, mot);
     RECO_TRACE('M', text);
@@ -401,9 +403,7 @@ HRESULT CReco::LocalisationErreurFrom(const std::u16string& fichier, const std::
             RECO_TRACE('W', m_Erreur);
             return S_FALSE;
         }
-        const HRESULT r = Localise("LocalisationErreurFrom", FromBstr(key), FromScript(*mots), FromScript(*trous),
-                                   FromBstr(fichier), false, false, answer);
-        if (r == S_OK) RECO_TRACE('M', "LocalisationErreurFrom END");
-        return r;
+        return Localise("LocalisationErreurFrom", FromBstr(key), FromScript(*mots), FromScript(*trous),
+                        FromBstr(fichier), false, false, answer);
     });
 }

@@ -218,11 +218,11 @@ void CReco::QueryResult(DWORD notification)
         // No entry: the score and curves asked next are not a previous entry's.
         m_CurHistoryPos = -1;
         if (m_bSendEventRE) {
-            if (!m_WavFileName.IsEmpty()) RemovePrePostVoice(m_WavFileName);
+            if (IsOwnRecording(m_WavFileName)) RemovePrePostVoice(m_WavFileName);
             FireResultatExiste(m_WavFileName);
         } else {
             RECO_TRACE('M', "ScoreLH == 0 => ResultatExiste not sent...");
-            if (!m_WavFileName.IsEmpty()) (void)DeleteFile(m_WavFileName);
+            if (IsOwnRecording(m_WavFileName)) (void)DeleteFile(m_WavFileName);
             m_WavFileName.Empty();
         }
         return;
@@ -250,13 +250,13 @@ void CReco::QueryResult(DWORD notification)
     }
     if (!m_bSendEventRE) {
         RECO_TRACE('M', " ResultatExiste not sent... (SendEventRE false)");
-        if (!m_WavFileName.IsEmpty()) (void)DeleteFile(m_WavFileName);
+        if (IsOwnRecording(m_WavFileName)) (void)DeleteFile(m_WavFileName);
         m_WavFileName.Empty();
         return;
     }
     if (m_ScoreLH != 0 && m_Chaine != kUnrecognized) AddHistoryEntry(m_WavFileName);
     else m_CurHistoryPos = -1;
-    if (!m_WavFileName.IsEmpty()) RemovePrePostVoice(m_WavFileName);
+    if (IsOwnRecording(m_WavFileName)) RemovePrePostVoice(m_WavFileName);
     FireResultatExiste(m_WavFileName);
 }
 

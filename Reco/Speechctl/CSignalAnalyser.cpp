@@ -131,10 +131,12 @@ private:
     int m_shift = 0;
 };
 
-// height x v / top, truncated; 0 on a flat curve.
+// height x v / top, truncated; 0 on a flat curve. The top itself is the
+// height, whatever the rounding of the product.
 BYTE ScaleTo(double v, double top, int height)
 {
     if (top <= 0.0 || v <= 0.0) return 0;
+    if (v >= top) return static_cast<BYTE>(std::max(height, 0));
     const double r = static_cast<double>(height) * v / top;
     return static_cast<BYTE>(std::clamp(static_cast<int>(r), 0, height));
 }
@@ -1074,7 +1076,8 @@ bool CSignalAnalyser::AnalysePitch()
             voiced[l] = 0;
             continue;
         }
-        val[l] = cand[l][0];
+        // Several peaks leave the value to the segment's anchor.
+        if (found == 1) val[l] = cand[l][0];
     }
     if (analysed == 0) return false;
 
@@ -1234,7 +1237,7 @@ bool CSignalAnalyser::GetF0(BYTE* points, int length, int height)
     }
     double top = 0.0;
     for (double v : p) top = std::max(top, v);
-    for (int i = 0; i < length; ++i) points[i] = ScaleTo(static_cast<int>(p[i]), top, height);
+    for (int i = 0; i < length; ++i) points[i] = ScaleTo(p[i], top, height);
     return true;
 }
 
@@ -1300,7 +1303,7 @@ bool CSignalAnalyser::GetWave(BYTE* points, int length, int height)
     }
     double top = 0.0;
     for (double v : p) top = std::max(top, v);
-    for (int i = 0; i < length; ++i) points[i] = ScaleTo(static_cast<int>(p[i]), top, height);
+    for (int i = 0; i < length; ++i) points[i] = ScaleTo(p[i], top, height);
     return true;
 }
 

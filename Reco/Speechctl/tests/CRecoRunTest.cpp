@@ -2,6 +2,7 @@
 // the time-out, the score, feeding the engine and the sample-rate test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -166,6 +167,53 @@ TEST(CRecoRun, Results)
     }
 }
 
+// A stored file given to ReconnaissanceFrom is the caller's: whatever comes
+// of the run (a result, none, a time-out, a result after a stop, the
+// history cleared), it is neither cut nor deleted. The control's own
+// recordings still are.
+TEST(CRecoRun, GivenFileStaysWhole)
+{
+    RunSetup s;
+    ASSERT_TRUE(s.engine->Ready());
+    CReco& reco = *s.reco;
+    for (const char* item : {"apple", "orange"}) reco.m_Vocabulaire.Add(item);
+    s.engine->ReportRuns(true);
+    // Silence around a tone: a recording the trimming would cut.
+    std::vector<short> said(22050, 0);
+    const std::vector<short> tone = Tone(6000);
+    std::copy(tone.begin(), tone.end(), said.begin() + 8000);
+    const std::string file = s.Wave("given.wav", 11025, said);
+    const std::string bytes = s.sandbox.Folder().Get("given.wav");
+    const auto whole = [&] { return s.sandbox.Folder().Get("given.wav") == bytes; };
+    for (const char* records : {"9500 orange\n", ""}) {
+        SCOPED_TRACE(records);
+        s.engine->SetResults(records);
+        LONG res = 0;
+        ASSERT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &res), S_OK) << reco.m_Erreur.str();
+        EXPECT_TRUE(whole());
+    }
+    EXPECT_EQ(reco.m_History.back()->_WaveFile.str(), file);
+    reco.m_WavFileName = file.c_str();
+    reco.m_bSendEventRE = TRUE;
+    TimeOutTimerProc(nullptr, 0, 0, 0);
+    EXPECT_EQ(reco.m_WavFileName, "");
+    EXPECT_TRUE(whole()) << "time-out";
+    reco.m_WavFileName = file.c_str();
+    EXPECT_EQ(reco.FermerMoteur(), S_OK);
+    s.engine->SetResults("9000 apple\n");
+    ASSERT_TRUE(s.engine->PostNotify(5001, 1));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return reco.m_WavFileName.IsEmpty(); }, 5000));
+    EXPECT_TRUE(whole()) << "late result";
+    EXPECT_EQ(reco.ReinitHistory(), S_OK);
+    EXPECT_TRUE(whole()) << "history cleared";
+    // A recording of the control's own goes with its entry.
+    const std::string own = (reco.m_WavesDir + "~AT9.wav").str();
+    ASSERT_TRUE(WriteWaveFile(own.c_str(), MonoPcm16(11025), said.data(), DWORD(said.size())));
+    reco.AddHistoryEntry(own.c_str());
+    EXPECT_EQ(reco.ReinitHistory(), S_OK);
+    EXPECT_FALSE(FileExists(own.c_str()));
+}
+
 // A result after the client stopped fires nothing and deletes its recording;
 // a signal report reaches the client as an Attention.
 TEST(CRecoRun, LateResultsAndSignalReports)
@@ -176,7 +224,10 @@ TEST(CRecoRun, LateResultsAndSignalReports)
     reco.m_Vocabulaire.Add("apple");
     for (const char* records : {"9000 apple\n", ""}) {
         SCOPED_TRACE(records);
-        const std::string file = s.Wave("late.wav", 11025, Tone(3000));
+        // A recording of the object's own.
+        const std::string file = (reco.m_WavesDir + "late.wav").str();
+        const std::vector<short> tone = Tone(3000);
+        ASSERT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(11025), tone.data(), DWORD(tone.size())));
         reco.m_WavFileName = file.c_str();
         reco.m_bSendEventRE = TRUE;
         EXPECT_EQ(reco.FermerMoteur(), S_OK);
@@ -741,4 +792,13 @@ TEST(CRecoLocalisation, Runs)
     EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(other.c_str()), u"k3", &words, &holes, &mot), S_OK);
     EXPECT_EQ(mot, 1);
     EXPECT_EQ(reco.m_History.back()->_LOKATPos, -2);
+    // Its last traces: the end, then the answer.
+    reco.m_bTrace = true;
+    s.sink.Clear();
+    EXPECT_EQ(reco.LocalisationErreurFrom(ToBstr(other.c_str()), u"k3", &words, &holes, &mot), S_OK);
+    std::vector<std::string> texts;
+    for (const std::string& record : s.sink.Attentions()) texts.push_back(record.substr(record.rfind('|') + 1));
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "LocalisationErreurFrom END");
+    EXPECT_EQ(texts.back(), "<--- LocalisationErreurFrom : 1");
 }

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CReco.h"
 #include "CRecoSettings.h"
 #include "FileAndSystemUtilities.h"
+#include "PathMap.h"
 #include "RecoTestSupport.h"
 
 // A client connected before the construction's traces.
@@ -515,25 +517,28 @@ TEST(CReco, DumpOfAWorkingObject)
     EXPECT_EQ(size, 3);
 }
 
-// Clearing the history deletes the recordings of its entries.
+// Clearing the history deletes the recordings of its entries, those the
+// object made in its recordings folder; a file the caller gave stays.
 TEST(CReco, ClearHistoryDeletesTheRecordings)
 {
     RecoSandbox sandbox;
     const TestFolder& f = sandbox.Folder();
     CReco reco;
-    f.Put("a.wav", "RIFF");
-    f.Put("b.wav", "RIFF");
-    for (const char* name : {"a.wav", "missing.wav", "b.wav"}) {
+    const auto own = [&reco](const char* name) { return reco.m_WavesDir + name; };
+    for (const char* name : {"a.wav", "b.wav"}) std::ofstream(MapPath(own(name))) << "RIFF";
+    f.Put("given.wav", "RIFF");
+    for (const CString& path : {own("a.wav"), own("missing.wav"), own("b.wav"), CString(f.Win("given.wav"))}) {
         reco.m_History.push_back(std::make_unique<RecoHistoryEntry>());
-        reco.m_History.back()->_WaveFile = f.Win(name);
+        reco.m_History.back()->_WaveFile = path;
     }
     reco.m_History.push_back(nullptr);
     reco.m_CurHistoryPos = 1;
-    reco.m_WavFileName = f.Win("a.wav");
+    reco.m_WavFileName = own("a.wav");
     reco.ClearHistory();
     EXPECT_TRUE(reco.m_History.empty());
     EXPECT_EQ(reco.m_CurHistoryPos, -1);
-    EXPECT_FALSE(f.Has("a.wav"));
-    EXPECT_FALSE(f.Has("b.wav"));
-    EXPECT_EQ(reco.m_WavFileName.str(), f.Win("a.wav").str());
+    EXPECT_FALSE(FileExists(own("a.wav")));
+    EXPECT_FALSE(FileExists(own("b.wav")));
+    EXPECT_TRUE(f.Has("given.wav"));
+    EXPECT_EQ(reco.m_WavFileName, own("a.wav"));
 }

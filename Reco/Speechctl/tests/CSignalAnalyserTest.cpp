@@ -503,3 +503,77 @@ TEST(SignalAnalyser, CallersSubnormalsSurviveTheAnalysis)
     EXPECT_TRUE(a.GetF0(points.data(), 50, 100));
     EXPECT_EQ(halfOfTiny(), expected);
 }
+
+// Each curve is scaled to its largest point: that point is the height,
+// whether the points are interpolated between values or means of them.
+TEST(SignalAnalyser, LargestPointIsTheHeight)
+{
+    const int rate = 11025;
+    std::vector<short> tone(static_cast<size_t>(3 * rate), 0);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        if (t < 0.5 || t >= 2.5) continue;
+        const double hz = t < 1.5 ? 120 + 40 * (t - 0.5) : 200 - 30 * (t - 1.5);
+        double v = 0;
+        for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * hz * h * t) / h;
+        tone[i] = static_cast<short>(8000 * v);
+    }
+    const std::vector<short> few = {1200, -3000, 7000, 2500, -9000, 4100, -600};
+    struct Row {
+        const char* name;
+        const std::vector<short>* samples;
+        bool pitch;
+        int length;
+    } rows[] = {
+        {"wave interpolated", &few, false, 10},
+        {"wave interpolated, long", &few, false, 1023},
+        {"wave averaged", &tone, false, 97},
+        {"pitch interpolated", &tone, true, 1000},
+        {"pitch averaged", &tone, true, 50},
+        {"pitch averaged, short", &tone, true, 7},
+    };
+    for (const Row& r : rows) {
+        for (const int height : {50, 99, 100, 255}) {
+            SCOPED_TRACE(std::string(r.name) + ", height " + std::to_string(height));
+            CSignalAnalyser a(rate, r.samples->data(), static_cast<LONG>(r.samples->size()));
+            std::vector<BYTE> points(static_cast<size_t>(r.length), 0);
+            ASSERT_TRUE(r.pitch ? a.GetF0(points.data(), r.length, height) : a.GetWave(points.data(), r.length, height));
+            EXPECT_EQ(*std::max_element(points.begin(), points.end()), height);
+        }
+    }
+}
+
+// A frame takes its peak as its value only when it has one peak; frames of
+// several peaks get theirs from a segment's anchor (a second peak at about
+// twice the first). Odd harmonics alone (second peak at three times the
+// first) give no anchor: such a segment keeps no value and the curve stays
+// flat. One harmonic, or the first two, give a curve.
+TEST(SignalAnalyser, SeveralPeaksNeedAnAnchor)
+{
+    const int rate = 11025;
+    struct Row {
+        const char* name;
+        std::vector<int> harmonics;
+        bool curve;
+    } rows[] = {
+        {"one peak", {1}, true},
+        {"first two harmonics", {1, 2}, true},
+        {"odd harmonics", {1, 3, 5}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<short> s(static_cast<size_t>(2 * rate), 0);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            if (t < 0.5 || t >= 1.5) continue;
+            double v = 0;
+            for (const int h : r.harmonics) v += std::sin(2 * M_PI * 150 * h * t) / h;
+            s[i] = static_cast<short>(9000 * v);
+        }
+        CSignalAnalyser a(rate, s.data(), static_cast<LONG>(s.size()));
+        ASSERT_GT(a.FirstVoiced(), 0);
+        std::vector<BYTE> f0(40, 0);
+        ASSERT_TRUE(a.GetF0(f0.data(), 40, 100));
+        EXPECT_EQ(*std::max_element(f0.begin(), f0.end()) > 0, r.curve);
+    }
+}
