@@ -119,13 +119,14 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
-    // The control trims and finally deletes the recording it is given.
+    // The copy goes where the control keeps its own recordings, so that it is
+    // trimmed after the result as a recording made on the page is; the
+    // control never changes a file it did not record.
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path(ec) / ("coursehost-speech-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(scratch, ec);
-    if (!std::filesystem::create_directories(scratch, ec) ||
-        !std::filesystem::copy_file(wave, scratch / "said.wav", ec))
-        return "cannot copy " + wave + " to a scratch folder: " + ec.message();
+    if (!std::filesystem::create_directories(scratch, ec))
+        return "cannot make a scratch folder " + scratch.string() + ": " + ec.message();
     struct Remove {
         std::filesystem::path path;
         ~Remove()
@@ -149,7 +150,15 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     (void)reco->DetruireVocabulaire();
     if (reco->InitialisationVocabulaire(Wide(words), &result) != S_OK || result == 0)
         return "the engine cannot expect " + words + ": " + reco.Error();
-    const CString said = UnmapPath((scratch / "said.wav").string());
+    // The control's recordings folder is the one folder it makes in scratch.
+    if (reco->SetTempDirectory(Wide(UnmapPath(scratch.string()).str())) != S_OK)
+        return "the speech control cannot keep its recordings in " + scratch.string() + ": " + reco.Error();
+    std::filesystem::path recordings;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch, ec))
+        if (entry.is_directory(ec)) recordings = entry.path();
+    if (recordings.empty() || !std::filesystem::copy_file(wave, recordings / "said.wav", ec))
+        return "cannot copy " + wave + " to a scratch folder: " + ec.message();
+    const CString said = UnmapPath((recordings / "said.wav").string());
     if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0) {
         // The control names the scratch copy: the person knows the file given.
         std::string why = reco.Error();
