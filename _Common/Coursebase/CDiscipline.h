@@ -8,6 +8,7 @@
 #include "CGloV6Impl.h"
 #include "CGramV6Impl.h"
 #include "CKeyedObArray.h"
+#include "COwningObArray.h"
 #include "CObject.h"
 #include "CResMedia2000Entry.h"
 #include "CString.h"
@@ -46,3 +47,7 @@ public:
     CLessonsData* m_pLessonsData = nullptr;
     CTestableData* m_pTestableData = nullptr;
 };
+
+// Its archive form is empty: the discipline table stores only its keys.
+template <>
+inline constexpr ULONGLONG kArchiveMinBytes<CDiscipline> = 0;

@@ -7,6 +7,7 @@
 
 #include "Export.h"
 
+#include "COwningObArray.h"
 #include "CObject.h"
 #include "CxArray.h"
 #include "Types.h"
@@ -25,3 +26,7 @@ public:
     DWORD m_dwParam = 0;
     CxArray<BYTE> m_Groups;  // ascending, each once
 };
+
+// Its archive form is empty: a collection of them stores only its keys.
+template <>
+inline constexpr ULONGLONG kArchiveMinBytes<CDisciplineInfo> = 0;

@@ -13,13 +13,15 @@ namespace {
 
 constexpr WORD kLinkKind = 3;
 constexpr DWORD kFlashVideoType = 1004;
+constexpr int kNoQuality = -1;  // the type's folder itself, no "Q%d\" (quality 0 is "Q0\")
 
-// "C%04d\r%07d\" of the type-1004 video's course, then the file name.
+// "C%04d\r%07d\" of the type-1004 video's course, then "Q%d\" of the
+// quality unless it is kNoQuality, then the file name.
 CString FlashVideoFile(DWORD course, const char* nameFormat, int quality, DWORD number)
 {
     CString folder, name;
     folder.Format("C%04d\\r%07d\\", int(course), int(kFlashVideoType));
-    if (quality) {
+    if (quality != kNoQuality) {
         CString q;
         q.Format("Q%d\\", quality);
         folder += q;
@@ -76,7 +78,7 @@ bool CResPhonetics::CopyMediaFiles(const char* destination, DWORD resourceId, co
     for (DWORD t = 0; t < m_Tags.GetSize(); ++t) {
         const CxWTag& tag = m_Tags[t];
         if (tag.GetKind() != kLinkKind || tag.GetFirstValue() != kFlashVideoType) continue;
-        if (!plan(FlashVideoFile(course, "r%07d.ars", 0, tag.GetSecondValue()))) return false;
+        if (!plan(FlashVideoFile(course, "r%07d.ars", kNoQuality, tag.GetSecondValue()))) return false;
         for (DWORD q = 0; q < qualities.GetSize(); ++q)
             if (!plan(FlashVideoFile(course, "v%07d.swf", qualities[q], tag.GetSecondValue()))) return false;
     }

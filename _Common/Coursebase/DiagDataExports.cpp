@@ -13,17 +13,20 @@ namespace {
 constexpr DWORD kGlossaryNumber = 1001;
 constexpr DWORD kGrammarNumber = 1002;
 
-// The glossary's sound-path format for the root: root + "C0000", "r0001001",
-// "Q%d", "%03d", "%02d.swf" joined by "/" (URL) or "\" (UNC); empty for
-// another root kind (no sound paths).
+// The glossary's sound-path format for the root: root (its '%' doubled) +
+// "C0000", "r0001001", "Q%d", "%03d", "%02d.swf" joined by "/" (URL) or "\"
+// (UNC); empty for another root kind (no sound paths).
 CString SoundPathFormat(DWORD rootKind, const CString& root)
 {
     const char* separator;
     if (rootKind == CDisciplineKey::ROOT_URL) separator = "/";
     else if (rootKind == CDisciplineKey::ROOT_UNC) separator = "\\";
     else return CString();
+    // The root is text, not format: its '%' signs stay as written.
+    CString literal(root);
+    literal.Replace("%", "%%");
     CString format;
-    format.Format("%sC%04d%sr%07d%sQ%%d%s%%03d%s%%02d.swf", root.c_str(), 0, separator,
+    format.Format("%sC%04d%sr%07d%sQ%%d%s%%03d%s%%02d.swf", literal.c_str(), 0, separator,
                   static_cast<int>(kGlossaryNumber), separator, separator, separator);
     return format;
 }

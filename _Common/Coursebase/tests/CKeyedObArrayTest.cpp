@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "CDisciplineInfo.h"
 #include "CKeyedObArray.h"
 #include "CMediaRef.h"
 #include "CMemFile.h"
@@ -67,6 +68,25 @@ TEST(CKeyedObArray, EmptyCollectionBytes)
         EXPECT_EQ(back.GetKeys().GetSize(), 0u);
         EXPECT_EQ(back.IsSorted(), c.sorted);
     }
+}
+
+// The disciplines that cgGetDisciplines lists store nothing of their own: a
+// collection of them keeps its count, sorted byte and keys, and loads back
+// whole from those bytes alone.
+TEST(CKeyedObArray, RecordsThatStoreNothingKeepTheirKeys)
+{
+    CKeyedObArray<DWORD, CDisciplineInfo> made;
+    made.AddNew(7)->m_byType = 1;
+    made.AddNew(3);
+    const Bytes bytes = Store(made);
+    EXPECT_EQ(bytes, Bytes({2, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 20, 0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0}));
+    CKeyedObArray<DWORD, CDisciplineInfo> back;
+    EXPECT_EQ(Load(back, bytes), bytes.size());
+    ASSERT_EQ(back.GetCount(), 2u);
+    EXPECT_EQ(back.GetKeyAt(0), 7u);
+    EXPECT_EQ(back.GetKeyAt(1), 3u);
+    EXPECT_EQ(back.GetAt(0)->m_byType, 0);  // not stored: a new record's
+    EXPECT_EQ(Store(back), bytes);
 }
 
 TEST(CKeyedObArray, Lookups)

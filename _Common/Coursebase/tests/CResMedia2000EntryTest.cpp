@@ -14,7 +14,7 @@ using EntryList = CKeyedObArray<DWORD, CResMedia2000Entry>;
 
 std::u16string Units(const CxWcpString& s) { return std::u16string(s.m_Text.GetString()); }
 
-void Load(CObject& object, const Bytes& bytes)
+void LoadEntries(CObject& object, const Bytes& bytes)
 {
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
@@ -69,7 +69,7 @@ TEST(CResMedia2000Entry, CollectionBytesAndRoundTrip)
     ASSERT_EQ(Store(list), kTwoEntries);
 
     EntryList back;
-    Load(back, kTwoEntries);
+    LoadEntries(back, kTwoEntries);
     ASSERT_EQ(back.GetCount(), 2u);
     EXPECT_FALSE(back.IsSorted());
     EXPECT_EQ(back.GetKeyAt(0), 0x11u);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CClassV6.h"
+#include "CGloSound.h"
 #include "CGloV6.h"
+#include "CGloV6Impl.h"
 #include "CGramV6Impl.h"
 #include "CLessonsData.h"
 #include "CTestableData.h"
@@ -183,6 +185,34 @@ TEST(cgGetGlossary, SoundPathFormatAndGrammarFolder)
     EXPECT_EQ(cgGetGrammar(nullptr), nullptr);
     // A format the unknown key did not touch.
     EXPECT_EQ(std::string(glossary->m_SoundPathPattern.c_str()), cases[4].sound);
+}
+
+// A root is text of Content.ini, not a format: its '%' signs (a URL's
+// escapes, a folder's name) stay as written in the sound paths.
+TEST(cgGetGlossary, PercentSignsOfARootStayAsWritten)
+{
+    CourseTree tree;
+    const std::string sounds = "snd%s%20x 100%";
+    tree.Ini(Section(1, "1", "0", "14",
+                     {"UNC=" + std::string(tree.folder.Win(sounds).c_str()), "URL=http://h/My%20Course/%d/"}));
+    tree.folder.MakeFolder(sounds + "/C0000/r0001001/Q2/001");
+    tree.folder.Put(sounds + "/C0000/r0001001/Q2/001/05.swf", "S");
+    CloseAtEnd close;
+    ASSERT_TRUE(cgOpen(tree.Root(), 0));
+
+    const CDisciplineKey url = Key(1, CDisciplineKey::ROOT_URL);
+    CGloV6* glossary = cgGetGlossary(&url);
+    ASSERT_NE(glossary, nullptr);
+    EXPECT_EQ(std::string(glossary->m_SoundPathPattern.c_str()),
+              "http://h/My%%20Course/%%d/C0000/r0001001/Q%d/%03d/%02d.swf");
+
+    const CDisciplineKey unc = Key(1, CDisciplineKey::ROOT_UNC);
+    auto* impl = static_cast<CGloV6Impl*>(cgGetGlossary(&unc));
+    CGloSound sound(105);
+    sound.m_bKind = 4;  // available
+    impl->m_Sounds.insert(sound);
+    EXPECT_EQ(std::string(impl->GetSoundFile(105, 2).c_str()),
+              std::string(tree.folder.Win(sounds + "\\C0000\\r0001001\\Q2\\001\\05.swf").c_str()));
 }
 
 TEST(cgGetClassification, OnePointer)
