@@ -452,6 +452,13 @@ TEST(Allemand, AnalysisAndAssembly)
         {"einprasseln", 2, 2, 2, 2, "er/sie/es:1+|ist:2+|eingeprasselt:0+|:0"},
         {"durchstoßen", 2, 0, 2, 2,
          "ich:1+|habe:2+|durchgestoßen:0+|:0 / ich:1+|habe:2+|durchstoßen:0+|:0"},
+        // The split reading (fließen) has third persons only; the unsplit
+        // one has every person, and its forms stand alone, without a "...".
+        {"durchfließen", 0, 0, 2, 2, "ich:1+|durchfließe:0+|:4"},
+        {"durchfließen", 0, 2, 2, 2, "er/sie/es:1+|fließt:0+|durch:4 / er/sie/es:1+|durchfließt:0+|:4"},
+        {"durchfließen", 2, 4, 2, 2, "ihr:1+|habt:2+|durchflossen:0+|:0"},
+        {"durchfließen", 14, 1, 2, 2, "durchfließe:0+|:7+|:4|!:3+ / durchfließ:0+|:7+|:4|!:3+"},
+        {"durchfließen", 14, 0, 2, 2, "...:9+"},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;
@@ -464,6 +471,10 @@ TEST(Allemand, AnalysisAndAssembly)
     CConjugueurAllemand c;
     ASSERT_TRUE(Conjugue(c, "verlaufen", 14));
     for (int p = 0; p < 6; ++p) EXPECT_EQ(Elements(c, p), "...:9+") << p;
+    // Dropping the persons without a form keeps the six of durchfließen,
+    // which its unsplit reading gives.
+    ASSERT_TRUE(Conjugue(c, "durchfließen", 0, 2, 2, CONJU_SANS_NON_CONJUGABLES));
+    EXPECT_EQ(c.NombrePersonnes(), 6);
     // seilspringen: flat 15 only.
     ASSERT_TRUE(Conjugue(c, "sonnenbaden", 2));
     EXPECT_EQ(c.NombrePersonnes(), 6);
