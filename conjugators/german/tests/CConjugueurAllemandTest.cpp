@@ -556,6 +556,25 @@ TEST(Allemand, Results)
     EXPECT_EQ(log.texts.size(), 1u);
 }
 
+// The two readings of a two-way verb: a "..." is a person's only form, never
+// one beside the forms of the other reading, in every tense and choice.
+TEST(Allemand, TwoReadingsLeaveNoDotsBesideForms)
+{
+    CConjugueurAllemand c;
+    for (const char* verbe : kVerbesDeuxLectures.Mots())
+        for (int flat = 0; flat < 19; ++flat)
+            for (int aux : {0, 1, 2})
+                for (int variantes : {1, 2, 4}) {
+                    ASSERT_TRUE(Conjugue(c, verbe, flat, aux, variantes)) << verbe;
+                    for (int p = 0; p < c.NombrePersonnes(); ++p)
+                        for (int f = 0; f < c.NombreFormes(p); ++f)
+                            for (int e = 0; e < c.NombreElements(p, f); ++e)
+                                if (c.AccesElementType(p, f, e) == teNonConjugable)
+                                    EXPECT_EQ(c.NombreFormes(p) * c.NombreElements(p, f), 1)
+                                        << verbe << " flat " << flat << " person " << p << " variants " << variantes;
+                }
+}
+
 TEST(Allemand, ExportsKeepTheContract)
 {
     ExpectConjuContrat(CONJU_LIBRARY_PATH, CONJU_CODE, "aufstehen", "sei");
