@@ -336,6 +336,11 @@ bool CConjugueurAllemand::Conjugue(CString verbe, int voix, int mode, int temps,
         }
         const int tours = m_bDeuxAuxiliaires && m_nChoixAuxiliaire == 2 ? 2 : 1;
         for (int j = 0; j < personnes; ++j) {
+            // A person the first reading has no form for holds the lone
+            // "..."; the forms of this reading take its place.
+            if (i > 0 && NombreFormes(j) == 1 && NombreElements(j, 0) == 1 &&
+                AccesElementType(j, 0, 0) == teNonConjugable)
+                SupprimeForme(j, 0);
             const int premiere = NombreFormes(j);
             for (int k = 0; k < tours; ++k) {
                 if (k == 1) m_bAuxiliaireEtre = !m_bAuxiliaireEtre;

@@ -1,6 +1,6 @@
 // Arbitrary verbs (bytes) with arbitrary modes, tenses, choices and options
 // through the German conjugator's Conjugue, every element of the result
-// read; now and then the all-forms routine.
+// read (a "..." stands alone); now and then the all-forms routine.
 #include <cstddef>
 #include <cstdint>
 
@@ -36,8 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t total = 0;
         for (int p = 0; p < c.NombrePersonnes(); ++p)
             for (int f = 0; f < c.NombreFormes(p); ++f)
-                for (int e = 0; e < c.NombreElements(p, f); ++e)
+                for (int e = 0; e < c.NombreElements(p, f); ++e) {
                     total += static_cast<size_t>(c.AccesElementChaine(p, f, e).GetLength() + c.AccesElementType(p, f, e));
+                    // "..." stands alone: a person's single form of one element.
+                    if (c.AccesElementType(p, f, e) == teNonConjugable &&
+                        (c.NombreFormes(p) != 1 || c.NombreElements(p, f) != 1))
+                        __builtin_trap();
+                }
         if (total == static_cast<size_t>(-1)) return 1;
         for (int i = 0; i < c.NombreInformations(); ++i) c.AccesInformation(i);
     } else if (c.NombrePersonnes() != 0) {

@@ -452,6 +452,13 @@ TEST(Allemand, AnalysisAndAssembly)
         {"einprasseln", 2, 2, 2, 2, "er/sie/es:1+|ist:2+|eingeprasselt:0+|:0"},
         {"durchstoßen", 2, 0, 2, 2,
          "ich:1+|habe:2+|durchgestoßen:0+|:0 / ich:1+|habe:2+|durchstoßen:0+|:0"},
+        // The split reading (fließen) has third persons only; the unsplit
+        // one has every person, and its forms stand alone, without a "...".
+        {"durchfließen", 0, 0, 2, 2, "ich:1+|durchfließe:0+|:4"},
+        {"durchfließen", 0, 2, 2, 2, "er/sie/es:1+|fließt:0+|durch:4 / er/sie/es:1+|durchfließt:0+|:4"},
+        {"durchfließen", 2, 4, 2, 2, "ihr:1+|habt:2+|durchflossen:0+|:0"},
+        {"durchfließen", 14, 1, 2, 2, "durchfließe:0+|:7+|:4|!:3+ / durchfließ:0+|:7+|:4|!:3+"},
+        {"durchfließen", 14, 0, 2, 2, "...:9+"},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;
@@ -464,6 +471,10 @@ TEST(Allemand, AnalysisAndAssembly)
     CConjugueurAllemand c;
     ASSERT_TRUE(Conjugue(c, "verlaufen", 14));
     for (int p = 0; p < 6; ++p) EXPECT_EQ(Elements(c, p), "...:9+") << p;
+    // Dropping the persons without a form keeps the six of durchfließen,
+    // which its unsplit reading gives.
+    ASSERT_TRUE(Conjugue(c, "durchfließen", 0, 2, 2, CONJU_SANS_NON_CONJUGABLES));
+    EXPECT_EQ(c.NombrePersonnes(), 6);
     // seilspringen: flat 15 only.
     ASSERT_TRUE(Conjugue(c, "sonnenbaden", 2));
     EXPECT_EQ(c.NombrePersonnes(), 6);
@@ -543,6 +554,25 @@ TEST(Allemand, Results)
     c.EnumereFormesFlechies("sei", &formes);
     EXPECT_EQ(formes.GetSize(), avant);
     EXPECT_EQ(log.texts.size(), 1u);
+}
+
+// The two readings of a two-way verb: a "..." is a person's only form, never
+// one beside the forms of the other reading, in every tense and choice.
+TEST(Allemand, TwoReadingsLeaveNoDotsBesideForms)
+{
+    CConjugueurAllemand c;
+    for (const char* verbe : kVerbesDeuxLectures.Mots())
+        for (int flat = 0; flat < 19; ++flat)
+            for (int aux : {0, 1, 2})
+                for (int variantes : {1, 2, 4}) {
+                    ASSERT_TRUE(Conjugue(c, verbe, flat, aux, variantes)) << verbe;
+                    for (int p = 0; p < c.NombrePersonnes(); ++p)
+                        for (int f = 0; f < c.NombreFormes(p); ++f)
+                            for (int e = 0; e < c.NombreElements(p, f); ++e)
+                                if (c.AccesElementType(p, f, e) == teNonConjugable)
+                                    EXPECT_EQ(c.NombreFormes(p) * c.NombreElements(p, f), 1)
+                                        << verbe << " flat " << flat << " person " << p << " variants " << variantes;
+                }
 }
 
 TEST(Allemand, ExportsKeepTheContract)
