@@ -161,8 +161,9 @@ void PrintExportHelp(FILE* out)
                  "usage: coursehost export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
                  "  exports the packages (numbers of the discipline's Content.mdb) of discipline\n"
                  "  DISCIPLINE of the course folder COURSE into DIR\\D<discipline>\\ (DIR is made\n"
-                 "  when missing and gets a Content.ini when it has none), with the media of the\n"
-                 "  qualities listed (default: 1,2,3)\n"
+                 "  when missing and gets a Content.ini when it has none; one it has must list\n"
+                 "  DISCIPLINE with Type 0), with the media of the qualities listed (default:\n"
+                 "  1,2,3)\n"
                  "\n"
                  "exit status: 0 exported; 1 the export failed (its lines on standard error; what\n"
                  "it made in DIR is removed again); 2 bad usage.\n");
@@ -285,6 +286,21 @@ int ExportCommand(int argc, char** argv)
     while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     name.Format("D%03lu", discipline);
     shown += std::string("/") + name.c_str();
+    // The export writes no Content.ini: one the root has already must list
+    // the discipline, or the export could not be opened there.
+    if (FileExists(root + "Content.ini")) {
+        std::string ini = to;
+        while (ini.size() > 1 && ini.back() == '/') ini.pop_back();
+        ini += "/Content.ini";
+        CKeyedObArray<DWORD, CDisciplineInfo> listedThere;
+        if (!cgGetDisciplines(root, &listedThere) && !listedThere.GetCount())
+            return Fail("cannot read " + ini + ", the destination's course list");
+        const CDisciplineInfo* there = listedThere.Find(discipline);
+        if (!there || there->m_byType != 0)
+            return Fail(ini + " does not list discipline " + std::to_string(discipline) +
+                        " with content (Type 0), so the export could not be opened there; export into another "
+                        "folder, or add the discipline to that file first");
+    }
     MadeForExport made(root, package);
     if (!DirectoryExists(package) && !CreateDirectoryPath(package))
         return Fail("cannot make the folder " + shown + ": " + LastCause());
