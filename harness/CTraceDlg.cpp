@@ -9,6 +9,7 @@
 #include "CListBox.h"
 #include "CSaveFile.h"
 #include "ProbebenchTemplates.h"
+#include "TextMode.h"
 
 namespace {
 
@@ -16,12 +17,11 @@ constexpr ULONGLONG kTrimAbove = 1048576;
 constexpr UINT kTrimKeep = 524288;
 constexpr int kMostLines = 500;  // an index above it drops the first line
 
-// Appends text to path, its last LF written as CR LF; skipped when the file
-// cannot be opened or written.
+// Appends text to path in text mode (each LF written as CR LF); skipped when
+// the file cannot be opened or written.
 void Append(CAppendFile& file, const CString& path, const CString& text)
 {
-    std::string bytes(text.c_str(), static_cast<size_t>(text.GetLength()));
-    bytes.insert(bytes.size() - 1, 1, '\r');
+    const std::string bytes = TextModeBytes(std::string_view(text.c_str(), static_cast<size_t>(text.GetLength())));
     (void)file.Append(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
 }
 

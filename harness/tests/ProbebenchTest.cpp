@@ -200,6 +200,22 @@ TEST_F(Probebench, TraceByLevel)
     }
 }
 
+// The trace files are written in text mode: every line feed of a text, not
+// only its last, goes to disk as CR LF; the list keeps the text as it came.
+TEST_F(Probebench, TraceFilesInTextMode)
+{
+    folder.MakeFolder("Diag");
+    engine.Set(CDiagnosisParms::TraceLevel, 2);
+    CProbebenchInt::NewTestInstance(engine.handle, folder.WinFolder());
+    CProbebenchInt::ResetTraceList();
+    CProbebenchInt::Trace("Activity found:\tA\nsecond\n\nthird");
+    CProbebenchInt::Trace("plain\nline\n");
+    EXPECT_EQ(folder.Get("Diag/ActTrace.dgn"), "Activity found:\tA\r\nsecond\r\n\r\nthird\r\n");
+    EXPECT_EQ(folder.Get("Diag/Trace.dgn"),
+              "Activity found:\tA\r\nsecond\r\n\r\nthird\r\nplain\r\nline\r\n");
+    EXPECT_EQ(ListLines(), (std::vector<std::string>{"Activity found:\tA\nsecond\n\nthird\n", "plain\nline\n"}));
+}
+
 // The list keeps 501 lines and scrolls so that the last fits; a folder that
 // cannot be written skips the files only.
 TEST_F(Probebench, TraceListAndUnwritableFolder)
