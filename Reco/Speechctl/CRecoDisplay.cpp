@@ -93,8 +93,9 @@ HRESULT CReco::DisplayBuffer(LONG length, LONG height, std::u16string* out, LONG
                                   : nullptr;
     CString* cached = entry ? (kind == 0 ? &entry->_WavBuffer : &entry->_F0Buffer) : nullptr;
     LONG* cachedSize = entry ? (kind == 0 ? &entry->_WavBufferSize : &entry->_F0BufferSize) : nullptr;
-    // A cached text serves only the dimensions it was made for.
-    const LONG size = length * 1000 + height;
+    // A cached text serves only the dimensions it was made for; dimensions
+    // out of bounds match none (and are refused below).
+    const LONG size = LengthInBounds(length) && HeightInBounds(height) ? length * 1000 + height : -1;
     if (cached && !cached->IsEmpty() && *cachedSize == size) {
         if (out) *out = ToBstr(*cached);
         m_Erreur = "Ok";

@@ -125,6 +125,10 @@ TEST(RecoDisplay, HistoryCaches)
     EXPECT_EQ(again, first);
     ASSERT_EQ(reco.GetWaveBuffer(30, 150, &other), S_OK);
     EXPECT_EQ(other.size(), 90u);
+    // Out of bounds, also where length * 1000 would wrap onto the cached 30 x 150.
+    std::u16string wrapped;
+    EXPECT_EQ(reco.GetWaveBuffer(30 + 536870912, 150, &wrapped), S_FALSE);
+    EXPECT_EQ(std::string(reco.m_Erreur.c_str()), "Longueur en dehors des bornes ]0-1023]");
 
     ASSERT_EQ(reco.HistoryGoTo(0), S_OK);
     for (int kind = 0; kind < 2; ++kind) {
