@@ -165,9 +165,11 @@ bool RegularForm(const Verb& v, int mood, int tense, int form, char* out, size_t
         if (IsCG(s) && eOrI) text[n++] = 'h', text[n] = 0;
         else if (IsCG(s2) && s == 'i' && eOrI && v.stemI) text[--n] = 0;
     }
+    // Persons 1, 2, 3 and 6 of both presents: the subjunctive's first three
+    // share form number 6.
     if (v.conjugation == 2 && v.stemI &&
         (((mood == kIndicative || mood == kSubjunctive) && tense == 0 &&
-          (form == 0 || form == 1 || form == 2 || form == 5)) ||
+          (form == 0 || form == 1 || form == 2 || form == 5 || (mood == kSubjunctive && form == 6))) ||
          (mood == kImperative && form == 0))) {
         std::strcpy(text + n, "isc");
         n += 3;

@@ -107,7 +107,9 @@ void GramitTokenize()
         return;
     }
     g_pWords[0] = 0;
-    if (g_nSentenceStart == 0) g_bTextStarted = 0;
+    // Only a sentence from the text's start is its first, also after a line
+    // that was refused or held only signs (it never reached the word step).
+    g_bTextStarted = g_nSentenceStart == 0 ? 0 : 1;
 
     if (!GramitFindSentenceEnd()) return;
     WORD weight = 0;

@@ -228,3 +228,31 @@ TEST_F(ItalianCorrector, SentencesNotCheckedFailTheAnalysis)
     EXPECT_EQ(c.GetLastStatus(), CS_ENGINE_ERROR);
     EXPECT_EQ(c.GetWordCount(), 6);
 }
+
+TEST_F(ItalianCorrector, OnlyTheTextsFirstSentenceHasALeadingBlank)
+{
+    // A first line the engine does not analyse (only a sign, or too long)
+    // does not make the next sentence the text's first: its blank is no
+    // leading blank of the text, and a small letter after it is a capital
+    // finding.
+    std::string tooLong;
+    while (tooLong.size() < 2400) tooLong += "abcdefghijklmnopqrstuvwx ";
+    tooLong.resize(2300);
+    tooLong += "y.\n vado a casa.";
+    const struct {
+        std::string text;
+        int start;
+    } cases[] = {{"Ciao.\n vado a casa.", 7}, {"-\n vado a casa.", 3}, {"(\n vado a casa.", 3}, {tooLong, 2304}};
+    CItalianCorrector c(GC_LANG_ITA);
+    ASSERT_TRUE(c.Open());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text.substr(0, 12));
+        (void)c.ClearErrors();
+        (void)c.Check(k.text.c_str(), nullptr, 0);
+        EXPECT_EQ(c.GetSentenceCount(), 2);
+        ASSERT_EQ(c.GetErrorCount(), 1);
+        EXPECT_EQ(MessageHead(c, 0), "Altri Errori : ");
+        EXPECT_EQ(c.GetErrorStart(0), k.start);
+        EXPECT_EQ(c.GetErrorLength(0), 1);
+    }
+}
