@@ -1166,7 +1166,19 @@ void GramitDisambiguateB()
         if ((t.size() <= 7 || t.size() == 11) && c != 1 && c != 2 && c != 5 && c != 8) {
             const bool nounNotMs = Cls(p) == 3 && (Agr(p) & 0xFC) != 0x88;
             if ((t == "dato" || t == "visto" || t == "considerato") && nounNotMs && Key(n, 7)) outcome = 6;
-            else if (t == "ora") {
+            else if (t == "secondo") {
+                if (Cls(n) == 8 && (Rec(n, 4) > '3' || Key(n, 33))) outcome = 7;
+            } else if (Key(i, 14) && Agr(i) == 0x44) {
+                if (Cls(p) == 2 && Cls(n) == 4 && (Agr(n) & 0xFC) != 0x44) outcome = 7;
+            } else if (t == "cosa") {
+                const short after = static_cast<short>(i + 2);
+                const bool verbFollows = Cls(n) == 5 || ((Cls(n) == 8 || Cls(n) == 7) && Cls(after) == 5);
+                if (i == 0 || (Key(p, 28) && Cls(p) == 6 && Cls(n) == 5) ||
+                    (verbFollows && Cls(p) != 1 && Cls(p) != 4 && !GramitIsArticulatedPrep(p)))
+                    outcome = 6;
+            } else if (t == "quanto") {
+                if (Cls(n) == 7 || (Text(p) == "in" && Cls(n) == 3 && (Agr(n) & 0xFC) != 0x88)) outcome = 6;
+            } else if (t == "ora") {
                 if (i > 0) {
                     if ((Cls(p) == 6 || Cls(p) == 3 || Text(p).compare(0, 3, "che") == 0) &&
                         (Cls(n) == 5 || (Cls(n) == 4 && (Agr(n) & 0xFC) != 0x48)))

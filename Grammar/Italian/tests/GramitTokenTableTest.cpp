@@ -1155,6 +1155,56 @@ TEST_F(GramitTokenTable, DisambiguationB)
     EXPECT_EQ(g_nWordAttrFree, before);
 }
 
+// Pass B's words re-read as adverbs or conjunctions by their neighbours.
+TEST_F(GramitTokenTable, DisambiguationRereadWords)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        std::vector<std::pair<short, int>> keys;
+        short adjective;  // a word made an adjective before the pass, or -1
+        short word;
+        const char* record;  // class: bytes 0 to 3 after the pass
+    };
+    const std::string noun = std::string("s\x88n");
+    const std::vector<Row> rows = {
+        {"secondo before noi", {TtM("secondo", noun), TtM("noi", "pn4s")}, {}, -1, 0, "7: 00 07 00 61"},
+        {"secondo before cui", {TtM("secondo", noun), TtM("cui", "pn3r")}, {{1, 33}}, -1, 0, "7: 00 07 00 61"},
+        {"secondo before me", {TtM("secondo", noun), TtM("me", "pn1u")}, {}, -1, 0, "3: 00 03 00 88"},
+        {"a volte strani", {TtM("a", "oss"), TtM("volte", "s\x44n"), TtM("strani", "s\x84n")}, {{1, 14}}, 2, 1,
+         "7: 00 07 00 61"},
+        {"a volte strane", {TtM("a", "oss"), TtM("volte", "s\x44n"), TtM("strane", "s\x44n")}, {{1, 14}}, 2, 1,
+         "3: 00 03 00 44"},
+        {"cosa at the start", {TtM("cosa", "s\x48n"), TtM("fai", std::string("v2I\0fare", 8))}, {}, -1, 0,
+         "6: 00 06 00 73"},
+        {"la cosa", {TtM("la", "a\x48n"), TtM("cosa", "s\x48n"), TtM("resta", std::string("v3I\0restare", 11))}, {},
+         -1, 1, "3: 00 03 00 48"},
+        {"o cosa before a verb",
+         {TtM("dimmi", std::string("v2M\0dire", 8)), TtM("o", "csn"), TtM("cosa", "s\x48n"),
+          TtM("vuoi", std::string("v2I\0volere", 10))},
+         {{1, 28}}, -1, 2, "6: 00 06 00 73"},
+        {"cosa before a pronoun and a verb",
+         {TtM("so", std::string("v1I\0sapere", 10)), TtM("cosa", "s\x48n"), TtM("ti", "pn2p"),
+          TtM("serve", std::string("v3I\0servire", 11))},
+         {}, -1, 1, "6: 00 06 00 73"},
+        {"quanto before an adverb", {TtM("quanto", noun), TtM("prima", "rtn")}, {}, -1, 0, "6: 00 06 00 76"},
+        {"in quanto before a noun", {TtM("in", "oss"), TtM("quanto", noun), TtM("donne", "s\x44n")}, {}, -1, 1,
+         "6: 00 06 00 76"},
+        {"in quanto before a masculine noun", {TtM("in", "oss"), TtM("quanto", noun), TtM("uomo", noun)}, {}, -1, 1,
+         "3: 00 03 00 88"},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        for (const auto& [t, k] : r.keys) TtKey(t, k);
+        if (r.adjective >= 0) {
+            g_aTokenKind[r.adjective] = 4;
+            GramitSetTokenByte(r.adjective, 1, 4);
+        }
+        GramitDisambiguateB();
+        EXPECT_EQ(Describe(r.word, 4), r.record) << r.name << "\n" << Dump();
+    }
+}
+
 // A record buffer filled before the disambiguation passes: their rules that
 // would append a record are skipped, nothing written past the buffer.
 TEST_F(GramitTokenTable, DisambiguationWithAFullBuffer)
