@@ -1015,6 +1015,8 @@ void GramitDisambiguateB()
                             Set(i, 3, '5');
                             Set(i, 8, 'I');
                             Set(i, 9, 0);
+                            // vi amate: the clitic is reflexive.
+                            if (Cls(p) == 8 && Rec(p, 5) == 'p' && Rec(p, 4) == '5') Set(p, 6, 'r');
                             if (article) {
                                 WORD free = g_nWordAttrFree;
                                 NewPronoun(p, &free, agreement, pt == "le" ? '6' : '3', 't', 'n');

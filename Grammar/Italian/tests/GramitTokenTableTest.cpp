@@ -1115,6 +1115,16 @@ TEST_F(GramitTokenTable, DisambiguationB)
     EXPECT_EQ(GramitTokenByte(2, 3), '5') << Dump();
     EXPECT_EQ(GramitTokenByte(2, 8), 'I') << Dump();
     EXPECT_EQ(Describe(1, 7), "8: 00 08 00 44 36 74 6E") << Dump();
+    // vi amate: the verb, and the clitic of the second plural reflexive.
+    ASSERT_TRUE(TtTable({TtM("vi", "pn5p"), TtM("amate", std::string("s\x44n"))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 5) << Dump();
+    EXPECT_EQ(Describe(0, 7), "8: 00 08 00 04 35 70 72") << Dump();
+    // ci amate: a clitic of another person stays as it is.
+    ASSERT_TRUE(TtTable({TtM("ci", "pn4p"), TtM("amate", std::string("s\x44n"))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 5) << Dump();
+    EXPECT_EQ(Describe(0, 7), "8: 00 08 00 04 34 70 6E") << Dump();
 
     // salvo che: a preposition.
     ASSERT_TRUE(TtTable({TtM("salvo", std::string("v1I\0salvare", 11)), TtM("che", "csn"), TtM("viene", std::string("v3I\0venire", 10))}));
