@@ -648,13 +648,14 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         // a second person plural that is a participle.
         SecondPlural(w);
         ParticipleAsNounOrAdjective(w);
-        // "li".
-        if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
-        // a clitic before a word that may be a noun: an article.
+        // a clitic before a word that may be a noun: an article ("li" is
+        // typed only after this test).
         if (Cls(w) == 8 && Rec(w, 5) == 't' && Cls(static_cast<short>(w + 1)) == 3 && (Rec(static_cast<short>(w + 1), 2) & 0x10)) {
             SetClass(w, 1);
             Set(w, 2, 0);
         }
+        // "li".
+        if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
         // "loro" after a singular articulated preposition.
         if (t == "loro" && GramitIsArticulatedPrep(static_cast<short>(w - 1)) && (Agr(static_cast<short>(w - 1)) & 0x08)) {
             Set(w, 3, 0x08);

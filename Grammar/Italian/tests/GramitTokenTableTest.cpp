@@ -1165,6 +1165,32 @@ TEST_F(GramitTokenTable, DisambiguationB)
     EXPECT_EQ(g_nWordAttrFree, before);
 }
 
+// Pass A's clitic before a word that may be a noun: an article, unless it
+// is "li", whose unstressed type is set only after that rule has passed it.
+TEST_F(GramitTokenTable, DisambiguationCliticBeforeANoun)
+{
+    struct Row {
+        const char* name;
+        const char* clitic;
+        const char* code;
+        int key;
+        int kind;  // the clitic's class after the pass
+    };
+    const std::vector<Row> rows = {
+        {"lo porto", "lo", "pn3t", 54, 1},
+        {"li porto", "li", "pn6p", 45, 8},
+        {"li porto, typed t", "li", "pn6t", 45, 1},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable({TtM(r.clitic, r.code), TtM("porto", kTtNoun)})) << r.name;
+        TtKey(0, r.key);
+        GramitSetTokenByte(1, 2, static_cast<BYTE>(GramitTokenByte(1, 2) | 0x10));
+        ASSERT_EQ(GramitTokenKind(1), 3) << r.name << "\n" << Dump();
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(0), r.kind) << r.name << "\n" << Dump();
+    }
+}
+
 // Pass B's words re-read as adverbs or conjunctions by their neighbours.
 TEST_F(GramitTokenTable, DisambiguationRereadWords)
 {
