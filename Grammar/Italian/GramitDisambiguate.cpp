@@ -755,7 +755,10 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         // "uno", "una" as pronouns.
         if ((Key(w, 5) || Key(w, 40)) && Cls(w) == 1 &&
             (Finite(n) || (Cls(n) == 8 && Rec(n, 5) == 'p') || (Cls(n) == 4 && Rec(n, 4) == 'n') || Cls(p) == 1 ||
-             GramitIsArticulatedPrep(p) || (Finite(p) && Cls(n) != 4 && Cls(n) != 3) || Key(n, 7))) {
+             GramitIsArticulatedPrep(p) || (Finite(p) && Cls(n) != 4 && Cls(n) != 3) || Key(n, 7) ||
+             // uno bello: an adjective that qualifies nothing after it.
+             ((Agr(w) & 0xCC) == 0x88 && Cls(n) == 4 && Cls(static_cast<short>(w + 2)) != 3 &&
+              !(Cls(static_cast<short>(w + 2)) == 4 && !Punct(n))))) {
             const BYTE agreement = Agr(w);
             GramitMakePronoun(w, 0, &attrFree);
             if (Cls(w) == 8) {

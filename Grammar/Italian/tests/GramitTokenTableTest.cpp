@@ -1191,6 +1191,36 @@ TEST_F(GramitTokenTable, DisambiguationCliticBeforeANoun)
     }
 }
 
+// Pass A's "uno" standing for its noun before an adjective that qualifies
+// nothing.
+TEST_F(GramitTokenTable, DisambiguationUnoBeforeAnAdjective)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        std::vector<short> adjectives;  // words made adjectives before the pass
+        int kind;                       // the class of "uno" after the pass
+    };
+    const std::vector<Row> rows = {
+        {"uno bello", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun)}, {1}, 8},
+        {"uno bello, grande", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtSign(","), TtM("grande", kTtNoun)},
+         {1, 2}, 8},
+        {"uno bello libro", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtM("libro", kTtNoun)}, {1}, 1},
+        {"uno bello grande", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtM("grande", kTtNoun)}, {1, 2}, 1},
+        {"una bella", {TtM("una", "a\x48n"), TtM("bella", kTtFemNoun)}, {1}, 1},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtKey(0, r.words[0].text == std::string("una") ? 40 : 5);
+        for (short a : r.adjectives) {
+            g_aTokenKind[a] = 4;
+            GramitSetTokenByte(a, 1, 4);
+        }
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(0), r.kind) << r.name << "\n" << Dump();
+    }
+}
+
 // Pass B's words re-read as adverbs or conjunctions by their neighbours.
 TEST_F(GramitTokenTable, DisambiguationRereadWords)
 {
