@@ -136,14 +136,40 @@ void Sia(short w)
 }
 
 // Pass A: a second person plural present read as a past participle.
+// A feminine plural noun before w over prepositions, nouns and adjectives
+// without punctuation; or, where that scan stops, a feminine plural word
+// before a feminine one (le belle amate).
 bool FeminineNounBefore(short w)
 {
     for (short k = static_cast<short>(w - 1); k >= 0; --k) {
-        if (Punct(k)) return false;
         const BYTE c = Cls(k);
-        if (c == 3 && (Agr(k) & 0xCC) == 0x44) return true;
-        if (c != 2 && c != 3 && c != 4) return false;
+        if (c == 3 && (Agr(k) & 0xCC) == 0x44 && !Punct(k)) return true;
+        if (Punct(k) || (c != 2 && c != 3 && c != 4)) {
+            // Only a word with an agreement byte (not an adverb's letter).
+            const bool agrees = c == 1 || c == 2 || c == 3 || c == 4 || c == 8;
+            return agrees && (Agr(k) & 0xCC) == 0x44 && (Agr(static_cast<short>(k + 1)) & 0xC0) == 0x40;
+        }
     }
+    return false;
+}
+
+// vanno amate: a finite form of andare before w, past an adverb.
+bool AndareBefore(short w)
+{
+    short k = static_cast<short>(w - 1);
+    if (Cls(k) == 7) --k;
+    return k >= 0 && Finite(k) && Infinitive(k) == "andare";
+}
+
+// mele rosse e amate: a 'c' conjunction before w, and before it, past
+// adverbs, nouns and adjectives, a plural noun or adjective at least three
+// words back.
+bool PluralBeforeConjunction(short w)
+{
+    const short c = static_cast<short>(w - 1);
+    if (Cls(c) != 6 || Agr(c) != 'c') return false;
+    for (short k = static_cast<short>(w - 2); k >= 0 && (Cls(k) == 3 || Cls(k) == 4 || Cls(k) == 7); --k)
+        if (k <= w - 3 && Cls(k) != 7 && Plural(k)) return true;
     return false;
 }
 
@@ -155,7 +181,8 @@ void SecondPlural(short w)
     const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
     const auto femPl = [](short k) { return (Agr(k) & 0xCC) == 0x44; };
     const bool participle = (Cls(p) == 3 && Cls(p2) == 4) || (Cls(p) == 4 && Cls(p2) == 3 && femPl(p) && femPl(p2)) ||
-                            FeminineNounBefore(w) || (Cls(n) == 3 && femPl(n)) || (Cls(p) == 5 && Cls(n) == 3 && femPl(n));
+                            FeminineNounBefore(w) || (Cls(n) == 3 && femPl(n)) || AndareBefore(w) ||
+                            (Cls(p) == 5 && Cls(n) == 3 && femPl(n)) || PluralBeforeConjunction(w);
     if (!participle) return;
     Set(w, 8, 'P');
     Set(w, 9, 1);

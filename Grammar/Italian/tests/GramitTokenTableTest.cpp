@@ -1221,6 +1221,44 @@ TEST_F(GramitTokenTable, DisambiguationUnoBeforeAnAdjective)
     }
 }
 
+// Pass A's second persons plural read as past participles by what stands
+// before them.
+TEST_F(GramitTokenTable, DisambiguationSecondPluralAsParticiple)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        char mood;  // of the last word after the pass
+    };
+    const std::string amate = std::string("v5I\0amare", 9);
+    const std::string fem = std::string("s\x44n");
+    const std::vector<Row> rows = {
+        {"vanno amate", {TtM("vanno", std::string("v6I\0andare", 10)), TtM("amate", amate)}, 'P'},
+        {"vanno poi amate", {TtM("vanno", std::string("v6I\0andare", 10)), TtM("poi", "rtn"), TtM("amate", amate)}, 'P'},
+        {"sanno amate", {TtM("sanno", std::string("v6I\0sapere", 10)), TtM("amate", amate)}, 'I'},
+        {"andare amate", {TtM("andare", std::string("v1F\0andare", 10)), TtM("amate", amate)}, 'I'},
+        {"mele rosse e amate",
+         {TtM("mele", fem), TtM("rosse", "r\x44n"), TtM("e", "ccn"), TtM("amate", amate)}, 'P'},
+        {"mele e amate", {TtM("mele", fem), TtM("e", "ccn"), TtM("amate", amate)}, 'I'},
+        {"le due amate", {TtM("le", std::string("a\x44n")), TtM("due", "r\x04n"), TtM("amate", amate)}, 'I'},
+        {"le belle amate", {TtM("le", std::string("a\x44n")), TtM("belle", "r\x44n"), TtM("amate", amate)}, 'P'},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        const short last = static_cast<short>(r.words.size() - 1);
+        for (short k = 0; k < last; ++k)
+            if (r.words[k].bytes[0] == 'r' && r.words[k].bytes[1] != 't') {
+                // An adjective of the given agreement.
+                g_aTokenKind[k] = 4;
+                GramitSetTokenByte(k, 1, 4);
+                GramitSetTokenByte(k, 3, r.words[k].bytes[1]);
+            }
+        if (r.words[last - 1].text == "e") TtKey(static_cast<short>(last - 1), 27);
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(last, 8), r.mood) << r.name << "\n" << Dump();
+    }
+}
+
 // Pass B's words re-read as adverbs or conjunctions by their neighbours.
 TEST_F(GramitTokenTable, DisambiguationRereadWords)
 {
