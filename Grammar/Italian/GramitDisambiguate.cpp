@@ -386,7 +386,23 @@ void Se(short w, WORD* free)
     const std::string n = Text(static_cast<short>(w + 1));
     const bool stesso = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'a' || n[5] == 'o');
     const bool stessi = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'i' || n[5] == 'e') && w + 1 >= g_nLastToken - 2;
-    if (!stesso && !stessi) return;
+    // se lo fa, se ne va: the clitic before a clitic and its verb.
+    const short c = static_cast<short>(w + 1), v = static_cast<short>(w + 2), p = static_cast<short>(w - 1);
+    bool clitic = false;
+    if (Cls(c) == 8 && Rec(c, 5) == 't' && Cls(v) == 5 && (Rec(v, 3) == '3' || Rec(v, 3) == '6' || Rec(v, 3) == '7')) {
+        if (!(Rec(v, 8) == 'C' && Rec(v, 9) == 4)) {
+            clitic = !Key(p, 22) && Punct(p) != ',';
+        } else {
+            // se ... se lo facesse: the conjunction before, within the clause.
+            for (short k = p; k >= 0 && !GramitIsClausePunct(k); --k)
+                if (Cls(k) == 6) {
+                    clitic = Key(k, 21);
+                    break;
+                }
+        }
+    }
+    if (Key(c, 32) && !(Cls(v) == 5 && Infinitive(v).compare(0, 1, "a") == 0 && Rec(v, 7) < 'D')) clitic = true;
+    if (!stesso && !stessi && !clitic) return;
     const BYTE r[7] = {0, 8, 0, 0x08, Agr(static_cast<short>(w + 2)), 'p', 'r'};
     if (!GramitStoreRecord(*free, r, 7)) return;
     g_aTokenKind[w] = 8;

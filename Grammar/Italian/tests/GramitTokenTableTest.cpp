@@ -1259,6 +1259,47 @@ TEST_F(GramitTokenTable, DisambiguationSecondPluralAsParticiple)
     }
 }
 
+// Pass A's "se" read as the reflexive pronoun before a clitic and a verb.
+TEST_F(GramitTokenTable, DisambiguationSeBeforeAClitic)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        short se;
+        std::vector<std::pair<short, int>> keys;
+        int kind;  // of "se" after the pass
+    };
+    const std::string fa = std::string("v3I\0fare", 8);
+    const std::string facesse = std::string("v3C\x04" "fare", 8);
+    const TtWord lo = TtM("lo", "pn3t");
+    const std::vector<Row> rows = {
+        {"lui se lo fa", {TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {}, 8},
+        {"dice, se lo fa", {TtM("dice", fa), TtSign(","), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {}, 6},
+        {"come se lo fa", {TtM("come", "csn"), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {{0, 22}}, 6},
+        {"lui se lo fanno", {TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("fanno", std::string("v2I\0fare", 8))}, 1, {},
+         6},
+        {"se lui se lo facesse",
+         {TtM("se", "csn"), TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("facesse", facesse)}, 2, {{0, 21}}, 8},
+        {"quando lui se lo facesse",
+         {TtM("quando", "csn"), TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("facesse", facesse)}, 2, {}, 6},
+        {"se ne va", {TtM("se", "csn"), TtM("ne", "rnn"), TtM("va", std::string("v3I\0andare", 10))}, 0, {{1, 32}}, 8},
+        {"se ne ha", {TtM("se", "csn"), TtM("ne", "rnn"), TtM("ha", std::string("v3I\0avere", 9))}, 0, {{1, 32}}, 6},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtKey(r.se, 21);
+        for (const auto& [t, k] : r.keys) TtKey(t, k);
+        if (std::string(r.name) == "se ne ha") GramitSetTokenByte(2, 7, 'A');
+        const WORD before = g_nWordAttrFree;
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(r.se), r.kind) << r.name << "\n" << Dump();
+        if (r.kind == 8) {
+            EXPECT_EQ(g_nWordAttrFree, before + 7) << r.name;
+            EXPECT_EQ(Describe(r.se, 7).substr(0, 3) + Describe(r.se, 7).substr(18), "8: 70 72") << r.name;
+        }
+    }
+}
+
 // Pass B's words re-read as adverbs or conjunctions by their neighbours.
 TEST_F(GramitTokenTable, DisambiguationRereadWords)
 {
