@@ -1019,6 +1019,13 @@ void TtKey(short t, int k)
     g_aWordLexRef[t] = g_aFunctionWordCodes[k];
 }
 
+// Gives token t the class c, in the per-word array and in its record.
+void TtSetClass(short t, BYTE c)
+{
+    g_aTokenKind[t] = c;
+    GramitSetTokenByte(t, 1, c);
+}
+
 }  // namespace
 
 // Disambiguation pass A on hand-made tables.
@@ -1212,10 +1219,7 @@ TEST_F(GramitTokenTable, DisambiguationUnoBeforeAnAdjective)
     for (const Row& r : rows) {
         ASSERT_TRUE(TtTable(r.words)) << r.name;
         TtKey(0, r.words[0].text == std::string("una") ? 40 : 5);
-        for (short a : r.adjectives) {
-            g_aTokenKind[a] = 4;
-            GramitSetTokenByte(a, 1, 4);
-        }
+        for (short a : r.adjectives) TtSetClass(a, 4);
         GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
         EXPECT_EQ(GramitTokenKind(0), r.kind) << r.name << "\n" << Dump();
     }
@@ -1249,8 +1253,7 @@ TEST_F(GramitTokenTable, DisambiguationSecondPluralAsParticiple)
         for (short k = 0; k < last; ++k)
             if (r.words[k].bytes[0] == 'r' && r.words[k].bytes[1] != 't') {
                 // An adjective of the given agreement.
-                g_aTokenKind[k] = 4;
-                GramitSetTokenByte(k, 1, 4);
+                TtSetClass(k, 4);
                 GramitSetTokenByte(k, 3, r.words[k].bytes[1]);
             }
         if (r.words[last - 1].text == "e") TtKey(static_cast<short>(last - 1), 27);
@@ -1341,10 +1344,7 @@ TEST_F(GramitTokenTable, DisambiguationRereadWords)
     for (const Row& r : rows) {
         ASSERT_TRUE(TtTable(r.words)) << r.name;
         for (const auto& [t, k] : r.keys) TtKey(t, k);
-        if (r.adjective >= 0) {
-            g_aTokenKind[r.adjective] = 4;
-            GramitSetTokenByte(r.adjective, 1, 4);
-        }
+        if (r.adjective >= 0) TtSetClass(r.adjective, 4);
         GramitDisambiguateB();
         EXPECT_EQ(Describe(r.word, 4), r.record) << r.name << "\n" << Dump();
     }
