@@ -720,8 +720,16 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 shift = -1;
             } else if (artOrPrep(p)) {
                 shift = -2;
+            } else if (Cls(p) == 3 && (Rec(p, 4) & 0x1C) == 12 &&
+                       ((Cls(static_cast<short>(w - 2)) == 4 && (Rec(static_cast<short>(w - 2), 2) & 0x02)) || w == 1 ||
+                        GramitIsArticulatedPrep(static_cast<short>(w - 2)))) {
+                shift = -1;
             } else if (Cls(n) == 3 && ((Agr(n) & 0x03) == 2 || (Agr(n) & 0x03) == 3)) {
                 shift = 1;
+            } else if (w == 0 && g_nSentenceStart == 0 && (Rec(w, 2) & 0x02) && n <= g_nLastToken) {
+                // A cardinal heading the text before a capitalised word.
+                char next[260];
+                if (GramitTokenWord(n, next) > 0 && next[0] >= 'A' && next[0] <= 'Z') shift = 1;
             }
             if (shift) {
                 if (Cls(n) == 3 && (Agr(n) & 0x03) == 0) shift = 1;

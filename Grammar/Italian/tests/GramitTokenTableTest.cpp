@@ -1198,6 +1198,37 @@ TEST_F(GramitTokenTable, DisambiguationCliticBeforeANoun)
     }
 }
 
+// Pass A's cardinals taking their agreement from the noun before them, or
+// at the head of the text from the capitalised word after them.
+TEST_F(GramitTokenTable, DisambiguationCardinalsByTheirNeighbours)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        short cardinal;
+        int nounByte4;  // byte 4 given to the word before the cardinal, or -1
+        int agreement;  // of the cardinal after the pass
+    };
+    const std::vector<Row> rows = {
+        {"libri due oggi", {TtM("libri", std::string("s\x84n")), TtM("due", "s\x04n"), TtM("oggi", "rtn")}, 1, 0x0C,
+         0x84},
+        {"libri due oggi, another noun", {TtM("libri", std::string("s\x84n")), TtM("due", "s\x04n"), TtM("oggi", "rtn")},
+         1, 0x10, 0x04},
+        {"Tre Moschettieri", {TtM("Tre", "s\x04n"), TtM("Moschettieri", std::string("s\x84n"))}, 0, -1, 0x84},
+        {"Tre moschettieri", {TtM("Tre", "s\x04n"), TtM("moschettieri", std::string("s\x84n"))}, 0, -1, 0x04},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtSetClass(r.cardinal, 4);
+        GramitSetTokenByte(r.cardinal, 2, 0x02);
+        GramitSetTokenByte(r.cardinal, 4, 'c');
+        if (r.nounByte4 >= 0) GramitSetTokenByte(static_cast<short>(r.cardinal - 1), 4, static_cast<BYTE>(r.nounByte4));
+        g_nSentenceStart = 0;
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(r.cardinal, 3), r.agreement) << r.name << "\n" << Dump();
+    }
+}
+
 // Pass A's "uno" standing for its noun before an adjective that qualifies
 // nothing.
 TEST_F(GramitTokenTable, DisambiguationUnoBeforeAnAdjective)
