@@ -136,14 +136,40 @@ void Sia(short w)
 }
 
 // Pass A: a second person plural present read as a past participle.
+// A feminine plural noun before w over prepositions, nouns and adjectives
+// without punctuation; or, where that scan stops, a feminine plural word
+// before a feminine one (le belle amate).
 bool FeminineNounBefore(short w)
 {
     for (short k = static_cast<short>(w - 1); k >= 0; --k) {
-        if (Punct(k)) return false;
         const BYTE c = Cls(k);
-        if (c == 3 && (Agr(k) & 0xCC) == 0x44) return true;
-        if (c != 2 && c != 3 && c != 4) return false;
+        if (c == 3 && (Agr(k) & 0xCC) == 0x44 && !Punct(k)) return true;
+        if (Punct(k) || (c != 2 && c != 3 && c != 4)) {
+            // Only a word with an agreement byte (not an adverb's letter).
+            const bool agrees = c == 1 || c == 2 || c == 3 || c == 4 || c == 8;
+            return agrees && (Agr(k) & 0xCC) == 0x44 && (Agr(static_cast<short>(k + 1)) & 0xC0) == 0x40;
+        }
     }
+    return false;
+}
+
+// vanno amate: a finite form of andare before w, past an adverb.
+bool AndareBefore(short w)
+{
+    short k = static_cast<short>(w - 1);
+    if (Cls(k) == 7) --k;
+    return k >= 0 && Finite(k) && Infinitive(k) == "andare";
+}
+
+// mele rosse e amate: a 'c' conjunction before w, and before it, past
+// adverbs, nouns and adjectives, a plural noun or adjective at least three
+// words back.
+bool PluralBeforeConjunction(short w)
+{
+    const short c = static_cast<short>(w - 1);
+    if (Cls(c) != 6 || Agr(c) != 'c') return false;
+    for (short k = static_cast<short>(w - 2); k >= 0 && (Cls(k) == 3 || Cls(k) == 4 || Cls(k) == 7); --k)
+        if (k <= w - 3 && Cls(k) != 7 && Plural(k)) return true;
     return false;
 }
 
@@ -155,7 +181,8 @@ void SecondPlural(short w)
     const short p = static_cast<short>(w - 1), p2 = static_cast<short>(w - 2), n = static_cast<short>(w + 1);
     const auto femPl = [](short k) { return (Agr(k) & 0xCC) == 0x44; };
     const bool participle = (Cls(p) == 3 && Cls(p2) == 4) || (Cls(p) == 4 && Cls(p2) == 3 && femPl(p) && femPl(p2)) ||
-                            FeminineNounBefore(w) || (Cls(n) == 3 && femPl(n)) || (Cls(p) == 5 && Cls(n) == 3 && femPl(n));
+                            FeminineNounBefore(w) || (Cls(n) == 3 && femPl(n)) || AndareBefore(w) ||
+                            (Cls(p) == 5 && Cls(n) == 3 && femPl(n)) || PluralBeforeConjunction(w);
     if (!participle) return;
     Set(w, 8, 'P');
     Set(w, 9, 1);
@@ -359,7 +386,23 @@ void Se(short w, WORD* free)
     const std::string n = Text(static_cast<short>(w + 1));
     const bool stesso = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'a' || n[5] == 'o');
     const bool stessi = n.size() == 6 && n.compare(0, 5, "stess") == 0 && (n[5] == 'i' || n[5] == 'e') && w + 1 >= g_nLastToken - 2;
-    if (!stesso && !stessi) return;
+    // se lo fa, se ne va: the clitic before a clitic and its verb.
+    const short c = static_cast<short>(w + 1), v = static_cast<short>(w + 2), p = static_cast<short>(w - 1);
+    bool clitic = false;
+    if (Cls(c) == 8 && Rec(c, 5) == 't' && Cls(v) == 5 && (Rec(v, 3) == '3' || Rec(v, 3) == '6' || Rec(v, 3) == '7')) {
+        if (!(Rec(v, 8) == 'C' && Rec(v, 9) == 4)) {
+            clitic = !Key(p, 22) && Punct(p) != ',';
+        } else {
+            // se ... se lo facesse: the conjunction before, within the clause.
+            for (short k = p; k >= 0 && !GramitIsClausePunct(k); --k)
+                if (Cls(k) == 6) {
+                    clitic = Key(k, 21);
+                    break;
+                }
+        }
+    }
+    if (Key(c, 32) && !(Cls(v) == 5 && Infinitive(v).compare(0, 1, "a") == 0 && Rec(v, 7) < 'D')) clitic = true;
+    if (!stesso && !stessi && !clitic) return;
     const BYTE r[7] = {0, 8, 0, 0x08, Agr(static_cast<short>(w + 2)), 'p', 'r'};
     if (!GramitStoreRecord(*free, r, 7)) return;
     g_aTokenKind[w] = 8;
@@ -648,13 +691,14 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         // a second person plural that is a participle.
         SecondPlural(w);
         ParticipleAsNounOrAdjective(w);
-        // "li".
-        if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
-        // a clitic before a word that may be a noun: an article.
+        // a clitic before a word that may be a noun: an article ("li" is
+        // typed only after this test).
         if (Cls(w) == 8 && Rec(w, 5) == 't' && Cls(static_cast<short>(w + 1)) == 3 && (Rec(static_cast<short>(w + 1), 2) & 0x10)) {
             SetClass(w, 1);
             Set(w, 2, 0);
         }
+        // "li".
+        if (Key(w, 45) && Cls(w) == 8) Set(w, 5, 't');
         // "loro" after a singular articulated preposition.
         if (t == "loro" && GramitIsArticulatedPrep(static_cast<short>(w - 1)) && (Agr(static_cast<short>(w - 1)) & 0x08)) {
             Set(w, 3, 0x08);
@@ -676,8 +720,16 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
                 shift = -1;
             } else if (artOrPrep(p)) {
                 shift = -2;
+            } else if (Cls(p) == 3 && (Rec(p, 4) & 0x1C) == 12 &&
+                       ((Cls(static_cast<short>(w - 2)) == 4 && (Rec(static_cast<short>(w - 2), 2) & 0x02)) || w == 1 ||
+                        GramitIsArticulatedPrep(static_cast<short>(w - 2)))) {
+                shift = -1;
             } else if (Cls(n) == 3 && ((Agr(n) & 0x03) == 2 || (Agr(n) & 0x03) == 3)) {
                 shift = 1;
+            } else if (w == 0 && g_nSentenceStart == 0 && (Rec(w, 2) & 0x02) && n <= g_nLastToken) {
+                // A cardinal heading the text before a capitalised word.
+                char next[260];
+                if (GramitTokenWord(n, next) > 0 && next[0] >= 'A' && next[0] <= 'Z') shift = 1;
             }
             if (shift) {
                 if (Cls(n) == 3 && (Agr(n) & 0x03) == 0) shift = 1;
@@ -754,7 +806,10 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
         // "uno", "una" as pronouns.
         if ((Key(w, 5) || Key(w, 40)) && Cls(w) == 1 &&
             (Finite(n) || (Cls(n) == 8 && Rec(n, 5) == 'p') || (Cls(n) == 4 && Rec(n, 4) == 'n') || Cls(p) == 1 ||
-             GramitIsArticulatedPrep(p) || (Finite(p) && Cls(n) != 4 && Cls(n) != 3) || Key(n, 7))) {
+             GramitIsArticulatedPrep(p) || (Finite(p) && Cls(n) != 4 && Cls(n) != 3) || Key(n, 7) ||
+             // uno bello: an adjective that qualifies nothing after it.
+             ((Agr(w) & 0xCC) == 0x88 && Cls(n) == 4 && Cls(static_cast<short>(w + 2)) != 3 &&
+              !(Cls(static_cast<short>(w + 2)) == 4 && !Punct(n))))) {
             const BYTE agreement = Agr(w);
             GramitMakePronoun(w, 0, &attrFree);
             if (Cls(w) == 8) {
@@ -1015,6 +1070,8 @@ void GramitDisambiguateB()
                             Set(i, 3, '5');
                             Set(i, 8, 'I');
                             Set(i, 9, 0);
+                            // vi amate: the clitic is reflexive.
+                            if (Cls(p) == 8 && Rec(p, 5) == 'p' && Rec(p, 4) == '5') Set(p, 6, 'r');
                             if (article) {
                                 WORD free = g_nWordAttrFree;
                                 NewPronoun(p, &free, agreement, pt == "le" ? '6' : '3', 't', 'n');
@@ -1166,7 +1223,19 @@ void GramitDisambiguateB()
         if ((t.size() <= 7 || t.size() == 11) && c != 1 && c != 2 && c != 5 && c != 8) {
             const bool nounNotMs = Cls(p) == 3 && (Agr(p) & 0xFC) != 0x88;
             if ((t == "dato" || t == "visto" || t == "considerato") && nounNotMs && Key(n, 7)) outcome = 6;
-            else if (t == "ora") {
+            else if (t == "secondo") {
+                if (Cls(n) == 8 && (Rec(n, 4) > '3' || Key(n, 33))) outcome = 7;
+            } else if (Key(i, 14) && Agr(i) == 0x44) {
+                if (Cls(p) == 2 && Cls(n) == 4 && (Agr(n) & 0xFC) != 0x44) outcome = 7;
+            } else if (t == "cosa") {
+                const short after = static_cast<short>(i + 2);
+                const bool verbFollows = Cls(n) == 5 || ((Cls(n) == 8 || Cls(n) == 7) && Cls(after) == 5);
+                if (i == 0 || (Key(p, 28) && Cls(p) == 6 && Cls(n) == 5) ||
+                    (verbFollows && Cls(p) != 1 && Cls(p) != 4 && !GramitIsArticulatedPrep(p)))
+                    outcome = 6;
+            } else if (t == "quanto") {
+                if (Cls(n) == 7 || (Text(p) == "in" && Cls(n) == 3 && (Agr(n) & 0xFC) != 0x88)) outcome = 6;
+            } else if (t == "ora") {
                 if (i > 0) {
                     if ((Cls(p) == 6 || Cls(p) == 3 || Text(p).compare(0, 3, "che") == 0) &&
                         (Cls(n) == 5 || (Cls(n) == 4 && (Agr(n) & 0xFC) != 0x48)))

@@ -1019,6 +1019,13 @@ void TtKey(short t, int k)
     g_aWordLexRef[t] = g_aFunctionWordCodes[k];
 }
 
+// Gives token t the class c, in the per-word array and in its record.
+void TtSetClass(short t, BYTE c)
+{
+    g_aTokenKind[t] = c;
+    GramitSetTokenByte(t, 1, c);
+}
+
 }  // namespace
 
 // Disambiguation pass A on hand-made tables.
@@ -1115,6 +1122,16 @@ TEST_F(GramitTokenTable, DisambiguationB)
     EXPECT_EQ(GramitTokenByte(2, 3), '5') << Dump();
     EXPECT_EQ(GramitTokenByte(2, 8), 'I') << Dump();
     EXPECT_EQ(Describe(1, 7), "8: 00 08 00 44 36 74 6E") << Dump();
+    // vi amate: the verb, and the clitic of the second plural reflexive.
+    ASSERT_TRUE(TtTable({TtM("vi", "pn5p"), TtM("amate", std::string("s\x44n"))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 5) << Dump();
+    EXPECT_EQ(Describe(0, 7), "8: 00 08 00 04 35 70 72") << Dump();
+    // ci amate: a clitic of another person stays as it is.
+    ASSERT_TRUE(TtTable({TtM("ci", "pn4p"), TtM("amate", std::string("s\x44n"))}));
+    GramitDisambiguateB();
+    EXPECT_EQ(GramitTokenKind(1), 5) << Dump();
+    EXPECT_EQ(Describe(0, 7), "8: 00 08 00 04 34 70 6E") << Dump();
 
     // salvo che: a preposition.
     ASSERT_TRUE(TtTable({TtM("salvo", std::string("v1I\0salvare", 11)), TtM("che", "csn"), TtM("viene", std::string("v3I\0venire", 10))}));
@@ -1153,6 +1170,215 @@ TEST_F(GramitTokenTable, DisambiguationB)
     GramitDisambiguateB();
     EXPECT_EQ(std::vector<BYTE>(g_pTokens, g_pTokens + 64), records);
     EXPECT_EQ(g_nWordAttrFree, before);
+}
+
+// Pass A's clitic before a word that may be a noun: an article, unless it
+// is "li", whose unstressed type is set only after that rule has passed it.
+TEST_F(GramitTokenTable, DisambiguationCliticBeforeANoun)
+{
+    struct Row {
+        const char* name;
+        const char* clitic;
+        const char* code;
+        int key;
+        int kind;  // the clitic's class after the pass
+    };
+    const std::vector<Row> rows = {
+        {"lo porto", "lo", "pn3t", 54, 1},
+        {"li porto", "li", "pn6p", 45, 8},
+        {"li porto, typed t", "li", "pn6t", 45, 1},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable({TtM(r.clitic, r.code), TtM("porto", kTtNoun)})) << r.name;
+        TtKey(0, r.key);
+        GramitSetTokenByte(1, 2, static_cast<BYTE>(GramitTokenByte(1, 2) | 0x10));
+        ASSERT_EQ(GramitTokenKind(1), 3) << r.name << "\n" << Dump();
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(0), r.kind) << r.name << "\n" << Dump();
+    }
+}
+
+// Pass A's cardinals taking their agreement from the noun before them, or
+// at the head of the text from the capitalised word after them.
+TEST_F(GramitTokenTable, DisambiguationCardinalsByTheirNeighbours)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        short cardinal;
+        int nounByte4;  // byte 4 given to the word before the cardinal, or -1
+        int agreement;  // of the cardinal after the pass
+    };
+    const std::vector<Row> rows = {
+        {"libri due oggi", {TtM("libri", std::string("s\x84n")), TtM("due", "s\x04n"), TtM("oggi", "rtn")}, 1, 0x0C,
+         0x84},
+        {"libri due oggi, another noun", {TtM("libri", std::string("s\x84n")), TtM("due", "s\x04n"), TtM("oggi", "rtn")},
+         1, 0x10, 0x04},
+        {"Tre Moschettieri", {TtM("Tre", "s\x04n"), TtM("Moschettieri", std::string("s\x84n"))}, 0, -1, 0x84},
+        {"Tre moschettieri", {TtM("Tre", "s\x04n"), TtM("moschettieri", std::string("s\x84n"))}, 0, -1, 0x04},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtSetClass(r.cardinal, 4);
+        GramitSetTokenByte(r.cardinal, 2, 0x02);
+        GramitSetTokenByte(r.cardinal, 4, 'c');
+        if (r.nounByte4 >= 0) GramitSetTokenByte(static_cast<short>(r.cardinal - 1), 4, static_cast<BYTE>(r.nounByte4));
+        g_nSentenceStart = 0;
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(r.cardinal, 3), r.agreement) << r.name << "\n" << Dump();
+    }
+}
+
+// Pass A's "uno" standing for its noun before an adjective that qualifies
+// nothing.
+TEST_F(GramitTokenTable, DisambiguationUnoBeforeAnAdjective)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        std::vector<short> adjectives;  // words made adjectives before the pass
+        int kind;                       // the class of "uno" after the pass
+    };
+    const std::vector<Row> rows = {
+        {"uno bello", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun)}, {1}, 8},
+        {"uno bello, grande", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtSign(","), TtM("grande", kTtNoun)},
+         {1, 2}, 8},
+        {"uno bello libro", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtM("libro", kTtNoun)}, {1}, 1},
+        {"uno bello grande", {TtM("uno", "a\x88n"), TtM("bello", kTtNoun), TtM("grande", kTtNoun)}, {1, 2}, 1},
+        {"una bella", {TtM("una", "a\x48n"), TtM("bella", kTtFemNoun)}, {1}, 1},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtKey(0, r.words[0].text == std::string("una") ? 40 : 5);
+        for (short a : r.adjectives) TtSetClass(a, 4);
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(0), r.kind) << r.name << "\n" << Dump();
+    }
+}
+
+// Pass A's second persons plural read as past participles by what stands
+// before them.
+TEST_F(GramitTokenTable, DisambiguationSecondPluralAsParticiple)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        char mood;  // of the last word after the pass
+    };
+    const std::string amate = std::string("v5I\0amare", 9);
+    const std::string fem = std::string("s\x44n");
+    const std::vector<Row> rows = {
+        {"vanno amate", {TtM("vanno", std::string("v6I\0andare", 10)), TtM("amate", amate)}, 'P'},
+        {"vanno poi amate", {TtM("vanno", std::string("v6I\0andare", 10)), TtM("poi", "rtn"), TtM("amate", amate)}, 'P'},
+        {"sanno amate", {TtM("sanno", std::string("v6I\0sapere", 10)), TtM("amate", amate)}, 'I'},
+        {"andare amate", {TtM("andare", std::string("v1F\0andare", 10)), TtM("amate", amate)}, 'I'},
+        {"mele rosse e amate",
+         {TtM("mele", fem), TtM("rosse", "r\x44n"), TtM("e", "ccn"), TtM("amate", amate)}, 'P'},
+        {"mele e amate", {TtM("mele", fem), TtM("e", "ccn"), TtM("amate", amate)}, 'I'},
+        {"le due amate", {TtM("le", std::string("a\x44n")), TtM("due", "r\x04n"), TtM("amate", amate)}, 'I'},
+        {"le belle amate", {TtM("le", std::string("a\x44n")), TtM("belle", "r\x44n"), TtM("amate", amate)}, 'P'},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        const short last = static_cast<short>(r.words.size() - 1);
+        for (short k = 0; k < last; ++k)
+            if (r.words[k].bytes[0] == 'r' && r.words[k].bytes[1] != 't') {
+                // An adjective of the given agreement.
+                TtSetClass(k, 4);
+                GramitSetTokenByte(k, 3, r.words[k].bytes[1]);
+            }
+        if (r.words[last - 1].text == "e") TtKey(static_cast<short>(last - 1), 27);
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(last, 8), r.mood) << r.name << "\n" << Dump();
+    }
+}
+
+// Pass A's "se" read as the reflexive pronoun before a clitic and a verb.
+TEST_F(GramitTokenTable, DisambiguationSeBeforeAClitic)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        short se;
+        std::vector<std::pair<short, int>> keys;
+        int kind;  // of "se" after the pass
+    };
+    const std::string fa = std::string("v3I\0fare", 8);
+    const std::string facesse = std::string("v3C\x04" "fare", 8);
+    const TtWord lo = TtM("lo", "pn3t");
+    const std::vector<Row> rows = {
+        {"lui se lo fa", {TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {}, 8},
+        {"dice, se lo fa", {TtM("dice", fa), TtSign(","), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {}, 6},
+        {"come se lo fa", {TtM("come", "csn"), TtM("se", "csn"), lo, TtM("fa", fa)}, 1, {{0, 22}}, 6},
+        {"lui se lo fanno", {TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("fanno", std::string("v2I\0fare", 8))}, 1, {},
+         6},
+        {"se lui se lo facesse",
+         {TtM("se", "csn"), TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("facesse", facesse)}, 2, {{0, 21}}, 8},
+        {"quando lui se lo facesse",
+         {TtM("quando", "csn"), TtM("lui", "pn3s"), TtM("se", "csn"), lo, TtM("facesse", facesse)}, 2, {}, 6},
+        {"se ne va", {TtM("se", "csn"), TtM("ne", "rnn"), TtM("va", std::string("v3I\0andare", 10))}, 0, {{1, 32}}, 8},
+        {"se ne ha", {TtM("se", "csn"), TtM("ne", "rnn"), TtM("ha", std::string("v3I\0avere", 9))}, 0, {{1, 32}}, 6},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        TtKey(r.se, 21);
+        for (const auto& [t, k] : r.keys) TtKey(t, k);
+        if (std::string(r.name) == "se ne ha") GramitSetTokenByte(2, 7, 'A');
+        const WORD before = g_nWordAttrFree;
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenKind(r.se), r.kind) << r.name << "\n" << Dump();
+        if (r.kind == 8) {
+            EXPECT_EQ(g_nWordAttrFree, before + 7) << r.name;
+            EXPECT_EQ(Describe(r.se, 7).substr(0, 3) + Describe(r.se, 7).substr(18), "8: 70 72") << r.name;
+        }
+    }
+}
+
+// Pass B's words re-read as adverbs or conjunctions by their neighbours.
+TEST_F(GramitTokenTable, DisambiguationRereadWords)
+{
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        std::vector<std::pair<short, int>> keys;
+        short adjective;  // a word made an adjective before the pass, or -1
+        short word;
+        const char* record;  // class: bytes 0 to 3 after the pass
+    };
+    const std::string noun = std::string("s\x88n");
+    const std::vector<Row> rows = {
+        {"secondo before noi", {TtM("secondo", noun), TtM("noi", "pn4s")}, {}, -1, 0, "7: 00 07 00 61"},
+        {"secondo before cui", {TtM("secondo", noun), TtM("cui", "pn3r")}, {{1, 33}}, -1, 0, "7: 00 07 00 61"},
+        {"secondo before me", {TtM("secondo", noun), TtM("me", "pn1u")}, {}, -1, 0, "3: 00 03 00 88"},
+        {"a volte strani", {TtM("a", "oss"), TtM("volte", "s\x44n"), TtM("strani", "s\x84n")}, {{1, 14}}, 2, 1,
+         "7: 00 07 00 61"},
+        {"a volte strane", {TtM("a", "oss"), TtM("volte", "s\x44n"), TtM("strane", "s\x44n")}, {{1, 14}}, 2, 1,
+         "3: 00 03 00 44"},
+        {"cosa at the start", {TtM("cosa", "s\x48n"), TtM("fai", std::string("v2I\0fare", 8))}, {}, -1, 0,
+         "6: 00 06 00 73"},
+        {"la cosa", {TtM("la", "a\x48n"), TtM("cosa", "s\x48n"), TtM("resta", std::string("v3I\0restare", 11))}, {},
+         -1, 1, "3: 00 03 00 48"},
+        {"o cosa before a verb",
+         {TtM("dimmi", std::string("v2M\0dire", 8)), TtM("o", "csn"), TtM("cosa", "s\x48n"),
+          TtM("vuoi", std::string("v2I\0volere", 10))},
+         {{1, 28}}, -1, 2, "6: 00 06 00 73"},
+        {"cosa before a pronoun and a verb",
+         {TtM("so", std::string("v1I\0sapere", 10)), TtM("cosa", "s\x48n"), TtM("ti", "pn2p"),
+          TtM("serve", std::string("v3I\0servire", 11))},
+         {}, -1, 1, "6: 00 06 00 73"},
+        {"quanto before an adverb", {TtM("quanto", noun), TtM("prima", "rtn")}, {}, -1, 0, "6: 00 06 00 76"},
+        {"in quanto before a noun", {TtM("in", "oss"), TtM("quanto", noun), TtM("donne", "s\x44n")}, {}, -1, 1,
+         "6: 00 06 00 76"},
+        {"in quanto before a masculine noun", {TtM("in", "oss"), TtM("quanto", noun), TtM("uomo", noun)}, {}, -1, 1,
+         "3: 00 03 00 88"},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(TtTable(r.words)) << r.name;
+        for (const auto& [t, k] : r.keys) TtKey(t, k);
+        if (r.adjective >= 0) TtSetClass(r.adjective, 4);
+        GramitDisambiguateB();
+        EXPECT_EQ(Describe(r.word, 4), r.record) << r.name << "\n" << Dump();
+    }
 }
 
 // A record buffer filled before the disambiguation passes: their rules that
