@@ -239,5 +239,6 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
         for (const int item : errors) out += (dlg.GetItemText(item, 2) + ": " + dlg.GetItemText(item, 3)).str() + "\n";
         out += notifier.Take();
     }
-    return dlg.GetErrorList().empty() ? 0 : 1;
+    // A correction that was not saved leaves the errors in the list file.
+    return dlg.GetErrorList().empty() && !dlg.SaveFailed() ? 0 : 1;
 }

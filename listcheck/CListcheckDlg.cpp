@@ -535,6 +535,7 @@ void CListcheckDlg::CorrectWorker(const std::vector<int>& errors)
     }
     const bool saved = m_list.Save(m_listPath);
     Post([this, saved] {
+        m_saveFailed = !saved;
         if (!saved) GetNotifier().MessageBox("Cannot save the list file", kCaption, MB_OK | MB_ICONERROR);
         const bool remaining = !m_errors.empty();
         Enable(IDC_CORRECT, remaining);
