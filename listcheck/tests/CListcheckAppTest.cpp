@@ -284,3 +284,26 @@ TEST(CListcheckApp, CorrectThatCannotSaveEndsWithErrors)
     out.clear();
     EXPECT_EQ(CListcheckApp::RunCommand(true, list, out), 0) << out;
 }
+
+// The command-line forms print UTF-8: a list name and file names with
+// accents (code page 1252 in the list) come out as the terminal shows them.
+TEST(CListcheckApp, AccentedNamesPrintedAsUtf8)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("donn\xC3\xA9" "es");
+    folder.Put("donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt", "x");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.name = "Cours de fran\xC3\xA7" "ais";
+    layout.entries = {{"donn\xC3\xA9" "es\\\xC3\xA9t\xC3\xA9.txt", 1, "", 5}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
+    std::string out;
+    EXPECT_EQ(CListcheckApp::RunCommand(true, UnmapPath(folder.Linux("l.xfl")), out, "l.xfl"), 0);
+    EXPECT_EQ(out.rfind("Name : Cours de fran\xC3\xA7" "ais\n", 0), 0u) << out;
+    EXPECT_NE(out.find("\nLog for Cours de fran\xC3\xA7" "ais\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ndonn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt: Crc="), std::string::npos) << out;
+    EXPECT_NE(out.find("\ndonn\xC3\xA9" "es\\\xC3\xA9t\xC3\xA9.txt: Corrected\n"), std::string::npos) << out;
+}
