@@ -356,6 +356,12 @@ int CDictdEngine::LookUp(LookupBlock* block, int request, int action)
     Dictionary* d = l->dictionary;
     if (!d || !d->open || d->id != l->dictionaryId) return FAILED;
     const std::string_view key(l->word.data(), l->wordLength);
+    // A word with nothing left once normalised ("...", "-") finds nothing, as
+    // with dictd, not the index's lines of an empty head word.
+    if (key.empty()) {
+        l->lines.clear();
+        return OK;
+    }
     d->index.Find(key, l->lines);
     if (l->lines.size() > 0xFFFF) l->lines.resize(0xFFFF);
     l->forms.reserve(l->lines.size());

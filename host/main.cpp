@@ -123,7 +123,7 @@ void PrintDictHelp()
         "whether it is a verb and its HTML entry; --svg FILE also draws the entry.\n"
         "\n"
         "  DICTIONARY  a dictd .index file, or the name of an installed dictionary\n"
-        "  WORD        the word, UTF-8\n"
+        "  WORD        the word, UTF-8, in letters the ANSI code page can write\n"
         "\n"
         "installed dictionaries:");
     const std::vector<std::string> names = InstalledDictionaries();
@@ -132,7 +132,8 @@ void PrintDictHelp()
     std::printf(
         "\n"
         "\n"
-        "exit status: 0 looked up; 1 no such dictionary, or it cannot be read; 2 bad usage.\n");
+        "exit status: 0 looked up; 1 no such dictionary, it cannot be read, or WORD has\n"
+        "letters the code page lacks; 2 bad usage.\n");
 }
 
 // One line for a choice: the destination's text, its numbers, then each
@@ -563,7 +564,12 @@ int Dict(int argc, char** argv)
         if (!cause.IsEmpty()) why += ": " + cause.reason;
         return Fail("cannot read the dictionary " + ToTerminal(index.c_str()) + why);
     }
-    const CString word = ToAnsi(args[1]).c_str();
+    const std::string ansiWord = ToAnsi(args[1]);
+    // '?' stands for what the code page lacks: the look-up would be of another word.
+    if (ToTerminal(ansiWord.c_str()) != args[1])
+        return Fail("cannot look up " + args[1] + ": it has characters code page " + std::to_string(GetACP()) +
+                    " cannot write");
+    const CString word = ansiWord.c_str();
     CStringArray* forms = nullptr;
     CStringArray* types = nullptr;
     if (!typeDeMot(word, forms, types)) return Fail("the look-up failed");

@@ -47,13 +47,17 @@ public:
     NotifierScope& operator=(const NotifierScope&) = delete;
 };
 
+// Text of the code page as the terminal shows it (UTF-8).
+std::string Terminal(const std::string& ansi) { return PathTextToUtf8(ansi); }
+
 // The log's lines name files by their Windows paths: each line starting with
 // the list's folder names it, from there, as the command line named the list
-// ("examples/course/Content.ini: Cannot read the file").
+// ("examples/course/Content.ini: Cannot read the file"). The log is in the
+// code page; what is returned is UTF-8.
 std::string ShownAsGiven(const std::string& log, const CString& list, const std::string& given)
 {
     const int slash = list.ReverseFind('\\');
-    if (slash < 0) return log;
+    if (slash < 0) return Terminal(log);
     const std::string folder = list.Left(slash + 1).str();
     std::string shownFolder;
     if (given.empty()) {
@@ -61,7 +65,7 @@ std::string ShownAsGiven(const std::string& log, const CString& list, const std:
     } else if (const size_t end = given.find_last_of('/'); end != std::string::npos) {
         shownFolder = given.substr(0, end + 1);
     } else if (given.size() > 1 && given[1] == ':') {
-        return log;  // a Windows path given: Windows paths shown
+        return Terminal(log);  // a Windows path given: Windows paths shown
     }
     std::string shown;
     size_t start = 0;
@@ -76,7 +80,10 @@ std::string ShownAsGiven(const std::string& log, const CString& list, const std:
                                                                                     : colon - folder.size());
             for (char& c : rest)
                 if (c == '\\') c = '/';
-            line = shownFolder + rest + (colon == std::string::npos ? std::string() : line.substr(colon));
+            line = shownFolder + Terminal(rest) +
+                   (colon == std::string::npos ? std::string() : Terminal(line.substr(colon)));
+        } else {
+            line = Terminal(line);
         }
         shown += line;
     }
@@ -223,21 +230,23 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
         if (!dlg.GetLoadFailure().empty()) SetFailureCause(list, dlg.GetLoadFailure());
         return 2;
     }
-    out += dlg.GetInfoText().str();
+    out += Terminal(dlg.GetInfoText().str());
     VerifyProgress meter(dlg, progress);
     dlg.OnVerify();
     dlg.RunUntilIdle();
     dlg.SetChangeHandler(nullptr);
     out += ShownAsGiven(dlg.GetLogText().str(), list, given);
-    out += notifier.Take();
+    out += Terminal(notifier.Take());
     // The log was printed: its file in the temporary folder is not kept.
     if (!dlg.GetLogPath().IsEmpty()) static_cast<void>(DeleteFile(dlg.GetLogPath()));
     if (correct && dlg.IsShown(IDC_CORRECT) && dlg.IsEnabled(IDC_CORRECT)) {
         const std::vector<int> errors = dlg.GetErrorList();
         dlg.OnCorrect();
         dlg.RunUntilIdle();
-        for (const int item : errors) out += (dlg.GetItemText(item, 2) + ": " + dlg.GetItemText(item, 3)).str() + "\n";
-        out += notifier.Take();
+        for (const int item : errors)
+            out += Terminal((dlg.GetItemText(item, 2) + ": " + dlg.GetItemText(item, 3)).str()) + "\n";
+        out += Terminal(notifier.Take());
     }
-    return dlg.GetErrorList().empty() ? 0 : 1;
+    // A correction that was not saved leaves the errors in the list file.
+    return dlg.GetErrorList().empty() && !dlg.SaveFailed() ? 0 : 1;
 }

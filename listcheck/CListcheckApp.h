@@ -45,11 +45,12 @@ public:
 
     // --verify (correct false) or --correct on list: appends the information
     // text, the log and the result text (and with correct the state of each
-    // file found in error) to out; the files are named as Linux paths, the
-    // list's folder as given (given: the list as the command line named it;
-    // empty: the list's Linux path). The log file is removed once printed.
-    // 0 when no error is left, 1 with errors, 2 when the list does not load
-    // (the thread's failure cause then says why).
+    // file found in error) to out, in UTF-8; the files are named as Linux
+    // paths, the list's folder as given (given: the list as the command line
+    // named it; empty: the list's Linux path). The log file is removed once printed.
+    // 0 when no error is left, 1 with errors (also when the corrected list could
+    // not be saved), 2 when the list does not load (the thread's failure cause
+    // then says why).
     static int RunCommand(bool correct, const CString& list, std::string& out, const std::string& given = {},
                           const Progress& progress = {});
 };

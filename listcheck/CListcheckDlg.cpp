@@ -25,10 +25,11 @@ CString Hex(DWORD crc)
     return s;
 }
 
+// Sizes are unsigned: 2 GiB and more are not shown negative.
 CString Number(DWORD n)
 {
     CString s;
-    s.Format("%ld", n);
+    s.Format("%lu", n);
     return s;
 }
 
@@ -342,7 +343,7 @@ void CListcheckDlg::NamedLoadWorker(const CString& fileName)
         m_listPath = fileName;
         const DWORD n = m_list.GetCount();
         CString info;
-        info.Format("Name : %s\nDate : %s\nTotal size: %ld bytes (%ld Mb)\nFile count : %ld\n", m_list.m_name.c_str(),
+        info.Format("Name : %s\nDate : %s\nTotal size: %lu bytes (%lu Mb)\nFile count : %ld\n", m_list.m_name.c_str(),
                     m_list.m_date.Format("%d/%m/%Y %H:%M:%S").c_str(), m_list.m_totalSize, m_list.m_totalSize >> 20,
                     n);
         Post([this, info, n] {
@@ -390,7 +391,7 @@ void CListcheckDlg::VerifyWorker()
 {
     const DWORD n = m_list.GetCount();
     CString log;
-    log.Format("%s\nLog for %s\nDate: %s\nTotal size: %ld bytes (%ld Mb)\n%ld Files\n",
+    log.Format("%s\nLog for %s\nDate: %s\nTotal size: %lu bytes (%lu Mb)\n%ld Files\n",
                m_clock().Format("%d/%m/%y %H:%M:%S").c_str(), m_list.m_name.c_str(),
                m_list.m_date.Format("%d/%m/%y %H:%M:%S").c_str(), m_list.m_totalSize, m_list.m_totalSize >> 20, n);
     Post([this, n] {
@@ -535,6 +536,7 @@ void CListcheckDlg::CorrectWorker(const std::vector<int>& errors)
     }
     const bool saved = m_list.Save(m_listPath);
     Post([this, saved] {
+        m_saveFailed = !saved;
         if (!saved) GetNotifier().MessageBox("Cannot save the list file", kCaption, MB_OK | MB_ICONERROR);
         const bool remaining = !m_errors.empty();
         Enable(IDC_CORRECT, remaining);

@@ -101,6 +101,8 @@ public:
     const CString& GetLogPath() const { return m_logPath; }
     // Why the last list failed to load ("" after a load that succeeded).
     const std::string& GetLoadFailure() const { return m_loadFailure; }
+    // The last correction could not be saved: the list file keeps its errors.
+    bool SaveFailed() const { return m_saveFailed; }
     // A worker runs, or what one posted is not dispatched yet.
     bool IsBusy() const { return m_running > 0; }
     // Dispatches the queue until no worker runs and nothing it posted waits.
@@ -157,6 +159,7 @@ private:
     CString m_resultText;
     CString m_logPath;
     std::string m_loadFailure;
+    bool m_saveFailed = false;
     int m_running = 0;  // workers started and not yet reaped
     std::vector<std::thread> m_threads;
     ChangeHandler m_onChange;

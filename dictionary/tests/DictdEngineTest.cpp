@@ -130,7 +130,7 @@ TEST(DictdEngine, AnswersAsTheDictdServer)
     Compare(server, "test", folder.Linux("test.index").c_str(), testWords, "dictzip");
     Compare(server, "test", folder.Linux("plain/test.index").c_str(), testWords, "plain");
     Compare(server, "ita", (kFreeDict + "freedict-eng-ita.index").c_str(),
-            {"go", "GO", "Go", "house", "a", "dog", "absent", "give up", "run", "zebra"}, "fd-eng-ita");
+            {"go", "GO", "Go", "house", "a", "dog", "absent", "give up", "run", "zebra", "...", "-", "??"}, "fd-eng-ita");
 }
 
 TEST(DictdEngine, FreeDictTypesAndVerbs)

@@ -11,6 +11,7 @@
 #include "CRegistry.h"
 #include "CxCRC32.h"
 #include "FailureCause.h"
+#include "FileFaults.h"
 #include "FileAndSystemUtilities.h"
 #include "ListcheckTestSupport.h"
 #include "PathMap.h"
@@ -254,4 +255,55 @@ TEST(CListcheckApp, ListNamesTheCodePageCannotWrite)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Listcheck: cannot load the list " + list + ": its name has characters code page 1252 cannot write\n");
     EXPECT_TRUE(folder.Snapshot("lists") == before) << "nothing made beside the list";
+}
+
+// --correct whose corrected list cannot be saved: the list file keeps its
+// errors, so the run does not end as if none were left.
+TEST(CListcheckApp, CorrectThatCannotSaveEndsWithErrors)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("data");
+    folder.Put("data/a.txt", "123456789");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"data\\a.txt", 9, "", 0x77}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
+    const std::string old = folder.Get("l.xfl");
+    const CString list = UnmapPath(folder.Linux("l.xfl"));
+    std::string out;
+    FileFaults::FailCommitsAfter(0);
+    const int status = CListcheckApp::RunCommand(true, list, out);
+    FileFaults::Off();
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Cannot save the list file\n"), std::string::npos) << out;
+    EXPECT_EQ(folder.Get("l.xfl"), old);
+    // Saved, the same correction ends with no error left.
+    out.clear();
+    EXPECT_EQ(CListcheckApp::RunCommand(true, list, out), 0) << out;
+}
+
+// The command-line forms print UTF-8: a list name and file names with
+// accents (code page 1252 in the list) come out as the terminal shows them.
+TEST(CListcheckApp, AccentedNamesPrintedAsUtf8)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("donn\xC3\xA9" "es");
+    folder.Put("donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt", "x");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.name = "Cours de fran\xC3\xA7" "ais";
+    layout.entries = {{"donn\xC3\xA9" "es\\\xC3\xA9t\xC3\xA9.txt", 1, "", 5}};
+    ASSERT_TRUE(WriteListWithPython(folder, "l.xfl", layout));
+    std::string out;
+    EXPECT_EQ(CListcheckApp::RunCommand(true, UnmapPath(folder.Linux("l.xfl")), out, "l.xfl"), 0);
+    EXPECT_EQ(out.rfind("Name : Cours de fran\xC3\xA7" "ais\n", 0), 0u) << out;
+    EXPECT_NE(out.find("\nLog for Cours de fran\xC3\xA7" "ais\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ndonn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.txt: Crc="), std::string::npos) << out;
+    EXPECT_NE(out.find("\ndonn\xC3\xA9" "es\\\xC3\xA9t\xC3\xA9.txt: Corrected\n"), std::string::npos) << out;
 }

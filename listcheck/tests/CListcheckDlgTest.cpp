@@ -125,6 +125,31 @@ TEST(CListcheckDlg, StartsWithAList)
     EXPECT_TRUE(dlg.AcceptsFiles());
 }
 
+// Sizes of 2 GiB and more (the list keeps them unsigned) are shown as such
+// in the information text, the size column and the log.
+TEST(CListcheckDlg, LargeSizesShownUnsigned)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    Tree t;
+    ListLayout layout;
+    layout.flag = 1;
+    layout.totalSize = 0xC0000000u;
+    layout.entries = {{"..\\data\\a.txt", 0x80000000u, "", 1}, {"..\\other\\c.txt", 0xFFFFFFFFu, "", 2}};
+    ASSERT_TRUE(WriteListWithPython(t.folder, "list/big.xfl", layout));
+    CMessageQueue queue;
+    CListcheckDlg dlg(queue);
+    dlg.SetClock([] { return kNow; });
+    dlg.OnInitDialog(t.folder.Win("list\\big.xfl"));
+    dlg.RunUntilIdle();
+    EXPECT_EQ(dlg.GetInfoText().str(),
+              "Name : Course files\nDate : 31/01/2024 12:00:00\nTotal size: 3221225472 bytes (3072 Mb)\nFile count : 2\n");
+    EXPECT_EQ(Column(dlg, 1), (std::vector<std::string>{"2147483648", "4294967295"}));
+    dlg.OnVerify();
+    dlg.RunUntilIdle();
+    EXPECT_NE(dlg.GetLogText().str().find("\nTotal size: 3221225472 bytes (3072 Mb)\n2 Files\n"), std::string::npos)
+        << dlg.GetLogText().str();
+}
+
 // The load button: a cancelled dialog re-enables load and quit (and verify
 // only with a list loaded); a chosen list loads. Drops: one file loads, two
 // are ignored.
