@@ -409,6 +409,44 @@ TEST(CType9Analyze, PictureWord)
     }
 }
 
+// The solution shown with tool tips exposes the words of the start event in
+// types 1 and 2, whether the words were shown or not.
+TEST(CType9Analyze, SolutionWithToolTipExposesTheWords)
+{
+    const std::vector<std::string> meaning = {Row('E', 1, 92), Row('E', 1, 91), Row('E', 1, 93),
+                                              Row('E', 2, 92), Row('E', 2, 91), Row('E', 2, 93)};
+    struct Case {
+        const char* name;
+        BYTE showWords;
+        BYTE solution;
+        std::vector<std::string> work;
+    };
+    std::vector<std::string> wordsOn = {Row('E', 0, 92), Row('E', 0, 91), Row('E', 0, 93), Row('T', 2, 91, '+')};
+    wordsOn.insert(wordsOn.end(), meaning.begin(), meaning.end());
+    const Case cases[] = {
+        {"words off, solution", 0, 1, meaning},
+        {"words on, solution", 1, 1, wordsOn},
+        {"words off, no solution", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        CActItem& item = b.Add(kLesson, CDiagActTypes::PictureAndWord, 1);
+        for (BYTE n = 1; n <= 4; ++n) item.m_LexLinks.insert(Link(CContexte::MakePictureWordCode(1, 0, n, 1), WORD(90 + n)));
+        EventList events;
+        auto& start = events.Add<Evt::DebutExo9>(kStart);
+        start._noItem.Set(1);
+        start._bAffMot.Set(c.showWords);
+        start._bToolTip.Set(1);
+        Fill(start._reponses, std::vector<BYTE>{1, 0, 2});
+        start._nbDistracteurs.Set(3);
+        auto& valid = events.Add<Evt::ValidExo9>(kValid);
+        valid._selection.Set(1);
+        valid._bSolution.Set(c.solution);
+        EXPECT_TRUE(b.Analyze(events)) << c.name;
+        EXPECT_EQ(b.sink.work, c.work) << c.name;
+    }
+}
+
 // Exercise 11: grid words "eins", "zwei", "drei" with FN 101 to 103 (writing fn + 1000, sound fn + 2000).
 TEST(CType11Analyze, CrossWords)
 {
