@@ -132,7 +132,8 @@ bool CType9Analyze::AnalyzeEvents(DWORD lesson, const Events& events, std::vecto
         const bool solution = valid->_bSolution.Get() != 0;
         record.m_Date = date;
         record.m_State = solution && right ? CDoneActivity::WON : BySolution(solution);
-        if (solution && start->_bToolTip.Get() != 0 && showWords)
+        // The solution shows the words, whether the exercise showed them or not.
+        if (solution && start->_bToolTip.Get() != 0)
             for (CCompetence::TYPE type : {CCompetence::EE_LEX_SEMAN, CCompetence::CE_LEX})
                 for (int j = 0; j < shown; ++j) SetLexLinksExposure(item, word(start->_reponses.At(j).Get() + 1), type, date);
     }

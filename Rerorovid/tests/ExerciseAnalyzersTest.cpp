@@ -378,9 +378,19 @@ TEST(CType9Analyze, PictureWord)
         BYTE solution;
         int state;
         std::vector<std::string> work;
+        BYTE toolTip = 0;
     };
+    // The solution shown with tool tips exposes the words in types 1 and 2,
+    // whether the exercise showed them or not.
+    const std::vector<std::string> meaning = {Row('E', 1, 92), Row('E', 1, 91), Row('E', 1, 93),
+                                              Row('E', 2, 92), Row('E', 2, 91), Row('E', 2, 93)};
+    std::vector<std::string> wordsOn = {Row('E', 0, 92), Row('E', 0, 91), Row('E', 0, 93), Row('T', 2, 91, '+')};
+    wordsOn.insert(wordsOn.end(), meaning.begin(), meaning.end());
     const Case cases[] = {
         {"words off, wrong: no type-2 test", 0, 3, 0, 0, CDoneActivity::ABORTED, {}},
+        {"words off, right, solution, tool tips", 0, 3, 1, 1, CDoneActivity::WON, meaning, 1},
+        {"words on, right, solution, tool tips", 1, 3, 1, 1, CDoneActivity::WON, wordsOn, 1},
+        {"words off, right, tool tips, no solution", 0, 3, 1, 0, CDoneActivity::ABORTED, {}, 1},
         {"words on, wrong: bad test on word 1", 1, 3, 0, 1, CDoneActivity::LOST,
          {Row('E', 0, 92), Row('E', 0, 91), Row('E', 0, 93), Row('T', 2, 91, '-')}},
         {"words on, right, solution", 1, 3, 1, 1, CDoneActivity::WON,
@@ -398,6 +408,7 @@ TEST(CType9Analyze, PictureWord)
         auto& start = events.Add<Evt::DebutExo9>(kStart);
         start._noItem.Set(1);
         start._bAffMot.Set(c.showWords);
+        start._bToolTip.Set(c.toolTip);
         Fill(start._reponses, std::vector<BYTE>{1, 0, 2});
         start._nbDistracteurs.Set(c.shown);
         auto& valid = events.Add<Evt::ValidExo9>(kValid);
