@@ -500,8 +500,9 @@ bool CGloV6::IsSpellable(CxWString& text, WORD& length)
 {
     if (IsEnglish(m_Language) && text.GetLength() >= 3 && std::memcmp(text.GetString(), u"to ", 3 * sizeof(WCHAR)) == 0)
         text = text.Mid(3);
-    length = static_cast<WORD>(text.GetLength());
-    if (length > 15 || length == 1) return false;
+    const int n = text.GetLength();
+    length = static_cast<WORD>(n);
+    if (n > 15 || n == 1) return false;
     return AllIn(text, AlphabetOf(m_Language));
 }
 

@@ -625,10 +625,12 @@ bool CGloV6Impl::ReadIndexed(const WCHAR* table, Set& records, std::vector<DWORD
     CFile file;
     if (!file.Open(indexPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
     try {
+        // One entry per 16-bit id: what lies past the last id names nothing.
+        constexpr size_t kMaxBytes = 65536 * 4;
         std::vector<BYTE> bytes;
         BYTE block[16384];
-        for (;;) {
-            const UINT n = file.Read(block, sizeof block);
+        while (bytes.size() < kMaxBytes) {
+            const UINT n = file.Read(block, static_cast<UINT>(std::min(sizeof block, kMaxBytes - bytes.size())));
             if (n == 0) break;
             bytes.insert(bytes.end(), block, block + n);
         }

@@ -231,6 +231,25 @@ TEST_F(GlossaryFiles, IndexFileShapes)
     }
 }
 
+// Ids are 16-bit: a damaged index longer than 65536 entries is read only that
+// far, not into memory whole.
+TEST_F(GlossaryFiles, OversizedIndexIsReadOnlyAsFarAsIdsGo)
+{
+    CGloV6Impl g;
+    g.SetFolder(folder.Win());
+    ASSERT_TRUE(g.Save(true, nullptr));
+    folder.Put("t_Glo_Reco1600.idx", Le(8) + Le(0xFFFFFFFF));
+    std::filesystem::resize_file(folder.Linux("t_Glo_Reco1600.idx"), std::uintmax_t(1) << 30);  // sparse
+    CGloV6Impl back;
+    bool loaded = false;
+    EXPECT_LT(LargestAllocationDuring([&] { loaded = back.Load(folder.Win()); }), size_t(1) << 20);
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(back.m_RecoOffsets.size(), 65536u);
+    EXPECT_EQ(back.m_RecoOffsets[0], 8u);
+    EXPECT_EQ(back.m_RecoOffsets[1], 0xFFFFFFFFu);
+    EXPECT_EQ(back.m_RecoOffsets[65535], 0u);
+}
+
 // An on-demand read takes the record form of the table's stored version.
 TEST_F(GlossaryFiles, OnDemandReadsMatchTheFullRead)
 {

@@ -167,11 +167,13 @@ TEST(CGloV6, IsSpellable)
 {
     struct Case {
         const char* language;
-        const char* text;
+        std::string text;
         bool spellable;
         WORD length;
-        const char* textAfter;
+        std::string textAfter;
     };
+    // Longer than a WORD holds: the length comes back cut, the word is still too long.
+    const std::string huge(65538, 'a');
     const Case cases[] = {
         {"ANG", "to go", true, 2, "go"},
         {"ANG", "a", false, 1, "a"},
@@ -183,12 +185,14 @@ TEST(CGloV6, IsSpellable)
         {"FRA", "to go", false, 5, "to go"},
         {"FRA", "\xe9t\xe9", true, 3, "\xe9t\xe9"},
         {"ANG", "", true, 0, ""},
+        {"ANG", huge, false, WORD(65538), huge},
+        {"ANG", huge.substr(0, 65537), false, WORD(65537), huge.substr(0, 65537)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        SCOPED_TRACE(std::string(c.language) + " " + c.text.substr(0, 20));
         CGloV6Impl g;
         g.m_Language = Lang(c.language);
-        CxWString text = W(c.text);
+        CxWString text = W(c.text.c_str());
         WORD length = 99;
         EXPECT_EQ(g.IsSpellable(text, length), c.spellable);
         EXPECT_EQ(length, c.length);

@@ -577,7 +577,9 @@ TEST(CxFieldFile, OpenReadsTablesInBlocks)
         CxArray<DWORD> keys;
         store.Enumerate(&keys, nullptr);
         ASSERT_EQ(keys.GetSize(), c.entries) << c.name;
-        if (c.entries) EXPECT_EQ(keys[c.entries - 1], c.entries) << c.name;
+        if (c.entries) {
+            EXPECT_EQ(keys[c.entries - 1], c.entries) << c.name;
+        }
         store.Close();
     }
 }
