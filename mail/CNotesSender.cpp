@@ -195,15 +195,19 @@ bool CNotesSender::Send()
             return fail(kCantAllocateCopyToList, s);
         (void)api.OSUnlockObject(copyTo);
         if (m_To.empty()) return fail(kNoRecipient, 0);
+        // The calls take 16-bit lengths: a longer text is refused, never cut.
+        constexpr int kLongest = 0xFFFF;
         for (size_t i = 0; i < m_To.size(); ++i) {
-            const WORD length = static_cast<WORD>(std::min<int>(m_To[i].GetLength(), 0xFFFF));
+            if (m_To[i].GetLength() > kLongest) return fail(kCantAddToSendList, 0);
+            const WORD length = static_cast<WORD>(m_To[i].GetLength());
             if ((s = api.ListAddEntry(sendTo, TRUE, &sendToSize, static_cast<WORD>(i), m_To[i], length)) != NOERROR)
                 return fail(kCantAddToSendList, s);
             if ((s = api.ListAddEntry(recipients, TRUE, &recipientsSize, static_cast<WORD>(i), m_To[i], length)) != NOERROR)
                 return fail(kCantAddToRecipientList, s);
         }
         for (size_t i = 0; i < m_Cc.size(); ++i) {
-            const WORD length = static_cast<WORD>(std::min<int>(m_Cc[i].GetLength(), 0xFFFF));
+            if (m_Cc[i].GetLength() > kLongest) return fail(kCantAddToCopyList, 0);
+            const WORD length = static_cast<WORD>(m_Cc[i].GetLength());
             if ((s = api.ListAddEntry(copyTo, TRUE, &copyToSize, static_cast<WORD>(i), m_Cc[i], length)) != NOERROR)
                 return fail(kCantAddToCopyList, s);
             if ((s = api.ListAddEntry(recipients, TRUE, &recipientsSize, static_cast<WORD>(i), m_Cc[i], length)) != NOERROR)
@@ -219,7 +223,8 @@ bool CNotesSender::Send()
             return fail(kCantSetCopyTo, s);
         copyTo = 0;
         const auto header = [&](WORD item, const void* value, size_t length, int code) {
-            const STATUS r = api.MailAddHeaderItem(message, item, value, static_cast<WORD>(std::min<size_t>(length, 0xFFFF)));
+            if (length > size_t(kLongest)) return fail(code, 0);
+            const STATUS r = api.MailAddHeaderItem(message, item, value, static_cast<WORD>(length));
             return r == NOERROR || fail(code, r);
         };
         if (!header(MAIL_FORM_ITEM_NUM, "Memo", 4, kCantSetForm)) return false;
@@ -240,7 +245,8 @@ bool CNotesSender::Send()
             !header(MAIL_POSTEDDATE_ITEM_NUM, &now, sizeof now, kCantSetPostedDate))
             return false;
         if ((s = api.MailCreateBodyItem(&body, &bodyLength)) != NOERROR) return fail(kCantCreateBody, s);
-        const WORD textLength = static_cast<WORD>(std::min<int>(m_Body.GetLength(), 0xFFFF));
+        if (m_Body.GetLength() > kLongest) return fail(kCantAppendBodyItemLine, 0);
+        const WORD textLength = static_cast<WORD>(m_Body.GetLength());
         if ((s = api.MailAppendBodyItemLine(body, &bodyLength, m_Body, textLength)) != NOERROR)
             return fail(kCantAppendBodyItemLine, s);
         if ((s = api.MailAddBodyItem(message, body, bodyLength, nullptr)) != NOERROR) return fail(kCantAppendAddBody, s);

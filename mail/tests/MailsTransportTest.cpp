@@ -63,6 +63,18 @@ protected:
         ASSERT_TRUE(mail.AddAttachment(Win("work.txt").c_str()));
         ASSERT_TRUE(mail.AddAttachment(Win("notes.txt").c_str()));
     }
+    // The nnotes layer, its settings and an empty mail file and "mail.box".
+    void PrepareNotesStore()
+    {
+        m_box.Folder().MakeFolder("notes");
+        std::filesystem::copy_file(std::string(MAIL_LAYER_DIR) + "/nnotes.so", Dir("notes/nnotes.so"));
+        m_box.Folder().Put("notes/notes.ini", "[Notes]\r\nMailServer=srv\r\nMailFile=mail\\ann.nsf\r\nDirectory=" +
+                                                  Win("data") + "\r\nUsername=CN=Ann\r\n");
+        m_box.Folder().MakeFolder("data/srv/mail/ann.nsf");
+        m_box.Folder().MakeFolder("data/srv/mail.box");
+        m_box.Import("[HKEY_CLASSES_ROOT\\Notes.Link\\CLSID]\r\n@=\"{N}\"\r\n"
+                     "[HKEY_CLASSES_ROOT\\CLSID\\{N}\\LocalServer32]\r\n@=\"" + RegText(Win("notes\\notes.exe")) + "\"\r\n");
+    }
     MailSandbox m_box;
 };
 
@@ -146,14 +158,7 @@ TEST_F(MailsTransportTest, MapiResults)
 TEST_F(MailsTransportTest, NotesMemoInTheStore)
 {
     TransportSession session;
-    m_box.Folder().MakeFolder("notes");
-    std::filesystem::copy_file(std::string(MAIL_LAYER_DIR) + "/nnotes.so", Dir("notes/nnotes.so"));
-    m_box.Folder().Put("notes/notes.ini", "[Notes]\r\nMailServer=srv\r\nMailFile=mail\\ann.nsf\r\nDirectory=" + Win("data") +
-                                              "\r\nUsername=CN=Ann\r\n");
-    m_box.Folder().MakeFolder("data/srv/mail/ann.nsf");
-    m_box.Folder().MakeFolder("data/srv/mail.box");
-    m_box.Import("[HKEY_CLASSES_ROOT\\Notes.Link\\CLSID]\r\n@=\"{N}\"\r\n"
-                 "[HKEY_CLASSES_ROOT\\CLSID\\{N}\\LocalServer32]\r\n@=\"" + RegText(Win("notes\\notes.exe")) + "\"\r\n");
+    PrepareNotesStore();
     ASSERT_TRUE(MailsUseNOTES());
     CMailData mail;
     Fill(mail);
@@ -166,6 +171,45 @@ TEST_F(MailsTransportTest, NotesMemoInTheStore)
             EXPECT_NE(note.find(line), std::string::npos) << line << note;
         EXPECT_EQ(m_box.Folder().Get(std::string(db) + "/1.1.work.txt"), "my work");
         EXPECT_EQ(m_box.Folder().Get(std::string(db) + "/1.2.notes.txt"), "my notes");
+    }
+}
+
+// A text the Notes calls cannot take whole (their lengths are 16 bits) is
+// not cut short: the send fails and files no memo.
+TEST_F(MailsTransportTest, NotesTextsPastSixteenBits)
+{
+    struct Row {
+        const char* name;
+        size_t body;
+        size_t subject;
+        bool sent;
+        int notesError;
+    };
+    const Row rows[] = {
+        {"longest body", 0xFFFF, 8, true, 0},
+        {"body one byte longer", 0x10000, 8, false, 26},
+        {"subject one byte longer", 3, 0x10000, false, 20},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TransportSession session;
+        std::filesystem::remove_all(Dir("notes"));
+        std::filesystem::remove_all(Dir("data"));
+        PrepareNotesStore();
+        ASSERT_TRUE(MailsUseNOTES());
+        CMailData mail;
+        mail.SetFromAddress("ann@x.org");
+        mail.AddTo("tutor@y.org");
+        mail.SetSubject(std::string(r.subject, 's').c_str());
+        mail.SetMessage(std::string(r.body, 'b').c_str());
+        EXPECT_EQ(MailsSendMailFromMailData(&mail), r.sent);
+        EXPECT_EQ(CNotesSender::GetNotesError(), r.notesError);
+        const bool filed = m_box.Folder().Has("data/srv/mail.box/1.note");
+        EXPECT_EQ(filed, r.sent);
+        if (filed) {
+            const std::string note = m_box.Folder().Get("data/srv/mail.box/1.note");
+            EXPECT_NE(note.find("Body: " + std::string(r.body, 'b') + "\r\n"), std::string::npos);
+        }
     }
 }
 
