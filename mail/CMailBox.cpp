@@ -135,14 +135,18 @@ bool CMailBox::ReadIndex()
     // Ids are never given twice: the next one is past every id listed.
     std::unordered_set<DWORD> ids;
     DWORD highest = 0;
+    bool ascending = true;
     for (DWORD i = 0; i < list.m_Ids.GetSize(); ++i) {
         const DWORD id = list.m_Ids[i];
         if (!ids.insert(id).second || id == 0xFFFFFFFF) {
             SetFailureCause(IndexPath(), "an item's id is given twice");
             return false;
         }
+        ascending = ascending && (i == 0 || id > list.m_Ids[i - 1]);
         highest = std::max(highest, id);
     }
+    // Ids searched by halves must ascend: a flag the ids belie is not kept.
+    if (!ascending) list.m_IdsAscending = 0;
     if (nextId <= highest) nextId = highest + 1;
     m_ItemList.m_Ids.RemoveAll();
     m_ItemList.m_Items.swap(list.m_Items);

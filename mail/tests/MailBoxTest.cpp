@@ -236,6 +236,31 @@ TEST_F(MailBoxTest, StoredNextIdIsPastEveryId)
     }
 }
 
+// An index that says its ids ascend when they do not still finds every item.
+TEST_F(MailBoxTest, AscendingFlagOfUnorderedIdsIsNotTrusted)
+{
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+        const LONG a = Add(box, 0);
+        (void)Add(box, 0);
+        (void)Add(box, a);  // ids 1, 3, 2
+        ASSERT_TRUE(box.SaveIndex());
+    }
+    std::string index = F().Get("box/Mailbox.inv");
+    ASSERT_GT(index.size(), 20u);
+    ASSERT_EQ(index[20], '\0');
+    index[20] = '\x01';
+    F().Put("box/Mailbox.inv", index);
+    CMailBox box;
+    ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+    CMailItemList& list = box.GetItemList();
+    ASSERT_EQ(list.GetCount(), 3u);
+    for (DWORD i = 0; i < 3; ++i) EXPECT_EQ(list.FindPosition(list.IdAt(i)), static_cast<LONG>(i)) << i;
+    EXPECT_TRUE(box.RemoveItem(list.IdAt(2)));
+    EXPECT_EQ(list.GetCount(), 2u);
+}
+
 TEST_F(MailBoxTest, FailedSaveKeepsTheOldIndex)
 {
     CMailBox box;
