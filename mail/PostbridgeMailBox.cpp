@@ -4,6 +4,8 @@
 #include "MailsSession.h"
 #include "Postbridge.h"
 
+#include <string>
+
 namespace {
 
 // The folder with a backslash, made when missing; empty when it cannot be.
@@ -14,10 +16,19 @@ CString MadeFolder(const CString& path)
     return folder;
 }
 
+// A user's mailbox lies in the base folder: the name is one folder's name,
+// never a path that leads elsewhere.
+bool IsFolderName(const char* name)
+{
+    const std::string text = name ? name : "";
+    return text.find_first_of("\\/:") == std::string::npos && text != "." && text != "..";
+}
+
 }  // namespace
 
 bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName)
 {
+    if (!IsFolderName(userName)) return false;
     const CString base = MadeFolder(baseFolder ? baseFolder : "");
     if (base.IsEmpty()) return false;
     const CString folder = MadeFolder(base + (userName ? userName : "") + "\\mailbox\\");

@@ -380,6 +380,15 @@ TEST_F(MailBoxTest, OpenMailBoxExport)
     EXPECT_TRUE(F().Has("base/user/mailbox/Mailbox.inv"));
     // Opening again closes the first mailbox before it loads.
     ASSERT_TRUE(PostbridgeOpenMailBox(F().Win("base"), "user"));
+    // A user name that is a path would lead out of the base folder: refused,
+    // nothing made, the open mailbox kept.
+    const auto before = F().Snapshot();
+    for (const char* name : {"..", ".", "..\\other", "a\\b", "a/b", "C:x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(PostbridgeOpenMailBox(F().Win("base\\nest"), name));
+        EXPECT_EQ(F().Snapshot(), before);
+        EXPECT_EQ(std::string(session->m_MailBoxDirectory.c_str()), F().Win("base\\user\\mailbox\\").str());
+    }
     EXPECT_EQ(MTRemove(), 0);
     // The session's end let the folder go.
     CMailBox box;
