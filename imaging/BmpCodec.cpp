@@ -115,7 +115,8 @@ void BmpDecoder::Read(Img& img, ImgDataSrc& src, EncodingOptions* options)
 
         long long colors = 0;
         if (depth >= 1 && depth <= 8) {
-            colors = 1LL << depth;
+            // 2^bits entries, whatever the planes: bits <= depth here.
+            colors = 1LL << bits;
             if (!oldHeader && colorsUsed != 0 && colorsUsed < colors) colors = colorsUsed;
         }
         const long long paletteBytes = colors * (oldHeader ? 3 : 4);

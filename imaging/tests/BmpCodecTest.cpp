@@ -14,6 +14,7 @@ namespace {
 struct BmpLayout {
     int headerSize = 40;
     int width = 0, height = 0;  // a negative height: rows top-down
+    int planes = 1;
     int bpp = 8;
     int compression = 0;
     unsigned colorsUsed = 0;
@@ -31,13 +32,13 @@ Bytes MakeBmp(const BmpLayout& s)
         Add32(info, 12);
         Add16(info, unsigned(s.width));
         Add16(info, unsigned(s.height));
-        Add16(info, 1);
+        Add16(info, unsigned(s.planes));
         Add16(info, unsigned(s.bpp));
     } else {
         Add32(info, std::uint32_t(s.headerSize));
         Add32(info, std::uint32_t(s.width));
         Add32(info, std::uint32_t(s.height));
-        Add16(info, 1);
+        Add16(info, unsigned(s.planes));
         Add16(info, unsigned(s.bpp));
         Add32(info, std::uint32_t(s.compression));
         Add32(info, std::uint32_t(s.pixels.size()));
@@ -190,6 +191,55 @@ TEST(BmpDecoder, ColoursUsedLeaveTheRestGrey)
     }
     EXPECT_EQ(options.bmpFlags & 1, 0);
     EXPECT_EQ(RowBytes(img, 0), (Bytes{15, 16}));
+}
+
+// The store's depth is planes x bits, but the palette holds 2^bits entries
+// (colours used never beyond that); the rest of the store's entries stay grey.
+TEST(BmpDecoder, PaletteSizeFollowsTheBitsField)
+{
+    struct Case {
+        const char* what;
+        int headerSize, planes, bits;
+        unsigned colorsUsed;
+        int depth, entries;
+        Bytes top, bottom;  // rows in the store's depth
+    };
+    const Case cases[] = {
+        {"2 planes of 4 bits", 40, 2, 4, 0, 8, 16, {1, 2, 3}, {4, 5, 6}},
+        {"8 planes of 1 bit", 40, 8, 1, 0, 8, 2, {1, 2, 3}, {4, 5, 6}},
+        {"4 planes of 1 bit", 40, 4, 1, 0, 4, 2, {0x12, 0x30}, {0x45, 0x60}},
+        {"2 planes of 4 bits, 100 colours used", 40, 2, 4, 100, 8, 16, {1, 2, 3}, {4, 5, 6}},
+        {"2 planes of 4 bits, 12-byte header", 12, 2, 4, 0, 8, 16, {1, 2, 3}, {4, 5, 6}},
+    };
+    for (const Case& c : cases)
+        for (bool bare : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (bare ? " (bare)" : ""));
+            BmpLayout s;
+            s.headerSize = c.headerSize;
+            s.width = 3;
+            s.height = 2;
+            s.planes = c.planes;
+            s.bpp = c.bits;
+            s.colorsUsed = c.colorsUsed;
+            s.pixels = FileRows({c.top, c.bottom}, false);
+            s.fileHeader = !bare;
+            Img img;
+            EncodingOptions options;
+            options.bmpFlags = bare ? 2 : 0;
+            ASSERT_EQ(ReadBytes<BmpDecoder>(img, MakeBmp(s), &options), -1);
+            EXPECT_EQ(img.GetBitsPerPixel(), c.depth);
+            EXPECT_EQ(RowBytes(img, 0), c.top);
+            EXPECT_EQ(RowBytes(img, 1), c.bottom);
+            const RGBQUAD* p = img.GetPalette();
+            const int last = c.entries - 1;
+            EXPECT_EQ(p[last].rgbBlue, last);
+            EXPECT_EQ(p[last].rgbGreen, 100 + last);
+            EXPECT_EQ(p[last].rgbRed, 200 + last);
+            // The first entry past the file's palette keeps the grey ramp.
+            const int step = 256 / img.GetNumOfColors();
+            EXPECT_EQ(p[c.entries].rgbRed, c.entries * step);
+            EXPECT_EQ(p[c.entries].rgbBlue, c.entries * step);
+        }
 }
 
 // Bit-field files: the masks choose how 16-bit pixels are read.
