@@ -778,6 +778,9 @@ double CINIFile::ToDouble(const char* text)
     const char* p = text ? text : "";
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     if (*p == '+' && p[1] != '-') ++p;
+    // A hexadecimal number, which atof reads too.
+    const char* digits = *p == '-' || *p == '+' ? p + 1 : p;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(p, nullptr);
     const char* end = p;
     while (*end) ++end;
     double v = 0.0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -203,6 +204,17 @@ TEST(CINIFile, EdgeCases)
         ini.m_Default = "<none>";
         ini.SetText(c.text);
         EXPECT_EQ(c.run(ini), c.want) << c.name;
+    }
+}
+
+TEST(CINIFile, GetDoubleReadsAsAtof)
+{
+    const char* const values[] = {"2.5e1x", ".5", "+.5", "+-1", "-3", "1e", "1e400", "-1e400", "abc", "", "0x10",
+                                  "0X1p4", "-0x1.8p1", "+0x1Ag", "0x", "0xg", "inf", "-Infinity", "1e-320"};
+    for (const char* v : values) {
+        CINIFile ini;
+        ini.SetText(CString("[S]\nd=") + v);
+        EXPECT_EQ(ini.GetSectionDouble("S", "d"), std::atof(v)) << v;
     }
 }
 
