@@ -282,16 +282,14 @@ int ExportCommand(int argc, char** argv)
     const CString root = SystemPath(to) + "\\";
     CString package, name;
     package.Format("%sD%03lu\\", root.c_str(), discipline);
-    std::string shown = to;
-    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    std::string shownRoot = to;
+    while (shownRoot.size() > 1 && shownRoot.back() == '/') shownRoot.pop_back();
     name.Format("D%03lu", discipline);
-    shown += std::string("/") + name.c_str();
+    const std::string shown = shownRoot + "/" + name.c_str();
     // The export writes no Content.ini: one the root has already must list
     // the discipline, or the export could not be opened there.
     if (FileExists(root + "Content.ini")) {
-        std::string ini = to;
-        while (ini.size() > 1 && ini.back() == '/') ini.pop_back();
-        ini += "/Content.ini";
+        const std::string ini = shownRoot + "/Content.ini";
         CKeyedObArray<DWORD, CDisciplineInfo> listedThere;
         if (!cgGetDisciplines(root, &listedThere) && !listedThere.GetCount())
             return Fail("cannot read " + ini + ", the destination's course list");

@@ -24,12 +24,14 @@ std::string Convert(UINT from, UINT to, const std::string& text)
 std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
 std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
-bool CommandLinePath(const std::string& utf8, std::string& ansi)
+bool ExactAnsi(const std::string& utf8, std::string& ansi)
 {
     ansi = Utf8ToPathText(utf8);
-    // '?' stands for what the code page lacks: such a path would name another file.
     return PathTextToUtf8(ansi) == utf8;
 }
+
+// '?' stands for what the code page lacks: such a path would name another file.
+bool CommandLinePath(const std::string& utf8, std::string& ansi) { return ExactAnsi(utf8, ansi); }
 
 std::string UnwritablePath(const std::string& utf8)
 {

@@ -7,6 +7,9 @@
 
 std::string ToAnsi(const std::string& utf8);
 std::string ToTerminal(const CString& ansi);
+// Text of the command line (UTF-8) in the ANSI code page; false when that code
+// page cannot write it ('?' would stand for a character it lacks).
+bool ExactAnsi(const std::string& utf8, std::string& ansi);
 // A path of the command line (UTF-8) as the libraries name files, in the ANSI
 // code page; false when that code page cannot write it.
 bool CommandLinePath(const std::string& utf8, std::string& ansi);

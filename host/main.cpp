@@ -564,9 +564,9 @@ int Dict(int argc, char** argv)
         if (!cause.IsEmpty()) why += ": " + cause.reason;
         return Fail("cannot read the dictionary " + ToTerminal(index.c_str()) + why);
     }
-    const std::string ansiWord = ToAnsi(args[1]);
+    std::string ansiWord;
     // '?' stands for what the code page lacks: the look-up would be of another word.
-    if (ToTerminal(ansiWord.c_str()) != args[1])
+    if (!ExactAnsi(args[1], ansiWord))
         return Fail("cannot look up " + args[1] + ": it has characters code page " + std::to_string(GetACP()) +
                     " cannot write");
     const CString word = ansiWord.c_str();
