@@ -15,8 +15,9 @@ std::string AccessFixture(const char* name)
 {
     const char* source = std::getenv("VELMORA_SOURCE_DIR");
     std::error_code ec;
-    const auto path = std::filesystem::weakly_canonical(std::string(source ? source : ".") + "/../shared/fixtures/access/" + name, ec);
-    return path.string();
+    return std::filesystem::weakly_canonical(std::string(source ? source : ".") + "/platform/tests/fixtures/access/" + name,
+                                             ec)
+        .string();
 }
 
 std::string BytesOf(const std::string& path)

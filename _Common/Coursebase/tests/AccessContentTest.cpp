@@ -24,7 +24,7 @@ std::string AccessFile(const char* name)
 {
     const char* source = std::getenv("VELMORA_SOURCE_DIR");
     std::error_code ec;
-    return std::filesystem::weakly_canonical(std::string(source ? source : ".") + "/../shared/fixtures/access/" + name,
+    return std::filesystem::weakly_canonical(std::string(source ? source : ".") + "/platform/tests/fixtures/access/" + name,
                                              ec)
         .string();
 }
