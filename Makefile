@@ -26,9 +26,16 @@ test: build-test
 
 # Every benchmark program (bench/*_bench) from the release tree; each prints
 # our time over its reference's and fails when the outputs differ. Under a
-# virtual display where xvfb-run is there (the course page needs one).
+# virtual display where xvfb-run is there (the course page needs one). Every
+# program runs even when one before it fails; the failed ones are named at the end.
 bench: build
-	@set -e; found=0; for b in build/bench/*_bench; do [ -x "$$b" ] || continue; found=1; echo "== $$b"; $$(command -v xvfb-run >/dev/null && echo xvfb-run -a) $$b; done; [ $$found = 1 ]
+	@found=0; failed=; \
+	for b in build/bench/*_bench; do \
+	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; \
+	  $$(command -v xvfb-run >/dev/null && echo xvfb-run -a) $$b || failed="$$failed $${b##*/}"; \
+	done; \
+	if [ $$found = 0 ]; then echo "make bench: no benchmark program in build/bench" >&2; exit 1; fi; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
 # libFuzzer targets of every reader of outside bytes (clang), in build-fuzz/;
 # run one with e.g. build-fuzz/platform/CArchiveFuzz -max_total_time=300.
