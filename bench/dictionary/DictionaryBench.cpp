@@ -62,7 +62,9 @@ const Sample& Words()
         std::string line;
         while (std::getline(lines, line)) {
             const std::string word = line.substr(0, line.find('\t'));
-            if (word.rfind("00database", 0) != 0) all.push_back(word);
+            // Head words a user can look up: fd-deu-eng's index starts with
+            // lines whose head word is empty, which no look-up finds (as with dictd).
+            if (word.rfind("00database", 0) != 0 && !CDictdIndex::Normalise(word, false).empty()) all.push_back(word);
         }
         const size_t step = std::max<size_t>(1, all.size() / 2000);
         for (size_t i = 0; i < all.size(); i += step) {
