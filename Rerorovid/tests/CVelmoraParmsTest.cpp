@@ -63,14 +63,14 @@ public:
     ~CdRomDrives() { ResetDriveMap(); }
 };
 
+}  // namespace
+
 // Each test has its own registry store: Init reads "InstallDir" from it.
 class VelmoraParms : public ::testing::Test {
 protected:
     RegistrySandbox m_registry;
     const TestFolder& Folder() const { return m_registry.Folder(); }
 };
-
-}  // namespace
 
 TEST_F(VelmoraParms, KeyTable)
 {

@@ -17,10 +17,14 @@ constexpr UINT kRead = CFile::modeRead | CFile::typeBinary;
 constexpr UINT kWrite = CFile::modeWrite | CFile::typeBinary;
 constexpr UINT kCreate = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
 
+}  // namespace
+
 class ShareFileTest : public testing::Test {
 protected:
     void TearDown() override { CShareFile::SetRetryParameters(10000, 2); }
 };
+
+namespace {
 
 // The message of a blocked open: the system's text of the error, the file, the source line.
 void ExpectOpenMessage(const std::string& text, DWORD error, const CString& path)

@@ -61,6 +61,8 @@ LOGFONT MakeLogFont(LONG height, BYTE charSet = ANSI_CHARSET, const char* face =
     return lf;
 }
 
+}  // namespace
+
 // Lays text out on the recording fake: 20-pixel font, a character 10 wide,
 // external leading 2.
 class CTexteFake : public ::testing::Test {
@@ -76,8 +78,6 @@ protected:
     ScreenDCFactory m_previous;
     CFont m_font;
 };
-
-}  // namespace
 
 TEST(CTexteWords, CuttingTable)
 {

@@ -24,6 +24,8 @@ constexpr UINT kSave = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
 const std::string kDigits = "123456789";
 constexpr DWORD kDigitsCrc = 0x89A1897F;
 
+}  // namespace
+
 class CrcFileTest : public testing::Test {
 protected:
     void TearDown() override
@@ -33,6 +35,8 @@ protected:
         CxCRCFile2::SetBeforeVerifyHook(nullptr);
     }
 };
+
+namespace {
 
 bool WriteChecked(const CString& path, const std::string& bytes, BYTE iniMode = 1, UINT flags = kSave)
 {

@@ -111,6 +111,8 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
+}  // namespace
+
 class ClassificationTest : public testing::Test {
 protected:
     void TearDown() override
@@ -120,8 +122,6 @@ protected:
         CShareFile::SetRetryParameters(10000, 2);
     }
 };
-
-}  // namespace
 
 TEST(CClassV6, IsInCategory)
 {

@@ -60,13 +60,13 @@ size_t SizeOf(Record record, UINT schema = 2)
 
 std::string Ini(const TestFolder& folder) { return folder.Get("CRCFile.ini"); }
 
+}  // namespace
+
 class GlossaryFiles : public testing::Test {
 protected:
     void TearDown() override { CGloV6::m_SortLanguage = 0; }
     TestFolder folder;
 };
-
-}  // namespace
 
 TEST_F(GlossaryFiles, SaveWritesTablesIndexesAndVersions)
 {

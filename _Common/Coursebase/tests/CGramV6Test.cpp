@@ -114,11 +114,15 @@ void Fill(CGramV6Impl& g)
                         Bubble(2, 14, 1, 1, "Verb")});
 }
 
+}  // namespace
+
 class GrammarTest : public testing::Test {
 protected:
     RecordingNotifier notifier;
     TestClock clock;
 };
+
+namespace {
 
 const char* const kFiles[] = {"t_Gr_Points.set", "t_Gr_Titles.set", "t_Gr_Pictures.set", "t_Gr_Subpoints.set",
                               "t_Gr_Parts.set", "t_Gr_SubpointTitles.set", "t_Gr_keywords.set", "t_Gr_Links.set",
