@@ -569,9 +569,10 @@ TEST(Allemand, TwoReadingsLeaveNoDotsBesideForms)
                     for (int p = 0; p < c.NombrePersonnes(); ++p)
                         for (int f = 0; f < c.NombreFormes(p); ++f)
                             for (int e = 0; e < c.NombreElements(p, f); ++e)
-                                if (c.AccesElementType(p, f, e) == teNonConjugable)
+                                if (c.AccesElementType(p, f, e) == teNonConjugable) {
                                     EXPECT_EQ(c.NombreFormes(p) * c.NombreElements(p, f), 1)
                                         << verbe << " flat " << flat << " person " << p << " variants " << variantes;
+                                }
                 }
 }
 
