@@ -121,7 +121,8 @@ bool CDiagnosisParms::LoadHeld(CString folder)
     const CString path = folder + FILE_NAME;
     CINIFile ini;
     const bool readable = ReadFile(ini, path);
-    ini.m_Default = kMissing;
+    // Made, then moved in: GCC 12 misreads assigning the text in place as overlapping copies (-Wrestrict).
+    ini.m_Default = CString(kMissing);
     bool added = false, rewrite = false;
     for (int i = 0; i < kCount; ++i) {
         const CParm& row = m_InfoTab[i];
