@@ -206,7 +206,8 @@ void CloseObjectSlot(short v)
 // The verb's person is the clitic's ('8' stands for '1' and '2').
 bool SamePerson(BYTE verb, BYTE clitic) { return verb == clitic || (verb == '8' && (clitic == '1' || clitic == '2')); }
 
-// Pass B: a two-letter clitic that agrees with its verb is reflexive.
+// Pass A, second loop (rule B1): a two-letter clitic that agrees with its
+// verb is reflexive.
 void Clitic(short w)
 {
     const std::string t = Text(w);

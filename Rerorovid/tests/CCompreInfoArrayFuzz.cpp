@@ -2,6 +2,7 @@
 // the archive's exception and leaves the array as it was, or gives records
 // whose form, stored again, is the bytes read. The same bytes from a file
 // give the same records.
+#include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
@@ -55,8 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadFrom(onDisk, fromFile) != read || (read && Stored(fromFile) != Stored(records))) std::abort();
     if (!read) return 0;
     const std::vector<BYTE> stored = Stored(records);
-    // What was read is stored back as the bytes that held it.
-    if (stored.size() > size || !std::equal(stored.begin(), stored.end(), data)) std::abort();
+    // The records stored are the bytes that held them (after a count of
+    // either form), and read back they give the same form.
+    const size_t block = static_cast<size_t>(records.GetSize()) * CCompreInfoArray::RECORD_SIZE;
+    const size_t head = block && size >= 6 && data[0] == 0xFF && data[1] == 0xFF ? 6 : 2;
+    if (stored.size() < block || size < head + block ||
+        !std::equal(stored.end() - static_cast<std::ptrdiff_t>(block), stored.end(), data + head))
+        std::abort();
+    CMemFile again(stored);
+    CCompreInfoArray reread;
+    if (!ReadFrom(again, reread) || Stored(reread) != stored) std::abort();
     for (INT_PTR i = 0; i < records.GetSize(); ++i)
         for (int g = 0; g < 6; ++g) (void)records[i].GetGoodAnswer(g);
     return 0;
