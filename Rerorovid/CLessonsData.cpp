@@ -523,21 +523,22 @@ bool CLessonsData::ReadDialogAddInfo(const CString& lessonFolder, DWORD lessonNu
     const int questions = dialogue.GetQuestionCount();
     if (!loaded || questions == 0) return false;
 
-    std::vector<CCompreInfo> goodAnswers;
+    // The raw record block of the records' archive form, without its count.
+    CCompreInfoArray goodAnswers;
     try {
         CFile file(lessonFolder + FICH_INFO_COMPRE, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-        goodAnswers.assign(static_cast<size_t>(questions) + 1, CCompreInfo());
+        const INT_PTR records = static_cast<INT_PTR>(questions) + 1;
+        std::vector<BYTE> bytes(static_cast<size_t>(records) * CCompreInfoArray::RECORD_SIZE);
         try {
-            auto* bytes = reinterpret_cast<BYTE*>(goodAnswers.data());
-            const size_t wanted = goodAnswers.size() * sizeof(CCompreInfo);
             size_t done = 0;
-            while (done < wanted) {
-                const UINT n = file.Read(bytes + done, static_cast<UINT>(wanted - done));
+            while (done < bytes.size()) {
+                const UINT n = file.Read(bytes.data() + done, static_cast<UINT>(bytes.size() - done));
                 if (n == 0) break;
                 done += n;
             }
+            goodAnswers.SetRecords(records, bytes.data(), done);
         } catch (const CException&) {
-            goodAnswers.clear();
+            goodAnswers.RemoveAll();
         }
     } catch (const CException&) {
         // No good answers.
@@ -559,17 +560,17 @@ bool CLessonsData::ReadDialogAddInfo(const CString& lessonFolder, DWORD lessonNu
             answer.m_NextQuestion = dialogue.GetNextQuestion(static_cast<WORD>(q), a);
             question.m_Answers.push_back(answer);
         }
-        if (!goodAnswers.empty()) {
+        if (!goodAnswers.IsEmpty()) {
             // A good answer number above the answer count names no answer.
             for (int i = 0; i < kGoodAnswersPerRecord; ++i) {
-                const short good = goodAnswers[static_cast<size_t>(q)].GetGoodAnswer(i);
+                const short good = goodAnswers[q].GetGoodAnswer(i);
                 if (good > 0 && good <= static_cast<int>(question.m_Answers.size()))
                     question.m_Answers[static_cast<size_t>(good - 1)].m_Good = true;
             }
         }
         info->m_Questions.push_back(question);
     }
-    if (goodAnswers.empty()) return true;
+    if (goodAnswers.IsEmpty()) return true;
     bool ok = true;
     for (int run = 0; run < 3; ++run) ok = FindReachableQuestions(lessonFolder, lessonNum, &dialogue) && ok;
     return ok;

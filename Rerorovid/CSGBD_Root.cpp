@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "CArchive.h"
 #include "CException.h"
 #include "CFile.h"
 #include "CNotifier.h"
@@ -167,6 +168,27 @@ bool IsPieceSeparator(unsigned char c)
 }
 
 }  // namespace
+
+void CCompreInfoArray::SetRecords(INT_PTR count, const BYTE* bytes, size_t length)
+{
+    RemoveAll();
+    SetSize(count);
+    const size_t whole = static_cast<size_t>(GetSize()) * RECORD_SIZE;
+    if (bytes && length) std::memcpy(static_cast<void*>(GetData()), bytes, std::min(length, whole));
+}
+
+void CCompreInfoArray::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD>(GetSize()));
+        for (const CCompreInfo& record : *this) ar.Write(record.m_Bytes, RECORD_SIZE);
+        return;
+    }
+    const DWORD count = ar.ReadCheckedCount(RECORD_SIZE);
+    std::vector<BYTE> bytes;
+    ar.ReadGrowing(bytes, ULONGLONG(count) * RECORD_SIZE);
+    SetRecords(count, bytes.data(), bytes.size());
+}
 
 CSGBD_Root::CSGBD_Root(WORD version)
 {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "CArray.h"
 #include "CString.h"
 #include "CStringArray.h"
 #include "CWordArray.h"
@@ -23,6 +24,22 @@ struct VELMORA_EXPORT CCompreInfo {
     {
         return static_cast<short>(m_Bytes[2 + 2 * i] | (m_Bytes[3 + 2 * i] << 8));
     }
+};
+static_assert(sizeof(CCompreInfo) == 38);
+
+class CArchive;
+
+// The records of "QcmAnswe.lst", one per question (record 0 unused). Its
+// archive form is the platform's array form: the count, then the raw records.
+class VELMORA_EXPORT CCompreInfoArray : public CArray<CCompreInfo> {
+public:
+    static constexpr UINT RECORD_SIZE = sizeof(CCompreInfo);
+    // A count that the bytes left cannot hold, or bytes that end early, throw
+    // the archive's end of file and leave the array as it was.
+    void Serialize(CArchive& ar) override;
+    // count zeroed records, then as many bytes of the raw record block as
+    // there are (the rest of a cut record stays zero).
+    void SetRecords(INT_PTR count, const BYTE* bytes, size_t length);
 };
 
 class VELMORA_EXPORT CSGBD_Root {

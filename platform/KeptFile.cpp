@@ -117,13 +117,20 @@ bool KeptFile::Restore()
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    const bool ok = m_kept.empty() ? (::unlink(m_target.c_str()) == 0 || errno == ENOENT)
-                                   : ::rename(m_kept.c_str(), m_target.c_str()) == 0;
+    // A path still naming the kept file (never replaced) keeps it: rename
+    // would leave both names.
+    struct stat kept, target;
+    const bool unchanged = !m_kept.empty() && ::lstat(m_kept.c_str(), &kept) == 0 &&
+                           ::lstat(m_target.c_str(), &target) == 0 && kept.st_dev == target.st_dev &&
+                           kept.st_ino == target.st_ino;
+    const bool ok = unchanged        ? true
+                    : m_kept.empty() ? (::unlink(m_target.c_str()) == 0 || errno == ENOENT)
+                                     : ::rename(m_kept.c_str(), m_target.c_str()) == 0;
     if (!ok) {
         SetLastError(Win32ErrorFromErrno(errno, m_target));
         return false;
     }
-    m_kept.clear();
+    if (!unchanged) m_kept.clear();
     Forget();
     return true;
 }

@@ -443,7 +443,7 @@ LONG GramitLookupAdjusted(const char* text)
 
 LONG GramitFilterLookup(LONG id)
 {
-    // The look-up flag and the derivation code stay 0 in this engine.
+    if (g_cLookupFlag) return kGramitNotFound;
     const BYTE* r = g_aWordAnalysis;
     if (g_nWordAnalysisLength >= 1 && (r[0] & 0xE0) == 0x20 && g_nReadingHint) return kGramitNotFound;
     if (g_nWordAnalysisLength >= 2 && (r[0] & 0xE0) == 0x40 && (r[1] & 0xE0) != 0x80) return kGramitNotFound;

@@ -194,7 +194,20 @@ void SecondPlural(short w)
     SetId(w, GramitAnalyseWord(word));
 }
 
-// Pass A: a two-letter clitic that agrees with its verb is reflexive.
+// The verb lost its open object slot to a reflexive clitic.
+void CloseObjectSlot(short v)
+{
+    if (Rec(v, 6) & 0x10) {
+        Set(v, 6, static_cast<BYTE>(Rec(v, 6) & ~0x10));
+        Set(v, 9, static_cast<BYTE>(Rec(v, 9) + 1));
+    }
+}
+
+// The verb's person is the clitic's ('8' stands for '1' and '2').
+bool SamePerson(BYTE verb, BYTE clitic) { return verb == clitic || (verb == '8' && (clitic == '1' || clitic == '2')); }
+
+// Pass A, second loop (rule B1): a two-letter clitic that agrees with its
+// verb is reflexive.
 void Clitic(short w)
 {
     const std::string t = Text(w);
@@ -206,22 +219,24 @@ void Clitic(short w)
     else if (t == "vi") person = '5';
     else if (t == "si" || t == "s'") person = '9';
     const short v = static_cast<short>(w + 1);
-    if (!person || Cls(v) != 5) return;
-    const BYTE vp = Rec(v, 3);
-    const bool same = vp == person || (vp == '8' && (person == '1' || person == '2'));
-    bool reflexive = false;
-    if (same && (Rec(v, 4) != 'e' || Rec(v, 7) == 'C')) {
-        reflexive = true;
-    } else if (person == '9' && (vp == '3' || vp == '6')) {
-        reflexive = true;
-        Set(w, 4, vp);
+    if (person && Cls(v) == 5) {
+        const BYTE vp = Rec(v, 3);
+        bool reflexive = false;
+        if (SamePerson(vp, person) && (Rec(v, 4) != 'e' || Rec(v, 7) == 'C')) {
+            reflexive = true;
+        } else if (person == '9' && (vp == '3' || vp == '6')) {
+            reflexive = true;
+            Set(w, 4, vp);
+        }
+        if (!reflexive) return;
+        Set(w, 6, 'r');
+        CloseObjectSlot(v);
+        return;
     }
-    if (!reflexive) return;
-    Set(w, 6, 'r');
-    if (Rec(v, 6) & 0x10) {
-        Set(v, 6, static_cast<BYTE>(Rec(v, 6) & ~0x10));
-        Set(v, 9, static_cast<BYTE>(Rec(v, 9) + 1));
-    }
+    // me ne vado, te lo dico: the clitic pair before the verb two words on.
+    if (Cls(static_cast<short>(w + 2)) == 5 && Rec(w, 6) != 'r' && Cls(v) == 8 &&
+        (Key(v, 32) || Text(v).rfind('l', 0) == 0) && InTable(w))
+        GramitCliticPairPerson(w, g_aTokenRecord[w]);
 }
 
 // Pass A: "che" as a relative pronoun.
@@ -485,36 +500,6 @@ void ParticipleAsNounOrAdjective(short w)
     Set(w, 4, 'a');
 }
 
-// Pass A: a past participle with enclitics read as an imperative.
-void ImperativeWithClitics(short w)
-{
-    if (Cls(w) != 5 || Rec(w, 8) != 'P' || Rec(w, 9) != 1 || Rec(w, 10) != 'S') return;
-    const std::string inf = Infinitive(w);
-    char clitics[32];
-    GramitTokenText(w, 12 + static_cast<int>(inf.size()), clitics, sizeof clitics);
-    const std::string cl = clitics;
-    const std::string t = Text(w);
-    if (inf.size() < 3 || inf[inf.size() - 3] != 'a' || t.size() <= cl.size() || t[t.size() - cl.size() - 1] != 'e') return;
-    const auto endsWith = [&](const char* e) { return cl.size() >= 2 && cl.compare(cl.size() - 2, 2, e) == 0; };
-    bool imperative = cl.size() >= 4 && cl[cl.size() - 2] == 'l' && cl.back() != 'e';
-    if (!imperative) {
-        if (!(cl.size() == 3 || endsWith("mi") || endsWith("vi") || endsWith("le") || endsWith("ci") || endsWith("ne"))) return;
-        const short p = static_cast<short>(w - 1);
-        const BYTE pp = Punct(p);
-        if (w > 0 && (pp == ':' || pp == ';' || pp == '"' || pp == 171 || Cls(p) == 7)) {
-            imperative = true;
-        } else {
-            short k = static_cast<short>(w + 1);
-            while (k <= g_nLastToken && (Cls(k) == 1 || (Cls(k) == 4 && !Punct(k)))) ++k;
-            imperative = Cls(k) == 3;
-        }
-    }
-    if (!imperative) return;
-    Set(w, 3, '5');
-    Set(w, 8, 'M');
-    Set(w, 9, 0);
-}
-
 // Pass B: k, the participle of a compound form, read as an adjective;
 // first is the first main verb found, aux the auxiliary.
 void ParticipleToAdjective(short aux, short k, short first)
@@ -640,6 +625,52 @@ void TwoAdjectives(short w, WORD* free)
 }
 
 }  // namespace
+
+void GramitCliticPairPerson(short w, WORD tokenOffset)
+{
+    const std::string t = Text(w);
+    if (Cls(w) != 8 || t.size() != 2 || t[1] != 'e') return;
+    BYTE person = 0;
+    if (t == "me") person = '1';
+    else if (t == "te") person = '2';
+    else if (t == "ce") person = '4';
+    else if (t == "ve") person = '5';
+    const short v = static_cast<short>(w + 2);
+    if (!person || tokenOffset == kGramitNoRecord || Cls(v) != 5 || !SamePerson(Rec(v, 3), person)) return;
+    const BYTE reflexive = 'r';
+    if (!GramitStoreRecord(static_cast<WORD>(tokenOffset + 6), &reflexive, 1)) return;
+    CloseObjectSlot(v);
+}
+
+void GramitImperativeWithClitics(short w)
+{
+    if (Cls(w) != 5 || Rec(w, 8) != 'P' || Rec(w, 9) != 1 || Rec(w, 10) != 'S') return;
+    const std::string inf = Infinitive(w);
+    char clitics[32];
+    GramitTokenText(w, 12 + static_cast<int>(inf.size()), clitics, sizeof clitics);
+    const std::string cl = clitics;
+    const std::string t = Text(w);
+    if (inf.size() < 3 || inf[inf.size() - 3] != 'a' || t.size() <= cl.size() || t[t.size() - cl.size() - 1] != 'e') return;
+    const auto endsWith = [&](const char* e) { return cl.size() >= 2 && cl.compare(cl.size() - 2, 2, e) == 0; };
+    bool imperative = cl.size() >= 4 && cl[cl.size() - 2] == 'l' && cl.back() != 'e';
+    if (!imperative) {
+        if (!(cl.size() == 3 || endsWith("mi") || endsWith("vi") || endsWith("le") || endsWith("ci") || endsWith("ne"))) return;
+        const short p = static_cast<short>(w - 1);
+        const BYTE pp = Punct(p);
+        if (w > 0 && (pp == ':' || pp == ';' || pp == '"' || pp == 171 || Cls(p) == 7)) {
+            imperative = true;
+        } else {
+            short k = static_cast<short>(w + 1);
+            while (k <= g_nLastToken && (Cls(k) == 1 || (Cls(k) == 4 && !Punct(k)))) ++k;
+            imperative = Cls(k) == 3;
+        }
+    }
+    if (!imperative) return;
+    Set(w, 3, '5');
+    Set(w, 8, 'M');
+    Set(w, 9, 0);
+}
+
 
 void GramitDisambiguateA(short lastWord, WORD attrFree)
 {
@@ -928,7 +959,7 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
             Cls(static_cast<short>(w + 2)) != 3 && Cls(p) != 3)
             GramitMakeNoun(n);
         TwoAdjectives(w, &attrFree);
-        ImperativeWithClitics(w);
+        GramitImperativeWithClitics(w);
         Se(w, &attrFree);
     }
     g_nWordAttrFree = attrFree;

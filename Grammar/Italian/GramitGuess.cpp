@@ -196,7 +196,7 @@ BYTE GramitReportUnknownWords()
         for (size_t i = 0; i < len; ++i) text[i] = static_cast<char>(Lower(static_cast<BYTE>(text[i])));
         int r = GramitCheckWrongForm(text);
         if (GramitTokenLexRef(w) != kGramitNoLexRef) r = 2;
-        if (r != 2 && GramitFindUserWord(text)) r = 2;
+        if (r != 2 && g_bUserWordLists && GramitFindUserWord(text)) r = 2;
         if (r == 2) continue;
         g_bSpellLookup = 1;
         if (r == 0) {

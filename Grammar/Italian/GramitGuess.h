@@ -27,3 +27,10 @@ short GramitCheckWrongForm(const char* word);
 // re-readings), which reads the last word's index in g_nReadingHint.
 void GramitDisambiguateA(short lastWord, WORD attrFree);
 void GramitDisambiguateB();
+// Rule B1 of pass A for "me", "te", "ce", "ve" before "ne" or an l-clitic:
+// reflexive (byte 6 of its record at tokenOffset 'r') when the verb two words
+// on has its person; that verb then loses its open object slot.
+void GramitCliticPairPerson(short w, WORD tokenOffset);
+// A past participle with enclitics read as a second plural imperative when
+// its context asks for one.
+void GramitImperativeWithClitics(short w);

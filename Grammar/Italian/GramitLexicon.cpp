@@ -1,5 +1,6 @@
 #include "GramitLexicon.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "GramitDictionary.h"
@@ -8,9 +9,11 @@
 #include "GramitMessages.h"
 #include "GramitOptions.h"
 #include "GramitRules.h"
+#include "GramitServices.h"
 #include "GramitSession.h"
 #include "GramitState.h"
 #include "GramitStyle.h"
+#include "GramitTextServices.h"
 #include "GramitTokenizer.h"
 
 const BYTE g_aClassPreference[2][9][9] = {
@@ -412,4 +415,82 @@ LONG GramitFunctionWordCode(const char* word)
     return GramitLookupWord(copy);
 }
 
-int GramitFindUserWord(const char* /*word*/) { return 0; }
+BYTE g_bUserWordLists;
+
+namespace {
+
+BYTE* s_aWordLists[kGramitMaxWordLists];
+WORD s_aWordListLength[kGramitMaxWordLists];
+WORD s_nWordLists;
+
+}  // namespace
+
+void GramitReleaseWordLists()
+{
+    for (WORD i = 0; i < s_nWordLists; ++i) {
+        GramitHeapFree(s_aWordLists[i]);
+        s_aWordLists[i] = nullptr;
+        s_aWordListLength[i] = 0;
+    }
+    s_nWordLists = 0;
+    g_bUserWordLists = 0;
+}
+
+WORD GramitWordListCount() { return s_nWordLists; }
+
+WORD GramitLoadWordLists(WORD session, const GramitWordListFiles* lists)
+{
+    if (!GramitLockSession(session)) return 11;
+    GramitReleaseWordLists();
+    WORD result = 0;
+    const WORD count = lists ? std::min<WORD>(lists->count, kGramitMaxWordLists) : 0;
+    for (WORD i = 0; i < count; ++i) {
+        BYTE* block = nullptr;
+        const int size = lists->paths[i] ? GramitReadWholeFile(lists->paths[i], &block) : -1;
+        if (size < 0) break;
+        if (static_cast<DWORD>(size) >= kGramitWordListLimit) {
+            GramitHeapFree(block);
+            result = 8;
+            break;
+        }
+        s_aWordLists[s_nWordLists] = block;
+        s_aWordListLength[s_nWordLists] = static_cast<WORD>(size);
+        ++s_nWordLists;
+    }
+    g_bUserWordLists = s_nWordLists ? 1 : 0;
+    GramitUnlockSession(session);
+    return result;
+}
+
+WORD GramitFreeWordLists(WORD session)
+{
+    if (!GramitLockSession(session)) return 11;
+    GramitReleaseWordLists();
+    GramitUnlockSession(session);
+    return 0;
+}
+
+int GramitFindUserWord(const char* word)
+{
+    if (!word || !*word) return 0;
+    char entry[64];
+    const size_t n = std::strlen(word);
+    if (n + 2 >= sizeof entry) return 0;
+    std::memcpy(entry, word, n);
+    entry[n] = '\r';
+    entry[n + 1] = '\n';
+    const short patLength = static_cast<short>(n + 2);
+    for (WORD i = 0; i < s_nWordLists; ++i) {
+        const char* list = reinterpret_cast<const char*>(s_aWordLists[i]);
+        WORD from = 0;
+        while (from < s_aWordListLength[i]) {
+            const WORD at = GramitFindBytes(list + from, static_cast<short>(s_aWordListLength[i] - from), entry, patLength);
+            if (at == kGramitNoPosition) break;
+            const WORD where = static_cast<WORD>(from + at);
+            // A whole entry, not the end of a longer word.
+            if (where == 0 || list[where - 1] == '\n') return 1;
+            from = static_cast<WORD>(where + 1);
+        }
+    }
+    return 0;
+}

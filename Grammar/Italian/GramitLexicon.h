@@ -28,5 +28,27 @@ char* GramitGetText(DWORD n);
 // The code of one function word: its MINI.DIC record plus 64000, else its
 // lexicon entry, else 16000000.
 LONG GramitFunctionWordCode(const char* word);
-// 1 when the word is in a loaded user word list; no list is ever loaded.
+// User word lists: text files of words, each followed by CR LF. The host
+// loads none; the spelling report consults them while g_bUserWordLists is set.
+inline constexpr WORD kGramitMaxWordLists = 8;
+inline constexpr DWORD kGramitWordListLimit = 65535;  // a list is shorter
+struct GramitWordListFiles {
+    WORD count;  // above kGramitMaxWordLists: taken as kGramitMaxWordLists
+    const char* paths[kGramitMaxWordLists];
+};
+// Frees the lists loaded before, then reads each file whole into its own
+// block, in order: 0 all read, or the first that cannot be opened or read
+// (0 too) or is too long (8) stops the loading, the lists read before it
+// staying loaded; 11 when the session cannot be locked.
+WORD GramitLoadWordLists(WORD session, const GramitWordListFiles* lists);
+// Releases the lists; 11 when the session cannot be locked.
+WORD GramitFreeWordLists(WORD session);
+// The same without the session (its closing).
+void GramitReleaseWordLists();
+// Set while at least one list is loaded.
+extern BYTE g_bUserWordLists;
+// The number of lists loaded.
+WORD GramitWordListCount();
+// 1 when one of the loaded lists holds the word as a whole entry (at its
+// start or after a line end) followed by CR LF, else 0.
 int GramitFindUserWord(const char* word);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GramitConjugation.h"
+#include "GramitContext.h"
 #include "GramitLookup.h"
 #include "GramitNumberWords.h"
 #include "GramitState.h"
@@ -952,8 +953,11 @@ LONG Suffixes(const char* w, size_t n, bool only19, bool& stop)
         }
         if (!inflected) SetBase(base);
         if (item < 17 || item > 21) {
+            // The base is found, but the suffix makes no word: the look-up
+            // flag has the ladder's filter refuse it.
+            g_cLookupFlag = k == 0x80 ? 4 : 6;
             stop = true;
-            return kNotFound;
+            return r;
         }
         return r + (r > 0x10000 ? item - 6 : item - 10) * 0x10000;
     }
@@ -1150,7 +1154,8 @@ LONG Ladder(char* caller, char* w, size_t n)
     if (r != kNotFound) return r;
     bool unknown = false;
     r = Suffixes(w, n, false, unknown);
-    if (r != kNotFound || unknown) return r;
+    if (unknown) return GramitFilterLookup(r);
+    if (r != kNotFound) return r;
     r = Prefixes(w, n);
     if (r != kNotFound) return r;
     r = Numbers(w, n);
@@ -1352,8 +1357,11 @@ short GramitAnalyseParticiple(char* word, short length, short mode, const char* 
     return 0;
 }
 
+BYTE g_cLookupFlag;
+
 LONG GramitAnalyseWord(char* word)
 {
+    g_cLookupFlag = 0;
     g_nReadingHint = 0;
     g_nDerivationFlags = 0;
     g_nEndingCode = 0;

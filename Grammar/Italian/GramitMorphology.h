@@ -15,6 +15,11 @@ inline constexpr LONG kGramitOrdinalWord = 10000002;
 // of its lemma (plus a derivation's multiple of 0x10000), one of the values
 // above, or 16000000. In correction mode a final 'è' may become 'é'.
 LONG GramitAnalyseWord(char* word);
+// The look-up flag: cleared by each GramitAnalyseWord, set (4 after an
+// adjective base, 6 after a noun base) when a derivational suffix that makes
+// no word of its own is met on a found base; GramitFilterLookup then refuses
+// the word.
+extern BYTE g_cLookupFlag;
 // A past participle of length letters: 0 not one (the caller goes on), 1
 // one (*result its verb's entry or 16000000), 2 in mode 1000 when the verb's
 // fourth byte has bit 0x02. mode: 0 plain, 1 with enclitic pronouns, 500

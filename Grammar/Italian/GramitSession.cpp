@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GramitConjugation.h"
+#include "GramitLexicon.h"
 #include "GramitState.h"
 #include "SystemFolders.h"
 
@@ -120,6 +121,7 @@ WORD GramitCloseSession(WORD /*session*/, void* /*reserved*/)
 {
     if (s_bVerbLists) GramitFreeVerbLists();
     s_bVerbLists = false;
+    GramitReleaseWordLists();
     ReleaseSession();
     g_bSessionOpen = 0;
     return 0;

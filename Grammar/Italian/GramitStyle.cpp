@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "GramitAgreementRules.h"
 #include "GramitDictionary.h"
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
@@ -193,8 +194,11 @@ void GramitRuleMenoAndLists()
             !(GramitRuleClass(w + 1) == 7 && GramitRuleByte(w + 1, 2) == 'l') &&
             (GramitRuleClass(w + 1) != 8 || GramitRuleIsKey(w + 1, 7)) && GramitRuleSwitch(52) != 0)
             Report(51, 2643, 176, GramitRuleEntry(w), GramitRuleEntry(w + 1), "[]");
-        // 3. Two noun groups side by side.
-        if (GramitRuleSwitch(4) != 1 || !Noun(w) || GramitRuleSign(w) || (GramitRuleByte(w, 3) & 0x1C) == 0x0C) continue;
+        // 3. Two noun groups side by side; not a noun the agreement pass
+        // marked as a verb's object.
+        if (GramitRuleSwitch(4) != 1 || !Noun(w) || g_aObjectMark[w] || GramitRuleSign(w) ||
+            (GramitRuleByte(w, 3) & 0x1C) == 0x0C)
+            continue;
         int a = w - 1;
         while (a >= w - 3 && a >= 0 && Adjective(a)) --a;
         if (a < w - 3 || a < 0 || !Article(a)) continue;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "AllocationWatch.h"
+#include "CArchive.h"
+#include "CMemFile.h"
 #include "CNotifier.h"
 #include "CSGBD_Root.h"
 #include "DialogueFileWriter.h"
@@ -724,3 +726,120 @@ TEST(CSGBD_Root, ScanAfterAFailedScanReportsTheMedia)
 }
 
 }  // namespace
+
+namespace {
+
+std::string CompreHex(const std::vector<BYTE>& bytes, size_t limit = 64)
+{
+    std::string out;
+    char b[4];
+    for (size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        std::snprintf(b, sizeof b, "%s%02X", i ? " " : "", bytes[i]);
+        out += b;
+    }
+    return out;
+}
+
+std::vector<BYTE> StoreCompre(CCompreInfoArray& records)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    records.Serialize(ar);
+    ar.Close();
+    return file.GetData();
+}
+
+bool LoadCompre(const std::vector<BYTE>& bytes, CCompreInfoArray& records)
+{
+    CMemFile file(bytes);
+    try {
+        CArchive ar(&file, CArchive::load);
+        records.Serialize(ar);
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        return false;
+    }
+    return true;
+}
+
+CCompreInfo Compre(std::initializer_list<short> good)
+{
+    CCompreInfo r;
+    r.m_Bytes[0] = 0xA1;  // fields the reader does not read travel as they are
+    r.m_Bytes[37] = 0x5C;
+    int i = 0;
+    for (short g : good) {
+        r.m_Bytes[2 + 2 * i] = static_cast<BYTE>(g);
+        r.m_Bytes[3 + 2 * i] = static_cast<BYTE>(static_cast<WORD>(g) >> 8);
+        ++i;
+    }
+    return r;
+}
+
+}  // namespace
+
+// The array's archive form: the platform's count (16 bits, or FFFF and 32
+// bits), then each 38-byte record as it stands.
+TEST(CCompreInfoArray, ArchiveForm)
+{
+    const std::string record1 = "A1 00 02 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                                "00 00 00 00 00 00 00 00 00 5C";
+    const std::string record2 = "A1 00 FF FF 06 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                                "00 00 00 00 00 00 00 00 00 5C";
+    struct Case { const char* name; std::vector<CCompreInfo> records; size_t count; std::string head; };
+    const Case cases[] = {
+        {"empty", {}, 0, "00 00"},
+        {"one record", {Compre({2, 3})}, 1, "01 00 " + record1},
+        {"two records, a negative number", {Compre({2, 3}), Compre({-1, 6})}, 2, "02 00 " + record1 + " " + record2},
+        {"65535 records: the long count", {}, 65535, "FF FF FF FF 00 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCompreInfoArray records;
+        for (const CCompreInfo& r : c.records) records.Add(r);
+        if (c.records.empty() && c.count) records.SetSize(static_cast<INT_PTR>(c.count));
+        const std::vector<BYTE> bytes = StoreCompre(records);
+        const size_t headBytes = (c.head.size() + 1) / 3;
+        EXPECT_EQ(CompreHex(bytes, headBytes), c.head);
+        EXPECT_EQ(bytes.size(), (c.count < 0xFFFF ? 2 : 6) + c.count * 38);
+
+        CCompreInfoArray loaded;
+        loaded.Add(Compre({9}));
+        ASSERT_TRUE(LoadCompre(bytes, loaded));
+        ASSERT_EQ(static_cast<size_t>(loaded.GetSize()), c.count);
+        EXPECT_EQ(StoreCompre(loaded), bytes);
+        if (c.records.size() == 2) {
+            EXPECT_EQ(loaded[1].GetGoodAnswer(0), -1);
+            EXPECT_EQ(loaded[1].GetGoodAnswer(1), 6);
+        }
+    }
+}
+
+// A count that the bytes do not hold and every cut form are refused as end
+// of file before anything is allocated, and the array stays as it was.
+TEST(CCompreInfoArray, DamagedFormsAreRefused)
+{
+    CCompreInfoArray two;
+    two.Add(Compre({1}));
+    two.Add(Compre({2}));
+    const std::vector<BYTE> whole = StoreCompre(two);
+    struct Case { std::string name; std::vector<BYTE> bytes; };
+    std::vector<Case> cases = {
+        {"count 3 over two records", [&] { auto b = whole; b[0] = 3; return b; }()},
+        {"long count of 2^31", {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}},
+        {"long count past the end", {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {"huge long count", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}},
+    };
+    for (size_t n = 0; n < whole.size(); n += (n < 4 ? 1 : 19))
+        cases.push_back({"cut at " + std::to_string(n), std::vector<BYTE>(whole.begin(), whole.begin() + n)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCompreInfoArray records;
+        records.Add(Compre({7, 8}));
+        bool loaded = true;
+        EXPECT_LT(LargestAllocationDuring([&] { loaded = LoadCompre(c.bytes, records); }), size_t(1) << 20);
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(records.GetSize(), 1);
+        EXPECT_EQ(records[0].GetGoodAnswer(1), 8);
+    }
+}

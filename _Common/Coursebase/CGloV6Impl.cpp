@@ -13,6 +13,7 @@
 #include "CxCRCFile2.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "KeptFile.h"
 #include "LanguageTable.h"
 
 namespace {
@@ -761,6 +762,114 @@ bool CGloV6Impl::SoundFilesExist(const CGloSound& sound, const CxByteArray* qual
 bool CGloV6Impl::RecoFilesExist(const CGloReco& reco, const CxByteArray* qualities)
 {
     return MediaFilesExist(m_Folder, reco.m_wId, reco.m_bKind, kRecoAvailable, m_RecoVersion, qualities);
+}
+
+// ---- Merge -------------------------------------------------------------------
+
+namespace {
+
+bool SameClouds(const std::set<CGloCloud>& a, const std::set<CGloCloud>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CGloCloud& x, const CGloCloud& y) { return x.m_wId == y.m_wId && x.m_strText == y.m_strText; });
+}
+
+// Adds the source's records; ours win on equal keys.
+template <class Set>
+void AddRecords(Set& ours, const Set& source)
+{
+    ours.insert(source.begin(), source.end());
+}
+
+}  // namespace
+
+bool CGloV6Impl::MergeGlossary(const CString& sourceFolder, CString* error)
+{
+    const auto fail = [error](const char* text) {
+        if (error) *error = text;
+        AfxMessageBox(text, MB_OK);
+        return false;
+    };
+    CGloV6Impl source;
+    source.SetFolder(sourceFolder);
+    // The sounds and recognition data are read whole, never through an index.
+    if (!source.SerializeFNs(true) || !source.SerializeWritings(true) || !source.SerializeLinks(true) ||
+        !source.SerializeClouds(true) || !source.SerializeSounds(true, true, nullptr) ||
+        !source.SerializeRecos(true, true, nullptr) || !source.SerializeFNTranslations(true) ||
+        !source.SerializeComments(true))
+        return fail("Cannot load the source glossary.");
+    if (!SameClouds(m_Clouds, source.m_Clouds)) return fail("The two clouds are not the same.");
+
+    // Tables kept on disk behind their index are read whole, so that the save
+    // writes them back with the source's records.
+    CGloV6Impl before;
+    before.m_FNs = m_FNs;
+    before.m_Writings = m_Writings;
+    before.m_Sounds = m_Sounds;
+    before.m_Links = m_Links;
+    before.m_Recos = m_Recos;
+    before.m_Clouds = m_Clouds;
+    before.m_FNTranslations = m_FNTranslations;
+    before.m_Comments = m_Comments;
+    before.m_SortedFNs = m_SortedFNs;
+    before.m_Letters = m_Letters;
+    before.m_SoundOffsets = m_SoundOffsets;
+    before.m_RecoOffsets = m_RecoOffsets;
+    const auto restore = [&] {
+        m_FNs.swap(before.m_FNs);
+        m_Writings.swap(before.m_Writings);
+        m_Sounds.swap(before.m_Sounds);
+        m_Links.swap(before.m_Links);
+        m_Recos.swap(before.m_Recos);
+        m_Clouds.swap(before.m_Clouds);
+        m_FNTranslations.swap(before.m_FNTranslations);
+        m_Comments.swap(before.m_Comments);
+        m_SortedFNs.swap(before.m_SortedFNs);
+        m_Letters.swap(before.m_Letters);
+        m_SoundOffsets.swap(before.m_SoundOffsets);
+        m_RecoOffsets.swap(before.m_RecoOffsets);
+    };
+    const bool soundsIndexed = m_Sounds.empty() && !m_SoundOffsets.empty();
+    const bool recosIndexed = m_Recos.empty() && !m_RecoOffsets.empty();
+    if ((soundsIndexed && !SerializeSounds(true, true, nullptr)) || (recosIndexed && !SerializeRecos(true, true, nullptr))) {
+        restore();
+        return fail("Cannot save the destination glossary.");
+    }
+    if (soundsIndexed) m_SoundOffsets.clear();
+    if (recosIndexed) m_RecoOffsets.clear();
+
+    AddRecords(m_FNs, source.m_FNs);
+    AddRecords(m_Writings, source.m_Writings);
+    AddRecords(m_Links, source.m_Links);
+    AddRecords(m_Sounds, source.m_Sounds);
+    AddRecords(m_Recos, source.m_Recos);
+    AddRecords(m_FNTranslations, source.m_FNTranslations);
+    AddRecords(m_Comments, source.m_Comments);
+    if (!BuildSortedLists()) {
+        restore();
+        return fail("Cannot save the destination glossary.");
+    }
+
+    // Every file the save writes is kept, so that a save that fails half way
+    // puts the folder back as it was.
+    std::vector<CString> paths;
+    for (const WCHAR* table : {kFNs, kWritings, kLinks, kClouds, kSounds, kRecos, kTranslations, kComments, kSorted, kLetters})
+        paths.push_back(TablePath(table, ".set"));
+    paths.push_back(TablePath(kSounds, ".idx"));
+    paths.push_back(TablePath(kRecos, ".idx"));
+    CString iniPath, key;
+    CxCRCFile2::GetCrcIniPath(paths.front(), iniPath, key);
+    paths.push_back(iniPath);
+    std::vector<KeptFile> kept(paths.size());
+    bool saved = true;
+    for (size_t i = 0; i < paths.size() && saved; ++i) saved = kept[i].Keep(paths[i]);
+    if (saved) saved = Save(true, nullptr);
+    if (!saved) {
+        for (KeptFile& file : kept) (void)file.Restore();
+        restore();
+        return fail("Cannot save the destination glossary.");
+    }
+    return true;
 }
 
 // ---- Sorted list and letters -------------------------------------------------

@@ -85,6 +85,13 @@ public:
     // whose entries mark the records that pass the media check of qualities.
     bool Save(bool withIndex, const CxByteArray* qualities);
 
+    // Adds the records of the glossary of sourceFolder to this one (this
+    // glossary's records win on equal keys), rebuilds the sorted lists and
+    // saves with the index into this glossary's folder. Refused when the two
+    // cloud tables differ. False with the cause in error (and shown); the
+    // folder and the tables are then as they were.
+    bool MergeGlossary(const CString& sourceFolder, CString* error);
+
     // Read (true) or write (false) one table.
     bool SerializeFNs(bool load);
     bool SerializeWritings(bool load);

@@ -129,6 +129,8 @@ CxThreadLog::CxThreadLog() : m_strFolder(ExecutableFolder()), m_strPrefix("~") {
 
 void CxThreadLog::SetTestTime(std::int64_t seconds) { s_testTime.store(seconds); }
 
+void CxThreadLog::Serialize(CArchive&) {}
+
 void CxThreadLog::WriteDaily(const char* text)
 {
     CxThreadObjects* table = s_table.load();
@@ -207,6 +209,40 @@ void CxThreadMap::RemoveAll()
     m_Records.clear();
     m_Ids.RemoveAll();
     m_bEmptied = 1;
+}
+
+void CxThreadMap::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << GetCount() << m_bEmptied;
+        if (GetCount() == 0) return;
+        m_Ids.Serialize(ar);
+        for (CxThreadLog* record : m_Records) record->Serialize(ar);
+        return;
+    }
+    DWORD count = 0;
+    BYTE mark = 0;
+    ar >> count >> mark;
+    CxArray<DWORD> ids;
+    if (count != 0) {
+        ids.Serialize(ar);
+        if (ids.GetSize() != count) ar.ThrowEndOfFile();
+    }
+    std::vector<CxThreadLog*> records;
+    records.reserve(count);
+    try {
+        for (DWORD i = 0; i < count; ++i) {
+            records.push_back(new CxThreadLog);
+            records.back()->Serialize(ar);
+        }
+    } catch (...) {
+        for (CxThreadLog* record : records) delete record;
+        throw;
+    }
+    RemoveAll();
+    for (DWORD i = 0; i < count; ++i) m_Ids.Add(ids[i]);
+    m_Records.swap(records);
+    m_bEmptied = mark;
 }
 
 // --- Table ---------------------------------------------------------------------------

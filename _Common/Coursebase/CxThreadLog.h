@@ -50,12 +50,16 @@ public:
 
     // Test seam: a fixed current time (seconds since 1970); 0 restores the clock.
     static void SetTestTime(std::int64_t seconds);
+
+    // The record's archive form, which holds nothing.
+    void Serialize(CArchive& ar);
 };
 
 // Thread ids and their records, in the order of addition.
 class CxThreadMap {
 public:
-    CxThreadMap() = default;
+    // Both arrays grow by 20 elements (a loaded grow-by is not taken).
+    CxThreadMap() { m_Ids.SetSize(0, 20); }
     ~CxThreadMap() { RemoveAll(); }
     CxThreadMap(const CxThreadMap&) = delete;
     CxThreadMap& operator=(const CxThreadMap&) = delete;
@@ -67,6 +71,12 @@ public:
     DWORD GetCount() const { return m_Ids.GetSize(); }
     CxThreadLog* GetAt(DWORD i) const { return m_Records[i]; }
     BYTE IsEmptied() const { return m_bEmptied; }
+
+    // The 32-bit count, the mark byte, then, when the count is not 0, the ids
+    // in their array form and each record's (empty) form. Loading gives default
+    // records; a count that the ids belie, or bytes that end early, throw the
+    // archive's end of file and leave the map as it was.
+    void Serialize(CArchive& ar);
 
 private:
     CxArray<DWORD> m_Ids;

@@ -101,12 +101,14 @@ TEST(FolderLock, RefusesALinkAsLockFile)
 TEST(KeptFile, PutsTheOldFileBack)
 {
     TestFolder folder;
-    struct Case { const char* name; bool existed; bool restore; };
+    struct Case { const char* name; bool existed; bool restore; bool saved = true; };
     const Case cases[] = {
         {"restored", true, true},
         {"forgotten", true, false},
         {"missing, restored", false, true},
         {"missing, forgotten", false, false},
+        {"never replaced, restored", true, true, false},
+        {"never made, restored", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST(KeptFile, PutsTheOldFileBack)
         {
             KeptFile kept;
             ASSERT_TRUE(kept.Keep(path.c_str()));
-            ASSERT_TRUE(SaveFileWhole(path.c_str(), "new content", 11));
+            if (c.saved) ASSERT_TRUE(SaveFileWhole(path.c_str(), "new content", 11));
             if (c.restore) {
                 EXPECT_TRUE(kept.Restore());
                 EXPECT_FALSE(kept.Restore());  // nothing kept any more

@@ -204,6 +204,79 @@ TEST_F(GramitLexicon, OpeningBuildsTheTablesAndClosingReleasesAll)
     EXPECT_EQ(GramitCloseLexicon(7), 9);
 }
 
+// User word lists: loaded whole, searched for whole entries followed by
+// CR LF, freed; the loading stops at a list that cannot be read or is too
+// long, keeping the lists before it.
+TEST_F(GramitLexicon, UserWordLists)
+{
+    m_t.Put("one.txt", "casa\r\nbellacasa\r\nperch\xE9\r\n");
+    m_t.Put("two.txt", "tavolo\r\nsedia");
+    m_t.Put("long.txt", std::string(kGramitWordListLimit, 'a'));
+    m_t.Put("longest.txt", std::string(kGramitWordListLimit - 3, 'b') + "\r\n");
+    m_t.MakeFolder("folder.txt");
+    const std::string one = m_t.Win("one.txt").c_str(), two = m_t.Win("two.txt").c_str();
+    const std::string missing = m_t.Win("missing.txt").c_str(), folder = m_t.Win("folder.txt").c_str();
+    const std::string tooLong = m_t.Win("long.txt").c_str(), longest = m_t.Win("longest.txt").c_str();
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        WORD count;  // as given; 0 takes the paths' number
+        WORD result;
+        WORD loaded;
+        int casa;  // GramitFindUserWord("casa")
+    };
+    const Case cases[] = {
+        {"two lists", {one, two}, 0, 0, 2, 1},
+        {"a missing list stops the loading", {one, missing, two}, 0, 0, 1, 1},
+        {"the first missing: no list", {missing, one}, 0, 0, 0, 0},
+        {"a folder is no list", {folder, one}, 0, 0, 0, 0},
+        {"a list of 65535 bytes is too long", {two, tooLong, one}, 0, 8, 1, 0},
+        {"a list of 65534 bytes is read", {longest}, 0, 0, 1, 0},
+        {"a count above 8 is taken as 8", {one, one, one, one, one, one, one, one}, 40, 0, 8, 1},
+        {"no list", {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GramitWordListFiles lists{};
+        lists.count = c.count ? c.count : static_cast<WORD>(c.paths.size());
+        for (size_t i = 0; i < c.paths.size(); ++i) lists.paths[i] = c.paths[i].c_str();
+        EXPECT_EQ(GramitLoadWordLists(m_session, &lists), c.result);
+        EXPECT_EQ(GramitWordListCount(), c.loaded);
+        EXPECT_EQ(g_bUserWordLists, c.loaded ? 1 : 0);
+        EXPECT_EQ(g_nOpenFiles, m_files);
+        EXPECT_EQ(GramitFindUserWord("casa"), c.casa);
+        EXPECT_EQ(GramitFreeWordLists(m_session), 0);
+        EXPECT_EQ(g_bUserWordLists, 0);
+        EXPECT_EQ(GramitFindUserWord("casa"), 0);
+        ExpectReleased("after freeing");
+    }
+
+    // The search: whole entries with their CR LF, in any loaded list.
+    GramitWordListFiles lists{2, {one.c_str(), two.c_str()}};
+    ASSERT_EQ(GramitLoadWordLists(m_session, &lists), 0);
+    struct Word { const char* word; int found; };
+    const Word words[] = {
+        {"casa", 1}, {"bellacasa", 1}, {"perch\xE9", 1}, {"tavolo", 1},
+        {"lacasa", 0},  // only the end of an entry
+        {"asa", 0}, {"Casa", 0}, {"sedia", 0},  // no CR LF after the last word
+        {"", 0},
+    };
+    for (const Word& w : words) EXPECT_EQ(GramitFindUserWord(w.word), w.found) << w.word;
+    // Loading again replaces the lists; closing the session frees them.
+    lists = {1, {two.c_str()}};
+    ASSERT_EQ(GramitLoadWordLists(m_session, &lists), 0);
+    EXPECT_EQ(GramitFindUserWord("casa"), 0);
+    EXPECT_EQ(GramitFindUserWord("tavolo"), 1);
+    EXPECT_EQ(GramitLoadWordLists(7, &lists), 11);
+    EXPECT_EQ(GramitFreeWordLists(7), 11);
+    EXPECT_EQ(GramitWordListCount(), 1);
+    GramitCloseSession(m_session, nullptr);
+    EXPECT_EQ(GramitWordListCount(), 0);
+    EXPECT_EQ(g_bUserWordLists, 0);
+    EXPECT_TRUE(GramitAllReleased());
+}
+
 TEST_F(GramitLexicon, OpenLexiconLocksTheSessionAndSelectsTheProfile)
 {
     m_t.Put("Grammar.lex", LexContainer(LexSubFiles()));

@@ -185,6 +185,11 @@ TEST_F(GramitMorphology, RefusedEndings)
     // flag left set.
     EXPECT_EQ(Analyse("lentezza"), kGramitNotFound);
     EXPECT_EQ(g_nDerivationFlags, 0x40);
+    // The look-up flag that the morphology's filter refused it by; the next
+    // word clears it.
+    EXPECT_NE(g_cLookupFlag, 0);
+    EXPECT_EQ(Analyse("parlare"), MorphEntry("parlare"));
+    EXPECT_EQ(g_cLookupFlag, 0);
 }
 
 TEST_F(GramitMorphology, SingleLetterAndEndingCodes)

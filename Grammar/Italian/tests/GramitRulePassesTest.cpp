@@ -574,3 +574,72 @@ TEST_F(GramitStyle, OMenoAndListsOfGroups)
         EXPECT_EQ(Alternatives(0), c.alternatives) << c.name;
     }
 }
+
+// Two noun groups side by side: a first noun that the agreement pass marked
+// as a verb's object is no list of groups.
+TEST_F(GramitStyle, NounGroupsAfterTheObjectMarks)
+{
+    const auto groups = [](std::vector<GrpWord> head) {
+        for (GrpWord w : {GrpArticle("il", 0x88), GrpNoun("gatto", 0x88), GrpArticle("il", 0x88), GrpNoun("cane", 0x88)})
+            head.push_back(w);
+        return head;
+    };
+    const struct {
+        const char* name;
+        std::vector<GrpWord> words;
+        bool reported;
+    } cases[] = {
+        {"before the verb: not marked", [&] {
+             std::vector<GrpWord> w = groups({});
+             w.push_back(GrpVerb("dormono", "dormire"));
+             return w;
+         }(), true},
+        {"after the verb: its object", groups({GrpVerb("Vedo", "vedere")}), false},
+        {"after a verb and a comma: no object", groups({GrpSigned(GrpVerb("Dorme", "dormire"), ',')}), true},
+    };
+    for (const auto& c : cases) {
+        std::memset(g_aProfileSwitches, 0, sizeof g_aProfileSwitches);
+        Switch(4, 1);
+        const std::vector<std::string> errors = Analyse(c.words);
+        EXPECT_EQ(GrpHas(errors, {"4: Violata regola 2640"}), c.reported) << c.name << GrpJoin(errors);
+    }
+}
+
+// Rule 2643, a pronoun of type p without its verb: each condition.
+TEST_F(GramitStyle, PronounWithoutItsVerb)
+{
+    GrpWord che = GrpPronoun("che", 'v');
+    che.reference = g_aFunctionWordCodes[7];
+    const GrpWord me = GrpPronoun("me", 'p');
+    const struct {
+        const char* name;
+        std::vector<GrpWord> words;
+        bool reported;
+    } cases[] = {
+        {"before a noun", {GrpVerb("Parla", "parlare"), me, GrpNoun("casa", 0x48), GrpAdverb("ora")}, true},
+        {"before a verb", {GrpNoun("Lei", 0x48), me, GrpVerb("parla", "parlare"), GrpAdverb("ora")}, false},
+        {"the last word", {GrpVerb("Parla", "parlare"), GrpAdverb("ora"), me}, false},
+        {"before the adverb non", {GrpVerb("Parla", "parlare"), me, GrpAdverb("non", 'l'), GrpNoun("casa", 0x48)}, false},
+        {"before another adverb", {GrpVerb("Parla", "parlare"), me, GrpAdverb("ora"), GrpNoun("casa", 0x48)}, true},
+        {"before che", {GrpVerb("Parla", "parlare"), me, che, GrpNoun("casa", 0x48)}, true},
+        {"before another pronoun", {GrpVerb("Parla", "parlare"), me, GrpPronoun("lo", 't'), GrpNoun("casa", 0x48)}, false},
+        {"a pronoun of type t", {GrpVerb("Parla", "parlare"), GrpPronoun("lo", 't'), GrpNoun("casa", 0x48), GrpAdverb("ora")}, false},
+    };
+    for (const auto& c : cases) {
+        std::memset(g_aProfileSwitches, 0, sizeof g_aProfileSwitches);
+        Switch(51, 1);
+        const std::vector<std::string> errors = Analyse(c.words);
+        // Message 176 flags the pronoun and the word after it.
+        EXPECT_EQ(GrpHas(errors, {"51: ", "{me "}), c.reported) << c.name << GrpJoin(errors);
+        EXPECT_EQ(errors.size(), c.reported ? 1u : 0u) << c.name << GrpJoin(errors);
+        if (c.reported) {
+            EXPECT_EQ(Alternatives(0), "") << c.name;
+        }
+    }
+    // With the spelling switch 52 off the check reports nothing.
+    ASSERT_EQ(Analyse(cases[0].words).size(), 1u);
+    const int before = g_nErrorCount;
+    g_aRuleSwitches[52] = 0;
+    GramitRuleMenoAndLists();
+    EXPECT_EQ(g_nErrorCount, before);
+}

@@ -10,11 +10,15 @@
 #include "GramitContext.h"
 #include "GramitGuess.h"
 #include "GramitInterface.h"
+#include "GramitLexicon.h"
+#include "GramitMorphology.h"
+#include "GramitRulePasses.h"
 #include "GramitSentenceSupport.h"
 #include "GramitState.h"
 #include "GramitTokenTable.h"
 #include "GramitTokenizer.h"
 #include "GramitTokenizerSteps.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -697,6 +701,39 @@ TEST_F(GramitTokenTable, LookupHelpers)
     EXPECT_EQ(GramitTokenByte(1, 7), 'A');
 }
 
+// The look-up filter: each of its conditions refuses, the rest pass the id.
+TEST_F(GramitTokenTable, LookupFilter)
+{
+    struct Case {
+        const char* name;
+        BYTE flag, hint;
+        std::vector<BYTE> analysis;
+        LONG result;
+    };
+    const Case cases[] = {
+        {"the look-up flag set (4)", 4, 0, {0xC8, 0x01, 0x00, 0x00}, kGramitNotFound},
+        {"the look-up flag set (6), a participle", 6, 0, {0x5C, 0x88, 0x02, 0x00}, kGramitNotFound},
+        {"a verb base form with a hint", 0, 2, {0x20, 0x40, 0x00, 0x00}, kGramitNotFound},
+        {"a verb base form without one", 0, 0, {0x20, 0x40, 0x00, 0x00}, 1234},
+        {"an inflected form, not a participle", 0, 0, {0x5C, 0xC8, 0x02, 0x00}, kGramitNotFound},
+        {"an inflected form, a participle", 0, 0, {0x5C, 0x88, 0x02, 0x00}, 1234},
+        {"a participle with a hint", 0, 3, {0x5C, 0x88, 0x02, 0x00}, 1234},
+        {"a noun", 0, 5, {0xC8, 0x01, 0x00, 0x00}, 1234},
+        {"no reading", 0, 0, {}, 1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.analysis.empty()) std::memcpy(g_aWordAnalysis, c.analysis.data(), c.analysis.size());
+        g_nWordAnalysisLength = static_cast<WORD>(c.analysis.size());
+        g_cLookupFlag = c.flag;
+        g_nReadingHint = c.hint;
+        EXPECT_EQ(GramitFilterLookup(1234), c.result);
+    }
+    g_cLookupFlag = 0;
+    g_nReadingHint = 0;
+
+}
+
 // The clause scans.
 TEST_F(GramitTokenTable, ClauseScans)
 {
@@ -999,6 +1036,26 @@ TEST_F(GramitTokenTable, SpellingReport)
         EXPECT_EQ(found, c.findings) << c.name;
         (void)GramitFreeErrors(m_session, &m_sentence);
     }
+    // A word of a loaded user list is no finding; freed, it is again.
+    TestFolder lists;
+    lists.Put("mine.txt", "zebrone\r\nmachina\r\n");
+    const std::string mine = lists.Win("mine.txt").c_str();
+    const auto findings = [&]() {
+        m_text = "Io ho una machina rossa.";
+        m_request.text = m_text.data();
+        m_request.textLength = static_cast<WORD>(m_text.size());
+        static const BYTE kCheck[3] = {0, 0, 1};
+        EXPECT_LE(GramitAnalyseSentence(m_session, 0, kCheck, &m_request, &m_sentence), 1);
+        const int n = g_nErrorCount;
+        (void)GramitFreeErrors(m_session, &m_sentence);
+        return n;
+    };
+    GramitWordListFiles files{1, {mine.c_str()}};
+    ASSERT_EQ(GramitLoadWordLists(m_session, &files), 0);
+    EXPECT_EQ(findings(), 0);
+    ASSERT_EQ(GramitFreeWordLists(m_session), 0);
+    EXPECT_EQ(findings(), 1);
+
     // Switch 52 off: nothing.
     g_aRuleSwitches[52] = 0;
     m_text = "Io ho una machina rossa.";
@@ -1512,4 +1569,100 @@ TEST_F(GramitTokenTable, ParticiplesAfterAuxiliaries)
     GramitSetTokenByte(1, 2, 0x10);
     GramitDisambiguateB();
     EXPECT_EQ(Describe(1, 5), "4: 00 04 10 88 71") << Dump();
+}
+
+// Rule B1 of pass A, its second branch: "me", "te", "ce", "ve" before "ne"
+// or an l-clitic become reflexive when the verb two words on has their
+// person; the verb then loses its open object slot (byte 6 bit 0x10) and
+// its byte 9 grows by one.
+TEST_F(GramitTokenTable, DisambiguationCliticPairs)
+{
+    const std::string vado = std::string("v1I\0andare", 10), vai = std::string("v2I\0andare", 10);
+    const std::string dico = std::string("v1I\0dire", 8), dici = std::string("v2I\0dire", 8);
+    const std::string andiamo = std::string("v4I\0andare", 10), andate = std::string("v5I\0andare", 10);
+    const std::string either = std::string("v8I\0andare", 10);
+    struct Row {
+        const char* name;
+        std::vector<TtWord> words;
+        int neKey;        // token 1 is key word 32 "ne"
+        bool reflexive;   // token 0 marked 'r', the verb's slot closed
+    };
+    const std::vector<Row> rows = {
+        {"me ne vado", {TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("vado", vado)}, 1, true},
+        {"ce ne andiamo", {TtM("ce", "pn4p"), TtM("ne", "pn3t"), TtM("andiamo", andiamo)}, 1, true},
+        {"ve ne andate", {TtM("ve", "pn5p"), TtM("ne", "pn3t"), TtM("andate", andate)}, 1, true},
+        {"te lo dici", {TtM("te", "pn2u"), TtM("lo", "pn3t"), TtM("dici", dici)}, 0, true},
+        {"me la dico, an l-clitic", {TtM("me", "pn1u"), TtM("la", "pn3t"), TtM("dico", dico)}, 0, true},
+        {"me ne with a person 8 verb", {TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("vado", either)}, 1, true},
+        // Te lo dico: "te" is no reflexive of "dico" (first person).
+        {"te lo dico", {TtM("te", "pn2u"), TtM("lo", "pn3t"), TtM("dico", dico)}, 0, false},
+        {"me ne vai", {TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("vai", vai)}, 1, false},
+        {"ne not a key word", {TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("vado", vado)}, 0, false},
+        {"a clitic not in l", {TtM("me", "pn1u"), TtM("ti", "pn2p"), TtM("vado", vado)}, 0, false},
+        {"no verb two words on", {TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("casa", std::string("s\x48n"))}, 1, false},
+        {"mi, no pair", {TtM("mi", "pn1p"), TtM("ne", "pn3t"), TtM("vado", vado)}, 1, false},
+        {"a word of three letters", {TtM("mee", "pn1u"), TtM("ne", "pn3t"), TtM("vado", vado)}, 1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(TtTable(r.words));
+        if (r.neKey) TtKey(1, 32);
+        GramitSetTokenByte(2, 6, 0x91);
+        const BYTE tense = GramitTokenByte(2, 9);
+        const WORD free = g_nWordAttrFree;
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(0, 6) == 'r', r.reflexive) << Dump();
+        EXPECT_EQ(GramitTokenByte(2, 6), r.reflexive ? 0x81 : 0x91) << Dump();
+        EXPECT_EQ(GramitTokenByte(2, 9), r.reflexive ? tense + 1 : tense) << Dump();
+        EXPECT_EQ(g_nWordAttrFree, free);
+    }
+
+    // A verb without the open slot keeps its bytes; the clitic is marked.
+    ASSERT_TRUE(TtTable({TtM("ce", "pn4p"), TtM("ne", "pn3t"), TtM("andiamo", andiamo)}));
+    TtKey(1, 32);
+    GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+    EXPECT_EQ(GramitTokenByte(0, 6), 'r');
+    EXPECT_EQ(GramitTokenByte(2, 6), 0);
+    EXPECT_EQ(GramitTokenByte(2, 9), 0);
+    // The member on its own: nothing for a record offset of none.
+    ASSERT_TRUE(TtTable({TtM("me", "pn1u"), TtM("ne", "pn3t"), TtM("vado", vado)}));
+    GramitCliticPairPerson(0, kGramitNoRecord);
+    EXPECT_EQ(GramitTokenByte(0, 6), 'n');
+    EXPECT_EQ(g_bTokenRecordsFull, 0);
+    GramitCliticPairPerson(0, g_aTokenRecord[0]);
+    EXPECT_EQ(GramitTokenByte(0, 6), 'r');
+}
+
+// The same sentences through the tokenizer and pass A on the test lexicon.
+TEST_F(GramitTokenTable, DisambiguationCliticPairsInSentences)
+{
+    struct Row { const char* text; bool reflexive; };
+    const Row rows[] = {
+        {"Me ne vado.", true},
+        {"Ce ne andiamo.", true},
+        {"Te lo dico.", false},
+        {"Me ne vai.", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        ASSERT_LE(Tokens(r.text, true), 1);
+        ASSERT_GE(g_nLastToken, 2) << Dump();
+        GramitGuessUnknownWords();
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(0, 6) == 'r', r.reflexive) << Dump();
+        EXPECT_EQ(GramitTokenKind(2), 5) << Dump();
+    }
+
+    // The whole analysis: the rule passes read the mark in the word table
+    // (byte 5 of its copy) and find nothing to report.
+    const GramitSentenceSteps tokenizer = GramitSetSentenceSteps(m_steps);
+    for (const char* text : {"Me ne vado.", "Ce ne andiamo."}) {
+        SCOPED_TRACE(text);
+        ASSERT_LE(Tokens(text, true), 1);
+        EXPECT_EQ(GramitRuleByte(0, 5), 'r');
+        EXPECT_EQ(GramitRuleClass(2), 5);
+        EXPECT_EQ(g_nErrorCount, 0);
+        (void)GramitFreeErrors(m_session, &m_sentence);
+    }
+    GramitSetSentenceSteps(tokenizer);
 }

@@ -11,6 +11,7 @@
 #include "AllocationWatch.h"
 #include "CrcTestSupport.h"
 #include "CxCRCFile2.h"
+#include "FileFaults.h"
 
 using namespace glotest;
 
@@ -727,4 +728,132 @@ TEST(CGloV6Impl, SoundFilesAndMediaCheck)
     EXPECT_EQ(std::string(g.GetSoundFile(1234, 2).c_str()), "");
     g.SetFolder("");
     EXPECT_EQ(std::string(g.GetFolder().c_str()), "");
+}
+
+namespace {
+
+CGloCloud Cloud(WORD id, const char* text)
+{
+    CGloCloud c(id);
+    c.m_strText = W(text);
+    return c;
+}
+
+// A glossary of the given words (ids from first), one sound per word and the
+// clouds, saved with its index into folder.
+void SaveGlossary(const TestFolder& folder, WORD first, const std::vector<const char*>& words,
+                  const std::vector<CGloCloud>& clouds)
+{
+    CGloV6Impl g;
+    g.m_Language = Lang("ITA");
+    g.SetFolder(folder.Win());
+    WORD id = first;
+    for (const char* text : words) {
+        g.m_FNs.insert(Fn(id));
+        CGloWriting w(id);
+        w.m_strText = W(text);
+        g.m_Writings.insert(w);
+        g.m_Sounds.insert(Sound(id, 4, text));
+        g.m_Links.insert(Link(100, id, id));
+        ++id;
+    }
+    g.m_Clouds.insert(clouds.begin(), clouds.end());
+    ASSERT_TRUE(g.BuildSortedLists());
+    ASSERT_TRUE(g.Save(true, nullptr));
+}
+
+std::string Writings(const CGloV6Impl& g)
+{
+    std::string out;
+    for (const CGloWriting& w : g.m_Writings) out += std::to_string(w.m_wId) + "=" + N(w.m_strText) + " ";
+    return out;
+}
+
+std::string SoundIds(const CGloV6Impl& g)
+{
+    std::string out;
+    for (const CGloSound& s : g.m_Sounds) out += std::to_string(s.m_wId) + " ";
+    return out;
+}
+
+}  // namespace
+
+// Another glossary's records join this one's (ours win on equal ids), the
+// sorted lists are rebuilt and everything is saved with the index, also the
+// sounds that this glossary kept on disk behind its index.
+TEST_F(GlossaryFiles, MergeAddsTheOtherGlossary)
+{
+    TestFolder source;
+    SaveGlossary(source, 2, {"zebra", "banana"}, {Cloud(1, "cloud")});
+    SaveGlossary(folder, 1, {"mela", "cane"}, {Cloud(1, "cloud")});
+
+    CGloV6Impl g;
+    g.m_Language = Lang("ITA");
+    ASSERT_TRUE(g.Load(folder.Win()));
+    ASSERT_TRUE(g.m_Sounds.empty());  // behind the index
+    RecordingNotifier notifier;
+    CString error("untouched");
+    ASSERT_TRUE(g.MergeGlossary(source.Win(), &error));
+    EXPECT_EQ(std::string(error.c_str()), "untouched");
+    EXPECT_TRUE(notifier.texts.empty());
+    EXPECT_EQ(Writings(g), "1=mela 2=cane 3=banana ");
+    EXPECT_EQ(SortedIds(g), "3 2 1");
+    EXPECT_EQ(g.m_Letters.size(), 3u);
+
+    CGloV6Impl back;
+    ASSERT_TRUE(back.Load(folder.Win()));
+    EXPECT_EQ(Writings(back), "1=mela 2=cane 3=banana ");
+    EXPECT_EQ(SortedIds(back), "3 2 1");
+    EXPECT_EQ(back.m_Links.size(), 3u);
+    for (WORD id : {1, 2, 3}) EXPECT_TRUE(back.HasSound(id)) << id;
+    CGloSound sound;
+    ASSERT_TRUE(back.GetSound(2, sound));
+    EXPECT_EQ(N(sound.m_strText1), "cane");  // ours, not the source's zebra
+    ASSERT_TRUE(back.GetSound(3, sound));
+    EXPECT_EQ(N(sound.m_strText1), "banana");
+}
+
+// A refused merge and a save that fails half way leave the folder byte for
+// byte as it was, and the tables too.
+TEST_F(GlossaryFiles, FailedMergeChangesNothing)
+{
+    TestFolder same, other, empty;
+    SaveGlossary(same, 2, {"zebra", "banana"}, {Cloud(1, "cloud")});
+    SaveGlossary(other, 2, {"zebra"}, {Cloud(1, "nuvola")});
+    SaveGlossary(folder, 1, {"mela", "cane"}, {Cloud(1, "cloud")});
+
+    struct Case {
+        const char* name;
+        const TestFolder* source;
+        std::function<void()> fault;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"two clouds", &other, [] {}, "The two clouds are not the same."},
+        {"no source glossary", &empty, [] {}, "Cannot load the source glossary."},
+        {"every commit refused after the third", &same, [] { FileFaults::FailCommitsAfter(3); },
+         "Cannot save the destination glossary."},
+        {"disk full", &same, [] { FileFaults::FailWritesAfter(200); }, "Cannot save the destination glossary."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGloV6Impl g;
+        g.m_Language = Lang("ITA");
+        ASSERT_TRUE(g.Load(folder.Win()));
+        const auto before = folder.Snapshot();
+        const std::string tables = Writings(g) + SortedIds(g) + SoundIds(g);
+        const size_t offsets = g.m_SoundOffsets.size();
+        TestClock clock;
+        RecordingNotifier notifier;
+        c.fault();
+        CString error;
+        EXPECT_FALSE(g.MergeGlossary(c.source->Win(), &error));
+        FileFaults::Off();
+        EXPECT_EQ(std::string(error.c_str()), c.error);
+        ASSERT_FALSE(notifier.texts.empty());
+        EXPECT_EQ(notifier.texts.back(), c.error);
+        EXPECT_EQ(folder.Snapshot(), before);
+        EXPECT_EQ(Writings(g) + SortedIds(g) + SoundIds(g), tables);
+        EXPECT_EQ(g.m_SoundOffsets.size(), offsets);
+    }
 }

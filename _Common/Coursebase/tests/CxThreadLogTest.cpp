@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "CArchive.h"
 #include "CFile.h"
+#include "CMemFile.h"
 #include "Clock.h"
 #include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
@@ -292,4 +294,117 @@ TEST(CxThreadLog, FileUtilitiesLogTheirFailures)
     lines = logLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("0 200004  2=495 3=", 0), 0u) << lines[1];
+}
+
+namespace {
+
+std::string MapHex(const std::vector<BYTE>& bytes)
+{
+    std::string out;
+    char b[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(b, sizeof b, "%s%02X", i ? " " : "", bytes[i]);
+        out += b;
+    }
+    return out;
+}
+
+std::vector<BYTE> MapBytes(const std::string& hex)
+{
+    std::vector<BYTE> out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 3) out.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::vector<BYTE> StoreMap(CxThreadMap& map)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    map.Serialize(ar);
+    ar.Close();
+    return file.GetData();
+}
+
+// Loads bytes into map: false when the archive threw.
+bool LoadMap(const std::vector<BYTE>& bytes, CxThreadMap& map)
+{
+    CMemFile file(bytes);
+    try {
+        CArchive ar(&file, CArchive::load);
+        map.Serialize(ar);
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The map's archive form: count, mark byte, the ids in their array form
+// (element size, count, grow-by 20, the ids) and the empty records.
+TEST(CxThreadMap, ArchiveForm)
+{
+    struct Case { const char* name; std::vector<DWORD> ids; bool emptied; const char* bytes; };
+    const Case cases[] = {
+        {"new map", {}, false, "00 00 00 00 00"},
+        {"emptied map", {}, true, "00 00 00 00 01"},
+        {"two threads",
+         {7, 0x01020304},
+         false,
+         "02 00 00 00 00 04 00 00 00 02 00 00 00 14 00 00 00 07 00 00 00 04 03 02 01"},
+        {"one thread after an emptying", {0xFFFFFFFF}, true,
+         "01 00 00 00 00 04 00 00 00 01 00 00 00 14 00 00 00 FF FF FF FF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CxThreadMap map;
+        if (c.emptied) map.RemoveAll();
+        for (DWORD id : c.ids) map.Add(id, new CxThreadLog);
+        EXPECT_EQ(MapHex(StoreMap(map)), c.bytes);
+
+        // Loaded back over a map that held other records: the same ids with
+        // default records, the same mark, the same bytes.
+        CxThreadMap loaded;
+        loaded.Add(99, new CxThreadLog);
+        loaded.Add(98, new CxThreadLog);
+        ASSERT_TRUE(LoadMap(MapBytes(c.bytes), loaded));
+        ASSERT_EQ(loaded.GetCount(), c.ids.size());
+        for (DWORD i = 0; i < loaded.GetCount(); ++i) {
+            EXPECT_EQ(loaded.Lookup(c.ids[i]), loaded.GetAt(i));
+            ASSERT_NE(loaded.GetAt(i), nullptr);
+            EXPECT_EQ(CString(loaded.GetAt(i)->m_strPrefix), CString("~"));
+            EXPECT_EQ(loaded.GetAt(i)->m_nKeep, 0);
+        }
+        EXPECT_EQ(loaded.IsEmptied(), map.IsEmptied());
+        EXPECT_EQ(MapHex(StoreMap(loaded)), c.bytes);
+    }
+}
+
+// Cut forms and counts that the bytes belie are refused as end of file and
+// leave the map as it was.
+TEST(CxThreadMap, DamagedFormsAreRefused)
+{
+    const std::string whole = "02 00 00 00 00 04 00 00 00 02 00 00 00 14 00 00 00 07 00 00 00 08 00 00 00";
+    struct Case { const char* name; std::string bytes; };
+    std::vector<Case> cases = {
+        {"map count above the ids' count", "03" + whole.substr(2)},
+        {"map count below the ids' count", "01" + whole.substr(2)},
+        {"ids' count past the end", "02 00 00 00 00 04 00 00 00 FF FF FF 7F 14 00 00 00 07 00 00 00"},
+        {"a count no map holds", "FF FF FF FF 00 04 00 00 00 FF FF FF FF 14 00 00 00"},
+        {"map count without ids", "05 00 00 00 00"},
+    };
+    // Every cut of the whole form.
+    for (size_t n = 0; n + 3 <= whole.size(); n += 3) cases.push_back({"cut", whole.substr(0, n)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.bytes);
+        CxThreadMap map;
+        map.Add(42, new CxThreadLog);
+        map.GetAt(0)->m_strPrefix = "kept";
+        EXPECT_FALSE(LoadMap(MapBytes(c.bytes), map));
+        ASSERT_EQ(map.GetCount(), 1u);
+        EXPECT_EQ(map.Lookup(42), map.GetAt(0));
+        EXPECT_EQ(CString(map.GetAt(0)->m_strPrefix), CString("kept"));
+        EXPECT_EQ(map.IsEmptied(), 0);
+    }
 }
