@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "CMoviePrinter.h"
 #include "CPRXOCXCtrl.h"
 #include "CPrxOcxDlg.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
+#include "GtkNotifier.h"
 #include "MovieWriter.h"
 #include "PageTestSupport.h"
 #include "ScriptedReco.h"
@@ -362,6 +364,100 @@ TEST_F(WebPage, NavigationAwayIsRefused)
     // The bridge still works.
     page.Emit("message", "still here");
     EXPECT_TRUE(PumpUntil([&] { return page.HostGot(u"message", u"still here"); }));
+}
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A command's standard output; "FAILED: " and its output when it fails.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        if (::pclose(pipe) != 0) out = "FAILED: " + out;
+    }
+    return out;
+}
+
+// A private CUPS server with its PDF queue, for one test.
+struct CupsServer {
+    TestFolder folder;
+    std::string script = Quoted(std::string(std::getenv("VELMORA_SOURCE_DIR") ? std::getenv("VELMORA_SOURCE_DIR") : ".") +
+                                "/scripts/cups-server");
+    std::string server;
+    CupsServer()
+    {
+        // The filters run as lp, who must reach the server's folder.
+        std::filesystem::permissions(folder.Linux(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                     std::filesystem::perm_options::add);
+        const std::string out = Output(script + " start " + Quoted(folder.Linux("cups")));
+        if (out.rfind("FAILED", 0) != 0) server = out.substr(0, out.find('\n'));
+        else failure = out;
+    }
+    ~CupsServer()
+    {
+        if (!server.empty()) (void)std::system((script + " stop " + Quoted(folder.Linux("cups"))).c_str());
+    }
+    // The PDF files the queue wrote.
+    std::vector<std::string> Printed() const
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Linux("cups/out"), error))
+            if (entry.path().extension() == ".pdf") files.push_back(entry.path().string());
+        return files;
+    }
+    std::string failure;
+};
+
+}  // namespace
+
+TEST_F(WebPage, APageIsPrintedOnACupsPrinter)
+{
+    CupsServer cups;
+    ASSERT_FALSE(cups.server.empty()) << "no CUPS server: " << cups.failure;
+    // GTK's print backends reach this server only.
+    setenv("CUPS_SERVER", cups.server.c_str(), 1);
+    LivePage page("test.swf");
+    page.WaitStarted();
+    CGtkNotifier gtk;
+    gtk.SetPrinterName("velmora-pdf");
+    SetNotifier(&gtk);
+    page.Emit("print", "Course page");
+    ASSERT_TRUE(PumpUntil([&] { return page.Dlg().GetPrinter()->GetDocumentName() == "Course page"; }, 20));
+    SetNotifier(&page.notifier);
+    EXPECT_EQ(page.Dlg().GetPrinter()->GetLastError(), CMoviePrinter::PRINT_OK);
+    // CUPS prints the job through cups-pdf into its folder.
+    ASSERT_TRUE(PumpUntil([&] { return !cups.Printed().empty(); }, 60)) << Output("cat " + Quoted(cups.folder.Linux("cups/log/error_log")));
+    const std::string pdf = cups.Printed().front();
+    ASSERT_TRUE(PumpUntil([&] { return Output("pdfinfo " + Quoted(pdf)).find("Pages:") != std::string::npos; }, 20));
+    const std::string info = Output("pdfinfo " + Quoted(pdf));
+    const size_t pages = info.find("\nPages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 7), 1) << info;
+    // One page holding the page's picture: its colour is the movie's background.
+    const std::string png = cups.folder.Linux("page");
+    ASSERT_EQ(Output("pdftoppm -r 30 -png -singlefile " + Quoted(pdf) + " " + Quoted(png)), "");
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file((png + ".png").c_str(), nullptr);
+    ASSERT_NE(picture, nullptr);
+    int pageColoured = 0;
+    const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
+    for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+        for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+            const guchar* p = gdk_pixbuf_get_pixels(picture) + y * stride + x * channels;
+            if (std::abs(p[0] - 0xE8) < 12 && std::abs(p[1] - 0xF0) < 12 && std::abs(p[2] - 0xF8) < 12) ++pageColoured;
+        }
+    g_object_unref(picture);
+    EXPECT_GT(pageColoured, 100) << "no page in " << pdf;
 }
 
 TEST(PageLoader, NamesBecomePathsFromLevelZero)
