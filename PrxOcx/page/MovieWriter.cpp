@@ -125,20 +125,22 @@ Bytes FrameRect(uint32_t width, uint32_t height)
     return b;
 }
 
-// A one-frame movie of 550 x 400 pixels at 12 frames a second.
-Bytes Movie(const Bytes& actions, bool background)
+// A movie of 550 x 400 pixels, a frame for each list of actions.
+Bytes Movie(const std::vector<Bytes>& frames, bool background, unsigned frameRate = 12)
 {
     Bytes tags;
     Tag(tags, 69, Bytes{0, 0, 0, 0});  // FileAttributes: AVM1, local files
     if (background) Tag(tags, 9, Bytes{0xE8, 0xF0, 0xF8});  // SetBackgroundColor
-    Tag(tags, 12, actions);  // DoAction
-    Tag(tags, 1, {});        // ShowFrame
-    Tag(tags, 0, {});        // End
+    for (const Bytes& actions : frames) {
+        Tag(tags, 12, actions);  // DoAction
+        Tag(tags, 1, {});        // ShowFrame
+    }
+    Tag(tags, 0, {});  // End
 
     Bytes head{'F', 'W', 'S', 8};
     Bytes rest = FrameRect(550 * 20, 400 * 20);
-    U16(rest, 12 << 8);  // 12 frames a second
-    U16(rest, 1);        // one frame
+    U16(rest, (frameRate & 0xFF) << 8);
+    U16(rest, static_cast<unsigned>(frames.size()));
     U32(head, static_cast<uint32_t>(8 + rest.size() + tags.size()));
     head.insert(head.end(), rest.begin(), rest.end());
     head.insert(head.end(), tags.begin(), tags.end());
@@ -176,7 +178,7 @@ Bytes LoaderMovie()
     GetUrl2(b, 0);
     Action(b, kStop);
     b.push_back(0);  // end of actions
-    return Movie(b, false);
+    return Movie({b}, false);
 }
 
 std::string LoaderPath(const std::string& name)
@@ -292,15 +294,25 @@ Bytes CourseMovie(const Course& course)
         PushString(b, "_blank");
         GetUrl2(b, 0);
     }
-    for (const auto& [command, args] : course.commands) {
-        Bytes d;
-        Str(d, "FSCommand:" + command);
-        Str(d, args);
-        Action(b, kGetUrl, d);
+    auto send = [](Bytes& to, const std::vector<std::pair<std::string, std::string>>& commands) {
+        for (const auto& [command, args] : commands) {
+            Bytes d;
+            Str(d, "FSCommand:" + command);
+            Str(d, args);
+            Action(to, kGetUrl, d);
+        }
+    };
+    send(b, course.commands);
+    std::vector<Bytes> frames{b};
+    if (!course.secondFrame.empty()) {
+        Bytes second;
+        send(second, course.secondFrame);
+        frames.push_back(second);
     }
-    Action(b, kStop);
-    b.push_back(0);  // end of actions
-    return Movie(b, true);
+    // The last frame stops.
+    Action(frames.back(), kStop);
+    for (Bytes& frame : frames) frame.push_back(0);  // end of actions
+    return Movie(frames, true, course.frameRate);
 }
 
 }  // namespace MovieWriter

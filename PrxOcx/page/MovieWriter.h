@@ -39,6 +39,9 @@ struct Course {
     std::vector<std::string> loadVariables;                     // loadVariablesNum(url, 0)
     std::vector<std::string> loadMovies;                        // loadMovieNum(url, 5)
     std::vector<std::string> getUrls;                           // getURL(url, "_blank")
+    // Frames a second; commands of a second frame, sent a frame later.
+    unsigned frameRate = 12;
+    std::vector<std::pair<std::string, std::string>> secondFrame;
 };
 Bytes CourseMovie(const Course& course);
 

@@ -268,6 +268,25 @@ TEST_F(WebPage, APlainMovieGetsEveryAnswerThroughTheLoader)
     EXPECT_EQ(page.Movie().FlashVersion(), 0x200000);
 }
 
+TEST_F(WebPage, TheLoadedMovieKeepsItsFrameRate)
+{
+    // Two frames at 2 a second: the second frame's command comes half a
+    // second after the first, not at the loader's 12 frames a second.
+    TestFolder folder;
+    MovieWriter::Course course;
+    course.callbacks = false;
+    course.frameRate = 2;
+    course.commands = {{"message", "started"}};
+    course.secondFrame = {{"message", "second"}};
+    const MovieWriter::Bytes movie = MovieWriter::CourseMovie(course);
+    folder.Put("slow.swf", std::string(movie.begin(), movie.end()));
+    LivePage page(folder.Linux("slow.swf").c_str());
+    page.WaitStarted();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return page.HostGot(u"message", u"second"); }, 10));
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+}
+
 TEST_F(WebPage, AMovieReachesNothingOutsideTheCourse)
 {
     // A listener on the loopback that the movie tries to send the user's
