@@ -11,8 +11,11 @@
 #include "CCairoDC.h"
 #include "CMemoryDC.h"
 #include "CNotifier.h"
+#include "PrxTrace.h"
 
 namespace {
+
+constexpr char kSource[] = "MoviePrinter";
 
 std::uint32_t Word(const BYTE* at)
 {
@@ -267,13 +270,21 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         m_nLastError = PRINT_NO_PRINTER;
         return;
     }
-    if (request.pdfPath.empty() || request.printableWidth <= 0 || request.printableHeight <= 0) {
+    if ((request.pdfPath.empty() && !request.printer) || request.printableWidth <= 0 || request.printableHeight <= 0) {
+        m_nLastError = PRINT_NO_PRINTER;
+        return;
+    }
+    // A printer other than a PDF file takes the document written whole.
+    const std::string document = request.printer ? request.printer->NewDocument() : request.pdfPath;
+    if (document.empty()) {
+        PrxTrace(2, kSource, __LINE__, "No document can be made for the printer %s", request.printer->GetName().c_str());
         m_nLastError = PRINT_NO_PRINTER;
         return;
     }
     m_pPrinterDC = std::make_unique<CCairoDC>(
-        CCairoDC::Pdf{request.pdfPath, request.printableWidth, request.printableHeight, std::max(request.resolution, 1)});
+        CCairoDC::Pdf{document, request.printableWidth, request.printableHeight, std::max(request.resolution, 1)});
     CCairoDC& printer = *m_pPrinterDC;
+    bool written = false;
     if (!printer.IsValid()) {
         m_nLastError = PRINT_NO_PRINTER;
     } else if (!printer.StartDoc(m_strDocumentName)) {
@@ -302,7 +313,18 @@ void CMoviePrinter::Print(CDC* source, std::unique_ptr<CDC>* owned, const RECT& 
         } else if (!printer.EndDoc()) {
             m_nLastError = PRINT_END_DOC;
             printer.AbortDoc();
+        } else {
+            written = true;
         }
     }
     m_pPrinterDC.reset();
+    if (!request.printer) return;
+    std::string reason;
+    if (!written) {
+        request.printer->Discard(document);
+    } else if (!request.printer->Submit(document, m_strDocumentName, &reason)) {
+        PrxTrace(2, kSource, __LINE__, "The printer %s did not take the page: %s", request.printer->GetName().c_str(),
+                 reason.c_str());
+        m_nLastError = PRINT_END_DOC;
+    }
 }

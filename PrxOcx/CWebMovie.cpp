@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "MovieWriter.h"
 #include "PageText.h"
 #include "PathMap.h"
 #include "PrxTrace.h"
@@ -15,20 +16,19 @@ namespace {
 
 constexpr char kSource[] = "PrxOcxPage";
 
+// The page's content policy: no network origin, scripts only from the page's
+// files and the player's code (WebAssembly), none made from text.
+constexpr char kContentPolicy[] =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; img-src 'self' data: blob:; "
+    "media-src 'self' blob:; style-src 'self' 'unsafe-inline'; font-src 'self' data:; worker-src 'self' blob:; "
+    "frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string FileUri(const std::string& path)
-{
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    std::string out = uri ? uri : "";
-    g_free(uri);
-    return out;
 }
 
 // A JavaScript string literal of UTF-8 text.
@@ -118,11 +118,27 @@ void OnScriptDone(GObject* view, GAsyncResult* result, gpointer data)
 
 }  // namespace
 
-CWebMovie::CWebMovie(const std::string& pageFolder) : m_token(Token())
+CWebMovie::CWebMovie(const std::string& pageFolder, const std::vector<std::string>& courseRoots)
+    : m_files(pageFolder), m_token(Token())
 {
     const std::string folder = pageFolder.empty() || pageFolder.back() == '/' ? pageFolder : pageFolder + "/";
-    m_pageUri = FileUri(folder + "page.html");
-    m_publicPath = FileUri(folder + "node_modules/@ruffle-rs/ruffle") + "/";
+    for (const auto& root : courseRoots) {
+        if (m_files.AddRoot(root)) m_rootsGiven = true;
+        else PrxTrace(1, kSource, __LINE__, "The course folder %s does not exist: the page cannot read it", root.c_str());
+    }
+    const MovieWriter::Bytes loader = MovieWriter::LoaderMovie();
+    m_loader.assign(loader.begin(), loader.end());
+    m_pageUri = std::string(CPageFiles::kOrigin) + "/page.html";
+    m_publicPath = std::string(CPageFiles::kOrigin) + "/ruffle/";
+
+    // A context of the page's own: no data kept, and our scheme the one
+    // place the page reads from.
+    m_context = webkit_web_context_new_ephemeral();
+    webkit_web_context_register_uri_scheme(m_context, CPageFiles::kScheme, OnSchemeRequest, this, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(m_context),
+                                                          CPageFiles::kScheme);
+    static const gchar* const languages[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(m_context, languages);
 
     m_content = webkit_user_content_manager_new();
     std::string bridge = ReadFile(folder + "bridge.js");
@@ -135,20 +151,23 @@ CWebMovie::CWebMovie(const std::string& pageFolder) : m_token(Token())
     g_signal_connect(m_content, "script-message-received::velmora", G_CALLBACK(OnScriptMessage), this);
     webkit_user_content_manager_register_script_message_handler(m_content, "velmora");
 
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", m_content, nullptr));
+    m_view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "user-content-manager", m_content, nullptr));
     g_object_ref_sink(m_view);
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_top_navigation_to_data_urls(settings, FALSE);
+    webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+    webkit_settings_set_enable_html5_database(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     // The page's console on standard output, for a person looking into a page.
     const char* console = g_getenv("VELMORA_PAGE_CONSOLE");
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, console && *console == '1');
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    static const gchar* const languages[] = {"en-US", nullptr};
-    webkit_web_context_set_preferred_languages(webkit_web_view_get_context(m_view), languages);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     webkit_web_view_load_uri(m_view, m_pageUri.c_str());
@@ -164,6 +183,7 @@ CWebMovie::~CWebMovie()
     if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_container_remove(GTK_CONTAINER(parent), widget);
     g_object_unref(m_view);
     g_object_unref(m_content);
+    g_object_unref(m_context);
 }
 
 GtkWidget* CWebMovie::GetWidget() const
@@ -174,20 +194,49 @@ GtkWidget* CWebMovie::GetWidget() const
 void CWebMovie::PutMovie(const CString& address)
 {
     const std::string text = address.str();
-    if (text.find("://") != std::string::npos) {
-        m_movieUri = text;
-        return;
-    }
-    // A path, with the query the page may add.
+    m_movieUri.clear();
+    m_movieBase.clear();
+    m_movieError.clear();
+    // A path or a file URI, with the query the page may add; the page
+    // reaches no network.
     const size_t query = text.find('?');
-    const std::u16string path = Utf8ToU16(CString(text.substr(0, query)));
-    std::string mapped = MapPathW(path.c_str());
-    if (!mapped.empty() && mapped[0] != '/') {
+    std::string path = text.substr(0, query);
+    const std::string suffix = query == std::string::npos ? std::string() : text.substr(query);
+    if (path.find("://") != std::string::npos) {
+        gchar* local = g_ascii_strncasecmp(path.c_str(), "file://", 7) == 0 ? g_filename_from_uri(path.c_str(), nullptr, nullptr) : nullptr;
+        if (!local) {
+            m_movieError = "the page reads course files only, not " + path;
+            PrxTrace(2, kSource, __LINE__, "The movie cannot be loaded: %s", m_movieError.c_str());
+            return;
+        }
+        path = local;
+        g_free(local);
+    } else {
+        const std::u16string wide = Utf8ToU16(CString(path));
+        path = MapPathW(wide.c_str());
+    }
+    if (!path.empty() && path[0] != '/') {
         gchar* current = g_get_current_dir();
-        mapped = std::string(current) + "/" + mapped;
+        path = std::string(current) + "/" + path;
         g_free(current);
     }
-    m_movieUri = FileUri(mapped) + (query == std::string::npos ? "" : text.substr(query));
+    // Without roots from the host, the movie's own folder is the course's.
+    if (!m_rootsGiven) {
+        gchar* folder = g_path_get_dirname(path.c_str());
+        (void)m_files.AddRoot(folder);
+        g_free(folder);
+    }
+    m_movieError = CPageFiles::CheckMovie(path);
+    if (m_movieError.empty()) {
+        m_movieUri = m_files.AddressOf(path);
+        if (m_movieUri.empty()) m_movieError = "the movie " + path + " is outside the course folders the page may read";
+    }
+    if (!m_movieError.empty()) {
+        PrxTrace(2, kSource, __LINE__, "The movie cannot be loaded: %s", m_movieError.c_str());
+        return;
+    }
+    m_movieBase = m_movieUri.substr(0, m_movieUri.rfind('/') + 1);
+    m_movieUri += suffix;
 }
 
 void CWebMovie::Play()
@@ -205,10 +254,12 @@ void CWebMovie::Play()
 void CWebMovie::StartMovie()
 {
     m_started = true;
+    if (m_movieUri.empty()) return;  // refused: the error says why
     const char* scale = m_scaleMode == 2 ? "exactFit" : m_scaleMode == 1 ? "noBorder" : m_scaleMode == 3 ? "noScale" : "showAll";
     std::string ignored;
-    if (!RunScript("velmoraPage.load(" + Quote(m_movieUri) + "," + Quote(scale) + "," + (m_menu ? "true" : "false") + "," +
-                       Quote(m_publicPath) + ")",
+    if (!RunScript("velmoraPage.load(" + Quote(std::string(CPageFiles::kOrigin) + CPageFiles::kLoaderPath) + "," +
+                       Quote(MovieWriter::kMovieParameter) + "," + Quote(m_movieUri) + "," + Quote(m_movieBase) + "," +
+                       Quote(scale) + "," + (m_menu ? "true" : "false") + "," + Quote(m_publicPath) + ")",
                    &ignored))
         PrxTrace(2, kSource, __LINE__, "The movie %s cannot be started", m_movieUri.c_str());
 }
@@ -257,13 +308,13 @@ bool CWebMovie::CallMovie(const std::string& name, const std::vector<std::string
 
 bool CWebMovie::SetVariable(const CString& name, const CString& value)
 {
-    return CallMovie("SetVariable", {name.str(), value.str()}, nullptr);
+    return CallMovie(MovieWriter::kSetVariableCallback, {MovieWriter::LoaderPath(name.str()), value.str()}, nullptr);
 }
 
 CString CWebMovie::GetVariable(const CString& name)
 {
     std::string value;
-    if (!CallMovie("GetVariable", {name.str()}, &value)) return CString();
+    if (!CallMovie(MovieWriter::kGetVariableCallback, {MovieWriter::LoaderPath(name.str())}, &value)) return CString();
     return CString(value);
 }
 
@@ -281,6 +332,9 @@ void CWebMovie::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResul
         self->ScheduleDispatch();
     } else if (kind == "loaded") {
         self->m_movieLoaded = true;
+    } else if (kind == "refused") {
+        self->m_refusedLoads.push_back(PropertyText(message, "a") + " " + PropertyText(message, "b"));
+        PrxTrace(1, kSource, __LINE__, "The page's policy refused %s", self->m_refusedLoads.back().c_str());
     } else if (kind == "error") {
         self->m_movieError = PropertyText(message, "a");
         PrxTrace(2, kSource, __LINE__, "The movie cannot be loaded: %s", self->m_movieError.c_str());
@@ -328,4 +382,63 @@ void CWebMovie::OnLoadChanged(WebKitWebView*, int event, gpointer data)
     if (event != WEBKIT_LOAD_FINISHED || self->m_pageLoaded) return;
     self->m_pageLoaded = true;
     if (self->m_playRequested && !self->m_started) self->StartMovie();
+}
+
+void CWebMovie::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto* self = static_cast<CWebMovie*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    // One origin: velmora://page.
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr) : nullptr;
+    const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+    std::string file, reason = "outside the page and the course folders";
+    CPageFiles::KIND kind = CPageFiles::NONE;
+    if (host && g_ascii_strcasecmp(host, "page") == 0) kind = self->m_files.Resolve(g_uri_get_path(parsed), &file, &reason);
+    if (parsed) g_uri_unref(parsed);
+
+    GInputStream* stream = nullptr;
+    const char* type = "application/x-shockwave-flash";
+    gint64 length = 0;
+    if (kind == CPageFiles::LOADER) {
+        GBytes* bytes = g_bytes_new(self->m_loader.data(), self->m_loader.size());
+        stream = g_memory_input_stream_new_from_bytes(bytes);
+        length = static_cast<gint64>(self->m_loader.size());
+        g_bytes_unref(bytes);
+    } else if (kind == CPageFiles::FILE) {
+        GFile* handle = g_file_new_for_path(file.c_str());
+        GError* error = nullptr;
+        GFileInfo* info = g_file_query_info(handle, G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+        GFileInputStream* in = g_file_read(handle, nullptr, &error);
+        if (in) {
+            stream = G_INPUT_STREAM(in);
+            length = info ? g_file_info_get_size(info) : -1;
+            type = CPageFiles::MimeType(file);
+        } else {
+            reason = error ? error->message : "cannot be read";
+        }
+        if (error) g_error_free(error);
+        if (info) g_object_unref(info);
+        g_object_unref(handle);
+    }
+    if (!stream) {
+        self->m_refusedLoads.push_back(std::string(uri ? uri : "") + " " + reason);
+        PrxTrace(1, kSource, __LINE__, "The page may not read %s: %s", uri ? uri : "", reason.c_str());
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "%s", reason.c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+    webkit_uri_scheme_response_set_content_type(response, type);
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    // The page runs only its own scripts and the player's code, and sends no
+    // request anywhere but to this scheme.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", kContentPolicy);
+    soup_message_headers_append(headers, "Content-Type", type);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", CPageFiles::kOrigin);
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
 }

@@ -135,7 +135,7 @@ gboolean CWebPageSite::Dispatch(gpointer data)
 
 std::unique_ptr<IFlashMovie> CWebPageSite::CreateMovie()
 {
-    auto movie = std::make_unique<CWebMovie>(m_folder);
+    auto movie = std::make_unique<CWebMovie>(m_folder, m_roots);
     m_movie = movie.get();
     gtk_container_add(GTK_CONTAINER(m_overlay), movie->GetWidget());
     gtk_widget_show(movie->GetWidget());

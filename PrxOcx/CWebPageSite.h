@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 
@@ -27,6 +28,9 @@ public:
     // The movie of the page, once made.
     CWebMovie* GetMovie() const { return m_movie; }
     GtkWidget* GetBoxWidget(const CTextBoxWindow& box) const;
+    // The folders whose files the page may read (the movie must be in one);
+    // none: the folder of the movie. Set before the movie is made.
+    void SetCourseRoots(std::vector<std::string> roots) { m_roots = std::move(roots); }
 
     std::unique_ptr<IFlashMovie> CreateMovie() override;
     void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change) override;
@@ -51,6 +55,7 @@ private:
     static gboolean Dispatch(gpointer self);
 
     std::string m_folder;
+    std::vector<std::string> m_roots;
     GtkWidget* m_overlay = nullptr;
     CWebMovie* m_movie = nullptr;
     std::map<const CTextBoxWindow*, GtkWidget*> m_boxes;

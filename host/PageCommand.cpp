@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CPRXOCXCtrl.h"
 #include "CodePage.h"
@@ -63,14 +64,50 @@ public:
     }
 };
 
+// A printer whose jobs the host counts.
+class CountedPrinter : public CPrintDestination {
+public:
+    CountedPrinter(std::shared_ptr<CPrintDestination> printer, int* jobs, std::string* error)
+        : m_printer(std::move(printer)), m_jobs(jobs), m_error(error)
+    {
+    }
+    std::string GetName() const override { return m_printer->GetName(); }
+    std::string NewDocument() override { return m_printer->NewDocument(); }
+    bool Submit(const std::string& document, const CString& title, std::string* reason) override
+    {
+        const bool sent = m_printer->Submit(document, title, reason);
+        ++*m_jobs;
+        if (!sent) *m_error = reason ? *reason : "not sent";
+        return sent;
+    }
+    void Discard(const std::string& document) override
+    {
+        m_printer->Discard(document);
+        ++*m_jobs;
+        *m_error = "the page could not be printed";
+    }
+
+private:
+    std::shared_ptr<CPrintDestination> m_printer;
+    int* m_jobs;
+    std::string* m_error;
+};
+
 // The host's notifier; with --print, the print setup answers with that PDF
-// file (Letter at 200 dpi) instead of asking.
+// file (Letter at 200 dpi) instead of asking; with --printer, GTK's answers
+// with that printer.
 class PageNotifier : public CGtkNotifier {
 public:
     std::string pdf;
+    int jobs = 0;
+    std::string jobError;
     bool PrintSetup(CPrintSetupRequest& request) override
     {
-        if (pdf.empty()) return CGtkNotifier::PrintSetup(request);
+        if (pdf.empty()) {
+            if (!CGtkNotifier::PrintSetup(request)) return false;
+            if (request.printer) request.printer = std::make_shared<CountedPrinter>(request.printer, &jobs, &jobError);
+            return true;
+        }
         request.pdfPath = pdf;
         request.printableWidth = 1700;
         request.printableHeight = 2200;
@@ -82,7 +119,7 @@ public:
 // What the page shows once the movie has started: its video, the markup
 // variables read back from the movie, and, when asked, the page printed by
 // the movie's "print".
-int ReportPage(CWebPageSite& site, const char* print)
+int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageNotifier& notifier)
 {
     RECT r{};
     if (site.GetVideoPlacement(&r))
@@ -94,6 +131,24 @@ int ReportPage(CWebPageSite& site, const char* print)
     for (const char* name : {"_root.markupText", "_root.markupId", "_root.markupDone"})
         std::printf("%s = %s\n", name, movie ? movie->GetVariable(name).c_str() : "");
     int rc = 0;
+    if (printer) {
+        std::string ignored;
+        if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
+            std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
+            rc = 1;
+        } else {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (notifier.jobs == 0 && std::chrono::steady_clock::now() < end)
+                if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+            if (notifier.jobs == 0 || !notifier.jobError.empty()) {
+                std::fprintf(stderr, "coursehost: the page was not printed on %s: %s\n", printer,
+                             notifier.jobs == 0 ? "no such printer, or it did not answer" : notifier.jobError.c_str());
+                rc = 1;
+            } else {
+                std::printf("printer: %s\n", printer);
+            }
+        }
+    }
     if (print) {
         g_remove(print);
         std::string ignored;
@@ -122,12 +177,17 @@ int ReportPage(CWebPageSite& site, const char* print)
 void PrintPageHelp()
 {
     std::printf(
-        "usage: coursehost page [MOVIE] [--screenshot FILE] [--print FILE]\n"
+        "usage: coursehost page [MOVIE] [--root FOLDER]... [--screenshot FILE]\n"
+        "                       [--print FILE | --printer NAME]\n"
         "  shows a course page playing MOVIE (default: the sample page's movie)\n"
+        "  --root FOLDER      a course folder the page may read (repeatable); the\n"
+        "                     page reads nothing else but its own files, and sends\n"
+        "                     nothing to the network; default: MOVIE's folder\n"
         "  --screenshot FILE  once the movie has started, saves the window as a PNG\n"
         "                     image in FILE, reports the page's video and markup\n"
         "                     variables and closes\n"
         "  --print FILE       then prints the page to the PDF file FILE\n"
+        "  --printer NAME     then prints the page on the CUPS printer NAME\n"
         "\n"
         "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
 }
@@ -137,6 +197,8 @@ int PageCommand(int argc, char** argv)
     std::string movie = COURSEHOST_SAMPLE_MOVIE;
     const char* screenshot = nullptr;
     const char* print = nullptr;
+    const char* printer = nullptr;
+    std::vector<std::string> roots;
     bool movieGiven = false;
     auto usage = [](const std::string& what) {
         std::fprintf(stderr, "coursehost page: %s (see coursehost page --help)\n", what.c_str());
@@ -153,6 +215,16 @@ int PageCommand(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--print")) {
             if (i + 1 >= argc) return usage("--print needs a FILE");
             print = argv[++i];
+        } else if (!std::strcmp(argv[i], "--printer")) {
+            if (i + 1 >= argc) return usage("--printer needs a NAME");
+            printer = argv[++i];
+        } else if (!std::strcmp(argv[i], "--root")) {
+            if (i + 1 >= argc) return usage("--root needs a FOLDER");
+            if (!g_file_test(argv[i + 1], G_FILE_TEST_IS_DIR)) {
+                std::fprintf(stderr, "coursehost: no course folder %s\n", argv[i + 1]);
+                return 1;
+            }
+            roots.emplace_back(argv[++i]);
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return usage(std::string("unknown option ") + argv[i]);
         } else if (movieGiven) {
@@ -162,6 +234,7 @@ int PageCommand(int argc, char** argv)
             movieGiven = true;
         }
     }
+    if (print && printer) return usage("--print and --printer: one of them");
     if (!g_file_test(movie.c_str(), G_FILE_TEST_IS_REGULAR)) {
         std::fprintf(stderr, "coursehost: no movie %s\n", movie.c_str());
         return 1;
@@ -181,6 +254,7 @@ int PageCommand(int argc, char** argv)
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
         PageNotifier notifier;
         if (print) notifier.pdf = print;
+        if (printer) notifier.SetPrinterName(printer);
         notifier.SetParent(GTK_WINDOW(window));
         SetNotifier(&notifier);
         // The host's main window, as the page finds it: GTK's activation of
@@ -194,6 +268,7 @@ int PageCommand(int argc, char** argv)
                          &mainWindow);
         {
             CWebPageSite site;
+            site.SetCourseRoots(roots);
             HostEvents host;
             CPRXOCXCtrl control;
             control.SetEventSink(&host);
@@ -216,12 +291,12 @@ int PageCommand(int argc, char** argv)
             auto startedAt = start;
             bool wasStarted = false;
             // A tick wakes the loop, so that the time limits hold while the page is idle.
-            const guint tick = screenshot || print
+            const guint tick = screenshot || print || printer
                                    ? g_timeout_add(100, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr)
                                    : 0;
             while (!closed && !host.abort) {
                 g_main_context_iteration(nullptr, TRUE);
-                if (!screenshot && !print) continue;
+                if (!screenshot && !print && !printer) continue;
                 const auto now = std::chrono::steady_clock::now();
                 if (host.started && !wasStarted) {
                     wasStarted = true;
@@ -254,7 +329,7 @@ int PageCommand(int argc, char** argv)
                         if (error) g_error_free(error);
                         if (shot) g_object_unref(shot);
                     }
-                    if (ReportPage(site, print) != 0) rc = 1;
+                    if (ReportPage(site, print, printer, notifier) != 0) rc = 1;
                     break;
                 }
                 g_usleep(1000);

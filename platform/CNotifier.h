@@ -5,6 +5,7 @@
 
 #include "Export.h"
 
+#include <memory>
 #include <string>
 
 #include "CString.h"
@@ -48,12 +49,29 @@ struct VELMORA_EXPORT CFileDialogRequest {
     CString fileTitle;    // out: the chosen name without its folder
 };
 
-// The print-setup dialog: the printer the user chose. The one kind of
-// printer is a PDF file: its Linux path, its printable area in pixels and
-// its resolution in pixels an inch.
+// A printer that takes a printed document as a PDF file and prints it.
+class VELMORA_EXPORT CPrintDestination {
+public:
+    virtual ~CPrintDestination() = default;
+    // The printer's name, for messages.
+    virtual std::string GetName() const = 0;
+    // A new, empty file of the user's own (a Linux path) to write the
+    // document in; "" when none can be made.
+    virtual std::string NewDocument() = 0;
+    // Prints that document as a job titled title, and removes the file in
+    // every case; false with the reason when the printer did not take it.
+    [[nodiscard]] virtual bool Submit(const std::string& document, const CString& title, std::string* reason) = 0;
+    // Removes a document that is not to be printed.
+    virtual void Discard(const std::string& document) = 0;
+};
+
+// The print-setup dialog: the printer the user chose, its printable area in
+// pixels and its resolution in pixels an inch. Either a PDF file (its Linux
+// path) or a printer that takes the document.
 struct VELMORA_EXPORT CPrintSetupRequest {
     CString documentName;  // in: what is printed
-    std::string pdfPath;   // out
+    std::string pdfPath;   // out: the PDF file printer
+    std::shared_ptr<CPrintDestination> printer;  // out: any other printer
     int printableWidth = 0;
     int printableHeight = 0;
     int resolution = 0;

@@ -1,7 +1,10 @@
 #include "GtkNotifier.h"
 
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +15,7 @@
 #include "GtkDialogView.h"
 #include "GtkThread.h"
 #include "PathMap.h"
+#include "SystemFolders.h"
 
 namespace {
 
@@ -120,30 +124,160 @@ bool CGtkNotifier::OpenDocument(const char* path)
     return opened;
 }
 
+namespace {
+
+// A printer of GTK's (CUPS's): documents go to it as print jobs.
+class CGtkPrintDestination : public CPrintDestination {
+public:
+    CGtkPrintDestination(GtkPrinter* printer, GtkPrintSettings* settings, GtkPageSetup* setup)
+        : m_printer(GTK_PRINTER(g_object_ref(printer))),
+          m_settings(gtk_print_settings_copy(settings)),
+          m_setup(gtk_page_setup_copy(setup))
+    {
+    }
+    ~CGtkPrintDestination() override
+    {
+        RunOnGtkThread([&] {
+            g_object_unref(m_printer);
+            g_object_unref(m_settings);
+            g_object_unref(m_setup);
+        });
+    }
+    CGtkPrintDestination(const CGtkPrintDestination&) = delete;
+    CGtkPrintDestination& operator=(const CGtkPrintDestination&) = delete;
+
+    std::string GetName() const override { return gtk_printer_get_name(m_printer); }
+
+    std::string NewDocument() override
+    {
+        // In the user's private folder for temporary files, made exclusively.
+        std::string path = MapPath(GetTempFolder()) + "/~ATXXXXXX.pdf";
+        const int fd = mkostemps(path.data(), 4, O_CLOEXEC);
+        if (fd < 0) return {};
+        close(fd);
+        return path;
+    }
+
+    bool Submit(const std::string& document, const CString& title, std::string* reason) override
+    {
+        bool sent = false;
+        RunOnGtkThread([&] {
+            struct State {
+                bool done = false;
+                std::string error;
+            } state;
+            GtkPrintJob* job = gtk_print_job_new(Utf8(title.IsEmpty() ? "Course page" : title.c_str()).c_str(), m_printer,
+                                                 m_settings, m_setup);
+            GError* error = nullptr;
+            if (!gtk_printer_accepts_pdf(m_printer)) {
+                state.error = "the printer takes no PDF document";
+            } else if (!gtk_print_job_set_source_file(job, document.c_str(), &error)) {
+                state.error = error ? error->message : "the document cannot be read";
+            } else {
+                gtk_print_job_send(
+                    job,
+                    +[](GtkPrintJob*, gpointer data, const GError* failure) {
+                        auto* s = static_cast<State*>(data);
+                        if (failure) s->error = failure->message;
+                        s->done = true;
+                    },
+                    &state, nullptr);
+                // The job is handed to CUPS asynchronously.
+                while (!state.done) g_main_context_iteration(nullptr, TRUE);
+                sent = state.error.empty();
+            }
+            if (error) g_error_free(error);
+            g_object_unref(job);
+            if (reason) *reason = state.error;
+        });
+        Discard(document);
+        return sent;
+    }
+
+    void Discard(const std::string& document) override { ::unlink(document.c_str()); }
+
+private:
+    GtkPrinter* m_printer;
+    GtkPrintSettings* m_settings;
+    GtkPageSetup* m_setup;
+};
+
+// The printable area of a page setup at a resolution, in pixels.
+bool Fill(CPrintSetupRequest& request, GtkPageSetup* setup, int resolution)
+{
+    request.resolution = resolution;
+    request.printableWidth = static_cast<int>(gtk_page_setup_get_page_width(setup, GTK_UNIT_INCH) * resolution);
+    request.printableHeight = static_cast<int>(gtk_page_setup_get_page_height(setup, GTK_UNIT_INCH) * resolution);
+    return request.printableWidth > 0 && request.printableHeight > 0;
+}
+
+// A printer by its name, as the print backends list it (waited for).
+GtkPrinter* FindPrinter(const std::string& name)
+{
+    struct Search {
+        const std::string& name;
+        GtkPrinter* found = nullptr;
+    } search{name};
+    gtk_enumerate_printers(
+        +[](GtkPrinter* printer, gpointer data) -> gboolean {
+            auto* s = static_cast<Search*>(data);
+            if (s->name != gtk_printer_get_name(printer)) return FALSE;
+            s->found = GTK_PRINTER(g_object_ref(printer));
+            return TRUE;
+        },
+        &search, nullptr, TRUE);
+    return search.found;
+}
+
+}  // namespace
+
 bool CGtkNotifier::PrintSetup(CPrintSetupRequest& request)
 {
     bool chosen = false;
     RunOnGtkThread([&] {
+        if (!m_printerName.empty()) {
+            GtkPrinter* printer = FindPrinter(m_printerName);
+            if (!printer) {
+                g_message("print: no printer named %s", m_printerName.c_str());
+                return;
+            }
+            GtkPrintSettings* settings = gtk_print_settings_new();
+            gtk_print_settings_set_printer(settings, m_printerName.c_str());
+            GtkPageSetup* setup = gtk_printer_get_default_page_size(printer);
+            if (!setup) setup = gtk_page_setup_new();
+            const int resolution = 300;
+            gtk_print_settings_set_resolution(settings, resolution);
+            chosen = Fill(request, setup, resolution);
+            if (chosen) request.printer = std::make_shared<CGtkPrintDestination>(printer, settings, setup);
+            g_object_unref(setup);
+            g_object_unref(settings);
+            g_object_unref(printer);
+            return;
+        }
         GtkWidget* dialog = gtk_print_unix_dialog_new(request.documentName.IsEmpty() ? "Print" : Utf8(request.documentName).c_str(), m_parent);
         GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
+        // The page goes as PDF: to a file, or to any printer that takes it.
         gtk_print_unix_dialog_set_manual_capabilities(print, GTK_PRINT_CAPABILITY_GENERATE_PDF);
         if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
             GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
             GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(print);
+            GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print);
             const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
             const char* format = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT) : nullptr;
-            gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
-            if (path && setup && (!format || g_ascii_strcasecmp(format, "pdf") == 0)) {
-                const int resolution = std::max(gtk_print_settings_get_resolution(settings), 72);
-                request.pdfPath = path;
-                request.resolution = resolution;
-                request.printableWidth = static_cast<int>(gtk_page_setup_get_page_width(setup, GTK_UNIT_INCH) * resolution);
-                request.printableHeight = static_cast<int>(gtk_page_setup_get_page_height(setup, GTK_UNIT_INCH) * resolution);
-                chosen = request.printableWidth > 0 && request.printableHeight > 0;
+            const int resolution = settings ? std::max(gtk_print_settings_get_resolution(settings), 72) : 300;
+            if (printer && setup && settings && !gtk_printer_is_virtual(printer)) {
+                chosen = Fill(request, setup, resolution);
+                if (chosen) request.printer = std::make_shared<CGtkPrintDestination>(printer, settings, setup);
             } else {
-                g_message("print: only the PDF file printer is reached");
+                gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+                if (path && setup && (!format || g_ascii_strcasecmp(format, "pdf") == 0)) {
+                    request.pdfPath = path;
+                    chosen = Fill(request, setup, resolution);
+                } else {
+                    g_message("print: the file printer writes PDF only");
+                }
+                g_free(path);
             }
-            g_free(path);
             if (settings) g_object_unref(settings);
         }
         gtk_widget_destroy(dialog);

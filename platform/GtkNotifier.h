@@ -10,6 +10,7 @@
 #include "Export.h"
 
 #include <functional>
+#include <string>
 
 #include "CNotifier.h"
 
@@ -29,9 +30,12 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
     bool FileDialog(CFileDialogRequest& request) override;
     bool OpenDocument(const char* path) override;
-    // GTK's print dialog; the printer must be its "Print to File" one
-    // writing PDF (a real printer is not reached: false, logged).
+    // GTK's print dialog: its "Print to File" printer writing PDF, or any
+    // printer CUPS offers, which then gets the document as a print job. With
+    // a printer name set, that printer without asking.
     bool PrintSetup(CPrintSetupRequest& request) override;
+    // The printer PrintSetup answers with, by its name; "" asks the user.
+    void SetPrinterName(std::string name) { m_printerName = std::move(name); }
     bool ChooseFolder(CFolderRequest& request) override;
     // The menu below the owner's control whose lower-left corner is (x, y),
     // else at the pointer.
@@ -48,6 +52,7 @@ public:
 
 private:
     GtkWindow* m_parent = nullptr;
+    std::string m_printerName;
     bool m_owned = false;
     std::function<void(GtkMenu*, const CMenu&)> m_menuShown;
     std::function<void(CGtkDialogView&)> m_modalShown;

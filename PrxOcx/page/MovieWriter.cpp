@@ -1,18 +1,8 @@
-// Writes the small movies of the course page's tests and sample: an
-// uncompressed SWF 8 whose first frame registers the script callbacks
-// "SetVariable", "GetVariable" and "Emit" (sends the FSCommand it is given),
-// then sends its own start-up commands and stops.
-// Usage: prxocx_moviewriter OUT.swf [--no-callbacks] [--command NAME ARGS]...
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
+#include "MovieWriter.h"
+
+namespace MovieWriter {
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 void U16(Bytes& b, unsigned v)
 {
@@ -43,7 +33,8 @@ void Action(Bytes& b, uint8_t code, const Bytes& data = {})
 
 enum : uint8_t {
     kStop = 0x07, kPop = 0x17, kGetVariable = 0x1C, kSetVariable = 0x1D, kStringAdd = 0x21, kReturn = 0x3E,
-    kGetMember = 0x4E, kCallMethod = 0x52, kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A, kDefineFunction = 0x9B
+    kNewObject = 0x40, kGetMember = 0x4E, kCallMethod = 0x52, kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A,
+    kDefineFunction = 0x9B
 };
 
 void PushString(Bytes& b, const std::string& s)
@@ -76,67 +67,33 @@ void DefineFunction(Bytes& b, const std::vector<std::string>& params, const Byte
     b.insert(b.end(), body.begin(), body.end());
 }
 
-// flash.external.ExternalInterface.addCallback(name, null, <function>).
-void AddCallback(Bytes& b, const std::string& name, const std::vector<std::string>& params, const Bytes& body)
+// flash.external.ExternalInterface.<method>(args...), its result dropped;
+// the arguments are on the stack already, the last one first.
+void ExternalInterface(Bytes& b, const std::string& method, uint32_t argc)
 {
-    DefineFunction(b, params, body);
-    PushNull(b);
-    PushString(b, name);
-    PushInt(b, 3);
+    PushInt(b, argc);
     PushString(b, "flash");
     Action(b, kGetVariable);
     PushString(b, "external");
     Action(b, kGetMember);
     PushString(b, "ExternalInterface");
     Action(b, kGetMember);
-    PushString(b, "addCallback");
+    PushString(b, method);
     Action(b, kCallMethod);
     Action(b, kPop);
 }
 
-Bytes FrameActions(bool callbacks, const std::vector<std::pair<std::string, std::string>>& commands)
+// ExternalInterface.addCallback(name, null, <function>).
+void AddCallback(Bytes& b, const std::string& name, const std::vector<std::string>& params, const Bytes& body)
 {
-    Bytes b;
-    if (callbacks) {
-        Bytes set;  // set(n, v); return true
-        PushString(set, "n");
-        Action(set, kGetVariable);
-        PushString(set, "v");
-        Action(set, kGetVariable);
-        Action(set, kSetVariable);
-        PushTrue(set);
-        Action(set, kReturn);
-        AddCallback(b, "SetVariable", {"n", "v"}, set);
-
-        Bytes get;  // return eval(n)
-        PushString(get, "n");
-        Action(get, kGetVariable);
-        Action(get, kGetVariable);
-        Action(get, kReturn);
-        AddCallback(b, "GetVariable", {"n"}, get);
-
-        Bytes emit;  // fscommand(c, a); return true
-        PushString(emit, "FSCommand:");
-        PushString(emit, "c");
-        Action(emit, kGetVariable);
-        Action(emit, kStringAdd);
-        PushString(emit, "a");
-        Action(emit, kGetVariable);
-        Action(emit, kGetUrl2, Bytes{0});
-        PushTrue(emit);
-        Action(emit, kReturn);
-        AddCallback(b, "Emit", {"c", "a"}, emit);
-    }
-    for (const auto& [command, args] : commands) {
-        Bytes d;
-        Str(d, "FSCommand:" + command);
-        Str(d, args);
-        Action(b, kGetUrl, d);
-    }
-    Action(b, kStop);
-    b.push_back(0);  // end of actions
-    return b;
+    DefineFunction(b, params, body);
+    PushNull(b);
+    PushString(b, name);
+    ExternalInterface(b, "addCallback", 3);
 }
+
+// getURL2 of the URL and target on the stack.
+void GetUrl2(Bytes& b, uint8_t flags) { Action(b, kGetUrl2, Bytes{flags}); }
 
 void Tag(Bytes& out, unsigned code, const Bytes& body)
 {
@@ -168,53 +125,194 @@ Bytes FrameRect(uint32_t width, uint32_t height)
     return b;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// A movie of 550 x 400 pixels, a frame for each list of actions.
+Bytes Movie(const std::vector<Bytes>& frames, bool background, unsigned frameRate = 12)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.swf [--no-callbacks] [--command NAME ARGS]...\n", argv[0]);
-        return 2;
-    }
-    bool callbacks = true;
-    std::vector<std::pair<std::string, std::string>> commands;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-callbacks") == 0) {
-            callbacks = false;
-        } else if (std::strcmp(argv[i], "--command") == 0 && i + 2 < argc) {
-            commands.emplace_back(argv[i + 1], argv[i + 2]);
-            i += 2;
-        } else {
-            std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
-            return 2;
-        }
-    }
-
     Bytes tags;
-    Tag(tags, 69, Bytes{0, 0, 0, 0});           // FileAttributes: AVM1, local files
-    Tag(tags, 9, Bytes{0xE8, 0xF0, 0xF8});      // SetBackgroundColor
-    Tag(tags, 12, FrameActions(callbacks, commands));  // DoAction
-    Tag(tags, 1, {});                            // ShowFrame
-    Tag(tags, 0, {});                            // End
+    Tag(tags, 69, Bytes{0, 0, 0, 0});  // FileAttributes: AVM1, local files
+    if (background) Tag(tags, 9, Bytes{0xE8, 0xF0, 0xF8});  // SetBackgroundColor
+    for (const Bytes& actions : frames) {
+        Tag(tags, 12, actions);  // DoAction
+        Tag(tags, 1, {});        // ShowFrame
+    }
+    Tag(tags, 0, {});  // End
 
     Bytes head{'F', 'W', 'S', 8};
     Bytes rest = FrameRect(550 * 20, 400 * 20);
-    U16(rest, 12 << 8);  // 12 frames a second
-    U16(rest, 1);        // one frame
+    U16(rest, (frameRate & 0xFF) << 8);
+    U16(rest, static_cast<unsigned>(frames.size()));
     U32(head, static_cast<uint32_t>(8 + rest.size() + tags.size()));
     head.insert(head.end(), rest.begin(), rest.end());
     head.insert(head.end(), tags.begin(), tags.end());
-
-    FILE* f = std::fopen(argv[1], "wb");
-    if (!f) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    const bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::perror(argv[1]);
-        std::remove(argv[1]);
-        return 1;
-    }
-    return 0;
+    return head;
 }
+
+}  // namespace
+
+Bytes LoaderMovie()
+{
+    Bytes b;
+    // set(n, v) of an absolute path (LoaderPath).
+    Bytes set;
+    PushString(set, "n");
+    Action(set, kGetVariable);
+    PushString(set, "v");
+    Action(set, kGetVariable);
+    Action(set, kSetVariable);
+    PushTrue(set);
+    Action(set, kReturn);
+    AddCallback(b, kSetVariableCallback, {"n", "v"}, set);
+
+    // return eval(n), of an absolute path too.
+    Bytes get;
+    PushString(get, "n");
+    Action(get, kGetVariable);
+    Action(get, kGetVariable);
+    Action(get, kReturn);
+    AddCallback(b, kGetVariableCallback, {"n"}, get);
+
+    // loadMovieNum(velmoraMovie, 0)
+    PushString(b, kMovieParameter);
+    Action(b, kGetVariable);
+    PushString(b, "_level0");
+    GetUrl2(b, 0);
+    Action(b, kStop);
+    b.push_back(0);  // end of actions
+    return Movie({b}, false);
+}
+
+std::string LoaderPath(const std::string& name)
+{
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return text;
+    };
+    // The target's clips from _level0 (or the level it names), then the variable.
+    std::vector<std::string> clips;
+    std::string variable = name;
+    const size_t colon = name.rfind(':');
+    const bool slashes = colon != std::string::npos || name.find('/') != std::string::npos;
+    if (slashes) {
+        // "/a/b:var", "a/b:var", "/:var", "../a:var"
+        const std::string target = colon == std::string::npos ? std::string() : name.substr(0, colon);
+        variable = colon == std::string::npos ? name : name.substr(colon + 1);
+        size_t start = 0;
+        while (start <= target.size()) {
+            size_t end = target.find('/', start);
+            if (end == std::string::npos) end = target.size();
+            const std::string clip = target.substr(start, end - start);
+            if (clip == "..") {
+                if (!clips.empty()) clips.pop_back();
+            } else if (!clip.empty() && clip != ".") {
+                clips.push_back(clip);
+            }
+            start = end + 1;
+        }
+    } else {
+        size_t start = 0;
+        for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', start)) {
+            clips.push_back(name.substr(start, dot - start));
+            start = dot + 1;
+        }
+        variable = name.substr(start);
+    }
+    // A path from a level or from _global stays where it starts; "_root" is _level0.
+    std::string out = "_level0";
+    size_t first = 0;
+    if (!clips.empty()) {
+        const std::string head = lower(clips[0]);
+        if (head == "_root") {
+            first = 1;
+        } else if (head == "_global" || (head.rfind("_level", 0) == 0 && head.size() > 6 &&
+                                         head.find_first_not_of("0123456789", 6) == std::string::npos)) {
+            out = clips[0];
+            first = 1;
+        }
+    } else if (lower(variable) == "_root") {
+        return out;
+    }
+    for (size_t i = first; i < clips.size(); ++i) out += "." + clips[i];
+    return out + "." + variable;
+}
+
+Bytes CourseMovie(const Course& course)
+{
+    Bytes b;
+    if (course.callbacks) {
+        Bytes set;  // set(n, v); return true
+        PushString(set, "n");
+        Action(set, kGetVariable);
+        PushString(set, "v");
+        Action(set, kGetVariable);
+        Action(set, kSetVariable);
+        PushTrue(set);
+        Action(set, kReturn);
+        AddCallback(b, "SetVariable", {"n", "v"}, set);
+
+        Bytes get;  // return eval(n)
+        PushString(get, "n");
+        Action(get, kGetVariable);
+        Action(get, kGetVariable);
+        Action(get, kReturn);
+        AddCallback(b, "GetVariable", {"n"}, get);
+
+        Bytes emit;  // fscommand(c, a); return true
+        PushString(emit, "FSCommand:");
+        PushString(emit, "c");
+        Action(emit, kGetVariable);
+        Action(emit, kStringAdd);
+        PushString(emit, "a");
+        Action(emit, kGetVariable);
+        GetUrl2(emit, 0);
+        PushTrue(emit);
+        Action(emit, kReturn);
+        AddCallback(b, "Emit", {"c", "a"}, emit);
+    }
+    for (const auto& path : course.objects) {  // path = new Object()
+        PushString(b, path);
+        PushInt(b, 0);
+        PushString(b, "Object");
+        Action(b, kNewObject);
+        Action(b, kSetVariable);
+    }
+    for (const auto& script : course.scripts) {
+        PushString(b, script);
+        ExternalInterface(b, "call", 1);
+    }
+    for (const auto& url : course.loadVariables) {
+        PushString(b, url);
+        PushString(b, "_level0");
+        GetUrl2(b, 0x80);
+    }
+    for (const auto& url : course.loadMovies) {
+        PushString(b, url);
+        PushString(b, "_level5");
+        GetUrl2(b, 0);
+    }
+    for (const auto& url : course.getUrls) {
+        PushString(b, url);
+        PushString(b, "_blank");
+        GetUrl2(b, 0);
+    }
+    auto send = [](Bytes& to, const std::vector<std::pair<std::string, std::string>>& commands) {
+        for (const auto& [command, args] : commands) {
+            Bytes d;
+            Str(d, "FSCommand:" + command);
+            Str(d, args);
+            Action(to, kGetUrl, d);
+        }
+    };
+    send(b, course.commands);
+    std::vector<Bytes> frames{b};
+    if (!course.secondFrame.empty()) {
+        Bytes second;
+        send(second, course.secondFrame);
+        frames.push_back(second);
+    }
+    // The last frame stops.
+    Action(frames.back(), kStop);
+    for (Bytes& frame : frames) frame.push_back(0);  // end of actions
+    return Movie(frames, true, course.frameRate);
+}
+
+}  // namespace MovieWriter

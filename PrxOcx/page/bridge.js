@@ -1,44 +1,27 @@
 // The course page's bridge, put in the page's top frame only by the control,
 // which sets TOKEN to a secret of the page: a message without it is
 // not the page's. The control calls velmoraPage; the movie's FSCommands go
-// to the control as messages, after Ruffle's callback has returned.
+// to the control as messages, after Ruffle's callback has returned, and so
+// does each load the page's content policy refuses.
 (function () {
   "use strict";
   const TOKEN = "@TOKEN@";
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmora;
   if (!channel || window.top !== window) return;
 
-  // Ruffle refuses responses whose status is 0, which is what file URLs give:
-  // read them with XMLHttpRequest and answer 200.
-  const realFetch = window.fetch.bind(window);
-  const types = { wasm: "application/wasm", js: "text/javascript", swf: "application/x-shockwave-flash" };
-  window.fetch = function (input, init) {
-    const href = typeof input === "string" ? input : (input && input.url) || String(input);
-    const url = new URL(href, document.baseURI);
-    if (url.protocol !== "file:") return realFetch(input, init);
-    return new Promise(function (resolve, reject) {
-      const xhr = new XMLHttpRequest();
-      xhr.open("GET", url.href);
-      xhr.responseType = "arraybuffer";
-      xhr.onload = function () {
-        if (!xhr.response) { reject(new TypeError("cannot read " + url.href)); return; }
-        const ext = url.pathname.split(".").pop().toLowerCase();
-        resolve(new Response(xhr.response, {
-          status: 200, headers: { "Content-Type": types[ext] || "application/octet-stream" } }));
-      };
-      xhr.onerror = function () { reject(new TypeError("cannot read " + url.href)); };
-      xhr.send();
-    });
-  };
-
   let player = null;
   function post(kind, a, b) {
     channel.postMessage({ token: TOKEN, kind: kind, a: String(a), b: String(b) });
   }
+  document.addEventListener("securitypolicyviolation", function (e) {
+    post("refused", e.effectiveDirective || e.violatedDirective, e.blockedURI || "");
+  });
 
   const page = {
-    // Loads the movie: scale mode and menu apply now.
-    load: function (url, scale, menu, publicPath) {
+    // Plays the loader, which loads the course movie (its parameter) into
+    // _level0; the movie's relative addresses start from base. Scale mode
+    // and menu apply now.
+    load: function (loader, parameter, movie, base, scale, menu, publicPath) {
       const ruffle = window.RufflePlayer.newest();
       player = ruffle.createPlayer();
       player.id = "movie";
@@ -62,12 +45,14 @@
         post("fscommand", command, args);
         return true;
       });
+      const parameters = {};
+      parameters[parameter] = movie;
       player.ruffle().load({
-        url: url, scale: scale, menu: menu, contextMenu: menu ? "on" : "off", splashScreen: false,
+        url: loader, parameters: parameters, base: base, scale: scale, menu: menu, contextMenu: menu ? "on" : "off", splashScreen: false,
         allowScriptAccess: true, autoplay: "on", unmuteOverlay: "hidden", letterbox: "off",
         warnOnUnsupportedContent: false, showSwfDownload: false, publicPath: publicPath,
         preferredRenderer: "canvas", logLevel: "error", openUrlMode: "deny"
-      }).then(function () { post("loaded", url, ""); },
+      }).then(function () { post("loaded", movie, ""); },
               function (e) { post("error", String(e), ""); });
       return "";
     },

@@ -367,3 +367,86 @@ TEST(PagePrint, PrintCommand)
     // 400 x 300 three times on 1200 x 900 at 150 dpi: 50 ppi.
     EXPECT_EQ(PrnImages(folder.Linux("movie.pdf")), "400x300 at 50x50\n");
 }
+
+namespace {
+
+// A printer that takes documents: it keeps a copy of each one it is given,
+// or refuses them.
+class PrnDestination : public CPrintDestination {
+public:
+    explicit PrnDestination(const TestFolder& folder) : m_folder(folder) {}
+    bool refuse = false;
+    int made = 0, discarded = 0;
+    std::vector<std::string> titles;
+    std::string GetName() const override { return "test-printer"; }
+    std::string NewDocument() override
+    {
+        const std::string path = m_folder.Linux("doc" + std::to_string(++made) + ".pdf");
+        std::ofstream(path).flush();
+        return path;
+    }
+    bool Submit(const std::string& document, const CString& title, std::string* reason) override
+    {
+        titles.push_back(title.str());
+        if (!refuse) std::filesystem::copy_file(document, m_folder.Linux("printed" + std::to_string(titles.size()) + ".pdf"));
+        std::filesystem::remove(document);
+        if (refuse && reason) *reason = "the printer is stopped";
+        return !refuse;
+    }
+    void Discard(const std::string& document) override
+    {
+        ++discarded;
+        std::filesystem::remove(document);
+    }
+
+private:
+    const TestFolder& m_folder;
+};
+
+}  // namespace
+
+TEST(PagePrint, ToAPrinterThatTakesTheDocument)
+{
+    struct Case {
+        const char* name;
+        bool refuse;
+        bool capture;  // a page to capture (else nothing to print: no document)
+        int error;
+        std::vector<std::string> files;  // what the folder holds afterwards
+    };
+    const std::vector<Case> cases = {
+        {"printed", false, true, CMoviePrinter::PRINT_OK, {"printed1.pdf"}},
+        {"the printer refuses the job", true, true, CMoviePrinter::PRINT_END_DOC, {}},
+        {"nothing captured: no document is made", false, false, CMoviePrinter::PRINT_NO_CAPTURE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        PrintNotifier notifier;
+        auto destination = std::make_shared<PrnDestination>(folder);
+        destination->refuse = c.refuse;
+        notifier.printer.printer = destination;
+        notifier.printer.printableWidth = 2400;
+        notifier.printer.printableHeight = 3300;
+        notifier.printer.resolution = 300;
+        CMoviePrinter printer(1, nullptr);
+        printer.SetDocumentName("Lesson 4");
+        auto page = PrnPage(80, 60);
+        printer.Print(page.get(), c.capture ? RECT{0, 0, 80, 60} : RECT{0, 0, 0, 0});
+        EXPECT_EQ(printer.GetLastError(), c.error);
+        // The document the printer got is gone from where it was made; no
+        // other file is left.
+        EXPECT_EQ(PrnListing(folder), c.files);
+        if (c.capture) {
+            EXPECT_EQ(destination->titles, std::vector<std::string>{"Lesson 4"});
+        } else {
+            EXPECT_EQ(destination->made, 0);
+        }
+        if (c.error == CMoviePrinter::PRINT_OK) {
+            const std::string pdf = folder.Linux("printed1.pdf");
+            EXPECT_EQ(PrnInfo(pdf, "Pages"), "1");
+            EXPECT_EQ(PrnInfo(pdf, "Page size"), "576 x 792 pts");
+            EXPECT_EQ(PrnWrongPixels(pdf, folder, 80, 60), 0);
+        }
+    }
+}
