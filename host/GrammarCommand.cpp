@@ -27,7 +27,6 @@ int Fail(const std::string& what, int rc = 1)
     return rc;
 }
 
-
 // A message on one line: line breaks and other controls as escapes.
 std::string OneLine(const CString& text)
 {
@@ -89,8 +88,9 @@ void PrintGrammarHelp(FILE* out)
                  "\n"
                  "  --thread   check on a worker thread, as with a window to notify\n"
                  "\n"
-                 "Exit status: 0 checked, 1 the corrector did not open or check, 2 bad usage or\n"
-                 "no such plug-in or language.\n");
+                 "Exit status: 0 checked; 1 the corrector did not open or check (the errors\n"
+                 "found before the sentence that failed are printed) or TEXT has characters the\n"
+                 "code page lacks; 2 bad usage or no such plug-in or language.\n");
 }
 
 int GrammarCommand(int argc, char** argv)

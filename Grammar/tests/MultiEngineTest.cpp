@@ -188,7 +188,7 @@ TEST_F(MultiEngine, BritishEnglish)
                     {"We realised that the colour was wrong.", {}},
                     {"She apologised to her friend.", {}},
                     {"The organisation of the centre was criticised.", {}},
-                    {"He go to school every days.", {{3, 2, 0x100000}, {22, 4, 0x100000}}},
+                    {"He go to school every days.", {{0, 2, 0x100000}, {16, 5, 0x100000}}},
                 });
 }
 

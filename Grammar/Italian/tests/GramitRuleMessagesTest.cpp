@@ -3,6 +3,7 @@
 // falls back to "Violata regola".
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,9 +37,18 @@ std::map<int, std::string> MessageIndexesInCode(std::set<std::string>& helpers)
         if (entry.path().extension() != ".cpp") continue;
         sources[entry.path().filename().string()] = FileText(entry.path());
     }
-    const std::regex helper(R"((\w+)\s*\([^;{)]*\bWORD message\b)");
-    for (const auto& [name, text] : sources)
-        for (std::sregex_iterator m(text.begin(), text.end(), helper), end; m != end; ++m) helpers.insert((*m)[1]);
+    // The name before the '(' that opens a parameter list holding "WORD message".
+    for (const auto& [name, text] : sources) {
+        for (size_t at = text.find("WORD message"); at != std::string::npos; at = text.find("WORD message", at + 1)) {
+            const size_t open = text.rfind('(', at);
+            if (open == std::string::npos || text.find_first_of(";{)", open) < at) continue;
+            size_t end = open;
+            while (end > 0 && text[end - 1] == ' ') --end;
+            size_t begin = end;
+            while (begin > 0 && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_')) --begin;
+            if (begin < end) helpers.insert(text.substr(begin, end - begin));
+        }
+    }
     helpers.erase("GramitIsException");  // reads a message, reports none
     std::string names;
     for (const std::string& h : helpers) names += (names.empty() ? "" : "|") + h;
@@ -49,8 +59,15 @@ std::map<int, std::string> MessageIndexesInCode(std::set<std::string>& helpers)
         std::string line;
         for (int n = 1; std::getline(lines, line); ++n) {
             line = line.substr(0, line.find("//"));
+            if (line.find('(') == std::string::npos && line.find("essage") == std::string::npos) continue;
             if (!std::regex_search(line, use) || line.find("WORD message") != std::string::npos) continue;
             for (std::sregex_iterator m(line.begin(), line.end(), number), end; m != end; ++m) {
+                // A number compared with is a character or a count, not a message.
+                const std::string before = line.substr(0, static_cast<size_t>(m->position(2)));
+                const size_t last = before.find_last_not_of(' ');
+                if (last != std::string::npos && last > 0 && before[last] == '=' &&
+                    (before[last - 1] == '=' || before[last - 1] == '!'))
+                    continue;
                 const int v = std::stoi((*m)[2]);
                 if (v >= 100 && v <= 999) found.emplace(v, name + ":" + std::to_string(n));
             }
@@ -95,8 +112,9 @@ TEST_F(GramitRuleMessages, EveryIndexUsedHasAText)
         EXPECT_NE(text[0], 0) << "message " << index << " (" << where << ") has no text in MESSAGGI.TXT";
         // Placeholders stand for words of the sentence: the messages use
         // none that a finding may leave unset (templates are lists of words).
-        if (where.find(" tpl") == std::string::npos)
+        if (where.find(" tpl") == std::string::npos) {
             EXPECT_EQ(std::string(text).find_first_of("&^|~\xA3\xC6\xBB"), std::string::npos)
                 << "message " << index << ": " << text;
+        }
     }
 }

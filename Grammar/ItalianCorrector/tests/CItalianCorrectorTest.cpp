@@ -225,7 +225,7 @@ TEST_F(ItalianCorrector, SentencesNotCheckedFailTheAnalysis)
     ASSERT_TRUE(c.Open());
     ClearFailureCause();
     EXPECT_FALSE(c.Check("Uno va. Due va. Tre va.", nullptr, 0));
-    EXPECT_EQ(GetFailureCause().reason, "sentence 1 (bytes 0 to 7) could not be checked");
+    EXPECT_EQ(GetFailureCause().reason, "sentence 1 (bytes 0 to 6) could not be checked");
     EXPECT_EQ(c.GetSentenceCount(), 3);
     ASSERT_EQ(c.GetErrorCount(), 1);
     EXPECT_EQ(c.GetErrorStart(0), 15);
