@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CGrammaticalCorrector.h"
+#include "CodePage.h"
+#include "FailureCause.h"
 #include "ModuleLoader.h"
 #include "PathMap.h"
 #include "TerminalText.h"
@@ -19,10 +21,10 @@ int Usage(const std::string& what)
     return 2;
 }
 
-int Fail(const std::string& what)
+int Fail(const std::string& what, int rc = 1)
 {
     std::fprintf(stderr, "coursehost grammar: %s\n", what.c_str());
-    return 1;
+    return rc;
 }
 
 // A message on one line: line breaks and other controls as escapes.
@@ -37,6 +39,17 @@ std::string OneLine(const CString& text)
         else out += c;
     }
     return out;
+}
+
+void PrintErrors(CGrammaticalCorrector& corrector)
+{
+    std::printf("sentences: %d, words: %d, errors: %d\n", corrector.GetSentenceCount(), corrector.GetWordCount(),
+                corrector.GetErrorCount());
+    for (int i = 0; i < corrector.GetErrorCount(); ++i)
+        std::printf("error %d: start %d, length %d, code 0x%x, text \"%s\", message \"%s\"\n", i + 1,
+                    corrector.GetErrorStart(i), corrector.GetErrorLength(i),
+                    static_cast<unsigned>(corrector.GetErrorCode(i)), OneLine(corrector.GetErrorText(i)).c_str(),
+                    OneLine(corrector.GetErrorMessage(i)).c_str());
 }
 
 LRESULT QuietWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -75,8 +88,9 @@ void PrintGrammarHelp(FILE* out)
                  "\n"
                  "  --thread   check on a worker thread, as with a window to notify\n"
                  "\n"
-                 "Exit status: 0 checked, 1 the corrector did not open or check, 2 bad usage or\n"
-                 "no such plug-in or language.\n");
+                 "Exit status: 0 checked; 1 the corrector did not open or check (the errors\n"
+                 "found before the sentence that failed are printed) or TEXT has characters the\n"
+                 "code page lacks; 2 bad usage or no such plug-in or language.\n");
 }
 
 int GrammarCommand(int argc, char** argv)
@@ -92,7 +106,21 @@ int GrammarCommand(int argc, char** argv)
         else if (argv[i][0] == '-' && argv[i][1] && args.size() < 2) return Usage(std::string("unknown option ") + argv[i]);
         else args.emplace_back(argv[i]);
     }
-    if (args.size() != 3) return Usage("PLUGIN, CODE and TEXT expected");
+    // One line, no help: the usual slip is a TEXT of several words left unquoted.
+    if (args.size() < 3) {
+        static const char* const kNames[] = {"PLUGIN", "CODE", "TEXT"};
+        std::string missing;
+        for (size_t i = args.size(); i < 3; ++i) missing += std::string(missing.empty() ? "" : " and ") + kNames[i];
+        return Fail(missing + " missing (usage: coursehost grammar PLUGIN CODE TEXT [--thread])", 2);
+    }
+    if (args.size() > 3)
+        return Fail("one TEXT expected, " + std::to_string(args.size() - 2) +
+                        " given: put a text of several words in quotes",
+                    2);
+    // '?' would stand for what the code page lacks, and the check would be of another text.
+    std::string ansiText;
+    if (!ExactAnsi(args[2], ansiText))
+        return Fail("TEXT has characters code page " + std::to_string(GetACP()) + " cannot write");
     std::string plugin = args[0];
     if (plugin.size() > 3 && plugin.compare(plugin.size() - 3, 3, ".so") == 0) plugin.resize(plugin.size() - 3);
     if (plugin.empty() || plugin.find_first_of("/\\:") != std::string::npos)
@@ -107,20 +135,22 @@ int GrammarCommand(int argc, char** argv)
         return create ? Usage(plugin + " serves no language " + args[1]) : Usage(plugin + " is not a corrector plug-in");
     }
     int rc = 0;
-    const std::string text = ToAnsi(args[2]);
+    const std::string& text = ansiText;
+    ClearFailureCause();
     if (!corrector->Open()) {
         rc = Fail("the corrector did not open (status " + std::to_string(corrector->GetLastStatus()) + ")");
     } else if (!(threaded ? CheckOnAWorker(*corrector, text) : corrector->Check(text.c_str(), nullptr, 0))) {
-        rc = Fail("the check failed (status " + std::to_string(corrector->GetLastStatus()) + ")");
+        // What was found before the failure is shown, then where it failed.
+        const int status = corrector->GetLastStatus();
+        const FailureCause cause = GetFailureCause();
+        corrector->FilterErrors();
+        if (corrector->GetErrorCount() > 0) PrintErrors(*corrector);
+        std::fflush(stdout);
+        rc = Fail("the check failed (status " + std::to_string(status) + ")" +
+                  (cause.IsEmpty() ? std::string() : ": " + cause.reason));
     } else {
         corrector->FilterErrors();
-        std::printf("sentences: %d, words: %d, errors: %d\n", corrector->GetSentenceCount(), corrector->GetWordCount(),
-                    corrector->GetErrorCount());
-        for (int i = 0; i < corrector->GetErrorCount(); ++i)
-            std::printf("error %d: start %d, length %d, code 0x%x, text \"%s\", message \"%s\"\n", i + 1,
-                        corrector->GetErrorStart(i), corrector->GetErrorLength(i),
-                        static_cast<unsigned>(corrector->GetErrorCode(i)), OneLine(corrector->GetErrorText(i)).c_str(),
-                        OneLine(corrector->GetErrorMessage(i)).c_str());
+        PrintErrors(*corrector);
     }
     // The plug-in deletes its correctors as it unloads.
     (void)FreeLibrary(library);

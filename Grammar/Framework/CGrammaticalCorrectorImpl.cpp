@@ -1,5 +1,6 @@
 #include "CGrammaticalCorrectorImpl.h"
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
 
@@ -199,10 +200,27 @@ void CGrammaticalCorrectorImpl::FilterErrors()
         if (IsExtendCode(error->code)) {
             for (const SSentenceRange& range : m_aSentences) {
                 if (range.start <= error->start && error->start <= range.end) {
-                    error->start = range.start;
-                    error->length = range.end - range.start + 1;
+                    // The sentence's own characters: not its trailing blanks,
+                    // nor the text's NUL that an engine counts in the last one.
+                    int end = std::min(range.end, m_strText.GetLength() - 1);
+                    while (end > range.start && static_cast<unsigned char>(m_strText[end]) <= ' ') --end;
+                    if (end >= error->start + error->length - 1) {
+                        error->start = range.start;
+                        error->length = end - range.start + 1;
+                    }
                     break;
                 }
+            }
+            // Two findings widened to one sentence are one finding.
+            bool repeated = false;
+            for (size_t k = 0; k < i && !repeated; ++k)
+                repeated = m_aErrors[k]->start == error->start && m_aErrors[k]->length == error->length &&
+                           m_aErrors[k]->code == error->code;
+            if (repeated) {
+                const size_t before = m_aErrors.size();
+                RemoveError(static_cast<int>(i));
+                if (m_aErrors.size() == before) ++i;
+                continue;
             }
         }
         ++i;

@@ -773,6 +773,12 @@ void Decide(int i, char* imperative)
         int n = i + 1;
         if (Cls(n) == kGramitAdverb) ++n;
         if (!(Cls(n) == kGramitAdjective && (At(n, 2) & 12) == 8)) SetByte(i, 2, '6');
+    } else if (message == 200 && Among(s.subjectPerson, "16")) {
+        // An auxiliary of both persons ("sono"): it fits its subject, whose
+        // person it takes, and its participle is checked against it as
+        // after any auxiliary that agrees.
+        SetByte(i, 2, static_cast<BYTE>(s.subjectPerson));
+        return;
     }
     s.count = 0;
     s.subjectPerson = static_cast<char>(At(i, 2));

@@ -14,9 +14,10 @@
 
 namespace {
 
-// The scan's limits: where it gives up, the longest sentence, the longest
-// run of characters without a separator.
-constexpr DWORD kScanLimit = 8500;
+// The scan's limits: where it gives up (the end of the text area, so that
+// every text the engine takes can be scanned to its last sentence), the
+// longest sentence, the longest run of characters without a separator.
+constexpr DWORD kScanLimit = kGramitWordsOffset;
 constexpr DWORD kLongestSentence = 2300;
 constexpr DWORD kLongestRun = 60;
 // The word after an initial.

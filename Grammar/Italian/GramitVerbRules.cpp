@@ -121,6 +121,71 @@ int Auxiliary(int w)
     return -1;
 }
 
+// Words of time that follow a passive without being its object ("il museo
+// è aperto la domenica").
+const char* const kTimeWords[] = {"luned\xEC", "marted\xEC", "mercoled\xEC", "gioved\xEC", "venerd\xEC", "sabato",
+                                  "domenica", "mattina", "mattino", "sera", "notte", "giorno", "settimana", "mese",
+                                  "anno", "estate", "inverno", "primavera", "autunno", "pomeriggio"};
+
+// A subject right before verb x: a subject pronoun or a noun.
+bool SubjectBefore(int x)
+{
+    const int t = x - 1;
+    if (t < 0) return false;
+    if (Cls(t) == 3) return true;
+    return Cls(t) == 8 && (At(t, 4) == 's' || At(t, 4) == 'u') && At(t, 5) != 'r';
+}
+
+// A direct object right after word w: an article or none, adjectives, a
+// noun that is no word of time.
+bool ObjectAfter(int w)
+{
+    if (GramitRuleSign(w)) return false;
+    int o = w + 1;
+    if (Cls(o) == 1) ++o;
+    else if (Cls(o) != 3) return false;
+    while (Cls(o) == 4 && !GramitRuleSign(o)) ++o;
+    if (Cls(o) != 3) return false;
+    for (const char* time : kTimeWords)
+        if (std::strcmp(Text(o), time) == 0) return false;
+    return true;
+}
+
+// Reports essere x and participle w as avere and the participle in -o
+// (tenseDelta: 1 for a compound tense's auxiliary).
+void ReportAvere(int x, int w, int tenseDelta)
+{
+    char form[160], pattern[kGramitCorrectionSize];
+    if (!Form("avere", x, tenseDelta, form)) return;
+    std::snprintf(pattern, sizeof pattern, "[%s", form);
+    Texts(pattern, sizeof pattern - 1, x, w, false);
+    const size_t n = std::strlen(pattern);
+    if (n > 1) pattern[n - 1] = 'o';
+    Append(pattern, sizeof pattern, "]");
+    Report(42, 2651, 199, x, w, pattern);
+}
+
+// Essere before participle w of a verb that takes avere, with a subject
+// before it and a direct object after ("Noi siamo aperti il libro"): avere,
+// and the participle in -o. True: the scan goes on.
+bool EssereForAvere(int w)
+{
+    const int x = Cls(w - 1) == 7 ? w - 2 : w - 1;
+    if (x < 1 || !IsVerb(x) || At(x, 6) != 'C' || !(At(x, 5) & 0x10) || !InfinitiveIs(x, "essere", true)) return true;
+    if (SubjectBefore(x) && ObjectAfter(w)) ReportAvere(x, w, 1);
+    return true;
+}
+
+// The same where the participle after essere x was read as an adjective
+// (record byte 1 0x60, "Tu sei chiuso la borsa").
+void EssereBeforeObject(int x)
+{
+    if (!InfinitiveIs(x, "essere", true) || !SubjectBefore(x)) return;
+    const int w = Cls(x + 1) == 7 ? x + 2 : x + 1;
+    if (Cls(w) != 4 || At(w, 1) != 0x60 || !ObjectAfter(w)) return;
+    ReportAvere(x, w, 0);
+}
+
 // Step 4; false when the scan of words ends.
 bool AuxiliaryChoice(int w)
 {
@@ -135,6 +200,7 @@ bool AuxiliaryChoice(int w)
         Report(42, 2611, 164, x, w, pattern);
         return true;
     }
+    if (letter == 'a') return EssereForAvere(w);
     if (letter != 't' || !(At(w, 5) & 0x40)) return true;
     int i = -1;
     if (IsVerb(w + 1)) i = w + 1;
@@ -258,6 +324,7 @@ void GramitRuleVerbForms()
             }
         }
         // 4. The auxiliary of a participle.
+        if (IsVerb(w) && At(w, 6) == 'A' && GramitRuleSwitch(42) == 1) EssereBeforeObject(w);
         if (IsVerb(w) && At(w, 6) == 'V' && GramitRuleSwitch(42) == 1 && !AuxiliaryChoice(w)) break;
         // 5. The passive with "venire".
         const BYTE use = At(w, 6);

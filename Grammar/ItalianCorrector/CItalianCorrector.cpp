@@ -1,8 +1,10 @@
 #include "CItalianCorrector.h"
 
+#include <string>
 #include <vector>
 
 #include "CxCriticalException.h"
+#include "FailureCause.h"
 #include "GramitServices.h"
 
 namespace {
@@ -104,9 +106,15 @@ bool CItalianCorrector::Analyse(const char* text)
                 checked = false;
                 break;
             }
-            AddSentenceRange(start, position == -1 ? length - 1 : position - 1);
+            const LONG last = position == -1 ? length - 1 : position - 1;
+            AddSentenceRange(start, last);
             ++m_nSentences;
             if (n < 0) {
+                // The first sentence not checked is named; the others are checked on.
+                if (checked)
+                    SetFailureCause(CString(), "sentence " + std::to_string(m_nSentences) + " (bytes " +
+                                                   std::to_string(start) + " to " + std::to_string(last) +
+                                                   ") could not be checked");
                 m_nStatus = CS_ENGINE_ERROR;
                 checked = false;
                 continue;

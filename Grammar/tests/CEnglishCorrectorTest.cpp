@@ -333,7 +333,9 @@ TEST_F(EnglishCorrector, FilterDropsAndWidens)
     ASSERT_TRUE(c.Open());
     ASSERT_TRUE(c.Check("I am. He go home.", nullptr, 0));
     c.FilterErrors();
-    EXPECT_EQ(Errors(c), (std::vector<std::vector<int>>{{6, 12, 106}, {6, 12, 114}}));
+    // The engine's last sentence counts the text's NUL: the widened findings
+    // end with the text.
+    EXPECT_EQ(Errors(c), (std::vector<std::vector<int>>{{6, 11, 106}, {6, 11, 114}}));
 }
 
 TEST_F(EnglishCorrector, EngineLibraryMissing)

@@ -144,6 +144,7 @@ TEST(CorrectorFramework, FilterErrors)
         const char* name;
         std::vector<CGrammaticalError> errors;
         std::vector<std::vector<int>> expected;
+        std::vector<SSentenceRange> ranges = {};
     };
     const Case cases[] = {
         {"two drops in a row", {{0, 1, 7}, {2, 1, 7}, {4, 1, 3}}, {{4, 1, 3}}},
@@ -151,11 +152,17 @@ TEST(CorrectorFramework, FilterErrors)
         {"an extend code in sentence 2", {{0, 2, 4}, {14, 3, 106}}, {{0, 2, 4}, {10, 16, 106}}},
         {"an extend code outside every sentence", {{40, 3, 106}}, {{40, 3, 106}}},
         {"the last error dropped", {{0, 1, 4}, {2, 1, 7}}, {{0, 1, 4}}},
+        {"two extend codes of one sentence are one", {{12, 2, 106}, {20, 3, 106}, {14, 1, 4}}, {{10, 16, 106}, {14, 1, 4}}},
+        {"extend codes of two sentences stay two", {{2, 2, 106}, {20, 3, 106}}, {{0, 10, 106}, {10, 16, 106}}},
+        {"other codes at one place stay", {{12, 2, 4}, {12, 2, 4}}, {{12, 2, 4}, {12, 2, 4}}},
+        // An engine's last sentence that counts the NUL and the blanks before it.
+        {"the last sentence's end past the text", {{14, 3, 106}}, {{10, 18, 106}}, {{0, 9}, {10, 29}}},
+        {"a finding past its sentence is not cut", {{14, 10, 106}}, {{14, 10, 106}}, {{0, 9}, {10, 20}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        std::unique_ptr<CScriptedCorrector> c(Scripted(k.errors, ranges));
-        ASSERT_TRUE(c->Check("Some text. Another sentence.", nullptr, 0));
+        std::unique_ptr<CScriptedCorrector> c(Scripted(k.errors, k.ranges.empty() ? ranges : k.ranges));
+        ASSERT_TRUE(c->Check("Some text. Another sentence. ", nullptr, 0));
         c->FilterErrors();
         EXPECT_EQ(Errors(*c), k.expected);
         EXPECT_EQ(c->GetErrorCount(), static_cast<int>(k.expected.size()));

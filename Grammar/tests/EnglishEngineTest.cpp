@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ TEST_F(EnglishEngine, LearnersSentences)
         {"I saw a elephant.", {{6, 1, 6}}, {{6, 1, 6}}},
         {"I like the the cinema.", {{11, 3, 4}}, {{11, 3, 4}}},
         {"I recieve many letters.", {{2, 7, 1}}, {{2, 7, 1}}},
-        {"Where you live?", {{0, 16, 114}}, {{0, 16, 114}}},
+        // The word the parse leaves out, alone.
+        {"Where you live?", {{0, 5, 117}}, {{0, 5, 117}}},
         {"I like the colour red.", {{11, 6, 1}}, {}},
         {"He goes to school every day.", {}, {}},
         {"The children are playing in the garden.", {}, {}},
@@ -69,8 +71,13 @@ TEST_F(EnglishEngine, LearnersSentences)
         {"I have an hour.", {}, {}},
         {"", {}, {}},
         {"I am here. He go home.", {{14, 2, 110}}, {{14, 2, 110}}},
+        // British spellings: unknown in American English, right in British.
+        {"We realised that the colour was wrong.", {{3, 8, 1}, {21, 6, 1}}, {}},
+        {"She apologised to her friend.", {{4, 10, 1}}, {}},
+        {"The organisation of the centre was criticised.", {{4, 12, 1}, {24, 6, 1}, {35, 10, 1}}, {}},
+        {"He go to school every days.", {{0, 2, 117}, {16, 5, 117}}, {{0, 2, 117}, {16, 5, 117}}},
     };
-    for (const char* code : {"AME", "ANG"}) {
+    for (const char* code : {"AME", "ANG", "ANG_IZE"}) {
         CGrammaticalCorrector* c = s_create(code);
         ASSERT_NE(c, nullptr);
         for (const Case& k : cases) {
@@ -78,8 +85,16 @@ TEST_F(EnglishEngine, LearnersSentences)
             ASSERT_TRUE(c->Open()) << c->GetLastStatus();
             ASSERT_TRUE(c->Check(k.text, nullptr, 0)) << c->GetLastStatus();
             EXPECT_EQ(c->GetLastStatus(), CS_OK);
-            EXPECT_EQ(Filtered(*c), std::string(code) == "AME" ? k.american : k.british);
-            if (std::string(code) == "AME") {
+            const std::vector<std::vector<int>> found = Filtered(*c);
+            EXPECT_EQ(found, std::string(code) == "AME" ? k.american : k.british);
+            // Every finding inside the text, none twice.
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_TRUE(found[i][0] >= 0 && found[i][1] >= 0 &&
+                            found[i][0] + found[i][1] <= static_cast<int>(std::strlen(k.text)))
+                    << found[i][0] << "+" << found[i][1];
+                for (size_t j = 0; j < i; ++j) EXPECT_NE(found[i], found[j]);
+            }
+            if (std::string(code) != "ANG") {
                 EXPECT_TRUE(c->Close());
             }
         }

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,7 +94,15 @@ protected:
             SCOPED_TRACE(std::string(code) + ": " + k.text);
             ASSERT_TRUE(c->ClearErrors());
             ASSERT_TRUE(c->Check(k.text, nullptr, 0)) << c->GetLastStatus();
-            EXPECT_EQ(Filtered(*c), k.filtered);
+            const std::vector<std::vector<int>> found = Filtered(*c);
+            EXPECT_EQ(found, k.filtered);
+            // Every finding inside the text, none twice.
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_TRUE(found[i][0] >= 0 && found[i][1] >= 0 &&
+                            found[i][0] + found[i][1] <= static_cast<int>(std::strlen(k.text)))
+                    << found[i][0] << "+" << found[i][1];
+                for (size_t j = 0; j < i; ++j) EXPECT_NE(found[i], found[j]);
+            }
         }
     }
 
@@ -175,6 +184,11 @@ TEST_F(MultiEngine, BritishEnglish)
                     {"An cat sleeps.", {{0, 2, 0x20}}},
                     {"I have an hour.", {}},
                     {"I am here. He go home.", {{14, 2, 0x4}}},
+                    // British spellings.
+                    {"We realised that the colour was wrong.", {}},
+                    {"She apologised to her friend.", {}},
+                    {"The organisation of the centre was criticised.", {}},
+                    {"He go to school every days.", {{0, 2, 0x100000}, {16, 5, 0x100000}}},
                 });
 }
 

@@ -182,10 +182,21 @@ std::string Explanation(int ruleClass, const std::string& word, const std::strin
         return "The verb does not agree with its subject.\x01" "Did you mean \"" + repair + "\"?";
     case 114:
         return "The clause is incomplete or its words are out of order.";
+    case 117:
+        return "The word does not fit the sentence: a word may be missing, extra or out of order.";
     default:
         return std::string();
     }
 }
+
+// British spellings and the American ones link-grammar's dictionary holds:
+// the first pair whose British part the word contains (its last occurrence)
+// gives the candidate.
+const char* const kBritishSpellings[][2] = {
+    {"isation", "ization"}, {"ise", "ize"}, {"ising", "izing"}, {"yse", "yze"}, {"ysing", "yzing"},
+    {"our", "or"},          {"tre", "ter"}, {"lled", "led"},     {"lling", "ling"}, {"ogue", "og"},
+    {"ence", "ense"},       {"ae", "e"},    {"oe", "e"},
+};
 
 }  // namespace
 
@@ -357,8 +368,51 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckSentence(std::string_view sen
     return CheckGrammar(sentence, tokens, dialect);
 }
 
+std::string CEnglishChecker::American(const std::string& word)
+{
+    if (Hunspell_spell(m_american, ToUtf8(word).c_str()) || !Hunspell_spell(m_british, ToUtf8(word).c_str())) return word;
+    const std::string lower = LowerAscii(word);
+    for (const auto& pair : kBritishSpellings) {
+        const size_t at = lower.rfind(pair[0]);
+        if (at == std::string::npos || at == 0) continue;
+        std::string candidate = word;
+        candidate.replace(at, std::strlen(pair[0]), pair[1]);
+        if (Hunspell_spell(m_american, ToUtf8(candidate).c_str())) return candidate;
+    }
+    return word;
+}
+
 std::vector<SEnglishFinding> CEnglishChecker::CheckGrammar(std::string_view sentence, const std::vector<SToken>& tokens,
                                                            EnglishDialect dialect)
+{
+    if (dialect == EnglishDialect::American) return ParseFindings(sentence, tokens, dialect);
+    // British words as the parser's dictionary spells them; the findings go
+    // back to the words as written.
+    std::string mapped;
+    std::vector<SToken> mappedTokens;
+    size_t from = 0;
+    for (const SToken& t : tokens) {
+        mapped.append(sentence.substr(from, static_cast<size_t>(t.start) - from));
+        const std::string word = American(t.text);
+        mappedTokens.push_back({static_cast<int>(mapped.size()), static_cast<int>(word.size()), word});
+        mapped += word;
+        from = static_cast<size_t>(t.start + t.length);
+    }
+    mapped.append(sentence.substr(from));
+    std::vector<SEnglishFinding> findings = ParseFindings(mapped, mappedTokens, dialect);
+    for (SEnglishFinding& f : findings) {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (mappedTokens[i].start != f.offset) continue;
+            f.offset = tokens[i].start;
+            f.length = tokens[i].length;
+            break;
+        }
+    }
+    return findings;
+}
+
+std::vector<SEnglishFinding> CEnglishChecker::ParseFindings(std::string_view sentence, const std::vector<SToken>& tokens,
+                                                            EnglishDialect dialect)
 {
     std::vector<SEnglishFinding> findings;
     std::vector<int> starts;
@@ -431,7 +485,7 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckGrammar(std::string_view sent
             }
             linkage_delete(linkage);
             for (size_t t = 0; t < tokens.size(); ++t)
-                if (unlinked[t]) findings.push_back({tokens[t].start, tokens[t].length, 114, Explanation(114, tokens[t].text, std::string())});
+                if (unlinked[t]) findings.push_back({tokens[t].start, tokens[t].length, 117, Explanation(117, tokens[t].text, std::string())});
         }
     }
     sentence_delete(s);

@@ -1,6 +1,6 @@
 // The English engine's checks of one sentence: spelling, doubled words,
 // articles and capitals first, then the grammar of link-grammar, mended one
-// word at a time.
+// word at a time; a word link-grammar leaves out is class 117 (its own word).
 #pragma once
 
 #include <string>
@@ -53,9 +53,15 @@ private:
     static std::vector<SToken> Tokens(std::string_view sentence);
     bool Spelled(const std::string& word, EnglishDialect dialect);
     std::vector<SRepair> Repairs(const std::string& word, EnglishDialect dialect);
-    // The grammar findings of a sentence whose words all passed.
+    // The grammar findings of a sentence whose words all passed, British
+    // words parsed in their American spelling.
     std::vector<SEnglishFinding> CheckGrammar(std::string_view sentence, const std::vector<SToken>& tokens,
                                               EnglishDialect dialect);
+    std::vector<SEnglishFinding> ParseFindings(std::string_view sentence, const std::vector<SToken>& tokens,
+                                               EnglishDialect dialect);
+    // The American spelling of a word only British English spells
+    // (realised, colour, centre); the word itself otherwise.
+    std::string American(const std::string& word);
 
     Dictionary m_dictionary = nullptr;
     Parse_Options m_options = nullptr;

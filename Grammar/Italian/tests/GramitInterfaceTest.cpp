@@ -111,7 +111,7 @@ TEST_F(GramitInterface, RecordsOrderedByStartAndCut)
         LONG start, end, category;
         const char* message;
     } expected[] = {
-        {0, 0, 1, "Violata regola 2560"},
+        {0, 0, 1, "Frase troppo lunga: dividerla in frasi pi\xF9 brevi."},
         {5, 9, 1, "Tra {x e , poi  e ."},
         {10, 14, 0, "Parola sconosciuta."},
         {10, 10, 3, "Parola sconosciuta."},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +168,21 @@ inline const char* GrpLexicon()
            "parlare verb aux=a\n";
 }
 
+// The test lexicon's messages without the block of the coded rules' texts:
+// those findings show "Violata regola" and their rule number, which the
+// tests name.
+inline std::string GrpMessagesByRuleNumber()
+{
+    std::ifstream in(std::string(GRAMIT_TEST_SOURCES_DIR) + "/MESSAGGI.TXT", std::ios::binary);
+    std::string out, line;
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '#') skipping = line.rfind("# The coded rules' findings.", 0) == 0;
+        if (!skipping) out += line + "\n";
+    }
+    return out;
+}
+
 // The engine open on that container, the scripted tokenizer in place, the
 // rule files left out and every switch off; Analyse runs the passes over one
 // sentence (or the steps a test sets).
@@ -175,7 +192,10 @@ protected:
     {
         GramitResetEngine();
         std::string error;
-        ASSERT_TRUE(GrBuildContainer(m_t, ContainerFiles(), &error)) << error;
+        std::vector<std::pair<std::string, std::string>> files = ContainerFiles();
+        if (std::none_of(files.begin(), files.end(), [](const auto& f) { return f.first == "MESSAGGI.TXT"; }))
+            files.emplace_back("MESSAGGI.TXT", GrpMessagesByRuleNumber());
+        ASSERT_TRUE(GrBuildContainer(m_t, files, &error)) << error;
         ASSERT_EQ(GramitOpenSession(&m_session, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(GramitOpenContainer(m_t.Win("Grammar.lex").c_str()), 0);
         m_steps = GramitSetSentenceSteps(Steps());

@@ -189,8 +189,8 @@ TEST_F(GramitTokenizer, SentenceEnds)
         {"a run of 60 characters", std::string(60, 'x') + ".", 0, 1, 0, 61, {"54 @0+1 Maiuscola a inizio frase. -> X"}},
         {"2302 characters", words2302, 0, 4, 0, 1, {}},
         {"2301 characters", words2301, 0, 1, 0, 2301,
-         {"54 @0+1 Maiuscola a inizio frase. -> B", "1 @-1+-1 Violata regola 2635 -> none",
-          "3 @-1+-1 Violata regola 2637 -> none"}},
+         {"54 @0+1 Maiuscola a inizio frase. -> B", "1 @-1+-1 Frase lunga con poche pause: aggiungere punteggiatura o dividerla. -> none",
+          "3 @-1+-1 Frase troppo lunga: dividerla in frasi pi\xF9 brevi. -> none"}},
         {"'!' inside brackets", "(che bello! davvero)\nPoi.", 0, 0, 0, 21, {}},
         {"a quote opening a sentence", "Poi disse \xABVieni\xBB e parti.", 0, 0, 0, 10, {}},
         {"the second sentence", "Vado. Torno.", 5, 0, 5, 7, {}},
@@ -303,7 +303,7 @@ TEST_F(GramitTokenizer, CapitalsAndHeadings)
     EXPECT_EQ(g_bCheckComplete, 1);
     // A heading weight of 6 now; eight words without a verb are incomplete.
     ASSERT_EQ(Analyse(m_text, 53), 1);
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"52 @53+9 Parola sconosciuta. -> none", "35 @-1+-1 Violata regola 2614 -> none"}));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"52 @53+9 Parola sconosciuta. -> none", "35 @-1+-1 La frase sembra incompleta: manca un verbo principale. -> none"}));
     EXPECT_EQ(GramitIsPlainLower(""), 1u);
     EXPECT_EQ(GramitIsPlainLower("citt\xE0"), 0u);
 }
@@ -365,7 +365,7 @@ TEST_F(GramitTokenizer, LookUp)
         std::vector<std::string> findings;
     } cases[] = {
         {"wrong capitals mid-sentence", "Vado in ITalia domani.", "ITalia", 'V', "", -1, kGramitNoLexRef,
-         {"54 @8+6 Maiuscole errate. -> Italia"}},
+         {"54 @8+6 Parola scritta o collocata in modo scorretto. -> Italia"}},
         // A roman numeral reads as a singular (an ordinal).
         {"a roman numeral mid-sentence", "Vedo il XIV secolo.", "XIV", 'F', "95 15 00 00", 0, kGramitNoLexRef, {}},
         // Its reading is singular: not before a plural noun.
@@ -375,8 +375,8 @@ TEST_F(GramitTokenizer, LookUp)
         {"a decimal number", "Ho letto 3,5 pagine.", "3,5", 'F', "9C 08 00 08", 0x40, kGramitNoLexRef, {}},
         {"a listed abbreviation", "Vedi ecc. e poi.", "ecc.", 'V', "", -1, kGramitNoLexRef, {}},
         {"a capital second", "Vedo aB oggi.", "aB", 'T', "", -1, 0,
-         {"54 @5+2 Maiuscole errate. -> Ab", "52 @5+2 Parola sconosciuta. -> none"}},
-        {"a capital inside", "Vedo la casA oggi.", "casA", 'F', "", -1, 0, {"54 @8+4 Maiuscole errate. -> casa"}},
+         {"54 @5+2 Parola scritta o collocata in modo scorretto. -> Ab", "52 @5+2 Parola sconosciuta. -> none"}},
+        {"a capital inside", "Vedo la casA oggi.", "casA", 'F', "", -1, 0, {"54 @8+4 Parola scritta o collocata in modo scorretto. -> casa"}},
         // ex and ministro are words of the lexicon: read as the second half.
         {"a known compound prefix", "Vedo un ex-ministro oggi.", "ex-ministro", 'F', "", -1, 0, {}},
         {"a badly divided word", "Vedo la cas-a oggi.", "cas-a", 'F', "", -1, 0, {"60 @8+5 Parola composta divisa male. -> none"}},
@@ -386,7 +386,8 @@ TEST_F(GramitTokenizer, LookUp)
         // nessun' (form kind 2: feminine) before a masculine: the noun
         // group's rule flags it.
         {"un' then o", "Vedo nessun'altro.", "nessun'", 'F', "", 2, 0,
-         {"29 @5+12 Violata regola 2503 -> nessuno altro", "32 @0+4 Violata regola 2515 -> Non vedo"}},
+         {"29 @5+12 Le parole del gruppo nominale non concordano in genere e numero. -> nessuno altro",
+          "32 @0+4 Con una parola negativa dopo il verbo, davanti al verbo ci vuole non. -> Non vedo"}},
         {"a known word", "Vedo la casa.", "casa", 'F', "", -1, 0, {}},
     };
     for (const Case& c : cases) {
@@ -457,7 +458,8 @@ TEST_F(GramitTokenizer, HostileTexts)
         std::vector<WORD> results;
     } cases[] = {
         {"2300 one-letter words", oneLetters.substr(0, 4600), {4}},
-        {"9998 commas", signs, {4}},
+        // The scan reaches the text's end: one sentence of signs, or refused.
+        {"9998 commas", signs, {0, 4}},
         {"301 words", words301, {4}},
         {"300 words", words301.substr(3), {0, 1, 2}},
         {"every high byte", high + ".", {0, 1, 4}},

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CItalianCorrector.h"
+#include "FailureCause.h"
 #include "GramitSentenceSupport.h"
 #include "GramitTestSupport.h"
 #include "GrammarPlugin.h"
@@ -221,7 +223,9 @@ TEST_F(ItalianCorrector, SentencesNotCheckedFailTheAnalysis)
     Script(script);
     CItalianCorrector c(GC_LANG_ITA);
     ASSERT_TRUE(c.Open());
+    ClearFailureCause();
     EXPECT_FALSE(c.Check("Uno va. Due va. Tre va.", nullptr, 0));
+    EXPECT_EQ(GetFailureCause().reason, "sentence 1 (bytes 0 to 6) could not be checked");
     EXPECT_EQ(c.GetSentenceCount(), 3);
     ASSERT_EQ(c.GetErrorCount(), 1);
     EXPECT_EQ(c.GetErrorStart(0), 15);
@@ -255,4 +259,44 @@ TEST_F(ItalianCorrector, OnlyTheTextsFirstSentenceHasALeadingBlank)
         EXPECT_EQ(c.GetErrorStart(0), k.start);
         EXPECT_EQ(c.GetErrorLength(0), 1);
     }
+}
+
+TEST_F(ItalianCorrector, ALongTextIsCheckedToItsLastSentence)
+{
+    // Correct sentences up to 9,900 bytes (the engine takes 9,998), their
+    // openings varied as a writer would; then the last one with an error.
+    const char* const sentences[] = {
+        "Il gatto dorme sul divano.",         "Oggi la nonna prepara una torta.",
+        "Io leggo un libro nuovo.",           "Mio fratello compra il giornale.",
+        "La ragazza guarda la strada.",       "Domani noi andiamo a scuola.",
+        "Tu scrivi una lettera alla madre.",  "Le bambine sono contente.",
+        "Ieri il medico \xE8 arrivato presto.", "Voi aprite la finestra.",
+        "Il cane cerca il suo cappello.",      "Loro mangiano le mele.",
+    };
+    std::string text;
+    std::vector<size_t> starts;
+    for (size_t i = 0;; ++i) {
+        const std::string next = sentences[i % std::size(sentences)];
+        if (text.size() + 1 + next.size() > 9900) break;
+        if (!text.empty()) text += ' ';
+        starts.push_back(text.size());
+        text += next;
+    }
+    ASSERT_GT(text.size(), 9850u);
+    CItalianCorrector c(GC_LANG_ITA);
+    ASSERT_TRUE(c.Open());
+    ASSERT_TRUE(c.Check(text.c_str(), nullptr, 0)) << c.GetLastStatus();
+    EXPECT_EQ(c.GetSentenceCount(), static_cast<int>(starts.size()));
+    for (int i = 0; i < c.GetErrorCount(); ++i)
+        ADD_FAILURE() << c.GetErrorStart(i) << ": " << c.GetErrorText(i).c_str() << ": " << c.GetErrorMessage(i).c_str();
+
+    const std::string wrong = "I ragazzi corre al parco.";
+    text.resize(starts.back());
+    text += wrong;
+    (void)c.ClearErrors();
+    ASSERT_TRUE(c.Check(text.c_str(), nullptr, 0)) << c.GetLastStatus();
+    ASSERT_EQ(c.GetErrorCount(), 1);
+    EXPECT_EQ(c.GetErrorStart(0), static_cast<int>(starts.back()) + 10);
+    EXPECT_STREQ(c.GetErrorText(0), "corre");
+    EXPECT_EQ(MessageHead(c, 0), "Verbi : ");
 }

@@ -5,7 +5,9 @@
 // error and overall, a finding counting as right when its category is the
 // expected one and its flagged text covers the wrong words without leaving
 // their phrase; Grammalecte's figures on GrammarMulti's French table beside
-// them. Asserted: nothing on the correct sentences, precision 95% or more.
+// them. Asserted: nothing on the correct sentences, precision 98% or more,
+// recall 90% or more overall and 85% or more for participle agreement,
+// essere/avere and "di il", and a message text for every finding.
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.h>
 
@@ -65,6 +67,9 @@ struct CorpusFinding {
 // Findings of one checker on one text.
 using CorpusChecker = std::vector<CorpusFinding> (*)(void* checker, const std::string& text);
 
+// Findings whose message is the fallback of a rule without a text.
+std::vector<std::string> g_corpusUntold;
+
 std::vector<CorpusFinding> CorpusCheckItalian(void* checker, const std::string& text)
 {
     auto* c = static_cast<CItalianCorrector*>(checker);
@@ -78,6 +83,8 @@ std::vector<CorpusFinding> CorpusCheckItalian(void* checker, const std::string& 
         const int code = c->GetErrorCode(i);
         out.push_back({code >= 0 && code < 9 ? kCorpusCategories[code] : "?", c->GetErrorStart(i),
                        c->GetErrorStart(i) + c->GetErrorLength(i)});
+        const CString message = c->GetErrorMessage(i);
+        if (message.Find("Violata regola") >= 0) g_corpusUntold.push_back(text + "  ->  " + message.c_str());
     }
     return out;
 }
@@ -246,5 +253,14 @@ TEST(ItalianCorpus, PrecisionAndRecall)
     std::fflush(stdout);
 
     EXPECT_EQ(ours.onCorrect, 0);
-    EXPECT_GE(CorpusRatio(ours.all.right, ours.all.found), 95.0);
+    EXPECT_GE(CorpusRatio(ours.all.right, ours.all.found), 98.0);
+    EXPECT_GE(CorpusRatio(ours.all.caught, ours.all.errors), 90.0);
+    for (const char* kind : {"participle", "essere/avere", "di il"}) {
+        const auto k = ours.kinds.find(kind);
+        ASSERT_NE(k, ours.kinds.end()) << kind;
+        EXPECT_GE(CorpusRatio(k->second.caught, k->second.errors), 85.0) << kind;
+    }
+    // Every finding explains itself.
+    EXPECT_TRUE(g_corpusUntold.empty()) << g_corpusUntold.size() << " findings without a message text, the first: "
+                                        << g_corpusUntold.front();
 }
