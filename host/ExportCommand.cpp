@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,42 +145,49 @@ public:
             if (cut <= 0) break;
             f = f.Left(cut);
         }
+        for (const CString& path : Made()) m_undos.push_back(std::make_unique<InterruptUndo>(path.c_str()));
     }
     ~MadeForExport()
     {
-        if (!m_kept) Undo(false);
-        m_undo.Release();
+        if (!m_kept) Undo();
+        m_undos.clear();
     }
     MadeForExport(const MadeForExport&) = delete;
     MadeForExport& operator=(const MadeForExport&) = delete;
 
     void Keep()
     {
-        m_undo.Release();
+        m_undos.clear();
         m_kept = true;
     }
 
 private:
-    // ending: the process is about to end, and what it holds open goes too.
-    void Undo(bool ending) const
+    // What a failed export removes: a folder it made above the package's, or
+    // the package's folder, Content.ini and Classes when it made them.
+    std::vector<CString> Made() const
     {
-        const auto deleteTree = [ending](const CString& folder) {
-            static_cast<void>(ending ? DeleteFolderTreeOfEndingProcess(folder) : DeleteFolderTree(folder, true));
-        };
-        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1) {
-            deleteTree(m_firstMissing);
-            return;
+        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1)
+            return {m_firstMissing};
+        std::vector<CString> made;
+        if (!m_firstMissing.IsEmpty()) made.push_back(m_package);
+        if (!m_hadIni) made.push_back(m_root + "Content.ini");
+        if (!m_hadClasses) made.push_back(m_root + "Classes");
+        return made;
+    }
+
+    void Undo() const
+    {
+        for (const CString& path : Made()) {
+            if (path == m_root + "Content.ini") static_cast<void>(DeleteFile(path));
+            else static_cast<void>(DeleteFolderTree(path, true));
         }
-        if (!m_firstMissing.IsEmpty()) deleteTree(m_package);
-        if (!m_hadIni) static_cast<void>(DeleteFile(m_root + "Content.ini"));
-        if (!m_hadClasses) deleteTree(m_root + "Classes");
     }
 
     CString m_root, m_package, m_firstMissing;
     bool m_hadIni, m_hadClasses;
     bool m_kept = false;
     // An interrupted export is undone as a failed one is.
-    InterruptUndo m_undo{[this] { Undo(true); }};
+    std::vector<std::unique_ptr<InterruptUndo>> m_undos;
 };
 
 }  // namespace

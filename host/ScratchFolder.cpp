@@ -10,9 +10,7 @@ ScratchFolder::ScratchFolder(const char* prefix)
 {
     path.Format("%s%s-%lu\\", GetTempFolder().c_str(), prefix, static_cast<unsigned long>(GetCurrentProcessId()));
     // Registered first: an interrupt while it is made removes it too.
-    const CString folder = path;
-    m_undo = std::make_unique<InterruptUndo>(
-        [folder] { static_cast<void>(DeleteFolderTreeOfEndingProcess(folder.c_str())); });
+    m_undo = std::make_unique<InterruptUndo>(path.c_str());
     DeleteFolderTree(path.c_str(), true);
     made = CreateDirectory(path.c_str(), nullptr) != FALSE;
 }

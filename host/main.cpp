@@ -631,8 +631,6 @@ bool PrintCommandHelp(const std::string& command)
 
 int main(int argc, char** argv)
 {
-    // Before any thread: Ctrl-C removes what a command made and exits 130.
-    WatchInterrupts();
     if (argc < 2) {
         PrintHelp();
         return 2;
@@ -656,6 +654,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "coursehost: no command '%s' (see coursehost help)\n", argv[2]);
         return 2;
     }
+    // Before any thread: Ctrl-C during the commands that make scratch folders
+    // or an export removes what they made and exits 130.
+    if (command == "demo" || command == "export" || command == "harness") WatchInterrupts();
     if (command == "demo") return Demo(argc - 2, argv + 2);
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
     if (command == "dict") return Dict(argc, argv);

@@ -112,17 +112,13 @@ bool ListNames(int dirFd, std::vector<std::string>& names)
 
 bool DeleteContentAt(int dirFd, const std::string& rel, int depth, bool continueOnError);
 
-// Set while DeleteFolderTreeOfEndingProcess runs on this thread: the files
-// this process holds open go too.
-thread_local bool t_processEnding = false;
-
 // Removes a file, a link or any other entry that is not a folder, unless a
 // CFile of this process holds that file open. A file no open of ours holds
 // goes without a lock call.
 bool DeleteEntryAt(int dirFd, const std::string& name, const struct stat& st)
 {
     DescriptorFile held;
-    if (!t_processEnding && S_ISREG(st.st_mode) && IsShareHeldHere(st.st_dev, st.st_ino)) {
+    if (S_ISREG(st.st_mode) && IsShareHeldHere(st.st_dev, st.st_ino)) {
         // Held by our own share locks while it goes, so that no open slips in.
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0 && !held.Adopt(fd, CFile::modeReadWrite | CFile::shareExclusive, name, true)) return false;
@@ -410,14 +406,6 @@ BOOL DeleteFolderTree(const char* folder, bool continueOnError)
     if (S_ISLNK(st.st_mode)) return DeleteEntryAt(parent.Get(), name, st) ? TRUE : FALSE;
     if (!S_ISDIR(st.st_mode)) return FailWith(ERROR_DIRECTORY);
     return DeleteFolderAt(parent.Get(), name, "", 0, continueOnError) ? TRUE : FALSE;
-}
-
-BOOL DeleteFolderTreeOfEndingProcess(const char* folder)
-{
-    t_processEnding = true;
-    const BOOL deleted = DeleteFolderTree(folder, true);
-    t_processEnding = false;
-    return deleted;
 }
 
 BOOL CopyFolderTree(const char* source, const char* target)

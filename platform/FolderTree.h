@@ -23,9 +23,6 @@ VELMORA_EXPORT BOOL DeleteFolderContent(const char* folder, bool continueOnError
 // Deletes folder with everything in it, as DeleteFolderContent; a link in
 // place of the folder goes itself. TRUE when nothing has the name.
 VELMORA_EXPORT BOOL DeleteFolderTree(const char* folder, bool continueOnError);
-// DeleteFolderTree, going on after errors, for a process about to end (an
-// interrupted command): the files that its own CFiles hold open go too.
-VELMORA_EXPORT BOOL DeleteFolderTreeOfEndingProcess(const char* folder);
 // Copies everything in the folder source into the existing folder target:
 // sub-folders are made (or entered when they exist), each file is copied
 // whole or not at all with its permission bits and modification time,
