@@ -126,13 +126,13 @@ bool CActReport::Load(CString folder)
         ar >> version;
         // A version this reader does not know, or a damaged one: nothing is
         // taken, and the file is not to be overwritten by what is held.
-        if (version < 0 || version > 99) {
-            CString reason;
-            reason.Format("version %ld not supported", static_cast<long>(version));
-            SetFailureCause(m_Path, reason.c_str());
+        // Version 2 carries nothing that is read; any other unknown version
+        // is refused, and the file is not to be overwritten by what is held.
+        if (version == 2) return true;
+        if (version < 3 || version > kVersion) {
+            ttb::SetVersionCause(m_Path, version);
             return false;
         }
-        if (version < 3) return true;
         Read(ar, version, records, spans);
         ar.Close();
     } catch (const CException& e) {

@@ -64,9 +64,9 @@ public:
     void SetParms(const CDiagnosisParms* parms) { m_pParms = parms; }
 
     // Reads folder\"ActReprt.dgn" and keeps its path. A missing file (or
-    // folder) leaves the report as it is (true); versions 0 to 2 read nothing (true); a version
-    // above 99 or negative, a short or damaged file: false, the report and
-    // the file unchanged.
+    // folder) leaves the report as it is (true); version 2 reads nothing
+    // (true); any version but 2 to 5, a short or damaged file: false (the
+    // cause set), the report and the file unchanged.
     bool Load(CString folder);
     // Writes the file whole (version 5); false with no path or on a file error,
     // the old file then unchanged (the last error set).

@@ -159,7 +159,7 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     // Every file is read before any is written: a Load that fails writes,
     // creates and removes nothing. The parameters keep what Load writes
     // into Paramtrs.dgn until the end.
-    m_Parms.LoadHeld(m_DiagFolder);
+    if (!m_Parms.LoadHeld(m_DiagFolder)) return false;
 
     const DWORD lastLesson = m_Parms.GetVal(CDiagnosisParms::LastLessonNum);
     if (m_Parms.GetVal(CDiagnosisParms::LastLessonLanguage) == courseLanguage &&
@@ -177,9 +177,10 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     if (!m_Goal.Load(m_DiagFolder, setDate, lessonNums)) return false;
     if (!m_MatchingGoal.Load(m_DiagFolder, setDate, &lessonNums)) return false;
     // Without matching-goal data the synthetic profile starts empty, its file
-    // removed below.
+    // removed below; it is read first all the same, so that a damaged one is
+    // refused before anything changes.
     const bool noMatching = m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty();
-    if (!noMatching && !m_SyntheticProfile.Load(m_DiagFolder, false)) return false;
+    if (!m_SyntheticProfile.Load(m_DiagFolder, false)) return false;
     if (!m_Report.Load(m_DiagFolder)) return false;
 
     // Everything is read: the folder, the parameters, a profile taken over

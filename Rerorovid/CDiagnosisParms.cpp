@@ -1,6 +1,12 @@
 #include "CDiagnosisParms.h"
 
 #include "CINIFile.h"
+
+#include <string>
+
+#include "CException.h"
+#include "CFile.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 
 namespace {
@@ -47,6 +53,61 @@ bool SetKey(CINIFile& ini, const char* name, DWORD value)
 bool ReadFile(CINIFile& ini, const CString& path)
 {
     return !FileExists(path) || ini.Load(path);
+}
+
+// Why the bytes of a parameter file are not text lines, each ended, each a
+// section, a comment, a key or blank, as Save writes them; "" when they are.
+// A damaged file is refused, never taken as missing keys and rewritten.
+std::string DamageOf(const std::string& bytes)
+{
+    if (bytes.empty()) return {};
+    if (bytes.find('\0') != std::string::npos) return "it is not a text file (damaged)";
+    if (bytes.back() != '\n') return "the file ends early: its last line is cut";
+    size_t number = 0;
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t end = bytes.find('\n', start);
+        CString line(bytes.substr(start, end - start).c_str());
+        start = end + 1;
+        ++number;
+        line.Trim();
+        if (line.IsEmpty() || line[0] == ';') continue;
+        if (line[0] == '[' && line[line.GetLength() - 1] == ']') continue;
+        if (line.Find('=') <= 0) return "line " + std::to_string(number) + " is not a setting (damaged)";
+    }
+    return {};
+}
+
+// False, with the cause, when the file at path exists and cannot be read or
+// is damaged.
+bool CheckFile(const CString& path)
+{
+    // Far more than the 36 stored keys take.
+    constexpr ULONGLONG kLargest = 1 << 20;
+    std::string bytes;
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) {
+            if (error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath)
+                return true;
+            throw error;
+        }
+        const ULONGLONG length = file.GetLength();
+        if (length > kLargest) {
+            SetFailureCause(path, "it is too large for a parameter file (damaged)");
+            return false;
+        }
+        bytes.resize(static_cast<size_t>(length));
+        bytes.resize(file.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+        file.Close();
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
+        return false;
+    }
+    const std::string damage = DamageOf(bytes);
+    if (damage.empty()) return true;
+    SetFailureCause(path, damage);
+    return false;
 }
 
 }  // namespace
@@ -106,7 +167,9 @@ CString CDiagnosisParms::FilePath() const { return m_Folder + FILE_NAME; }
 
 bool CDiagnosisParms::Load(CString folder)
 {
-    LoadHeld(folder);
+    // A damaged file is left alone: the defaults are taken, the cause kept,
+    // and no folder is kept to write to.
+    if (!LoadHeld(folder)) return true;
     // Always true, as the Part has it; a failed write keeps its cause in the last error.
     static_cast<void>(CommitHeld());
     return true;
@@ -119,6 +182,12 @@ bool CDiagnosisParms::LoadHeld(CString folder)
     // No folder, no file: a relative name would land wherever the process runs.
     if (folder.IsEmpty()) return true;
     const CString path = folder + FILE_NAME;
+    if (!CheckFile(path)) {
+        for (int i = 0; i < kCount; ++i)
+            if (m_InfoTab[i].type != PARM_INTERNAL) m_Values[i] = m_InfoTab[i].def;
+        m_Folder.Empty();
+        return false;
+    }
     CINIFile ini;
     const bool readable = ReadFile(ini, path);
     // Made, then moved in: GCC 12 misreads assigning the text in place as overlapping copies (-Wrestrict).

@@ -85,13 +85,15 @@ public:
     // Reads folder + "Paramtrs.dgn" (folder ends with a backslash): a missing
     // key is written at its default, a value out of bounds is clamped and the
     // whole file rewritten. Keeps the folder. Always true (a failed write
-    // leaves its cause in the last error).
+    // leaves its cause in the last error); a damaged file is left alone, the
+    // defaults taken and no folder kept.
     bool Load(CString folder);
     // Load in two steps, for a caller that reads all its files before it
     // writes any: LoadHeld takes the values and keeps the file as Load would
     // leave it in memory, where SetVal with save changes it too; nothing is
-    // written until CommitHeld. Always true.
-    bool LoadHeld(CString folder);
+    // written until CommitHeld. False (the cause set, nothing held) when the
+    // file exists and cannot be read or is damaged.
+    [[nodiscard]] bool LoadHeld(CString folder);
     // Writes the file that LoadHeld keeps when it differs from the disk's,
     // and keeps it no more. False (last error set) when the write failed.
     [[nodiscard]] bool CommitHeld();

@@ -158,7 +158,16 @@ bool CGoal::Load(CString folder, CTime date, const std::vector<DWORD>& lessons)
     return ttb::LoadFile(
         path,
         [&](CArchive& ar) {
-            if (ttb::LoadHead(ar, VERSION, date, &lessons)) Read(ar);
+            LONG version;
+            ar >> version;
+            // Version 5 carries no goal that is read; any other is refused.
+            if (version == 5) return;
+            if (version != VERSION) ttb::RefuseVersion(version);
+            const bool same = ttb::LoadHead(ar, date, &lessons);
+            // A goal of other lesson-set data is no goal; it is still read
+            // through, so that a file cut short is found.
+            Read(ar);
+            if (!same) Reset();
         },
         [this] { Reset(); });
 }

@@ -63,9 +63,10 @@ public:
     void GetSubCptcSetLevelGroups(CCompetence::SUB_CPTC_SET set, LEVEL_GROUP* min, LEVEL_GROUP* max) const;
     bool HasOneOrMoreSubCptcOfTheSet(CCompetence::SUB_CPTC_SET set) const;
 
-    // Reads folder + "Goal.dgn"; a missing, other-version or stale file (other
-    // date or lessons) gives an empty goal and true; a damaged one an empty
-    // goal and false.
+    // Reads folder + "Goal.dgn"; a missing file, one of version 5 or a stale
+    // one (other date or lessons, read through all the same) gives an empty
+    // goal and true; another version or a damaged file an empty goal and
+    // false (the cause set).
     bool Load(CString folder, CTime date, const std::vector<DWORD>& lessons);
     // Saves folder + "Goal.dgn" whole; false for an empty folder or on any failure,
     // the old file then unchanged.

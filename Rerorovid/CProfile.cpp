@@ -72,6 +72,12 @@ bool CProfile::Load(CString folder, bool* takenOver)
         }
         CArchive ar(&file, CArchive::load);
         ar >> version;
+        // Versions 1 and 2 carry nothing that is read; any other unknown
+        // version is refused rather than taken as an empty profile.
+        if (version < 1 || version > VERSION) {
+            ttb::SetVersionCause(path, version);
+            return false;
+        }
         if (version > 2) m_Lex.Serialize(ar);
         if (version >= 4) m_Gram.Serialize(ar);
         ar.Close();

@@ -34,8 +34,9 @@ public:
     void SetProbebenchInt(CProbebenchInt* harness) { m_pProbebench = harness; }
 
     // Reads folder + "Profile.dgn", or once the newest older-layout profile.
-    // A missing file is true with the profile as it was; a damaged or
-    // unreadable one false (the parts read before the damage stay). A profile
+    // A missing file, or one of version 1 or 2, is true with the profile as it
+    // was; another version, a damaged or unreadable file false (the cause set;
+    // the parts read before the damage stay). A profile
     // taken over is saved as Profile.dgn at once; with takenOver, Load writes
     // nothing and sets *takenOver instead, for the caller to Save.
     bool Load(CString folder, bool* takenOver = nullptr);

@@ -111,8 +111,8 @@ bool CProgression::Load(CString folder, DWORD saveMinutes)
         LONG version;
         ar >> version;
         if (version != VERSION) {
-            ar.Close();
-            return true;
+            ttb::SetVersionCause(path, version);
+            return false;
         }
         LoadDates(ar, dates);
         for (std::vector<BYTE>* series : {&total, &CO, &EO, &CE, &EE, &lexical, &grammatical}) {

@@ -37,9 +37,9 @@ public:
     // The goal whose competence sets GetValues shows; not owned.
     void Init(const CGoal* goal) { m_pGoal = goal; }
     // Keeps the folder and the save period (minutes), then reads
-    // folder + "Progress.dgn". A missing file or another version is true with
-    // the history as it was; a damaged or unreadable file is false, the
-    // history then as it was.
+    // folder + "Progress.dgn". A missing file is true with the history as it
+    // was; another version, a damaged or unreadable file is false (the cause
+    // set), the history then as it was.
     bool Load(CString folder, DWORD saveMinutes);
     // Empties the history and deletes the file; the modified flag stays.
     void ResetAndRemoveFile();

@@ -112,7 +112,10 @@ bool CSyntheticProfile::Load(CString folder, bool reset)
         CArchive ar(&file, CArchive::load, 4096);
         LONG version;
         ar >> version;
-        if (version != VERSION) return true;
+        if (version != VERSION) {
+            ttb::SetVersionCause(m_Folder + FILE_NAME, version);
+            return false;
+        }
         comptc.Serialize(ar);
         semFams.Serialize(ar);
         gramCats.Serialize(ar);

@@ -59,8 +59,8 @@ public:
               const CTTBMatchingGoalData* matching, const CLessonsData* lessons, CProbebenchInt* harness);
 
     // Reads folder + "SyntProf.dgn"; with reset empties the counts and deletes
-    // the file instead. A missing file or another version reads nothing and
-    // gives true; a damaged file gives false with the counts unchanged.
+    // the file instead. A missing file reads nothing and gives true; another
+    // version or a damaged file gives false (the cause set), the counts unchanged.
     bool Load(CString folder, bool reset);
     // Saves the counts whole; false for an empty folder or on any failure,
     // the old file then unchanged (the last error set).

@@ -39,11 +39,17 @@ bool CTTBMatchingGoalData::Load(CString folder, CTime date, const std::vector<DW
     return ttb::LoadFile(
         path,
         [&](CArchive& ar) {
-            if (!ttb::LoadHead(ar, VERSION, date, lessons)) return;
+            LONG version;
+            ar >> version;
+            if (version != VERSION) ttb::RefuseVersion(version);
+            // Data of other lesson-set data is stale; it is read through all
+            // the same, so that a file cut short is found.
+            const bool same = ttb::LoadHead(ar, date, lessons);
             ttb::LoadSet(ar, m_FNs);
             ttb::LoadSet(ar, m_SPs);
             m_ElementCounts.Serialize(ar);
             m_DetailedData.Serialize(ar);
+            if (!same) Reset();
         },
         [this] { Reset(); });
 }

@@ -20,9 +20,9 @@ public:
 
     virtual ~CTTBMatchingGoalData() = default;
     virtual void Reset();
-    // Reads folder + "MatchingG.ttb"; a missing, other-version or stale file
-    // (other date or lessons) gives empty data and true; a damaged one empty
-    // data and false.
+    // Reads folder + "MatchingG.ttb"; a missing or stale file (other date or
+    // lessons, read through all the same) gives empty data and true; another
+    // version or a damaged file empty data and false (the cause set).
     virtual bool Load(CString folder, CTime date, const std::vector<DWORD>* lessons);
     // Saves folder + "MatchingG.ttb" whole; false on any failure, the old file then unchanged.
     virtual bool Save(CString folder, CTime date, const std::vector<DWORD>* lessons);

@@ -61,7 +61,37 @@ Base::ParseResult Base::ParseWalk(const char** cursor)
     return kParseDone;
 }
 
-bool Base::Parse(const char** cursor) { return ParseWalk(cursor) != kParseFailed; }
+namespace {
+
+// What the last Parse of this thread did (a Base::ParseResult).
+thread_local int t_lastParse = 0;
+
+// True when a record end comes before the buffer's end.
+bool HasRecordEnd(const char* p)
+{
+    while (*p != '\0' && *p != EvtVarBase::kRecordEnd) ++p;
+    return *p == EvtVarBase::kRecordEnd;
+}
+
+// True when the text at p is the start of a number that the buffer's end cuts.
+bool NumberCutByTheEnd(const char* p)
+{
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
+void Base::NoteParse(ParseResult result) { t_lastParse = result; }
+
+bool Base::Parse(const char** cursor)
+{
+    const ParseResult result = ParseWalk(cursor);
+    NoteParse(result);
+    return result != kParseFailed;
+}
 
 CString Base::ToString(bool withClassName) const
 {
@@ -144,6 +174,43 @@ Base* Base::ReadFromText(const char** cursor)
     if (*p == EvtVarBase::kRecordEnd) ++p;
     *cursor = p;
     return event.release();
+}
+
+Base* Base::ReadWholeFromText(const char** cursor, std::string* why)
+{
+    std::string reason;
+    Base* const event = [&]() -> Base* {
+        if (!cursor || !*cursor) return nullptr;
+        const char* p = *cursor;
+        const bool ended = HasRecordEnd(p);
+        const char* const cut = "it is cut short (the file ends inside it)";
+        std::int32_t type = 0;
+        if (!EvtVarBase::ScanValue(p, type)) {
+            reason = ended || !NumberCutByTheEnd(p) ? "its type is not a number" : cut;
+            return nullptr;
+        }
+        std::unique_ptr<Base> made(Create(static_cast<WORD>(type)));
+        if (!made) {
+            reason = "its type " + std::to_string(type) + " is not an event type";
+            return nullptr;
+        }
+        t_lastParse = kParseFailed;
+        made->Parse(&p);
+        // Fields this class does not know may follow, up to the record's end.
+        while (t_lastParse == kParseDone && *p != '\0' && *p != EvtVarBase::kRecordEnd) ++p;
+        if (t_lastParse != kParseDone || *p != EvtVarBase::kRecordEnd) {
+            if (!ended || *p == '\0') reason = cut;
+            else if (t_lastParse == kParseFailed) reason = "its time is not a number";
+            else
+                reason = "it has fewer fields than an event of type " + std::to_string(type) +
+                         ", or one that is not a number";
+            return nullptr;
+        }
+        *cursor = p + 1;
+        return made.release();
+    }();
+    if (why) *why = event ? std::string() : reason;
+    return event;
 }
 
 }  // namespace Evt

@@ -10,6 +10,7 @@
 #include "Export.h"
 
 #include <cstdint>
+#include <string>
 
 #include "CArchive.h"
 #include "CString.h"
@@ -67,6 +68,12 @@ public:
     // id does not read, and stays where the parse stopped when the timestamp
     // does not. The caller owns the event.
     static Base* ReadFromText(const char** cursor);
+    // One text record at *cursor read whole, for a host that reads a recorded
+    // activity: null, with the reason in why, for a type id or timestamp that
+    // does not read, an unregistered type, a field that is missing or does not
+    // read, and a record the buffer ends inside. The cursor then stays at the
+    // record's start; else it moves past the record's 0x7F.
+    static Base* ReadWholeFromText(const char** cursor, std::string* why);
     // Files a factory under its type id; the classes register when the
     // library loads. True when the id was free.
     static bool Register(WORD type, Factory factory);
@@ -85,6 +92,8 @@ protected:
     // when a field did not (the fields after it are left), kParseDone.
     enum ParseResult { kParseFailed, kParseStopped, kParseDone };
     ParseResult ParseWalk(const char** cursor);
+    // What the last Parse of this thread did, for ReadWholeFromText.
+    static void NoteParse(ParseResult result);
     static EvtVarBase& FieldOf(const FieldDesc& desc, const Base& event)
     {
         return desc.field(const_cast<Base&>(event));
@@ -121,7 +130,12 @@ public:
         }
         return ar;
     }
-    bool Parse(const char** cursor) override { return ParseWalk(cursor) != Base::kParseFailed; }
+    bool Parse(const char** cursor) override
+    {
+        const Base::ParseResult result = ParseWalk(cursor);
+        Base::NoteParse(result);
+        return result != Base::kParseFailed;
+    }
     WORD GetType() const override { return Self::kType; }
     CString ToString(bool withClassName) const override
     {

@@ -6,6 +6,7 @@
 #include <new>
 #include "FailureCause.h"
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CArchive.h"
@@ -48,9 +49,24 @@ void LoadSet(CArchive& ar, std::set<T>& set)
     }
 }
 
+// A learner file of a version its reader does not know: refused with the
+// file named, never taken as empty (it would be overwritten at the next save).
+struct VersionError {
+    LONG version;
+};
+
+[[noreturn]] inline void RefuseVersion(LONG version) { throw VersionError{version}; }
+
+// The cause of a refused version, for the reader of path.
+inline void SetVersionCause(const CString& path, LONG version)
+{
+    SetFailureCause(path, "version " + std::to_string(version) +
+                              " is not one this program reads (damaged, or made by a newer program)");
+}
+
 // Reads the file at path through read(ar). A file that does not open, a short
-// or bad file, or a failed allocation gives false after reset(), so nothing
-// half-read is kept.
+// or bad file, an unknown version (RefuseVersion) or a failed allocation gives
+// false after reset(), so nothing half-read is kept.
 template <typename Read, typename Reset>
 bool LoadFile(const CString& path, Read read, Reset reset)
 {
@@ -61,6 +77,10 @@ bool LoadFile(const CString& path, Read read, Reset reset)
         ar.Close();
     } catch (const CException& e) {
         SetFailureCause(e, path);
+        reset();
+        return false;
+    } catch (const VersionError& e) {
+        SetVersionCause(path, e.version);
         reset();
         return false;
     } catch (const std::bad_alloc&) {
@@ -141,26 +161,23 @@ inline void StoreHead(CArchive& ar, LONG version, CTime date, const std::vector<
     }
 }
 
-// True when the head is this version, date and lesson list; any other file is
-// stale and is not read further. The list is compared before anything is kept.
-inline bool LoadHead(CArchive& ar, LONG version, CTime date, const std::vector<DWORD>* lessons)
+// After the version: true when the head is this date and lesson list; any
+// other file is stale. The whole list is read either way, so that its reader
+// can go on to the end and find a file cut short.
+inline bool LoadHead(CArchive& ar, CTime date, const std::vector<DWORD>* lessons)
 {
-    LONG stored;
-    ar >> stored;
-    if (stored != version) return false;
     DWORD time;
     ar >> time;
-    if (CTime::FromStored32(time) != date) return false;
-    DWORD count;
-    ar >> count;
+    bool same = CTime::FromStored32(time) == date;
+    const DWORD count = ReadCount(ar, sizeof(DWORD));
     const size_t given = lessons ? lessons->size() : 0;
-    if (count != given) return false;
-    for (size_t i = 0; i < given; ++i) {
+    same = same && count == given;
+    for (DWORD i = 0; i < count; ++i) {
         DWORD number;
         ar >> number;
-        if (number != (*lessons)[i]) return false;
+        same = same && number == (*lessons)[i];
     }
-    return true;
+    return same;
 }
 
 }  // namespace ttb

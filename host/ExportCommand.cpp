@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "CDisciplineInfo.h"
 #include "CINIFile.h"
 #include "CKeyedObArray.h"
+#include "CPackageList.h"
 #include "CWnd.h"
 #include "Coursebase.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "FolderTree.h"
+#include "InterruptWatch.h"
 #include "PathMap.h"
 #include "TerminalText.h"
 
@@ -68,8 +71,7 @@ bool Qualities(const char* text, std::vector<BYTE>* out)
 
 int Usage(const std::string& what)
 {
-    std::fprintf(stderr, "coursehost export: %s\n", what.c_str());
-    PrintExportHelp(stderr);
+    std::fprintf(stderr, "coursehost export: %s (see coursehost export --help)\n", what.c_str());
     return 2;
 }
 
@@ -103,6 +105,19 @@ struct CloseCourse {
 // become slashes (the export's lines hold no other backslash).
 std::string ShownLine(std::string line, const std::vector<std::pair<std::string, std::string>>& folders)
 {
+    // A database named by its connection text is named by its file.
+    for (size_t at = line.find("DRIVER={"); at != std::string::npos; at = line.find("DRIVER={", at)) {
+        const size_t dbq = line.find("};DBQ=", at);
+        if (dbq == std::string::npos) break;
+        size_t end = dbq + 6;
+        if (end < line.size() && line[end] == '{') {
+            // DBQ={path}
+            const size_t close = line.find('}', end);
+            if (close != std::string::npos) line.erase(close, 1);
+            ++end;
+        }
+        line.erase(at, end - at);
+    }
     for (const auto& [windows, shown] : folders) {
         for (size_t at = line.find(windows); at != std::string::npos; at = line.find(windows, at)) {
             line.replace(at, windows.size(), shown);
@@ -130,27 +145,49 @@ public:
             if (cut <= 0) break;
             f = f.Left(cut);
         }
+        for (const CString& path : Made()) m_undos.push_back(std::make_unique<InterruptUndo>(path.c_str()));
     }
     ~MadeForExport()
     {
-        if (m_kept) return;
-        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1) {
-            static_cast<void>(DeleteFolderTree(m_firstMissing, true));
-            return;
-        }
-        if (!m_firstMissing.IsEmpty()) static_cast<void>(DeleteFolderTree(m_package, true));
-        if (!m_hadIni) static_cast<void>(DeleteFile(m_root + "Content.ini"));
-        if (!m_hadClasses) static_cast<void>(DeleteFolderTree(m_root + "Classes", true));
+        if (!m_kept) Undo();
+        m_undos.clear();
     }
     MadeForExport(const MadeForExport&) = delete;
     MadeForExport& operator=(const MadeForExport&) = delete;
 
-    void Keep() { m_kept = true; }
+    void Keep()
+    {
+        m_undos.clear();
+        m_kept = true;
+    }
 
 private:
+    // What a failed export removes: a folder it made above the package's, or
+    // the package's folder, Content.ini and Classes when it made them.
+    std::vector<CString> Made() const
+    {
+        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1)
+            return {m_firstMissing};
+        std::vector<CString> made;
+        if (!m_firstMissing.IsEmpty()) made.push_back(m_package);
+        if (!m_hadIni) made.push_back(m_root + "Content.ini");
+        if (!m_hadClasses) made.push_back(m_root + "Classes");
+        return made;
+    }
+
+    void Undo() const
+    {
+        for (const CString& path : Made()) {
+            if (path == m_root + "Content.ini") static_cast<void>(DeleteFile(path));
+            else static_cast<void>(DeleteFolderTree(path, true));
+        }
+    }
+
     CString m_root, m_package, m_firstMissing;
     bool m_hadIni, m_hadClasses;
     bool m_kept = false;
+    // An interrupted export is undone as a failed one is.
+    std::vector<std::unique_ptr<InterruptUndo>> m_undos;
 };
 
 }  // namespace
@@ -188,6 +225,12 @@ std::string WriteRootContentIni(const CString& root, const std::vector<ExportedD
     return "cannot write the root's Content.ini: " + LastCause();
 }
 
+std::string ShownProblem(const std::string& line, const std::vector<std::pair<std::string, std::string>>& folders)
+{
+    // The library's lines are in the ANSI code page.
+    return ToTerminal(CString(ShownLine(line, folders).c_str()));
+}
+
 bool ExportPackages(DWORD discipline, const std::vector<DWORD>& packages, const std::vector<BYTE>& qualities,
                     const CString& root, bool progress, std::vector<std::string>* problems)
 {
@@ -213,8 +256,17 @@ int ExportCommand(int argc, char** argv)
     std::vector<std::string> positional;
     const char* to = nullptr;
     const char* quality = "1,2,3";
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            positional.push_back(arg);
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             PrintExportHelp();
             return 0;
@@ -271,11 +323,35 @@ int ExportCommand(int argc, char** argv)
                     std::to_string(info->m_byType) + "): it has no content to export");
 
     CloseCourse close;
-    CString database;
-    database.Format("%sD%03lu\\Content.mdb", course.c_str(), discipline);
-    if (!cgOpen_Database(course, discipline))
+    // The database as the command line names its folder.
+    CString databaseName;
+    databaseName.Format("D%03lu/Content.mdb", discipline);
+    std::string database = positional[0];
+    while (database.size() > 1 && database.back() == '/') database.pop_back();
+    database += "/" + databaseName.str();
+    ClearFailureCause();
+    if (!cgOpen_Database(course, discipline)) {
+        const FailureCause cause = GetFailureCause();
         return Fail("cannot open discipline " + std::to_string(discipline) + " of " + positional[0] +
-                    " with its database " + database.c_str());
+                    " with its database " + database + (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+    }
+
+    // Every package named is one of the database: nothing is made for a
+    // package it lacks.
+    ClearFailureCause();
+    CPackageList known;
+    if (!cgGetPackages(discipline, &known)) {
+        const FailureCause cause = GetFailureCause();
+        return Fail("cannot read the packages of " + database +
+                    (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+    }
+    for (DWORD id : packages) {
+        if (known.Find(id)) continue;
+        std::string listed;
+        for (DWORD i = 0; i < known.GetCount(); ++i) listed += (i ? ", " : "") + std::to_string(known.GetKeyAt(i));
+        return Fail("discipline " + std::to_string(discipline) + " has no package " + std::to_string(id) +
+                    (listed.empty() ? std::string(" (it has none)") : " (its packages: " + listed + ")"));
+    }
 
     // The destination root, its package folder and its Content.ini; the
     // messages name them as the command line did.
@@ -316,8 +392,7 @@ int ExportCommand(int argc, char** argv)
     }
     const std::vector<std::pair<std::string, std::string>> folders = {{root.str(), destination},
                                                                        {course.str(), source}};
-    for (const std::string& line : problems)
-        std::fprintf(stderr, "error: %s\n", ShownLine(line, folders).c_str());
+    for (const std::string& line : problems) std::fprintf(stderr, "error: %s\n", ShownProblem(line, folders).c_str());
     if (!exported) {
         if (exportedBefore)
             std::fprintf(stderr, "coursehost export: %s holds an export already; export into another folder\n",

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
@@ -33,3 +34,8 @@ std::string WriteRootContentIni(const CString& root, const std::vector<ExportedD
 // reported none.
 bool ExportPackages(DWORD discipline, const std::vector<DWORD>& packages, const std::vector<BYTE>& qualities,
                     const CString& root, bool progress, std::vector<std::string>* problems);
+
+// A problem line of the export as a person reads it, UTF-8: a database named
+// by its file rather than its connection text, and each Windows-style folder
+// of folders (first) shown as its second, with slashes from there on.
+std::string ShownProblem(const std::string& line, const std::vector<std::pair<std::string, std::string>>& folders);

@@ -16,8 +16,7 @@ namespace {
 
 int Usage(const std::string& what)
 {
-    std::fprintf(stderr, "coursehost grammar: %s\n", what.c_str());
-    PrintGrammarHelp(stderr);
+    std::fprintf(stderr, "coursehost grammar: %s (see coursehost grammar --help)\n", what.c_str());
     return 2;
 }
 
@@ -97,7 +96,16 @@ int GrammarCommand(int argc, char** argv)
 {
     bool threaded = false;
     std::vector<std::string> args;
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
+        if (options && !std::strcmp(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            args.emplace_back(argv[i]);
+            continue;
+        }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             PrintGrammarHelp();
             return 0;

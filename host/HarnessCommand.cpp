@@ -30,6 +30,8 @@
 #include "GtkDialogView.h"
 #include "GtkNotifier.h"
 #include "PathMap.h"
+#include "RecordedActivity.h"
+#include "ScratchFolder.h"
 #include "TerminalText.h"
 #include "Process.h"
 #include "SystemFolders.h"
@@ -54,26 +56,29 @@ int Usage(const std::string& what)
     return 2;
 }
 
+// The harness works on a scratch copy of the sample folder: a file of the
+// copy is shown as the same file of the sample.
+struct ShownSample {
+    std::string scratch;  // Linux path of the copy, with a final slash
+    std::string root;     // the sample folder as the person knows it
+} g_sample;
+
+std::string Shown(const CString& file)
+{
+    std::string path = MapPath(file.c_str());
+    if (path.empty()) path = ToTerminal(file);
+    if (!g_sample.scratch.empty() && path.compare(0, g_sample.scratch.size(), g_sample.scratch) == 0)
+        return g_sample.root + "/" + path.substr(g_sample.scratch.size());
+    return path;
+}
+
 int FailBecause(const std::string& what)
 {
     const FailureCause cause = GetFailureCause();
     if (cause.IsEmpty()) return Fail(what);
-    std::string file = cause.file.IsEmpty() ? std::string() : MapPath(cause.file.c_str());
+    std::string file = cause.file.IsEmpty() ? std::string() : Shown(cause.file);
     return Fail(what + ": " + (file.empty() ? std::string() : file + ": ") + cause.reason.c_str());
 }
-
-// A scratch folder of the user's temporary folder, removed at the end.
-struct Scratch {
-    Scratch()
-    {
-        path.Format("%sharness-%lu\\", GetTempFolder().c_str(), static_cast<unsigned long>(GetCurrentProcessId()));
-        DeleteFolderTree(path.c_str(), true);
-        made = CreateDirectory(path.c_str(), nullptr) != FALSE;
-    }
-    ~Scratch() { DeleteFolderTree(path.c_str(), true); }
-    CString path;
-    bool made = false;
-};
 
 struct CourseClose {
     ~CourseClose() { cgClose(); }
@@ -100,7 +105,7 @@ void Pump(int ms)
 }
 
 // The recorded activity of the learner, analysed, between two choices.
-std::string Replay(CDiagnosisInt& engine, const CString& learner)
+std::string Replay(CDiagnosisInt& engine, RecordedActivity& activity)
 {
     engine.GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
     engine.GetGoal()->AddSemFam(10000);
@@ -115,23 +120,8 @@ std::string Replay(CDiagnosisInt& engine, const CString& learner)
         std::printf("%s: %s\n", label, chosen ? destination.Format().c_str() : "(none)");
     };
     choose("first choice");
-    CFile file;
-    if (!file.Open((learner + "Activity.evt").c_str(), CFile::modeRead))
-        return MapPath((learner + "Activity.evt").c_str()) + ": no recorded activity";
-    std::string text(static_cast<size_t>(file.GetLength()), '\0');
-    text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
-    file.Close();
-    CArray<Evt::Base*, Evt::Base*> events;
-    const char* cursor = text.c_str();
-    while (*cursor) {
-        Evt::Base* event = Evt::Base::ReadFromText(&cursor);
-        if (!event) break;
-        events.Add(event);
-    }
-    const bool analysed = engine.AnalyzeActivityEvents(events);
-    for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
-    if (!analysed) return "cannot save the learner after the activity";
-    std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
+    if (!engine.AnalyzeActivityEvents(activity.events)) return "cannot save the learner after the activity";
+    std::printf("activity: %d events\n", static_cast<int>(activity.events.GetSize()));
     choose("second choice");
     return {};
 }
@@ -349,7 +339,17 @@ int HarnessCommand(int argc, char** argv)
     const char* learnerArg = nullptr;
     const char* screenshot = nullptr;
     bool replay = false;
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
+        if (options && !std::strcmp(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            if (learnerArg) return Usage(std::string("one LEARNER only, not also ") + argv[i]);
+            learnerArg = argv[i];
+            continue;
+        }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             PrintHarnessHelp();
             return 0;
@@ -374,9 +374,10 @@ int HarnessCommand(int argc, char** argv)
     for (const char* part : {"/course/Content.ini", "/learner/Diag"})
         if (!PathFileExists((sample + part).c_str()))
             return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
-    Scratch scratch;
+    ScratchFolder scratch("harness");
     if (!scratch.made || !CopyFolderTree(sample.c_str(), scratch.path.c_str()))
         return Fail("cannot copy " + sample + " to a scratch folder");
+    g_sample = {MapPath(scratch.path.c_str()), sample};
     const CString course = scratch.path + "course\\";
     CString learner = scratch.path + "learner\\";
     if (learnerArg) {
@@ -410,6 +411,13 @@ int HarnessCommand(int argc, char** argv)
         CDiagnosisInt* engine;
         ~EngineDelete() { CDiagnosisInt::DeleteDiagnosis(engine); }
     } engineDelete{engine};
+    // The recorded activity is read whole before the learner's files change.
+    RecordedActivity activity;
+    if (replay) {
+        const CString file = learner + "Activity.evt";
+        if (const std::string failed = activity.Read(file, Shown(file)); !failed.empty())
+            return Fail(failed);
+    }
     ClearFailureCause();
     if (!engine->Load(learner, language, language, 2, testable, lessons, &harness))
         return FailBecause("cannot load the learner");
@@ -442,7 +450,7 @@ int HarnessCommand(int argc, char** argv)
             parms->SetVal(CDiagnosisParms::TraceLevel, 2, false);
             Pump(100);
             ClearFailureCause();
-            const std::string failed = Replay(*engine, learner);
+            const std::string failed = Replay(*engine, activity);
             if (!failed.empty()) rc = FailBecause(failed);
         }
         if (!rc && screenshot) {

@@ -204,7 +204,18 @@ int PageCommand(int argc, char** argv)
         std::fprintf(stderr, "coursehost page: %s (see coursehost page --help)\n", what.c_str());
         return 2;
     };
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
+        if (options && !std::strcmp(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            if (movieGiven) return usage(std::string("one MOVIE only, not also ") + argv[i]);
+            movie = argv[i];
+            movieGiven = true;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             PrintPageHelp();
             return 0;

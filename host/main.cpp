@@ -26,6 +26,9 @@
 #include "PageCommand.h"
 #include "SpeechCommand.h"
 #include "MailboxCommand.h"
+#include "RecordedActivity.h"
+#include "ScratchFolder.h"
+#include "InterruptWatch.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -71,8 +74,9 @@ void PrintHelp()
         "                  list the items of USER's mailbox under BASE\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
-        "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
-        "standard error), 2 bad usage.\n");
+        "Each command also takes --help; -- ends the options. coursehost --version\n"
+        "prints the version. Exit status: 0 done, 1 failed (the reason on standard\n"
+        "error), 2 bad usage, 130 interrupted.\n");
 }
 
 void PrintDemoHelp()
@@ -132,8 +136,8 @@ void PrintDictHelp()
     std::printf(
         "\n"
         "\n"
-        "exit status: 0 looked up; 1 no such dictionary, it cannot be read, or WORD has\n"
-        "letters the code page lacks; 2 bad usage.\n");
+        "exit status: 0 found; 1 no entry for WORD, no such dictionary, it cannot be\n"
+        "read, or WORD has letters the code page lacks; 2 bad usage.\n");
 }
 
 // One line for a choice: the destination's text, its numbers, then each
@@ -187,19 +191,6 @@ std::string InWords(const CDestination& d, const CVelmoraParms& settings)
     return text;
 }
 
-// A scratch folder of the user's temporary folder, removed at the end.
-struct Scratch {
-    Scratch()
-    {
-        path.Format("%sdemo-%lu\\", GetTempFolder().c_str(), static_cast<unsigned long>(GetCurrentProcessId()));
-        DeleteFolderTree(path.c_str(), true);
-        made = CreateDirectory(path.c_str(), nullptr) != FALSE;
-    }
-    ~Scratch() { DeleteFolderTree(path.c_str(), true); }
-    CString path;
-    bool made = false;
-};
-
 struct Handle {
     Handle() : h(CDiagnosisInt::NewDiagnosis()) {}
     ~Handle() { CDiagnosisInt::DeleteDiagnosis(h); }
@@ -231,7 +222,7 @@ ShownFolder g_shown;
 std::string ShowPath(const CString& file)
 {
     std::string path = MapPath(file.c_str());
-    if (path.empty()) path = file.c_str();
+    if (path.empty()) path = ToTerminal(file);
     if (!g_shown.scratch.empty() && path.compare(0, g_shown.scratch.size(), g_shown.scratch) == 0)
         return g_shown.root + "/" + path.substr(g_shown.scratch.size());
     return path;
@@ -328,7 +319,10 @@ std::string ExportSample(const CDisciplineInfo& info, const CString& exported)
         return failed;
     std::vector<std::string> problems;
     const bool done = ExportPackages(kDiscipline, {1}, {1, 2, 3}, exported, false, &problems);
-    for (const std::string& line : problems) std::printf("export problem: %s\n", line.c_str());
+    // The scratch root is shown as the folder the person named.
+    const CString scratch = exported.Left(exported.GetLength() - static_cast<int>(std::strlen("export\\")));
+    for (const std::string& line : problems)
+        std::printf("export problem: %s\n", ShownProblem(line, {{scratch.str(), g_shown.root + "/"}}).c_str());
     if (!done) return "the sample's package 1 is not exported";
     std::printf("Exported package 1 (its resources and media) into a scratch folder.\n");
     std::printf("exported: package 1 of discipline %u\n", static_cast<unsigned>(kDiscipline));
@@ -364,12 +358,18 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
 int Demo(int argc, char** argv)
 {
     const char* folder = nullptr;
+    bool options = true;
     for (int i = 0; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+        if (options && !std::strcmp(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (options && (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))) {
             PrintDemoHelp();
             return 0;
         }
-        if (argv[i][0] == '-' && argv[i][1]) return Usage("demo", std::string("unknown option ") + argv[i]);
+        if (options && argv[i][0] == '-' && argv[i][1])
+            return Usage("demo", std::string("unknown option ") + argv[i]);
         if (folder) return Usage("demo", std::string("one FOLDER only, not also ") + argv[i]);
         folder = argv[i];
     }
@@ -380,7 +380,7 @@ int Demo(int argc, char** argv)
     for (const char* part : {"/course/Content.ini", "/learner/Diag"})
         if (!PathFileExists((rootText + part).c_str()))
             return Fail("the sample course is not complete in " + root + ": " + root + part + " is missing");
-    Scratch scratch;
+    ScratchFolder scratch("demo");
     if (!scratch.made || !CopyFolderTree(rootText.c_str(), scratch.path.c_str()))
         return Fail("cannot copy " + root + " to a scratch folder: " + DescribeSystemError(GetLastError()));
     g_shown = {MapPath(scratch.path.c_str()), root};
@@ -436,6 +436,12 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     if (!resources.empty()) return FailBecause(resources);
     if (const std::string failed = ExportSample(*info, exported); !failed.empty()) return Fail(failed);
 
+    // The recorded activity is read whole before the learner's files change.
+    RecordedActivity activity;
+    if (const std::string failed = activity.Read(learner + "Activity.evt", ShowPath(learner + "Activity.evt"));
+        !failed.empty())
+        return Fail(failed);
+
     Handle handle;
     ClearFailureCause();
     if (!handle.h->Load(learner, language, language, 2, testable, lessons, nullptr))
@@ -459,32 +465,11 @@ int LearnerRoad(const CString& course, const CString& learner, const CString& ex
     PrintChoice("first choice", chosen, reached, destination, settings);
     if (!chosen) return Fail("no first activity");
 
-    CFile file;
-    if (!file.Open(learner + "Activity.evt", CFile::modeRead))
-        return Fail(ShowPath(learner + "Activity.evt") + ": no recorded activity: " +
-                    DescribeSystemError(GetLastError()));
-    std::string text(static_cast<size_t>(file.GetLength()), '\0');
-    text.resize(file.Read(text.data(), static_cast<UINT>(text.size())));
-    file.Close();
-    CArray<Evt::Base*, Evt::Base*> events;
-    const char* cursor = text.c_str();
-    while (*cursor) {
-        Evt::Base* event = Evt::Base::ReadFromText(&cursor);
-        if (!event) break;
-        events.Add(event);
-    }
-    while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n') ++cursor;
-    if (*cursor) {
-        for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
-        return Fail(ShowPath(learner + "Activity.evt") + ": event " + std::to_string(events.GetSize() + 1) +
-                    " is not a recorded event (damaged)");
-    }
     std::printf("The learner did it: the %d recorded events are analysed and the learner's files saved.\n",
-                static_cast<int>(events.GetSize()));
-    std::printf("activity: %d events\n", static_cast<int>(events.GetSize()));
+                static_cast<int>(activity.events.GetSize()));
+    std::printf("activity: %d events\n", static_cast<int>(activity.events.GetSize()));
     ClearFailureCause();
-    const bool saved = handle.h->AnalyzeActivityEvents(events);
-    for (INT_PTR i = 0; i < events.GetSize(); ++i) delete events[i];
+    const bool saved = handle.h->AnalyzeActivityEvents(activity.events);
     if (!saved) return FailBecause("cannot save the learner after the activity");
     const CDoneActivity* done = handle.h->GetEngine()->GetActReport().GetLastDone();
     if (!done) return Fail("the activity left no done record");
@@ -523,7 +508,16 @@ int Dict(int argc, char** argv)
 {
     const char* svg = nullptr;
     std::vector<std::string> args;
+    bool options = true;
     for (int i = 2; i < argc; ++i) {
+        if (options && !std::strcmp(argv[i], "--")) {
+            options = false;
+            continue;
+        }
+        if (!options) {
+            args.emplace_back(argv[i]);
+            continue;
+        }
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             PrintDictHelp();
             return 0;
@@ -608,7 +602,8 @@ int Dict(int argc, char** argv)
         }
         std::printf("svg: %s (%d x %d)\n", svg, widest + 8, height + 8);
     }
-    return 0;
+    // As dict(1): a look-up that finds nothing fails.
+    return forms->GetSize() == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -645,6 +640,10 @@ int main(int argc, char** argv)
         PrintHelp();
         return 0;
     }
+    if (command == "--version") {
+        std::printf("coursehost %s\n", COURSEHOST_VERSION);
+        return 0;
+    }
     if (command == "help") {
         if (argc > 3) return Usage("help", "one COMMAND at most");
         if (argc == 2) {
@@ -655,6 +654,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "coursehost: no command '%s' (see coursehost help)\n", argv[2]);
         return 2;
     }
+    // Before any thread: Ctrl-C during the commands that make scratch folders
+    // or an export removes what they made and exits 130.
+    if (command == "demo" || command == "export" || command == "harness") WatchInterrupts();
     if (command == "demo") return Demo(argc - 2, argv + 2);
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
     if (command == "dict") return Dict(argc, argv);

@@ -349,7 +349,10 @@ TEST(CActReport, LoadVersions)
         {"version 4: modes, no time", v4.b, true, v4Records + held},
         {"version 3: dialogue lost or won gets modes 5", v3.b, true, v3Records + held},
         {"version 2 reads nothing", Bytes().u32(2).u32(1).b, true, before},
-        {"version 0 reads nothing", Bytes().u32(0).b, true, before},
+        // Any other version is refused, not taken as empty.
+        {"version 0", Bytes().u32(0).b, false, before},
+        {"version 1", Bytes().u32(1).b, false, before},
+        {"version 6", Bytes().u32(6).u32(0).u32(0).b, false, before},
         {"version 100", Bytes().u32(100).u32(0).u32(0).b, false, before},
         {"version -1", Bytes().u32(0xFFFFFFFF).u32(0).u32(0).b, false, before},
         {"empty file", std::string("\0", 1).substr(1), false, before},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CDiagnosisParms.h"
+#include "FailureCause.h"
 #include "FileFaults.h"
 #include "TestFolder.h"
 
@@ -114,6 +115,49 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
         again.Load(dir.WinFolder());
         EXPECT_EQ(Values(again), Values(parms)) << c.name;
         EXPECT_EQ(dir.Get("Paramtrs.dgn"), after) << c.name;
+    }
+}
+
+// A damaged file is refused by LoadHeld with its cause and left byte for
+// byte; Load then keeps the defaults and no folder, so nothing overwrites it.
+TEST(CDiagnosisParms, DamagedFileIsLeftAlone)
+{
+    const std::string whole = KeysFile("\r\n", "Coef_CO", "Coef_CO=7");
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut inside a line", whole.substr(0, whole.find("Coef_CO=7") + 4), "the file ends early: its last line is cut"},
+        {"cut before the last line feed", whole.substr(0, whole.size() - 1), "the file ends early: its last line is cut"},
+        {"a zero byte", std::string(4, '\0') + whole.substr(4), "it is not a text file (damaged)"},
+        {"a line that is no setting", "\xFF\xFF\xFF\xFF" + whole.substr(4), "line 1 is not a setting (damaged)"},
+        {"a key without its value", "[Keys]\r\nCoef_CO\r\n", "line 2 is not a setting (damaged)"},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        dir.Put("Paramtrs.dgn", c.file);
+        ClearFailureCause();
+        CDiagnosisParms held;
+        EXPECT_FALSE(held.LoadHeld(dir.WinFolder())) << c.name;
+        EXPECT_EQ(GetFailureCause().reason, c.reason) << c.name;
+        EXPECT_EQ(GetFailureCause().file, dir.WinFolder() + "Paramtrs.dgn") << c.name;
+        EXPECT_TRUE(held.CommitHeld()) << c.name;
+        CDiagnosisParms parms;
+        EXPECT_TRUE(parms.Load(dir.WinFolder())) << c.name;
+        EXPECT_EQ(parms.GetVal(P::Coef_CO), 30u) << c.name;
+        EXPECT_FALSE(parms.Save()) << c.name;
+        EXPECT_FALSE(parms.SetAndSaveVal(P::Coef_CO, 9)) << c.name;
+        EXPECT_EQ(dir.Get("Paramtrs.dgn"), c.file) << c.name;
+    }
+    // The whole file, and an empty one, load.
+    for (const std::string& file : {whole, std::string()}) {
+        TestFolder dir;
+        dir.Put("Paramtrs.dgn", file);
+        CDiagnosisParms held;
+        EXPECT_TRUE(held.LoadHeld(dir.WinFolder())) << file.size();
+        EXPECT_EQ(held.GetVal(P::Coef_CO), file.empty() ? 30u : 7u);
     }
 }
 

@@ -237,6 +237,16 @@ std::string SavedProfile(const TestFolder& folder)
     return folder.Get("scratch/Profile.dgn");
 }
 
+// A SyntProf.dgn of no counts, as CSyntheticProfile saves it.
+std::string SavedSynthetic(const TestFolder& folder)
+{
+    CSyntheticProfile synthetic;
+    folder.MakeFolder("scratch");
+    EXPECT_TRUE(synthetic.Load(folder.Win("scratch"), false));
+    EXPECT_TRUE(synthetic.Save());
+    return folder.Get("scratch/SyntProf.dgn");
+}
+
 // A MatchingG.ttb of one FN for the lesson set of level 2: the synthetic profile is then read.
 std::string SavedMatchingGoal(Course& course)
 {
@@ -263,6 +273,7 @@ TEST(CDiagnosis, FailedLoadWritesNothing)
     const std::string unknown("\x64\x00\x00\x00", 4);   // report version 100
     Course course;
     const std::string profile = SavedProfile(course.folder), matching = SavedMatchingGoal(course);
+    const std::string synthetic = SavedSynthetic(course.folder);
     struct Case {
         const char* name;
         Files files;
@@ -275,7 +286,8 @@ TEST(CDiagnosis, FailedLoadWritesNothing)
         {"a damaged SyntProf.dgn", {{"Paramtrs.dgn", params}, {"MatchingG.ttb", matching}, {"SyntProf.dgn", cut}}},
         {"a damaged ActReprt.dgn", {{"Paramtrs.dgn", params}, {"Profile.dgn", profile}, {"ActReprt.dgn", cut}}},
         {"an unknown report version, a synthetic profile to drop",
-         {{"Paramtrs.dgn", params}, {"SyntProf.dgn", "x"}, {"ActReprt.dgn", unknown}}},
+         {{"Paramtrs.dgn", params}, {"SyntProf.dgn", synthetic}, {"ActReprt.dgn", unknown}}},
+        {"a damaged synthetic profile that would be dropped", {{"Paramtrs.dgn", params}, {"SyntProf.dgn", "x"}}},
         {"an older profile to take over",
          {{"Paramtrs.dgn", params},
           {"profiles/profiles.map", "map"},
@@ -376,7 +388,7 @@ TEST(CDiagnosis, LoadWritesTheLearnerFiles)
     const std::string lf = file(second, "\n");
 
     Course course;
-    const std::string profile = SavedProfile(course.folder);
+    const std::string profile = SavedProfile(course.folder), synthetic = SavedSynthetic(course.folder);
     struct Case {
         const char* name;
         Files files;
@@ -395,7 +407,7 @@ TEST(CDiagnosis, LoadWritesTheLearnerFiles)
         {"an older profile taken over",
          {{"Paramtrs.dgn", lf}, {"profiles/profiles.map", "map"}, {"profiles/a.pfl", profile}},
          {{"Paramtrs.dgn", lf}, {"Profile.dgn", profile}, {"profiles/a.pfl", profile}}},
-        {"a synthetic profile without matching-goal data", {{"Paramtrs.dgn", lf}, {"SyntProf.dgn", "x"}},
+        {"a synthetic profile without matching-goal data", {{"Paramtrs.dgn", lf}, {"SyntProf.dgn", synthetic}},
          {{"Paramtrs.dgn", lf}, {"SyntProf.dgn", ""}}},
     };
     int n = 0;

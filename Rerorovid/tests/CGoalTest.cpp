@@ -208,27 +208,32 @@ TEST(CGoal, FileLayoutAndStaleFiles)
         CTime date;
         Lessons lessons;
         bool equal;        // loads as goal, else empty
+        bool result = true;
     };
+    const std::string whole = Text(Concat(kHead, kSmallGoal));
     const Case cases[] = {
-        {"same date and lessons", Text(Concat(kHead, kSmallGoal)), kDate, {1, 2, 3}, true},
-        {"lessons in another order", Text(Concat(kHead, kSmallGoal)), kDate, {1, 3, 2}, false},
-        {"fewer lessons", Text(Concat(kHead, kSmallGoal)), kDate, {1, 2}, false},
-        {"more lessons", Text(Concat(kHead, kSmallGoal)), kDate, {1, 2, 3, 4}, false},
-        {"another date", Text(Concat(kHead, kSmallGoal)), CTime(0x12345679), {1, 2, 3}, false},
-        {"version 5", "\x05" + Text(Concat(kHead, kSmallGoal)).substr(1), kDate, {1, 2, 3}, false},
-        {"version 7", "\x07" + Text(Concat(kHead, kSmallGoal)).substr(1), kDate, {1, 2, 3}, false},
+        {"same date and lessons", whole, kDate, {1, 2, 3}, true},
+        {"lessons in another order", whole, kDate, {1, 3, 2}, false},
+        {"fewer lessons", whole, kDate, {1, 2}, false},
+        {"more lessons", whole, kDate, {1, 2, 3, 4}, false},
+        {"another date", whole, CTime(0x12345679), {1, 2, 3}, false},
+        {"version 5", "\x05" + whole.substr(1), kDate, {1, 2, 3}, false},
         {"missing file", "", kDate, {1, 2, 3}, false},
-        {"stale, then truncated", Text(kHead).substr(0, 14), CTime(1), {1, 2, 3}, false},
-        // The stored lesson count is compared before any number is read.
+        // Any other version, or a stale file cut short, is refused: taken as
+        // no goal, it would be overwritten at the next save.
+        {"version 7", "\x07" + whole.substr(1), kDate, {1, 2, 3}, false, false},
+        {"version 0", std::string(1, '\0') + whole.substr(1), kDate, {1, 2, 3}, false, false},
+        {"stale, then truncated", Text(kHead).substr(0, 14), CTime(1), {1, 2, 3}, false, false},
+        {"stale, cut in the goal", whole.substr(0, whole.size() - 1), CTime(1), {1, 2, 3}, false, false},
         {"lesson count 0xFFFFFFFF", Text({6, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), kDate,
-         {1, 2, 3}, false},
+         {1, 2, 3}, false, false},
     };
     for (const Case& c : cases) {
         TestFolder f;
         if (!c.file.empty()) f.Put("Goal.dgn", c.file);
         CGoal loaded = SmallGoal();
         loaded.SetGoalType(5);
-        EXPECT_TRUE(loaded.Load(f.Win(), c.date, c.lessons)) << c.name;
+        EXPECT_EQ(loaded.Load(f.Win(), c.date, c.lessons), c.result) << c.name;
         if (c.equal) {
             EXPECT_EQ(loaded, goal) << c.name;
         } else {

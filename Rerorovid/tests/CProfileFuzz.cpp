@@ -86,6 +86,8 @@ void LoadFile(const std::uint8_t* data, std::size_t size, bool older)
     if (!profile.Load(win)) return;
     LONG version = 0;
     if (size >= 4) version = LONG(DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24);
+    // Only the versions the reader knows load.
+    Check(version >= 1 && version <= 4);
     if (older) {
         Check(FileExists(win + "\\Profile.dgn") == (version > 2));
         if (version <= 2) Check(profile.IsEmpty());

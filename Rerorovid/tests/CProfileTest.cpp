@@ -429,7 +429,10 @@ TEST(CProfile, LoadsEachVersion)
         {"version 2, fresh", true, Cat({Version(2), LexMap(5)}), false, true, false, false, false, false},
         {"version 2 keeps both parts", true, Cat({Version(2), LexMap(5)}), true, true, false, true, false, true},
         {"version 1", true, Version(1), true, true, false, true, false, true},
-        {"negative version", true, Cat({Version(-1), LexMap(5), kGramMap}), true, true, false, true, false, true},
+        // A version this reader does not know is refused, not taken as empty.
+        {"negative version", true, Cat({Version(-1), LexMap(5), kGramMap}), true, false, false, true, false, true},
+        {"version 0", true, Cat({Version(0), LexMap(5), kGramMap}), true, false, false, true, false, true},
+        {"version 5", true, Cat({Version(5), LexMap(5), kGramMap}), true, false, false, true, false, true},
         {"version 3 reads the lexical part only", true, Cat({Version(3), LexMap(5)}), true, true, true, false,
          false, true},
         {"version 4 reads both", true, whole, true, true, true, false, true, false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FailureCause.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -299,25 +301,23 @@ TEST(CProgression, EmptyHistory)
     });
 }
 
-TEST(CProgression, OtherVersionsLoadEmpty)
+TEST(CProgression, OtherVersionsAreRefused)
 {
+    // Taken as empty, the learner's history would be overwritten at the next save.
     for (LONG version : {0, 2, -1}) {
         TestFolder f;
-        f.Put("Progress.dgn", ProgText(ProgCat({Dword(DWORD(version)), Dword(1), Dword(kDay1.ToStored32()), {1, 0, 0, 0, 9},
-                                        Bytes(40, 0)})));
-        {
-            CProgression p;
-            EXPECT_TRUE(p.Load(f.Win(), 0)) << version;
-            EXPECT_TRUE(p.IsEmpty()) << version;
-            EXPECT_FALSE(p.IsModified()) << version;
-            p.Update(kDay2, All(3), false);
-        }
-        const Bytes saved = ProgFileBytes(f, "Progress.dgn");
-        ASSERT_GE(saved.size(), 4u) << version;
-        EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 4), (Bytes{1, 0, 0, 0})) << version;
-        CProgression again;
-        ASSERT_TRUE(again.Load(f.Win(), 0)) << version;
-        EXPECT_EQ(again.GetDates(), std::vector<CTime>{kDay2}) << version;
+        const std::string bytes = ProgText(ProgCat({Dword(DWORD(version)), Dword(1), Dword(kDay1.ToStored32()),
+                                                    {1, 0, 0, 0, 9}, Bytes(40, 0)}));
+        f.Put("Progress.dgn", bytes);
+        ClearFailureCause();
+        CProgression p;
+        EXPECT_FALSE(p.Load(f.Win(), 0)) << version;
+        EXPECT_TRUE(p.IsEmpty()) << version;
+        EXPECT_EQ(GetFailureCause().reason,
+                  "version " + std::to_string(version) +
+                      " is not one this program reads (damaged, or made by a newer program)")
+            << version;
+        EXPECT_EQ(f.Get("Progress.dgn"), bytes) << version;
     }
     // A missing file keeps what the history held.
     TestFolder f;

@@ -544,8 +544,10 @@ TEST(CSyntheticProfile, LoadCases)
     const Case cases[] = {
         {"missing file", false, {}, false, true, "held", false},
         {"version 1", true, good, false, true, "file", true},
-        {"version 2 reads nothing", true, FileOf({{T::CE_LEX, {{1, C(1, 0, 0, 0, 2)}}}}, {}, {}, 2), false, true,
+        // Refused, not taken as empty: it would be overwritten at the next save.
+        {"version 2 is refused", true, FileOf({{T::CE_LEX, {{1, C(1, 0, 0, 0, 2)}}}}, {}, {}, 2), false, false,
          "held", true},
+        {"version 0 is refused", true, FileOf({}, {}, {}, 0), false, false, "held", true},
         {"reset deletes the file", true, good, true, true, "empty", false},
         {"reset without a file", false, {}, true, true, "empty", false},
         {"truncated", true, truncated, false, false, "held", true},

@@ -307,15 +307,19 @@ TEST(CTTBMatchingGoalData, FileAndStaleFiles)
         {"fewer lessons", TtbText(whole), kTtbDate, &fewer, true, false},
         {"no lessons given", TtbText(whole), kTtbDate, nullptr, true, false},
         {"another date", TtbText(whole), CTime(0x40000002), &lessons, true, false},
-        {"version 4", "\x04" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
-        {"version 6", "\x06" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
+        // Any other version is refused, not taken as empty.
+        {"version 4", "\x04" + TtbText(whole).substr(1), kTtbDate, &lessons, false, false},
+        {"version 6", "\x06" + TtbText(whole).substr(1), kTtbDate, &lessons, false, false},
         {"missing", "", kTtbDate, &lessons, true, false},
+        // A stale file is read through: one cut short is refused.
+        {"stale, truncated in the table", TtbText(whole).substr(0, whole.size() - 2), CTime(0x40000002), &lessons,
+         false, false},
         {"truncated in the sets", TtbText(whole).substr(0, head.size() + 6), kTtbDate, &lessons, false, false},
         {"truncated in the table", TtbText(whole).substr(0, whole.size() - 2), kTtbDate, &lessons, false, false},
         {"truncated in the lessons", TtbText(whole).substr(0, 14), kTtbDate, &lessons, false, false},
-        // The stored lesson count is compared before any number is read.
+        // A lesson count past the bytes left fails before any number is read.
         {"lesson count 0xFFFFFFFF", TtbText({5, 0, 0, 0, 0x01, 0, 0, 0x40, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}), kTtbDate, &lessons,
-         true, false},
+         false, false},
     };
     for (const Case& c : cases) {
         TestFolder f;

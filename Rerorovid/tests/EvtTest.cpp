@@ -429,6 +429,55 @@ TEST(Evt, TextRecords)
     EXPECT_EQ(*cursor, '\0');
 }
 
+// A recorded activity read whole: a record that lacks fields, holds one that
+// does not read, or is cut by the end of the text is refused with its reason,
+// the cursor left on it; the lenient reader above would give an event.
+TEST(Evt, WholeTextRecords)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int type;            // of the event read, -1 for a refusal
+        const char* reason;  // a refusal's
+        size_t cursor;       // characters passed
+    };
+    const std::string item = "41;1700000060;2;2;206917;206921;0;";
+    const Case cases[] = {
+        {"FinItem", "10;86400;\x7f", 10, "", 10},
+        {"all its fields", item + "\x7f", 41, "", item.size() + 1},
+        {"a field more than the class knows", "10;86400;5;\x7f", 10, "", 12},
+        {"two records: the first read", "10;5;\x7f" "10;6;\x7f", 10, "", 6},
+        {"DebutExo1 with its vector", "80;86400;5;2;0;0;0;0;0;0;3;1;0;2;255;\x7f", 80, "", 38},
+        {"cut after 3 of its fields", "41;1700000060;2;2;206917;\x7f", -1,
+         "it has fewer fields than an event of type 41, or one that is not a number", 0},
+        {"a field that is not a number", "41;1700000060;2;x;206917;206921;0;\x7f", -1,
+         "it has fewer fields than an event of type 41, or one that is not a number", 0},
+        {"the text ends inside a number", "41;1700000060;2;2;206917;20692", -1,
+         "it is cut short (the file ends inside it)", 0},
+        {"the text ends before the record end", item, -1, "it is cut short (the file ends inside it)", 0},
+        {"the text ends inside the type", "4", -1, "it is cut short (the file ends inside it)", 0},
+        {"unregistered type", "999;5;1;2;\x7f", -1, "its type 999 is not an event type", 0},
+        {"type that is not a number", "x;86400;\x7f", -1, "its type is not a number", 0},
+        {"no record at all", "garbage", -1, "its type is not a number", 0},
+        {"time that is not a number", "10;x;\x7f", -1, "its time is not a number", 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<char[]> buffer(new char[c.text.size() + 1]);
+        std::memcpy(buffer.get(), c.text.c_str(), c.text.size() + 1);
+        const char* cursor = buffer.get();
+        std::string why = "unset";
+        EventPtr event(Evt::Base::ReadWholeFromText(&cursor, &why));
+        EXPECT_EQ(static_cast<size_t>(cursor - buffer.get()), c.cursor) << c.name;
+        EXPECT_EQ(why, c.reason) << c.name;
+        if (c.type < 0) {
+            EXPECT_EQ(event, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(event, nullptr) << c.name;
+        EXPECT_EQ(event->GetType(), c.type) << c.name;
+    }
+}
+
 // Dumps in local time.
 TEST(Evt, Dumps)
 {

@@ -1,10 +1,12 @@
 // Text event records and destination texts from any bytes: the readers never
-// read past the ending NUL, and the cursor only moves forward.
+// read past the ending NUL, and the cursor only moves forward; the whole
+// record reader gives an event and its record end, or a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "CDestination.h"
 #include "Evt.h"
@@ -23,6 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cursor < before || cursor > end) std::abort();
         if (event) (void)event->ToString(true);
         if (cursor == before) break;
+    }
+    // Read whole: past a record end on success, not moved on a refusal.
+    cursor = text.get();
+    while (*cursor) {
+        const char* before = cursor;
+        std::string why;
+        std::unique_ptr<Evt::Base> event(Evt::Base::ReadWholeFromText(&cursor, &why));
+        if (!event) {
+            if (cursor != before || why.empty()) std::abort();
+            break;
+        }
+        if (cursor <= before || cursor > end || cursor[-1] != 0x7F || !why.empty()) std::abort();
     }
     CDestination destination;
     destination.Parse(text.get());

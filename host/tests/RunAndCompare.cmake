@@ -2,7 +2,8 @@
 # against EXPECTED_RC, its standard output against the file EXPECTED (when
 # given, byte for byte) or OUTPUT_REGEX, and its standard error against
 # ERROR_REGEX (when given). CLEAN: a folder removed before the run. COPY:
-# a file copied into the folder COPY_TO (made anew) before the run.
+# a file copied into the folder COPY_TO (made anew) before the run. ABSENT:
+# a path that must not exist after the run.
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 if(DEFINED CLEAN)
   file(REMOVE_RECURSE ${CLEAN})
@@ -26,4 +27,7 @@ if(DEFINED OUTPUT_REGEX AND NOT out MATCHES "${OUTPUT_REGEX}")
 endif()
 if(DEFINED ERROR_REGEX AND NOT err MATCHES "${ERROR_REGEX}")
   message(FATAL_ERROR "stderr does not match ${ERROR_REGEX}:\n${err}")
+endif()
+if(DEFINED ABSENT AND EXISTS "${ABSENT}")
+  message(FATAL_ERROR "the run made ${ABSENT}")
 endif()

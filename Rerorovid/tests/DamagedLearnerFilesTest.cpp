@@ -1,0 +1,214 @@
+// Every learner file, damaged in its header or cut short: the engine's Load
+// refuses it, names the file, and the learner's folder stays byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CActReport.h"
+#include "CDiagnosisParms.h"
+#include "CGoal.h"
+#include "CProfile.h"
+#include "CProgression.h"
+#include "CSyntheticProfile.h"
+#include "CTTBDetailedData.h"
+#include "CTTBMatchingGoalData.h"
+#include "DiagnosisTestSupport.h"
+#include "FailureCause.h"
+
+namespace damaged_learner_files {
+
+using namespace diagtest;
+using Files = std::map<std::string, std::string>;
+
+struct HandleScope {
+    HandleScope() : h(CDiagnosisInt::NewDiagnosis()) {}
+    ~HandleScope() { CDiagnosisInt::DeleteDiagnosis(h); }
+    CDiagnosisInt* h;
+};
+
+// The files of a learner who worked: each written by its own class, with
+// something in it, for the lesson set of level 2.
+Files LearnerFiles(Course& course)
+{
+    const CString diag = course.User("made") + "\\Diag\\";
+    course.folder.MakeFolder("made/Diag");
+    std::vector<DWORD> lessons;
+    course.lessons.GetLessonNumVect(2, &lessons);
+    const CTime setDate = course.testable.GetLessonSetDataDate(course.testable.GetLessonSetID(lessons));
+    {
+        CDiagnosisParms parms;
+        EXPECT_TRUE(parms.Load(diag));
+    }
+    CTTBDetailedData detailed;
+    CSyntheticProfile synthetic;
+    CProfile profile;
+    profile.Init(nullptr, &detailed, &synthetic);
+    EXPECT_TRUE(profile.Load(diag));
+    profile.SetCompetenceExposure(7, 1, 0, CCompetence::CE_LEX, CTime(1000000000));
+    profile.SetCompetenceTestG(3001, 1, CCompetence::CE_GRAM, CTime(1000000000), CCompetence::GOOD);
+    EXPECT_TRUE(profile.Save());
+    {
+        CProgression progression;
+        EXPECT_TRUE(progression.Load(diag, 0));
+        CProgression::Totals totals;
+        totals.total = 40;
+        EXPECT_TRUE(progression.Update(CTime(1000000000), totals, true));
+    }
+    CGoal goal;
+    goal.SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_2);
+    goal.AddSemFam(10000);
+    EXPECT_TRUE(goal.Save(diag, setDate, lessons));
+    CTTBMatchingGoalData matching;
+    matching.m_FNs.insert(7);
+    EXPECT_TRUE(matching.Save(diag, setDate, &lessons));
+    EXPECT_TRUE(synthetic.Load(diag, false));
+    EXPECT_TRUE(synthetic.Save());
+    CActReport report;
+    EXPECT_TRUE(report.Load(diag));
+    report.AddRecord(CDoneActivity(kL2a, CDiagActTypes::Dialogue, 1, CDoneActivity::WON, CTime(1000000000)), true,
+                     false);
+    EXPECT_TRUE(report.Save());
+    Files files;
+    for (const auto& [name, bytes] : course.folder.Snapshot("made/Diag"))
+        if (name.back() != '/') files[name.substr(std::strlen("made/Diag/"))] = bytes;
+    return files;
+}
+
+void PutLearner(const TestFolder& folder, const std::string& user, const Files& files)
+{
+    folder.MakeFolder(user + "/Diag");
+    for (const auto& [name, bytes] : files) {
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos) folder.MakeFolder(user + "/Diag/" + name.substr(0, slash));
+        folder.Put(user + "/Diag/" + name, bytes);
+    }
+}
+
+std::string Le32(LONG value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<DWORD>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+LONG VersionOf(const std::string& bytes)
+{
+    DWORD v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return static_cast<LONG>(v);
+}
+
+TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
+{
+    Course course;
+    const Files whole = LearnerFiles(course);
+    // Every learner file is there, with more than a version in it.
+    for (const char* name : {CProfile::FILE_NAME, "Progress.dgn", CGoal::FILE_NAME, CTTBMatchingGoalData::FILE_NAME,
+                             CSyntheticProfile::FILE_NAME, CActReport::FILE_NAME, CDiagnosisParms::FILE_NAME}) {
+        ASSERT_TRUE(whole.count(name)) << name;
+        ASSERT_GT(whole.at(name).size(), 8u) << name;
+    }
+    // The same learner in the older layout: no Profile.dgn, a profile of
+    // "profiles\".
+    Files older = whole;
+    older["profiles/profiles.map"] = "map";
+    older["profiles/a.pfl"] = older.at(CProfile::FILE_NAME);
+    older.erase(CProfile::FILE_NAME);
+
+    // Whole, both learners load.
+    int n = 0;
+    for (const Files* files : {&whole, static_cast<const Files*>(&older)}) {
+        const std::string user = "whole" + std::to_string(n++);
+        PutLearner(course.folder, user, *files);
+        HandleScope h;
+        ClearFailureCause();
+        EXPECT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << user << ": " << GetFailureCause().reason;
+    }
+
+    struct Damage {
+        std::string name;
+        std::string (*apply)(const std::string& bytes);
+        bool binaryOnly;  // a header of a binary file
+    };
+    const Damage damages[] = {
+        {"header FF FF FF FF", [](const std::string& b) { return Le32(-1) + b.substr(4); }, false},
+        {"header 0", [](const std::string& b) { return Le32(0) + b.substr(4); }, false},
+        {"header version+1", [](const std::string& b) { return Le32(VersionOf(b) + 1) + b.substr(4); }, true},
+        {"header 7FFFFFFF", [](const std::string& b) { return Le32(0x7FFFFFFF) + b.substr(4); }, true},
+        {"cut at 1 byte", [](const std::string& b) { return b.substr(0, 1); }, false},
+        {"cut in half", [](const std::string& b) { return b.substr(0, b.size() / 2); }, false},
+        {"all but the last byte", [](const std::string& b) { return b.substr(0, b.size() - 1); }, false},
+    };
+    struct Target {
+        const Files* learner;
+        std::string file;
+        bool binary;
+    };
+    const Target targets[] = {
+        {&whole, CProfile::FILE_NAME, true},
+        {&whole, "Progress.dgn", true},
+        {&whole, CGoal::FILE_NAME, true},
+        {&whole, CTTBMatchingGoalData::FILE_NAME, true},
+        {&whole, CSyntheticProfile::FILE_NAME, true},
+        {&whole, CActReport::FILE_NAME, true},
+        {&whole, CDiagnosisParms::FILE_NAME, false},
+        {&older, "profiles/a.pfl", true},
+    };
+    for (const Target& target : targets) {
+        for (const Damage& damage : damages) {
+            if (damage.binaryOnly && !target.binary) continue;
+            const std::string row = target.file + ", " + damage.name;
+            const std::string user = "user" + std::to_string(n++);
+            Files files = *target.learner;
+            files[target.file] = damage.apply(files.at(target.file));
+            PutLearner(course.folder, user, files);
+            const auto before = course.folder.Snapshot(user);
+            HandleScope h;
+            ClearFailureCause();
+            EXPECT_FALSE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+                << row;
+            const FailureCause cause = GetFailureCause();
+            std::string named = target.file;
+            for (char& c : named)
+                if (c == '/') c = '\\';
+            EXPECT_EQ(cause.file.str(), course.User(user).str() + "\\Diag\\" + named) << row;
+            EXPECT_FALSE(cause.reason.empty()) << row;
+            EXPECT_EQ(course.folder.Snapshot(user), before) << row;
+        }
+    }
+}
+
+// The one older version that each file's readers take as empty still loads
+// as empty, and the learner's other files are kept.
+TEST(DamagedLearnerFiles, TheOlderVersionsThatReadAsEmpty)
+{
+    Course course;
+    const Files whole = LearnerFiles(course);
+    const struct {
+        const char* file;
+        LONG version;
+    } rows[] = {
+        {CProfile::FILE_NAME, 1},
+        {CProfile::FILE_NAME, 2},
+        {CGoal::FILE_NAME, 5},
+        {CActReport::FILE_NAME, 2},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        const std::string row = std::string(r.file) + " version " + std::to_string(r.version);
+        const std::string user = "user" + std::to_string(n++);
+        Files files = whole;
+        files[r.file] = Le32(r.version) + files.at(r.file).substr(4);
+        PutLearner(course.folder, user, files);
+        HandleScope h;
+        ClearFailureCause();
+        EXPECT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << row << ": " << GetFailureCause().reason;
+    }
+}
+
+}  // namespace damaged_learner_files

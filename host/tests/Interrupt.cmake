@@ -1,0 +1,44 @@
+# Ctrl-C while `coursehost demo` (HOST) copies and works on its scratch folder,
+# and while `coursehost export` copies a media file (a FIFO that never gives
+# its bytes): each ends with exit 130, its scratch folder removed and the half
+# export removed. PROBE sends the signal.
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/tmp)
+set(ENV{VELMORA_TEMP} ${WORK}/tmp)
+set(ENV{TZ} UTC)
+
+execute_process(COMMAND ${PROBE} ${WORK}/tmp/demo-%p 0 ${HOST} demo ${EXAMPLES}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130\n$")
+  message(FATAL_ERROR "demo: ${out}\n${err}")
+endif()
+file(GLOB left ${WORK}/tmp/*)
+if(left)
+  message(FATAL_ERROR "the interrupted demo left ${left}")
+endif()
+
+# The course with every media file a FIFO: the export waits on the first.
+file(COPY ${EXAMPLES}/course DESTINATION ${WORK})
+file(GLOB_RECURSE media ${WORK}/course/D001/C0000/*.swf ${WORK}/course/D001/C0000/*.mpg)
+foreach(file IN LISTS media)
+  file(REMOVE ${file})
+  execute_process(COMMAND mkfifo ${file} RESULT_VARIABLE made)
+  if(NOT made STREQUAL "0")
+    message(FATAL_ERROR "cannot make the FIFO ${file}")
+  endif()
+endforeach()
+execute_process(COMMAND ${PROBE} ${WORK}/dest/D001 500 ${HOST} export ${WORK}/course 1 1 --to ${WORK}/dest
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130\n$")
+  message(FATAL_ERROR "export: ${out}\n${err}")
+endif()
+if(EXISTS ${WORK}/dest)
+  file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE ${WORK}/dest ${WORK}/dest/*)
+  message(FATAL_ERROR "the interrupted export left ${WORK}/dest: ${left}\n${err}")
+endif()
+file(GLOB left ${WORK}/tmp/*)
+if(left)
+  message(FATAL_ERROR "the interrupted export left ${left}")
+endif()
+file(REMOVE_RECURSE ${WORK})

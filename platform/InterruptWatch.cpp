@@ -1,0 +1,177 @@
+#include "InterruptWatch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "PathMap.h"
+#include "ThreadSafety.h"
+
+namespace {
+
+// The paths to remove: fixed slots, so that the watcher reads them without
+// allocating.
+constexpr int kSlots = 32;
+constexpr size_t kPathBytes = 4096;
+
+struct Undos {
+    Mutex lock;
+    bool used[kSlots] GUARDED_BY(lock) = {};
+    char paths[kSlots][kPathBytes] GUARDED_BY(lock) = {};
+};
+
+Undos& TheUndos()
+{
+    static Undos* undos = new Undos;  // never destroyed: the watcher reads it at exit
+    return *undos;
+}
+
+std::atomic<int> g_parked{0};
+
+// The other threads wait here, in the signal handler, until the process ends.
+extern "C" void Park(int)
+{
+    g_parked.fetch_add(1);
+    for (;;) pause();
+}
+
+int ParkSignal() { return SIGRTMIN + 4; }
+
+// Sends every other thread of the process to Park; waits up to a second for them.
+void ParkOtherThreads()
+{
+    const int fd = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    const pid_t process = ::getpid();
+    int sent = 0;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            pid_t tid = 0;
+            for (const char* c = entry->d_name; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
+            if (tid > 0 && tid != self && ::syscall(SYS_tgkill, process, tid, ParkSignal()) == 0) ++sent;
+        }
+    }
+    ::close(fd);
+    for (int wait = 0; wait < 1000 && g_parked.load() < sent; ++wait) ::usleep(1000);
+}
+
+// Removes name of the folder dirFd with everything in it: system calls only.
+void RemoveAt(int dirFd, const char* name, int depth)
+{
+    if (::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return;
+    if (depth > 32) return;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(8) char buffer[4096];
+    // Listed again until nothing is left: removing while listing may skip entries.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool any = false;
+        ::lseek(fd, 0, SEEK_SET);
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..")) continue;
+                any = true;
+                RemoveAt(fd, entry->d_name, depth + 1);
+            }
+        }
+        if (!any) break;
+    }
+    ::close(fd);
+    ::unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+void RemovePath(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (!slash || !slash[1]) return;
+    char parent[kPathBytes];
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    std::memcpy(parent, path, length);
+    parent[length] = '\0';
+    const int fd = ::open(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    RemoveAt(fd, slash + 1, 0);
+    ::close(fd);
+}
+
+// Never returns: the registry stays locked, so no thread is stopped while it
+// holds the lock, and the other threads are stopped before anything goes.
+void Watch(sigset_t set) NO_THREAD_SAFETY_ANALYSIS
+{
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    Undos& undos = TheUndos();
+    undos.lock.lock();
+    ParkOtherThreads();
+    for (int i = kSlots - 1; i >= 0; --i)
+        if (undos.used[i]) RemovePath(undos.paths[i]);
+    _exit(128 + signal);
+}
+
+}  // namespace
+
+void WatchInterrupts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction park = {};
+        park.sa_handler = Park;
+        sigemptyset(&park.sa_mask);
+        ::sigaction(ParkSignal(), &park, nullptr);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGHUP);
+        // Blocked here, and so in every thread started later; the watcher takes them.
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread(Watch, set).detach();
+    });
+}
+
+InterruptUndo::InterruptUndo(const char* path) : m_slot(-1)
+{
+    std::string mapped = MapPath(path);
+    while (mapped.size() > 1 && mapped.back() == '/') mapped.pop_back();
+    if (mapped.empty() || mapped[0] != '/' || mapped.size() >= kPathBytes) return;
+    Undos& undos = TheUndos();
+    MutexLock guard(undos.lock);
+    for (int i = 0; i < kSlots; ++i) {
+        if (undos.used[i]) continue;
+        std::memcpy(undos.paths[i], mapped.c_str(), mapped.size() + 1);
+        undos.used[i] = true;
+        m_slot = i;
+        return;
+    }
+}
+
+InterruptUndo::~InterruptUndo() { Release(); }
+
+void InterruptUndo::Release()
+{
+    if (m_slot < 0) return;
+    Undos& undos = TheUndos();
+    MutexLock guard(undos.lock);
+    undos.used[m_slot] = false;
+    m_slot = -1;
+}

@@ -1,0 +1,27 @@
+// Ctrl-C and termination requests of a command-line program. Once watched
+// (before the program starts any thread), an interrupt, a hang-up or a
+// termination request stops the program's other threads where they are,
+// removes the files and folders registered at that moment, and ends the
+// process with 128 + the signal's number (130 for Ctrl-C) without running
+// destructors. The removal makes no allocation and takes no lock that a
+// stopped thread could hold.
+#pragma once
+
+#include "Export.h"
+
+VELMORA_EXPORT void WatchInterrupts();
+
+// A file or folder (a path as the file layer maps it) removed with everything
+// in it if the program is interrupted during the object's life; Release
+// keeps it.
+class VELMORA_EXPORT InterruptUndo {
+public:
+    explicit InterruptUndo(const char* path);
+    ~InterruptUndo();
+    InterruptUndo(const InterruptUndo&) = delete;
+    InterruptUndo& operator=(const InterruptUndo&) = delete;
+    void Release();
+
+private:
+    int m_slot;
+};
