@@ -110,8 +110,8 @@ std::string DescribeSystemError(DWORD code)
     for (const Words& w : kWords)
         if (w.code == code) return w.text;
     // errno's words (untranslated, as strerror gives them in English): those
-    // of the errno the last error came from, else of the one the code stands for.
-    int err = code != 0 && code == GetLastError() ? GetLastErrno() : 0;
+    // of the errno the code came from, else of the one it stands for.
+    int err = ErrnoBehind(code);
     if (!err) err = ErrnoOf(code);
     if (err)
         if (const char* text = ::strerrordesc_np(err)) return text;

@@ -21,6 +21,13 @@ void SetLastError(DWORD code)
 
 int GetLastErrno() { return t_lastErrno; }
 
+int ErrnoBehind(DWORD code)
+{
+    if (code == 0) return 0;
+    if (code == t_lastError && t_lastErrno != 0) return t_lastErrno;
+    return code == t_pendingCode ? t_pendingErrno : 0;
+}
+
 DWORD Win32ErrorWithErrno(DWORD code, int err)
 {
     t_pendingCode = code;

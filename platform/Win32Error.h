@@ -16,3 +16,6 @@ VELMORA_EXPORT DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath =
 VELMORA_EXPORT DWORD Win32ErrorWithErrno(DWORD code, int err);
 // The errno the last error came from; 0 when it came from none.
 VELMORA_EXPORT int GetLastErrno();
+// The errno behind code: the last error's when code is the last error, else
+// the one code was last given with, until the next SetLastError; 0 none.
+VELMORA_EXPORT int ErrnoBehind(DWORD code);

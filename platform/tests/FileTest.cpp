@@ -87,6 +87,12 @@ TEST(CFile, CausesInWordsComeFromTheLastErrorsErrno)
              SetLastError(5);
          },
          5, "Permission denied"},
+        {"a code mapped and not yet set",
+         [] {
+             SetLastError(0);
+             static_cast<void>(Win32ErrorFromErrno(EISDIR));
+         },
+         5, "Is a directory"},
         {"a code other than the last error's", [] { SetLastError(Win32ErrorFromErrno(EISDIR)); }, 112,
          "No space left on device"},
         {"a code of its own words", [] { SetLastError(Win32ErrorFromErrno(EBUSY)); }, 32, "in use by another program"},
