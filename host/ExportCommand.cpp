@@ -271,11 +271,23 @@ int ExportCommand(int argc, char** argv)
                     std::to_string(info->m_byType) + "): it has no content to export");
 
     CloseCourse close;
-    CString database;
+    CString database, databaseRel;
     database.Format("%sD%03lu\\Content.mdb", course.c_str(), discipline);
-    if (!cgOpen_Database(course, discipline))
+    databaseRel.Format("/D%03lu/Content.mdb", discipline);
+    ClearFailureCause();
+    if (!cgOpen_Database(course, discipline)) {
+        // The database as the command line names the course, and why.
+        std::string given = positional[0];
+        while (given.size() > 1 && given.back() == '/') given.pop_back();
+        const FailureCause cause = GetFailureCause();
+        std::string why;
+        if (!cause.IsEmpty())
+            why = ": " + (cause.file.IsEmpty() || cause.file.CompareNoCase(database) == 0 ? std::string()
+                                                                                         : MapPath(cause.file.c_str()) + ": ") +
+                  cause.reason;
         return Fail("cannot open discipline " + std::to_string(discipline) + " of " + positional[0] +
-                    " with its database " + database.c_str());
+                    " with its database " + given + databaseRel.c_str() + why);
+    }
 
     // The destination root, its package folder and its Content.ini; the
     // messages name them as the command line did.
