@@ -127,8 +127,10 @@ void CheckAccessFile(int file, const std::string& path, off_t size)
         if (!child.Start(MdbToolPath(program), options)) refuse(program + (": " + GetFailureCause().reason));
         std::string out, block;
         ChildRead got;
-        while ((got = child.ReadToEnd(block, left(), 1 << 20)) == ChildRead::TooLong)
+        // What is not kept is read and dropped, a megabyte at a time.
+        while ((got = child.ReadToEnd(block, left(), 1 << 20)) == ChildRead::TooLong) {
             if (keep) refuse(std::string(program) + " printed more than it should");
+        }
         out.swap(block);
         int status = -1;
         if (got == ChildRead::TimedOut || !child.Wait(left(), status)) {
