@@ -324,27 +324,29 @@ int ExportCommand(int argc, char** argv)
 
     CloseCourse close;
     // The database as the command line names its folder.
-    CString databaseName;
+    CString databaseName, databaseWin;
     databaseName.Format("D%03lu/Content.mdb", discipline);
+    databaseWin.Format("%sD%03lu\\Content.mdb", course.c_str(), discipline);
     std::string database = positional[0];
     while (database.size() > 1 && database.back() == '/') database.pop_back();
     database += "/" + databaseName.str();
+    // The cause, naming its file where that is another than the database.
+    const auto why = [&](const FailureCause& cause) {
+        if (cause.IsEmpty()) return std::string();
+        const bool other = !cause.file.IsEmpty() && cause.file.CompareNoCase(databaseWin) != 0;
+        return ": " + (other ? MapPath(cause.file.c_str()) + ": " : std::string()) + cause.reason;
+    };
     ClearFailureCause();
-    if (!cgOpen_Database(course, discipline)) {
-        const FailureCause cause = GetFailureCause();
+    if (!cgOpen_Database(course, discipline))
         return Fail("cannot open discipline " + std::to_string(discipline) + " of " + positional[0] +
-                    " with its database " + database + (cause.IsEmpty() ? std::string() : ": " + cause.reason));
-    }
+                    " with its database " + database + why(GetFailureCause()));
 
     // Every package named is one of the database: nothing is made for a
     // package it lacks.
     ClearFailureCause();
     CPackageList known;
-    if (!cgGetPackages(discipline, &known)) {
-        const FailureCause cause = GetFailureCause();
-        return Fail("cannot read the packages of " + database +
-                    (cause.IsEmpty() ? std::string() : ": " + cause.reason));
-    }
+    if (!cgGetPackages(discipline, &known))
+        return Fail("cannot read the packages of " + database + why(GetFailureCause()));
     for (DWORD id : packages) {
         if (known.Find(id)) continue;
         std::string listed;

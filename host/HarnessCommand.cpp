@@ -375,8 +375,9 @@ int HarnessCommand(int argc, char** argv)
         if (!PathFileExists((sample + part).c_str()))
             return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
     ScratchFolder scratch("harness");
+    ClearFailureCause();
     if (!scratch.made || !CopyFolderTree(sample.c_str(), scratch.path.c_str()))
-        return Fail("cannot copy " + sample + " to a scratch folder");
+        return FailBecause("cannot copy " + sample + " to a scratch folder");
     g_sample = {MapPath(scratch.path.c_str()), sample};
     const CString course = scratch.path + "course\\";
     CString learner = scratch.path + "learner\\";

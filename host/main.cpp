@@ -228,14 +228,16 @@ std::string ShowPath(const CString& file)
     return path;
 }
 
-// A failure with the cause the libraries recorded: "what: file: reason".
-int FailBecause(const std::string& what)
+// What failed with the cause the libraries recorded: "what: file: reason".
+std::string Because(const std::string& what)
 {
     const FailureCause cause = GetFailureCause();
-    if (cause.IsEmpty()) return Fail(what);
-    if (cause.file.IsEmpty()) return Fail(what + ": " + cause.reason);
-    return Fail(what + ": " + ShowPath(cause.file) + ": " + cause.reason);
+    if (cause.IsEmpty()) return what;
+    if (cause.file.IsEmpty()) return what + ": " + cause.reason;
+    return what + ": " + ShowPath(cause.file) + ": " + cause.reason;
 }
+
+int FailBecause(const std::string& what) { return Fail(Because(what)); }
 
 // A step that went on past a damaged file: the file and what was left out,
 // on standard error.
@@ -275,8 +277,9 @@ std::string PrintPackages(DWORD discipline, BYTE language)
 {
     CPackageList packages;
     CPackageTranslationList translations;
-    if (!cgGetPackages(discipline, &packages)) return "cannot read the packages of the course database";
-    if (!cgGetPackageTranslations(discipline, &translations)) return "cannot read the package translations";
+    ClearFailureCause();
+    if (!cgGetPackages(discipline, &packages)) return Because("cannot read the packages of the course database");
+    if (!cgGetPackageTranslations(discipline, &translations)) return Because("cannot read the package translations");
     std::vector<const CPackageTranslation*> texts;
     for (DWORD i = 0; i < translations.GetCount(); ++i) texts.push_back(translations.GetAt(i));
     std::sort(texts.begin(), texts.end(), [](const CPackageTranslation* a, const CPackageTranslation* b) {
@@ -381,8 +384,23 @@ int Demo(int argc, char** argv)
         if (!PathFileExists((rootText + part).c_str()))
             return Fail("the sample course is not complete in " + root + ": " + root + part + " is missing");
     ScratchFolder scratch("demo");
-    if (!scratch.made || !CopyFolderTree(rootText.c_str(), scratch.path.c_str()))
-        return Fail("cannot copy " + root + " to a scratch folder: " + DescribeSystemError(GetLastError()));
+    if (!scratch.made) return Fail("cannot make a scratch folder: " + DescribeSystemError(GetLastError()));
+    ClearFailureCause();
+    if (!CopyFolderTree(rootText.c_str(), scratch.path.c_str())) {
+        // The file that did not copy, named from the folder as given.
+        const FailureCause cause = GetFailureCause();
+        std::string at = cause.file.c_str();
+        if (at.compare(0, rootText.size(), rootText) == 0) {
+            at = at.substr(rootText.size());
+            for (char& c : at)
+                if (c == '\\') c = '/';
+            at = root + (at.empty() || at[0] == '/' ? "" : "/") + ToTerminal(at.c_str());
+        } else if (!at.empty()) {
+            at = ShowPath(cause.file);
+        }
+        return Fail("cannot copy " + root + " to a scratch folder: " + (at.empty() ? "" : at + ": ") +
+                    (cause.IsEmpty() ? DescribeSystemError(GetLastError()) : cause.reason));
+    }
     g_shown = {MapPath(scratch.path.c_str()), root};
     const CString exported = scratch.path + "export\\";
     if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;

@@ -334,6 +334,7 @@ void BmpEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
         Put32(file + 2, end - p0);
         sink.Seek(p0, 0);
         sink.Write(file, 14);
+        guard.Commit(7);
     } catch (const CFileException&) {
         throw Img::Exception(7);
     }

@@ -351,6 +351,7 @@ void GIFEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
         Encode(img, sink, false);
         const unsigned char trailer = 0x3B;
         sink.Write(&trailer, 1);
+        guard.Commit(6);
     } catch (const CFileException&) {
         throw Img::Exception(6);
     }

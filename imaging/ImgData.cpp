@@ -182,6 +182,11 @@ void ImgFileDataSink::Discard() noexcept
     if (_owned) _owned->Abort();
 }
 
+void ImgFileDataSink::Commit()
+{
+    if (_owned) static_cast<CSaveFile*>(_owned.get())->Commit();
+}
+
 // --- Memory -----------------------------------------------------------------
 
 unsigned int ImgMemoryDataSrc::ReadB(void* buffer, unsigned int count)

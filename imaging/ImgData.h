@@ -170,6 +170,10 @@ public:
     // then drops what it was given and keeps the old file; other sinks keep
     // what they took.
     virtual void Discard() noexcept {}
+    // A writer that finishes calls it (ImgSinkGuard): a file created by name
+    // replaces the old one now, or throws the commit's CFileException with
+    // the old file kept; nothing for other sinks.
+    virtual void Commit() {}
 
 protected:
     ImgDataSink() = default;
@@ -183,9 +187,9 @@ public:
     // Writes through the caller's open file, which stays open.
     explicit ImgFileDataSink(CFile& file);
     // Starts a new file for path through the atomic writer (CSaveFile): it
-    // replaces an existing file when the last copy of the sink goes, as the
-    // header says; a failed replacement keeps the old file and sets the last
-    // error. Img::Exception 8 when the file cannot be made.
+    // replaces an existing file when a writer finishes (Commit), else when
+    // the last copy of the sink goes; a failed replacement keeps the old file
+    // and sets the last error. Img::Exception 8 when the file cannot be made.
     explicit ImgFileDataSink(const char* path);
     ImgFileDataSink(const ImgFileDataSink&) = default;
     ImgFileDataSink& operator=(const ImgFileDataSink&) = default;
@@ -199,6 +203,9 @@ public:
     // Drops the new file of a sink made by name (later writes fail); nothing
     // for the caller's file.
     void Discard() noexcept override;
+    // Puts the new file of a sink made by name in place (later writes fail);
+    // throws CFileException when it cannot. Nothing for the caller's file.
+    void Commit() override;
 
 private:
     CFile* _file;

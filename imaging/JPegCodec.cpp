@@ -321,6 +321,7 @@ void JPegEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
         s.cinfo.err = &s.err.pub;
         InstallErrorManager(s.err);
         if (!WriteGuarded(s)) throw JPegError(s.err.message);
+        guard.Commit(7);
     } catch (const JPegError&) {
         throw Img::Exception(7);
     }

@@ -255,6 +255,7 @@ void PCXEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
         case 8: Save_8(sink, img, header); break;
         default: Save_24(sink, img, header); break;
         }
+        guard.Commit(7);
     } catch (const CFileException&) {
         throw Img::Exception(7);
     }

@@ -332,6 +332,7 @@ void PNGEncoder::Write(Img& img, ImgDataSink& sink, EncodingOptions& options)
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
         if (!s.info || !WriteGuarded(s)) throw PNGException();
+        guard.Commit(6);
     } catch (const PNGException&) {
         throw Img::Exception(6);
     }

@@ -169,12 +169,19 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("usage: Listcheck [LIST]\n       Listcheck --verify LIST\n       Listcheck --correct LIST\n"
+                    "       Listcheck --version\n"
                     "\n"
-                    "Checks the files an .xfl list names against the CRC-32 and size it holds: in a\n"
-                    "window, or with --verify for scripts (the log of the files in error on standard\n"
-                    "output, progress on standard error); --correct also stores the CRCs found.\n"
+                    "Checks the files an .xfl list names against the CRC-32 it holds for each (the\n"
+                    "sizes it holds are shown, not compared): in a window, or with --verify for\n"
+                    "scripts (the log of the files in error on standard output, progress on standard\n"
+                    "error); --correct also stores the CRCs found.\n"
                     "\n"
-                    "exit status: 0 no error left; 1 errors; 2 the list does not load, or bad usage.\n");
+                    "exit status: 0 no error left; 1 errors; 2 the list does not load, or bad usage;\n"
+                    "3 the corrected list cannot be saved (the list file is left as it was).\n");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Listcheck %s\n", VELMORA_VERSION);
         return 0;
     }
     const CommandLine line = ParseCommandLine(argc, argv);
@@ -198,10 +205,14 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
         };
         const int status = RunCommand(line.mode == CommandLine::correct, line.fileName, out, line.given, progress);
         std::fwrite(out.data(), 1, out.size(), stdout);
-        if (status == 2) {
+        if (status == 2 || status == 3) {
             const FailureCause cause = GetFailureCause();
-            std::fprintf(stderr, "Listcheck: cannot load the list %s: %s\n", line.given.c_str(),
-                         cause.IsEmpty() ? "it is missing or not a file list" : cause.reason.c_str());
+            if (status == 2)
+                std::fprintf(stderr, "Listcheck: cannot load the list %s: %s\n", line.given.c_str(),
+                             cause.IsEmpty() ? "it is missing or not a file list" : cause.reason.c_str());
+            else
+                std::fprintf(stderr, "Listcheck: cannot save the list %s: %s; no CRC was stored\n", line.given.c_str(),
+                             cause.IsEmpty() ? "the file cannot be written" : cause.reason.c_str());
         }
         return status;
     }
@@ -243,10 +254,17 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
         const std::vector<int> errors = dlg.GetErrorList();
         dlg.OnCorrect();
         dlg.RunUntilIdle();
+        if (dlg.SaveFailed()) {
+            // Nothing was corrected: the list file keeps its errors. The box's
+            // text is told by the caller, with the cause.
+            static_cast<void>(notifier.Take());
+            ClearFailureCause();
+            SetFailureCause(list, dlg.GetSaveFailure().empty() ? "the file cannot be written" : dlg.GetSaveFailure());
+            return 3;
+        }
         for (const int item : errors)
             out += Terminal((dlg.GetItemText(item, 2) + ": " + dlg.GetItemText(item, 3)).str()) + "\n";
         out += Terminal(notifier.Take());
     }
-    // A correction that was not saved leaves the errors in the list file.
-    return dlg.GetErrorList().empty() && !dlg.SaveFailed() ? 0 : 1;
+    return dlg.GetErrorList().empty() ? 0 : 1;
 }

@@ -48,9 +48,9 @@ public:
     // file found in error) to out, in UTF-8; the files are named as Linux
     // paths, the list's folder as given (given: the list as the command line
     // named it; empty: the list's Linux path). The log file is removed once printed.
-    // 0 when no error is left, 1 with errors (also when the corrected list could
-    // not be saved), 2 when the list does not load (the thread's failure cause
-    // then says why).
+    // 0 when no error is left, 1 with errors, 2 when the list does not load, 3
+    // when the corrected list cannot be saved (nothing of the correction is
+    // printed; for 2 and 3 the thread's failure cause says why).
     static int RunCommand(bool correct, const CString& list, std::string& out, const std::string& given = {},
                           const Progress& progress = {});
 };

@@ -534,9 +534,11 @@ void CListcheckDlg::CorrectWorker(const std::vector<int>& errors)
             m_errors.erase(std::remove(m_errors.begin(), m_errors.end(), item), m_errors.end());
         });
     }
+    ClearFailureCause();
     const bool saved = m_list.Save(m_listPath);
-    Post([this, saved] {
+    Post([this, saved, failure = saved ? std::string() : GetFailureCause().reason] {
         m_saveFailed = !saved;
+        m_saveFailure = failure;
         if (!saved) GetNotifier().MessageBox("Cannot save the list file", kCaption, MB_OK | MB_ICONERROR);
         const bool remaining = !m_errors.empty();
         Enable(IDC_CORRECT, remaining);

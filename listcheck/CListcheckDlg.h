@@ -103,6 +103,8 @@ public:
     const std::string& GetLoadFailure() const { return m_loadFailure; }
     // The last correction could not be saved: the list file keeps its errors.
     bool SaveFailed() const { return m_saveFailed; }
+    // Why the last correction's list could not be saved; empty when unknown.
+    const std::string& GetSaveFailure() const { return m_saveFailure; }
     // A worker runs, or what one posted is not dispatched yet.
     bool IsBusy() const { return m_running > 0; }
     // Dispatches the queue until no worker runs and nothing it posted waits.
@@ -160,6 +162,7 @@ private:
     CString m_logPath;
     std::string m_loadFailure;
     bool m_saveFailed = false;
+    std::string m_saveFailure;
     int m_running = 0;  // workers started and not yet reaped
     std::vector<std::thread> m_threads;
     ChangeHandler m_onChange;

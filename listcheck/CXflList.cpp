@@ -103,7 +103,10 @@ bool CXflList::Load(const char* path)
 bool CXflList::Save(const char* path)
 {
     CSaveFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+        SetFailureCause(path, DescribeSystemError(GetLastError()));
+        return false;
+    }
     try {
         CArchive ar(&file, CArchive::store);
         ar << kMagic << kVersion << m_totalSize << static_cast<BYTE>(m_relative ? 1 : 0) << m_name
@@ -113,11 +116,13 @@ bool CXflList::Save(const char* path)
         m_paths.Serialize(ar);
         ar.Close();
         file.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
         file.Abort();
+        SetFailureCause(e, path);
         return false;
     } catch (const std::exception&) {
         file.Abort();
+        SetFailureCause(path, "cannot be written");
         return false;
     }
     return true;

@@ -346,7 +346,7 @@ DWORD AtomicFile::Start(const Existing& existing, bool readable)
         return code;
     };
     m_tempName = TempLeafOf(m_name);
-    if (existing.present && S_ISDIR(existing.mode)) return fail(ERROR_ACCESS_DENIED);
+    if (existing.present && S_ISDIR(existing.mode)) return fail(Win32ErrorWithErrno(ERROR_ACCESS_DENIED, EISDIR));
     if (existing.file) {
         if ((existing.mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
         // In a folder held open, a link put in the file's place is not followed.

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
 #include "DbSession.h"
+#include "FailureCause.h"
 #include "PathMap.h"
 #include "SystemFolders.h"
 
@@ -83,6 +86,74 @@ std::string UriOf(const std::string& path)
         }
     }
     return uri;
+}
+
+// The folder of mdbtools' programs.
+std::string MdbToolPath(const char* program)
+{
+    const char* folder = std::getenv("VELMORA_MDBTOOLS");
+    std::string path = folder && *folder ? folder : "/usr/bin";
+    if (path.back() != '/') path += '/';
+    path += program;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(DB_E_FAIL, "mdbtools is not installed: " + path);
+    return path;
+}
+
+// The mdbtools driver loops, its memory growing, on some damaged files. Before
+// it is given one, mdbtools' own programs read the whole file in child
+// processes held to a time and a memory limit: every table listed, every row
+// exported. A file they cannot read within the limits is refused, the
+// driver never sees it.
+void CheckAccessFile(int file, const std::string& path, off_t size)
+{
+    using Clock = std::chrono::steady_clock;
+    // Seconds: 5, and one more for each 4 MB.
+    const long long budgetMs = 5000 + static_cast<long long>(size / (4 << 20)) * 1000;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
+    const std::string held = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(file);
+    ChildProcessOptions options;
+    options.memoryLimit = (256ull << 20) + 2ull * static_cast<unsigned long long>(size);
+    options.errorOutput = ChildErrorOutput::Discard;
+    auto refuse = [&](const std::string& why) { Refuse(DB_E_FAIL, "The Access file " + path + " cannot be read: " + why); };
+    auto left = [&]() {
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return ms > 0 ? static_cast<int>(ms) : 0;
+    };
+    // Runs a program to its end; what it printed, up to keep bytes.
+    auto run = [&](const char* program, std::vector<std::string> arguments, size_t keep) {
+        CChildProcess child;
+        options.arguments = std::move(arguments);
+        if (!child.Start(MdbToolPath(program), options)) refuse(program + (": " + GetFailureCause().reason));
+        std::string out, block;
+        ChildRead got;
+        // What is not kept is read and dropped, a megabyte at a time.
+        while ((got = child.ReadToEnd(block, left(), 1 << 20)) == ChildRead::TooLong) {
+            if (keep) refuse(std::string(program) + " printed more than it should");
+        }
+        out.swap(block);
+        int status = -1;
+        if (got == ChildRead::TimedOut || !child.Wait(left(), status)) {
+            child.Kill();
+            refuse("reading it did not end within " + std::to_string(budgetMs / 1000) +
+                   " seconds (the file is damaged)");
+        }
+        if (got != ChildRead::Ok || status != 0)
+            refuse(std::string(program) + " failed on it" +
+                   (status > 128 ? " (ended by signal " + std::to_string(status - 128) + ")"
+                                 : " (exit status " + std::to_string(status) + ")") +
+                   ": the file is damaged or too large");
+        return keep ? out : std::string();
+    };
+    const std::string tables = run("mdb-tables", {"-1", "--", held}, 1 << 20);
+    std::size_t start = 0;
+    while (start < tables.size()) {
+        std::size_t end = tables.find('\n', start);
+        if (end == std::string::npos) end = tables.size();
+        const std::string table = tables.substr(start, end - start);
+        start = end + 1;
+        if (!table.empty()) run("mdb-export", {"--", held, table}, 0);
+    }
 }
 
 }  // namespace
@@ -199,6 +270,12 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
                 Refuse(DB_E_FAIL, "A cut Access file: " + path);
             }
             engine = DbEngine::Access;
+            try {
+                CheckAccessFile(file, path, st.st_size);
+            } catch (...) {
+                ::close(file);
+                throw;
+            }
         } else {
             ::close(file);
             Refuse(DB_E_FAIL, "Not a database file: " + path);

@@ -95,7 +95,8 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
 
     const bool regularOnly = (openFlags & modeRegularOnly) != 0;
     struct stat before;
-    if (regularOnly && ::stat(lp.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (regularOnly && ::stat(lp.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return fail(S_ISDIR(before.st_mode) ? Win32ErrorWithErrno(ERROR_ACCESS_DENIED, EISDIR) : ERROR_ACCESS_DENIED);
 
     // Non-blocking only while opening: a FIFO in place of a file must not hang the open.
     int oflags = O_CLOEXEC | O_NONBLOCK | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
@@ -112,7 +113,7 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
     };
     struct stat st;
     if (::fstat(fd, &st) != 0) return failClosing(Win32ErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
+    if (S_ISDIR(st.st_mode)) return failClosing(Win32ErrorWithErrno(ERROR_ACCESS_DENIED, EISDIR));
     if (regularOnly && !S_ISREG(st.st_mode)) return failClosing(ERROR_ACCESS_DENIED);
     // Reads and writes of a regular file never wait: only other kinds are made blocking again.
     if (!S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, oflags & ~O_NONBLOCK) != 0)
@@ -171,7 +172,8 @@ UINT CFile::Read(void* buffer, UINT count)
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
-            ThrowOsError(err == EBADF || err == EISDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(err), m_strFileName);
+            ThrowOsError(err == EBADF || err == EISDIR ? Win32ErrorWithErrno(ERROR_ACCESS_DENIED, err) : Win32ErrorFromErrno(err),
+                         m_strFileName);
         }
         if (n == 0) break;
         done += static_cast<UINT>(n);

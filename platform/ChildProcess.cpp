@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +188,20 @@ bool CChildProcess::Start(const std::string& program, const ChildProcessOptions&
         ::close(output[0]);
         SetFailureCause(CString(program.c_str()), std::strerror(spawned));
         return false;
+    }
+    if (options.memoryLimit) {
+        // Set as it starts: what it maps from then on counts against it.
+        const rlimit limit{options.memoryLimit, options.memoryLimit};
+        if (::prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) {
+            const int err = errno;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            ::close(input[1]);
+            ::close(output[0]);
+            SetFailureCause(CString(program.c_str()), std::string("cannot limit its memory: ") + std::strerror(err));
+            return false;
+        }
     }
     m_pid = pid;
     m_input = input[1];

@@ -23,6 +23,9 @@ struct ChildProcessOptions {
     std::vector<std::string> setVariables;    // "NAME=value", added or replacing
     std::string folder;                       // working folder (absolute); empty: the caller's
     ChildErrorOutput errorOutput = ChildErrorOutput::Discard;
+    // The most address space the child may take, in bytes (its allocations
+    // beyond fail); 0: no limit.
+    unsigned long long memoryLimit = 0;
 };
 
 enum class ChildRead {

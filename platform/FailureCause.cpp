@@ -1,7 +1,11 @@
 #include "FailureCause.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "CException.h"
 #include "SystemMessages.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -53,8 +57,64 @@ void SetFailureCause(const CException& error, const CString& file)
     }
 }
 
+namespace {
+
+// Win32 codes in words of their own, where errno has none or worse ones.
+struct Words {
+    DWORD code;
+    const char* text;
+};
+constexpr Words kWords[] = {
+    {15, "no such drive"},
+    {32, "in use by another program"},
+    {33, "locked by another program"},
+    {38, "the file ends early"},
+    {123, "the name is not valid"},
+    {161, "the path is not valid"},
+    {1392, "the file is damaged"},
+};
+
+// The errno a Win32 code stands for; 0 none.
+int ErrnoOf(DWORD code)
+{
+    switch (code) {
+    case 2:
+    case 3: return ENOENT;
+    case 4: return EMFILE;
+    case 5: return EACCES;
+    case 6: return EBADF;
+    case 8:
+    case 14: return ENOMEM;
+    case 17: return EXDEV;
+    case 19: return EROFS;
+    case 29:
+    case 30: return EIO;
+    case 39:
+    case 112: return ENOSPC;
+    case 80:
+    case 183: return EEXIST;
+    case 87:
+    case 131: return EINVAL;
+    case 132: return ESPIPE;
+    case 145: return ENOTEMPTY;
+    case 206: return ENAMETOOLONG;
+    case 267: return ENOTDIR;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 std::string DescribeSystemError(DWORD code)
 {
+    for (const Words& w : kWords)
+        if (w.code == code) return w.text;
+    // errno's words (untranslated, as strerror gives them in English): those
+    // of the errno the code came from, else of the one it stands for.
+    int err = ErrnoBehind(code);
+    if (!err) err = ErrnoOf(code);
+    if (err)
+        if (const char* text = ::strerrordesc_np(err)) return text;
     CString text = FormatSystemMessage(code);
     text.TrimRight();
     if (text.IsEmpty()) text.Format("error %lu", static_cast<unsigned long>(code));

@@ -22,7 +22,10 @@ VELMORA_EXPORT void SetFailureCause(const CString& file, const std::string& reas
 // The file and a short reason from a platform exception; file stands in when
 // the exception names none.
 VELMORA_EXPORT void SetFailureCause(const CException& error, const CString& file);
-// The reason for a Win32 error code ("No such file or directory").
+// The reason for a Win32 error code in words for a person, in English: the
+// errno's (strerror) the code came from when it is the last error's
+// ("Is a directory" for a folder named as a file), else the errno's the code
+// stands for ("No such file or directory").
 VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
 VELMORA_EXPORT FailureCause GetFailureCause();
 VELMORA_EXPORT void ClearFailureCause();

@@ -13,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "CFile.h"
+#include "FailureCause.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -204,6 +205,15 @@ public:
 
     // The target's root, which the source must not hold.
     const struct stat& TargetRoot() const { return m_targetRoot; }
+    // Notes where in the source the copy failed (a path from the source's
+    // folder, '/' between names): the first failure, the deepest. False.
+    bool Failed(const std::string& at)
+    {
+        if (!m_failed) m_failedAt = at;
+        m_failed = true;
+        return false;
+    }
+    const std::string& FailedAt() const { return m_failedAt; }
     // One read buffer for every file.
     std::vector<char>& Buffer()
     {
@@ -232,7 +242,9 @@ public:
 private:
     struct stat m_targetRoot;
     std::vector<char> m_buffer;
-    std::unordered_map<dev_t, int> m_fileSystems;  // a folder of each, open
+    std::unordered_map<dev_t, int> m_fileSystems;
+    bool m_failed = false;
+    std::string m_failedAt;  // a folder of each, open
 };
 
 // The names of a target folder that was there before the copy, listed once,
@@ -334,41 +346,50 @@ bool LiesInside(int fd, const struct stat& ancestor)
     return inside;
 }
 
+// A failure of the copy, its last error set (failed is FALSE), at a path of
+// the source: false.
+bool Failed(BOOL failed, CopyWalk& walk, const std::string& at)
+{
+    static_cast<void>(failed);
+    return walk.Failed(at);
+}
+
 // Copies the content of the folder srcFd into the folder dstFd; made: the
 // copy made dstFd, so that it holds no name but the copy's.
 bool CopyContentAt(int srcFd, int dstFd, bool made, const std::string& rel, int depth, CopyWalk& walk)
 {
     std::vector<std::string> names;
-    if (!ListNames(srcFd, names)) return FailErrno(errno) != FALSE;
+    if (!ListNames(srcFd, names)) return Failed(FailErrno(errno), walk, rel);
     TargetNames existing;
-    if (!made && !existing.List(dstFd)) return FailErrno(errno) != FALSE;
+    if (!made && !existing.List(dstFd)) return Failed(FailErrno(errno), walk, rel);
     for (const std::string& name : names) {
         struct stat st;
         if (::fstatat(srcFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) continue;
-            return FailErrno(errno) != FALSE;
+            return Failed(FailErrno(errno), walk, rel + name);
         }
         if (S_ISREG(st.st_mode)) {
-            if (!CopyFileAt(srcFd, name, dstFd, existing.Resolve(name), walk)) return false;
+            if (!CopyFileAt(srcFd, name, dstFd, existing.Resolve(name), walk)) return walk.Failed(rel + name);
             continue;
         }
         if (!S_ISDIR(st.st_mode)) continue;  // links and special files
-        if (depth >= kMostDepth) return FailWith(ERROR_FILENAME_EXCED_RANGE) != FALSE;
+        if (depth >= kMostDepth) return Failed(FailWith(ERROR_FILENAME_EXCED_RANGE), walk, rel + name);
         FolderTreeTestHook::Call(rel + name);
         const Descriptor from(OpenFolderAt(srcFd, name));
         if (!from) {
             if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT) continue;  // a link now, or gone
-            return FailErrno(errno) != FALSE;
+            return Failed(FailErrno(errno), walk, rel + name);
         }
         struct stat fromStatus;
-        if (::fstat(from.Get(), &fromStatus) != 0) return FailErrno(errno) != FALSE;
+        if (::fstat(from.Get(), &fromStatus) != 0) return Failed(FailErrno(errno), walk, rel + name);
         // The target, moved inside the source while the copy runs.
-        if (SameFile(fromStatus, walk.TargetRoot())) return FailWith(ERROR_INVALID_PARAMETER) != FALSE;
+        if (SameFile(fromStatus, walk.TargetRoot()))
+            return Failed(FailWith(ERROR_INVALID_PARAMETER), walk, rel + name);
         const std::string& target = existing.Resolve(name);
         const bool madeHere = ::mkdirat(dstFd, target.c_str(), 0777) == 0;
-        if (!madeHere && errno != EEXIST) return FailErrno(errno) != FALSE;
+        if (!madeHere && errno != EEXIST) return Failed(FailErrno(errno), walk, rel + name);
         const Descriptor to(OpenFolderAt(dstFd, target));
-        if (!to) return FailErrno(errno) != FALSE;
+        if (!to) return Failed(FailErrno(errno), walk, rel + name);
         // Another file system may be mounted there.
         if (!madeHere) walk.Writes(to.Get());
         if (!CopyContentAt(from.Get(), to.Get(), madeHere, rel + name + "/", depth + 1, walk)) return false;
@@ -424,8 +445,18 @@ BOOL CopyFolderTree(const char* source, const char* target)
     const bool copied = CopyContentAt(src.Get(), dst.Get(), false, "", 0, walk);
     // Everything committed goes to disk at once, also after a failure.
     const DWORD lastError = GetLastError();
+    const int lastErrno = GetLastErrno();
     const DWORD flushed = walk.Flush();
-    if (!copied) return FailWith(lastError);
+    if (!copied) {
+        // The source's file or folder that failed, named as the caller names the source.
+        CString at = source;
+        if (!walk.FailedAt().empty() && at.GetLength() > 0 && at[at.GetLength() - 1] != '\\' && at[at.GetLength() - 1] != '/')
+            at += "\\";
+        for (const char c : walk.FailedAt()) at += c == '/' ? '\\' : c;
+        SetLastError(Win32ErrorWithErrno(lastError, lastErrno));
+        SetFailureCause(at, DescribeSystemError(lastError));
+        return FALSE;
+    }
     return flushed == ERROR_SUCCESS ? TRUE : FailWith(flushed);
 }
 

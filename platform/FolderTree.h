@@ -34,6 +34,8 @@ VELMORA_EXPORT BOOL DeleteFolderTree(const char* folder, bool continueOnError);
 // crash of the process leaves each file old or whole).
 // Links, and anything that is neither a file nor a folder, are passed over.
 // FALSE (ERROR_INVALID_PARAMETER) when target is source or lies inside it.
+// On failure, the thread's failure cause names the source's file or folder
+// that failed (below source, as source spells it) and says why.
 VELMORA_EXPORT BOOL CopyFolderTree(const char* source, const char* target);
 
 // Tests only (the class FolderTreeTest is defined by the tests alone): the

@@ -17,9 +17,7 @@ bool ParentIsFolder(std::string path)
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
+DWORD MapErrno(int err, const std::string& linuxPath)
 {
     switch (err) {
     case 0: return ERROR_SUCCESS;
@@ -52,4 +50,11 @@ DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
     case EINVAL: return ERROR_INVALID_PARAMETER;
     default: return kErrorInvalidFunction;
     }
+}
+
+}  // namespace
+
+DWORD Win32ErrorFromErrno(int err, const std::string& linuxPath)
+{
+    return Win32ErrorWithErrno(MapErrno(err, linuxPath), err);
 }

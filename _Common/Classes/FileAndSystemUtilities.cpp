@@ -11,6 +11,7 @@
 #include "Process.h"
 #include "RegistryStore.h"
 #include "SystemFolders.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -120,7 +121,13 @@ CString ShellFolder(const char* value)
 // The folder exists or was made, by this call or meanwhile by another.
 bool MakeFolder(const CString& folder)
 {
-    return DirectoryExists(folder) || CreateDirectory(folder) || DirectoryExists(folder);
+    if (DirectoryExists(folder) || CreateDirectory(folder)) return true;
+    // Made by another meanwhile; else the make's cause stays the last error.
+    const DWORD error = GetLastError();
+    const int cause = GetLastErrno();
+    if (DirectoryExists(folder)) return true;
+    SetLastError(Win32ErrorWithErrno(error, cause));
+    return false;
 }
 
 DWORD Kilobytes(ULONGLONG bytes)

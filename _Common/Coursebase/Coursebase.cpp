@@ -7,6 +7,7 @@
 
 #include "CClassV6Impl.h"
 #include "CContentDatabase.h"
+#include "CFile.h"
 #include "CDiagnosisInt.h"
 #include "CINIFile.h"
 #include "CResMedia2000Infos.h"
@@ -129,7 +130,13 @@ bool Connect(CDiscipline& discipline)
     }
     auto database = std::make_unique<CContentDatabase>();
     if (!database->Open(connect, "", "", false)) {
-        SetFailureCause(discipline.m_strDataFolder + "Content.mdb", "cannot be opened as a database (damaged?)");
+        // A file that cannot be read says why; one that can is no database.
+        const CString file = discipline.m_strDataFolder + "Content.mdb";
+        CFile probe;
+        if (!probe.Open(file, CFile::modeRead | CFile::shareDenyNone | CFile::modeRegularOnly))
+            SetFailureCause(file, DescribeSystemError(GetLastError()));
+        else
+            SetFailureCause(file, "cannot be opened as a database (damaged?)");
         return false;
     }
     discipline.m_pDatabase = database.release();

@@ -5,20 +5,44 @@
 #include <unordered_set>
 
 #include "CContentDatabase.h"
+#include "CodePage.h"
 #include "CPackageList.h"
 #include "CPackageTranslationList.h"
 #include "Coursebase.h"
+#include "FailureCause.h"
 #include "LanguageTable.h"
+#include "PathMap.h"
 
 namespace {
 
 // Failures met on a row are reported with the recordset's number.
 constexpr LONG kReadFailed = 802;
 
+// The thread's failure cause for a table of the discipline's database that
+// cannot be read: the file, the table and the driver's description.
+void TableFailed(const CDiscipline& discipline, const WCHAR* table, const std::string& why)
+{
+    SetFailureCause(discipline.m_strDataFolder + CContentDatabase::FILE_NAME,
+                    "the table " + CxWString(table).ToMultiByte(CP_UTF8).str() + " cannot be read" +
+                        (why.empty() ? std::string() : ": " + why));
+}
+
+// The description of the error the database reported last ("[source]
+// [description] {message}"), in UTF-8.
+std::string ReportedDescription(const CContentDatabase& database)
+{
+    const std::string text = database.m_strError.str();
+    const size_t start = text.find("] [");
+    const size_t end = text.rfind("] {");
+    if (start == std::string::npos || end == std::string::npos || end < start + 3) return {};
+    return PathTextToUtf8(text.substr(start + 3, end - start - 3));
+}
+
 // Opens "SELECT * FROM table" of the discipline's database and hands each row
 // to handle until the end. False for an unknown discipline, no database, a
 // query that fails or has no row, and a row or move that fails (the
-// recordset is closed; what handle made stays).
+// recordset is closed; what handle made stays; the thread's failure cause
+// names the database file and says why).
 template <typename Handle>
 bool ReadRows(CCoursebaseState& state, DWORD id, const WCHAR* table, Handle handle) REQUIRES(state.m_lock)
 {
@@ -28,14 +52,19 @@ bool ReadRows(CCoursebaseState& state, DWORD id, const WCHAR* table, Handle hand
     CAdoRecordset* recordset = nullptr;
     try {
         recordset = database.OpenRecordset(CxWString(u"SELECT * FROM ") + table);
-        if (!recordset) return false;
+        if (!recordset) {
+            if (database.m_nError == 2) TableFailed(*discipline, table, ReportedDescription(database));
+            return false;
+        }
         for (CDbRecordset& rows = recordset->Recordset(); !rows.IsEOF(); rows.MoveNext()) handle(*recordset);
         database.CloseRecordset(recordset);
         return true;
     } catch (const CDbError& e) {
         database.ReportComError(kReadFailed, e);
+        TableFailed(*discipline, table, CxWString(e.Description().c_str()).ToMultiByte(CP_UTF8).str());
     } catch (...) {
         database.ReportComError(kReadFailed, CDbError(DB_E_OUTOFMEMORY));
+        TableFailed(*discipline, table, "out of memory");
     }
     database.CloseRecordset(recordset);
     database.m_nError = 2;

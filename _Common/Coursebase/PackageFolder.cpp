@@ -15,6 +15,7 @@
 #include "CWnd.h"
 #include "Coursebase.h"
 #include "FileAndSystemUtilities.h"
+#include "FailureCause.h"
 #include "FileCopyBatch.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
@@ -269,8 +270,15 @@ void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CSt
         AppendLine(errors, "Can not create directory : %s", folder.c_str());
     if (FileExists(source) && !batch.Copy(source, target, FALSE))
         AppendLine(errors, "Can not copy file: %s", source.c_str());
+    ClearFailureCause();
     if (!SerializeFile(source, false, resource.get())) {
-        AppendLine(errors, "Can not open file: %s", source.c_str());
+        // A file that is there opened: it did not read.
+        const std::string cause = GetFailureCause().reason;
+        const char* what = FileExists(source) ? "Can not read file" : "Can not open file";
+        if (cause.empty())
+            AppendLine(errors, "%s: %s", what, source.c_str());
+        else
+            AppendLine(errors, "%s: %s (%s)", what, source.c_str(), cause.c_str());
         return;
     }
     // What the media copy misses is the type's to report.

@@ -366,14 +366,15 @@ TEST(ImgFileDataSink, FinishedWritesReplaceTheFileWhole)
     struct Case {
         const char* what;
         std::function<void(ImgDataSink&)> write;
+        bool commits;  // an image writer: the file is in place when it returns
     };
     EncodingOptions options;
     const Case cases[] = {
-        {"BMP", [&](ImgDataSink& s) { BmpEncoder().Write(rgb, s, options); }},
-        {"GIF", [&](ImgDataSink& s) { GIFEncoder().Write(eight, s, options); }},
-        {"PCX", [&](ImgDataSink& s) { PCXEncoder().Write(eight, s, options); }},
-        {"PNG", [&](ImgDataSink& s) { PNGEncoder().Write(rgb, s, options); }},
-        {"JPEG", [&](ImgDataSink& s) { JPegEncoder().Write(rgb, s, options); }},
+        {"BMP", [&](ImgDataSink& s) { BmpEncoder().Write(rgb, s, options); }, true},
+        {"GIF", [&](ImgDataSink& s) { GIFEncoder().Write(eight, s, options); }, true},
+        {"PCX", [&](ImgDataSink& s) { PCXEncoder().Write(eight, s, options); }, true},
+        {"PNG", [&](ImgDataSink& s) { PNGEncoder().Write(rgb, s, options); }, true},
+        {"JPEG", [&](ImgDataSink& s) { JPegEncoder().Write(rgb, s, options); }, true},
         {"ZData, stopped by its caller: what was written stays",
          [](ImgDataSink& s) {
              struct Stop : ZData {
@@ -382,7 +383,8 @@ TEST(ImgFileDataSink, FinishedWritesReplaceTheFileWhole)
              std::vector<unsigned char> plain(20000, 'z');
              ImgMemoryDataSrc src(plain.data(), static_cast<unsigned int>(plain.size()));
              if (Stop().Compress(s, src, static_cast<int>(plain.size()), 6) != -7) throw std::logic_error("not stopped");
-         }},
+         },
+         false},
     };
     for (const Case& c : cases)
         for (bool named : {false, true}) {
@@ -400,13 +402,55 @@ TEST(ImgFileDataSink, FinishedWritesReplaceTheFileWhole)
                     ASSERT_EQ(OutcomeOf([&] { c.write(first); }), "none");
                     copy = std::make_unique<ImgFileDataSink>(first);
                 }
-                // Nothing is named until the last copy goes.
-                EXPECT_EQ(folder.Get("image.dat"), "the old image");
+                // An image writer answers for the commit; other writes are
+                // named when the last copy goes.
+                const std::string named = c.commits ? std::string(memory.bytes.begin(), memory.bytes.end())
+                                                    : std::string("the old image");
+                EXPECT_EQ(folder.Get("image.dat"), named);
                 copy.reset();
-                EXPECT_EQ(folder.Get("image.dat"), "the old image");
+                EXPECT_EQ(folder.Get("image.dat"), named);
             }
             EXPECT_EQ(folder.Get("image.dat"), std::string(memory.bytes.begin(), memory.bytes.end()));
             EXPECT_EQ(folder.List(), std::vector<std::string>{"image.dat"});
+        }
+}
+
+// The commit that puts a written image in place is the writer's result: a
+// commit that fails is the writer's failure, the old file kept.
+TEST(ImgFileDataSink, AFailedCommitIsTheWritersFailure)
+{
+    Img eight, rgb;
+    FillImage(eight, 32, 16, 8);
+    FillImage(rgb, 32, 16, 24);
+    EncodingOptions options;
+    struct Case {
+        const char* what;
+        std::function<void(ImgDataSink&)> write;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"BMP", [&](ImgDataSink& s) { BmpEncoder().Write(rgb, s, options); }, "code 7"},
+        {"GIF", [&](ImgDataSink& s) { GIFEncoder().Write(eight, s, options); }, "code 6"},
+        {"PCX", [&](ImgDataSink& s) { PCXEncoder().Write(eight, s, options); }, "code 7"},
+        {"PNG", [&](ImgDataSink& s) { PNGEncoder().Write(rgb, s, options); }, "code 6"},
+        {"JPEG", [&](ImgDataSink& s) { JPegEncoder().Write(rgb, s, options); }, "code 7"},
+    };
+    for (const Case& c : cases)
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a file" : ", no file"));
+            TestFolder folder;
+            folder.Put("other.txt", "left alone");
+            if (existing) folder.Put("image.dat", "the old image, byte for byte");
+            const auto before = Contents(folder);
+            std::string outcome;
+            {
+                ImgFileDataSink sink(folder.Win("image.dat").c_str());
+                FileFaults::FailCommitsAfter(0);
+                outcome = OutcomeOf([&] { c.write(sink); });
+                FileFaults::Off();
+            }
+            EXPECT_EQ(outcome, c.outcome);
+            EXPECT_EQ(Contents(folder), before);
         }
 }
 

@@ -220,8 +220,8 @@ TEST(CListcheckApp, RefusedListsSayWhy)
         {"empty.xfl", "", 0, "the file ends early (truncated or damaged)"},
         {"cut.xfl", "XFL \x01\x00\x00\x00\x05", 9, "the file ends early (truncated or damaged)"},
         {"version.xfl", "XFL \x02\x00\x00\x00", 8, "version 2 not supported"},
-        {"missing.xfl", nullptr, 0, "The system cannot find the file specified"},
-        {"folder.xfl", nullptr, 0, "Access is denied"},
+        {"missing.xfl", nullptr, 0, "No such file or directory"},
+        {"folder.xfl", nullptr, 0, "Is a directory"},
     };
     for (const Row& r : rows) {
         if (r.bytes) folder.Put(r.name, std::string(r.bytes, r.size));
@@ -258,7 +258,8 @@ TEST(CListcheckApp, ListNamesTheCodePageCannotWrite)
 }
 
 // --correct whose corrected list cannot be saved: the list file keeps its
-// errors, so the run does not end as if none were left.
+// errors; nothing says "Corrected", and the run ends with its own status
+// (3), the cause kept for the message on standard error.
 TEST(CListcheckApp, CorrectThatCannotSaveEndsWithErrors)
 {
     ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
@@ -277,8 +278,24 @@ TEST(CListcheckApp, CorrectThatCannotSaveEndsWithErrors)
     FileFaults::FailCommitsAfter(0);
     const int status = CListcheckApp::RunCommand(true, list, out);
     FileFaults::Off();
-    EXPECT_EQ(status, 1) << out;
-    EXPECT_NE(out.find("Cannot save the list file\n"), std::string::npos) << out;
+    EXPECT_EQ(status, 3) << out;
+    EXPECT_EQ(out.find("Corrected"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Cannot save"), std::string::npos) << out;
+    EXPECT_EQ(GetFailureCause().file.str(), list.str());
+    EXPECT_EQ(GetFailureCause().reason, "No space left on device");
+    EXPECT_EQ(folder.Get("l.xfl"), old);
+    // The program says so on standard error.
+    const std::string given = folder.Linux("l.xfl");
+    const char* argv[] = {"Listcheck", "--correct", given.c_str()};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    FileFaults::FailCommitsAfter(0);
+    EXPECT_EQ(CListcheckApp::InitInstance(3, argv, nullptr), 3);
+    FileFaults::Off();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Listcheck: cannot save the list " + given + ": No space left on device; no CRC was stored\n");
+    EXPECT_EQ(printed.find("Corrected"), std::string::npos) << printed;
     EXPECT_EQ(folder.Get("l.xfl"), old);
     // Saved, the same correction ends with no error left.
     out.clear();

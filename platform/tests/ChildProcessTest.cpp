@@ -211,3 +211,35 @@ TEST(ChildProcess, WorkingFolder)
     ASSERT_TRUE(child.Start("/bin/sh", options));
     EXPECT_EQ(Lines(child), std::vector<std::string>{"/usr"});
 }
+
+// A memory limit holds the child to it: an allocation beyond it fails there,
+// the caller untouched.
+TEST(ChildProcess, MemoryLimit)
+{
+    struct Case {
+        const char* name;
+        unsigned long long limit;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"no limit", 0, "allocated"},
+        {"a limit above the need", 1024ull << 20, "allocated"},
+        {"a limit below the need", 100ull << 20, "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChildProcess child;
+        ChildProcessOptions options;
+        options.arguments = {"-c",
+                             "try:\n b = bytearray(200 << 20)\n print('allocated')\n"
+                             "except MemoryError:\n print('refused')\n"};
+        options.memoryLimit = c.limit;
+        ASSERT_TRUE(child.Start("/usr/bin/python3", options)) << GetFailureCause().reason;
+        std::string printed;
+        EXPECT_EQ(child.ReadToEnd(printed, 60000, 4096), ChildRead::Ok);
+        EXPECT_EQ(printed, std::string(c.printed) + "\n");
+        int status = -1;
+        ASSERT_TRUE(child.Wait(10000, status));
+        EXPECT_EQ(status, 0);
+    }
+}

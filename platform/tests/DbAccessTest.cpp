@@ -2,6 +2,7 @@
 // and mdb-export as the oracles. The files are never written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 
@@ -157,6 +158,65 @@ TEST(DbAccess, WritesFailAndTheFileStaysAsItWas)
         rs.Close();
         connection.Close();
         EXPECT_EQ(BytesOf(path), before);
+    }
+}
+
+// A damaged file on which the driver loops (open and the first SELECT never
+// end, its memory growing) is read first by mdbtools in a child process held
+// to a time and a memory limit: it is refused, naming the file, well within
+// ten seconds, and the file is left as it was. The damage is one changed byte
+// of the JET3 fixture's catalog; the intact fixture still opens.
+TEST(DbAccess, ADamagedFileIsRefusedNotLoopedOn)
+{
+    const std::string fixture = BytesOf(AccessFixture("jet3-test.mdb"));
+    ASSERT_FALSE(fixture.empty()) << "the Access fixture " << AccessFixture("jet3-test.mdb") << " is missing";
+    struct Case {
+        const char* name;
+        long offset;  // -1: the fixture as it is
+        unsigned char value;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the intact fixture", -1, 0, true},
+        {"a catalog byte changed: the driver loops", 100099, 0xE0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        std::string bytes = fixture;
+        if (c.offset >= 0) {
+            ASSERT_LT(static_cast<std::size_t>(c.offset), bytes.size());
+            ASSERT_NE(static_cast<unsigned char>(bytes[c.offset]), c.value);
+            bytes[c.offset] = static_cast<char>(c.value);
+        }
+        folder.Put("Content.mdb", bytes);
+        const std::string path = folder.Linux("Content.mdb");
+        CDbConnection connection;
+        CDbError error(S_OK, u"", u"");
+        const auto start = std::chrono::steady_clock::now();
+        const HRESULT got = dbtest::ErrorOf(
+            [&] {
+                connection.Open(dbtest::FileConnection(std::string(UnmapPath(path).c_str())).c_str(), "", "");
+                CDbRecordset rs;
+                rs.Open(u"SELECT * FROM Table1", connection);
+                while (!rs.IsEOF()) rs.MoveNext();
+            },
+            &error);
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() / 1000.0;
+        if (c.opens) {
+            EXPECT_EQ(got, S_OK) << dbtest::Utf8(error.Description());
+        } else {
+            EXPECT_EQ(got, DB_E_FAIL);
+            const std::string description = dbtest::Utf8(error.Description());
+            EXPECT_NE(description.find(path), std::string::npos) << description;
+            EXPECT_NE(description.find("cannot be read"), std::string::npos) << description;
+            EXPECT_EQ(connection.State(), DB_STATE_CLOSED);
+        }
+        EXPECT_LT(seconds, 10.0);
+        connection.Close();
+        EXPECT_EQ(folder.List(), std::vector<std::string>{"Content.mdb"});
+        EXPECT_EQ(folder.Get("Content.mdb"), bytes);
     }
 }
 

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "CFile.h"
+#include "FailureCause.h"
+#include "Win32Error.h"
 #include "FileTestSupport.h"
 
 namespace {
@@ -31,16 +34,21 @@ TEST(CFile, OpenFailuresGiveTheirCause)
     t.MakeFolder("Diag");
     t.Put("ro.dgn", "x");
     ::chmod(t.Linux("ro.dgn").c_str(), 0444);
-    struct Case { const char* name; std::string path; UINT flags; int cause; LONG osError; };
+    // reason: the cause in words for a person (DescribeSystemError), as errno words it.
+    struct Case { const char* name; std::string path; UINT flags; int cause; LONG osError; const char* reason; };
     const Case cases[] = {
-        {"missing file", t.Win("Diag\\none.dgn"), kRead, CFileException::fileNotFound, 2},
-        {"missing folder", t.Win("NoFolder\\none.dgn"), kRead, CFileException::badPath, 3},
-        {"missing folder with create", t.Win("NoFolder\\new.dgn"), kWrite | CFile::modeCreate, CFileException::badPath, 3},
-        {"a folder", t.Win("diag"), kRead, CFileException::accessDenied, 5},
-        {"read-only file for writing", t.Win("RO.DGN"), kWrite, CFileException::accessDenied, 5},
-        {"read-only file created again", t.Win("ro.dgn"), kWrite | CFile::modeCreate, CFileException::accessDenied, 5},
-        {"UNC path", "\\\\server\\share\\a.dgn", kRead, CFileException::badPath, 3},
-        {"read and write both", t.Win("ro.dgn"), kWrite | kReadWrite, CFileException::generic, 87},
+        {"missing file", t.Win("Diag\\none.dgn"), kRead, CFileException::fileNotFound, 2, "No such file or directory"},
+        {"missing folder", t.Win("NoFolder\\none.dgn"), kRead, CFileException::badPath, 3, "No such file or directory"},
+        {"missing folder with create", t.Win("NoFolder\\new.dgn"), kWrite | CFile::modeCreate, CFileException::badPath, 3,
+         "No such file or directory"},
+        {"a folder", t.Win("diag"), kRead, CFileException::accessDenied, 5, "Is a directory"},
+        {"a folder, regular files only", t.Win("diag"), kRead | CFile::modeRegularOnly, CFileException::accessDenied, 5,
+         "Is a directory"},
+        {"read-only file for writing", t.Win("RO.DGN"), kWrite, CFileException::accessDenied, 5, "Permission denied"},
+        {"read-only file created again", t.Win("ro.dgn"), kWrite | CFile::modeCreate, CFileException::accessDenied, 5,
+         "Permission denied"},
+        {"UNC path", "\\\\server\\share\\a.dgn", kRead, CFileException::badPath, 3, "No such file or directory"},
+        {"read and write both", t.Win("ro.dgn"), kWrite | kReadWrite, CFileException::generic, 87, "Invalid argument"},
     };
     for (const Case& c : cases) {
         CFile file;
@@ -50,6 +58,7 @@ TEST(CFile, OpenFailuresGiveTheirCause)
         EXPECT_EQ(error.m_cause, c.cause) << c.name;
         EXPECT_EQ(error.m_lOsError, c.osError) << c.name;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.osError)) << c.name;
+        EXPECT_EQ(DescribeSystemError(GetLastError()), c.reason) << c.name;
         EXPECT_STREQ(error.m_strFileName, c.path.c_str()) << c.name;
         EXPECT_FALSE(file.IsOpen()) << c.name;
         // The constructor throws the same, by value.
@@ -61,6 +70,38 @@ TEST(CFile, OpenFailuresGiveTheirCause)
         }
     }
     EXPECT_EQ(t.Get("ro.dgn"), "x");
+}
+
+// The errno behind a code describes only the last error that came from it.
+TEST(CFile, CausesInWordsComeFromTheLastErrorsErrno)
+{
+    struct Case { const char* name; std::function<void()> steps; DWORD code; const char* reason; };
+    const Case cases[] = {
+        {"mapped and set", [] { SetLastError(Win32ErrorFromErrno(EISDIR)); }, 5, "Is a directory"},
+        {"read-only file system", [] { SetLastError(Win32ErrorFromErrno(EROFS)); }, 5, "Read-only file system"},
+        {"set without an errno", [] { SetLastError(5); }, 5, "Permission denied"},
+        {"an errno mapped, another code set, then its code",
+         [] {
+             static_cast<void>(Win32ErrorFromErrno(EISDIR));
+             SetLastError(2);
+             SetLastError(5);
+         },
+         5, "Permission denied"},
+        {"a code mapped and not yet set",
+         [] {
+             SetLastError(0);
+             static_cast<void>(Win32ErrorFromErrno(EISDIR));
+         },
+         5, "Is a directory"},
+        {"a code other than the last error's", [] { SetLastError(Win32ErrorFromErrno(EISDIR)); }, 112,
+         "No space left on device"},
+        {"a code of its own words", [] { SetLastError(Win32ErrorFromErrno(EBUSY)); }, 32, "in use by another program"},
+        {"a code with no errno", [] { SetLastError(0); }, 13, "The data is invalid"},
+    };
+    for (const Case& c : cases) {
+        c.steps();
+        EXPECT_EQ(DescribeSystemError(c.code), c.reason) << c.name;
+    }
 }
 
 TEST(CFile, CreateTruncateAndNoTruncate)

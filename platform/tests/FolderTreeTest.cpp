@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CFile.h"
+#include "FailureCause.h"
+#include "FileFaults.h"
 #include "FileTestSupport.h"
 #include "FolderTree.h"
 
@@ -159,5 +161,37 @@ TEST(FolderTree, DeleteStopsOnlyAtOpensOfThisProcess)
             EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
             EXPECT_EQ(d.List("t/sub"), std::vector<std::string>{"b"});
         }
+    }
+}
+
+// A copy that fails names the source's file that did not copy, as the caller
+// spelt the source, with the cause in words.
+TEST(FolderTree, AFailedCopyNamesItsFile)
+{
+    TestFolder d;
+    d.MakeFolder("src/sub/deep");
+    d.Put("src/sub/deep/b.txt", "the bytes of b");
+    d.MakeFolder("dst");
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"no final separator", d.Win("src").str(), d.Win("src").str() + "\\sub\\deep\\b.txt"},
+        {"a final separator", d.Win("src").str() + "\\", d.Win("src").str() + "\\sub\\deep\\b.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFailureCause();
+        FileFaults::FailWritesAfter(0);
+        EXPECT_FALSE(CopyFolderTree(c.source.c_str(), d.Win("dst").c_str()));
+        FileFaults::Off();
+        const FailureCause cause = GetFailureCause();
+        EXPECT_EQ(cause.file.str(), c.file);
+        EXPECT_EQ(cause.reason, "No space left on device");
+        EXPECT_EQ(DescribeSystemError(GetLastError()), "No space left on device");
+        EXPECT_EQ(d.Get("src/sub/deep/b.txt"), "the bytes of b");
+        EXPECT_FALSE(d.Has("dst/sub/deep/b.txt"));
     }
 }

@@ -757,18 +757,18 @@ TEST(FileContentAndFolderTrees, SerializeFile)
         {"truncated load", [&] { return SerializeFile(t.Win("short.dat"), false, out); }, false, "short.dat",
          "the file ends early (truncated or damaged)"},
         {"missing file", [&] { return SerializeFile(t.Win("none.dat"), false, out); }, false, "none.dat",
-         "The system cannot find the file specified"},
+         "No such file or directory"},
         {"folder loaded", [&] { return SerializeFile(t.Win("folder.dat"), false, out); }, false, "folder.dat",
-         "Access is denied"},
+         "Is a directory"},
         {"missing folder", [&] { return SerializeFile(t.Win("none\\x.dat"), true, in); }, false, "none\\x.dat",
-         "The system cannot find the path specified"},
+         "No such file or directory"},
         {"no object", [&] { return SerializeFile(t.Win("rec.dat"), false, nullptr); }, false, "", ""},
         {"failing write", [&] {
              FileFaults::FailWritesAfter(3);
              const bool ok = SerializeFile(t.Win("rec.dat"), true, in);
              FileFaults::Off();
              return ok;
-         }, false, "rec.dat", "There is not enough space on the disk"},
+         }, false, "rec.dat", "No space left on device"},
     };
     for (const Case& c : cases) {
         ClearFailureCause();

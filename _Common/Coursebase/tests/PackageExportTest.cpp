@@ -765,8 +765,11 @@ TEST(cgExportCustomizedPackage, RowsAndFiles)
     EXPECT_FALSE(cgExportCustomizedPackage(&rows.packages, &rows.translations, &rows.resources, &request.ids,
                                            kDiscipline, &request.qualities, course.Root(), nullptr, &errors, 0));
     const std::string source = course.folder().Win("course\\D001\\C0000\\").str();
-    EXPECT_EQ(std::string(errors.c_str()), "old\nCan not open file: " + source + "r0000001\\r0000077.ars\n" +
-                                               "Can not open file: " + source + "r0000005\\r0000088.ars\n");
+    // What is there did open: it is told as not read, with why.
+    EXPECT_EQ(std::string(errors.c_str()), "old\nCan not read file: " + source +
+                                               "r0000001\\r0000077.ars (the file ends early (truncated or damaged))\n" +
+                                               "Can not open file: " + source +
+                                               "r0000005\\r0000088.ars (No such file or directory)\n");
     EXPECT_EQ(Sqlite(course.folder().Linux("out/D001/Content.mdb"),
                      "SELECT * FROM t_Packages; SELECT * FROM t_Translations ORDER BY f_IdLanguage;"
                      "SELECT * FROM t_PackagesResources ORDER BY f_IdPackage, f_IdResource, f_IdItem;"),
