@@ -88,7 +88,7 @@ void GramitSetDictionary(int slot, const char* name, int inContainer)
     if (!ValidSlot(slot)) return;
     GramitDictionarySlot& d = g_aDictionaries[slot];
     std::memset(d.name, 0, sizeof d.name);
-    std::strncpy(d.name, name, 8);
+    std::memcpy(d.name, name, strnlen(name, 8));
     d.open = 0;
     d.inContainer = static_cast<BYTE>(inContainer != 0);
 }

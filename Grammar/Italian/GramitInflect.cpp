@@ -23,8 +23,10 @@ constexpr int kPathLimit = 8;
 
 void CopyText(char* to, const char* from)
 {
-    std::strncpy(to, from, kRoom - 1);
-    to[kRoom - 1] = 0;
+    // As strncpy to kRoom - 1 bytes, the rest zero, the last byte always zero.
+    const size_t length = strnlen(from, kRoom - 1);
+    std::memcpy(to, from, length);
+    std::memset(to + length, 0, kRoom - length);
 }
 
 class Inflector {
