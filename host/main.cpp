@@ -26,6 +26,7 @@
 #include "PageCommand.h"
 #include "SpeechCommand.h"
 #include "MailboxCommand.h"
+#include "MailCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -69,6 +70,8 @@ void PrintHelp()
         "                  recognise and score a recording among the expected words\n"
         "  mailbox BASE USER\n"
         "                  list the items of USER's mailbox under BASE\n"
+        "  mail ACCOUNT write|reply|send|receive|list|read ...\n"
+        "                  the learner-tutor mail of the mailbox the account file names\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help. Exit status: 0 done, 1 failed (the reason on\n"
@@ -627,6 +630,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "harness") PrintHarnessHelp();
     else if (command == "speech") PrintSpeechHelp();
     else if (command == "mailbox") PrintMailboxHelp();
+    else if (command == "mail") PrintMailHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -664,6 +668,7 @@ int main(int argc, char** argv)
     if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
     if (command == "speech") return SpeechCommand(argc - 2, argv + 2);
     if (command == "mailbox") return MailboxCommand(argc - 2, argv + 2);
+    if (command == "mail") return MailCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }
