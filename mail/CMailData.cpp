@@ -51,7 +51,8 @@ CString Join(const CStringArray& items)
 }
 
 // The attachment names joined by ",": a name that holds a "," or a double
-// quote is put between double quotes, its own doubled. A Windows file name
+// quote, or the one name when it is empty, is put between double quotes, its
+// own doubled. A Windows file name
 // never holds a double quote, so no name written plainly begins with one.
 CString JoinNames(const CStringArray& names)
 {
@@ -59,7 +60,9 @@ CString JoinNames(const CStringArray& names)
     for (INT_PTR i = 0; i < names.GetSize(); ++i) {
         if (i) out += ',';
         const std::string& name = names[i].str();
-        if (name.find_first_of(",\"") == std::string::npos) {
+        // A lone empty name would read back as no name at all.
+        const bool loneEmpty = name.empty() && names.GetSize() == 1;
+        if (name.find_first_of(",\"") == std::string::npos && !loneEmpty) {
             out += name;
             continue;
         }

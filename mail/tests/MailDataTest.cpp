@@ -131,6 +131,7 @@ TEST(MailData, WrittenReadsBackEqual)
         {"a comma in a name", "See the files.", {"Homework, week 2.txt", "plain.txt"}},
         {"a name with a quote", "x", {"say \"hi\", twice.txt", "\"lead.txt"}},
         {"an empty message", "", {"a.txt"}},
+        {"one empty name", "x", {""}},
         {"a subject like a key", "x", {}, "#Message : not the text"},
     };
     for (const Case& c : cases) {
