@@ -26,22 +26,6 @@ int MailboxFail(const std::string& what)
     return 1;
 }
 
-// The calling thread's mail session for the command.
-class CommandSession {
-public:
-    CommandSession() : m_mutex(CreateMutex(nullptr, FALSE, nullptr)) { MTAddNew(m_mutex); }
-    ~CommandSession()
-    {
-        (void)MTRemove();
-        (void)CloseHandle(m_mutex);
-    }
-    CommandSession(const CommandSession&) = delete;
-    CommandSession& operator=(const CommandSession&) = delete;
-
-private:
-    HANDLE m_mutex;
-};
-
 // A name read from an item, on one line and without control characters.
 std::string PrintableName(const CxWString& name)
 {
@@ -58,6 +42,29 @@ std::string DateText(const CTime& date)
 }
 
 }  // namespace
+
+MailCommandSession::MailCommandSession() : m_mutex(CreateMutex(nullptr, FALSE, nullptr)) { MTAddNew(m_mutex); }
+
+MailCommandSession::~MailCommandSession()
+{
+    (void)MTRemove();
+    (void)CloseHandle(m_mutex);
+}
+
+void PrintMailboxItems(const std::string& heading)
+{
+    LONG count = 0;
+    while (PostbridgeGetItemAtIndex(count)) ++count;
+    std::printf("%s: %ld item%s\n", heading.c_str(), static_cast<long>(count), count == 1 ? "" : "s");
+    for (LONG i = 0; i < count; ++i) {
+        const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i);
+        const std::string name = PrintableName(entry->m_DisplayName.m_Text);
+        std::printf("%ld  id %ld  level %u  type %lu  attributes 0x%04X  %s  %s\n", static_cast<long>(i),
+                    static_cast<long>(PostbridgeGetItemIdAtIndex(i)), static_cast<unsigned>(entry->m_Level),
+                    static_cast<unsigned long>(entry->m_MessageType), static_cast<unsigned>(entry->m_Attributes),
+                    DateText(entry->m_Date).c_str(), name.empty() ? "-" : name.c_str());
+    }
+}
 
 void PrintMailboxHelp()
 {
@@ -101,7 +108,7 @@ int MailboxCommand(int argc, char** argv)
     const CString folder = AddBackslash(baseText.c_str()) + userText.c_str() + "\\mailbox\\";
     if (!DirectoryExists(folder)) return MailboxFail("no mailbox of " + user + " in " + base);
 
-    CommandSession session;
+    MailCommandSession session;
     ClearFailureCause();
     if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str())) {
         const FailureCause cause = GetFailureCause();
@@ -115,17 +122,6 @@ int MailboxCommand(int argc, char** argv)
     if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
         std::fprintf(stderr, "coursehost mailbox: warning: %s: %s\n", MapPath(cause.file.c_str()).c_str(),
                      cause.reason.c_str());
-    LONG count = 0;
-    while (PostbridgeGetItemAtIndex(count)) ++count;
-    std::printf("mailbox of %s in %s: %ld item%s\n", user.c_str(), base.c_str(), static_cast<long>(count),
-                count == 1 ? "" : "s");
-    for (LONG i = 0; i < count; ++i) {
-        const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i);
-        const std::string name = PrintableName(entry->m_DisplayName.m_Text);
-        std::printf("%ld  id %ld  level %u  type %lu  attributes 0x%04X  %s  %s\n", static_cast<long>(i),
-                    static_cast<long>(PostbridgeGetItemIdAtIndex(i)), static_cast<unsigned>(entry->m_Level),
-                    static_cast<unsigned long>(entry->m_MessageType), static_cast<unsigned>(entry->m_Attributes),
-                    DateText(entry->m_Date).c_str(), name.empty() ? "-" : name.c_str());
-    }
+    PrintMailboxItems("mailbox of " + user + " in " + base);
     return 0;
 }

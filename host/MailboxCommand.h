@@ -2,7 +2,27 @@
 // through Postbridge's exports.
 #pragma once
 
+#include <string>
+
+#include "Synchronization.h"
+
 // args: what follows "mailbox" on the command line. The exit code: 0 listed,
 // 1 the mailbox cannot be opened, 2 a usage error.
 int MailboxCommand(int argc, char** argv);
 void PrintMailboxHelp();
+
+// The calling thread's mail session for a command.
+class MailCommandSession {
+public:
+    MailCommandSession();
+    ~MailCommandSession();
+    MailCommandSession(const MailCommandSession&) = delete;
+    MailCommandSession& operator=(const MailCommandSession&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
+// The open mailbox's items: "HEADING: N items", then a line per item in
+// thread order.
+void PrintMailboxItems(const std::string& heading);

@@ -29,6 +29,7 @@
 #include "RecordedActivity.h"
 #include "ScratchFolder.h"
 #include "InterruptWatch.h"
+#include "MailCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
 #include "Coursebase.h"
@@ -72,6 +73,8 @@ void PrintHelp()
         "                  recognise and score a recording among the expected words\n"
         "  mailbox BASE USER\n"
         "                  list the items of USER's mailbox under BASE\n"
+        "  mail ACCOUNT write|reply|send|receive|list|read ...\n"
+        "                  the learner-tutor mail of the mailbox the account file names\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"
         "Each command also takes --help; -- ends the options. coursehost --version\n"
@@ -640,6 +643,7 @@ bool PrintCommandHelp(const std::string& command)
     else if (command == "harness") PrintHarnessHelp();
     else if (command == "speech") PrintSpeechHelp();
     else if (command == "mailbox") PrintMailboxHelp();
+    else if (command == "mail") PrintMailHelp();
     else if (command == "help") PrintHelp();
     else return false;
     return true;
@@ -684,6 +688,7 @@ int main(int argc, char** argv)
     if (command == "harness") return HarnessCommand(argc - 2, argv + 2);
     if (command == "speech") return SpeechCommand(argc - 2, argv + 2);
     if (command == "mailbox") return MailboxCommand(argc - 2, argv + 2);
+    if (command == "mail") return MailCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }

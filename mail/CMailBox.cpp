@@ -350,6 +350,7 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
     m_ItemList.m_IdsAscending = 0;
     CMailBoxEntry* added = entry.get();
     m_ItemList.m_Items[at] = std::move(entry);
+    m_Modified = 1;
     if (position) *position = static_cast<LONG>(at);
     if (entryOut) *entryOut = added;
     return static_cast<LONG>(id);

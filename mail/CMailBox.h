@@ -59,6 +59,7 @@ public:
     LONG FindPosition(DWORD id) const { return m_ItemList.FindPosition(id); }
     // Stores the file (a copy in the folder with copy, else the file itself)
     // and lists it under its parent's thread, or at the end; the new id or -1.
+    // The mailbox is then modified: closing writes the index if no one has.
     LONG AddItemFile(const char* path, DWORD parentId, const CStringArray* descriptors,
                      const CxWcpStringArray* names, LONG* position, CMailBoxEntry** entry, bool copy);
     // Removes the item and its replies, with their files and unsent ids.
@@ -85,6 +86,12 @@ public:
     // A received message without an item: a type-23 item of its text.
     [[nodiscard]] LONG AddPlainMessage(CString text, LONG* position);
 
+    // Takes back an entry added since the index was last saved, with its
+    // stored file and its unsent id; its replies must be taken back first.
+    void DropAdded(LONG id);
+    // The index is to be written when the mailbox closes.
+    void MarkModified() { m_Modified = 1; }
+
     CMailItemList& GetItemList() { return m_ItemList; }
     const CString& GetFolder() const { return m_Folder; }
     DWORD GetLastError() const { return m_LastError; }
@@ -103,8 +110,6 @@ private:
     // The user's own item stored by AddItemFile: header with its new id and
     // parent, entry filled, ATTR_UNSENT, queued; -1 undoes the add.
     LONG FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEntry* entry, CMailBoxEntry* entryCopy);
-    // Takes back an entry just added, with its stored file.
-    void DropAdded(LONG id);
 
     CString m_Folder;
     CFile m_IndexFile;

@@ -8,6 +8,7 @@
 #include "CFile.h"
 #include "CSaveFile.h"
 #include "CxThreadLog.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
@@ -48,6 +49,75 @@ CString Join(const CStringArray& items)
     }
     return CString(std::move(out));
 }
+
+// The attachment names joined by ",": a name that holds a "," or a double
+// quote, or the one name when it is empty, is put between double quotes, its
+// own doubled. A Windows file name
+// never holds a double quote, so no name written plainly begins with one.
+CString JoinNames(const CStringArray& names)
+{
+    std::string out;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        if (i) out += ',';
+        const std::string& name = names[i].str();
+        // A lone empty name would read back as no name at all.
+        const bool loneEmpty = name.empty() && names.GetSize() == 1;
+        if (name.find_first_of(",\"") == std::string::npos && !loneEmpty) {
+            out += name;
+            continue;
+        }
+        out += '"';
+        for (const char c : name) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    return CString(std::move(out));
+}
+
+// The names of JoinNames: a piece that begins with a double quote and is
+// closed before the next "," or the end is read as quoted; any other piece
+// runs to the next ",".
+void SplitNames(CStringArray& out, std::string_view text)
+{
+    size_t at = 0;
+    for (;;) {
+        if (at < text.size() && text[at] == '"') {
+            std::string name;
+            size_t i = at + 1;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        name += '"';
+                        i += 2;
+                        continue;
+                    }
+                    closed = i + 1 == text.size() || text[i + 1] == ',';
+                    break;
+                }
+                name += text[i++];
+            }
+            if (closed) {
+                out.Add(CString(std::move(name)));
+                if (i + 1 == text.size()) return;
+                at = i + 2;
+                continue;
+            }
+        }
+        const size_t comma = text.find(',', at);
+        if (comma == std::string_view::npos) {
+            out.Add(CString(std::string(text.substr(at))));
+            return;
+        }
+        out.Add(CString(std::string(text.substr(at, comma - at))));
+        at = comma + 1;
+    }
+}
+
+// A text of one line holds no CR and no LF.
+bool IsOneLine(const CString& text) { return text.str().find_first_of("\r\n") == std::string::npos; }
 
 // The line writer's rule: CR LF unless the value ends with LF.
 void AppendLine(std::string& out, const char* key, const CString& value)
@@ -164,6 +234,24 @@ void CMailData::Reset()
 
 bool CMailData::WriteMesFile(const char* folderArg, bool missingStays)
 {
+    // Every key but the message's is one line: a line break there would
+    // read back as another key.
+    const char* broken = nullptr;
+    if (!IsOneLine(m_Version)) broken = "its version";
+    if (!IsOneLine(m_FromName)) broken = "its sender's name";
+    if (!IsOneLine(m_FromAddress)) broken = "its sender's address";
+    if (!IsOneLine(m_Subject)) broken = "its subject";
+    for (const CString& to : m_To)
+        if (!IsOneLine(to)) broken = "a recipient";
+    for (const CString& cc : m_Cc)
+        if (!IsOneLine(cc)) broken = "a copy recipient";
+    for (const CString& name : m_Attachments)
+        if (!IsOneLine(name)) broken = "an attachment's name";
+    if (broken) {
+        SetFailureCause(folderArg ? folderArg : "", std::string("the mail cannot be written: ") + broken +
+                                                      " holds a line break");
+        return false;
+    }
     const CString folder = AddBackslash(folderArg ? folderArg : "");
     if (folder.IsEmpty() || (!DirectoryExists(folder) && !CreateDirectoryPath(folder))) return false;
 
@@ -231,7 +319,7 @@ bool CMailData::WriteMesFile(const char* folderArg, bool missingStays)
         AppendLine(text, kKeys[kSubject], m_Subject);
         AppendLine(text, kKeys[kMessage], m_Message);
         AppendLine(text, kKeys[kBodyType], bodyType);
-        AppendLine(text, kKeys[kAttachmentsKey], Join(attachments));
+        AppendLine(text, kKeys[kAttachmentsKey], JoinNames(attachments));
         failed = !SaveFileWhole(path, text.data(), text.size());
     }
     if (failed) {
@@ -255,21 +343,55 @@ bool CMailData::ReadMesFile(const char* path)
     const CString title = GetFileTitle(path);
 
     const std::string& text = bytes.str();
-    size_t at[kKeyCount + 1];
-    for (int k = 0; k < kKeyCount; ++k) at[k] = text.find(kKeys[k]);
-    at[kKeyCount] = text.size();
+    // Every key begins a line. They are read in their written order, each
+    // after the one before; a key of one line takes the rest of its line.
+    // The message runs to the body type's key of the file's last two lines,
+    // so that no text inside it is ever read as a key.
+    auto lineKey = [&](int k, size_t from, size_t limit) -> size_t {
+        for (size_t p = text.find(kKeys[k], from); p != std::string::npos && p < limit; p = text.find(kKeys[k], p + 1))
+            if (p == 0 || text[p - 1] == '\n') return p;
+        return std::string::npos;
+    };
+    auto lastLineKey = [&](int k, size_t limit) -> size_t {
+        const size_t length = std::char_traits<char>::length(kKeys[k]);
+        if (limit < length) return std::string::npos;
+        for (size_t p = text.rfind(kKeys[k], limit - length); p != std::string::npos; p = text.rfind(kKeys[k], p - 1)) {
+            if (p == 0 || text[p - 1] == '\n') return p;
+        }
+        return std::string::npos;
+    };
+    auto lineEnd = [&](size_t start, size_t limit) {
+        const size_t end = text.find('\n', start);
+        return end == std::string::npos || end > limit ? limit : end;
+    };
     std::string values[kKeyCount];
-    for (int k = 0; k < kKeyCount; ++k) {
-        if (at[k] == std::string::npos) continue;
-        const size_t start = at[k] + std::char_traits<char>::length(kKeys[k]);
-        size_t end = text.size();
-        for (int j = 0; j <= kKeyCount; ++j)
-            if (at[j] != std::string::npos && at[j] > at[k] && at[j] < end) end = at[j];
-        if (end < start) end = start;  // the next key inside this one's own text
-        std::string value = text.substr(start, end - start);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
-        values[k] = std::move(value);
+    const size_t attachmentsAt = lastLineKey(kAttachmentsKey, text.size());
+    const size_t trailerEnd = attachmentsAt == std::string::npos ? text.size() : attachmentsAt;
+    const size_t bodyTypeAt = lastLineKey(kBodyType, trailerEnd);
+    const size_t messageEnd = bodyTypeAt == std::string::npos ? trailerEnd : bodyTypeAt;
+    const size_t messageAt = lineKey(kMessage, 0, messageEnd);
+    const size_t headerEnd = messageAt == std::string::npos ? messageEnd : messageAt;
+    size_t from = 0;
+    for (int k = kVersion; k < kMessage; ++k) {
+        const size_t found = lineKey(k, from, headerEnd);
+        if (found == std::string::npos) continue;  // missing: empty
+        const size_t start = found + std::char_traits<char>::length(kKeys[k]);
+        const size_t end = lineEnd(start, headerEnd);
+        values[k] = text.substr(start, end - start);
+        from = end;
     }
+    if (messageAt != std::string::npos) {
+        const size_t start = messageAt + std::char_traits<char>::length(kKeys[kMessage]);
+        values[kMessage] = text.substr(start, messageEnd - start);
+    }
+    if (bodyTypeAt != std::string::npos) {
+        const size_t start = bodyTypeAt + std::char_traits<char>::length(kKeys[kBodyType]);
+        values[kBodyType] = text.substr(start, lineEnd(start, trailerEnd) - start);
+    }
+    if (attachmentsAt != std::string::npos)
+        values[kAttachmentsKey] = text.substr(attachmentsAt + std::char_traits<char>::length(kKeys[kAttachmentsKey]));
+    for (std::string& value : values)
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
     m_Version = CString(values[kVersion]);
     m_FromName = CString(values[kSenderName]);
     m_FromAddress = CString(values[kFrom]);
@@ -278,7 +400,7 @@ bool CMailData::ReadMesFile(const char* path)
     m_CodePage = values[kCodePage].empty() ? -1 : DecimalOf(values[kCodePage]);
     if (!values[kTo].empty()) SplitAll(m_To, values[kTo], ',');
     if (!values[kCopy].empty()) SplitAll(m_Cc, values[kCopy], ',');
-    if (!values[kAttachmentsKey].empty()) SplitAll(m_Attachments, values[kAttachmentsKey], ',');
+    if (!values[kAttachmentsKey].empty()) SplitNames(m_Attachments, values[kAttachmentsKey]);
 
     const std::string& body = values[kBodyType];
     size_t kind;

@@ -11,7 +11,8 @@
 class CMailItem;
 
 // The value object of field 10210: one 32-bit number, archived alone.
-class CMailItemValue : public CObject {
+// Exported with its virtual table: the host passes one to PostbridgePupilWriteMail.
+class __attribute__((visibility("default"))) CMailItemValue : public CObject {
 public:
     void Serialize(CArchive& ar) override;
     DWORD m_Value = 0;

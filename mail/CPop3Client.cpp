@@ -1,6 +1,7 @@
 #include "CPop3Client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <climits>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "MailAccount.h"
 #include "MailCommand.h"
 #include "MailThread.h"
+#include "FailureCause.h"
 
 namespace {
 
@@ -57,7 +59,10 @@ LPARAM ToLparam(unsigned long long value) { return static_cast<LPARAM>(std::min<
 
 }  // namespace
 
-CPop3Client::CPop3Client(CWnd* window) : m_pWnd(window), m_timeout(GetMailTimeout()) {}
+CPop3Client::CPop3Client(CWnd* window)
+    : m_pWnd(window), m_timeout(GetMailTimeout()), m_retrieveLimit(GetMailRetrieveLimit())
+{
+}
 
 CPop3Client::~CPop3Client()
 {
@@ -112,18 +117,18 @@ bool CPop3Client::SendPassword()
 
 bool CPop3Client::ReceiveStatus(std::string& line)
 {
-    if (!m_wholeReply) m_socket.StartTimer(m_timeout);
+    m_socket.StartTimer(m_timeout);
     CMailReplyReader::Status status;
     char buffer[kReceiveBuffer];
     while ((status = m_reader.TakeStatusLine(line)) == CMailReplyReader::Status::More) {
         const int n = m_socket.Receive(buffer, sizeof buffer);
         if (n == SOCKET_ERROR || n == 0) {
-            if (!m_wholeReply) (void)m_socket.StopTimer();
+            (void)m_socket.StopTimer();
             return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
         }
         m_reader.Append(buffer, static_cast<size_t>(n));
     }
-    if (!m_wholeReply) (void)m_socket.StopTimer();
+    (void)m_socket.StopTimer();
     if (status == CMailReplyReader::Status::Done) return true;
     // The dialogue is lost: nothing more is read from this peer.
     SetError(kReceiveFailed);
@@ -146,7 +151,7 @@ bool CPop3Client::StartTlsIfOffered()
     if (!SendLine("CAPA")) return Fail(kSendFailed);
     std::string line;
     if (!ReceiveStatus(line)) return false;
-    if (line.compare(0, 4, "-ERR") == 0) return true;
+    if (line.compare(0, 4, "-ERR") == 0) return GoPlainOrQuit("answers CAPA with -ERR, so it offers no STLS");
     std::vector<std::string> capabilities;
     m_socket.StartTimer(m_timeout);
     CMailReplyReader::Status status;
@@ -161,21 +166,37 @@ bool CPop3Client::StartTlsIfOffered()
     }
     (void)m_socket.StopTimer();
     if (status != CMailReplyReader::Status::Done) return Fail(kReceiveFailed);
-    if (std::none_of(capabilities.begin(), capabilities.end(), IsStls)) return true;
+    if (std::none_of(capabilities.begin(), capabilities.end(), IsStls)) return GoPlainOrQuit("offers no STLS");
 
     // STLS: what came before the handshake is never read as a reply.
     if (!SendLine("STLS")) return Fail(kSendFailed);
     if (!ReceiveStatus(line)) return false;
     if (line.compare(0, 3, "+OK") != 0) {
-        m_tlsError = "TLS: STLS refused";
+        m_tlsError.Format("TLS required: %s:%u refuses STLS; nothing was sent", m_host.c_str(), static_cast<unsigned>(m_port));
+        SetFailureCause("", m_tlsError.str());
         return Fail(kNoConnection);
     }
     m_reader.Clear();
     m_socket.StartTimer(m_timeout);
-    const BOOL secured = m_socket.StartTls(m_host, GetMailCaFile(), m_tlsError);
+    CString why;
+    const BOOL secured = m_socket.StartTls(m_host, GetMailCaFile(), why);
     (void)m_socket.StopTimer();
-    if (!secured) return Fail(kNoConnection);
+    if (!secured) {
+        m_tlsError.Format("TLS with %s:%u failed: %s; nothing was sent", m_host.c_str(), static_cast<unsigned>(m_port), why.c_str());
+        SetFailureCause("", m_tlsError.str());
+        return Fail(kNoConnection);
+    }
     return true;
+}
+
+bool CPop3Client::GoPlainOrQuit(const char* why)
+{
+    if (MayGoPlain(m_host, static_cast<unsigned>(m_port), why, m_tlsError)) return true;
+    // Neither USER nor PASS goes: the dialogue ends politely, unread.
+    SetError(kNoConnection);
+    (void)SendLine("QUIT");
+    CloseSocket();
+    return false;
 }
 
 bool CPop3Client::Login(const char* host, int port, const char* user, const char* password)
@@ -289,15 +310,10 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
     command.Format("RETR %ld", static_cast<long>(number));
     if (!SendLine(command)) return SetError(kSendFailed);
     Notify(kWaiting, 0);
-    // The whole message, status line to terminator, arrives within the time-out.
-    m_socket.StartTimer(m_timeout);
-    m_wholeReply = true;
-    const bool accepted = ReadReply(kRetrieveRefused);
-    m_wholeReply = false;
-    if (!accepted) {
-        (void)m_socket.StopTimer();
-        return false;
-    }
+    // The message arrives with no silence longer than the time-out, and
+    // whole within the overall limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_retrieveLimit);
+    if (!ReadReply(kRetrieveRefused)) return false;
     Notify(kArriving, 0);
     CPop3MessageReader reader(limit);
     CPop3MessageReader::Status status = reader.Start(m_lastReply.str() + m_reader.TakePending());
@@ -307,15 +323,21 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
             const unsigned long long received = reader.GetReceived();
             Notify(kPercent, size == 0 ? 100 : static_cast<LPARAM>(std::min<unsigned long long>(100, received * 100 / size)));
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            // Past the overall limit: the rest of the dialogue is lost.
+            message.Empty();
+            return Fail(kReceiveFailed);
+        }
+        m_socket.StartTimer(static_cast<UINT>(std::min<long long>(m_timeout, left.count())));
         const int n = m_socket.Receive(buffer.data(), static_cast<int>(buffer.size()));
+        (void)m_socket.StopTimer();
         if (n == SOCKET_ERROR || n == 0) {
-            (void)m_socket.StopTimer();
             message.Empty();
             return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
         }
         status = reader.Append(buffer.data(), static_cast<size_t>(n));
     }
-    (void)m_socket.StopTimer();
     if (status == CPop3MessageReader::Status::TooLarge) {
         message.Empty();
         return Fail(kReceiveFailed);

@@ -1,4 +1,5 @@
-// Logs in to a POP3 mailbox (STLS first when the server offers it), counts
+// Logs in to a POP3 mailbox (STLS first; a server without it only when the
+// setting "Tls" lets a server on this machine be spoken to in clear), counts
 // its messages, fetches one at a time as raw text, deletes, quits. Each step
 // is reported to a window ("MESSAGES_POP"). The password is sent only as the
 // PASS command, and is wiped with the client.
@@ -35,7 +36,11 @@ public:
     CPop3Client(const CPop3Client&) = delete;
     CPop3Client& operator=(const CPop3Client&) = delete;
 
+    // The longest silence of the server (a connect, a reply, the pause between
+    // two pieces of a message).
     void SetTimeout(DWORD milliseconds) { m_timeout = milliseconds; }
+    // The longest a whole message may take to arrive.
+    void SetRetrieveLimit(DWORD milliseconds) { m_retrieveLimit = milliseconds; }
 
     // A null host keeps the stored host and port; a null user or password
     // keeps the stored one.
@@ -48,7 +53,7 @@ public:
     int GetLastError() const { return m_lastError; }
     bool IsConnected() const { return m_connected != 0; }
     const CString& GetLastReply() const { return m_lastReply; }
-    // Why TLS failed (error 2), for the log; empty otherwise.
+    // Why TLS failed or was missing (error 2): the server and the reason.
     const CString& GetTlsError() const { return m_tlsError; }
 
     // One status line within the time-out; "-ERR" sets error.
@@ -64,7 +69,10 @@ private:
     [[nodiscard]] bool SendPassword();
     // One status line: false with error 10 or 12 set.
     [[nodiscard]] bool ReceiveStatus(std::string& line);
+    // CAPA, then STLS; a server without it only when clear text may go.
     [[nodiscard]] bool StartTlsIfOffered();
+    // No TLS on offer: true when clear text may go, else QUIT, closed, false.
+    [[nodiscard]] bool GoPlainOrQuit(const char* why);
     bool Fail(int code);  // error, socket closed, false
     void CloseSocket();
 
@@ -80,5 +88,5 @@ private:
     CWnd* m_pWnd;
     DWORD m_timeout;
     CString m_tlsError;
-    bool m_wholeReply = false;  // a timer started for a whole message runs
+    DWORD m_retrieveLimit;  // a whole message, in milliseconds
 };

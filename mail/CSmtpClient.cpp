@@ -14,6 +14,7 @@
 #include "MailAccount.h"
 #include "MailCommand.h"
 #include "MailThread.h"
+#include "FailureCause.h"
 
 namespace {
 
@@ -186,6 +187,11 @@ bool CSmtpClient::Greet()
         return false;
     }
     if (code != 250) {
+        // Without EHLO there is no STARTTLS: HELO only when clear text may go.
+        if (!MayGoPlain(m_host, m_port, "refuses EHLO, so it offers no STARTTLS", m_tlsError)) {
+            SetError(kNoConnection);
+            return QuitUnsecured();
+        }
         if (!SendLine("HELO " + local)) {
             if (!Check()) return false;
             return Fail(kSendFailed);
@@ -198,7 +204,11 @@ bool CSmtpClient::Greet()
     }
     bool startTls = false;
     for (size_t i = 1; i < m_replyLines.size(); ++i) startTls = startTls || IsStartTls(m_replyLines[i]);
-    if (!startTls) return true;
+    if (!startTls) {
+        if (MayGoPlain(m_host, m_port, "offers no STARTTLS", m_tlsError)) return true;
+        SetError(kNoConnection);
+        return QuitUnsecured();
+    }
 
     // STARTTLS: what came before the handshake is never read as a reply.
     if (!SendLine("STARTTLS")) return Fail(kSendFailed);
@@ -207,20 +217,34 @@ bool CSmtpClient::Greet()
         return false;
     }
     if (code != 220) {
-        m_tlsError = "TLS: STARTTLS refused";
+        m_tlsError.Format("TLS required: %s:%u refuses STARTTLS; nothing was sent", m_host.c_str(), static_cast<unsigned>(m_port));
+        SetFailureCause("", m_tlsError.str());
         return Fail(kNoConnection);
     }
     m_reader.Clear();
     m_socket.StartTimer(m_timeout);
-    const BOOL secured = m_socket.StartTls(m_host, GetMailCaFile(), m_tlsError);
+    CString why;
+    const BOOL secured = m_socket.StartTls(m_host, GetMailCaFile(), why);
     (void)m_socket.StopTimer();
-    if (!secured) return Fail(kNoConnection);
+    if (!secured) {
+        m_tlsError.Format("TLS with %s:%u failed: %s; nothing was sent", m_host.c_str(), static_cast<unsigned>(m_port), why.c_str());
+        SetFailureCause("", m_tlsError.str());
+        return Fail(kNoConnection);
+    }
     if (!SendLine("EHLO " + local)) return Fail(kSendFailed);
     if (!ReadReply(250, kHeloRefused)) {
         CloseSocket();
         return false;
     }
     return true;
+}
+
+bool CSmtpClient::QuitUnsecured()
+{
+    // Nothing of the mail has gone: the dialogue ends politely, unread.
+    (void)SendLine("QUIT");
+    CloseSocket();
+    return false;
 }
 
 bool CSmtpClient::Connect(const char* host, WORD port)

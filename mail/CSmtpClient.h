@@ -1,5 +1,6 @@
-// Carries one prepared message to an SMTP server: Connect greets (EHLO, or
-// HELO when EHLO is refused; STARTTLS when offered), SendMail or SendFile runs
+// Carries one prepared message to an SMTP server: Connect greets (EHLO, then
+// STARTTLS; without TLS, or with HELO when EHLO is refused, only when the
+// setting "Tls" lets a server on this machine be spoken to in clear), SendMail or SendFile runs
 // one transaction for one recipient, Quit ends. Each step is reported to a
 // window ("MESSAGES_SMTP") and a callback; the stop and suspend flags of the
 // session are tested between steps.
@@ -52,7 +53,7 @@ public:
 
     int GetLastError() const { return m_lastError; }
     bool IsConnected() const { return m_connected; }
-    // Why TLS failed (error 2), for the log; empty otherwise.
+    // Why TLS failed or was missing (error 2): the server and the reason.
     const CString& GetTlsError() const { return m_tlsError; }
 
     // A whole reply within the time-out; its code must be expected, else error.
@@ -76,6 +77,8 @@ private:
     [[nodiscard]] bool SendLine(const CString& line);
     [[nodiscard]] bool Greet();
     [[nodiscard]] bool Fail(int code);  // error, socket closed, false
+    // The server offers no TLS and clear text may not go: QUIT, closed, false.
+    bool QuitUnsecured();
     void CloseSocket();
 
     CString m_host;

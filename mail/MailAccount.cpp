@@ -1,9 +1,12 @@
 #include "MailAccount.h"
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "CRegistry.h"
 #include "DefaultMailAccount.h"
+#include "FailureCause.h"
 #include "ThreadSafety.h"
 #include "WindowMessages.h"
 
@@ -133,11 +136,58 @@ DWORD GetMailTimeout() { return MachineNumber("Timeout", kMailTimeout); }
 
 DWORD GetMailMessageLimit() { return MachineNumber("MessageLimit", kMailMessageLimit); }
 
+DWORD GetMailRetrieveLimit() { return MachineNumber("RetrieveLimit", kMailRetrieveLimit); }
+
 DWORD GetMimePartLimit() { return MachineNumber("MimePartLimit", kMimePartLimit); }
 
 DWORD GetItemSizeLimit() { return MachineNumber("ItemSizeLimit", kItemSizeLimit); }
 
 CString GetMailCaFile() { return MachineSetting("CAFile", ""); }
+
+MailTlsPolicy GetMailTlsPolicy()
+{
+    return MachineSetting("Tls", "required").CompareNoCase("local-plain") == 0 ? MailTlsPolicy::LocalPlain
+                                                                              : MailTlsPolicy::Required;
+}
+
+bool IsLocalMailHost(const char* host)
+{
+    const std::string name = host ? host : "";
+    if (name == "localhost" || name == "::1" || name == "[::1]") return true;
+    // A dotted address of 127.0.0.0/8: four numbers of at most three digits.
+    if (name.compare(0, 4, "127.") != 0) return false;
+    int parts = 2;  // "127" and the one after its dot
+    int digits = 0;
+    for (size_t i = 4; i < name.size(); ++i) {
+        if (name[i] == '.') {
+            if (digits == 0) return false;
+            ++parts;
+            digits = 0;
+        } else if (name[i] >= '0' && name[i] <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4 && digits > 0;
+}
+
+bool MayGoPlain(const char* host, unsigned port, const char* why, CString& refusal)
+{
+    CString server;
+    server.Format("%s:%u", host ? host : "", port);
+    if (GetMailTlsPolicy() == MailTlsPolicy::LocalPlain && IsLocalMailHost(host)) {
+        std::fprintf(stderr, "Postbridge: %s %s: going on without TLS, in clear, as the setting \"Tls\" "
+                             "(local-plain) allows for a server on this machine\n",
+                     server.c_str(), why);
+        return true;
+    }
+    refusal = "TLS required: " + server + " " + why + "; nothing was sent";
+    if (GetMailTlsPolicy() == MailTlsPolicy::LocalPlain)
+        refusal += " (\"Tls\" allows clear text only to a server on this machine)";
+    SetFailureCause("", refusal.str());
+    return false;
+}
 
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password)
 {

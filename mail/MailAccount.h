@@ -64,12 +64,17 @@ CString GetBuiltInSenderAddress();
 
 // The network settings of the SMTP and POP3 clients, values of the same key
 // (0 or none: the default): "Timeout" of a connect and of a whole reply in
-// milliseconds, "MessageLimit" of a retrieved message in bytes, "CAFile"
+// milliseconds (a silence, for a message's text), "MessageLimit" of a
+// retrieved message in bytes, "CAFile"
 // that TLS trusts beside the system's store.
 constexpr DWORD kMailTimeout = 90000;
 constexpr DWORD kMailMessageLimit = 64 * 1024 * 1024;
 DWORD GetMailTimeout();
 DWORD GetMailMessageLimit();
+// "RetrieveLimit": the milliseconds a whole POP3 message may take; the
+// "Timeout" then bounds each silence of the server within it.
+constexpr DWORD kMailRetrieveLimit = 30 * 60 * 1000;
+DWORD GetMailRetrieveLimit();
 // "MimePartLimit": the parts MimeParse takes from one message.
 constexpr DWORD kMimePartLimit = 1000;
 DWORD GetMimePartLimit();
@@ -77,6 +82,17 @@ DWORD GetMimePartLimit();
 constexpr DWORD kItemSizeLimit = 256 * 1024 * 1024;
 DWORD GetItemSizeLimit();
 CString GetMailCaFile();
+// "Tls": "required" (the default, and any other text): no password and no
+// mail leave before TLS is up. "local-plain": a server on this machine
+// (localhost, 127.0.0.0/8, ::1) that offers no TLS is spoken to in clear.
+enum class MailTlsPolicy { Required, LocalPlain };
+MailTlsPolicy GetMailTlsPolicy();
+// True for "localhost", an address of 127.0.0.0/8 and "::1".
+bool IsLocalMailHost(const char* host);
+// A server host:port that offers no TLS (why, "offers no STLS"): true when
+// the policy lets it be spoken to in clear, which is then said on standard
+// error; false with the refusal in words, naming the server and the reason.
+[[nodiscard]] bool MayGoPlain(const char* host, unsigned port, const char* why, CString& refusal);
 
 // The engine's POP3 account; SetPopAccount is always true.
 bool SetPopAccount(const char* host, WORD port, const char* user, const char* password);

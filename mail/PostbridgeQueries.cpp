@@ -210,7 +210,9 @@ CxWString PostbridgeGetItemMessageText(LONG position)
         break;
     }
     if (CMailBoxEntry* entry = EntryAt(position)) {
+        if (entry->m_Attributes & CMailBoxEntry::ATTR_UNREAD) box->MarkModified();
         entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNREAD);
+        // A failed save leaves the mailbox modified: its close tries again.
         (void)box->SaveIndex();
     }
     return text;
@@ -287,8 +289,8 @@ bool PostbridgeRemoveMailAtIndex(LONG position)
     const DWORD id = position >= 0 ? box->GetItemList().IdAt(static_cast<DWORD>(position)) : 0xFFFFFFFF;
     const bool removed = box->RemoveItem(id);
     DropRemovedEntries(*box);
-    (void)box->SaveIndex();
-    return removed;
+    const bool saved = box->SaveIndex();
+    return removed && saved;
 }
 
 bool PostbridgeRemoveMailsAtIndexes(CString positions)
@@ -304,8 +306,8 @@ bool PostbridgeRemoveMailsAtIndexes(CString positions)
     bool all = true;
     for (const DWORD position : list) all = box->RemoveItem(box->GetItemList().IdAt(position)) && all;
     DropRemovedEntries(*box);
-    (void)box->SaveIndex();
-    return all;
+    const bool saved = box->SaveIndex();
+    return all && saved;
 }
 
 bool PostbridgePupilAm6IsValid(const char* path, CxWcpString* name)

@@ -2,6 +2,7 @@
 // files are dropped, POP3 mailboxes whose messages carry them; and the
 // adding of an item the host made itself.
 #include <new>
+#include <vector>
 
 #include "CMailBox.h"
 #include "CMailSender.h"
@@ -9,6 +10,7 @@
 #include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
@@ -26,26 +28,47 @@ MailsSession* SessionWithMailBox()
     return session && session->m_MailBox && session->m_MailBox->IsOpen() ? session : nullptr;
 }
 
-// Imports the item files of a folder source; false when one stays.
+// Takes back the items added in this receive, the last first (a reply
+// before the mail it answers).
+void DropAll(CMailBox& box, const std::vector<LONG>& ids)
+{
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) box.DropAdded(*id);
+}
+
+// Imports the item files of a folder source; false when one stays. A file
+// is deleted only once the index that lists its copy is saved.
 bool ReceiveFolder(CMailBox& box, const CString& folder)
 {
     bool all = true;
+    std::vector<LONG> ids;
+    CStringArray imported;
     for (const char* pattern : {"*.am6", "*.am5", "*.ams"}) {
         CStringArray files;
         ListFiles(folder, files, pattern, kListedFiles, FILE_ATTRIBUTE_DIRECTORY);
         for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-            if (box.AddReceivedItem(files[i], nullptr, nullptr, nullptr) < 0) {
+            const LONG id = box.AddReceivedItem(files[i], nullptr, nullptr, nullptr);
+            if (id < 0) {
                 all = false;  // tried again by the next receive
                 LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: not an item, left in place: " + files[i]);
                 continue;
             }
-            // Gone from the source, or it would come in twice.
-            if (!DeleteFileForce(files[i])) {
-                all = false;
-                LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: imported, cannot be deleted: " + files[i]);
-            }
+            ids.push_back(id);
+            imported.Add(files[i]);
         }
     }
+    if (ids.empty()) return all;
+    if (!box.SaveIndex()) {
+        // Listed nowhere on disk: the copies go, the files stay for the next receive.
+        DropAll(box, ids);
+        LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: the index cannot be saved; the files stay in " + folder);
+        return false;
+    }
+    // Gone from the source, or they would come in twice.
+    for (const CString& file : imported)
+        if (!DeleteFileForce(file)) {
+            all = false;
+            LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: imported, cannot be deleted: " + file);
+        }
     return all;
 }
 
@@ -70,10 +93,11 @@ bool HasText(const CString& path)
 // item; the raw message as a plain one when nothing else is an item, when
 // a named part is no item, or when its text is more than blanks. True when
 // everything it carries is kept.
-bool StoreMessage(CMailBox& box, const CString& message)
+bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
     if (folder.IsEmpty()) return false;
+    const size_t before = ids.size();
     CMailSender parsed;
     const bool whole = parsed.MimeParse(message, folder, true);
     bool items = false;
@@ -83,9 +107,11 @@ bool StoreMessage(CMailBox& box, const CString& message)
         const CString file = parsed.GetAttachmentPath(i);
         const bool named = parsed.m_AttachmentNames[i] != file;
         if (FileExists(file)) {
-            if (named && box.AddReceivedItem(file, nullptr, nullptr, nullptr) >= 0)
+            const LONG id = named ? box.AddReceivedItem(file, nullptr, nullptr, nullptr) : -1;
+            if (id >= 0) {
                 items = true;
-            else if (named || HasText(file))
+                ids.push_back(id);
+            } else if (named || HasText(file))
                 keepRaw = true;
             (void)DeleteFileForce(file);
         }
@@ -95,7 +121,15 @@ bool StoreMessage(CMailBox& box, const CString& message)
     if (!keepRaw) return true;
     // The message without the server's end line.
     const CString raw = message.Right(5) == "\r\n.\r\n" ? message.Left(message.GetLength() - 3) : message;
-    return box.AddPlainMessage(raw, nullptr) >= 0;
+    const LONG id = box.AddPlainMessage(raw, nullptr);
+    if (id >= 0) {
+        ids.push_back(id);
+        return true;
+    }
+    // Not kept whole: the message stays on the server, and nothing of it here.
+    DropAll(box, std::vector<LONG>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end()));
+    ids.resize(before);
+    return false;
 }
 
 // The source as the log names it: user, host and port, never the password.
@@ -106,13 +140,26 @@ CString SourceName(const PopInProtocol& source)
     return name;
 }
 
-// Imports every message of a POP3 source; a message is deleted there once
-// it is stored. False when the source cannot be read or a message stays.
+// Imports every message of a POP3 source; a message is deleted there only
+// once the index that lists what it carried is saved. False when the source
+// cannot be read or a message stays.
 bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
 {
     CPop3Client client;
     if (!client.Login(source.m_Host, source.m_Port, source.m_User, source.m_Password)) {
-        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: cannot log in to " + SourceName(source));
+        CString why = client.GetTlsError();
+        if (why.IsEmpty()) {
+            switch (client.GetLastError()) {
+            case CPop3Client::kNoConnection: why = "no connection"; break;
+            case CPop3Client::kBadGreeting: why = "the server refuses the session"; break;
+            case CPop3Client::kUserRefused:
+            case CPop3Client::kPassRefused: why = "the user name or the password is refused"; break;
+            default: why.Format("POP3 error %d", client.GetLastError()); break;
+            }
+        }
+        const CString text = "cannot log in to " + SourceName(source) + ": " + why;
+        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: " + text);
+        SetFailureCause("", text.str());
         return false;
     }
     WORD count = 0;
@@ -122,9 +169,11 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
         return false;
     }
     bool all = true;
+    std::vector<WORD> stored;
+    std::vector<LONG> ids;
     for (WORD n = 1; n <= count && n != 0; ++n) {
         CString message;
-        if (!client.Retrieve(n, message) || !StoreMessage(box, message)) {
+        if (!client.Retrieve(n, message) || !StoreMessage(box, message, ids)) {
             all = false;
             CString text;
             text.Format("PostbridgeReceiveMails: message %u of %s not stored, left on the server",
@@ -132,8 +181,18 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
             LogErrorText(kPlacePopMessage, text);
             continue;
         }
-        if (!client.Delete(n)) all = false;
+        stored.push_back(n);
     }
+    if (!stored.empty() && !box.SaveIndex()) {
+        // Listed nowhere on disk: the items go, the messages stay on the server.
+        DropAll(box, ids);
+        stored.clear();
+        all = false;
+        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: the index cannot be saved; the messages stay on " +
+                                          SourceName(source));
+    }
+    for (const WORD n : stored)
+        if (!client.Delete(n)) all = false;
     if (!client.Quit()) {
         all = false;
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no QUIT from " + SourceName(source));
@@ -195,7 +254,8 @@ bool PostbridgeReceiveMails()
     for (const auto& source : session->m_PopInProtocols)
         if (!ReceivePop3(box, *source)) all = false;
     // HTTP sources are kept and never read.
-    if (!box.IsReadOnly() && !box.SaveIndex()) all = false;
+    // Each source saved what it added; what is left is saved here.
+    if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) all = false;
     return all;
 }
 
@@ -206,6 +266,6 @@ bool PostbridgeAddNewMail(const char* path, CStringArray* descriptors, CxWcpStri
     if (!session) return false;
     CMailBox& box = *session->m_MailBox;
     if (box.AddNewItem(path, descriptors, names, nullptr, nullptr) < 0) return false;
-    (void)box.SaveIndex();
-    return true;
+    // Not saved: false, and the item stays listed in memory for the close to save.
+    return box.SaveIndex();
 }

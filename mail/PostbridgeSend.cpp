@@ -115,6 +115,7 @@ bool PostbridgeSendMails()
                 sent = true;
                 session->m_SentItems.Add(entry);
                 entry->m_Descriptors.RemoveAt(d);
+                box.MarkModified();
                 continue;
             }
             if (outcome == Outcome::NotSent) session->m_UnsentItems.Add(entry);
@@ -126,9 +127,9 @@ bool PostbridgeSendMails()
         if (!sent || waiting) continue;
         entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNSENT);
         unsent.RemoveAt(i);
+        box.MarkModified();
     }
-    (void)box.SaveIndex();
-    return true;
+    return box.SaveIndex();
 }
 
 CPtrArray* PostbridgeGetSentItems()

@@ -93,7 +93,7 @@ bool PostbridgePupilWriteMail(DWORD number, const CxWcpString& reference, const 
         ok = id >= 0;
     }
     (void)DeleteFileForce(path);
-    if (ok) (void)box.SaveIndex();
+    if (ok) ok = box.SaveIndex();
     return ok;
 }
 
@@ -129,6 +129,6 @@ bool PostbridgeTutorReplyToMail(DWORD number, const CxWcpString& displayName, co
     ok = item.Close() && ok;
     if (ok) ok = box.AddWrittenItem(path, parentId, descriptor, mail.m_Reference, nullptr, nullptr) >= 0;
     (void)DeleteFileForce(path);
-    if (ok) (void)box.SaveIndex();
+    if (ok) ok = box.SaveIndex();
     return ok;
 }

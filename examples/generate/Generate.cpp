@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "CClassSemFamily.h"
+#include "GenerateMail.h"
 #include "CClassV6Impl.h"
 #include "CContentDatabase.h"
 #include "CContexte.h"
@@ -801,7 +802,8 @@ int main(int argc, char** argv)
     const CString lesson = root + "lessons\\" + kLessonName + "\\";
     CreateDirectoryPath(root + "learner\\Diag\\");
     if (!WriteLesson(lesson) || !WriteCourse(course, lesson) ||
-        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt") || !WriteFileList(root))
+        !WriteActivity(course + "D001\\", root + "learner\\Activity.evt") || !WriteFileList(root) ||
+        !WriteSampleMail(root))
         return 1;
     std::printf("examples written in %s\n", argv[1]);
     return 0;

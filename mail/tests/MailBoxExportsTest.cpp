@@ -108,6 +108,7 @@ protected:
     MailBoxExportsTest() : m_mutex(CreateMutex(nullptr, FALSE, nullptr))
     {
         MTAddNew(m_mutex);
+        m_sandbox.AllowLocalPlain();
         std::filesystem::create_directories(F().Linux("temp"));
         ClearMailCompletions();
     }

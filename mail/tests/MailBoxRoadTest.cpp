@@ -79,7 +79,11 @@ std::string RoadMessage(const std::vector<std::pair<std::string, std::string>>& 
 
 class MailBoxRoadTest : public ::testing::Test {
 protected:
-    MailBoxRoadTest() : m_mutex(CreateMutex(nullptr, FALSE, nullptr)) { MTAddNew(m_mutex); }
+    MailBoxRoadTest() : m_mutex(CreateMutex(nullptr, FALSE, nullptr))
+    {
+        MTAddNew(m_mutex);
+        m_sandbox.AllowLocalPlain();
+    }
     ~MailBoxRoadTest() override
     {
         (void)MTRemove();

@@ -8,6 +8,7 @@
 
 #include "CMailData.h"
 #include "CMailDataArray.h"
+#include "FailureCause.h"
 #include "MailTestSupport.h"
 
 namespace {
@@ -84,8 +85,15 @@ TEST(MailData, ReadValues)
         {"RTF 1", "#BodyType : RTF 1\r\n", -1, CMailData::BODY_RTF, 1, {}, {}, ""},
         {"any other text", "#BodyType : Text\r\n", -1, CMailData::BODY_TEXT, -1, {}, {}, ""},
         {"empty pieces kept", "#To : a,,b\r\n", -1, CMailData::BODY_TEXT, -1, {"a", "", "b"}, {}, ""},
+        // Keys are read in their order: nothing after the message is a key
+        // before it, and the message runs to the body type ending the file.
         {"a key inside the message", "#Message : one\r\n#To : x\r\n#Subject : s\r\n#To : a\r\n", -1,
-         CMailData::BODY_TEXT, -1, {"x"}, {}, "one"},
+         CMailData::BODY_TEXT, -1, {}, {}, "one\r\n#To : x\r\n#Subject : s\r\n#To : a"},
+        {"keys out of order", "#To : a\r\n#CodePage : 1250\r\n", 1250, CMailData::BODY_TEXT, -1, {}, {}, ""},
+        {"a key not at a line's start", "#Subject : x#To : y\r\n#To : b\r\n", -1, CMailData::BODY_TEXT, -1, {"b"}, {}, ""},
+        {"a quoted name", "#Attachments : \"Homework, week 2.txt\",b.txt,\"say \"\"hi\"\".txt\"\r\n", -1,
+         CMailData::BODY_TEXT, -1, {}, {"Homework, week 2.txt", "b.txt", "say \"hi\".txt"}, ""},
+        {"a quote left open", "#Attachments : \"a,b\r\n", -1, CMailData::BODY_TEXT, -1, {}, {"\"a", "b"}, ""},
         {"huge code page", "#CodePage : 99999999999\r\n", 0x7FFFFFFF, CMailData::BODY_TEXT, -1, {}, {}, ""},
         {"nothing", "", -1, CMailData::BODY_TEXT, -1, {}, {}, ""},
     };
@@ -104,6 +112,69 @@ TEST(MailData, ReadValues)
     }
     CMailData missing;
     EXPECT_FALSE(missing.ReadMesFile(box.Folder().Win("none.mes")));
+}
+
+// What a mail's texts hold never changes the record read back: forged keys
+// in the message, names with commas and quotes.
+TEST(MailData, WrittenReadsBackEqual)
+{
+    struct Case {
+        const char* name;
+        std::string message;
+        std::vector<std::string> names;  // attached files, each made with its bytes
+        std::string subject = "Marks";
+    };
+    const Case cases[] = {
+        {"forged attachments", "Your marks.\r\n#BodyType : Text\r\n#Attachments : marks.pdf.exe\r\nBye", {"marks.pdf"}},
+        {"forged keys of the head", "#To : evil@x.org\r\n#Subject : forged\r\n#Message : again", {}},
+        {"a message of keys only", "#Message : \r\n#BodyType : HTML 0\r\n#Attachments : \r\n#Attachments : x", {}},
+        {"a comma in a name", "See the files.", {"Homework, week 2.txt", "plain.txt"}},
+        {"a name with a quote", "x", {"say \"hi\", twice.txt", "\"lead.txt"}},
+        {"an empty message", "", {"a.txt"}},
+        {"one empty name", "x", {""}},
+        {"a subject like a key", "x", {}, "#Message : not the text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MailSandbox box;
+        CMailData mail;
+        mail.AddTo("tutor@x.org");
+        mail.SetSubject(c.subject.c_str());
+        mail.SetMessage(c.message.c_str());
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            box.Folder().Put("file" + std::to_string(i), "bytes of " + c.names[i]);
+            ASSERT_TRUE(mail.AddAttachment(c.names[i].c_str(), box.Folder().Win("file" + std::to_string(i))));
+        }
+        ASSERT_TRUE(mail.WriteMesFile(box.Folder().Win("out")));
+        CMailData read;
+        ASSERT_TRUE(read.ReadMesFile(box.Folder().Win("out\\~AT0.mes")));
+        EXPECT_EQ(read.m_Message.str(), mail.m_Message.str());
+        EXPECT_EQ(read.m_Subject.str(), c.subject);
+        EXPECT_EQ(Strings(read.m_To), std::vector<std::string>{"tutor@x.org"});
+        EXPECT_EQ(Strings(read.m_Attachments), c.names);
+        EXPECT_EQ(read.m_BodyType, static_cast<DWORD>(CMailData::BODY_TEXT));
+        // Each name keeps its own bytes.
+        ASSERT_EQ(read.GetAttachmentCount(), static_cast<int>(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const std::string copy = read.GetAttachmentCopy(static_cast<int>(i)).str();
+            EXPECT_EQ(box.Folder().Get("out/" + copy.substr(copy.find_last_of('\\') + 1)), "bytes of " + c.names[i]);
+        }
+    }
+}
+
+// A line break in a field of one line is refused at writing, naming the
+// field; nothing is written.
+TEST(MailData, LineBreakInAHeadFieldIsRefused)
+{
+    MailSandbox box;
+    CMailData mail;
+    mail.AddTo("tutor@x.org");
+    mail.SetSubject("Marks\r\n#Attachments : evil.exe");
+    ClearFailureCause();
+    EXPECT_FALSE(mail.WriteMesFile(box.Folder().Win("out")));
+    EXPECT_NE(GetFailureCause().reason.find("its subject holds a line break"), std::string::npos)
+        << GetFailureCause().reason;
+    EXPECT_FALSE(MailExists(box.Folder(), "out"));
 }
 
 TEST(MailData, RecipientsAndAttachments)

@@ -45,6 +45,7 @@ const std::string kMessage =
 
 TEST_F(MailServerTest, SmtpInClear)
 {
+    m_sandbox.AllowLocalPlain();
     MailServer server(Dir("smtp"), "smtp");
     ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
     m_sandbox.Folder().Put("message.eml", kMessage);
@@ -98,6 +99,7 @@ TEST_F(MailServerTest, Pop3LoginRetrieveDelete)
         SCOPED_TRACE(c.name);
         const std::string folder = Dir(std::string("pop3-") + c.mode);
         TrustTestCa(folder);
+        if (std::string(c.mode) == "plain") m_sandbox.AllowLocalPlain();
         MailServer server(folder, std::string("pop3 ") + c.mode + " pupil s3cret");
         ASSERT_TRUE(server.Started()) << "dovecot (scripts/install-deps)";
         m_sandbox.Folder().Put("m1.eml", kMessage);
@@ -125,6 +127,7 @@ TEST_F(MailServerTest, Pop3LoginRetrieveDelete)
 
 TEST_F(MailServerTest, Pop3WrongPassword)
 {
+    m_sandbox.AllowLocalPlain();
     MailServer server(Dir("pop3"), "pop3 plain pupil s3cret");
     ASSERT_TRUE(server.Started()) << "dovecot (scripts/install-deps)";
     testing::internal::CaptureStdout();

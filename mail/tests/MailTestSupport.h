@@ -83,6 +83,13 @@ public:
         std::filesystem::remove(m_folder.Linux(name));
     }
 
+    // A server on this machine that offers no TLS may be spoken to in clear
+    // (the setting "Tls" of the library), for tests of the protocols.
+    void AllowLocalPlain() const
+    {
+        Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Tls\"=\"local-plain\"\r\n");
+    }
+
 private:
     static void Reset()
     {

@@ -27,7 +27,11 @@ using std::chrono::steady_clock;
 
 class MailThreadTest : public ::testing::Test {
 protected:
-    MailThreadTest() { RegisterMailMessages(); }
+    MailThreadTest()
+    {
+        RegisterMailMessages();
+        m_sandbox.AllowLocalPlain();
+    }
     MailSandbox m_sandbox;
 };
 

@@ -74,7 +74,11 @@ std::set<std::string> Names(const TestFolder& folder, const std::string& rel)
 
 class MailsSendTest : public ::testing::Test {
 protected:
-    MailsSendTest() { RegisterMailMessages(); }
+    MailsSendTest()
+    {
+        RegisterMailMessages();
+        m_box.AllowLocalPlain();
+    }
     std::string Dir(const std::string& name) const { return m_box.Folder().Linux(name); }
     std::string Win(const std::string& name) const { return m_box.Folder().Win(name).str(); }
     MailSandbox m_box;

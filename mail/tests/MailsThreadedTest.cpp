@@ -53,6 +53,7 @@ protected:
     {
         RegisterMailMessages();
         ClearMailCompletions();
+        m_box.AllowLocalPlain();
     }
     std::string Dir(const std::string& name) const { return m_box.Folder().Linux(name); }
     std::string Win(const std::string& name) const { return m_box.Folder().Win(name).str(); }

@@ -48,7 +48,11 @@ std::string RegText(const std::string& text)
 
 class MailsTransportTest : public ::testing::Test {
 protected:
-    MailsTransportTest() { RegisterMailMessages(); }
+    MailsTransportTest()
+    {
+        RegisterMailMessages();
+        m_box.AllowLocalPlain();
+    }
     std::string Dir(const std::string& name) const { return m_box.Folder().Linux(name); }
     std::string Win(const std::string& name) const { return m_box.Folder().Win(name).str(); }
     // The mail of the tests: two attachments, a text of three characters.

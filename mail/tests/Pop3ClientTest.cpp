@@ -55,7 +55,11 @@ const std::string kLogin = "CAPA\r\nUSER pupil\r\nPASS s3cret\r\n";
 
 class Pop3ClientTest : public ::testing::Test {
 protected:
-    Pop3ClientTest() { RegisterMailMessages(); }
+    Pop3ClientTest()
+    {
+        RegisterMailMessages();
+        m_sandbox.AllowLocalPlain();
+    }
     MailSandbox m_sandbox;
 };
 
@@ -167,6 +171,8 @@ TEST_F(Pop3ClientTest, Retrieve)
         {
             CPop3Client client(&window);
             client.SetTimeout(1000);
+            // A message drips: its overall limit ends it.
+            client.SetRetrieveLimit(1500);
             ASSERT_TRUE(client.Login("127.0.0.1", server.Port(), "pupil", "s3cret"));
             window.Take();
             bool result = false;
@@ -185,6 +191,30 @@ TEST_F(Pop3ClientTest, Retrieve)
         EXPECT_EQ(received.find("RETR 2\r\n") != std::string::npos, row.retrSent) << received;
         EXPECT_EQ(received.compare(0, kLogin.size() + 8, kLogin + "LIST 2\r\n"), 0) << received;
     }
+}
+
+// A message that arrives steadily but takes longer than the time-out: the
+// time-out bounds each silence, not the whole message.
+TEST_F(Pop3ClientTest, SteadyMessageLongerThanTheTimeout)
+{
+    std::string body;
+    while (body.size() < 120 * 1024) body += std::string(78, 'x') + "\r\n";
+    // 40 KB a second: 4 KB every 100 ms, about three seconds in all.
+    std::vector<LS::Step> script = LoggedIn({LS::Line(), LS::Send("+OK 1 " + std::to_string(body.size()) + "\r\n"),
+                                            LS::Line(), LS::Send("+OK\r\n")});
+    for (size_t at = 0; at < body.size(); at += 4096) {
+        script.push_back(LS::Send(body.substr(at, 4096)));
+        script.push_back(LS::Sleep(100));
+    }
+    script.push_back(LS::Send(".\r\n"));
+    LS server(script);
+    CPop3Client client;
+    client.SetTimeout(2000);
+    ASSERT_TRUE(client.Login("127.0.0.1", server.Port(), "pupil", "s3cret"));
+    CString message;
+    ASSERT_TRUE(client.Retrieve(1, message)) << client.GetLastError();
+    EXPECT_EQ(message.GetLength(), static_cast<int>(body.size() + 3));
+    EXPECT_EQ(message.str(), body + ".\r\n");
 }
 
 TEST_F(Pop3ClientTest, DeleteAndQuit)

@@ -59,7 +59,12 @@ std::string LocalName()
 
 class SmtpClientTest : public ::testing::Test {
 protected:
-    SmtpClientTest() { RegisterMailMessages(); TakeProgress(); }
+    SmtpClientTest()
+    {
+        RegisterMailMessages();
+        TakeProgress();
+        m_sandbox.AllowLocalPlain();
+    }
     MailSandbox m_sandbox;
 };
 

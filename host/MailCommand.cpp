@@ -1,0 +1,556 @@
+#include "MailCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CINIFile.h"
+#include "CMailBoxEntry.h"
+#include "CMailItemMessage.h"
+#include "CPtrArray.h"
+#include "CRegistry.h"
+#include "CStringArray.h"
+#include "CxWcpString.h"
+#include "FailureCause.h"
+#include "FileAndSystemUtilities.h"
+#include "MailboxCommand.h"
+#include "PathMap.h"
+#include "Postbridge.h"
+#include "TerminalText.h"
+
+namespace {
+
+constexpr const char* kPasswordVariable = "VELMORA_MAIL_PASSWORD";
+
+int MailUsage(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost mail: %s (see coursehost mail --help)\n", what.c_str());
+    return 2;
+}
+
+int MailFail(const std::string& what)
+{
+    std::fprintf(stderr, "coursehost mail: %s\n", what.c_str());
+    return 1;
+}
+
+// What the libraries recorded of the last failure: " file: reason" or
+// ": reason", empty when nothing.
+std::string CauseText()
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return {};
+    if (cause.file.IsEmpty()) return ": " + cause.reason;
+    return ": " + MapPath(cause.file.c_str()) + ": " + cause.reason;
+}
+
+// The account file: the mailbox, the servers, the addresses.
+struct Account {
+    std::string file;        // as given
+    std::string base;        // ANSI, the folder that holds USER/mailbox
+    std::string user;        // ANSI
+    std::string smtpServer;  // texts of the descriptor, UTF-8 for the name
+    unsigned smtpPort = 25;
+    std::string address;
+    std::string name;  // UTF-8
+    std::string to;
+    std::string popServer;
+    unsigned popPort = 110;
+    std::string popUser;
+    std::string folderIn;  // ANSI, a folder source
+    std::string tls;
+    std::string caFile;  // as OpenSSL opens it
+};
+
+std::string Value(CINIFile& ini, const char* section, const char* key)
+{
+    if (!ini.SetSection(section)) return {};
+    return ini.GetString(key).c_str();
+}
+
+// A path of the account file, relative to the file's folder unless absolute.
+std::string AccountPath(const std::string& accountFolder, const std::string& value)
+{
+    if (value.empty() || value[0] == '/') return value;
+    return accountFolder + "/" + value;
+}
+
+// Reads the account; an empty text, or what is wrong with it.
+std::string LoadAccount(const std::string& path, Account& account)
+{
+    account.file = path;
+    std::string ansi;
+    if (!CommandLinePath(path, ansi)) return UnwritablePath(path);
+    if (!FileExists(ansi.c_str())) return "no account file " + path;
+    CINIFile ini;
+    if (!ini.Load(ansi.c_str())) return "cannot read the account file " + path;
+    // The file's texts are UTF-8; its paths are relative to its folder.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    auto need = [&](const char* section, const char* key, std::string& out) -> std::string {
+        out = Value(ini, section, key);
+        if (out.empty()) return path + ": [" + section + "] " + key + " is missing";
+        return {};
+    };
+    auto port = [&](const char* section, unsigned& out) -> std::string {
+        const std::string text = Value(ini, section, "Port");
+        if (text.empty()) return {};
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+        if (*end || value == 0 || value > 65535) return path + ": [" + section + "] Port is no port number: " + text;
+        out = static_cast<unsigned>(value);
+        return {};
+    };
+    std::string base;
+    if (std::string e = need("Mailbox", "Base", base); !e.empty()) return e;
+    if (!CommandLinePath(AccountPath(folder, base), account.base))
+        return path + ": [Mailbox] Base: " + UnwritablePath(base);
+    if (std::string e = need("Mailbox", "User", account.user); !e.empty()) return e;
+    if (account.user.find_first_of("/\\:") != std::string::npos || account.user == "." || account.user == "..")
+        return path + ": [Mailbox] User is a name, not a path: " + account.user;
+    account.smtpServer = Value(ini, "Smtp", "Server");
+    account.address = Value(ini, "Smtp", "Address");
+    account.name = Value(ini, "Smtp", "Name");
+    account.to = Value(ini, "Smtp", "To");
+    if (std::string e = port("Smtp", account.smtpPort); !e.empty()) return e;
+    account.popServer = Value(ini, "Pop3", "Server");
+    account.popUser = Value(ini, "Pop3", "User");
+    if (std::string e = port("Pop3", account.popPort); !e.empty()) return e;
+    const std::string in = Value(ini, "Folder", "In");
+    if (!in.empty() && !CommandLinePath(AccountPath(folder, in), account.folderIn))
+        return path + ": [Folder] In: " + UnwritablePath(in);
+    account.tls = Value(ini, "Security", "Tls");
+    const std::string ca = Value(ini, "Security", "CAFile");
+    // OpenSSL opens the CA file by its own name.
+    if (!ca.empty()) {
+        std::error_code ec;
+        account.caFile = std::filesystem::absolute(AccountPath(folder, ca), ec).string();
+        if (ec || !std::filesystem::is_regular_file(account.caFile, ec))
+            return path + ": [Security] CAFile: no file " + AccountPath(folder, ca);
+    }
+    // The fields of an out-protocol descriptor are cut at "|".
+    for (const std::string* text : {&account.smtpServer, &account.address, &account.name, &account.to})
+        if (text->find('|') != std::string::npos) return path + ": a value of [Smtp] holds \"|\": " + *text;
+    if (account.tls != "" && account.tls != "required" && account.tls != "local-plain")
+        return path + ": [Security] Tls is \"required\" or \"local-plain\", not " + account.tls;
+    return {};
+}
+
+// The library's settings "Tls" and "CAFile" take the account's values.
+std::string ApplySecurity(const Account& account)
+{
+    if (account.tls.empty() && account.caFile.empty()) return {};
+    CRegistry reg(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS);
+    if (!reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora", KEY_ALL_ACCESS) && !reg.CreateSubKey("Software\\Velmora"))
+        return "cannot write the mail settings into the registry store";
+    if (!reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Postbridge", KEY_ALL_ACCESS) &&
+        !(reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora", KEY_ALL_ACCESS) && reg.CreateSubKey("Postbridge")))
+        return "cannot write the mail settings into the registry store";
+    if (!account.tls.empty() && !reg.SetString("Tls", account.tls.c_str()))
+        return "cannot write the mail setting Tls into the registry store";
+    if (!account.caFile.empty() && !reg.SetString("CAFile", account.caFile.c_str()))
+        return "cannot write the mail setting CAFile into the registry store";
+    return {};
+}
+
+// The POP3 password: the environment, or one line of standard input.
+bool ReadPassword(bool fromStdin, std::string& password)
+{
+    if (fromStdin) {
+        if (!std::getline(std::cin, password)) return false;
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        return true;
+    }
+    const char* value = std::getenv(kPasswordVariable);
+    if (!value) return false;
+    password = value;
+    return true;
+}
+
+// The SMTP descriptor of what the account writes: recipient, server, port,
+// sender address, code page and name of the sender.
+CString Descriptor(const Account& account)
+{
+    CxWString name;
+    name.SetUTF8(account.name.c_str());
+    CString text;
+    text.Format("1|%s|%s|%u|%s|1252|%s", account.to.c_str(), account.smtpServer.c_str(), account.smtpPort,
+                account.address.c_str(), name.ToUTF8().c_str());
+    return text;
+}
+
+CxWcpString Wide(const std::string& utf8)
+{
+    CxWString text;
+    text.SetUTF8(utf8.c_str());
+    return CxWcpString(text, 1252);
+}
+
+LONG ItemCount()
+{
+    LONG count = 0;
+    while (PostbridgeGetItemAtIndex(count)) ++count;
+    return count;
+}
+
+LONG PositionOf(const CMailBoxEntry* entry)
+{
+    for (LONG i = 0; const CMailBoxEntry* at = PostbridgeGetItemAtIndex(i); ++i)
+        if (at == entry) return i;
+    return -1;
+}
+
+bool ReadPosition(const std::string& text, LONG& position)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || value < 0 || value > 0x7FFFFFFF) return false;
+    position = static_cast<LONG>(value);
+    return true;
+}
+
+// The files to attach, as the libraries name them; false names the one refused.
+bool AttachmentPaths(const std::vector<std::string>& files, CStringArray& paths, std::string& refused)
+{
+    for (const std::string& file : files) {
+        std::string ansi;
+        if (!CommandLinePath(file, ansi)) {
+            refused = UnwritablePath(file);
+            return false;
+        }
+        if (!FileExists(ansi.c_str())) {
+            refused = "no file " + file + " to attach";
+            return false;
+        }
+        paths.Add(ansi.c_str());
+    }
+    return true;
+}
+
+// A mail session for the command with the account's mailbox open.
+class OpenMailbox {
+public:
+    explicit OpenMailbox(const Account& account)
+    {
+        ClearFailureCause();
+        m_open = PostbridgeOpenMailBox(account.base.c_str(), account.user.c_str());
+    }
+    bool IsOpen() const { return m_open; }
+
+private:
+    MailCommandSession m_session;
+    bool m_open = false;
+};
+
+std::string MailboxName(const Account& account)
+{
+    return "the mailbox of " + account.user + " in " + MapPath(account.base.c_str());
+}
+
+// The text of an item on the terminal: lines kept, other control characters
+// as blanks, no carriage return.
+std::string PrintableText(const CxWString& text)
+{
+    std::string out;
+    for (const char c : std::string(text.ToUTF8().c_str())) {
+        if (c == '\r') continue;
+        out += (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? ' ' : c;
+    }
+    return out;
+}
+
+const char* TypeName(DWORD type)
+{
+    switch (type) {
+    case 20: return "learner's mail";
+    case 21: return "tutor's reply";
+    case 22: return "dated text";
+    case 23: return "plain message";
+    default: return "no item";
+    }
+}
+
+// An attached file's name as a file of the folder: its last component, no
+// control character; empty when nothing of it can be used.
+std::string SafeName(const std::string& name)
+{
+    std::string last = name.substr(name.find_last_of("/\\:") == std::string::npos ? 0 : name.find_last_of("/\\:") + 1);
+    for (char& c : last)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    if (last == "." || last == "..") return {};
+    return last;
+}
+
+int Write(const Account& account, const std::vector<std::string>& operands, const std::string& name, LONG reply,
+          DWORD number, bool tutor)
+{
+    if (account.smtpServer.empty() || account.address.empty() || account.to.empty())
+        return MailFail(account.file + ": [Smtp] Server, Address and To are needed to write a mail");
+    CStringArray attachments;
+    std::string refused;
+    const std::vector<std::string> files(operands.begin() + 1, operands.end());
+    if (!AttachmentPaths(files, attachments, refused)) return MailFail(refused);
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    const LONG before = ItemCount();
+    CxWString text;
+    text.SetUTF8(operands[0].c_str());
+    const CString descriptor = Descriptor(account);
+    const std::string shown = name.empty() ? account.name : name;
+    ClearFailureCause();
+    bool written;
+    if (tutor) {
+        if (reply < 0 || reply >= before) return MailFail("no item at position " + std::to_string(reply) + " to answer");
+        written = PostbridgeTutorReplyToMail(number, Wide(shown), text, attachments, static_cast<DWORD>(reply),
+                                             descriptor);
+    } else {
+        CMailItemValue value;
+        written = PostbridgePupilWriteMail(number, Wide(account.user), Wide(shown), 0, 0, text, value, 0, "", "",
+                                           attachments, CStringArray(), CStringArray(), "", descriptor,
+                                           reply >= 0 ? static_cast<DWORD>(reply) : static_cast<DWORD>(before));
+    }
+    if (!written) {
+        std::string why = CauseText();
+        if (why.empty() && reply >= 0)
+            why = tutor ? ": the item at position " + std::to_string(reply) + " is no learner's mail"
+                        : ": the item at position " + std::to_string(reply) + " is no tutor's reply";
+        return MailFail(std::string("cannot write the ") + (tutor ? "reply" : "mail") + " into " +
+                        MailboxName(account) + why);
+    }
+    // The new item has the highest id.
+    LONG newest = 0;
+    LONG position = -1;
+    for (LONG i = 0; i < ItemCount(); ++i)
+        if (PostbridgeGetItemIdAtIndex(i) > newest) newest = PostbridgeGetItemIdAtIndex(i), position = i;
+    std::printf("written: %s at position %ld, id %ld, %zu attached file(s), to %s, waiting to be sent\n",
+                tutor ? "reply" : "mail", static_cast<long>(position), static_cast<long>(newest), files.size(),
+                account.to.c_str());
+    return 0;
+}
+
+int Send(const Account& account)
+{
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    ClearFailureCause();
+    const bool saved = PostbridgeSendMails();
+    const std::string why = CauseText();
+    const CPtrArray* sent = PostbridgeGetSentItems();
+    const CPtrArray* unsent = PostbridgeGetNotSentItems();
+    for (INT_PTR i = 0; sent && i < sent->GetSize(); ++i) {
+        const LONG at = PositionOf(static_cast<const CMailBoxEntry*>(sent->GetAt(i)));
+        std::printf("sent: position %ld, id %ld\n", static_cast<long>(at), static_cast<long>(PostbridgeGetItemIdAtIndex(at)));
+    }
+    for (INT_PTR i = 0; unsent && i < unsent->GetSize(); ++i) {
+        const LONG at = PositionOf(static_cast<const CMailBoxEntry*>(unsent->GetAt(i)));
+        std::printf("not sent: position %ld, id %ld\n", static_cast<long>(at),
+                    static_cast<long>(PostbridgeGetItemIdAtIndex(at)));
+    }
+    if (!saved) return MailFail("the index of " + MailboxName(account) + " is not saved" + why);
+    if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
+    std::printf("sent %ld item(s)\n", static_cast<long>(sent ? sent->GetSize() : 0));
+    return 0;
+}
+
+int Receive(const Account& account, bool passwordFromStdin)
+{
+    if (account.popServer.empty() && account.folderIn.empty())
+        return MailFail(account.file + ": neither [Pop3] Server nor [Folder] In: nothing to receive from");
+    std::string password;
+    if (!account.popServer.empty() && !ReadPassword(passwordFromStdin, password))
+        return MailFail(std::string("the POP3 password is not given: set ") + kPasswordVariable +
+                        ", or give it on standard input with --password-stdin");
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!account.folderIn.empty()) PostbridgeAddProtocolFileIn(account.folderIn.c_str());
+    if (!account.popServer.empty())
+        PostbridgeAddProtocolPopIn(account.popServer.c_str(), static_cast<WORD>(account.popPort),
+                                   account.popUser.empty() ? account.user.c_str() : account.popUser.c_str(),
+                                   password.c_str());
+    std::fill(password.begin(), password.end(), '\0');
+    const LONG before = ItemCount();
+    ClearFailureCause();
+    const bool all = PostbridgeReceiveMails();
+    const std::string why = CauseText();
+    const LONG after = ItemCount();
+    std::printf("received: %ld new item(s)\n", static_cast<long>(after - before));
+    if (!all) return MailFail("not everything was received" + why);
+    return 0;
+}
+
+int List(const Account& account)
+{
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    PrintMailboxItems("mailbox of " + account.user + " (" + account.file + ")");
+    return 0;
+}
+
+int Read(const Account& account, LONG position, const std::string& saveTo)
+{
+    std::string folder;
+    if (!saveTo.empty()) {
+        if (!CommandLinePath(saveTo, folder)) return MailFail(UnwritablePath(saveTo));
+        if (!DirectoryExists(folder.c_str())) return MailFail("no folder " + saveTo + " to save the attached files in");
+    }
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(position);
+    if (!entry) return MailFail("no item at position " + std::to_string(position) + " in " + MailboxName(account));
+    const DWORD type = PostbridgeGetMessageType(position);
+    const LONG id = PostbridgeGetItemIdAtIndex(position);
+    const std::string name = PrintableText(entry->m_DisplayName.m_Text);
+    const CxWString text = PostbridgeGetItemMessageText(position);
+    std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
+                TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
+    std::printf("%s\n", PrintableText(text).c_str());
+    const LONG count = PostbridgeGetNbAttachments(position);
+    int failed = 0;
+    for (LONG n = 0; n < count; ++n) {
+        CxWcpString attached;
+        if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), &attached, nullptr)) {
+            ++failed;
+            continue;
+        }
+        const std::string shown = PrintableText(attached.m_Text);
+        std::printf("attached file %ld: %s\n", static_cast<long>(n + 1), shown.c_str());
+        if (folder.empty()) continue;
+        std::string safe = SafeName(attached.m_Text.ToUTF8().c_str());
+        std::string file;
+        if (safe.empty() || !CommandLinePath(saveTo + "/" + safe, file)) {
+            safe = "attached-" + std::to_string(n + 1);
+            (void)CommandLinePath(saveTo + "/" + safe, file);
+        }
+        if (FileExists(file.c_str()) || DirectoryExists(file.c_str())) {
+            std::fprintf(stderr, "coursehost mail: %s/%s exists already: attached file %ld not saved\n",
+                         saveTo.c_str(), safe.c_str(), static_cast<long>(n + 1));
+            ++failed;
+            continue;
+        }
+        ClearFailureCause();
+        if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), nullptr, file.c_str())) {
+            std::fprintf(stderr, "coursehost mail: attached file %ld cannot be saved as %s/%s%s\n",
+                         static_cast<long>(n + 1), saveTo.c_str(), safe.c_str(), CauseText().c_str());
+            ++failed;
+            continue;
+        }
+        std::printf("saved: %s/%s\n", saveTo.c_str(), safe.c_str());
+    }
+    if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
+    if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
+    return 0;
+}
+
+}  // namespace
+
+void PrintMailHelp()
+{
+    std::printf(
+        "usage: coursehost mail ACCOUNT COMMAND [ARGUMENTS]\n"
+        "\n"
+        "The learner-tutor mail of the mailbox that the account file ACCOUNT names,\n"
+        "through the mail library's mailbox:\n"
+        "  write TEXT [FILE...] [--name NAME] [--reply POSITION] [--number N]\n"
+        "          a learner's mail of TEXT with the FILEs attached, waiting to be sent\n"
+        "          to [Smtp] To; --reply answers the tutor's reply at POSITION\n"
+        "  reply POSITION TEXT [FILE...] [--name NAME] [--number N]\n"
+        "          a tutor's reply to the learner's mail at POSITION\n"
+        "  send    every item waiting, over SMTP ([Smtp] Server and Port)\n"
+        "  receive [--password-stdin]\n"
+        "          new items from the POP3 mailbox ([Pop3]) and the folder [Folder] In\n"
+        "  list    the items, one line each, in thread order\n"
+        "  read POSITION [--save DIR]\n"
+        "          the item's text and attached files; --save writes them into DIR\n"
+        "\n"
+        "ACCOUNT is an INI file:\n"
+        "  [Mailbox]  Base (the folder of USER/mailbox, relative to the file), User\n"
+        "  [Smtp]     Server, Port (25), Address (the sender), Name, To\n"
+        "  [Pop3]     Server, Port (110), User (the mailbox's User)\n"
+        "  [Folder]   In (a folder whose item files are received)\n"
+        "  [Security] Tls (\"required\", the default, or \"local-plain\": a server on this\n"
+        "             machine that offers no TLS is spoken to in clear), CAFile (a CA\n"
+        "             that TLS trusts beside the system's); both are written into the\n"
+        "             library's settings\n"
+        "The POP3 password is never on the command line: it is the environment\n"
+        "variable VELMORA_MAIL_PASSWORD, or the first line of standard input with\n"
+        "--password-stdin. No password and no mail leave before TLS is up.\n"
+        "\n"
+        "exit status: 0 done; 1 failed (the file or the server and the reason on\n"
+        "standard error); 2 bad usage.\n");
+}
+
+int MailCommand(int argc, char** argv)
+{
+    std::vector<std::string> operands;
+    std::string name, saveTo;
+    LONG reply = -1;
+    DWORD number = 0;
+    bool passwordFromStdin = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintMailHelp();
+            return 0;
+        }
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--name") {
+            if (!value(name)) return MailUsage("--name needs a NAME");
+        } else if (arg == "--save") {
+            if (!value(saveTo)) return MailUsage("--save needs a folder");
+        } else if (arg == "--reply") {
+            if (!value(text) || !ReadPosition(text, reply)) return MailUsage("--reply needs a position");
+        } else if (arg == "--number") {
+            LONG n = 0;
+            if (!value(text) || !ReadPosition(text, n)) return MailUsage("--number needs a number");
+            number = static_cast<DWORD>(n);
+        } else if (arg == "--password-stdin") {
+            passwordFromStdin = true;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            return MailUsage("unknown option " + arg);
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() < 2) return MailUsage("ACCOUNT and COMMAND expected");
+    const std::string command = operands[1];
+    const std::vector<std::string> rest(operands.begin() + 2, operands.end());
+    auto expect = [&](size_t least, size_t most) { return rest.size() >= least && rest.size() <= most; };
+    if (command == "write" && !expect(1, 1000)) return MailUsage("write takes TEXT and the FILEs to attach");
+    if (command == "reply" && !expect(2, 1000)) return MailUsage("reply takes POSITION, TEXT and the FILEs to attach");
+    if ((command == "send" || command == "receive" || command == "list") && !expect(0, 0))
+        return MailUsage(command + " takes no operand");
+    if (command == "read" && !expect(1, 1)) return MailUsage("read takes POSITION");
+    if (command != "write" && command != "reply" && command != "send" && command != "receive" && command != "list" &&
+        command != "read")
+        return MailUsage("unknown mail command " + command);
+    if (passwordFromStdin && command != "receive") return MailUsage("--password-stdin is for receive");
+    if (!saveTo.empty() && command != "read") return MailUsage("--save is for read");
+    if (reply >= 0 && command != "write") return MailUsage("--reply is for write");
+
+    Account account;
+    if (const std::string wrong = LoadAccount(operands[0], account); !wrong.empty()) return MailFail(wrong);
+    if (const std::string wrong = ApplySecurity(account); !wrong.empty()) return MailFail(wrong);
+    if (!DirectoryExists(account.base.c_str())) return MailFail("no folder " + MapPath(account.base.c_str()) + " for the mailbox");
+
+    if (command == "write") return Write(account, rest, name, reply, number, false);
+    if (command == "reply") {
+        LONG position = 0;
+        if (!ReadPosition(rest[0], position)) return MailUsage("no position: " + rest[0]);
+        return Write(account, std::vector<std::string>(rest.begin() + 1, rest.end()), name, position, number, true);
+    }
+    if (command == "send") return Send(account);
+    if (command == "receive") return Receive(account, passwordFromStdin);
+    if (command == "list") return List(account);
+    LONG position = 0;
+    if (!ReadPosition(rest[0], position)) return MailUsage("no position: " + rest[0]);
+    return Read(account, position, saveTo);
+}
