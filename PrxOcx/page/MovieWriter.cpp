@@ -1,8 +1,14 @@
 // Writes the small movies of the course page's tests and sample: an
 // uncompressed SWF 8 whose first frame registers the script callbacks
 // "SetVariable", "GetVariable" and "Emit" (sends the FSCommand it is given),
-// then sends its own start-up commands and stops.
+// then sends its own start-up commands and stops. A rule "--when VARIABLE
+// VALUE NAME ARGS" sends a command once, as soon as a variable the page sets
+// has that value (looked at five times a second); "{NAME}" in its ARGS stands
+// for the value of the variable NAME then, "{NAME[INDEX]}" for that of the
+// variable NAME followed by the value of INDEX ("{}" for nothing). "--set NAME VALUE" sets a
+// variable of the movie first.
 // Usage: prxocx_moviewriter OUT.swf [--no-callbacks] [--command NAME ARGS]...
+//        [--set NAME VALUE]... [--when VARIABLE VALUE NAME ARGS]...
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +48,9 @@ void Action(Bytes& b, uint8_t code, const Bytes& data = {})
 }
 
 enum : uint8_t {
-    kStop = 0x07, kPop = 0x17, kGetVariable = 0x1C, kSetVariable = 0x1D, kStringAdd = 0x21, kReturn = 0x3E,
-    kGetMember = 0x4E, kCallMethod = 0x52, kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A, kDefineFunction = 0x9B
+    kStop = 0x07, kNot = 0x12, kPop = 0x17, kGetVariable = 0x1C, kSetVariable = 0x1D, kStringAdd = 0x21,
+    kCallFunction = 0x3D, kReturn = 0x3E, kNewObject = 0x40, kEquals2 = 0x49, kGetMember = 0x4E, kCallMethod = 0x52,
+    kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A, kDefineFunction = 0x9B, kIf = 0x9D
 };
 
 void PushString(Bytes& b, const std::string& s)
@@ -94,9 +101,99 @@ void AddCallback(Bytes& b, const std::string& name, const std::vector<std::strin
     Action(b, kPop);
 }
 
-Bytes FrameActions(bool callbacks, const std::vector<std::pair<std::string, std::string>>& commands)
+struct Rule {
+    std::string variable, value, command, args;
+};
+
+// Leaves on the stack the text of args, its "{NAME}" pieces read from the variables.
+void PushTemplate(Bytes& b, const std::string& args)
+{
+    PushString(b, "");
+    size_t at = 0;
+    while (at < args.size()) {
+        const size_t open = args.find('{', at);
+        const size_t close = open == std::string::npos ? std::string::npos : args.find('}', open);
+        if (close == std::string::npos) {
+            PushString(b, args.substr(at));
+            Action(b, kStringAdd);
+            break;
+        }
+        if (open > at) {
+            PushString(b, args.substr(at, open - at));
+            Action(b, kStringAdd);
+        }
+        // "{A[B]}": the variable named A followed by the value of B; "{}": nothing.
+        const std::string name = args.substr(open + 1, close - open - 1);
+        if (name.empty()) {
+            at = close + 1;
+            continue;
+        }
+        const size_t index = name.find('[');
+        if (index != std::string::npos && name.back() == ']') {
+            PushString(b, name.substr(0, index));
+            PushString(b, name.substr(index + 1, name.size() - index - 2));
+            Action(b, kGetVariable);
+            Action(b, kStringAdd);
+        } else {
+            PushString(b, name);
+        }
+        Action(b, kGetVariable);
+        Action(b, kStringAdd);
+        at = close + 1;
+    }
+}
+
+// if (!done && variable == value) { done = true; fscommand(command, args) }
+Bytes RuleActions(const Rule& rule, size_t number)
+{
+    const std::string done = "_root._when" + std::to_string(number);
+    Bytes send;
+    PushString(send, done);
+    PushTrue(send);
+    Action(send, kSetVariable);
+    PushString(send, "FSCommand:" + rule.command);
+    PushTemplate(send, rule.args);
+    Action(send, kGetUrl2, Bytes{0});
+    auto jump = [](size_t over) {
+        Bytes d;
+        U16(d, static_cast<unsigned>(over));
+        return d;
+    };
+    Bytes b;
+    PushString(b, done);
+    Action(b, kGetVariable);
+    Action(b, kIf, jump(0));  // patched below: over the rest
+    const size_t firstJump = b.size() - 2;
+    PushString(b, rule.variable);
+    Action(b, kGetVariable);
+    PushString(b, rule.value);
+    Action(b, kEquals2);
+    Action(b, kNot);
+    Action(b, kIf, jump(send.size()));
+    b.insert(b.end(), send.begin(), send.end());
+    const size_t rest = b.size() - (firstJump + 2);
+    b[firstJump] = uint8_t(rest & 0xFF);
+    b[firstJump + 1] = uint8_t((rest >> 8) & 0xFF);
+    return b;
+}
+
+Bytes FrameActions(bool callbacks, const std::vector<std::pair<std::string, std::string>>& commands,
+                   const std::vector<std::pair<std::string, std::string>>& variables, const std::vector<Rule>& rules)
 {
     Bytes b;
+    for (const auto& [name, value] : variables) {
+        PushString(b, name);
+        PushString(b, value);
+        Action(b, kSetVariable);
+    }
+    if (!rules.empty()) {
+        // The object the page's speech answers go in (_root._reco.*).
+        PushString(b, "_root._reco");
+        PushInt(b, 0);
+        PushString(b, "Object");
+        Action(b, kNewObject);
+        Action(b, kSetVariable);
+    }
     if (callbacks) {
         Bytes set;  // set(n, v); return true
         PushString(set, "n");
@@ -132,6 +229,20 @@ Bytes FrameActions(bool callbacks, const std::vector<std::pair<std::string, std:
         Str(d, "FSCommand:" + command);
         Str(d, args);
         Action(b, kGetUrl, d);
+    }
+    if (!rules.empty()) {
+        // setInterval(function () { the rules }, 200)
+        Bytes body;
+        for (size_t i = 0; i < rules.size(); ++i) {
+            const Bytes rule = RuleActions(rules[i], i);
+            body.insert(body.end(), rule.begin(), rule.end());
+        }
+        PushInt(b, 200);
+        DefineFunction(b, {}, body);
+        PushInt(b, 2);
+        PushString(b, "setInterval");
+        Action(b, kCallFunction);
+        Action(b, kPop);
     }
     Action(b, kStop);
     b.push_back(0);  // end of actions
@@ -173,17 +284,26 @@ Bytes FrameRect(uint32_t width, uint32_t height)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.swf [--no-callbacks] [--command NAME ARGS]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.swf [--no-callbacks] [--command NAME ARGS]... [--set NAME VALUE]... [--when VARIABLE VALUE NAME ARGS]...\n",
+                     argv[0]);
         return 2;
     }
     bool callbacks = true;
     std::vector<std::pair<std::string, std::string>> commands;
+    std::vector<Rule> rules;
+    std::vector<std::pair<std::string, std::string>> variables;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-callbacks") == 0) {
             callbacks = false;
         } else if (std::strcmp(argv[i], "--command") == 0 && i + 2 < argc) {
             commands.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
+        } else if (std::strcmp(argv[i], "--set") == 0 && i + 2 < argc) {
+            variables.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (std::strcmp(argv[i], "--when") == 0 && i + 4 < argc) {
+            rules.push_back({argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]});
+            i += 4;
         } else {
             std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
             return 2;
@@ -193,7 +313,7 @@ int main(int argc, char** argv)
     Bytes tags;
     Tag(tags, 69, Bytes{0, 0, 0, 0});           // FileAttributes: AVM1, local files
     Tag(tags, 9, Bytes{0xE8, 0xF0, 0xF8});      // SetBackgroundColor
-    Tag(tags, 12, FrameActions(callbacks, commands));  // DoAction
+    Tag(tags, 12, FrameActions(callbacks, commands, variables, rules));  // DoAction
     Tag(tags, 1, {});                            // ShowFrame
     Tag(tags, 0, {});                            // End
 
