@@ -5,9 +5,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <fstream>
+#include <iterator>
 
 #include "CPRXOCXCtrl.h"
 #include "CodePage.h"
@@ -15,6 +19,8 @@
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
+#include "SpeechCommand.h"
+#include "WaveDevice.h"
 
 namespace {
 
@@ -50,17 +56,20 @@ std::string Narrow(const std::u16string& text)
 }
 
 // The host's side of the control's events: each is printed; "reco.abort"
-// (the learner gave up the sound card) closes the page.
+// (the learner gave up the sound card) closes the page. A pronunciation
+// exercise tells its end with the message "result|INDEX|SCORE" or "timeout".
 class HostEvents : public _DPRXOCXEvents {
 public:
     bool started = false;
     bool abort = false;
+    bool answered = false;
     void FSCommand(const std::u16string& command, const std::u16string& args) override
     {
         std::printf("FSCommand: %s(%s)\n", Narrow(command).c_str(), Narrow(args).c_str());
         std::fflush(stdout);
         started = true;
         if (command == u"reco.abort") abort = true;
+        if (command == u"message" && (args.rfind(u"result|", 0) == 0 || args == u"timeout")) answered = true;
     }
 };
 
@@ -92,6 +101,59 @@ private:
     int* m_jobs;
     std::string* m_error;
 };
+
+// The samples of a recording (16-bit mono PCM at 11025, 22050 or 44100 Hz,
+// a RIFF WAVE file) as the microphone's input, at its rate; "" when it
+// fits, else why not.
+std::string RecordingAsMicrophone(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read the recording " + path;
+    // A recording of a few minutes at most.
+    constexpr size_t kMaxBytes = 64u << 20;
+    std::string bytes;
+    bytes.resize(kMaxBytes + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > kMaxBytes) return "the recording " + path + " is longer than the page takes (64 MiB)";
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                     static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
+    };
+    const auto u16 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return "the recording " + path + " is not a WAVE file";
+    unsigned tag = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    bool format = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) return "the recording " + path + " is truncated";
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
+            tag = u16(body);
+            channels = u16(body + 2);
+            rate = u32(body + 4);
+            bits = u16(body + 14);
+            format = true;
+        } else if (bytes.compare(at, 4, "data") == 0) {
+            if (!format) return "the recording " + path + " has no format before its samples";
+            if (tag != 1 || channels != 1 || bits != 16 || (rate != 11025 && rate != 22050 && rate != 44100))
+                return "the recording " + path + " is " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
+                       " channel(s), " + std::to_string(bits) + " bits; 16-bit mono PCM at 11025, 22050 or 44100 Hz expected";
+            TestWaveDevice device;
+            device.input = bytes.substr(body, size - size % 2);
+            device.rates = {rate};
+            SetTestWaveDevice(device);
+            return "";
+        }
+        at = body + size + (size & 1);
+    }
+    return "the recording " + path + " holds no samples";
+}
 
 // The host's notifier; with --print, the print setup answers with that PDF
 // file (Letter at 200 dpi) instead of asking; with --printer, GTK's answers
@@ -177,17 +239,23 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
 void PrintPageHelp()
 {
     std::printf(
-        "usage: coursehost page [MOVIE] [--root FOLDER]... [--screenshot FILE]\n"
+        "usage: coursehost page [MOVIE] [--root FOLDER]... [--recording FILE] [--screenshot FILE]\n"
         "                       [--print FILE | --printer NAME]\n"
-        "  shows a course page playing MOVIE (default: the sample page's movie)\n"
+        "  shows a course page playing MOVIE (default: the sample page's movie); its\n"
+        "  speech exercises record from the microphone, ALSA's \"default\" device (or the\n"
+        "  one VELMORA_ALSA_DEVICE names)\n"
         "  --root FOLDER      a course folder the page may read (repeatable); the\n"
         "                     page reads nothing else but its own files, and sends\n"
         "                     nothing to the network; default: MOVIE's folder\n"
+        "  --recording FILE   the recording FILE (16-bit mono WAVE at 11025, 22050 or\n"
+        "                     44100 Hz) stands for the microphone: what it holds is\n"
+        "                     heard as the learner speaking, then silence\n"
         "  --screenshot FILE  once the movie has started, saves the window as a PNG\n"
         "                     image in FILE, reports the page's video and markup\n"
         "                     variables and closes\n"
         "  --print FILE       then prints the page to the PDF file FILE\n"
         "  --printer NAME     then prints the page on the CUPS printer NAME\n"
+        "  (with --recording, the picture is taken once the exercise has its answer)\n"
         "\n"
         "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
 }
@@ -199,6 +267,7 @@ int PageCommand(int argc, char** argv)
     const char* print = nullptr;
     const char* printer = nullptr;
     std::vector<std::string> roots;
+    const char* recording = nullptr;
     bool movieGiven = false;
     auto usage = [](const std::string& what) {
         std::fprintf(stderr, "coursehost page: %s (see coursehost page --help)\n", what.c_str());
@@ -223,6 +292,9 @@ int PageCommand(int argc, char** argv)
         if (!std::strcmp(argv[i], "--screenshot")) {
             if (i + 1 >= argc) return usage("--screenshot needs a FILE");
             screenshot = argv[++i];
+        } else if (!std::strcmp(argv[i], "--recording")) {
+            if (i + 1 >= argc) return usage("--recording needs a FILE");
+            recording = argv[++i];
         } else if (!std::strcmp(argv[i], "--print")) {
             if (i + 1 >= argc) return usage("--print needs a FILE");
             print = argv[++i];
@@ -257,6 +329,28 @@ int PageCommand(int argc, char** argv)
     gchar* absolute = g_canonicalize_filename(movie.c_str(), nullptr);
     movie = absolute;
     g_free(absolute);
+    // The page's speech control finds the engine beside coursehost.
+    (void)RegisterEngineBesideHost();
+    if (recording) {
+        const std::string why = RecordingAsMicrophone(recording);
+        if (!why.empty()) {
+            std::fprintf(stderr, "coursehost: %s\n", why.c_str());
+            return 1;
+        }
+        std::printf("microphone: the recording %s\n", recording);
+    } else {
+        WAVEINCAPS caps{};
+        (void)waveInGetDevCaps(0, &caps, sizeof caps);
+        std::printf("microphone: ALSA device \"%s\"\n", caps.szPname);
+    }
+    std::fflush(stdout);
+    struct ClearDevice {
+        bool set;
+        ~ClearDevice()
+        {
+            if (set) ClearTestWaveDevice();
+        }
+    } clearDevice{recording != nullptr};
 
     int rc = 0;
     {
@@ -301,14 +395,27 @@ int PageCommand(int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             auto startedAt = start;
             bool wasStarted = false;
-            // A tick wakes the loop, so that the time limits hold while the page is idle.
-            const guint tick = screenshot || print || printer
-                                   ? g_timeout_add(100, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr)
-                                   : 0;
+            // A tick wakes the loop, so that the time limits and the timers
+            // (the speech control's time-out) hold while the page is idle.
+            const guint tick = g_timeout_add(50, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
             while (!closed && !host.abort) {
                 g_main_context_iteration(nullptr, TRUE);
+                // What the libraries posted to this thread (the speech engine's
+                // reports, timers) runs here, as in the host's message loop.
+                MSG msg;
+                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) (void)DispatchMessage(&msg);
                 if (!screenshot && !print && !printer) continue;
                 const auto now = std::chrono::steady_clock::now();
+                // An exercise on a recording: its answer first (the recording in real time).
+                if (recording && host.started && !host.answered) {
+                    if (now - start > std::chrono::seconds(90)) {
+                        std::fprintf(stderr, "coursehost: the exercise gave no answer within 90 s\n");
+                        rc = 1;
+                        break;
+                    }
+                    g_usleep(1000);
+                    continue;
+                }
                 if (host.started && !wasStarted) {
                     wasStarted = true;
                     startedAt = now;
@@ -345,7 +452,7 @@ int PageCommand(int argc, char** argv)
                 }
                 g_usleep(1000);
             }
-            if (tick) g_source_remove(tick);
+            g_source_remove(tick);
             control.DestroyControlWindow();
         }
         SetNotifier(nullptr);
@@ -355,4 +462,18 @@ int PageCommand(int argc, char** argv)
         gtk_widget_destroy(window);
     }
     return rc;
+}
+
+std::string RunExerciseDemo(const std::string& wave, const std::string& picture)
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        std::string movie = COURSEHOST_EXERCISE_MOVIE, recording = wave, shot = picture;
+        char option1[] = "--recording", option2[] = "--screenshot";
+        char* args[] = {movie.data(), option1, recording.data(), option2, shot.data()};
+        return PageCommand(5, args) == 0 ? "" : "the pronunciation exercise did not run on the course page";
+    }
+    std::printf("No display for the course page: its recording is recognised among the exercise's answers.\n");
+    return RunSpeechRoad(wave, "I would like a cup of tea.|How are you?|Where is the station?", "AME", false);
 }

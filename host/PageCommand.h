@@ -7,3 +7,11 @@
 // (and closed), 1 a failure, 2 a usage error.
 int PageCommand(int argc, char** argv);
 void PrintPageHelp();
+
+#include <string>
+
+// The demo's last step: the sample pronunciation exercise on a course page,
+// the recording wave standing for the microphone, its picture saved as
+// picture; without a display, the recording is recognised among the
+// exercise's answers as `coursehost speech` does. "" when it ran, else why not.
+std::string RunExerciseDemo(const std::string& wave, const std::string& picture);

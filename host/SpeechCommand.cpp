@@ -1,5 +1,6 @@
 #include "SpeechCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,21 +9,41 @@
 #include <vector>
 
 #include "CRegistry.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "IDuze1602.h"
 #include "ModuleLoader.h"
 #include "PathMap.h"
 #include "Process.h"
+#include "TerminalText.h"
 
 namespace {
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text) { return TerminalToUtf16(text); }
 
-std::string Narrow(const std::u16string& text)
+std::string Narrow(const std::u16string& text) { return Utf16ToTerminal(text); }
+
+// The words of items ('|' between) that the engine's pronouncing dictionary
+// lacks, quoted, ", " between.
+std::string UnknownWords(IDuze1602& reco, const std::string& items)
 {
-    std::string out;
-    for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
-    return out;
+    std::string unknown;
+    std::string word;
+    const auto check = [&] {
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front()))) word.erase(0, 1);
+        if (word.empty()) return;
+        std::u16string phones;
+        if (reco.GetTranscription(Wide(word), &phones) != S_OK || phones.empty() || phones == u"*** ERREUR ***")
+            unknown += (unknown.empty() ? "\"" : ", \"") + word + "\"";
+        word.clear();
+    };
+    for (char c : items) {
+        if (c == '|' || c == ' ') check();
+        else word += c;
+    }
+    check();
+    return unknown;
 }
 
 // The events the road waits for.
@@ -80,6 +101,8 @@ private:
     DWORD m_cookie = 0;
 };
 
+}  // namespace
+
 // The engine folder beside the host (Asr1602) is the one the control uses.
 bool RegisterEngineBesideHost()
 {
@@ -94,8 +117,6 @@ bool RegisterEngineBesideHost()
     return false;
 }
 
-}  // namespace
-
 void PrintSpeechHelp()
 {
     std::printf(
@@ -106,8 +127,9 @@ void PrintSpeechHelp()
         "among WORDS, the expected words or sentences: each an argument (apple orange\n"
         "banana, \"good morning\" \"good night\") or several in one with '|' between\n"
         "them (\"apple|orange|banana\"). CODE is the course language: AME (the default)\n"
-        "or ANG, the engine has English only. It prints the index of the recognised item\n"
-        "(-1: none), its text and the score from 1 to 7. WAVE itself is not changed.\n"
+        "or ANG, the engine has English only. It prints the index of the recognised item,\n"
+        "its text and the score from 1 to 7; silence, noise or none of the items said\n"
+        "give index -1 and no score. WAVE itself is not changed.\n"
         "The speech engine is the one beside coursehost (Asr1602, over PocketSphinx).\n"
         "\n"
         "exit status: 0 done (recognised or not); 1 the engine, the language or the\n"
@@ -140,7 +162,15 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     SpeechControl reco;
     if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());
     LONG result = 0;
-    if (reco->Initialisation(&result) != S_OK || result == 0) return "the speech engine is not ready: " + reco.Error();
+    ClearFailureCause();
+    if (reco->Initialisation(&result) != S_OK || result == 0) {
+        // Where the control records the cause (the engine's settings it writes), that is told.
+        const FailureCause cause = GetFailureCause();
+        if (!cause.IsEmpty())
+            return "the speech engine is not ready: " + ToTerminal(CString(MapPath(cause.file.c_str()).c_str())) + ": " +
+                   cause.reason;
+        return "the speech engine is not ready (the speech control says: " + reco.Error() + ")";
+    }
     (void)reco->put_RecoDepuisBuffer(1);
     (void)reco->put_TimeOut(8000);
     (void)reco->put_VocaAvecTranscriptions(0);
@@ -148,8 +178,11 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     if (reco->IsLanguageOk(Wide(code), &ok) != S_OK || ok == 0 || reco->put_CodeLangue(Wide(code)) != S_OK)
         return "language " + code + " unsupported on this system: speech recognition disabled (the engine has AME and ANG)";
     (void)reco->DetruireVocabulaire();
-    if (reco->InitialisationVocabulaire(Wide(words), &result) != S_OK || result == 0)
-        return "the engine cannot expect " + words + ": " + reco.Error();
+    if (reco->InitialisationVocabulaire(Wide(words), &result) != S_OK || result == 0) {
+        const std::string unknown = UnknownWords(*reco.operator->(), words);
+        if (!unknown.empty()) return "the engine cannot expect " + words + ": not in its pronouncing dictionary: " + unknown;
+        return "the engine cannot expect " + words + " (the speech control says: " + reco.Error() + ")";
+    }
     // The control's recordings folder is the one folder it makes in scratch.
     if (reco->SetTempDirectory(Wide(UnmapPath(scratch.string()).str())) != S_OK)
         return "the speech control cannot keep its recordings in " + scratch.string() + ": " + reco.Error();
@@ -164,7 +197,7 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
         std::string why = reco.Error();
         for (size_t at = 0; (at = why.find(said.str(), at)) != std::string::npos; at += wave.size())
             why.replace(at, static_cast<size_t>(said.GetLength()), wave);
-        return "cannot recognise " + wave + ": " + why;
+        return "cannot recognise " + wave + " (the speech control says: " + why + ")";
     }
     if (!reco.sink.result) return "the engine gave no result for " + wave;
     LONG index = 0, score = 0;
@@ -174,8 +207,12 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     (void)reco->GetChaineResultat(&text);
     (void)reco->GetScoreResultat(&score);
     if (!heading.empty()) std::printf("%s\n", heading.c_str());
-    std::printf("result: index %ld, text %s, score %ld\n", static_cast<long>(index), Narrow(text).c_str(),
-                static_cast<long>(score));
+    // Nothing recognised (silence, noise, or none of the items said): no score.
+    if (index < 0)
+        std::printf("result: index -1, text %s, no score\n", Narrow(text).c_str());
+    else
+        std::printf("result: index %ld, text %s, score %ld\n", static_cast<long>(index), Narrow(text).c_str(),
+                    static_cast<long>(score));
     if (details) {
         (void)reco->GetSoundDuration(u"", &duration);
         (void)reco->GetWaveBuffer(200, 99, &waveText);

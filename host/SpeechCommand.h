@@ -9,6 +9,9 @@
 // recognised (or not: the result says so), 1 a failure, 2 a usage error.
 int SpeechCommand(int argc, char** argv);
 void PrintSpeechHelp();
+// Registers the speech engine beside coursehost (Asr1602) as the one the
+// speech control uses; false when there is none.
+bool RegisterEngineBesideHost();
 // The road on wave (a scratch copy is used) among words ('|' between) in
 // course language code, its lines printed (heading first, when given, once
 // there is a result); "" when it ran, else the reason.

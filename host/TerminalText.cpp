@@ -24,6 +24,27 @@ std::string Convert(UINT from, UINT to, const std::string& text)
 std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
 std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
+std::string Utf16ToTerminal(const std::u16string& text)
+{
+    if (text.empty()) return {};
+    const int n = static_cast<int>(text.size());
+    const int m = WideCharToMultiByte(CP_UTF8, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return {};
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+
+std::u16string TerminalToUtf16(const std::string& utf8)
+{
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
 bool ExactAnsi(const std::string& utf8, std::string& ansi)
 {
     ansi = Utf8ToPathText(utf8);

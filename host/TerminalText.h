@@ -7,6 +7,9 @@
 
 std::string ToAnsi(const std::string& utf8);
 std::string ToTerminal(const CString& ansi);
+// UTF-16 text of the libraries (a BSTR) and the terminal's UTF-8.
+std::string Utf16ToTerminal(const std::u16string& text);
+std::u16string TerminalToUtf16(const std::string& utf8);
 // Text of the command line (UTF-8) in the ANSI code page; false when that code
 // page cannot write it ('?' would stand for a character it lacks).
 bool ExactAnsi(const std::string& utf8, std::string& ansi);

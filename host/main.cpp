@@ -95,10 +95,11 @@ void PrintDemoHelp()
         "It opens the course with its database and lists its disciplines, packages and\n"
         "resources, exports package 1, loads the learner, asks the diagnosis engine for\n"
         "the first activity, analyses the recorded activity, asks for the next one, then\n"
-        "reopens the exported package as a course; last, the speech control recognises\n"
-        "the sample recording (speech/orange.wav) among the words of a pronunciation\n"
-        "exercise and scores it. Each step prints a plain sentence, then its technical\n"
-        "line.\n"
+        "reopens the exported package as a course; last, the sample pronunciation\n"
+        "exercise runs on a course page with the recording speech/tea.wav as the\n"
+        "microphone, and the speech control recognises and scores it (without a display,\n"
+        "the recording is recognised among the exercise's answers without the page).\n"
+        "Each step prints a plain sentence, then its technical line.\n"
         "\n"
         "exit status: 0 done; 1 a step failed (the file and the reason on standard\n"
         "error); 2 bad usage.\n");
@@ -408,9 +409,9 @@ int Demo(int argc, char** argv)
     const CString exported = scratch.path + "export\\";
     if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;
     if (const int rc = ShowExport(exported)) return rc;
-    std::printf("The learner's recording of a pronunciation exercise is recognised among its words and scored.\n");
-    const std::string failed =
-        RunSpeechRoad(MapPath((scratch.path + "speech\\orange.wav").c_str()), "apple|orange|banana", "AME", false);
+    std::printf("The learner says a sentence of a pronunciation exercise; it is recognised among its answers and scored.\n");
+    const std::string failed = RunExerciseDemo(MapPath((scratch.path + "speech\\tea.wav").c_str()),
+                                               MapPath((scratch.path + "exercise.png").c_str()));
     return failed.empty() ? 0 : Fail(failed);
 }
 

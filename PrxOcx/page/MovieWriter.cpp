@@ -32,9 +32,9 @@ void Action(Bytes& b, uint8_t code, const Bytes& data = {})
 }
 
 enum : uint8_t {
-    kStop = 0x07, kPop = 0x17, kGetVariable = 0x1C, kSetVariable = 0x1D, kStringAdd = 0x21, kReturn = 0x3E,
-    kNewObject = 0x40, kGetMember = 0x4E, kCallMethod = 0x52, kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A,
-    kDefineFunction = 0x9B
+    kStop = 0x07, kNot = 0x12, kPop = 0x17, kGetVariable = 0x1C, kSetVariable = 0x1D, kStringAdd = 0x21,
+    kCallFunction = 0x3D, kReturn = 0x3E, kNewObject = 0x40, kEquals2 = 0x49, kGetMember = 0x4E, kCallMethod = 0x52,
+    kGetUrl = 0x83, kPush = 0x96, kGetUrl2 = 0x9A, kDefineFunction = 0x9B, kIf = 0x9D
 };
 
 void PushString(Bytes& b, const std::string& s)
@@ -90,6 +90,78 @@ void AddCallback(Bytes& b, const std::string& name, const std::vector<std::strin
     PushNull(b);
     PushString(b, name);
     ExternalInterface(b, "addCallback", 3);
+}
+
+// Leaves on the stack the text of args, its "{NAME}" pieces read from the variables.
+void PushTemplate(Bytes& b, const std::string& args)
+{
+    PushString(b, "");
+    size_t at = 0;
+    while (at < args.size()) {
+        const size_t open = args.find('{', at);
+        const size_t close = open == std::string::npos ? std::string::npos : args.find('}', open);
+        if (close == std::string::npos) {
+            PushString(b, args.substr(at));
+            Action(b, kStringAdd);
+            break;
+        }
+        if (open > at) {
+            PushString(b, args.substr(at, open - at));
+            Action(b, kStringAdd);
+        }
+        // "{A[B]}": the variable named A followed by the value of B; "{}": nothing.
+        const std::string name = args.substr(open + 1, close - open - 1);
+        if (name.empty()) {
+            at = close + 1;
+            continue;
+        }
+        const size_t index = name.find('[');
+        if (index != std::string::npos && name.back() == ']') {
+            PushString(b, name.substr(0, index));
+            PushString(b, name.substr(index + 1, name.size() - index - 2));
+            Action(b, kGetVariable);
+            Action(b, kStringAdd);
+        } else {
+            PushString(b, name);
+        }
+        Action(b, kGetVariable);
+        Action(b, kStringAdd);
+        at = close + 1;
+    }
+}
+
+// if (!done && variable == value) { done = true; fscommand(command, args) }
+Bytes RuleActions(const Rule& rule, size_t number)
+{
+    const std::string done = "_root._when" + std::to_string(number);
+    Bytes send;
+    PushString(send, done);
+    PushTrue(send);
+    Action(send, kSetVariable);
+    PushString(send, "FSCommand:" + rule.command);
+    PushTemplate(send, rule.args);
+    Action(send, kGetUrl2, Bytes{0});
+    auto jump = [](size_t over) {
+        Bytes d;
+        U16(d, static_cast<unsigned>(over));
+        return d;
+    };
+    Bytes b;
+    PushString(b, done);
+    Action(b, kGetVariable);
+    Action(b, kIf, jump(0));  // patched below: over the rest
+    const size_t firstJump = b.size() - 2;
+    PushString(b, rule.variable);
+    Action(b, kGetVariable);
+    PushString(b, rule.value);
+    Action(b, kEquals2);
+    Action(b, kNot);
+    Action(b, kIf, jump(send.size()));
+    b.insert(b.end(), send.begin(), send.end());
+    const size_t rest = b.size() - (firstJump + 2);
+    b[firstJump] = uint8_t(rest & 0xFF);
+    b[firstJump + 1] = uint8_t((rest >> 8) & 0xFF);
+    return b;
 }
 
 // getURL2 of the URL and target on the stack.
@@ -238,6 +310,19 @@ std::string LoaderPath(const std::string& name)
 Bytes CourseMovie(const Course& course)
 {
     Bytes b;
+    for (const auto& [name, value] : course.variables) {
+        PushString(b, name);
+        PushString(b, value);
+        Action(b, kSetVariable);
+    }
+    if (!course.rules.empty()) {
+        // The object the page's speech answers go in (_root._reco.*).
+        PushString(b, "_root._reco");
+        PushInt(b, 0);
+        PushString(b, "Object");
+        Action(b, kNewObject);
+        Action(b, kSetVariable);
+    }
     if (course.callbacks) {
         Bytes set;  // set(n, v); return true
         PushString(set, "n");
@@ -303,6 +388,20 @@ Bytes CourseMovie(const Course& course)
         }
     };
     send(b, course.commands);
+    if (!course.rules.empty()) {
+        // setInterval(function () { the rules }, 200)
+        Bytes body;
+        for (size_t i = 0; i < course.rules.size(); ++i) {
+            const Bytes rule = RuleActions(course.rules[i], i);
+            body.insert(body.end(), rule.begin(), rule.end());
+        }
+        PushInt(b, 200);
+        DefineFunction(b, {}, body);
+        PushInt(b, 2);
+        PushString(b, "setInterval");
+        Action(b, kCallFunction);
+        Action(b, kPop);
+    }
     std::vector<Bytes> frames{b};
     if (!course.secondFrame.empty()) {
         Bytes second;

@@ -29,10 +29,21 @@ Bytes LoaderMovie();
 // loader's own timeline is gone once the movie has replaced it.
 std::string LoaderPath(const std::string& name);
 
-// A course movie of the tests. With callbacks, its frame registers
-// "SetVariable", "GetVariable" and "Emit" (sends the FSCommand it is given).
+// Sends a command once, as soon as a variable the page sets has a value
+// (looked at five times a second); "{NAME}" in args stands for the value of
+// the variable NAME then, "{NAME[INDEX]}" for that of the variable NAME
+// followed by the value of INDEX ("{}" for nothing).
+struct Rule {
+    std::string variable, value, command, args;
+};
+
+// A course movie of the tests and the sample. With callbacks, its frame
+// registers "SetVariable", "GetVariable" and "Emit" (sends the FSCommand it
+// is given).
 struct Course {
     bool callbacks = true;
+    std::vector<std::pair<std::string, std::string>> variables;  // set first
+    std::vector<Rule> rules;
     std::vector<std::string> objects;                           // new Object() at each path
     std::vector<std::pair<std::string, std::string>> commands;  // FSCommands sent at start
     std::vector<std::string> scripts;                           // ExternalInterface.call(script)

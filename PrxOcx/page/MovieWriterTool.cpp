@@ -1,7 +1,8 @@
 // Writes the small movies of the course page's tests and sample.
 // Usage: prxocx_moviewriter OUT.swf [--loader] [--no-callbacks] [--object PATH]
 //          [--command NAME ARGS] [--call-script TEXT] [--load-variables URL]
-//          [--load-movie URL] [--get-url URL]...
+//          [--load-movie URL] [--get-url URL] [--set NAME VALUE]
+//          [--when VARIABLE VALUE NAME ARGS]...
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,12 @@ int main(int argc, char** argv)
         } else if (option == "--command" && i + 2 < argc) {
             course.commands.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
+        } else if (option == "--set" && i + 2 < argc) {
+            course.variables.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (option == "--when" && i + 4 < argc) {
+            course.rules.push_back({argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]});
+            i += 4;
         } else if (option == "--object" && hasValue) {
             course.objects.emplace_back(argv[++i]);
         } else if (option == "--call-script" && hasValue) {

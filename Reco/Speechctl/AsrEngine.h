@@ -7,10 +7,22 @@
 
 #include <cstdint>
 
+#include "CString.h"
 #include "RecoWaveFormat.h"
+#include "SystemFolders.h"
 #include "Types.h"
 
 using ASRRESULT = DWORD;
+
+// The engine settings that the control writes (the databases it registers):
+// "Asr1602\asrapi.ini" in the user's Windows folder, since the program's
+// folder may be read-only; the engine reads them there before its own file.
+// Empty when the user has no Windows folder.
+inline CString AsrUserSettingsPath()
+{
+    const CString folder = GetWindowsFolder();
+    return folder.IsEmpty() ? CString() : folder + "\\Asr1602\\asrapi.ini";
+}
 
 // A context to activate: its handle and a name (empty here).
 struct AsrActivation {

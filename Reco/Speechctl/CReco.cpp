@@ -11,6 +11,7 @@
 #include "CRecoSettings.h"
 #include "CSignalAnalyser.h"
 #include "CRegistry.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
@@ -241,9 +242,24 @@ BOOL CReco::GetLanguageInfo(const CString& code, CString& langue, CString& synta
 
 BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
 {
-    const CString path = GetAsrIniPath(enginePath, kAsrVersion);
+    // The registration goes to the user's own settings of the engine, never
+    // into the program's folder (which may be read-only).
+    const CString path = kAsrVersion == 1602 ? AsrUserSettingsPath() : GetAsrIniPath(enginePath, kAsrVersion);
     CINIFile ini;
-    if (path.IsEmpty() || !ini.Load(path)) {
+    ClearFailureCause();
+    if (path.IsEmpty()) {
+        SetFailureCause(CString("asrapi.ini"), "the user has no folder for it (HOME is not set)");
+        m_Erreur = "Impossible d'ouvrir le fichier asrapi.ini";
+        return FALSE;
+    }
+    const CString folder = GetFileDir(path);
+    if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) {
+        SetFailureCause(folder, "cannot make the folder: " + DescribeSystemError(GetLastError()));
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return FALSE;
+    }
+    if (FileExists(path) ? !ini.Load(path) : kAsrVersion != 1602) {
+        SetFailureCause(path, "cannot read the file: " + DescribeSystemError(GetLastError()));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
@@ -274,6 +290,7 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
     }
     key.Format("DBDir%ld", entry);
     if (!ini.SetString(key, dbFolder) || !ini.Save(path)) {
+        SetFailureCause(path, "cannot write the file: " + DescribeSystemError(GetLastError()));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }

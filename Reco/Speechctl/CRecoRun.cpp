@@ -122,8 +122,8 @@ HRESULT CReco::ReconnaissanceFrom(const std::u16string& file, LONG* pRes)
         const DWORD rate = format.nSamplesPerSec;
         if (format.wFormatTag != WAVE_FORMAT_PCM || format.nChannels != 1 || format.wBitsPerSample != 16 ||
             (rate != 11025 && rate != 22050 && rate != 44100)) {
-            m_Erreur.Format("Format non reconnu : %s (%u Hz, %u canaux, %u bits)", path.c_str(), unsigned(rate),
-                            unsigned(format.nChannels), unsigned(format.wBitsPerSample));
+            m_Erreur.Format("%s: %u Hz, %u channel(s), %u bits; 16-bit mono PCM at 11025, 22050 or 44100 Hz expected",
+                            path.c_str(), unsigned(rate), unsigned(format.nChannels), unsigned(format.wBitsPerSample));
             RECO_TRACE('W', "<--- ReconnaissanceFrom : " + m_Erreur);
             return S_FALSE;
         }

@@ -144,6 +144,7 @@ std::shared_ptr<const AsrModelInfo> CAsrEngine::Model(const ModelSettings& setti
     model->dictionary = settings.dictionary;
     model->scoreFloor = settings.scoreFloor;
     model->scoreCeiling = settings.scoreCeiling;
+    model->rejectBelow = settings.rejectBelow;
     model->lexicon = CAsrLexicon::Load(settings.dictionary);
     if (!model->lexicon) return nullptr;
     m_models[settings.section] = model;
@@ -159,17 +160,23 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
     if (!ini.Load(SettingsPath())) return kAsrNoSettings;
     Database database;
     database.name = name;
+    // The user's registrations first, then the engine's own.
     CString folder;
-    if (ini.SetSection("Databases")) {
-        const LONG count = std::clamp<LONG>(ini.GetInt("NbrOfDatabases"), 0, 1000);
+    const auto find = [&](CINIFile& file) {
+        if (!file.SetSection("Databases")) return;
+        const LONG count = std::clamp<LONG>(file.GetInt("NbrOfDatabases"), 0, 1000);
         for (LONG i = 1; i <= count && folder.IsEmpty(); ++i) {
             CString key;
             key.Format("DBDir%ldName", static_cast<long>(i));
-            if (ini.GetString(key) != name) continue;
+            if (file.GetString(key) != name) continue;
             key.Format("DBDir%ld", static_cast<long>(i));
-            folder = ini.GetString(key);
+            folder = file.GetString(key);
         }
-    }
+    };
+    CINIFile user;
+    const CString userPath = AsrUserSettingsPath();
+    if (!userPath.IsEmpty() && FileExists(userPath) && user.Load(userPath)) find(user);
+    if (folder.IsEmpty()) find(ini);
     if (folder.IsEmpty() || !DirectoryExists(folder)) return kAsrNoDatabase;
     if (ini.SetSection("Languages")) {
         CStringArray languages;
@@ -183,6 +190,7 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
             const CString floor = ini.GetString("ScoreFloor"), ceiling = ini.GetString("ScoreCeiling");
             if (!floor.IsEmpty()) model.scoreFloor = ini.GetDouble("ScoreFloor");
             if (!ceiling.IsEmpty()) model.scoreCeiling = ini.GetDouble("ScoreCeiling");
+            if (!ini.GetString("RejectBelow").IsEmpty()) model.rejectBelow = ini.GetDouble("RejectBelow");
             database.languages[languages[i].str()] = model;
             (void)ini.SetSection("Languages");
         }

@@ -78,7 +78,8 @@ private:
 
     struct ModelSettings {
         std::string section, acousticModel, dictionary;
-        double scoreFloor = -130, scoreCeiling = -30;
+        double scoreFloor = AsrModelInfo().scoreFloor, scoreCeiling = AsrModelInfo().scoreCeiling;
+        double rejectBelow = AsrModelInfo().rejectBelow;
     };
     struct Database {
         std::string name;

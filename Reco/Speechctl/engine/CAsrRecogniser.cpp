@@ -382,8 +382,16 @@ void CAsrRecogniser::Run(Command& command)
         return;
     }
     case Command::kStop:
-        if (current) EndUtterance(command.generation, m_heard);
-        else Finish(command.generation, {});
+        // A recording given whole and ended without speech is answered too:
+        // nothing was recognised in it.
+        if (current && m_heard) EndUtterance(command.generation, true);
+        else if (current) {
+            (void)ps_end_utt(m_decoder);
+            m_utteranceOpen = false;
+            Finish(command.generation, {{kNothingRecognised, 0}});
+        } else {
+            Finish(command.generation, {});
+        }
         return;
     case Command::kBreak:
         if (current) {
@@ -404,7 +412,12 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
         if (generation != m_generation) return;
     }
     if (withResults && m_utterancesHeard++ == 0) SearchAgain();
-    Finish(generation, withResults ? CollectResults() : std::vector<AsrResult>{});
+    std::vector<AsrResult> results;
+    if (withResults) {
+        results = CollectResults();
+        if (results.empty()) results.push_back({kNothingRecognised, 0});
+    }
+    Finish(generation, std::move(results));
 }
 
 void CAsrRecogniser::SearchAgain()
@@ -445,56 +458,87 @@ void CAsrRecogniser::Finish(uint64_t generation, std::vector<AsrResult> results)
 
 std::vector<AsrResult> CAsrRecogniser::CollectResults()
 {
-    std::vector<AsrResult> results;
-    std::vector<std::string> saidWords;
-    std::vector<std::string> seen;
+    // The candidates: the search's best hypothesis and its alternatives.
+    std::vector<std::pair<std::string, std::string>> candidates;  // text, dictionary words said
+    const auto propose = [&](const std::vector<std::string>& tokens) {
+        std::string said;
+        const std::string text = WordsOf(tokens, &said);
+        if (text.empty()) return;
+        for (const auto& c : candidates)
+            if (c.first == text) return;
+        candidates.emplace_back(text, said);
+    };
     {
         std::vector<std::string> tokens;
         int32 score = 0;
-        if (!ps_get_hyp(m_decoder, &score)) return results;
+        if (!ps_get_hyp(m_decoder, &score)) return {};
         for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
-        std::string said;
-        const std::string text = WordsOf(tokens, &said);
-        if (text.empty()) return results;
-        results.push_back({text, 0});
-        saidWords.push_back(said);
-        seen.push_back(text);
+        propose(tokens);
     }
+    // The search's own score of its hypothesis, for when its alignment fails.
+    const std::optional<double> searched = PathScore();
     int count = 0;
     for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest; nbest = ps_nbest_next(nbest)) {
         // An iteration left before its end is freed.
-        if (++count > kMaxHypotheses || results.size() >= kMaxResults) {
+        if (++count > kMaxHypotheses || candidates.size() >= kMaxResults) {
             ps_nbest_free(nbest);
             break;
         }
         int32 score = 0;
-        const char* hyp = ps_nbest_hyp(nbest, &score);
-        if (!hyp) continue;
+        if (!ps_nbest_hyp(nbest, &score)) continue;
         std::vector<std::string> tokens;
         for (ps_seg_t* seg = ps_nbest_seg(nbest); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
-        std::string said;
-        const std::string text = WordsOf(tokens, &said);
-        if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
-        results.push_back({text, 0});
-        saidWords.push_back(said);
-        seen.push_back(text);
+        propose(tokens);
     }
-    // The alignments normalise each utterance by its own cepstral mean; the
-    // searches keep the live mean they carry from one utterance to the next.
+    // Each candidate aligned on the whole utterance, normalised by its own
+    // cepstral mean (the searches keep the live mean they carry from one
+    // utterance to the next). PocketSphinx scores each frame against the
+    // frame's best senone, so the path's score per frame of the words is the
+    // goodness of pronunciation against a free loop of the model's sounds:
+    // near 0 for the expected text said as expected, far below for anything
+    // else, such as a word that is not among the answers.
     feat_t* feat = ps_get_feat(m_decoder);
     const cmn_type_t liveType = feat->cmn;
     cmn_t* cmn = feat->cmn_struct;
     const std::vector<mfcc_t> liveMean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
-    for (size_t i = 0; i < results.size(); ++i) {
-        const std::optional<double> perFrame = Align(saidWords[i]);
-        results[i].score = perFrame ? MapScore(*perFrame, m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
-        // An alternative lost the search: it never outscores the result.
-        if (i > 0 && results[i].score >= results[0].score) results[i].score = WORD(std::max(1, results[0].score - 1));
+    std::vector<std::optional<double>> perFrame;
+    for (const auto& candidate : candidates) {
+        const std::optional<std::pair<double, double>> aligned = Align(candidate.second);
+        perFrame.push_back(aligned ? std::optional<double>(aligned->first / aligned->second) : std::nullopt);
     }
     std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
     feat->cmn = liveType;
     (void)ps_set_search(m_decoder, kVocabularySearch);
+    std::vector<AsrResult> results;
+    if (candidates.empty()) return results;
+    if (!perFrame[0]) perFrame[0] = searched;
+    // Nothing expected was said: the search's choice is too far from what was heard.
+    if (!perFrame[0] || *perFrame[0] < m_model->rejectBelow) return results;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
+        AsrResult result{candidates[i].first, score};
+        // An alternative lost the search: it never outscores the result.
+        if (i > 0 && result.score >= results[0].score) result.score = WORD(std::max(1, results[0].score - 1));
+        results.push_back(result);
+    }
     return results;
+}
+
+std::optional<double> CAsrRecogniser::PathScore()
+{
+    long long acoustic = 0;
+    long long frames = 0;
+    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        int32 ascr = 0, lscr = 0, lback = 0;
+        (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
+        acoustic += ascr;
+        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
+        int start = 0, end = 0;
+        ps_seg_frames(seg, &start, &end);
+        frames += end >= start ? end - start + 1 : 0;
+    }
+    if (frames == 0) return std::nullopt;
+    return static_cast<double>(acoustic) / static_cast<double>(frames);
 }
 
 std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* said)
@@ -514,7 +558,7 @@ std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std:
     return text;
 }
 
-std::optional<double> CAsrRecogniser::Align(const std::string& said)
+std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string& said)
 {
     // The dictionary words themselves, so that each phone is scored with the
     // same context-dependent models as in the search.
@@ -547,7 +591,7 @@ std::optional<double> CAsrRecogniser::Align(const std::string& said)
         frames += end >= start ? end - start + 1 : 0;
     }
     if (frames == 0) return std::nullopt;
-    return static_cast<double>(acoustic) / static_cast<double>(frames);
+    return std::make_pair(static_cast<double>(acoustic), static_cast<double>(frames));
 }
 
 WORD CAsrRecogniser::MapScore(double perFrame, double floor, double ceiling)

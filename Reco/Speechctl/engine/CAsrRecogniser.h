@@ -31,10 +31,13 @@ struct AsrModelInfo {
     std::string section;        // its section of asrapi.ini
     std::string acousticModel;  // Linux folder
     std::string dictionary;     // Linux file
-    // The score of a result is its forced alignment's acoustic score per
-    // frame of its words (Align): the value that gives 0, and 10000.
-    double scoreFloor = -130;
-    double scoreCeiling = -30;
+    // The score of a result is its goodness of pronunciation: its forced
+    // alignment's acoustic score (each frame against the frame's best senone)
+    // per frame of its words: the value that gives 0, and 10000. Below
+    // rejectBelow nothing expected was said.
+    double scoreFloor = -95;
+    double scoreCeiling = -20;
+    double rejectBelow = -200;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -47,11 +50,14 @@ struct AsrGrammarWord {
 };
 
 // One result of a recognition: the words as added, single spaces between,
-// and the score 0 to 10000.
+// and the score 0 to 10000; kNothingRecognised (score 0) when the utterance
+// held no speech or nothing expected.
 struct AsrResult {
     std::string text;
     WORD score = 0;
 };
+
+constexpr char kNothingRecognised[] = "---";
 
 // The reports' window messages: status (state, detail), error (code),
 // notification (handle, kind).
@@ -160,7 +166,11 @@ private:
     // The acoustic score of the dictionary words said, aligned on the
     // utterance with its own cepstral mean: the whole path's, per frame of
     // the words.
-    std::optional<double> Align(const std::string& said) REQUIRES(m_decoderLock);
+    // The score of the hypothesis of the search just ended, measured as Align's.
+    std::optional<double> PathScore() REQUIRES(m_decoderLock);
+    // Its total and the number of frames of the words.
+    std::optional<std::pair<double, double>> Align(const std::string& said) REQUIRES(m_decoderLock);
+
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
     [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
                                 const std::string& grammar)

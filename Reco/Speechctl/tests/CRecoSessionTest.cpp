@@ -11,6 +11,7 @@
 
 #include "AsrBinding.h"
 #include "CReco.h"
+#include "FailureCause.h"
 #include "RecoTestSupport.h"
 #include "RecoTrace.h"
 #include "WindowMessages.h"
@@ -69,8 +70,10 @@ TEST(CRecoSession, CourseLanguages)
     }
 }
 
-// The engine's settings file lists the control's database "Velnet" with the
-// microphone folder; the other lines stay as read.
+// The user's settings of the engine ("Asr1602\asrapi.ini" in the Windows
+// folder) list the control's database "Velnet" with the microphone folder;
+// the other lines stay as read, and the engine's own settings in the
+// program's folder are never written.
 TEST(CRecoSession, RegisterDatabase)
 {
     const struct {
@@ -97,6 +100,7 @@ TEST(CRecoSession, RegisterDatabase)
          "[General]\r\nA=1\r\n[Databases]\r\nNbrOfDatabases=1\r\nDBDir1Name=Velnet\r\nDBDir1=<db>\r\n"},
         {"a count far beyond the entries", "[Databases]\nNbrOfDatabases=2147483647\n",
          "[Databases]\r\nNbrOfDatabases=2147483647\r\nDBDir2147483647Name=Velnet\r\nDBDir2147483647=<db>\r\n"},
+        {"no file yet", nullptr, "[Databases]\r\nNbrOfDatabases=1\r\nDBDir1Name=Velnet\r\nDBDir1=<db>\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,27 +108,41 @@ TEST(CRecoSession, RegisterDatabase)
         const TestFolder& f = sandbox.Folder();
         const std::string engine = sandbox.InstallEngine(nullptr);
         f.MakeFolder("engine/Asr1602/LhAsrBin");
-        f.Put("engine/Asr1602/LhAsrBin/asrapi.ini", c.before);
+        f.Put("engine/Asr1602/LhAsrBin/asrapi.ini", "[Databases]\nNbrOfDatabases=0\n");
+        if (c.before) {
+            f.MakeFolder("windows/Asr1602");
+            f.Put("windows/Asr1602/asrapi.ini", c.before);
+        }
+        const auto program = f.Snapshot("engine");
         CReco reco;
         const CString db = reco.m_DBPath;
         EXPECT_EQ(reco.RegisterDatabase(reco.m_EnginePath, db), TRUE);
         EXPECT_EQ(reco.m_Erreur, "OK");
         std::string expected = c.after;
         expected.replace(expected.find("<db>"), 4, db.str());
-        EXPECT_EQ(f.Get("engine/Asr1602/LhAsrBin/asrapi.ini"), expected);
+        EXPECT_EQ(f.Get("windows/Asr1602/asrapi.ini"), expected);
+        EXPECT_EQ(f.Snapshot("engine"), program) << "the program's folder is left as it was";
     }
 }
 
-TEST(CRecoSession, RegisterDatabaseWithoutItsFile)
+// The user's settings cannot be written (a file stands where their folder
+// goes): FALSE, the cause kept with the folder's name, nothing written.
+TEST(CRecoSession, RegisterDatabaseWithoutItsFolder)
 {
     RecoSandbox sandbox;
     const TestFolder& f = sandbox.Folder();
-    const std::string engine = sandbox.InstallEngine(nullptr);
+    (void)sandbox.InstallEngine(nullptr);
+    f.Put("windows/Asr1602", "");
     CReco reco;
-    const auto before = f.Snapshot("engine");
+    const auto before = f.Snapshot("");
+    ClearFailureCause();
     EXPECT_EQ(reco.RegisterDatabase(reco.m_EnginePath, reco.m_DBPath), FALSE);
-    EXPECT_EQ(reco.m_Erreur.str(), "Impossible d'ouvrir le fichier " + engine + "Asr1602\\LhAsrBin\\asrapi.ini");
-    EXPECT_EQ(f.Snapshot("engine"), before);
+    const FailureCause cause = GetFailureCause();
+    const std::string folder = cause.file.str();
+    EXPECT_TRUE(folder.size() > 9 && folder.compare(folder.size() - 9, 9, "\\Asr1602\\") == 0) << folder;
+    EXPECT_EQ(cause.reason.rfind("cannot make the folder: ", 0), 0u) << cause.reason;
+    EXPECT_EQ(reco.m_Erreur.str().rfind("Impossible d'ouvrir le fichier ", 0), 0u);
+    EXPECT_EQ(f.Snapshot(""), before);
 }
 
 namespace {
@@ -193,7 +211,8 @@ TEST(CRecoSession, Initialisation)
         {"NoiseToVoiceJump and SampleRate set", noisy, S_OK, 1, "OK", Opened("4000", "1/1/11025/22050/2/16,0")},
         {"no engine library", noLibrary, S_FALSE, 0, "Can't load DLL L&H1602 (<engine>)", ""},
         {"a library without an operation", lacking, S_FALSE, 0, "Can't load DLL L&H1602 (<engine>)", ""},
-        {"no settings file", noSettingsFile, S_FALSE, 0, "Probl\xE8" "me mise \xE0 jour Moteur/DB dans Fichier ini", ""},
+        {"the user's settings cannot be written", noSettingsFile, S_FALSE, 0,
+         "Probl\xE8" "me mise \xE0 jour Moteur/DB dans Fichier ini", ""},
         {"the database does not open", dbFails, S_FALSE, 0, "asrDbOpen : Error Nb 7", "asrDbOpen(Velnet)\nasrErrorText(0,0,7)\n"},
         {"the mode is refused", modeFails, S_FALSE, 0, "asrRecSetMode : Error Nb 9",
          "asrDbOpen(Velnet)\nasrRecOpenEx(1001,Win32,0,error,status,notify,object)\nasrRecSetMode(2001,2)\n"
@@ -209,7 +228,8 @@ TEST(CRecoSession, Initialisation)
         if (setup.engine) {
             ASSERT_TRUE(setup.engine->Ready());
         }
-        if (c.setup == noSettingsFile) std::filesystem::remove(setup.sandbox.Folder().Linux("engine/Asr1602/LhAsrBin/asrapi.ini"));
+        // A file where the folder of the user's settings of the engine goes.
+        if (c.setup == noSettingsFile) setup.sandbox.Folder().Put("windows/Asr1602", "");
         if (c.setup == dbFails) setup.engine->Answer("asrDbOpen", 7);
         if (c.setup == modeFails) setup.engine->Answer("asrRecSetMode", 9);
         if (c.setup == noEnginePath) {
