@@ -239,9 +239,21 @@ template <typename T>
 void CArchive::ReadValues(std::vector<T>& out, ULONGLONG count)
 {
     out.clear();
-    if (count > ~0ull / sizeof(T)) ThrowArchive(CArchiveException::endOfFile);
+    if (count > ~0ull / sizeof(T) || count > out.max_size()) ThrowArchive(CArchiveException::endOfFile);
+    // Capacity grows as ReadGrowing's buffer does (a file may vouch for bytes
+    // it does not hold); within it the values are read a cache-sized piece at
+    // a time, each piece zeroed by the vector just before the file's bytes
+    // overwrite it, so the array is written once, not zeroed and then filled.
     CheckAvailable(count * sizeof(T));
-    ReadGrowingInto(out, count);
+    constexpr ULONGLONG kFirst = kTrustedBytes / sizeof(T);
+    constexpr size_t kPiece = 64 * 1024 / sizeof(T);
+    while (out.size() < count) {
+        const size_t done = out.size();
+        if (done == out.capacity()) out.reserve(static_cast<size_t>(NextGrowth(count, done + 1, done, kFirst)));
+        const size_t n = std::min({kPiece, out.capacity() - done, static_cast<size_t>(count - done)});
+        out.resize(done + n);
+        ReadBlock(out.data() + done, ULONGLONG(n) * sizeof(T));
+    }
     ArchiveOrder::HostToLittleEndian(out.data(), out.size());
 }
 

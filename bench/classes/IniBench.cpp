@@ -1,8 +1,10 @@
 // CINIFile beside a std::unordered_map of the same keys: a Get and a Set of a
-// random key in a 100k-line file (goal: 3x), and loading a file, setting every
+// random key in a 100k-line file (goal: 3x), over 4,096 keys or every key once
+// in a shuffled order, the file set as text or loaded from disk, and loading a file, setting every
 // key in file order and saving it, at 10k and 100k lines. Both sides save
 // through the platform's one atomic writer, so the last compares reading,
 // setting and writing the text. Ours and the reference in turns over rounds.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,12 +75,15 @@ std::string ReadAll(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Picks of entries in a random order, the same for both sides.
-std::vector<size_t> Picks(size_t count)
+// Picks of entries in a random order, the same for both sides: 4,096 random
+// ones (which stay in the cache over the passes), or every entry once in a
+// shuffled order (each look-up meets memory that is cold).
+std::vector<size_t> Picks(size_t count, bool everyEntry)
 {
     std::mt19937 random(42);
-    std::vector<size_t> picks(4096);
-    for (size_t& p : picks) p = random() % count;
+    std::vector<size_t> picks(everyEntry ? count : 4096);
+    for (size_t i = 0; i < picks.size(); ++i) picks[i] = everyEntry ? i : random() % count;
+    if (everyEntry) std::shuffle(picks.begin(), picks.end(), random);
     return picks;
 }
 
@@ -86,11 +91,11 @@ std::vector<size_t> Picks(size_t count)
 
 struct Queries {
     std::vector<Entry> entries = Entries(100000);
-    std::vector<size_t> picks = Picks(entries.size());
+    std::vector<size_t> picks;
     std::vector<CString> sections, keys;
     std::vector<std::string> mapKeys;
 
-    Queries()
+    explicit Queries(bool everyEntry) : picks(Picks(entries.size(), everyEntry))
     {
         for (size_t p : picks) {
             sections.push_back(entries[p].section.c_str());
@@ -100,13 +105,23 @@ struct Queries {
     }
 };
 
-const Queries& TheQueries()
+const Queries& TheQueries(bool everyEntry)
 {
-    static const Queries q;
-    return q;
+    static const Queries few(false), every(true);
+    return everyEntry ? every : few;
 }
 
-void Fill(CINIFile& ini, const std::vector<Entry>& entries) { ini.SetText(Text(entries, "\n").c_str()); }
+// The file as SetText takes it, or as Load reads it from a disk file (CR LF).
+void Fill(CINIFile& ini, const std::vector<Entry>& entries, bool fromFile)
+{
+    if (!fromFile) {
+        ini.SetText(Text(entries, "\n").c_str());
+        return;
+    }
+    const std::filesystem::path path = Folder() / "queries.ini";
+    std::ofstream(path, std::ios::binary) << Text(entries, "\r\n");
+    if (!ini.Load(UnmapPath(path.string()))) BenchMismatch("ini load of the queried file");
+}
 
 std::unordered_map<std::string, std::string> Map(const std::vector<Entry>& entries)
 {
@@ -116,23 +131,24 @@ std::unordered_map<std::string, std::string> Map(const std::vector<Entry>& entri
 }
 
 // Passes over the picks in a round, so that a round is well above the clock's grain.
-constexpr int kPassesPerRound = 50;
+int PassesPerRound(const Queries& q) { return q.picks.size() > 4096 ? 2 : 50; }
 
-BenchRounds GetRounds()
+BenchRounds GetRounds(bool everyEntry, bool fromFile)
 {
-    const Queries& q = TheQueries();
+    const Queries& q = TheQueries(everyEntry);
+    const int passes = PassesPerRound(q);
     CINIFile ini;
-    Fill(ini, q.entries);
+    Fill(ini, q.entries, fromFile);
     const auto map = Map(q.entries);
     for (size_t i = 0; i < q.picks.size(); ++i) {
         BENCH_EXPECT(ini.GetSectionString(q.sections[i], q.keys[i]).str() == q.entries[q.picks[i]].value, "ini_get value");
         BENCH_EXPECT(map.find(q.mapKeys[i])->second == q.entries[q.picks[i]].value, "ini_get reference value");
     }
-    const double gets = double(kPassesPerRound) * double(q.picks.size());
+    const double gets = double(passes) * double(q.picks.size());
     return TimeRounds(
         [&] {
             return BenchSeconds([&] {
-                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                       for (int pass = 0; pass < passes; ++pass)
                            for (size_t i = 0; i < q.picks.size(); ++i)
                                benchmark::DoNotOptimize(ini.GetSectionString(q.sections[i], q.keys[i]));
                    }) /
@@ -140,7 +156,7 @@ BenchRounds GetRounds()
         },
         [&] {
             return BenchSeconds([&] {
-                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                       for (int pass = 0; pass < passes; ++pass)
                            for (size_t i = 0; i < q.picks.size(); ++i) {
                                const auto it = map.find(q.mapKeys[i]);
                                std::string value = it == map.end() ? std::string() : it->second;
@@ -151,11 +167,12 @@ BenchRounds GetRounds()
         });
 }
 
-BenchRounds SetRounds()
+BenchRounds SetRounds(bool everyEntry, bool fromFile)
 {
-    const Queries& q = TheQueries();
+    const Queries& q = TheQueries(everyEntry);
+    const int passes = PassesPerRound(q);
     CINIFile ini;
-    Fill(ini, q.entries);
+    Fill(ini, q.entries, fromFile);
     const LONG lines = ini.m_LineCount;
     for (size_t i = 0; i < q.picks.size(); ++i) ini.SetSectionString(q.sections[i], q.keys[i], q.keys[i] + "!");
     for (size_t i = 0; i < q.picks.size(); ++i)
@@ -164,11 +181,11 @@ BenchRounds SetRounds()
     auto map = Map(q.entries);
     const CString values[2] = {"one", "two"};
     const std::string mapValues[2] = {"one", "two"};
-    const double sets = double(kPassesPerRound) * double(q.picks.size());
+    const double sets = double(passes) * double(q.picks.size());
     return TimeRounds(
         [&] {
             return BenchSeconds([&] {
-                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                       for (int pass = 0; pass < passes; ++pass)
                            for (size_t i = 0; i < q.picks.size(); ++i)
                                benchmark::DoNotOptimize(
                                    ini.SetSectionString(q.sections[i], q.keys[i], values[pass & 1]));
@@ -177,7 +194,7 @@ BenchRounds SetRounds()
         },
         [&] {
             return BenchSeconds([&] {
-                       for (int pass = 0; pass < kPassesPerRound; ++pass)
+                       for (int pass = 0; pass < passes; ++pass)
                            for (size_t i = 0; i < q.picks.size(); ++i) map[q.mapKeys[i]] = mapValues[pass & 1];
                        benchmark::DoNotOptimize(map);
                    }) /
@@ -269,8 +286,15 @@ BenchRounds LoadSetAllRounds()
 }
 
 const bool kRegistered = [] {
-    RegisterRounds("ini_get/100k", 3, GetRounds, benchmark::kNanosecond);
-    RegisterRounds("ini_set/100k", 3, SetRounds, benchmark::kNanosecond);
+    for (const bool everyEntry : {false, true})
+        for (const bool fromFile : {false, true}) {
+            const std::string shape = std::string(everyEntry ? "/every-key-shuffled" : "/4096-random-keys") +
+                                      (fromFile ? "/loaded-file" : "/set-text");
+            RegisterRounds("ini_get/100k" + shape, 3, [=] { return GetRounds(everyEntry, fromFile); },
+                           benchmark::kNanosecond);
+            RegisterRounds("ini_set/100k" + shape, 3, [=] { return SetRounds(everyEntry, fromFile); },
+                           benchmark::kNanosecond);
+        }
     RegisterRounds("ini_load_set_all/10k", 0, LoadSetAllRounds<10000>);
     RegisterRounds("ini_load_set_all/100k", 0, LoadSetAllRounds<100000>);
     return true;

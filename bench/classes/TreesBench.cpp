@@ -2,9 +2,10 @@
 // same folder, for two sizes to show that the cost grows with the folder's
 // size and no faster. Each copy goes to a new target that is removed
 // untimed; the copies are compared byte for byte with the reference's.
-// DeleteTree of a folder of 10,000 small files in 100 sub-folders against
-// `rm -r` of a copy of the same folder, in turns over rounds (the copies made
-// untimed before each round); both must leave nothing. The folders are in
+// DeleteTree of 10,000 small files (in 100 sub-folders, or in one folder),
+// given a Windows-style or a Linux path, against `rm -r` of a copy of the same
+// tree, in turns over rounds (the copies made untimed before each round, by
+// `cp -r` or by CopyTree); both must leave nothing. The folders are in
 // TMPDIR (else /tmp): a disk folder is the user's case.
 #include <unistd.h>
 
@@ -110,33 +111,44 @@ void RefCopyTree(benchmark::State& state)
     TimeCopies(state, [](const TestFolder& folder) { return CopyByCp(folder.Linux("src"), folder.Linux("copy")); });
 }
 
-// A tree of 100 folders of 100 files each, made once.
-const TestFolder& DeleteSource()
+// The trees to delete: 100 folders of 100 files, or one folder of 10,000
+// files, made once.
+const TestFolder& DeleteSource(bool flat)
 {
-    static std::unique_ptr<TestFolder> folder;
+    static std::unique_ptr<TestFolder> folders[2];
+    std::unique_ptr<TestFolder>& folder = folders[flat];
     if (!folder) {
         folder = std::make_unique<TestFolder>();
         folder->MakeFolder("src");
         for (int d = 0; d < 100; ++d) {
-            const std::string sub = "src/D" + std::to_string(d);
-            folder->MakeFolder(sub);
-            for (int i = 0; i < 100; ++i) folder->Put(sub + "/F" + std::to_string(i) + ".dat", std::string(64 + i * 9, 'x'));
+            const std::string sub = flat ? "src" : "src/D" + std::to_string(d);
+            if (!flat) folder->MakeFolder(sub);
+            for (int i = 0; i < 100; ++i)
+                folder->Put(sub + "/F" + std::to_string(flat ? d * 100 + i : i) + ".dat", std::string(64 + i * 9, 'x'));
         }
     }
     return *folder;
 }
 
-BenchRounds DeleteRounds()
+// DeleteTree given a Windows-style or a Linux path, against `rm -r`, of trees
+// made just before the round: by `cp -r` and synced, or by CopyTree (which
+// flushes what it wrote) as a program that copies and then deletes does.
+BenchRounds DeleteRounds(bool flat, bool linuxPath, bool byCopyTree)
 {
-    const TestFolder& folder = DeleteSource();
+    const TestFolder& folder = DeleteSource(flat);
     auto fresh = [&](const char* name) {
-        BENCH_EXPECT(CopyByCp(folder.Linux("src"), folder.Linux(name)), "cp -r makes the tree to delete");
-        ::sync();
+        if (byCopyTree) {
+            BENCH_EXPECT(CopyByOurs(folder, name), "CopyTree makes the tree to delete");
+        } else {
+            BENCH_EXPECT(CopyByCp(folder.Linux("src"), folder.Linux(name)), "cp -r makes the tree to delete");
+            ::sync();
+        }
     };
     return TimeRounds(
         [&] {
             fresh("ours");
-            const double s = BenchSeconds([&] { BENCH_EXPECT(DeleteTree(folder.Win("ours"), false), "DeleteTree succeeds"); });
+            const std::string path = linuxPath ? folder.Linux("ours") : folder.Win("ours").str();
+            const double s = BenchSeconds([&] { BENCH_EXPECT(DeleteTree(path.c_str(), false), "DeleteTree succeeds"); });
             BENCH_EXPECT(!fs::exists(folder.Linux("ours")), "DeleteTree leaves nothing");
             return s;
         },
@@ -152,7 +164,14 @@ BenchRounds DeleteRounds()
 }
 
 const bool kRegistered = [] {
-    RegisterRounds("deletetree/10000", 3, DeleteRounds);
+    for (const bool flat : {false, true})
+        for (const bool linuxPath : {false, true})
+            for (const bool byCopyTree : {false, true}) {
+                const std::string work = std::string("deletetree/") + (flat ? "1x10000" : "100x100") +
+                                         (linuxPath ? "/linux-path" : "/windows-path") +
+                                         (byCopyTree ? "/copytree" : "/cp-synced");
+                RegisterRounds(work, 3, [=] { return DeleteRounds(flat, linuxPath, byCopyTree); });
+            }
     return true;
 }();
 

@@ -1,8 +1,9 @@
 // Archive loads and stores beside what a user would write by hand: 1M short
 // strings loaded from a file archive (ours) and by a stdio loop reading the
 // same length-prefixed form; 10M 32-bit values loaded from a memory file
-// (ours) and copied with memcpy into a new array, loaded from a file and read
-// with fread; the same values stored to a file (ours) and written with fwrite.
+// (ours) and copied with memcpy into a new array (goal: 3x), loaded from a
+// file and read with fread (goal: 2x), ours and the reference in turns over
+// rounds; the same values stored to a file (ours) and written with fwrite.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -172,11 +173,15 @@ void RefCStringLoad(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
-void OursDWordArrayLoad(benchmark::State& state)
+// A CDWordArray loaded from a memory file holding its archive form (ours),
+// and a new array of the values copied with memcpy from the memory that holds
+// their bytes (the reference); both give the heap a new array each time.
+BenchRounds DWordArrayLoadRounds()
 {
     const Data& d = TheData();
     CMemFile file(d.valueArchive);
-    auto load = [&] {
+    const BYTE* bytes = d.valueArchive.data() + 6;  // after the count
+    auto ours = [&] {
         file.SeekToBegin();
         auto array = std::make_unique<CDWordArray>();
         CArchive ar(&file, CArchive::load);
@@ -184,64 +189,40 @@ void OursDWordArrayLoad(benchmark::State& state)
         ar.Close();
         return array;
     };
-    {
-        const auto array = load();
-        BENCH_EXPECT(size_t(array->GetSize()) == kValues &&
-                         std::memcmp(array->GetData(), d.values.data(), kValues * sizeof(DWORD)) == 0,
-                     "ours/dwordarray_load: the values loaded differ from those stored");
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(load());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
-}
-
-// A new array of the values, copied with memcpy from the memory that holds
-// their bytes (a memory file's, as ours reads, so that both sides leave the
-// heap alike).
-void RefDWordArrayLoad(benchmark::State& state)
-{
-    const Data& d = TheData();
-    const CMemFile file(d.valueArchive);
-    const BYTE* bytes = file.GetData().data() + 6;  // after the count
-    auto load = [&] {
+    auto ref = [&] {
         std::unique_ptr<DWORD[]> values(new DWORD[kValues]);
         std::memcpy(values.get(), bytes, kValues * sizeof(DWORD));
         return values;
     };
-    BENCH_EXPECT(std::memcmp(load().get(), d.values.data(), kValues * sizeof(DWORD)) == 0,
-                 "ref/dwordarray_load: the values copied differ from those stored");
-    for (auto _ : state) benchmark::DoNotOptimize(load());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
+    {
+        const auto array = ours();
+        BENCH_EXPECT(size_t(array->GetSize()) == kValues &&
+                         std::memcmp(array->GetData(), d.values.data(), kValues * sizeof(DWORD)) == 0,
+                     "ours/dwordarray_load: the values loaded differ from those stored");
+        BENCH_EXPECT(std::memcmp(ref().get(), d.values.data(), kValues * sizeof(DWORD)) == 0,
+                     "ref/dwordarray_load: the values copied differ from those stored");
+    }
+    return TimeRounds([&] { return BenchSeconds([&] { benchmark::DoNotOptimize(ours()); }); },
+                      [&] { return BenchSeconds([&] { benchmark::DoNotOptimize(ref()); }); });
 }
 
-// The same values loaded from a file on disk (in the page cache).
-void OursDWordArrayLoadFile(benchmark::State& state)
+// The same values loaded from a file on disk (in the page cache): a
+// CDWordArray through a file archive, and a new array read with fread after
+// the count.
+BenchRounds DWordArrayLoadFileRounds()
 {
     const Data& d = TheData();
-    const std::string path = d.folder.Win("values-file.bin");
-    auto load = [&] {
-        CFile file(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    const std::string winPath = d.folder.Win("values-file.bin");
+    const std::string path = d.folder.Linux("values-file.bin");
+    auto ours = [&] {
+        CFile file(winPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
         auto array = std::make_unique<CDWordArray>();
         CArchive ar(&file, CArchive::load);
         array->Serialize(ar);
         ar.Close();
         return array;
     };
-    {
-        const auto array = load();
-        BENCH_EXPECT(size_t(array->GetSize()) == kValues &&
-                         std::memcmp(array->GetData(), d.values.data(), kValues * sizeof(DWORD)) == 0,
-                     "ours/dwordarray_load_file: the values loaded differ from those stored");
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(load());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
-}
-
-// A new array of the values read with fread after the count.
-void RefDWordArrayLoadFile(benchmark::State& state)
-{
-    const Data& d = TheData();
-    const std::string path = d.folder.Linux("values-file.bin");
-    auto load = [&] {
+    auto ref = [&] {
         std::unique_ptr<DWORD[]> values;
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return values;
@@ -254,12 +235,16 @@ void RefDWordArrayLoadFile(benchmark::State& state)
         return values;
     };
     {
-        const auto values = load();
+        const auto array = ours();
+        BENCH_EXPECT(size_t(array->GetSize()) == kValues &&
+                         std::memcmp(array->GetData(), d.values.data(), kValues * sizeof(DWORD)) == 0,
+                     "ours/dwordarray_load_file: the values loaded differ from those stored");
+        const auto values = ref();
         BENCH_EXPECT(values && std::memcmp(values.get(), d.values.data(), kValues * sizeof(DWORD)) == 0,
                      "ref/dwordarray_load_file: the values read differ from those stored");
     }
-    for (auto _ : state) benchmark::DoNotOptimize(load());
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues * sizeof(DWORD)));
+    return TimeRounds([&] { return BenchSeconds([&] { benchmark::DoNotOptimize(ours()); }); },
+                      [&] { return BenchSeconds([&] { benchmark::DoNotOptimize(ref()); }); });
 }
 
 void OursDWordArrayStore(benchmark::State& state)
@@ -319,9 +304,10 @@ void RefDWordArrayStore(benchmark::State& state)
 
 BENCHMARK(OursCStringLoad)->Name("ours/cstring_load/1M")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefCStringLoad)->Name("ref/cstring_load/1M")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursDWordArrayLoad)->Name("ours/dwordarray_load/10M")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefDWordArrayLoad)->Name("ref/dwordarray_load/10M")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursDWordArrayLoadFile)->Name("ours/dwordarray_load_file/10M")->Unit(benchmark::kMillisecond);
-BENCHMARK(RefDWordArrayLoadFile)->Name("ref/dwordarray_load_file/10M")->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+    RegisterRounds("dwordarray_load/10M", 3, DWordArrayLoadRounds);
+    RegisterRounds("dwordarray_load_file/10M", 2, DWordArrayLoadFileRounds);
+    return true;
+}();
 BENCHMARK(OursDWordArrayStore)->Name("ours/dwordarray_store/10M")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefDWordArrayStore)->Name("ref/dwordarray_store/10M")->Unit(benchmark::kMillisecond);
