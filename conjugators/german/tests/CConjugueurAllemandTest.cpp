@@ -783,6 +783,12 @@ TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
         {"ausprobieren", 1, 2, "er/sie/es:1+|probierte:0+|aus:4"},
         {"einfrieren", 0, 1, "du:1+|frierst:0+|ein:4"},
         {"herumstolzieren", 0, 0, "ich:1+|stolziere:0+|herum:4"},
+        {"einquartieren", 0, 0, "ich:1+|quartiere:0+|ein:4"},
+        {"eingravieren", 2, 0, "ich:1+|habe:2+|eingraviert:0+|:0"},
+        {"reinstallieren", 0, 0, "ich:1+|reinstalliere:0+|:4"},
+        {"reinvestieren", 0, 2, "er/sie/es:1+|reinvestiert:0+|:4"},
+        {"unterminieren", 0, 0, "ich:1+|unterminiere:0+|:4"},
+        {"standardisieren", 0, 0, "ich:1+|standardisiere:0+|:4"},
         // Adjectives as particles: split, ge- after the adjective.
         {"feinschleifen", 0, 0, "ich:1+|schleife:0+|fein:4"},
         {"feinschleifen", 2, 0, "ich:1+|habe:2+|feingeschliffen:0+|:0"},
