@@ -121,12 +121,23 @@ bool CConjugueurAnglais::Conjugue(CString verbe, int voix, int mode, int temps, 
         m_bMeteo = DansListe(m_langue.meteo);
         m_bTroisiemesPersonnes = DansListe(m_langue.troisiemesPersonnes);
         m_bVerbeEtat = DansListe(m_langue.etat);
-        m_strInfinitif = m_strVerbe;
         m_bFormeInfinitif = false;
+        // A hyphenated compound conjugates as its last element does
+        // (hand-knit: hand-knitting, hand-knitted), the first part joined back.
+        const CString entier = m_strVerbe;
+        const CString debut = DebutCompose(m_strVerbe);
+        m_strVerbe = m_strVerbe.Mid(debut.GetLength());
+        m_strInfinitif = m_strVerbe;
         CalculeFormes();
         const AnglaisIndex& index = m_langue.index();
         m_strParticipePasseBis = ChercheBis(index.participesPassesBis, m_langue.participesPassesBis);
         m_strPreteritBis = ChercheBis(index.preteritsBis, m_langue.preteritsBis);
+        m_strVerbe = entier;
+        m_strInfinitif = entier;
+        if (!debut.IsEmpty())
+            for (CString* forme : {&m_strPreterit, &m_strParticipePasse, &m_strParticipePresent,
+                                   &m_strParticipePresentBis, &m_strParticipePasseBis, &m_strPreteritBis})
+                if (!forme->IsEmpty() && *forme != "...") *forme = debut + *forme;
         m_bInfinitifBe = ConjuEgalSansCasse(m_strInfinitif, "be");
         m_bInfinitifDare = ConjuEgalSansCasse(m_strInfinitif, "dare");
         m_bInfinitifNeed = ConjuEgalSansCasse(m_strInfinitif, "need");
@@ -303,10 +314,12 @@ const char* const kPrefixesAccentFinal[] = {"be",    "re",   "un",   "out",  "ov
 // Prefixes and first words before a verb of the doubling table (defog,
 // readmit, wiretap, chitchat); after those of the second list any stressed
 // final syllable doubles too (blackleg, whirligig).
-const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",    "retro", "for",  "chit", "type",
+const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",    "retro", "for",  "chit", "type", "inter",
                                             "bally",  "feather", "foot", "fox",   "hedge", "jitter", "lolly",
                                             "quick",  "sun",   "tear",   "wire"};
 const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
+// Last elements of closed compounds that double (sidestep, horsewhip).
+const char* const kFinsRedoublantes[] = {"dip", "step", "trap", "trip", "whip"};
 // Verbs with a stressed final syllable that double beside the doubling
 // table, in both variants (corralled, surveilled, pretermitted).
 const char* const kRedoublementsAjoutes[] = {"appal",  "complot", "coquet",  "corral", "defat",
@@ -361,9 +374,23 @@ void CConjugueurAnglais::ComposeIrregulier()
     }
 }
 
+CString CConjugueurAnglais::DebutCompose(const CString& verbe) const
+{
+    // A compound the tables hold whole keeps its own forms.
+    const AnglaisIndex& index = m_langue.index();
+    if (index.irreguliers.Cherche(verbe) >= 0 || index.redoublements.Cherche(verbe) >= 0) return CString();
+    const int tiret = verbe.ReverseFind('-');
+    if (tiret <= 0 || verbe.GetLength() - tiret - 1 < 2) return CString();
+    return verbe.Left(tiret + 1);
+}
+
 bool CConjugueurAnglais::RedoublementRegle(const CString& verbe) const
 {
     const std::string v = verbe.str();
+    // Closed compounds of these verbs double as the verb does (sidestep,
+    // horsewhip, entrap, outstrip).
+    for (const char* fin : kFinsRedoublantes)
+        if (v.size() > std::strlen(fin) + 1 && ConjuFinitPar(verbe, fin)) return true;
     if (SyllabeCVC(v) || DansTable(verbe, kRedoublementsAjoutes) || DansTable(verbe, m_langue.redoublementsPropres))
         return true;
     for (const char* prefixe : kPrefixesAccentFinal) {

@@ -105,6 +105,8 @@ private:
     // Added beside the tables: a verb ending in an irregular verb after a
     // known prefix takes its forms; the doubling rule for verbs not listed.
     void ComposeIrregulier();
+    // The first part of a hyphenated compound with its hyphen, "" for any other verb.
+    CString DebutCompose(const CString& verbe) const;
     bool RedoublementRegle(const CString& verbe) const;
     // The alternative of the verb in one of the alternative lists (cles is
     // its index); "" when variants 1 is chosen or the verb has no row.

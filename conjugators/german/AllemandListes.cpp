@@ -552,7 +552,13 @@ const char* const kParticulesAjouteesMots[] = {
     "aufrecht", "drüber", "feil", "mitan", "mitauf", "mitein", "rauf", "vorein", "warm", "weiß", "wiederan",
     "wiederein", "zugute",
 };
+// Adjectives of separable compounds that the particle list lacks
+// (feinschleifen, querlegen, blankputzen, grobhacken, flachdrücken).
+const char* const kParticulesAdjectifsMots[] = {
+    "blank", "dick", "fein", "fett", "flach", "gar", "grob", "hart", "mies", "platt", "quer", "stark",
+};
 const ListeMots kVerbesNonSeparesAjoutes(kVerbesNonSeparesAjoutesMots);
+const ListeMots kParticulesAdjectifs(kParticulesAdjectifsMots);
 const ListeMots kParticulesAjoutees(kParticulesAjouteesMots);
 const char* const kVerbesFaiblesAjoutesMots[] = {"rechen", "blechen", "hinken", "linken", "freien", "kreischen"};
 const ListeMots kVerbesFaiblesAjoutes(kVerbesFaiblesAjoutesMots);

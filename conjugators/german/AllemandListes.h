@@ -58,6 +58,11 @@ extern const ListeMots kVerbesFauxPrefixes;
 extern const ListeMots kVerbesNonSeparesAjoutes;
 // Separable first parts beyond kParticulesSeparables, looked for before it.
 extern const ListeMots kParticulesAjoutees;
+// Adjectives that stand as separable particles (feinschleifen, querlegen),
+// looked for after kParticulesAjoutees and before kParticulesSeparables.
+extern const ListeMots kParticulesAdjectifs;
+// -ieren verbs that stand alone: the remainder of a split -ieren verb.
+extern const ListeMots kVerbesIeren;
 // Whole weak verbs that a strong class's ending would take (rechen, hinken).
 extern const ListeMots kVerbesFaiblesAjoutes;
 // Verbs with "sein", no particle split (first list) (231)

@@ -530,6 +530,7 @@ void CConjugueurAllemand::SepareParticule()
         return nullptr;
     };
     const char* p = cherche(kParticulesAjoutees);
+    if (!p) p = cherche(kParticulesAdjectifs);
     if (!p) p = cherche(kParticulesSeparables);
     if (!p) return;
     const int n = static_cast<int>(std::strlen(p));
@@ -538,7 +539,28 @@ void CConjugueurAllemand::SepareParticule()
         return;
     // No verb is left without a vowel before its ending (zurren is no zu-rren).
     if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
+    // A verb in -ieren is split only before an -ieren verb (ab-kassieren),
+    // or when a list holds it as split: abstrahieren keeps its "ab".
+    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(m_strVerbe.Mid(n)) &&
+        !kVerbesEtreSepares1.Contient(m_strVerbe) && !kVerbesEtreSepares2.Contient(m_strVerbe))
+        return;
     m_bParticuleSeparee = 1;
+    // An adjective before a verb with its own particle (feineinstellen)
+    // takes that particle with it: "ich stelle fein ein", "feineingestellt".
+    if (kParticulesAdjectifs.Contient(p)) {
+        const CString reste = m_strVerbe.Mid(n);
+        for (const char* q : kParticulesSeparables.Mots()) {
+            const int m = static_cast<int>(std::strlen(q));
+            if (!Commence(reste, q) || reste.GetLength() <= m || ConjuEgalSansCasse(reste, CString(q) + "en"))
+                continue;
+            if (kVerbesNonSepares.Contient(reste) || !ResteUnVerbe(reste.Mid(m))) break;
+            m_bPaire = 1;
+            m_strParticule = m_strVerbe.Left(n + m);
+            if (m_bTempsSimple) m_strParticule = m_strVerbe.Left(n) + " " + reste.Left(m);
+            m_strVerbe = reste.Mid(m);
+            return;
+        }
+    }
     if (ConjuEgalSansCasse(p, "voll") && Parmi(m_strVerbe, {"volladen", "vollaufen"})) {
         m_strParticule = m_strVerbe.Left(3);
         m_strVerbe = m_strVerbe.Mid(3);

@@ -164,6 +164,37 @@ TEST(CConjugueurAnglais, PrincipalForms)
     });
 }
 
+// A compound conjugates as its last element does, its first part joined
+// back on; closed compounds of a doubling verb double.
+TEST(CConjugueurAnglais, CompoundsConjugateAsTheirLastElement)
+{
+    ExpectFormes<CConjugueurAnglais>({
+        {"hand-knit", 2, "hand-knit", "hand-knitted", "hand-knit", "hand-knitted", "hand-knitting", "", 5},
+        {"gift-wrap", 2, "gift-wrapped", "", "gift-wrapped", "", "gift-wrapping", "", 4},
+        {"booby-trap", 2, "booby-trapped", "", "booby-trapped", "", "booby-trapping", "", 4},
+        {"pistol-whip", 2, "pistol-whipped", "", "pistol-whipped", "", "pistol-whipping", "", 4},
+        {"skinny-dip", 2, "skinny-dipped", "", "skinny-dipped", "", "skinny-dipping", "", 4},
+        {"goose-step", 2, "goose-stepped", "", "goose-stepped", "", "goose-stepping", "", 4},
+        {"day-trip", 2, "day-tripped", "", "day-tripped", "", "day-tripping", "", 4},
+        {"window-shop", 2, "window-shopped", "", "window-shopped", "", "window-shopping", "", 4},
+        {"inter-knit", 2, "inter-knit", "inter-knitted", "inter-knit", "inter-knitted", "inter-knitting", "", 5},
+        {"spoon-feed", 2, "spoon-fed", "", "spoon-fed", "", "spoon-feeding", "", 5},
+        {"test-drive", 2, "test-drove", "", "test-driven", "", "test-driving", "", 5},
+        {"blow-dry", 2, "blow-dried", "", "blow-dried", "", "blow-drying", "", 4},
+        {"hitch-hike", 2, "hitch-hiked", "", "hitch-hiked", "", "hitch-hiking", "", 4},
+        {"sidestep", 2, "sidestepped", "", "sidestepped", "", "sidestepping", "", 4},
+        {"horsewhip", 2, "horsewhipped", "", "horsewhipped", "", "horsewhipping", "", 4},
+        {"entrap", 2, "entrapped", "", "entrapped", "", "entrapping", "", 4},
+        {"outstrip", 2, "outstripped", "", "outstripped", "", "outstripping", "", 4},
+        {"intercrop", 2, "intercropped", "", "intercropped", "", "intercropping", "", 4},
+        // Not compounds of a doubling verb.
+        {"develop", 2, "developed", "", "developed", "", "developing", "", 4},
+        {"gallop", 2, "galloped", "", "galloped", "", "galloping", "", 4},
+        {"interpret", 2, "interpreted", "", "interpreted", "", "interpreting", "", 4},
+    });
+    EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>("hand-knit"), "hand-knit/hand-knit/hand-knitting/hand-knits");
+}
+
 TEST(CConjugueurAnglais, Conjugations)
 {
     ExpectConjugaisons<CConjugueurAnglais>({

@@ -758,3 +758,59 @@ TEST(Allemand, WrittenImperative)
         EXPECT_EQ(b.FormeEcrite(k.personne, 0).str(), k.attendu) << k.verbe;
     }
 }
+
+TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
+{
+    // verb, flat, person, inflected words (the separated particle apart).
+    struct {
+        const char* verbe;
+        int flat, personne;
+        const char* elements;
+    } lignes[] = {
+        // A leading particle before no verb stays on the verb.
+        {"abstrahieren", 0, 0, "ich:1+|abstrahiere:0+|:4"},
+        {"abstrahieren", 2, 0, "ich:1+|habe:2+|abstrahiert:0+|:0"},
+        {"anthropomorphisieren", 0, 0, "ich:1+|anthropomorphisiere:0+|:4"},
+        {"anthropomorphisieren", 2, 2, "er/sie/es:1+|hat:2+|anthropomorphisiert:0+|:0"},
+        {"absolvieren", 0, 1, "du:1+|absolvierst:0+|:4"},
+        {"abonnieren", 0, 0, "ich:1+|abonniere:0+|:4"},
+        {"ausdiskutieren", 0, 3, "wir:1+|diskutieren:0+|aus:4"},
+        {"garantieren", 0, 0, "ich:1+|garantiere:0+|:4"},
+        {"garnieren", 2, 0, "ich:1+|habe:2+|garniert:0+|:0"},
+        // Before an -ieren verb it splits.
+        {"abkassieren", 0, 0, "ich:1+|kassiere:0+|ab:4"},
+        {"abkassieren", 2, 0, "ich:1+|habe:2+|abkassiert:0+|:0"},
+        {"ausprobieren", 1, 2, "er/sie/es:1+|probierte:0+|aus:4"},
+        {"einfrieren", 0, 1, "du:1+|frierst:0+|ein:4"},
+        {"herumstolzieren", 0, 0, "ich:1+|stolziere:0+|herum:4"},
+        {"einquartieren", 0, 0, "ich:1+|quartiere:0+|ein:4"},
+        {"eingravieren", 2, 0, "ich:1+|habe:2+|eingraviert:0+|:0"},
+        {"reinstallieren", 0, 0, "ich:1+|reinstalliere:0+|:4"},
+        {"reinvestieren", 0, 2, "er/sie/es:1+|reinvestiert:0+|:4"},
+        {"unterminieren", 0, 0, "ich:1+|unterminiere:0+|:4"},
+        {"standardisieren", 0, 0, "ich:1+|standardisiere:0+|:4"},
+        // Adjectives as particles: split, ge- after the adjective.
+        {"feinschleifen", 0, 0, "ich:1+|schleife:0+|fein:4"},
+        {"feinschleifen", 2, 0, "ich:1+|habe:2+|feingeschliffen:0+|:0"},
+        {"querlegen", 2, 2, "er/sie/es:1+|hat:2+|quergelegt:0+|:0"},
+        {"querlegen", 1, 3, "wir:1+|legten:0+|quer:4"},
+        {"blankputzen", 2, 0, "ich:1+|habe:2+|blankgeputzt:0+|:0"},
+        {"grobhacken", 18, 0, "grobgehackt:0+|:0"},
+        {"flachdrücken", 0, 2, "er/sie/es:1+|drückt:0+|flach:4"},
+        {"garkochen", 18, 0, "gargekocht:0+|:0"},
+        {"festhalten", 2, 0, "ich:1+|habe:2+|festgehalten:0+|:0"},
+        {"hochheben", 0, 0, "ich:1+|hebe:0+|hoch:4"},
+        {"schwarzfahren", 2, 0, "ich:1+|bin:2+|schwarzgefahren:0+|:0"},
+        {"weiterreden", 18, 0, "weitergeredet:0+|:0"},
+        {"feinden", 0, 0, "ich:1+|feinde:0+|:4"},
+        // An adjective before a verb with its own particle takes it along.
+        {"feineinstellen", 0, 0, "ich:1+|stelle:0+|fein ein:4"},
+        {"feineinstellen", 18, 0, "feineingestellt:0+|:0"},
+        {"feineinstellen", 2, 2, "er/sie/es:1+|hat:2+|feineingestellt:0+|:0"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
+        EXPECT_EQ(Elements(c, l.personne), l.elements) << l.verbe << " flat " << l.flat << " person " << l.personne;
+    }
+}
