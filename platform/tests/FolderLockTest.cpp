@@ -118,7 +118,9 @@ TEST(KeptFile, PutsTheOldFileBack)
         {
             KeptFile kept;
             ASSERT_TRUE(kept.Keep(path.c_str()));
-            if (c.saved) ASSERT_TRUE(SaveFileWhole(path.c_str(), "new content", 11));
+            if (c.saved) {
+                ASSERT_TRUE(SaveFileWhole(path.c_str(), "new content", 11));
+            }
             if (c.restore) {
                 EXPECT_TRUE(kept.Restore());
                 EXPECT_FALSE(kept.Restore());  // nothing kept any more
