@@ -21,6 +21,7 @@ std::string FileReason(const CFileException& e)
     case CFileException::sharingViolation: return "in use by another program";
     case CFileException::diskFull: return "the disk is full";
     case CFileException::endOfFile: return "the file ends early";
+    case CFileException::invalidFile: return "not in the expected format (damaged)";
     default: return "cannot be read or written";
     }
 }

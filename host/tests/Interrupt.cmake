@@ -28,6 +28,11 @@ foreach(file IN LISTS media)
     message(FATAL_ERROR "cannot make the FIFO ${file}")
   endif()
 endforeach()
+# A FIFO with no writer reads as empty at once: each gets a writer that opens
+# it and writes nothing (for at most 20 s), so that the copy's read waits.
+file(WRITE ${WORK}/writers.sh
+  "for f in \"$@\"; do timeout 20 sh -c 'exec sleep 20 > \"$1\"' sh \"$f\" </dev/null >/dev/null 2>&1 & done\n")
+execute_process(COMMAND sh ${WORK}/writers.sh ${media})
 execute_process(COMMAND ${PROBE} ${WORK}/dest/D001 500 ${HOST} export ${WORK}/course 1 1 --to ${WORK}/dest
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130\n$")

@@ -767,7 +767,7 @@ TEST(cgExportCustomizedPackage, RowsAndFiles)
     const std::string source = course.folder().Win("course\\D001\\C0000\\").str();
     // What is there did open: it is told as not read, with why.
     EXPECT_EQ(std::string(errors.c_str()), "old\nCan not read file: " + source +
-                                               "r0000001\\r0000077.ars (the file ends early (truncated or damaged))\n" +
+                                               "r0000001\\r0000077.ars (not in the expected format (damaged))\n" +
                                                "Can not open file: " + source +
                                                "r0000005\\r0000088.ars (No such file or directory)\n");
     EXPECT_EQ(Sqlite(course.folder().Linux("out/D001/Content.mdb"),
