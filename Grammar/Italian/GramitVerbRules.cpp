@@ -122,7 +122,7 @@ int Auxiliary(int w)
 }
 
 // Words of time that follow a passive without being its object ("il museo
-// è aperto la domenica").
+// Ã¨ aperto la domenica").
 const char* const kTimeWords[] = {"luned\xEC", "marted\xEC", "mercoled\xEC", "gioved\xEC", "venerd\xEC", "sabato",
                                   "domenica", "mattina", "mattino", "sera", "notte", "giorno", "settimana", "mese",
                                   "anno", "estate", "inverno", "primavera", "autunno", "pomeriggio"};
