@@ -524,7 +524,7 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     return results;
 }
 
-std::optional<double> CAsrRecogniser::PathScore()
+std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic()
 {
     long long acoustic = 0;
     long long frames = 0;
@@ -538,7 +538,14 @@ std::optional<double> CAsrRecogniser::PathScore()
         frames += end >= start ? end - start + 1 : 0;
     }
     if (frames == 0) return std::nullopt;
-    return static_cast<double>(acoustic) / static_cast<double>(frames);
+    return std::make_pair(static_cast<double>(acoustic), static_cast<double>(frames));
+}
+
+std::optional<double> CAsrRecogniser::PathScore()
+{
+    const auto path = PathAcoustic();
+    if (!path) return std::nullopt;
+    return path->first / path->second;
 }
 
 std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* said)
@@ -579,19 +586,7 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     // frame's best senone) over the frames of the words: speech that the
     // words leave to silences and fillers counts against them, so a word
     // squeezed onto part of another word's speech scores low.
-    long long acoustic = 0;
-    long long frames = 0;
-    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
-        int32 ascr = 0, lscr = 0, lback = 0;
-        (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
-        acoustic += ascr;
-        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
-        int start = 0, end = 0;
-        ps_seg_frames(seg, &start, &end);
-        frames += end >= start ? end - start + 1 : 0;
-    }
-    if (frames == 0) return std::nullopt;
-    return std::make_pair(static_cast<double>(acoustic), static_cast<double>(frames));
+    return PathAcoustic();
 }
 
 WORD CAsrRecogniser::MapScore(double perFrame, double floor, double ceiling)

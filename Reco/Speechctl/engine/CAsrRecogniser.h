@@ -166,6 +166,9 @@ private:
     // The acoustic score of the dictionary words said, aligned on the
     // utterance with its own cepstral mean: the whole path's, per frame of
     // the words.
+    // The acoustic score of the decoder's path and the frames of its words
+    // (not silences and fillers); none when no word has a frame.
+    std::optional<std::pair<double, double>> PathAcoustic() REQUIRES(m_decoderLock);
     // The score of the hypothesis of the search just ended, measured as Align's.
     std::optional<double> PathScore() REQUIRES(m_decoderLock);
     // Its total and the number of frames of the words.
