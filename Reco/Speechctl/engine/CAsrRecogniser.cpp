@@ -357,6 +357,9 @@ void CAsrRecogniser::Run(Command& command)
         const bool full = resampled.size() >= room;
         if (full) resampled.resize(room);
         m_utterance.insert(m_utterance.end(), resampled.begin(), resampled.end());
+        // The end of speech is decided at the end of each buffer given: a
+        // pause inside a recording given whole does not cut it short.
+        bool inSpeech = false;
         for (size_t at = 0; at < resampled.size(); at += kPiece) {
             const size_t count = std::min(kPiece, resampled.size() - at);
             if (ps_process_raw(m_decoder, resampled.data() + at, count, FALSE, FALSE) < 0) {
@@ -364,7 +367,7 @@ void CAsrRecogniser::Run(Command& command)
                 EndUtterance(command.generation, false);
                 return;
             }
-            const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+            inSpeech = ps_get_in_speech(m_decoder) != 0;
             if (inSpeech && !m_heard) {
                 m_heard = true;
                 MutexLock hold(m_lock);
@@ -373,12 +376,8 @@ void CAsrRecogniser::Run(Command& command)
                     Post(kAsrStatusMessage, kAsrRun, 1);
                 }
             }
-            if (m_heard && !inSpeech) {
-                EndUtterance(command.generation, true);
-                return;
-            }
         }
-        if (full) EndUtterance(command.generation, m_heard);
+        if (full || (m_heard && !inSpeech)) EndUtterance(command.generation, m_heard);
         return;
     }
     case Command::kStop:
@@ -423,13 +422,9 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
 void CAsrRecogniser::SearchAgain()
 {
     if (ps_start_utt(m_decoder) < 0) return;
-    bool heard = false;
     for (size_t at = 0; at < m_utterance.size(); at += kPiece) {
         const size_t count = std::min(kPiece, m_utterance.size() - at);
         if (ps_process_raw(m_decoder, m_utterance.data() + at, count, FALSE, FALSE) < 0) break;
-        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
-        if (heard && !inSpeech) break;
-        heard = heard || inSpeech;
     }
     (void)ps_end_utt(m_decoder);
 }

@@ -155,7 +155,7 @@ private:
     // Ends the utterance; its results when speech was heard.
     void EndUtterance(uint64_t generation, bool withResults) REQUIRES(m_decoderLock);
     void Finish(uint64_t generation, std::vector<AsrResult> results) EXCLUDES(m_lock);
-    // The utterance searched again up to the end of its speech: a decoder's
+    // The utterance searched again whole: a decoder's
     // live cepstral mean starts from the model's, far from most speakers and
     // microphones, and has taken their speech in only after its first utterance.
     void SearchAgain() REQUIRES(m_decoderLock);
