@@ -3,6 +3,7 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
+#include <sphinxbase/genrand.h>
 #include <sphinxbase/jsgf.h>
 
 #include <algorithm>
@@ -36,6 +37,16 @@ std::string BaseName(const char* word)
     const size_t open = name.rfind('(');
     if (open != std::string::npos && open > 0 && name.back() == ')') name.resize(open);
     return name;
+}
+
+// The dither's noise starts over with each utterance: the same recording
+// scores the same on each run.
+constexpr unsigned long kDitherSeed = 1602;
+
+bool StartUtterance(ps_decoder_t* decoder)
+{
+    genrand_seed(kDitherSeed);
+    return ps_start_utt(decoder) >= 0;
 }
 
 // Makes the public rule of a JSGF text the search name (ps_set_jsgf_string
@@ -339,7 +350,7 @@ void CAsrRecogniser::Run(Command& command)
     switch (command.kind) {
     case Command::kStart:
         if (m_utteranceOpen) (void)ps_end_utt(m_decoder);
-        m_utteranceOpen = ps_start_utt(m_decoder) >= 0;
+        m_utteranceOpen = StartUtterance(m_decoder);
         m_utteranceGeneration = command.generation;
         m_resampler.Reset();
         m_utterance.clear();
@@ -421,7 +432,7 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
 
 void CAsrRecogniser::SearchAgain()
 {
-    if (ps_start_utt(m_decoder) < 0) return;
+    if (!StartUtterance(m_decoder)) return;
     for (size_t at = 0; at < m_utterance.size(); at += kPiece) {
         const size_t count = std::min(kPiece, m_utterance.size() - at);
         if (ps_process_raw(m_decoder, m_utterance.data() + at, count, FALSE, FALSE) < 0) break;
@@ -571,7 +582,7 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     // searches carry from one utterance to the next, would make the same
     // recording score differently on each run.
     ps_get_feat(m_decoder)->cmn = CMN_BATCH;
-    if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || ps_start_utt(m_decoder) < 0) return std::nullopt;
+    if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || !StartUtterance(m_decoder)) return std::nullopt;
     const bool processed = ps_process_raw(m_decoder, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
     (void)ps_end_utt(m_decoder);
     if (!processed) return std::nullopt;
@@ -624,9 +635,12 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         // above 5.5 kHz, which the model was trained with. No spectral noise
         // subtraction: its noise estimate runs on from one utterance to the
         // next, so the same recording would score differently on a rerun.
+        // Dither: stretches of exact zeros, as files and some sound cards
+        // give for silence, would otherwise upset the voice detection and
+        // the cepstral mean as no microphone's quiet does.
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
                                "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-remove_noise",
-                               "no", "-logfn", "/dev/null", nullptr);
+                               "no", "-dither", "yes", "-seed", "1602", "-logfn", "/dev/null", nullptr);
         m_decoder = m_config ? ps_init(m_config) : nullptr;
         if (!m_decoder) {
             FreeDecoder();

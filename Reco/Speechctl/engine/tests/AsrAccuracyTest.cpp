@@ -134,7 +134,7 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnes)
     const struct {
         const Tally& tally;
         double least;
-    } rows[] = {{words, 94}, {sentences, 85}, {absentWords, 90}, {absentSentences, 90}};
+    } rows[] = {{words, 95}, {sentences, 90}, {absentWords, 90}, {absentSentences, 90}};
     for (const auto& row : rows) {
         std::printf("%-42s %3u of %3u  %5.1f %%  (at least %.0f %%)\n", row.tally.name, row.tally.good, row.tally.total,
                     row.tally.Rate(), row.least);
