@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <fstream>
-#include <iterator>
-
 #include "CPRXOCXCtrl.h"
 #include "CodePage.h"
 #include "CWnd.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
+#include "RecordingFile.h"
 #include "SpeechCommand.h"
 #include "WaveDevice.h"
 
@@ -101,59 +99,6 @@ private:
     int* m_jobs;
     std::string* m_error;
 };
-
-// The samples of a recording (16-bit mono PCM at 11025, 22050 or 44100 Hz,
-// a RIFF WAVE file) as the microphone's input, at its rate; "" when it
-// fits, else why not.
-std::string RecordingAsMicrophone(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the recording " + path;
-    // A recording of a few minutes at most.
-    constexpr size_t kMaxBytes = 64u << 20;
-    std::string bytes;
-    bytes.resize(kMaxBytes + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxBytes) return "the recording " + path + " is longer than the page takes (64 MiB)";
-    const auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
-                                     static_cast<unsigned char>(bytes[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
-    };
-    const auto u16 = [&](size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
-    };
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return "the recording " + path + " is not a WAVE file";
-    unsigned tag = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    bool format = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const uint32_t size = u32(at + 4);
-        const size_t body = at + 8;
-        if (size > bytes.size() - body) return "the recording " + path + " is truncated";
-        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            tag = u16(body);
-            channels = u16(body + 2);
-            rate = u32(body + 4);
-            bits = u16(body + 14);
-            format = true;
-        } else if (bytes.compare(at, 4, "data") == 0) {
-            if (!format) return "the recording " + path + " has no format before its samples";
-            if (tag != 1 || channels != 1 || bits != 16 || (rate != 11025 && rate != 22050 && rate != 44100))
-                return "the recording " + path + " is " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
-                       " channel(s), " + std::to_string(bits) + " bits; 16-bit mono PCM at 11025, 22050 or 44100 Hz expected";
-            TestWaveDevice device;
-            device.input = bytes.substr(body, size - size % 2);
-            device.rates = {rate};
-            SetTestWaveDevice(device);
-            return "";
-        }
-        at = body + size + (size & 1);
-    }
-    return "the recording " + path + " holds no samples";
-}
 
 // The host's notifier; with --print, the print setup answers with that PDF
 // file (Letter at 200 dpi) instead of asking; with --printer, GTK's answers
@@ -332,11 +277,17 @@ int PageCommand(int argc, char** argv)
     // The page's speech control finds the engine beside coursehost.
     (void)RegisterEngineBesideHost();
     if (recording) {
-        const std::string why = RecordingAsMicrophone(recording);
+        Recording read;
+        const std::string why = ReadRecording(recording, read);
         if (!why.empty()) {
             std::fprintf(stderr, "coursehost: %s\n", why.c_str());
             return 1;
         }
+        // The file device stands in for the microphone, at the recording's rate.
+        TestWaveDevice device;
+        device.input = std::move(read.samples);
+        device.rates = {read.rate};
+        SetTestWaveDevice(device);
         std::printf("microphone: the recording %s\n", recording);
     } else {
         WAVEINCAPS caps{};

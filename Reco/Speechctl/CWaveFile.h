@@ -64,6 +64,8 @@ public:
     // Fixes the RIFF size, flushes and closes; each failing step traces.
     void Close();
 
+    // The chunk id among the RIFF chunk's children: its size and data offset.
+    bool FindChunk(DWORD id, MMCKINFO& found) { return Descend(id, found); }
     bool IsOpen() const { return m_file.IsOpen(); }
     const CString& GetPath() const { return m_path; }
     // Bytes handed to WriteData since BeginData.
