@@ -578,6 +578,42 @@ TEST(RealAsrEngine, ScoresOfWordTable)
     }
 }
 
+// A sentence from a file with a long pause inside: decoded whole, not ended at
+// the pause (cut there, each of these answers would begin alike).
+TEST(RealAsrEngine, SentenceWithPauseFromFile)
+{
+    RealEngine setup;
+    ASSERT_TRUE(setup.ready);
+    const TestFolder& f = setup.sandbox.Folder();
+    CReco reco;
+    ASSERT_EQ(reco.put_CodeLangue(u"AME"), S_OK) << reco.m_Erreur.str();
+    ASSERT_EQ(reco.put_VocaAvecTranscriptions(0), S_OK);
+    LONG res = 0;
+    ASSERT_EQ(reco.InitialisationVocabulaire(u"the train is there|the train leaves at nine|the train is late", &res), S_OK)
+        << reco.m_Erreur.str();
+    const std::vector<std::pair<std::string, LONG>> rows = {
+        {"the train leaves at nine", 1}, {"the train is late", 2}, {"the train is there", 0}};
+    for (const auto& [text, expected] : rows) {
+        SCOPED_TRACE(text);
+        // "the train", 1.2 s of silence, the rest.
+        const size_t cut = text.find(' ', 4);
+        std::string bytes = setup.Raw(text.substr(0, cut), 22050, "1.2");
+        const std::string rest = setup.Raw(text.substr(cut + 1), 22050, "0.5");
+        bytes += rest.substr(std::min(rest.size(), size_t(22050 * 3 / 10 * 2)));
+        std::vector<short> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        const std::string file = f.Win("said.wav").str();
+        ASSERT_TRUE(WriteWaveFile(file.c_str(), MonoPcm16(22050), samples.data(), DWORD(samples.size())));
+        LONG done = 0, index = -5, score = 0;
+        EXPECT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &done), S_OK);
+        EXPECT_EQ(done, 1) << reco.m_Erreur.str();
+        EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+        EXPECT_EQ(reco.GetScoreResultat(&score), S_OK);
+        EXPECT_EQ(index, expected);
+        EXPECT_GE(score, 3);
+    }
+}
+
 // Each word the first utterance of a new control's recogniser: found. (On
 // the model's own cepstral mean, which PocketSphinx's live mean starts from,
 // most of these words were heard as another; searched again once the mean has
