@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -57,8 +58,25 @@ inline std::string RacineFixe(const std::string& verbe, const ReglesIdentite& re
     return radical.substr(0, fin);
 }
 
-inline bool FormeDuVerbe(const std::string& verbe, const std::string& forme, const ReglesIdentite& regles)
+// The letters with their accents, trema and cedilla taken off (they mark
+// stress, a vowel's start or a sound: reúno, geëerd, reçois, not the stem),
+// and no hyphens.
+inline std::string SansAccents(const std::string& mot)
 {
+    static const std::string accentuees = "àáâãäåèéêëìíîïòóôõöùúûüýÿç";
+    static const std::string simples = "aaaaaaeeeeiiiiooooouuuuyyc";
+    std::string out;
+    for (const char c : mot)
+        if (c == '-') continue;  // mee-eten, ik eet mee
+        else if (const size_t i = accentuees.find(c); i != std::string::npos) out += simples[i];
+        else out += c;
+    return out;
+}
+
+inline bool FormeDuVerbe(const std::string& verbeAccentue, const std::string& formeAccentuee,
+                         const ReglesIdentite& regles)
+{
+    const std::string verbe = SansAccents(verbeAccentue), forme = SansAccents(formeAccentuee);
     const std::string racine = RacineFixe(verbe, regles);
     std::vector<std::string> lectures{forme};
     for (const std::string& piece : regles.insertions)
@@ -78,7 +96,7 @@ inline bool FormeDuVerbe(const std::string& verbe, const std::string& forme, con
 
 // Each verb (UTF-8) -> its inflected words (1252) in the tenses given, a
 // separated particle joined in front; a verb the code page cannot hold, or
-// that the conjugator refuses in every tense, is left out.
+// that the conjugator refuses in every tense, is left out. No tenses: all of them.
 template <class Langue>
 std::map<std::string, std::set<std::string>> FormesJointes(Langue& langue, const std::vector<std::string>& verbes,
                                                            const std::vector<int>& temps)
@@ -88,21 +106,35 @@ std::map<std::string, std::set<std::string>> FormesJointes(Langue& langue, const
         CString verbe;
         if (!ConjuDepuisUtf8(v.c_str(), &verbe)) continue;
         std::set<std::string> fs;
-        for (const int t : temps) {
+        std::vector<int> tous;
+        for (int t = 0; temps.empty() && t < langue.NombreTemps(); ++t) tous.push_back(t);
+        for (const int t : temps.empty() ? tous : temps) {
             if (!langue.ConjugueIndex(verbe, t, 2, 2, CONJU_SANS_MESSAGE)) continue;
             for (int p = 0; p < langue.NombrePersonnes(); ++p)
                 for (int f = 0; f < langue.NombreFormes(p); ++f) {
                     std::string particule, mot;
+                    std::vector<std::string> mots;
                     for (int e = 0; e < langue.NombreElements(p, f); ++e) {
                         const int type = langue.AccesElementType(p, f, e);
                         const std::string texte = langue.AccesElementChaine(p, f, e).str();
-                        if (type == teParticuleSeparee || type == teParticuleDesunifiable) particule += texte;
+                        if (type == teParticuleSeparee || type == teParticuleDesunifiable) {
+                            for (const char c : texte)
+                                if (c != ' ') particule += c;
+                        }
                         else if (type == teFormeFlechie && !texte.empty() && texte != "...") {
-                            if (!mot.empty()) fs.insert(particule + mot);
+                            if (!mot.empty()) mots.push_back(mot);
                             mot = texte;
                         }
                     }
-                    if (!mot.empty()) fs.insert(particule + mot);
+                    if (!mot.empty()) mots.push_back(mot);
+                    // "hebt/heeft": one word a variant.
+                    for (const std::string& m : mots)
+                        for (size_t debut = 0; debut <= m.size();) {
+                            const size_t barre = std::min(m.find('/', debut), m.size());
+                            if (barre > debut) fs.insert(particule + m.substr(debut, barre - debut));
+                            debut = barre + 1;
+                        }
+                    mots.clear();
                 }
         }
         if (!fs.empty()) formes[v] = std::move(fs);

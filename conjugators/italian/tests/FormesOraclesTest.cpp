@@ -319,8 +319,7 @@ TEST(ItalienOracles, WholeDictionaryVocabulary)
     EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
 }
 
-// Every verb of the it_IT dictionary, every word of the simple tenses, the
-// gerund and the participles: built on the verb asked (ConjuIdentite.h), or
+// Every verb of the it_IT dictionary, every word of every tense: built on the verb asked (ConjuIdentite.h), or
 // the verb stands in IdentitaEccezioni.txt with the reason.
 TEST(ItalienIdentite, WholeDictionary)
 {
@@ -330,6 +329,6 @@ TEST(ItalienIdentite, WholeDictionary)
     ASSERT_GE(verbes.size(), 7000u);
     CConjugueurItalien c;
     const ReglesIdentite regles{{"are", "ere", "ire", "rre"}, {}, {{"gliere", {"lg", "ls", "lt"}}}};
-    ExpectIdentite("Italian", FormesJointes(c, verbes, {0, 1, 2, 3, 8, 9, 12, 14, 15, 19, 20}), regles,
+    ExpectIdentite("Italian", FormesJointes(c, verbes, {}), regles,
                    ITALIAN_TESTS_DIR "/IdentitaEccezioni.txt");
 }
