@@ -6,7 +6,8 @@
 // own front followed by one of the stems a listed alternation gives its end
 // (sein: bin, war; go: went; cogliere: colgo). A separated particle is joined
 // back in front of its word. Texts are in code page 1252, as the conjugators
-// give them; the verbs are keyed in UTF-8, as the dictionaries list them.
+// give them and as the conjugator test programs compile this header's
+// letters; the verbs are keyed in UTF-8, as the dictionaries list them.
 // A verb that fails on purpose stands in an exceptions file,
 // "verb<TAB>reason" (UTF-8, # starts a comment).
 #pragma once
