@@ -1208,7 +1208,8 @@ void CConjugueurFrancais::ReglesTroisiemeGroupe(int p)
         }
         break;
     case 39: {
-        const bool croire = EgalSansAccent(s, "CROI");
+        // croire and its compounds (mécroire): the stem ends in CROI.
+        const bool croire = Fin(s, "CROI");
         if (!croire && (t == 1 || t8 || (t0 && !jeIl))) s = SansFin(s, 2) + "it";
         if (t312) break;
         if (!croire) moins(1);

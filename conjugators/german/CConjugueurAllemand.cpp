@@ -635,7 +635,9 @@ void CConjugueurAllemand::Elague()
 int CConjugueurAllemand::Classe()
 {
     if (VerbeFinit("sein")) return 1;
-    if (VerbeFinit("haben") && !VerbeFinit("schaben")) return 2;
+    // The haben table gives whole words: a compound that keeps its front
+    // (handhaben: ich handhabe, er handhabt) is weak.
+    if (VerbeEst("haben")) return 2;
     if (VerbeFinit("werden")) return 3;
     if (VerbeFinit("ennen") && !VerbeFinit("trennen") && !VerbeFinit("flennen")) return 9;
     if (VerbeFinit("bringen") || VerbeFinit("denken")) return 11;

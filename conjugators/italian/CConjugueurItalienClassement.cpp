@@ -1,5 +1,7 @@
 // What is read of a verb once per conjugation: its group and sub-group,
 // its archaic stem, its past participles.
+#include <cstring>
+
 #include "CConjugueurItalien.h"
 #include "CConjugueurItalienListes.h"
 #include "ConjuTexte.h"
@@ -63,7 +65,8 @@ int CConjugueurItalien::SousGroupeGroupe2()
     auto est = [this](const char* radical) { return RadicalEst(radical); };
 
     if (ListesItaliennes::ireGroupe2.Contient(m_strVerbe)) return 41;
-    if (v("ESSERE")) return 1;
+    // tessere and its compounds are no compounds of essere.
+    if (v("ESSERE") && !v("TESSERE")) return 1;
     // savere (the old sapere) ends in "avere" but is sapere (SAV, 78).
     if (v("AVERE") && !v("SAVERE")) return 2;
     if (r({"SCEND", "VEND"})) return 80;
@@ -187,13 +190,30 @@ void CConjugueurItalien::MarqueArchaique()
     }
 }
 
+// The stem up to its last vowel: the part an old form shares with its
+// current one (co and cogli, sav and sap, bev and b).
+static CString DevantDerniereVoyelle(const CString& radical)
+{
+    auto voyelle = [&](int i) { return std::strchr("aeiou", ConjuMinuscule(radical[i])) != nullptr; };
+    int fin = radical.GetLength();
+    while (fin > 0 && !voyelle(fin - 1)) --fin;
+    while (fin > 0 && voyelle(fin - 1)) --fin;
+    return radical.Left(fin);
+}
+
 void CConjugueurItalien::RemplaceRadicalArchaique(const CListeMots& table)
 {
     const int i = table.Cherche(m_strRadicalInfinitif);
     if (i < 0) return;
-    m_strRadical = table.Mot(i, 1);
-    m_strRadicalInfinitif = m_strRadical;
     m_bArchaique = true;
+    // A current stem with another front (a prefix dropped or added, another
+    // spelling: mendare and emendare, istallare and installare) is another
+    // verb: the verb asked keeps its own stem.
+    const CString courant = table.Mot(i, 1);
+    const CString devant = DevantDerniereVoyelle(m_strRadicalInfinitif);
+    if (!ConjuEgalSansCasse(courant.Left(devant.GetLength()), devant)) return;
+    m_strRadical = courant;
+    m_strRadicalInfinitif = m_strRadical;
 }
 
 void CConjugueurItalien::CalculeParticipe()

@@ -206,6 +206,12 @@ TEST(AmericanOracle, WordNetVocabularyAgainstHunspell)
                                                    "AMERICAIN_VOCABULAIRE_DUMP", 1);
 }
 
+TEST(AmericanIdentity, WholeWordNetVocabulary)
+{
+    ExpectIdentiteWordNet<CConjugueurAmericain>("American English",
+                                                AMERICAIN_TESTS_DIR "/identity-en_US-exceptions.txt");
+}
+
 TEST(VerbsAmerican, Exports)
 {
     ExpectConjuContrat(CONJU_LIBRARY_PATH, CONJU_CODE, "get", nullptr);

@@ -18,6 +18,7 @@
 
 #include "CConjugueurNeerlandais.h"
 #include "ConjuTexte.h"
+#include "ConjuIdentite.h"
 #include "ConjuVocabulaire.h"
 #include "NeerlandaisTables.h"
 
@@ -267,4 +268,18 @@ TEST(NeerlandaisVocabulaire, WholeDictionaryVocabulary)
     // About 0.93% are rejected, most of them forms of compound or borrowed
     // verbs that the dictionary lists without these forms (see the exceptions).
     ExpectVocabulaire("nl_NL", formes, DUTCH_VOCABULARY_EXCEPTIONS, "NEERLANDAIS_VOCABULAIRE_DUMP", 1, sansFlexion);
+}
+
+// Every verb of the nl_NL dictionary, every word of every tense, a separated
+// particle joined back: built on the verb asked (ConjuIdentite.h), or the
+// verb stands in IdentiteExceptions.txt with the reason.
+TEST(NeerlandaisIdentite, WholeDictionary)
+{
+    const std::string dic = "/usr/share/hunspell/nl_NL.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the nl_NL dictionary (hunspell-nl) is not installed";
+    const std::vector<std::string> verbes = VerbesDuDictionnaire(dic, PorteDrapeauVi);
+    ASSERT_GE(verbes.size(), 8000u);
+    CConjugueurNeerlandais langue;
+    const ReglesIdentite regles{{"en", "n"}, {"ge-", "ge"}, {{"zijn", {"ben", "bent", "is", "was", "war", "wees"}}}};
+    ExpectIdentite("Dutch", FormesJointes(langue, verbes, {}), regles, DUTCH_IDENTITY_EXCEPTIONS);
 }

@@ -25,4 +25,9 @@ TEST(AnglaisOracle, WordNetVocabularyAgainstHunspell)
                                                  "ANGLAIS_VOCABULAIRE_DUMP", 1);
 }
 
+TEST(AnglaisIdentite, WholeWordNetVocabulary)
+{
+    ExpectIdentiteWordNet<CConjugueurAnglais>("British English", ANGLAIS_TESTS_DIR "/identity-en_GB-exceptions.txt");
+}
+
 }  // namespace

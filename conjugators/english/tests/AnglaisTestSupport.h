@@ -16,6 +16,7 @@
 
 #include "CConjugueurAnglais.h"
 #include "ConjuTestSupport.h"
+#include "ConjuIdentite.h"
 #include "ConjuVocabulaire.h"
 #include "TestFolder.h"
 
@@ -313,23 +314,42 @@ inline std::set<std::string> VerbesSansTerminaisonVerbale(const char* dico,
     return sans;
 }
 
-// WordNet's verbs (index.verb), phrasal verbs and lemmas with digits or
-// dots aside: every inflected form is accepted by hunspell with dico or
-// stands in the exceptions file; the rejected (verb, form) pairs stay at
-// most plafond percent of all. Verbs the dictionary holds with no verb
-// ending (VerbesSansTerminaisonVerbale) are counted apart, not judged.
-template <class Langue>
-void ExpectVocabulaireWordNet(const char* dico, const std::string& exceptions, const char* vidage, int plafond)
+// WordNet's verbs (index.verb), phrasal verbs and lemmas with digits or dots aside.
+inline std::vector<std::string> VerbesWordNet()
 {
     std::ifstream index("/usr/share/wordnet/index.verb");
-    ASSERT_TRUE(index.good()) << "/usr/share/wordnet/index.verb is missing (Debian package wordnet-base)";
     std::vector<std::string> verbes;
     for (std::string ligne; std::getline(index, ligne);) {
         if (ligne.empty() || ligne[0] == ' ') continue;
         const std::string lemme = ligne.substr(0, ligne.find(' '));
         if (lemme.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos) verbes.push_back(lemme);
     }
-    ASSERT_GE(verbes.size(), 8000u);
+    return verbes;
+}
+
+// Every WordNet verb, every word of every tense: built on the verb asked
+// (ConjuIdentite.h: a silent final e is no vowel of the stem; be and go
+// have their own stems), or the verb stands in
+// the exceptions file with the reason.
+template <class Langue>
+void ExpectIdentiteWordNet(const char* langue, const std::string& exceptions)
+{
+    const std::vector<std::string> verbes = VerbesWordNet();
+    ASSERT_GE(verbes.size(), 8000u) << "/usr/share/wordnet/index.verb is missing (Debian package wordnet-base)";
+    Langue conjugueur;
+    const ReglesIdentite regles{{"e"}, {}, {{"be", {"am", "is", "are", "was", "were"}}, {"go", {"went"}}}};
+    ExpectIdentite(langue, FormesJointes(conjugueur, verbes, {}), regles, exceptions);
+}
+
+// WordNet's verbs, every inflected form is accepted by hunspell with dico or
+// stands in the exceptions file; the rejected (verb, form) pairs stay at
+// most plafond percent of all. Verbs the dictionary holds with no verb
+// ending (VerbesSansTerminaisonVerbale) are counted apart, not judged.
+template <class Langue>
+void ExpectVocabulaireWordNet(const char* dico, const std::string& exceptions, const char* vidage, int plafond)
+{
+    const std::vector<std::string> verbes = VerbesWordNet();
+    ASSERT_GE(verbes.size(), 8000u) << "/usr/share/wordnet/index.verb is missing (Debian package wordnet-base)";
     // The simple present and preterite and the two participles hold every
     // inflected form.
     Langue langue;

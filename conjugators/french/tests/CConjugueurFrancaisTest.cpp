@@ -380,6 +380,14 @@ TEST(CConjugueurFrancaisFormes, WholeVocabularyClasses)
         {"déchoir", "déchoir", 0, 3, "nous déchoyons"},
         {"déchoir", "déchoir", 0, 4, "vous déchoyez"},
         {"déchoir", "déchoir", 0, 2, "il déchoit"},
+        // Compounds of croire are croire's, not croître's.
+        {"compound of croire", "mécroire", 2, 0, "je mécrus"},
+        {"compound of croire", "mécroire", 0, 3, "nous mécroyons"},
+        {"compound of croire", "mécroire", 0, 5, "ils mécroient"},
+        {"compound of croire", "mécroire", 20, 0, "mécru"},
+        {"compound of croire", "croire", 2, 2, "il crut"},
+        {"not croire", "croître", 2, 0, "je crûs"},
+        {"not croire", "accroître", 0, 3, "nous accroissons"},
     };
     CConjugueurFrancais c;
     for (const Cas& k : cas) {

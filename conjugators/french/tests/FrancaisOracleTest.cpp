@@ -19,6 +19,7 @@
 
 #include "CConjugueurFrancais.h"
 #include "CodePage.h"
+#include "ConjuIdentite.h"
 
 namespace {
 
@@ -214,4 +215,36 @@ TEST(FrancaisOracle, AgreesWithVerbiste)
     EXPECT_EQ(inattendues, 0) << "verbs that differ from verbiste outside verbiste-exceptions.txt";
     for (const auto& [verbe, e] : exceptions)
         EXPECT_TRUE(differences.count(verbe)) << verbe << " is listed in verbiste-exceptions.txt but agrees";
+}
+
+// The verbs of the fr_FR dictionary: its words tagged po:v1, po:v2 or po:v3,
+// single lower-case words, once each, in order.
+static std::vector<std::string> VerbesFrancais(const std::string& dic)
+{
+    std::vector<std::string> verbes;
+    std::set<std::string> vus;
+    std::ifstream in(dic);
+    for (std::string ligne; std::getline(in, ligne);) {
+        if (ligne.find("po:v1") == std::string::npos && ligne.find("po:v2") == std::string::npos &&
+            ligne.find("po:v3") == std::string::npos)
+            continue;
+        const std::string mot = ligne.substr(0, ligne.find_first_of("/ \t"));
+        if (mot.size() < 3 || mot[0] < 'a' || mot[0] > 'z' || mot.find_first_of("'- ") != std::string::npos) continue;
+        if (vus.insert(mot).second) verbes.push_back(mot);
+    }
+    return verbes;
+}
+
+// Every verb of the fr_FR dictionary (hunspell-fr-classical), every word of
+// every tense: built on the verb asked (ConjuIdentite.h), or the verb stands
+// in identite-exceptions.txt with the reason.
+TEST(FrancaisIdentite, WholeDictionary)
+{
+    const std::string dic = "/usr/share/hunspell/fr_FR.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the fr_FR dictionary (hunspell-fr-classical) is not installed";
+    const std::vector<std::string> verbes = VerbesFrancais(dic);
+    ASSERT_GE(verbes.size(), 7000u);
+    CConjugueurFrancais langue;
+    const ReglesIdentite regles{{"oir", "er", "ir", "re"}, {}, {}};
+    ExpectIdentite("French", FormesJointes(langue, verbes, {}), regles, FRANCAIS_IDENTITY_EXCEPTIONS);
 }

@@ -17,6 +17,7 @@
 #include "CConjuBibliotheque.h"
 #include "CConjugueurAllemand.h"
 #include "ConjuTexte.h"
+#include "ConjuIdentite.h"
 #include "ConjuVocabulaire.h"
 #include "TestFolder.h"
 
@@ -172,6 +173,16 @@ TEST(AllemandOracle, HunspellKnowsEveryFormOrItIsAReasonedRareForm)
     EXPECT_TRUE(perimees.empty()) << "rare forms the table no longer gives or hunspell accepts:\n" << perimees;
 }
 
+// The verbs of the de_DE dictionary (see WholeDictionaryVocabulary).
+std::vector<std::string> VerbesAllemands(const std::string& dic)
+{
+    return VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
+        return mot.size() > 2 && mot.back() == 'n' &&
+               ((mot[0] >= 'a' && mot[0] <= 'z') || static_cast<unsigned char>(mot[0]) == 0xC3) &&
+               d.find('I') != std::string::npos && d.find('D') != std::string::npos;
+    });
+}
+
 // Every verb of the de_DE dictionary (a word in -n carrying the flags I of
 // the present's first person and D of the present participle; the
 // Konjunktiv II plurals it lists, kämen, carry I without D), every form: hunspell accepts it, or it stands
@@ -183,11 +194,7 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
 {
     const std::string dic = "/usr/share/hunspell/de_DE.dic";
     ASSERT_TRUE(std::ifstream(dic).good()) << "the de_DE dictionary (hunspell-de-de) is not installed";
-    const std::vector<std::string> verbes = VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
-        return mot.size() > 2 && mot.back() == 'n' &&
-               ((mot[0] >= 'a' && mot[0] <= 'z') || static_cast<unsigned char>(mot[0]) == 0xC3) && d.find('I') != std::string::npos &&
-               d.find('D') != std::string::npos;
-    });
+    const std::vector<std::string> verbes = VerbesAllemands(dic);
     ASSERT_GE(verbes.size(), 7000u);
     // The tenses the dictionary knows: the simple tenses of the Indikativ, the
     // Imperativ's full forms (it holds the short du form, kauf, for a few
@@ -243,4 +250,18 @@ TEST(AllemandOracle, WholeDictionaryVocabulary)
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabulaireExceptions.txt:\n"
                                        << b.inattendues.substr(0, 4000);
     EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
+}
+
+// Every verb of the de_DE dictionary, every word of every tense, a separated
+// particle joined back: built on the verb asked (ConjuIdentite.h), or the
+// verb stands in IdentiteExceptions.txt with the reason.
+TEST(AllemandIdentite, WholeDictionary)
+{
+    const std::string dic = "/usr/share/hunspell/de_DE.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the de_DE dictionary (hunspell-de-de) is not installed";
+    const std::vector<std::string> verbes = VerbesAllemands(dic);
+    ASSERT_GE(verbes.size(), 7000u);
+    CConjugueurAllemand langue;
+    const ReglesIdentite regles{{"en", "n"}, {"ge", "zu"}, {{"sein", {"bin", "bist", "ist", "war", "wär", "wes"}}}};
+    ExpectIdentite("German", FormesJointes(langue, verbes, {}), regles, GERMAN_TESTS_DIR "/IdentiteExceptions.txt");
 }

@@ -807,6 +807,14 @@ TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
         {"feineinstellen", 0, 0, "ich:1+|stelle:0+|fein ein:4"},
         {"feineinstellen", 18, 0, "feineingestellt:0+|:0"},
         {"feineinstellen", 2, 2, "er/sie/es:1+|hat:2+|feineingestellt:0+|:0"},
+        // haben's own words for haben and its separable compounds; handhaben keeps its front and is weak.
+        {"handhaben", 0, 2, "er/sie/es:1+|handhabt:0+|:4"},
+        {"handhaben", 1, 0, "ich:1+|handhabte:0+|:4"},
+        {"handhaben", 18, 0, "gehandhabt:0+|:0"},
+        {"innehaben", 0, 2, "er/sie/es:1+|hat:0+|inne:4"},
+        {"teilhaben", 1, 0, "ich:1+|hatte:0+|teil:4"},
+        {"haben", 0, 1, "du:1+|hast:0+|:4"},
+        {"schaben", 1, 2, "er/sie/es:1+|schabte:0+|:4"},
     };
     for (const auto& l : lignes) {
         CConjugueurAllemand c;

@@ -151,7 +151,9 @@ TEST(ItalienClassement, GroupSubGroupStemAndParticiple)
         {"volere", 2, 96, nullptr, "voluto"}, {"volgere", 2, 97, nullptr, "volto"},
         {"cadere", 2, 28, nullptr, "caduto"},
         // uccidere is not conjugated like cadere.
-        {"uccidere", 2, 74, nullptr, "ucciso"}, {"accidere", 2, 74, "uccid", "ucciso"},
+        {"uccidere", 2, 74, nullptr, "ucciso"}, {"accidere", 2, 74, nullptr, "acciso"},
+        // An old spelling with another front keeps its own stem; a contraction takes the current one.
+        {"devenire", 3, 110, nullptr, "devenuto"}, {"obbedire", 3, 0, nullptr, "obbedito"},
         // The form rules make dic and bev the base stems for the rest of the call.
         {"dire", 2, 41, "dic", "detto"}, {"trarre", 2, 91, nullptr, "tratto"}, {"vedere", 2, 93, nullptr, "visto"},
         {"sentire", 3, 99, nullptr, "sentito"}, {"partire", 3, 99, nullptr, nullptr},

@@ -19,6 +19,7 @@
 #include "CConjuBibliotheque.h"
 #include "CConjugueurItalien.h"
 #include "CConjugueurItalienListes.h"
+#include "ConjuIdentite.h"
 #include "ConjuVocabulaire.h"
 #include "ItalienVerbiste.h"
 #include "TestFolder.h"
@@ -263,6 +264,17 @@ TEST(ItalienOracles, FormsOfTheListsAgainstHunspell)
         EXPECT_TRUE(utilises.count(cle)) << cle << ": documented, but hunspell accepts it or no such form";
 }
 
+// The verbs of the it_IT dictionary (see WholeDictionaryVocabulary).
+std::vector<std::string> VerbesItaliens(const std::string& dic)
+{
+    return VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
+        if (mot.size() < 4 || d.find('I') == std::string::npos || mot[0] < 'a' || mot[0] > 'z') return false;
+        if (d.find_first_of("ABCPVZftz") == std::string::npos && d.find("À") == std::string::npos) return false;
+        const std::string fin = mot.substr(mot.size() - 3);
+        return fin == "are" || fin == "ere" || fin == "ire" || fin == "rre";
+    });
+}
+
 // Every verb of the it_IT dictionary (a word in -are, -ere, -ire or -rre
 // with the flag I its verbs carry and one of the flags that conjugate it:
 // A, B, C for -are, -ere, -ire, P fare, V -durre, Z venire, f sedere, t -isc-,
@@ -274,13 +286,7 @@ TEST(ItalienOracles, WholeDictionaryVocabulary)
 {
     const std::string dic = "/usr/share/hunspell/it_IT.dic";
     ASSERT_TRUE(std::ifstream(dic).good()) << "the it_IT dictionary (hunspell-it) is not installed";
-    const std::vector<std::string> verbes =
-        VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
-            if (mot.size() < 4 || d.find('I') == std::string::npos || mot[0] < 'a' || mot[0] > 'z') return false;
-            if (d.find_first_of("ABCPVZftz") == std::string::npos && d.find("À") == std::string::npos) return false;
-            const std::string fin = mot.substr(mot.size() - 3);
-            return fin == "are" || fin == "ere" || fin == "ire" || fin == "rre";
-        });
+    const std::vector<std::string> verbes = VerbesItaliens(dic);
     ASSERT_GE(verbes.size(), 7000u);
     const int temps[] = {0, 1, 2, 3, 8, 9, 12, 14, 15, 19, 20};
     std::map<std::string, std::set<std::string>> formes;
@@ -311,4 +317,18 @@ TEST(ItalienOracles, WholeDictionaryVocabulary)
     EXPECT_TRUE(b.inattendues.empty()) << "rejected forms outside VocabolarioEccezioni.txt:\n"
                                        << b.inattendues.substr(0, 4000);
     EXPECT_TRUE(b.perimees.empty()) << "exceptions that no longer apply:\n" << b.perimees;
+}
+
+// Every verb of the it_IT dictionary, every word of every tense: built on the verb asked (ConjuIdentite.h), or
+// the verb stands in IdentitaEccezioni.txt with the reason.
+TEST(ItalienIdentite, WholeDictionary)
+{
+    const std::string dic = "/usr/share/hunspell/it_IT.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the it_IT dictionary (hunspell-it) is not installed";
+    const std::vector<std::string> verbes = VerbesItaliens(dic);
+    ASSERT_GE(verbes.size(), 7000u);
+    CConjugueurItalien c;
+    const ReglesIdentite regles{{"are", "ere", "ire", "rre"}, {}, {{"gliere", {"lg", "ls", "lt"}}}};
+    ExpectIdentite("Italian", FormesJointes(c, verbes, {}), regles,
+                   ITALIAN_TESTS_DIR "/IdentitaEccezioni.txt");
 }

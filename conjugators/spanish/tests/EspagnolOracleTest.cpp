@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CConjugueurEspagnol.h"
+#include "ConjuIdentite.h"
 #include "ConjuVocabulaire.h"
 #include "CodePage.h"
 #include "TestFolder.h"
@@ -135,6 +136,15 @@ TEST(EspagnolOracle, HunspellAcceptsEveryForm)
         EXPECT_TRUE(verbesRejetes.count(verbe)) << "verb listed but none of its forms is rejected: " << verbe;
 }
 
+// The verbs of the es_ES dictionary (see WholeDictionaryVocabulary).
+static std::vector<std::string> VerbesEspagnols(const std::string& dic)
+{
+    return VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
+        if (mot.size() < 3 || d.find('R') == std::string::npos) return false;
+        const std::string fin = mot.substr(mot.size() - 2);
+        return fin == "ar" || fin == "er" || fin == "ir";
+    });
+}
 
 // Every verb of the es_ES dictionary (a word in -ar, -er or -ir carrying its
 // conjugation flag R), every form of the simple tenses, the imperative, the
@@ -144,11 +154,7 @@ TEST(EspagnolOracle, WholeDictionaryVocabulary)
 {
     const std::string dic = "/usr/share/hunspell/es_ES.dic";
     ASSERT_TRUE(std::ifstream(dic).good()) << "the es_ES dictionary (hunspell-es) is not installed";
-    const std::vector<std::string> verbes = VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
-        if (mot.size() < 3 || d.find('R') == std::string::npos) return false;
-        const std::string fin = mot.substr(mot.size() - 2);
-        return fin == "ar" || fin == "er" || fin == "ir";
-    });
+    const std::vector<std::string> verbes = VerbesEspagnols(dic);
     ASSERT_GE(verbes.size(), 2000u);
     const auto formes = FormesDesTemps<CConjugueurEspagnol>(verbes, {0, 1, 2, 3, 4, 10, 11, 12, 18, 21, 23});
     if (const char* chemin = std::getenv("ESPAGNOL_FORMES_DUMP")) {
@@ -158,4 +164,19 @@ TEST(EspagnolOracle, WholeDictionaryVocabulary)
     }
     ExpectVocabulaire("es_ES", formes, ESPAGNOL_TESTS_DIR "/vocabulario-excepciones.txt", "ESPAGNOL_VOCABULAIRE_DUMP",
                       1);
+}
+
+// Every verb of the es_ES dictionary, every word of every tense: built on the
+// verb asked (ConjuIdentite.h), or the verb stands in
+// identidad-excepciones.txt with the reason.
+TEST(EspagnolIdentite, WholeDictionary)
+{
+    const std::string dic = "/usr/share/hunspell/es_ES.dic";
+    ASSERT_TRUE(std::ifstream(dic).good()) << "the es_ES dictionary (hunspell-es) is not installed";
+    const std::vector<std::string> verbes = VerbesEspagnols(dic);
+    ASSERT_GE(verbes.size(), 2000u);
+    CConjugueurEspagnol langue;
+    const ReglesIdentite regles{{"ar", "er", "ir", "ír"}, {}, {{"ser", {"er", "es", "fu"}}, {"caber", {"quep"}}}};
+    ExpectIdentite("Spanish", FormesJointes(langue, verbes, {}), regles,
+                   ESPAGNOL_TESTS_DIR "/identidad-excepciones.txt");
 }
