@@ -599,7 +599,7 @@ CINIFile::~CINIFile() = default;
 
 void CINIFile::DropIndex() { m_Index.reset(); }
 
-CINIFile::Index* CINIFile::ReadyIndex()
+[[gnu::always_inline]] inline CINIFile::Index* CINIFile::ReadyIndex()
 {
     const LONG count = static_cast<LONG>(m_Lines.GetSize());
     if (m_LineCount != count) return nullptr;
@@ -673,7 +673,7 @@ std::uint64_t ZeroBytes(std::uint64_t w)
 
 // True when one of the bytes of text is a or b; eight bytes at a time, the
 // last word read overlapping the one before (or in pieces, when shorter).
-bool HasEitherByte(const std::string& text, char a, char b)
+[[gnu::always_inline]] inline bool HasEitherByte(const std::string& text, char a, char b)
 {
     const std::uint64_t as = kByteOnes * static_cast<unsigned char>(a), bs = kByteOnes * static_cast<unsigned char>(b);
     const char* p = text.data();
