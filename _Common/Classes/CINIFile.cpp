@@ -599,7 +599,7 @@ CINIFile::~CINIFile() = default;
 
 void CINIFile::DropIndex() { m_Index.reset(); }
 
-[[gnu::always_inline]] inline CINIFile::Index* CINIFile::ReadyIndex()
+[[gnu::always_inline]] CINIFile::Index* CINIFile::ReadyIndex()
 {
     const LONG count = static_cast<LONG>(m_Lines.GetSize());
     if (m_LineCount != count) return nullptr;

@@ -136,7 +136,8 @@ private:
     struct Index;
     // The index, built on first use and again after Load, SetText, SetLines or
     // a change of code page; none (null) while m_LineCount disagrees with m_Lines.
-    Index* ReadyIndex();
+    // Inline: used (and defined) only in the source, on every look-up.
+    inline Index* ReadyIndex();
     // Builds the index of the lines for the code page cp (ReadyIndex's slow way).
     Index* BuildIndex(UINT cp);
     // Inserts the line at at, keeping the index; moves no selection.
