@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -158,29 +159,43 @@ struct CINIFile::Index {
     }
     // The name of a look-up folded into the index's own buffer (valid until
     // the next one, and followed there by zeros to the end of its last word
-    // and 8 bytes readable), and its WordsHash; false as Fold.
-    bool FoldName(const std::string& name, char stop, std::string_view& out, std::uint64_t& hash)
+    // and 8 bytes readable), and its WordsHash; false as Fold. Inlined into
+    // the look-ups: a call costs as much as folding a short name.
+    [[gnu::always_inline]] bool FoldName(const std::string& name, char stop, std::string_view& out,
+                                         std::uint64_t& hash)
     {
         const size_t n = name.size();
         if (lookUp.size() < n + 8) lookUp.resize(n + 8);
         char* to = lookUp.data();
+        const char* from = name.data();
         std::uint64_t h = WordsHashStart(n);
         const std::uint64_t stops = kOnes * static_cast<unsigned char>(stop);
-        for (size_t i = 0; i < n; i += 8) {
+        // A word of ASCII bytes, none of them NUL or stop, where ASCII folds as ASCII.
+        const auto plain = [&](std::uint64_t checked) {
+            return asciiFold && !(checked & kHighs) && !HasZeroByte(checked) && !HasZeroByte(checked ^ stops);
+        };
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, from + i, 8);
+            if (plain(w)) w = LowerAscii(w);
+            else if (!FoldInto(from + i, 8, reinterpret_cast<char*>(&w), stop)) return false;
+            std::memcpy(to + i, &w, 8);
+            h = WordsHashStep(h, w);
+        }
+        if (i < n) {
             const size_t left = n - i;
-            const std::uint64_t w = LoadWord(name.data(), n, i);
+            std::uint64_t w = LoadWord(from, n, i);
             // The zeros past the name checked as 1s: neither NUL, stop nor letter.
-            const std::uint64_t checked = w | (kOnes & ~LowBytes(left));
-            std::uint64_t folded;
-            if (asciiFold && !(checked & kHighs) && !HasZeroByte(checked) && !HasZeroByte(checked ^ stops)) {
-                folded = LowerAscii(w);
+            if (plain(w | (kOnes & ~LowBytes(left)))) {
+                w = LowerAscii(w);
             } else {
                 char bytes[8] = {};
-                if (!FoldInto(name.data() + i, std::min<size_t>(8, left), bytes, stop)) return false;
-                std::memcpy(&folded, bytes, 8);
+                if (!FoldInto(from + i, left, bytes, stop)) return false;
+                std::memcpy(&w, bytes, 8);
             }
-            std::memcpy(to + i, &folded, 8);
-            h = WordsHashStep(h, folded);
+            std::memcpy(to + i, &w, 8);
+            h = WordsHashStep(h, w);
         }
         out = std::string_view(to, n);
         hash = h;
@@ -406,17 +421,21 @@ struct CINIFile::Index {
 
     // The first line of the entry for the name and lead in the range r, else
     // in r2; -1 when none. A line of the entry holds the name at offset,
-    // followed by end.
-    LONG FirstNamed(const NameTable& t, const CStringArray& lines, std::string_view folded, std::uint64_t words,
-                    std::uint32_t lead, Range r, Range r2, size_t offset, char end) const
+    // followed by end. Kept: the table keeps its names (t.keepNames). Inlined
+    // into the look-ups, where most arguments are constants.
+    template <bool Kept>
+    [[gnu::always_inline]] LONG FirstNamed(const NameTable& t, const CStringArray& lines, std::string_view folded,
+                                           std::uint64_t words, std::uint32_t lead, Range r, Range r2, size_t offset,
+                                           char end) const
     {
+        assert(t.keepNames == Kept);
         if (t.table.empty()) return -1;
         const std::uint32_t hash = LeadHash(words, lead);
         const size_t mask = t.table.size() - 1;
         for (size_t i = hash & mask; t.table[i].ref != kEmpty; i = (i + 1) & mask) {
             const NameEntry& e = t.table[i];
             if (e.hash != hash || e.lead != lead) continue;
-            if (t.keepNames) {
+            if constexpr (Kept) {
                 if (std::string_view(t.names[i]) != folded) continue;
                 const LONG hit = FirstIn(t, e, r.from, r.to);
                 return hit >= 0 ? hit : FirstIn(t, e, r2.from, r2.to);
@@ -580,13 +599,19 @@ CINIFile::~CINIFile() = default;
 
 void CINIFile::DropIndex() { m_Index.reset(); }
 
-CINIFile::Index* CINIFile::ReadyIndex()
+[[gnu::always_inline]] CINIFile::Index* CINIFile::ReadyIndex()
 {
     const LONG count = static_cast<LONG>(m_Lines.GetSize());
     if (m_LineCount != count) return nullptr;
     const UINT cp = GetACP();
-    if (m_Index && m_Index->codePage == cp && static_cast<LONG>(m_Index->lineId.size()) == count)
+    if (m_Index && m_Index->codePage == cp && static_cast<LONG>(m_Index->lineId.size()) == count) [[likely]]
         return m_Index.get();
+    return BuildIndex(cp);
+}
+
+[[gnu::noinline]] CINIFile::Index* CINIFile::BuildIndex(UINT cp)
+{
+    const LONG count = m_LineCount;
     auto index = std::make_unique<Index>();
     index->SetCodePage(cp);
     index->pos.resize(static_cast<size_t>(count));
@@ -635,20 +660,57 @@ LONG CINIFile::SectionEnd(Index& index, LONG line) const
 
 // --- Small helpers ----------------------------------------------------------
 
-bool CINIFile::HasLineBreak(const CString& text)
+namespace {
+
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull, kByteHighs = 0x8080808080808080ull;
+
+// 0x80 in each byte of w that is zero, 0 in the others.
+std::uint64_t ZeroBytes(std::uint64_t w)
 {
-    // Names and values are short: one pass, no call.
-    for (const char c : text.str())
-        if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r')) return true;
-    return false;
+    constexpr std::uint64_t lows = ~kByteHighs;
+    return ~(((w & lows) + lows) | w | lows);
 }
 
-bool CINIFile::PlainName(const CString& name, char end)
+// True when one of the bytes of text is a or b; eight bytes at a time, the
+// last word read overlapping the one before (or in pieces, when shorter).
+[[gnu::always_inline]] inline bool HasEitherByte(const std::string& text, char a, char b)
 {
-    for (const char c : name.str())
-        if (c == end || c == '\0') return false;
-    return true;
+    const std::uint64_t as = kByteOnes * static_cast<unsigned char>(a), bs = kByteOnes * static_cast<unsigned char>(b);
+    const char* p = text.data();
+    const size_t n = text.size();
+    const auto hits = [&](std::uint64_t w) { return ZeroBytes(w ^ as) | ZeroBytes(w ^ bs); };
+    std::uint64_t w = 0;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (hits(w)) return true;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        return hits(w) != 0;
+    }
+    size_t at = 0;
+    if (n & 4) {
+        std::uint32_t x;
+        std::memcpy(&x, p, 4);
+        w = x;
+        at = 4;
+    }
+    if (n & 2) {
+        std::uint16_t x;
+        std::memcpy(&x, p + at, 2);
+        w |= std::uint64_t(x) << (8 * at);
+        at += 2;
+    }
+    if (n & 1) w |= std::uint64_t(static_cast<unsigned char>(p[at])) << (8 * at);
+    // Only the n bytes of text count.
+    return (hits(w) & ((std::uint64_t(1) << (8 * n)) - 1)) != 0;
 }
+
+}  // namespace
+
+bool CINIFile::HasLineBreak(const CString& text) { return HasEitherByte(text.str(), '\n', '\r'); }
+
+bool CINIFile::PlainName(const CString& name, char end) { return !HasEitherByte(name.str(), end, '\0'); }
 
 CString CINIFile::TrimLine(CString line)
 {
@@ -934,7 +996,7 @@ bool CINIFile::SetSection(CString name)
         r = {start, runEnd(start)};
         r2 = {wrap, runEnd(wrap)};
     }
-    const LONG hit = index->FirstNamed(index->sections, m_Lines, folded, words, 0, r, r2, 1, ']');
+    const LONG hit = index->FirstNamed<true>(index->sections, m_Lines, folded, words, 0, r, r2, 1, ']');
     index->headerHint = index->identity && !index->keyHeaders ? hit : -1;
     if (hit >= 0) {
         m_SectionLine = m_CurLine = hit;
@@ -982,6 +1044,13 @@ CString CINIFile::LookUpKey(const CString& key, bool& found)
 
 LONG CINIFile::FindKeyLine(const CString& key)
 {
+    bool indexed = false;
+    return FindKeyLine(key, indexed);
+}
+
+LONG CINIFile::FindKeyLine(const CString& key, bool& indexed)
+{
+    indexed = false;
     if (!m_SectionFound || m_LineCount <= 0) return -1;
     Index* index = ReadyIndex();
     const LONG clamp = ClampTarget();
@@ -989,6 +1058,7 @@ LONG CINIFile::FindKeyLine(const CString& key)
     std::uint64_t words = 0;
     if (!index || clamp < 0 || clamp >= m_LineCount || !index->FoldName(key.str(), '=', folded, words))
         return WalkToKey(key);
+    indexed = true;
     LONG start = m_CurLine;
     if (start < 0 || start >= m_LineCount || (WrapsAtBlockLines() && LineStartsWith(start, '{')))
         start = WrapTarget();
@@ -997,10 +1067,10 @@ LONG CINIFile::FindKeyLine(const CString& key)
         index->identity && start == index->headerHint ? static_cast<std::uint32_t>(start) : index->LeadOf(start);
     const std::uint32_t clampLead = clamp == start ? lead : index->LeadOf(clamp);
     const Index::Range none{0, 0}, fromClamp{clamp, m_LineCount};
-    LONG hit = index->FirstNamed(index->keys, m_Lines, folded, words, lead, {start, m_LineCount},
+    LONG hit = index->FirstNamed<false>(index->keys, m_Lines, folded, words, lead, {start, m_LineCount},
                                  clampLead == lead ? fromClamp : none, 0, '=');
     if (hit < 0 && clampLead != lead)
-        hit = index->FirstNamed(index->keys, m_Lines, folded, words, clampLead, fromClamp, none, 0, '=');
+        hit = index->FirstNamed<false>(index->keys, m_Lines, folded, words, clampLead, fromClamp, none, 0, '=');
     m_CurLine = hit < 0 ? start : hit;
     return hit;
 }
@@ -1030,9 +1100,9 @@ CString CINIFile::GetString(CString key)
 
 CString CINIFile::GetSectionString(CString section, CString key)
 {
-    SetSection(section);
+    SetSection(std::move(section));
     PrefetchKey(key);
-    return GetString(key);
+    return GetString(std::move(key));
 }
 
 void CINIFile::PrefetchKey(const CString& key)
@@ -1144,14 +1214,17 @@ bool CINIFile::SetString(CString key, CString value)
 bool CINIFile::SetCheckedString(const CString& key, const CString& value)
 {
     if (!m_SectionFound) return false;
-    const bool found = FindKeyLine(key) >= 0;
+    bool indexed = false;
+    const bool found = FindKeyLine(key, indexed) >= 0;
     CString line(key);
     line += '=';
     line += value;
     if (found) {
-        // The same key in the same letter case keeps its place in the index.
+        // The same key in the same letter case keeps its place in the index
+        // (a key the index looked up holds neither '=' nor NUL).
         const CString& old = m_Lines[m_CurLine];
-        if (m_Index && PlainName(key, '=') && !key.IsEmpty() && old[0] == key[0] && key[0] != '[' && key[0] != '{' &&
+        if (m_Index && (indexed || PlainName(key, '=')) && !key.IsEmpty() && old[0] == key[0] && key[0] != '[' &&
+            key[0] != '{' &&
             static_cast<LONG>(m_Index->lineId.size()) == static_cast<LONG>(m_Lines.GetSize()))
             m_Lines[m_CurLine] = std::move(line);
         else
@@ -1221,6 +1294,6 @@ bool CINIFile::FindBlockLine(const CString& block, LONG start, LONG& line)
     std::string_view folded;
     std::uint64_t words = 0;
     if (!index || !index->FoldName(block.str(), '}', folded, words)) return false;
-    line = index->FirstNamed(index->blocks, m_Lines, folded, words, 0, {start, m_LineCount}, {0, start}, 1, '}');
+    line = index->FirstNamed<true>(index->blocks, m_Lines, folded, words, 0, {start, m_LineCount}, {0, start}, 1, '}');
     return true;
 }

@@ -128,13 +128,18 @@ private:
     // Starts fetching the index entry that FindKeyLine(key) will read first,
     // so that the memory access overlaps the calls before it. Changes nothing.
     void PrefetchKey(const CString& key);
+    // FindKeyLine; indexed tells that the index answered (the key folded).
+    LONG FindKeyLine(const CString& key, bool& indexed);
     // AddSection and SetString once the texts are known to hold no line break.
     bool AddCheckedSection(const CString& name);
     bool SetCheckedString(const CString& key, const CString& value);
     struct Index;
     // The index, built on first use and again after Load, SetText, SetLines or
     // a change of code page; none (null) while m_LineCount disagrees with m_Lines.
-    Index* ReadyIndex();
+    // Inline: used (and defined) only in the source, on every look-up.
+    inline Index* ReadyIndex();
+    // Builds the index of the lines for the code page cp (ReadyIndex's slow way).
+    Index* BuildIndex(UINT cp);
     // Inserts the line at at, keeping the index; moves no selection.
     void PutLine(LONG at, const CString& line);
     void DropIndex();

@@ -347,6 +347,37 @@ TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
     }
 }
 
+// Texts of every length up to past two words, with the break at each place:
+// the scan reads them a word at a time and the short ones in pieces. The
+// bytes around CR and LF in value are no break.
+TEST(CINIFile, LineBreakAnywhereInANameOrValueIsRefused)
+{
+    const char* const parts[] = {"section", "key", "value"};
+    for (int length = 1; length <= 20; ++length) {
+        for (int at = 0; at < length; ++at)
+            for (const char brk : {'\n', '\r'})
+                for (int part = 0; part < 3; ++part) {
+                    std::string text(static_cast<size_t>(length), 'x');
+                    text[static_cast<size_t>(at)] = brk;
+                    CString args[3] = {"S", "k", "v"};
+                    args[part] = CString(text);
+                    const std::string name = std::string(parts[part]) + " of " + std::to_string(length) +
+                                             " bytes, break at " + std::to_string(at) + (brk == '\n' ? " LF" : " CR");
+                    CINIFile ini;
+                    ini.SetText("[S]\nk=old");
+                    EXPECT_FALSE(ini.SetSectionString(args[0], args[1], args[2])) << name;
+                    EXPECT_EQ(Lines(ini), "[S]|k=old|") << name;
+                }
+        std::string value;
+        for (int i = 0; i < length; ++i) value += "\x0b\x0c\x0e\x8a\x8d\x09*"[i % 7];
+        if (value.back() == '\t') value.back() = '*';
+        CINIFile ini;
+        ini.SetText("[S]\nk=old");
+        EXPECT_TRUE(ini.SetSectionString("S", "k", CString(value))) << length;
+        EXPECT_EQ(ini.GetSectionString("S", "k").str(), value) << length;
+    }
+}
+
 TEST(CINIFile, Files)
 {
     TestFolder folder;
