@@ -359,8 +359,8 @@ int PageCommand(int argc, char** argv)
                 const auto now = std::chrono::steady_clock::now();
                 // An exercise on a recording: its answer first (the recording in real time).
                 if (recording && host.started && !host.answered) {
-                    if (now - start > std::chrono::seconds(90)) {
-                        std::fprintf(stderr, "coursehost: the exercise gave no answer within 90 s\n");
+                    if (now - start > std::chrono::seconds(240)) {
+                        std::fprintf(stderr, "coursehost: the exercise gave no answer within 240 s\n");
                         rc = 1;
                         break;
                     }
@@ -376,8 +376,8 @@ int PageCommand(int argc, char** argv)
                     rc = 1;
                     break;
                 }
-                if (!wasStarted && now - start > std::chrono::seconds(60)) {
-                    std::fprintf(stderr, "coursehost: the movie did not start within 60 s\n");
+                if (!wasStarted && now - start > std::chrono::seconds(180)) {
+                    std::fprintf(stderr, "coursehost: the movie did not start within 180 s\n");
                     rc = 1;
                     break;
                 }

@@ -163,6 +163,11 @@ bool CMailBox::ReadIndex()
 
 bool CMailBox::SaveIndex()
 {
+    if (m_ReadOnly) {
+        m_LastError = MAILBOX_READ_ONLY;
+        SetFailureCause(IndexPath(), "the mailbox is open read-only");
+        return false;
+    }
     const CTime now = CTime::GetCurrentTime();
     try {
         CSaveFile save;
@@ -378,20 +383,35 @@ bool CMailBox::RemoveItem(DWORD id)
     while (last + 1 < m_ItemList.GetCount() && m_ItemList.m_Items[last + 1]->m_Level > level) ++last;
     // Unsent ids of the subtree, and those no entry has, go.
     CDWordArray& unsent = m_ItemList.m_UnsentIds;
+    std::vector<DWORD> oldUnsent(unsent.GetData(), unsent.GetData() + unsent.GetSize());
     for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i) {
         const LONG p = m_ItemList.FindPosition(unsent[i]);
         if (p < 0 || (static_cast<DWORD>(p) >= k && static_cast<DWORD>(p) <= last)) unsent.RemoveAt(i);
     }
-    if (m_CurrentItemId != 0xFFFFFFFF) {
-        const LONG current = m_ItemList.FindPosition(m_CurrentItemId);
-        if (current >= static_cast<LONG>(k) && current <= static_cast<LONG>(last)) CloseCurrentItem();
+    // The index is saved without the subtree before any of its files goes: a
+    // failed save leaves the entries, the index and the files as they were.
+    const auto first = m_ItemList.m_Items.begin() + k;
+    const auto end = m_ItemList.m_Items.begin() + last + 1;
+    std::vector<std::unique_ptr<CMailBoxEntry>> removed(std::make_move_iterator(first), std::make_move_iterator(end));
+    std::vector<DWORD> removedIds;
+    for (DWORD n = k; n <= last; ++n) removedIds.push_back(m_ItemList.m_Ids[n]);
+    m_ItemList.m_Items.erase(first, end);
+    for (DWORD n = last - k + 1; n > 0; --n) m_ItemList.m_Ids.RemoveAt(k);
+    if (!SaveIndex()) {
+        // The erased places are still reserved: putting back allocates nothing.
+        m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + k, std::make_move_iterator(removed.begin()),
+                                  std::make_move_iterator(removed.end()));
+        for (DWORD n = 0; n < removedIds.size(); ++n) m_ItemList.m_Ids.InsertAt(k + n, removedIds[n]);
+        unsent.RemoveAll();
+        for (const DWORD u : oldUnsent) unsent.Add(u);
+        m_LastError = MAILBOX_DELETE_FAILED;
+        return false;
     }
-    for (DWORD n = last - k + 1; n > 0; --n) {
-        const CString& name = m_ItemList.m_Items[k]->m_FileName;
+    if (std::find(removedIds.begin(), removedIds.end(), m_CurrentItemId) != removedIds.end()) CloseCurrentItem();
+    for (const auto& entry : removed) {
+        const CString& name = entry->m_FileName;
         if (!name.IsEmpty() && IsPlainName(name) && !DeleteFileForce(m_Folder + name))
             m_LastError = MAILBOX_DELETE_FAILED;
-        m_ItemList.m_Ids.RemoveAt(k);
-        m_ItemList.m_Items.erase(m_ItemList.m_Items.begin() + k);
     }
     m_Modified = 1;
     return true;

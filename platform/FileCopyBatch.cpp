@@ -16,6 +16,9 @@
 
 namespace {
 
+// ERROR_BROKEN_PIPE: a pipe with no writer has no bytes to give.
+constexpr DWORD kErrorBrokenPipe = 109;
+
 BOOL FailWith(DWORD code)
 {
     SetLastError(code);
@@ -72,18 +75,34 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     };
     struct stat st;
     if (::fstat(source, &st) != 0) return fail(Win32ErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    // Reads of a regular file never wait: only other kinds are made blocking again.
-    if (!S_ISREG(st.st_mode) && ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
-        return fail(Win32ErrorFromErrno(errno));
+    // A folder or a device is no file to copy (a device may never end).
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // A FIFO is copied as the stream it is while a writer holds it; one with
+    // no writer would read as empty at once and is refused.
+    size_t pending = 0;  // bytes of the FIFO's first read, in the buffer
+    constexpr size_t kBufferSize = 65536;
+    if (!m_buffer) m_buffer.reset(new char[kBufferSize]);
+    char* const buf = m_buffer.get();
+    if (S_ISFIFO(st.st_mode)) {
+        ssize_t n;
+        do n = ::read(source, buf, kBufferSize);
+        while (n < 0 && errno == EINTR);
+        if (n == 0) return fail(Win32ErrorWithErrno(kErrorBrokenPipe, EPIPE));
+        if (n < 0 && errno != EAGAIN) return fail(Win32ErrorFromErrno(errno));
+        if (n > 0) pending = static_cast<size_t>(n);
+        // Reads of a regular file never wait: only the FIFO is made blocking again.
+        if (::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
+            return fail(Win32ErrorFromErrno(errno));
+    }
     file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     DWORD code = LockShareModes(source, O_RDONLY, file, true, false, false, true);
     held = code == ERROR_SUCCESS;
     if (code == ERROR_SUCCESS) code = target.Begin(to, true, false, look);
     if (code != ERROR_SUCCESS) return fail(code);
-    constexpr size_t kBufferSize = 65536;
-    if (!m_buffer) m_buffer.reset(new char[kBufferSize]);
-    char* const buf = m_buffer.get();
+    if (pending) {
+        code = target.Write(buf, pending);
+        if (code != ERROR_SUCCESS) return fail(code);
+    }
     for (;;) {
         const ssize_t n = ::read(source, buf, kBufferSize);
         if (n < 0 && errno == EINTR) continue;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,11 +332,15 @@ TEST_F(MailBoxTest, PlacementRemovalAndLookups)
     EXPECT_EQ(list.m_UnsentIds[0], static_cast<DWORD>(c));
     EXPECT_FALSE(box.RemoveItem(a));
     EXPECT_EQ(box.GetLastError(), MAILBOX_UNKNOWN_ID);
-    // An entry without a file name touches no file.
+    // An entry without a file name touches no item file (the index is saved).
     list.FindEntry(e)->m_FileName.Empty();
-    const auto before = F().Snapshot("box");
+    auto before = F().Snapshot("box");
     ASSERT_TRUE(box.RemoveItem(e));
-    EXPECT_EQ(F().Snapshot("box"), before);
+    auto after = F().Snapshot("box");
+    EXPECT_NE(after["box/Mailbox.inv"], before["box/Mailbox.inv"]);
+    before.erase("box/Mailbox.inv");
+    after.erase("box/Mailbox.inv");
+    EXPECT_EQ(after, before);
     // Ids are never given again.
     ASSERT_TRUE(box.RemoveItem(c));
     EXPECT_EQ(list.GetCount(), 0u);
@@ -393,4 +399,114 @@ TEST_F(MailBoxTest, OpenMailBoxExport)
     // The session's end let the folder go.
     CMailBox box;
     EXPECT_TRUE(box.LoadIndex(F().Win("base\\user\\mailbox"), false, 1, 1));
+}
+
+// A removal saves the index without the item and its replies before their
+// files go: a save that fails leaves the entries, the index and the files as
+// they were; the next removal that can save takes them.
+TEST_F(MailBoxTest, RemovalSavesTheIndexBeforeItsFiles)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> arm;
+    };
+    const Row rows[] = {
+        {"disk full while writing", [] { FileFaults::FailWritesAfter(10); }},
+        {"commit refused", [] { FileFaults::FailCommitsAfter(0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(F().Linux("box"));
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+        CMailItemList& list = box.GetItemList();
+        const LONG a = Add(box, 0);
+        const LONG b = Add(box, a);
+        const LONG c = Add(box, 0);
+        for (LONG id : {a, b, c}) list.m_UnsentIds.Add(id);
+        ASSERT_TRUE(box.SaveIndex());
+        ASSERT_NE(box.OpenItem(b, true), nullptr);
+        const CString fileA = list.FindEntry(a)->m_FileName, fileB = list.FindEntry(b)->m_FileName;
+        const auto before = F().Snapshot("box");
+        row.arm();
+        EXPECT_FALSE(box.RemoveItem(a));
+        FileFaults::Off();
+        EXPECT_EQ(box.GetLastError(), MAILBOX_DELETE_FAILED);
+        EXPECT_EQ(F().Snapshot("box"), before);
+        ASSERT_EQ(list.GetCount(), 3u);
+        EXPECT_EQ(list.IdAt(0), static_cast<DWORD>(a));
+        EXPECT_EQ(list.IdAt(1), static_cast<DWORD>(b));
+        EXPECT_EQ(list.IdAt(2), static_cast<DWORD>(c));
+        EXPECT_EQ(list.FindEntry(b)->m_Level, 1);
+        ASSERT_EQ(list.m_UnsentIds.GetSize(), 3);
+        EXPECT_EQ(list.m_UnsentIds[1], static_cast<DWORD>(b));
+        EXPECT_EQ(box.GetCurrentItemId(), static_cast<DWORD>(b));
+
+        ASSERT_TRUE(box.RemoveItem(a));
+        EXPECT_EQ(box.GetLastError(), MAILBOX_OK);
+        EXPECT_FALSE(F().Has("box/" + std::string(fileA.c_str())));
+        EXPECT_FALSE(F().Has("box/" + std::string(fileB.c_str())));
+        EXPECT_EQ(box.GetCurrentItemId(), 0xFFFFFFFFu);
+        // The index on disk lists what is left before any other save.
+        const std::string saved = F().Get("box/Mailbox.inv");
+        EXPECT_EQ(saved.find(fileA.c_str()), std::string::npos);
+        EXPECT_EQ(saved.find(fileB.c_str()), std::string::npos);
+        EXPECT_NE(saved.find(list.FindEntry(c)->m_FileName.c_str()), std::string::npos);
+        ASSERT_TRUE(box.CloseIndex(false));
+        CMailBox again;
+        ASSERT_TRUE(again.LoadIndex(Box(), false, 10, 10));
+        ASSERT_EQ(again.GetItemList().GetCount(), 1u);
+        EXPECT_EQ(again.GetItemList().IdAt(0), static_cast<DWORD>(c));
+        ASSERT_EQ(again.GetItemList().m_UnsentIds.GetSize(), 1);
+        EXPECT_EQ(again.GetItemList().m_UnsentIds[0], static_cast<DWORD>(c));
+    }
+}
+
+// A mailbox opened read-only refuses every change, a save of its index
+// included, with error 9; nothing in its folder changes.
+TEST_F(MailBoxTest, ReadOnlyMailBoxWritesNothing)
+{
+    LONG a = -1;
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), false, 10, 10));
+        a = Add(box, 0);
+        ASSERT_TRUE(box.SaveIndex());
+    }
+    const CString source = F().Win("new.am6");
+    BoxWriteItem(source, "new");
+    struct Row {
+        const char* name;
+        std::function<bool(CMailBox&)> change;
+    };
+    const Row rows[] = {
+        {"SaveIndex", [](CMailBox& box) { return box.SaveIndex(); }},
+        {"SaveIndex once modified",
+         [](CMailBox& box) {
+             box.MarkModified();
+             return box.SaveIndex();
+         }},
+        {"AddItemFile",
+         [&](CMailBox& box) { return box.AddItemFile(source, 0, nullptr, nullptr, nullptr, nullptr, true) >= 0; }},
+        {"AddPlainMessage", [](CMailBox& box) { return box.AddPlainMessage("text", nullptr) >= 0; }},
+        {"RemoveItem", [&](CMailBox& box) { return box.RemoveItem(static_cast<DWORD>(a)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(Box(), true, 10, 10));
+        ASSERT_TRUE(box.IsReadOnly());
+        const auto before = F().Snapshot("box");
+        EXPECT_FALSE(row.change(box));
+        EXPECT_EQ(box.GetLastError(), MAILBOX_READ_ONLY);
+        EXPECT_EQ(F().Snapshot("box"), before);
+        EXPECT_EQ(box.GetItemList().GetCount(), 1u);
+    }
+    // Closing, even forced, leaves the index as it is.
+    const auto before = F().Snapshot("box");
+    CMailBox box;
+    ASSERT_TRUE(box.LoadIndex(Box(), true, 10, 10));
+    box.MarkModified();
+    EXPECT_TRUE(box.CloseIndex(true));
+    EXPECT_EQ(F().Snapshot("box"), before);
 }

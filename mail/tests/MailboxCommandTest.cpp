@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CMailBox.h"
 #include "CMailItemHeader.h"
@@ -34,6 +35,29 @@ CommandRun RunCoursehost(const TestFolder& folder, const std::string& arguments)
     run.out = MailReadAll(out);
     run.err = MailReadAll(err);
     return run;
+}
+
+// Runs the commands at once (each start-up of the sanitized course host costs
+// seconds), each with its own output files; their results in order.
+std::vector<CommandRun> RunCoursehosts(const TestFolder& folder, const std::vector<std::string>& arguments)
+{
+    std::string script;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string n = std::to_string(i);
+        script += "(TZ=UTC " + MailShellQuote(COURSEHOST) + " mailbox " + arguments[i] + " >" +
+                  MailShellQuote(folder.Linux("cmd" + n + ".out")) + " 2>" + MailShellQuote(folder.Linux("cmd" + n + ".err")) +
+                  "; echo $? >" + MailShellQuote(folder.Linux("cmd" + n + ".rc")) + ") &\n";
+    }
+    script += "wait\n";
+    std::vector<CommandRun> runs(arguments.size());
+    if (std::system(script.c_str()) != 0) return runs;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string n = std::to_string(i);
+        runs[i].rc = std::atoi(MailReadAll(folder.Linux("cmd" + n + ".rc")).c_str());
+        runs[i].out = MailReadAll(folder.Linux("cmd" + n + ".out"));
+        runs[i].err = MailReadAll(folder.Linux("cmd" + n + ".err"));
+    }
+    return runs;
 }
 
 void WriteCommandItem(const CString& path, DWORD type, const char* name, DWORD parent)
@@ -106,8 +130,12 @@ TEST(MailboxCommand, ListsAndRefuses)
         {"no mailbox", MailShellQuote(base) + " tutor", 1, "coursehost mailbox: no mailbox of tutor in "},
         {"help", "--help", 0, ""},
     };
-    for (const Row& r : rows) {
-        const CommandRun run = RunCoursehost(f, r.arguments);
+    std::vector<std::string> arguments;
+    for (const Row& r : rows) arguments.push_back(r.arguments);
+    const std::vector<CommandRun> runs = RunCoursehosts(f, arguments);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        const CommandRun& run = runs[i];
         EXPECT_EQ(run.rc, r.rc) << r.what;
         EXPECT_EQ(run.err.rfind(r.err, 0), 0u) << r.what << ": " << run.err;
         if (r.rc == 0) {

@@ -225,7 +225,7 @@ TEST_F(SmtpClientTest, BodyInChunksWithProgress)
 TEST_F(SmtpClientTest, StalledServerEndsTheBodyAfterTheTimeout)
 {
     LS server(Greeted({LS::Line(), LS::Send("250 ok\r\n"), LS::Line(), LS::Send("250 ok\r\n"), LS::Line(),
-                       LS::Send("354 go\r\n"), LS::Sleep(8000), LS::Close()}));
+                       LS::Send("354 go\r\n"), LS::Sleep(120000), LS::Close()}));
     const std::string body(32 << 20, 'b');
     CSmtpClient client(nullptr, nullptr, nullptr);
     client.SetTimeout(1000);
@@ -234,10 +234,11 @@ TEST_F(SmtpClientTest, StalledServerEndsTheBodyAfterTheTimeout)
     EXPECT_FALSE(client.SendMail("a@x.org", "b@y.org", body.c_str()));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(client.GetLastError(), 4);
-    EXPECT_LT(seconds, 6) << "the send waited for the server to give up";
+    // Far below the server's stall, far above the time-out even on a loaded machine.
+    EXPECT_LT(seconds, 60) << "the send waited for the server to give up";
+    EXPECT_FALSE(server.Finished());
     client.SetTimeout(200);
     (void)client.Quit();
-    ASSERT_TRUE(server.WaitFinished());
 }
 
 TEST_F(SmtpClientTest, EmptyFileRefusedBeforeMailFrom)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <thread>
@@ -218,4 +221,68 @@ TEST(FileCopyBatch, ThreadScopeTakesTheThreadsFlushes)
     for (const char* name : {"b", "d", "e", "f", "g"}) EXPECT_EQ(d.Get(name), "first") << name;
     EXPECT_EQ(d.Get("c"), "third");
     EXPECT_EQ(d.List(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+}
+
+// A source that is not a regular file: a FIFO is copied as the stream it is
+// while a writer holds it, and refused when it has no writer (it would read as
+// empty at once); a device is refused (it may never end). A refused copy
+// makes no file.
+TEST(FileCopyBatch, SpecialSources)
+{
+    struct Case {
+        const char* name;
+        const char* source;  // in the folder, or a Linux path
+        bool writer;         // a FIFO's writer sends "streamed bytes" and closes
+        BOOL want;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"a FIFO with a writer", "pipe", true, TRUE, 0},
+        {"a FIFO without a writer", "pipe", false, FALSE, 109},
+        {"a character device", "/dev/zero", false, FALSE, ERROR_ACCESS_DENIED},
+    };
+    for (const bool batched : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batch" : ", CopyFile"));
+            TestFolder d;
+            ASSERT_EQ(::mkfifo(d.Linux("pipe").c_str(), 0644), 0);
+            const std::string source(c.source);
+            const CString from = source[0] == '/' ? UnmapPath(source) : CString(d.Win(source));
+            // A reader of our own lets the writer open at once; it reads nothing.
+            int reader = -1, writer = -1;
+            if (c.writer) {
+                reader = ::open(d.Linux("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                writer = ::open(d.Linux("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                ASSERT_GE(writer, 0);
+            }
+            std::thread feed([writer] {
+                if (writer < 0) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                EXPECT_EQ(::write(writer, "streamed ", 9), 9);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                EXPECT_EQ(::write(writer, "bytes", 5), 5);
+                ::close(writer);
+            });
+            SetLastError(0);
+            BOOL got;
+            if (batched) {
+                FileCopyBatch batch;
+                got = batch.Copy(from.c_str(), d.Win("copy").c_str(), FALSE);
+                const DWORD error = GetLastError();
+                EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);
+                SetLastError(error);
+            } else {
+                got = CopyFile(from.c_str(), d.Win("copy").c_str(), FALSE);
+            }
+            feed.join();
+            if (reader >= 0) ::close(reader);
+            EXPECT_EQ(got, c.want);
+            if (!c.want) {
+                EXPECT_EQ(GetLastError(), c.error);
+                EXPECT_EQ(d.List(), std::vector<std::string>{"pipe"});
+                continue;
+            }
+            EXPECT_EQ(d.Get("copy"), "streamed bytes");
+        }
+    }
 }
