@@ -2,7 +2,7 @@
 // conjugator gives a verb is built on that verb, never on another one. A
 // word is built on the verb when it begins with the part of the stem that no
 // alternation touches (the stem up to its last vowel), once an inflectional
-// piece inside it (ge-, zu-) is set aside, or when it begins with the verb's
+// syllable inside it (ge-, zu-) is set aside, or when it begins with the verb's
 // own front followed by one of the stems a listed alternation gives its end
 // (sein: bin, war; go: went; cogliere: colgo). A separated particle is joined
 // back in front of its word. Texts are in code page 1252, as the conjugators
@@ -29,7 +29,7 @@
 
 struct ReglesIdentite {
     std::vector<std::string> terminaisons;  // infinitive endings, the first that fits is taken off
-    std::vector<std::string> insertions;    // pieces an inflected word may hold inside it: one is set aside
+    std::vector<std::string> insertions;    // syllables an inflected word may hold inside it: one is set aside
     // The end of an infinitive -> the stems its other forms may begin with.
     std::vector<std::pair<std::string, std::vector<std::string>>> alternances;
 };
@@ -80,9 +80,9 @@ inline bool FormeDuVerbe(const std::string& verbeAccentue, const std::string& fo
     const std::string verbe = SansAccents(verbeAccentue), forme = SansAccents(formeAccentuee);
     const std::string racine = RacineFixe(verbe, regles);
     std::vector<std::string> lectures{forme};
-    for (const std::string& piece : regles.insertions)
-        for (size_t i = forme.find(piece); i != std::string::npos; i = forme.find(piece, i + 1))
-            lectures.push_back(forme.substr(0, i) + forme.substr(i + piece.size()));
+    for (const std::string& syllabe : regles.insertions)
+        for (size_t i = forme.find(syllabe); i != std::string::npos; i = forme.find(syllabe, i + 1))
+            lectures.push_back(forme.substr(0, i) + forme.substr(i + syllabe.size()));
     for (const std::string& l : lectures) {
         if (l.compare(0, racine.size(), racine) == 0) return true;
         for (const auto& [fin, radicaux] : regles.alternances) {
