@@ -1,6 +1,5 @@
 #include "CActivateHook.h"
 
-#include "CPrxOcxDlg.h"
 #include "PrxTrace.h"
 
 LRESULT CActivateHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

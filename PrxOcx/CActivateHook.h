@@ -2,16 +2,15 @@
 // page's OnAppActivate or OnAppDeactivate; the window still gets it.
 #pragma once
 
+#include "CAppActivationSink.h"
 #include "CHookWnd.h"
-
-class CPrxOcxDlg;
 
 class CActivateHook : public CHookWnd {
 public:
-    void SetOwner(CPrxOcxDlg* owner) { m_pOwner = owner; }
-    CPrxOcxDlg* GetOwner() const { return m_pOwner; }
+    void SetOwner(CAppActivationSink* owner) { m_pOwner = owner; }
+    CAppActivationSink* GetOwner() const { return m_pOwner; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CPrxOcxDlg* m_pOwner = nullptr;
+    CAppActivationSink* m_pOwner = nullptr;
 };

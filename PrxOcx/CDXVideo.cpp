@@ -9,7 +9,7 @@
 #include <string>
 
 #include "CPageSite.h"
-#include "CVideoFrame.h"
+#include "CVideoOwner.h"
 #include "PathMap.h"
 
 namespace {
@@ -71,7 +71,7 @@ CDXVideo::~CDXVideo()
     if (m_site && m_hasWindow) m_site->OnVideoDestroyed(*this);
 }
 
-BOOL CDXVideo::Create(CVideoFrame* owner, const RECT& rect)
+BOOL CDXVideo::Create(CVideoOwner* owner, const RECT& rect)
 {
     if (m_hasWindow) return FALSE;
     m_owner = owner;

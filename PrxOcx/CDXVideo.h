@@ -15,7 +15,7 @@
 
 typedef struct _GstElement GstElement;
 class CPageSite;
-class CVideoFrame;
+class CVideoOwner;
 
 class CDXVideo {
 public:
@@ -33,8 +33,8 @@ public:
     CDXVideo& operator=(const CDXVideo&) = delete;
 
     // The window, a child of owner, in its client coordinates.
-    BOOL Create(CVideoFrame* owner, const RECT& rect);
-    CVideoFrame* GetOwner() const { return m_owner; }
+    BOOL Create(CVideoOwner* owner, const RECT& rect);
+    CVideoOwner* GetOwner() const { return m_owner; }
     bool HasWindow() const { return m_hasWindow; }
 
     // Renders the file (a system path text); false, with nothing kept, when
@@ -93,7 +93,7 @@ private:
     bool WaitForState(int timeoutMs);
 
     CPageSite* m_site;
-    CVideoFrame* m_owner = nullptr;
+    CVideoOwner* m_owner = nullptr;
     RECT m_picture{0, 0, 0, 0};
     RECT m_window{0, 0, 0, 0};
     RECT m_videoWindow{0, 0, 0, 0};

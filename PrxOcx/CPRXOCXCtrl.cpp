@@ -32,7 +32,7 @@ bool CPRXOCXCtrl::Init(const std::u16string& baseUrl, bool useSocket)
     if (!m_pDialog->HasWindow()) {
         m_pDialog->SetUseSocket(useSocket);
         m_pDialog->SetMovieAddress(U16ToUtf8(baseUrl));
-        m_pDialog->SetEventTarget(this);
+        m_pDialog->SetEventTarget([this](const char* command, const char* args) { FireFSCommand(command, args); });
         if (HasWindow()) CreatePage();
     }
     PrxTraceText(0, kSource, __LINE__, "Init OUT");
@@ -49,7 +49,7 @@ BOOL CPRXOCXCtrl::CreateControlWindow(CPageSite& site, const RECT& bounds)
 
 int CPRXOCXCtrl::OnCreate()
 {
-    if (!m_pDialog->HasWindow() && m_pDialog->GetEventTarget()) CreatePage();
+    if (!m_pDialog->HasWindow() && m_pDialog->HasEventTarget()) CreatePage();
     return 0;
 }
 

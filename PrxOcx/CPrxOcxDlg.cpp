@@ -9,7 +9,6 @@
 
 #include "BindTrace.h"
 #include "CNotifier.h"
-#include "CPRXOCXCtrl.h"
 #include "CPageSite.h"
 #include "CStyledText.h"
 #include "CTagVocabulary.h"
@@ -191,7 +190,7 @@ void CPrxOcxDlg::SetFlashVariable(const CString& name, const char* value)
 
 void CPrxOcxDlg::FireToHost(const CString& command, const CString& args)
 {
-    if (m_pEventTarget) m_pEventTarget->FireFSCommand(command, args);
+    if (m_eventTarget) m_eventTarget(command, args);
 }
 
 void CPrxOcxDlg::OnFSCommand(const CString& command, const CString& args)

@@ -4,11 +4,13 @@
 // on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "CActivateHook.h"
+#include "CAppActivationSink.h"
 #include "CDuze1602Driver.h"
 #include "CFlashMarkup.h"
 #include "CMoviePrinter.h"
@@ -33,7 +35,7 @@ struct CTextBoxSlot {
     double m_Left = 0, m_Top = 0, m_Right = 0, m_Bottom = 0;
 };
 
-class CPrxOcxDlg {
+class CPrxOcxDlg : public CAppActivationSink {
 public:
     static constexpr UINT IDD = 201;
     static constexpr UINT IDC_FLASH = 204;
@@ -67,8 +69,10 @@ public:
     // What Init sets.
     void SetUseSocket(bool useSocket) { m_bUseSocket = useSocket; }
     void SetMovieAddress(const CString& address) { m_strMovie = address; }
-    void SetEventTarget(CPRXOCXCtrl* target) { m_pEventTarget = target; }
-    CPRXOCXCtrl* GetEventTarget() const { return m_pEventTarget; }
+    // Where the events meant for the host go: the control's FireFSCommand.
+    using EventTarget = std::function<void(const char* command, const char* args)>;
+    void SetEventTarget(EventTarget target) { m_eventTarget = std::move(target); }
+    bool HasEventTarget() const { return static_cast<bool>(m_eventTarget); }
     const CString& GetMovieAddress() const { return m_strMovie; }
 
     // The host's variables wait here until the movie asks for them.
@@ -80,8 +84,8 @@ public:
     void OnFSCommand(const CString& command, const CString& args);
 
     void OnSize(UINT type, int cx, int cy);
-    void OnAppActivate();
-    void OnAppDeactivate();
+    void OnAppActivate() override;
+    void OnAppDeactivate() override;
     // Message 1124: wParam the event number, text or null.
     void OnRecoEvent(DWORD event, const CString* text);
     // Message 1035: the speech object's temporary folder.
@@ -179,7 +183,7 @@ private:
     CStringArray m_QueuedValues;
     BYTE m_bUseSocket = 0;
     CString m_strMovie;
-    CPRXOCXCtrl* m_pEventTarget = nullptr;
+    EventTarget m_eventTarget;
 
     CPageSite* m_site = nullptr;
     CPRXOCXCtrl* m_parent = nullptr;

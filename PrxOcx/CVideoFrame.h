@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "CString.h"
+#include "CVideoOwner.h"
 #include "CVideoPlayer.h"
 #include "GdiTypes.h"
 
 class CPageSite;
 
-class CVideoFrame {
+class CVideoFrame : public CVideoOwner {
 public:
     static constexpr UINT IDC_FRAME = 1;
 
@@ -25,8 +26,8 @@ public:
     bool HasWindow() const { return m_hasWindow; }
     void MoveWindow(const RECT& rect);
     void ShowWindow(bool show);
-    bool IsWindowVisible() const { return m_visible; }
-    const RECT& GetWindowRect() const { return m_rect; }
+    bool IsWindowVisible() const override { return m_visible; }
+    const RECT& GetWindowRect() const override { return m_rect; }
     // Top of the z-order, shown.
     void BringToTop();
     void Invalidate();

@@ -1,6 +1,6 @@
 #include "CVideoPlayer.h"
 
-CVideoPlayer::CVideoPlayer(CVideoFrame* frame) : m_pFrame(frame)
+CVideoPlayer::CVideoPlayer(CVideoOwner* frame) : m_pFrame(frame)
 {
     m_Extensions.Add("");
     m_Extensions.Add(".mpg");

@@ -7,11 +7,11 @@
 #include "CDXVideo.h"
 #include "CStringArray.h"
 
-class CVideoFrame;
+class CVideoOwner;
 
 class CVideoPlayer {
 public:
-    explicit CVideoPlayer(CVideoFrame* frame);
+    explicit CVideoPlayer(CVideoOwner* frame);
     ~CVideoPlayer();
 
     BOOL Create(CPageSite* site, const RECT& rect);
@@ -35,5 +35,5 @@ public:
 private:
     std::unique_ptr<CDXVideo> m_pVideo;
     CStringArray m_Extensions;
-    CVideoFrame* m_pFrame;
+    CVideoOwner* m_pFrame;
 };

@@ -8,7 +8,6 @@
 #include "CListCtrl.h"
 #include "CMenu.h"
 #include "CNotifier.h"
-#include "CProbebenchApp.h"
 #include "CSaveFile.h"
 #include "ProbebenchTemplates.h"
 #include "ReportTable.h"
@@ -107,11 +106,12 @@ void CDiagnosisNavBar::OnTestWindows()
 
 void CDiagnosisNavBar::RunTestWindowCommand(UINT command)
 {
-    CProbebenchApp& app = ProbebenchApp();
     switch (command) {
-    case kExpectedUpdates: ShowInPlace(app.m_ExpectedUpdates); break;
-    case kProfileUpdates: ShowInPlace(app.m_ProfileUpdates); break;
-    case kTraceWindow: ShowInPlace(app.m_TraceDlg); break;
+    case kExpectedUpdates:
+    case kProfileUpdates:
+    case kTraceWindow:
+        if (m_pOwner) ShowInPlace(m_pOwner->GetTestWindow(command));
+        break;
     case kRelevantCounts: ShowRelevantExerciseCounts(); break;
     case kExportActivities: ExportActivityReport(); break;
     case kExportRelevantCounts: ExportRelevantCounts(); break;
@@ -120,7 +120,10 @@ void CDiagnosisNavBar::RunTestWindowCommand(UINT command)
     }
 }
 
-void CDiagnosisNavBar::OnParameters() { ProbebenchApp().EditParameters(); }
+void CDiagnosisNavBar::OnParameters()
+{
+    if (m_pOwner) m_pOwner->EditParameters();
+}
 
 void CDiagnosisNavBar::ShowRelevantExerciseCounts()
 {

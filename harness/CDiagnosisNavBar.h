@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CDialog.h"
+#include "CNavBarOwner.h"
 
 class CDiagnosisInt;
 
@@ -27,6 +28,8 @@ public:
     CDiagnosisNavBar();
     ~CDiagnosisNavBar() override;
 
+    // The harness that holds the bar (not owned); null: its commands do nothing.
+    void SetOwner(CNavBarOwner* owner) { m_pOwner = owner; }
     void SetEngine(CDiagnosisInt* engine) { m_pEngine = engine; }
     CDiagnosisInt* GetEngine() const { return m_pEngine; }
     // When the window exists.
@@ -39,7 +42,7 @@ public:
     // The buttons with a menu: the menu at the button's lower-left corner.
     void OnTestWindows();
     void OnStudentInfo();
-    // The parameters dialog (CProbebenchApp::EditParameters).
+    // The owner's parameters dialog.
     void OnParameters();
     // A test-window command (1 to 7).
     void RunTestWindowCommand(UINT command);
@@ -66,6 +69,7 @@ private:
     // A folder from the picker; false when none was chosen.
     static bool ChooseExportFolder(CString& folder);
 
+    CNavBarOwner* m_pOwner = nullptr;
     CDiagnosisInt* m_pEngine = nullptr;
     CDialog m_RelevantCounts;
 };

@@ -3,40 +3,13 @@
 #include "CDiagnosisInt.h"
 #include "CDiagnosisParmsDlg.h"
 #include "CNotifier.h"
-#include "CProbebenchInt.h"
 #include "CTraceSink.h"
 #include "ProbebenchTemplates.h"
 
-namespace {
-
-// Rerorovid's trace calls, forwarded to the facade.
-class ProbebenchSink : public CTraceSink {
-public:
-    void Trace(const char* text) override { CProbebenchInt::Trace(text); }
-    void TraceFormat(const char* text) override { CProbebenchInt::Trace(text); }
-    void TraceWork(DWORD id1, DWORD id2, DWORD id3, CCompetence::TYPE type, CTime exposure, CTime test,
-                   CCompetence::TST_RESULT result) override
-    {
-        CProbebenchInt::TraceWork(id1, id2, id3, type, exposure, test, result);
-    }
-    void TraceExpectedWork(DWORD id1, DWORD id2, DWORD id3, CActCompetences::LEARNING_MODE mode, WORD level,
-                           DWORD code, CCompetence::TYPE type) override
-    {
-        CProbebenchInt::TraceExpectedWork(id1, id2, id3, mode, level, code, type);
-    }
-    void ResetTraceList() override { CProbebenchInt::ResetTraceList(); }
-    void ResetWorkTraces() override { CProbebenchInt::ResetWorkTraces(); }
-    void ResetExpectedWorkTraces() override { CProbebenchInt::ResetExpectedWorkTraces(); }
-};
-
-ProbebenchSink g_sink;
-CProbebenchApp theApp;
-
-}  // namespace
-
-CProbebenchApp::CProbebenchApp()
-    : m_TraceDlg(nullptr, &m_NavBar, 1000, IDC_TRACE_LIST), m_pSink(&g_sink), m_pPreviousSink(SetTraceSink(&g_sink))
+CProbebenchApp::CProbebenchApp(CTraceSink* sink)
+    : m_TraceDlg(nullptr, &m_NavBar, 1000, IDC_TRACE_LIST), m_pSink(sink), m_pPreviousSink(SetTraceSink(sink))
 {
+    m_NavBar.SetOwner(this);
 }
 
 CProbebenchApp::~CProbebenchApp()
@@ -60,4 +33,11 @@ void CProbebenchApp::EditParameters()
     if (!updated && dialog.Saved()) (void)AfxMessageBox("Cannot save the parameters.", MB_OK | MB_ICONERROR);
 }
 
-CProbebenchApp& ProbebenchApp() { return theApp; }
+CWnd& CProbebenchApp::GetTestWindow(UINT command)
+{
+    switch (command) {
+    case CDiagnosisNavBar::kExpectedUpdates: return m_ExpectedUpdates;
+    case CDiagnosisNavBar::kProfileUpdates: return m_ProfileUpdates;
+    default: return m_TraceDlg;
+    }
+}

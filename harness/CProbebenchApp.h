@@ -5,6 +5,7 @@
 
 #include "CDiagnosisNavBar.h"
 #include "CExpectedProfileUpdView.h"
+#include "CNavBarOwner.h"
 #include "CProfileUpdatesView.h"
 #include "CTraceDlg.h"
 
@@ -12,16 +13,20 @@ class CDiagnosisInt;
 class CLessonsData;
 class CTraceSink;
 
-class CProbebenchApp {
+class CProbebenchApp : public CNavBarOwner {
 public:
-    CProbebenchApp();
+    // Installs sink as Rerorovid's trace sink; the one before is put back
+    // when the object ends.
+    explicit CProbebenchApp(CTraceSink* sink);
     ~CProbebenchApp();
     CProbebenchApp(const CProbebenchApp&) = delete;
     CProbebenchApp& operator=(const CProbebenchApp&) = delete;
 
     // The parameters dialog over the bound engine's set, run modally; on OK
     // the engine writes its set. Nothing without a bound engine.
-    void EditParameters();
+    void EditParameters() override;
+    // The windows of the navigation bar's test-window commands 1 to 3.
+    CWnd& GetTestWindow(UINT command) override;
 
     const CLessonsData* m_pLessonsData = nullptr;
     CDiagnosisInt* m_pEngine = nullptr;
@@ -35,5 +40,5 @@ private:
     CTraceSink* m_pPreviousSink;
 };
 
-// The library's application object.
+// The library's application object (ProbebenchMain.cpp).
 CProbebenchApp& ProbebenchApp();

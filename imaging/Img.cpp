@@ -4,7 +4,6 @@
 #include <new>
 
 #include "ImgImpl.h"
-#include "ImgIterator.h"
 
 namespace {
 
@@ -165,20 +164,6 @@ void Img::DrawTiled(HDC dc, const CRect& rect, CPoint offset)
 void Img::FlipHorizontal()
 {
     if (_impl) _impl->FlipHorizontal();
-}
-
-ImgIteratorN* Img::CreateIterator()
-{
-    if (!_impl) return nullptr;
-    switch (_impl->GetBitsPerPixel()) {
-    case 1: return new ImgIterator1(*this);
-    case 4: return new ImgIterator4(*this);
-    case 8: return new ImgIterator8(*this);
-    case 16: return new ImgIterator16(*this);
-    case 24: return new ImgIterator24(*this);
-    case 32: return new ImgIterator32(*this);
-    default: return nullptr;
-    }
 }
 
 void Img::CopyBits(const CPoint& dstOrigin, const Img& src, const CRect& srcRect, ColorsOptions* options)

@@ -12,30 +12,20 @@
 #include "CPalette.h"
 #include "CRect.h"
 #include "Dib.h"
+#include "ImgTypes.h"
 
 class ImgImpl;
 class ImgIterator;
 class ImgIteratorN;
 class ColorsOptions;
 
-// The scaling filters.
-struct VELMORA_EXPORT Scale {
-    enum Type : int { NEAREST = 0, BILINEAR = 1, BICUBIC = 2 };
-};
-
 class VELMORA_EXPORT Img {
 public:
-    // The library's exception: one byte, the code. 1 reading a bitmap's pixels
-    // failed; 3 a size or depth refused; 4 no memory (or a store too large) or
-    // no DC or DIB section; 5 a depth a copy or a bitmap cannot have; 6
-    // unreadable data; 7 writing failed; 8 a named file would not open.
-    struct Exception {
-        explicit Exception(unsigned char c = 0) : code(c) {}
-        unsigned char code;
-    };
+    // The library's exception (ImgTypes.h).
+    using Exception = ImgException;
 
     // No transparent colour.
-    static constexpr DWORD COPAQUE = 0xFFFFFFFF;
+    static constexpr DWORD COPAQUE = kImgOpaque;
 
     // A 1 x 1 image of 8 bits with the grey palette.
     explicit Img(bool useDIBSection = false);

@@ -42,19 +42,19 @@ void ImgImpl::Release()
 
 void ImgImpl::Create(int width, int height, int bpp, bool useDIBSection)
 {
-    if (width <= 0 || height <= 0 || !IsStoreDepth(bpp)) throw Img::Exception(3);
+    if (width <= 0 || height <= 0 || !IsStoreDepth(bpp)) throw ImgException(3);
     // In 64 bits, before anything is allocated: a header claiming a size
     // beyond the largest block refuses at once.
     const long long size = DibImageSize(width, height, bpp);
-    if (size < 0) throw Img::Exception(4);
+    if (size < 0) throw ImgException(4);
     const int colours = bpp <= 8 ? 1 << bpp : 0;
     auto* bmi = static_cast<BITMAPINFO*>(std::malloc(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(colours)));
-    if (!bmi) throw Img::Exception(4);
+    if (!bmi) throw ImgException(4);
     if (!useDIBSection) {
         _bits = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size) + 1));
         if (!_bits) {
             std::free(bmi);
-            throw Img::Exception(4);
+            throw ImgException(4);
         }
         std::memset(_bits, 0, static_cast<size_t>(size));
     }
@@ -81,7 +81,7 @@ void ImgImpl::Create(int width, int height, int bpp, bool useDIBSection)
             _dc.DeleteDC();
             std::free(_bmi);
             _bmi = nullptr;
-            throw Img::Exception(4);
+            throw ImgException(4);
         }
         _hBitmap = section;
         _bits = static_cast<unsigned char*>(pixels);

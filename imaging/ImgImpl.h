@@ -11,8 +11,15 @@
 
 #include "Export.h"
 
+#include "CBitmap.h"
+#include "CDC.h"
 #include "CMemoryDC.h"
-#include "Img.h"
+#include "CPalette.h"
+#include "CRect.h"
+#include "Dib.h"
+#include "ImgTypes.h"
+
+class ColorsOptions;
 
 class VELMORA_EXPORT ImgImpl {
 public:

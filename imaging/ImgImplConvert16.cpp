@@ -75,7 +75,7 @@ void FromIndexed(const Frame& f, const RGBQUAD* palette, DWORD transparent)
         table[i][1] = palette[i].rgbGreen;
         table[i][2] = palette[i].rgbRed;
     }
-    const bool keyed = transparent != Img::COPAQUE;
+    const bool keyed = transparent != kImgOpaque;
     const unsigned key = SrcBits == 1 ? 1 : transparent & (entries - 1);
     EachPixel(f, [&](const unsigned char* s, int sx, unsigned char* d, int dx) {
         const unsigned index = IndexAt<SrcBits>(s, sx);
@@ -87,7 +87,7 @@ void FromIndexed(const Frame& f, const RGBQUAD* palette, DWORD transparent)
 template <int DstBits>
 void From16(const Frame& f, DWORD transparent)
 {
-    const bool keyed = transparent != Img::COPAQUE;
+    const bool keyed = transparent != kImgOpaque;
     const unsigned key = Key16(transparent);
     if constexpr (DstBits == 16) {
         if (!keyed) return CopyRows(f, 2);
@@ -181,7 +181,7 @@ void Reduce16(const Frame& f, const ColorsOptions* options, Channels channels)
 template <int DstBits>
 void From24(const Frame& f, DWORD transparent, const ColorsOptions* options)
 {
-    const bool keyed = transparent != Img::COPAQUE;
+    const bool keyed = transparent != kImgOpaque;
     const unsigned char kb = static_cast<unsigned char>(transparent), kg = static_cast<unsigned char>(transparent >> 8),
                         kr = static_cast<unsigned char>(transparent >> 16);
     auto leftOut = [&](const unsigned char* p) { return keyed && p[0] == kb && p[1] == kg && p[2] == kr; };
@@ -205,7 +205,7 @@ void From24(const Frame& f, DWORD transparent, const ColorsOptions* options)
 template <int DstBits>
 void From32(const Frame& f, DWORD transparent, const ColorsOptions* options)
 {
-    const bool blend = transparent != Img::COPAQUE;
+    const bool blend = transparent != kImgOpaque;
     if constexpr (DstBits == 16) {
         Reduce16(f, options, [&](const unsigned char* s, int sx, unsigned char* out, unsigned char* bgr) {
             const unsigned char* p = s + 4 * static_cast<std::ptrdiff_t>(sx);

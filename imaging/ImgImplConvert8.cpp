@@ -101,7 +101,7 @@ void Diffuse(const Frame& f, const RGBQUAD* srcPalette, bool keyed, DWORD t, con
 template <int SrcBits, int DstBits, class CIndex>
 void Convert(const Frame& f, const RGBQUAD* srcPalette, DWORD transparent, const ColorsOptions& options, CIndex cindex)
 {
-    const bool keyed = transparent != Img::COPAQUE;
+    const bool keyed = transparent != kImgOpaque;
     switch (options.GetMethod()) {
     case ColorsOptions::CLOSEST:
         if constexpr (SrcBits <= 8) {
@@ -157,7 +157,7 @@ void NearestOf1(const Frame& f, const RGBQUAD* srcPalette, const RGBQUAD* dstPal
             }
         }
     }
-    MapPixels<1, DstBits>(f, transparent != Img::COPAQUE, transparent,
+    MapPixels<1, DstBits>(f, transparent != kImgOpaque, transparent,
                           [&](const unsigned char* row, int x) { return found[IndexAt<1>(row, x)]; });
 }
 
@@ -165,11 +165,11 @@ void NearestOf1(const Frame& f, const RGBQUAD* srcPalette, const RGBQUAD* dstPal
 template <int Bits>
 void CopyIndices(const Frame& f, DWORD transparent)
 {
-    if (Bits == 8 && transparent == Img::COPAQUE) {
+    if (Bits == 8 && transparent == kImgOpaque) {
         for (int y = 0; y < f.h; ++y) std::memmove(f.DstRow(y) + f.dx, f.SrcRow(y) + f.sx, static_cast<size_t>(f.w));
         return;
     }
-    MapPixels<Bits, Bits>(f, transparent != Img::COPAQUE, transparent, [](const unsigned char* row, int x) {
+    MapPixels<Bits, Bits>(f, transparent != kImgOpaque, transparent, [](const unsigned char* row, int x) {
         return IndexAt<Bits>(row, x);
     });
 }
@@ -177,7 +177,7 @@ void CopyIndices(const Frame& f, DWORD transparent)
 // The members whose options are required.
 void Require(const ColorsOptions* options)
 {
-    if (!options) throw Img::Exception(6);
+    if (!options) throw ImgException(6);
 }
 
 }  // namespace

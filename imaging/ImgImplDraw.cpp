@@ -87,7 +87,7 @@ ImgImpl::ImgImpl(int bpp, const CBitmap& bitmap, CPalette* palette, bool useDIBS
     HPALETTE realised = palette && palette->m_hObject ? palette->m_hObject
                                                       : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
     BITMAP bm{};
-    if (!bitmap.GetBitmap(&bm) || bm.bmPlanes * bm.bmBitsPixel != bpp) throw Img::Exception(3);
+    if (!bitmap.GetBitmap(&bm) || bm.bmPlanes * bm.bmBitsPixel != bpp) throw ImgException(3);
     Create(bm.bmWidth, bm.bmHeight, bpp, useDIBSection);
     int lines = 0;
     {
@@ -100,7 +100,7 @@ ImgImpl::ImgImpl(int bpp, const CBitmap& bitmap, CPalette* palette, bool useDIBS
     }
     if (lines == 0) {
         Release();
-        throw Img::Exception(1);
+        throw ImgException(1);
     }
 }
 

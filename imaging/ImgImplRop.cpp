@@ -58,7 +58,7 @@ void Indices(const Frame& f, bool keyed, DWORD t, Op op)
 template <class Op>
 void Pixels8(const Frame& f, DWORD t, Op op)
 {
-    if (t == Img::COPAQUE) return Bytes(f, 1, op);
+    if (t == kImgOpaque) return Bytes(f, 1, op);
     EachPixel(f, [&](const unsigned char* s, int sx, unsigned char* d, int dx) {
         if (s[sx] != t) d[dx] = static_cast<unsigned char>(op(s[sx], d[dx]));
     });
@@ -67,7 +67,7 @@ void Pixels8(const Frame& f, DWORD t, Op op)
 template <class Op>
 void Pixels16(const Frame& f, DWORD t, Op op)
 {
-    if (t == Img::COPAQUE) return Bytes(f, 2, op);
+    if (t == kImgOpaque) return Bytes(f, 2, op);
     const unsigned key = Key16(t);
     EachPixel(f, [&](const unsigned char* s, int sx, unsigned char* d, int dx) {
         const unsigned char* p = s + 2 * static_cast<std::ptrdiff_t>(sx);
@@ -83,7 +83,7 @@ void Pixels16(const Frame& f, DWORD t, Op op)
 template <class Op>
 void Pixels24(const Frame& f, DWORD t, Op op)
 {
-    if (t == Img::COPAQUE) return Bytes(f, 3, op);
+    if (t == kImgOpaque) return Bytes(f, 3, op);
     const unsigned char kb = static_cast<unsigned char>(t), kg = static_cast<unsigned char>(t >> 8),
                         kr = static_cast<unsigned char>(t >> 16);
     EachPixel(f, [&](const unsigned char* s, int sx, unsigned char* d, int dx) {
@@ -97,7 +97,7 @@ void Pixels24(const Frame& f, DWORD t, Op op)
 template <class Op>
 void Pixels32(const Frame& f, DWORD t, Op op)
 {
-    const bool blend = t != Img::COPAQUE;
+    const bool blend = t != kImgOpaque;
     for (int y = 0; y < f.h; ++y) {
         const unsigned char* s = f.SrcRow(y) + 4 * static_cast<std::ptrdiff_t>(f.sx);
         unsigned char* d = f.DstRow(y) + 4 * static_cast<std::ptrdiff_t>(f.dx);
@@ -132,7 +132,7 @@ void ImgImpl1::LogicalCopyBits(const CPoint& dstOrigin, ImgImpl* src, const CRec
 void ImgImpl4::LogicalCopyBits(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,
                                DWORD rop)
 {
-    RASTERLY_ROP(4, Indices<4>(f, transparent != Img::COPAQUE, transparent, op));
+    RASTERLY_ROP(4, Indices<4>(f, transparent != kImgOpaque, transparent, op));
 }
 
 void ImgImpl8::LogicalCopyBits(const CPoint& dstOrigin, ImgImpl* src, const CRect& srcRect, DWORD transparent,

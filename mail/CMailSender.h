@@ -11,7 +11,7 @@
 #include "CFile.h"
 #include "CString.h"
 #include "CStringArray.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "Postbridge.h"
 #include "Types.h"
 

@@ -8,7 +8,7 @@
 
 #include "CPop3MessageReader.h"
 #include "LocalHost.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailCommand.h"
 #include "MailThread.h"
 #include "FailureCause.h"

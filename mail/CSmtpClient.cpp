@@ -11,7 +11,7 @@
 #include "CWnd.h"
 #include "CxThreadLog.h"
 #include "LocalHost.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailCommand.h"
 #include "MailThread.h"
 #include "FailureCause.h"

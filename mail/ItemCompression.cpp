@@ -9,7 +9,7 @@
 #include "CFile.h"
 #include "CSaveFile.h"
 #include "CxThreadLog.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "PathMap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "CMailBox.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "Process.h"
 #include "Synchronization.h"
 

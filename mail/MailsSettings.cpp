@@ -2,7 +2,7 @@
 // check and create folders, and look up the user's default mail account.
 #include "DefaultMailAccount.h"
 #include "FileAndSystemUtilities.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailsSession.h"
 
 namespace {

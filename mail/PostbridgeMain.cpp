@@ -1,6 +1,6 @@
 // Load and unload of the library: what the Windows build did in its process
 // attach and detach.
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailLog.h"
 #include "MailsSession.h"
 

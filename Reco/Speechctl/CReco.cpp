@@ -67,6 +67,7 @@ CReco::CReco(_IDuze1602Events* early)
         (void)m_Connections.Advise(early, &cookie);
     }
     TheCurrentReco = this;
+    SetRecoTraceSink(this);
     GetProductVersion();
     m_WavesDir = CreateUniqueTempDir(GetTempDir());
     if (m_WavesDir.IsEmpty()) RECO_TRACE('E', "Can't create the recordings folder in " + GetTempDir());
@@ -111,6 +112,7 @@ CReco::~CReco()
     RECO_TRACE('M', "<--- Destruction de CReco qui impl\xE9" "mente CReco OK");
     CReco* self = this;
     TheCurrentReco.compare_exchange_strong(self, nullptr);
+    ClearRecoTraceSink(this);
 }
 
 void CReco::CloseEngineObjects()

@@ -16,6 +16,7 @@
 #include "CStringArray.h"
 #include "IDuze1602.h"
 #include "RecoHistoryEntry.h"
+#include "RecoTrace.h"
 #include "RecoWaveFormat.h"
 #include "Types.h"
 #include "WindowMessages.h"
@@ -31,7 +32,7 @@ class CSignalAnalyser;
 // An engine object: database, recogniser or context; 0 when none.
 using ASRHANDLE = DWORD;
 
-class CReco : public IDuze1602 {
+class CReco : public IDuze1602, public CRecoTraceSink {
 public:
     CReco();
     ~CReco() override;
@@ -201,7 +202,8 @@ public:
     void FireResultatExiste(const CString& waveFile);
     void FireDebutDeParole();
     void FireTimeOut();
-    void FireAttention(const CString& message);
+    void FireAttention(const CString& message) override;
+    bool TracesEverything() const override { return m_bTrace; }
     void FireEndOfDiffusion();
 
     // Traces an error (kind 'E') followed by a warning with the state dump.

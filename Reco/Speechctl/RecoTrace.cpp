@@ -1,15 +1,25 @@
 #include "RecoTrace.h"
 
+#include <atomic>
 #include <iterator>
 
-#include "CReco.h"
 #include "FileAndSystemUtilities.h"
+
+namespace {
+
+std::atomic<CRecoTraceSink*> g_traceSink{nullptr};
+
+}  // namespace
+
+void SetRecoTraceSink(CRecoTraceSink* sink) { g_traceSink = sink; }
+
+void ClearRecoTraceSink(CRecoTraceSink* sink) { g_traceSink.compare_exchange_strong(sink, nullptr); }
 
 void RecoTrace(char kind, const char* sourcePath, int line, DWORD threadId, const CString& text)
 {
-    CReco* reco = TheCurrentReco.load();
+    CRecoTraceSink* reco = g_traceSink.load();
     if (!reco) return;
-    if (kind != 'E' && kind != 'W' && !reco->m_bTrace) return;
+    if (kind != 'E' && kind != 'W' && !reco->TracesEverything()) return;
     CString record;
     record.Format("%c : |%s|%ld|%ld|%s", kind, GetFileName(sourcePath ? sourcePath : "").c_str(),
                   static_cast<LONG>(line), static_cast<LONG>(threadId), text.c_str());

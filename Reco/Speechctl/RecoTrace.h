@@ -6,6 +6,22 @@
 #include "Process.h"
 #include "Types.h"
 
+// The recogniser as its traces see it: whether it traces everything, and the
+// Attention event of its clients.
+class CRecoTraceSink {
+public:
+    virtual bool TracesEverything() const = 0;
+    virtual void FireAttention(const CString& message) = 0;
+
+protected:
+    ~CRecoTraceSink() = default;
+};
+
+// The current recogniser receives the traces: it sets itself when made, and
+// clears itself when destroyed unless another has taken its place.
+void SetRecoTraceSink(CRecoTraceSink* sink);
+void ClearRecoTraceSink(CRecoTraceSink* sink);
+
 // Emits one record: kind 'M', 'W' or 'E', the file name of sourcePath, line,
 // thread and text, formatted "%c : |%s|%ld|%ld|%s" and fired as Attention to
 // the clients of the current recogniser on the calling thread. Nothing when

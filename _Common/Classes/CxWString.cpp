@@ -10,7 +10,6 @@
 #include "CodePage.h"
 #include "Formatter.h"
 #include "CxArray.h"
-#include "CxWStringArray.h"
 
 namespace {
 
@@ -574,27 +573,6 @@ CxWString CxWStringFormat(const WCHAR* format, ...)
 
 // ---- Tokens and folding ----
 
-int CxWString::Tokenize(const WCHAR* separators, CxWStringArray& tokens) const
-{
-    tokens.RemoveAll();
-    DWORD len = Measure(m_pData);
-    if (len == 0) return 0;
-    const WCHAR* seps = separators ? separators : u"";
-    DWORD i = 0;
-    while (i < len) {
-        while (i < len && InSet(m_pData[i], seps)) ++i;
-        DWORD start = i;
-        while (i < len && !InSet(m_pData[i], seps)) ++i;
-        if (i > start) {
-            CxWString* token = new CxWString;
-            token->Assign(m_pData + start, i - start);
-            tokens.Add(token);
-        }
-    }
-    if (tokens.GetSize() == 0) tokens.Add(new CxWString);
-    return static_cast<int>(tokens.GetSize());
-}
-
 CxWString CxWString::GetSimplified(int flags) const
 {
     if (IsEmpty()) return CxWString();
@@ -772,7 +750,7 @@ CxWString GetLanguageSpecialChars(BYTE language)
 {
     struct Tables {
         CxByteArray languages;
-        CxWStringArray letters;
+        std::vector<CxWString> letters;
         Tables()
         {
             static const struct {
@@ -787,12 +765,12 @@ CxWString GetLanguageSpecialChars(BYTE language)
             };
             for (const auto& row : rows) {
                 languages.Add(row.language);
-                letters.Add(new CxWString(row.letters, 1252));
+                letters.emplace_back(row.letters, 1252);
             }
         }
     };
     static const Tables tables;
     unsigned index;
     if (!tables.languages.Find(language, &index, 0)) return CxWString();
-    return tables.letters.GetAt(index);
+    return tables.letters[index];
 }

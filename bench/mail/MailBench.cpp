@@ -16,7 +16,7 @@
 #include "BenchSupport.h"
 #include "CPop3Client.h"
 #include "CSmtpClient.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "CMailDataArray.h"
 #include "CxWcpString.h"
 #include "MailBenchShell.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "PathMap.h"
 #include "Postbridge.h"
 #include "Synchronization.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 #include "WindowMessages.h"
 

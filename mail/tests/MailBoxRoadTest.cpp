@@ -18,7 +18,7 @@
 #include "CMailItemUserFiles.h"
 #include "CPtrArray.h"
 #include "CxThreadLog.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 #include "Postbridge.h"
 #include "Synchronization.h"

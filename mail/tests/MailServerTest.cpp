@@ -11,7 +11,7 @@
 #include "CPop3Client.h"
 #include "CSmtpClient.h"
 #include "CWnd.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "CNotifier.h"
 #include "CRegistry.h"
 #include "CxThreadLog.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailsSession.h"
 #include "RegistryStore.h"
 #include "TestFolder.h"

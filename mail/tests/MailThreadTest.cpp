@@ -14,7 +14,7 @@
 #include "CPop3Client.h"
 #include "CWnd.h"
 #include "LoopbackServer.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 #include "Process.h"
 #include "Synchronization.h"

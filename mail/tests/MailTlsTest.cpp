@@ -11,7 +11,7 @@
 #include "CSmtpClient.h"
 #include "FailureCause.h"
 #include "LoopbackServer.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 
 namespace {

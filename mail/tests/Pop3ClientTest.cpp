@@ -11,7 +11,7 @@
 #include "CRegistry.h"
 #include "CWnd.h"
 #include "LoopbackServer.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 
 namespace {

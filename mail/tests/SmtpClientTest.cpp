@@ -12,7 +12,7 @@
 #include "CWnd.h"
 #include "LocalHost.h"
 #include "LoopbackServer.h"
-#include "MailAccount.h"
+#include "MailAccounts.h"
 #include "MailTestSupport.h"
 
 namespace {
