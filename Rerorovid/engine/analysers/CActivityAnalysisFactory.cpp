@@ -20,8 +20,8 @@ namespace {
 
 CActivityAnalysis::Factory g_Factory = nullptr;
 
-// The modes of the type's analyser, made once for the type, unbound and
-// without settings: the default modes of the items.
+// The learning modes of the type's analyser, made once for the type; it is
+// not bound and is asked without settings, as for any learner.
 CTestableData::LearningModes LearningModesOfType(CDiagActTypes::ID type)
 {
     std::shared_ptr<CActivityAnalysis> analyser = CActivityAnalysis::CreateAnalyzer(type);
