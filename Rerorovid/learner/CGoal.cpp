@@ -1,6 +1,5 @@
 #include "CGoal.h"
 
-#include "CDiagnosis.h"
 #include "FileAndSystemUtilities.h"
 #include "TTBArchive.h"
 
@@ -78,7 +77,7 @@ void CGoal::SetSubCptcSetLevelGroups(CCompetence::SUB_CPTC_SET set, LEVEL_GROUP 
     std::vector<CCompetence::TYPE> types;
     CCompetence::GetTypesOfSet(set, &types);
     // An engine working on level 3 or above wants no goal below group 3 that reaches it.
-    if (m_Type >= 1 && m_Type <= 5 && m_pDiagnosis && m_pDiagnosis->GetLessonsLevel() >= 3 && min < 3 && max >= 3)
+    if (m_Type >= 1 && m_Type <= 5 && m_pLessonsLevel && *m_pLessonsLevel >= 3 && min < 3 && max >= 3)
         min = LEVEL_GROUP_3;
     for (CCompetence::TYPE type : types) {
         if (min == LEVEL_GROUP_NONE) {

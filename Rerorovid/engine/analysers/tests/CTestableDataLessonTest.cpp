@@ -40,6 +40,20 @@ struct FactoryScope {
     CActivityAnalysis::Factory m_Previous;
 };
 
+// Takes the learning modes away while a case runs (without: kept).
+struct ModesScope {
+    explicit ModesScope(bool keep) : m_Keep(keep)
+    {
+        if (!m_Keep) m_Previous = CTestableData::SetLearningModes(nullptr);
+    }
+    ~ModesScope()
+    {
+        if (!m_Keep) CTestableData::SetLearningModes(m_Previous);
+    }
+    bool m_Keep;
+    CTestableData::LearningModesOfType m_Previous = nullptr;
+};
+
 constexpr DWORD kLesson = 210023000;
 
 void AddItem(CLessonsData& store, DWORD lesson, CDiagActTypes::ID type, WORD number,
@@ -100,6 +114,7 @@ TEST(CTestableData, CreateLessonDataWritesTheDetailedTable)
         DWORD lesson;
         bool result;
         std::string file;  // "" : no LDD file
+        bool modes = true;  // the analysers' learning modes installed
     };
     const Case cases[] = {
         {"stand-in analysers", StandInFactory, true, true, kLesson, true, full},
@@ -107,9 +122,11 @@ TEST(CTestableData, CreateLessonDataWritesTheDetailedTable)
         {"lesson without items: empty table", StandInFactory, true, true, 210023001, true, empty},
         {"no glossary or grammar", StandInFactory, false, true, kLesson, false, ""},
         {"no store", StandInFactory, true, false, kLesson, false, ""},
+        {"no learning modes", StandInFactory, true, true, kLesson, false, "", false},
     };
     for (const Case& c : cases) {
         FactoryScope scope(c.factory);
+        ModesScope modes(c.modes);
         TestFolder folder;
         folder.MakeFolder("Diag");
         CGloV6Impl glossary;

@@ -14,8 +14,6 @@
 #include "CTime.h"
 #include "Types.h"
 
-class CDiagnosis;
-
 class VELMORA_EXPORT CGoal {
 public:
     // Chosen by the host; 0 after a reset, 1 to 5 take part in the level rule.
@@ -40,7 +38,9 @@ public:
     CGoal& operator=(const CGoal&) = default;
     ~CGoal() = default;
 
-    void Init(const CDiagnosis* diagnosis) { m_pDiagnosis = diagnosis; }
+    // The level of the lessons the engine works on (not owned), read whenever
+    // level groups are set; null leaves out the level rule.
+    void Init(const BYTE* lessonsLevel) { m_pLessonsLevel = lessonsLevel; }
     void Reset();
     // True when either level map is empty.
     bool IsEmpty() const;
@@ -93,5 +93,5 @@ private:
     bool m_AllGramCats = false;
     LevelMap m_LevelsMin;
     LevelMap m_LevelsMax;
-    const CDiagnosis* m_pDiagnosis = nullptr;  // not owned
+    const BYTE* m_pLessonsLevel = nullptr;  // not owned
 };

@@ -78,7 +78,7 @@ void CDiagnosis::BindMembers()
     m_Profile.Init(&m_Parms, &m_MatchingGoal.m_DetailedData, &m_SyntheticProfile);
     m_SyntheticProfile.Init(&m_Parms, &m_Profile, &m_Goal, &m_MatchingGoal, m_pLessons, m_pProbebench);
     m_Progression.Init(&m_Goal);
-    m_Goal.Init(this);
+    m_Goal.Init(&m_LessonsLevel);
     m_Report.SetParms(&m_Parms);
 }
 

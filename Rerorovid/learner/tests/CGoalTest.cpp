@@ -5,7 +5,6 @@
 
 #include "AllocationWatch.h"
 #include "ArchiveBytes.h"
-#include "CDiagnosis.h"
 #include "CGoal.h"
 #include "FileFaults.h"
 #include "TestFolder.h"
@@ -100,11 +99,11 @@ TEST(CGoal, Matching)
 
 TEST(CGoal, Levels)
 {
-    const CDiagnosis level3(3);
-    const CDiagnosis level2(2);
+    const BYTE level3 = 3;
+    const BYTE level2 = 2;
     struct Case {
         const char* name;
-        const CDiagnosis* engine;
+        const BYTE* engine;  // the engine's lessons level
         int goalType;
         int set, min, max;
         BYTE min5, max5, min9, max9;
@@ -173,7 +172,7 @@ TEST(CGoal, EmptyAndReset)
 {
     CGoal goal = SmallGoal();
     EXPECT_FALSE(goal.IsEmpty());
-    const CDiagnosis engine(3);
+    BYTE engine = 3;
     goal.Init(&engine);
     goal.Reset();
     EXPECT_TRUE(goal.IsEmpty());
@@ -186,6 +185,10 @@ TEST(CGoal, EmptyAndReset)
     goal.SetGoalType(1);
     goal.SetSubCptcSetLevelGroups(CCompetence::EO, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_3);
     EXPECT_EQ(goal.GetCompetenceLevelMin(CCompetence::EO_LEX_PRON), 4);
+    // The level is read when the groups are set, not when the goal is bound.
+    engine = 2;
+    goal.SetSubCptcSetLevelGroups(CCompetence::EO, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_3);
+    EXPECT_EQ(goal.GetCompetenceLevelMin(CCompetence::EO_LEX_PRON), 1);
 
     // One map only: a minimum without a maximum.
     CGoal half;

@@ -21,7 +21,7 @@ const char kOldPattern[] = "profiles\\*.pfl";
 
 }  // namespace
 
-void CProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic)
+void CProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic)
 {
     m_Lex.Init(parms, detailed, synthetic);
     m_Gram.Init(parms, detailed, synthetic);

@@ -14,7 +14,7 @@
 #include "Types.h"
 
 class CDiagnosisParms;
-class CSyntheticProfile;
+class CRatingCounts;
 class CTTBDetailedData;
 
 using CTypeCompetences = CMapSer<CCompetence::TYPE, CCompetence>;
@@ -27,7 +27,7 @@ public:
     using CForms = CMapSer<WORD, CTypeCompetences>;
     using CRecords = CMapSer<WORD, CForms>;
 
-    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic);
+    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic);
     // Stores the records as CRecords::Serialize does, from the bytes kept of
     // each FN not changed since the last store; loads them.
     void Serialize(CArchive& ar);
@@ -67,7 +67,7 @@ private:
     CCompetence m_Empty;
     const CDiagnosisParms* m_pParms = nullptr;
     const CTTBDetailedData* m_pDetailed = nullptr;
-    CSyntheticProfile* m_pSynthetic = nullptr;
+    CRatingCounts* m_pSynthetic = nullptr;
 };
 
 class VELMORA_EXPORT CGramProfile {
@@ -77,7 +77,7 @@ public:
     using CKeywords = CMapSer<DWORD, CTypeCompetences>;
     using CRecords = CMapSer<DWORD, CKeywords>;
 
-    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic);
+    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic);
     void Serialize(CArchive& ar) { m_Records.Serialize(ar); }
     void RemoveAll() { m_Records.clear(); }
 
@@ -99,5 +99,5 @@ private:
     CCompetence m_Empty;
     const CDiagnosisParms* m_pParms = nullptr;
     const CTTBDetailedData* m_pDetailed = nullptr;
-    CSyntheticProfile* m_pSynthetic = nullptr;
+    CRatingCounts* m_pSynthetic = nullptr;
 };

@@ -87,6 +87,8 @@ public:
     const LessonMap& GetLessons() const { return m_Lessons; }
 
 private:
+    // The folder with a backslash behind, unless it is empty or ends with one.
+    static CString WithBackslash(CString folder);
     // The item files of folder (ending with a backslash) in name order, with their lesson numbers.
     static bool ListItemFiles(const CString& folder, std::vector<std::pair<CString, DWORD>>& files);
     // Makes the lesson sets of the levels 0 to 4 of folder's lessons. A lesson

@@ -722,6 +722,10 @@ TEST(CDiagnosis, SetLessonsLevel)
         EXPECT_FALSE(course.folder.Has(user + "/Diag/MatchingG.ttb")) << c.name;
         EXPECT_FALSE(course.folder.Has(user + "/Diag/SyntProf.dgn")) << c.name;
         EXPECT_TRUE(h.h->GetGoal()->IsEmpty()) << c.name;
+        // The engine's goal takes the level rule from the level it has now.
+        h.h->GetGoal()->SetGoalType(1);
+        h.h->GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_4);
+        EXPECT_EQ(h.h->GetGoal()->GetCompetenceLevelMin(CCompetence::CO_LEX), 4) << c.name;
     }
 }
 

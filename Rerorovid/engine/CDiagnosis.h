@@ -16,7 +16,6 @@
 
 #include "CActReport.h"
 #include "CActivityAnalysis.h"
-#include "CDiagnosisInt.h"
 #include "CDiagnosisParms.h"
 #include "CGoal.h"
 #include "CLevelsToWork.h"
@@ -61,9 +60,10 @@ public:
     // goal. True on the level; false, nothing changed, before a Load, for a
     // level without lessons or lesson set, or when the new lesson cannot be saved.
     [[nodiscard]] bool SetLessonsLevel(BYTE level);
-    // The choice of the next activity. It clears the destination first. False
-    // when nothing is chosen, also when a save that the choice makes fails.
-    bool GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type, CDestination* destination,
+    // The choice of the next activity for a request of CDiagnosisInt::NEXT_ACT_PARAM.
+    // It clears the destination first. False when nothing is chosen, also when
+    // a save that the choice makes fails.
+    bool GetNextActivity(int request, CDiagActTypes::ID type, CDestination* destination,
                          CVelmoraParms* settings, bool* goalReached);
     // Takes in the events of one finished activity. Profile.dgn, SyntProf.dgn
     // and ActReprt.dgn are saved together: all of them or, when one save
@@ -131,12 +131,12 @@ public:
     [[nodiscard]] bool SaveScans(std::vector<DWORD>& unsaved);
     // Orders the candidate types of one lesson and tries them (scanning the
     // lesson first when it is not scanned yet).
-    bool FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+    bool FindActivityInLesson(DWORD lesson, int request, CDiagActTypes::ID type,
                               int stateBound, BYTE maxDone, CDestination* destination, CVelmoraParms* settings,
                               CDoneActivity& out);
     // Reorders the candidate types of a lesson (from the report's type scores)
     // for the request; criterion gets the reason of the first place.
-    void OrderCandidates(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+    void OrderCandidates(DWORD lesson, int request, CDiagActTypes::ID type,
                          std::vector<CDiagActTypes::ID>& list, const char** criterion) const;
     // Scans the records of one type of one lesson.
     bool FindItemOfType(DWORD lesson, CDiagActTypes::ID type, int stateBound, BYTE maxDone,

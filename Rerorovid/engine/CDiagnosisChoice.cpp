@@ -5,6 +5,7 @@
 #include "CActItem.h"
 #include "CDestination.h"
 #include "CDiagnosis.h"
+#include "CDiagnosisInt.h"
 #include "CLessonsData.h"
 #include "CTestableData.h"
 #include "CTraceSink.h"
@@ -56,7 +57,7 @@ bool CDiagnosis::LevelsChanged(const CLevelsToWork& before, const CLevelsToWork&
     return false;
 }
 
-bool CDiagnosis::GetNextActivity(CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+bool CDiagnosis::GetNextActivity(int request, CDiagActTypes::ID type,
                                  CDestination* destination, CVelmoraParms* settings, bool* goalReached)
 {
     if (destination) destination->Clear();
@@ -191,7 +192,7 @@ bool CDiagnosis::UpdateRelevantExoList(DWORD lesson, bool save)
     return true;
 }
 
-bool CDiagnosis::FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+bool CDiagnosis::FindActivityInLesson(DWORD lesson, int request, CDiagActTypes::ID type,
                                       int stateBound, BYTE maxDone, CDestination* destination,
                                       CVelmoraParms* settings, CDoneActivity& out)
 {
@@ -222,7 +223,7 @@ bool CDiagnosis::FindActivityInLesson(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARA
     return false;
 }
 
-void CDiagnosis::OrderCandidates(DWORD lesson, CDiagnosisInt::NEXT_ACT_PARAM request, CDiagActTypes::ID type,
+void CDiagnosis::OrderCandidates(DWORD lesson, int request, CDiagActTypes::ID type,
                                  std::vector<CDiagActTypes::ID>& list, const char** criterion) const
 {
     *criterion = "Important criterion : act. frequency";

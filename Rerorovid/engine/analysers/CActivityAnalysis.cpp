@@ -6,27 +6,15 @@
 #include <typeinfo>
 
 #include "CActReport.h"
-#include "CDialogueAnalyze.h"
-#include "CGlossaryAnalyze.h"
 #include "CGramV6.h"
-#include "CGrammarAnalyze.h"
 #include "CLessonsData.h"
-#include "CPhoneticAnalyze.h"
 #include "CProfile.h"
-#include "CSentencePronAnalyze.h"
 #include "CTraceSink.h"
-#include "CType1To5Analyze.h"
-#include "CType7To15Analyze.h"
 #include "CVelmoraParms.h"
-#include "CVideoAnalyze.h"
-#include "CVideoQCMAnalyze.h"
-#include "CWordPronAnalyze.h"
 #include "Evt.h"
 #include "VelmoraKeys.h"
 
 namespace {
-
-CActivityAnalysis::Factory g_Factory = nullptr;
 
 // Learning modes of competence types 0 to 9 per activity type; types 10 to 16 are 0.
 constexpr BYTE kDefaultModes[22][10] = {
@@ -144,41 +132,6 @@ void CActivityAnalysis::SetActivityOptions(const CActItem* item, const CDoneActi
     if (!analyser) return;
     Bind(*analyser);
     analyser->SetActivityOptions(item, last, levels, settings, relevant);
-}
-
-CActivityAnalysis::AnalyzerPtr CActivityAnalysis::CreateAnalyzer(CDiagActTypes::ID type)
-{
-    if (g_Factory) return g_Factory(type);
-    switch (type) {
-    case CDiagActTypes::Dialogue: return MakeAnalyzer<CDialogueAnalyze>();
-    case CDiagActTypes::Video: return MakeAnalyzer<CVideoAnalyze>();
-    case CDiagActTypes::VideoQuestions: return MakeAnalyzer<CVideoQCMAnalyze>();
-    case CDiagActTypes::Phonetics: return MakeAnalyzer<CPhoneticAnalyze>();
-    case CDiagActTypes::WordPronunciation: return MakeAnalyzer<CWordPronAnalyze>();
-    case CDiagActTypes::SentencePronunciation: return MakeAnalyzer<CSentencePronAnalyze>();
-    case CDiagActTypes::Glossary: return MakeAnalyzer<CGlossaryAnalyze>();
-    case CDiagActTypes::Grammar:
-    case CDiagActTypes::Conjugation: return MakeAnalyzer<CGrammarAnalyze>();
-    case CDiagActTypes::WordAssociation: return MakeAnalyzer<CType1Analyze>();
-    case CDiagActTypes::WordOrder: return MakeAnalyzer<CType2Analyze>();
-    case CDiagActTypes::FillInText: return MakeAnalyzer<CType3Analyze>();
-    case CDiagActTypes::Hangman: return MakeAnalyzer<CType4Analyze>();
-    case CDiagActTypes::Dictation: return MakeAnalyzer<CType5Analyze>();
-    case CDiagActTypes::RightWord: return MakeAnalyzer<CType7Analyze>();
-    case CDiagActTypes::PictureAndWord: return MakeAnalyzer<CType9Analyze>();
-    case CDiagActTypes::CrossWords: return MakeAnalyzer<CType11Analyze>();
-    case CDiagActTypes::GrammarExercise:
-    case CDiagActTypes::WordBox:
-    case CDiagActTypes::FromTextToText: return MakeAnalyzer<CType1213Analyze>();
-    default: return AnalyzerPtr(nullptr, nullptr);
-    }
-}
-
-CActivityAnalysis::Factory CActivityAnalysis::SetFactory(Factory factory)
-{
-    Factory previous = g_Factory;
-    g_Factory = factory;
-    return previous;
 }
 
 CActCompetences::LEARNING_MODE CActivityAnalysis::GetDefaultLearningMode(int id, int type)

@@ -14,8 +14,8 @@
 
 class CDiagnosisParms;
 class CProbebenchInt;
+class CRatingCounts;
 class CSaveFile;
-class CSyntheticProfile;
 class CTTBDetailedData;
 
 class VELMORA_EXPORT CProfile {
@@ -29,7 +29,7 @@ public:
     ~CProfile() = default;
 
     // Binds both parts; needed before the first test or exposure.
-    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic);
+    void Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic);
     // Binds (null unbinds) the trace harness.
     void SetProbebenchInt(CProbebenchInt* harness) { m_pProbebench = harness; }
 

@@ -4,10 +4,15 @@
 
 #include "Export.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "CString.h"
+#include "CActCompetences.h"
+#include "CActItem.h"
+#include "CCompetence.h"
+#include "CDiagActTypes.h"
 #include "CGoal.h"
 #include "CTTBLessonSetData.h"
 #include "CTTBMatchingGoalData.h"
@@ -25,6 +30,17 @@ public:
     static constexpr const char* LESSON_SET_DATA_FILE_FORMAT = "LSD%d.ttb";
     static constexpr const char* LDD_FILE_FMT_SEARCH_LESSON = "LDD?%d???.ttb";
     static constexpr const char* LDD_FILE_FMT_SEARCH_VIDEO = "LDD??????%03d.ttb";
+
+    // The learning mode that running an item gives a link of a competence
+    // type, as the analyser of the item's activity type tells it.
+    using LearningModes =
+        std::function<CActCompetences::LEARNING_MODE(const CActItem* item, const CActItem::CLexLink* lexLink,
+                                                     const CActItem::CGramLink* gramLink, CCompetence::TYPE type)>;
+    // The modes of an activity type; empty when the type has no analyser.
+    using LearningModesOfType = LearningModes (*)(CDiagActTypes::ID type);
+    // Installs where CreateLessonData takes the modes from (the activity
+    // analysers install theirs when the library loads); returns the previous one.
+    static LearningModesOfType SetLearningModes(LearningModesOfType modes);
 
     CTestableData() { Reset(); }
     CTestableData(const CTestableData&) = delete;
@@ -57,7 +73,8 @@ public:
     bool BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out);
 
     // Builds the detailed table of the lesson from its items (what their analysers
-    // test) and writes it to "LDD%d.ttb"; false without glossary, grammar or lessons.
+    // test) and writes it to "LDD%d.ttb"; false without glossary, grammar, lessons
+    // or learning modes.
     bool CreateLessonData(DWORD lessonNum, const CLessonsData* lessons) const;
 
     const CString& GetDiagFolder() const { return m_DiagFolder; }

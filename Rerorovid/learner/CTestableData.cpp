@@ -5,7 +5,6 @@
 #include <memory>
 #include <set>
 
-#include "CActivityAnalysis.h"
 #include "CGloFN.h"
 #include "CGloV6.h"
 #include "CGramSubpoint.h"
@@ -13,6 +12,17 @@
 #include "CLessonsData.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+
+namespace {
+CTestableData::LearningModesOfType g_LearningModes = nullptr;
+}  // namespace
+
+CTestableData::LearningModesOfType CTestableData::SetLearningModes(LearningModesOfType modes)
+{
+    LearningModesOfType previous = g_LearningModes;
+    g_LearningModes = modes;
+    return previous;
+}
 
 void CTestableData::Reset()
 {
@@ -225,12 +235,12 @@ bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGo
 
 bool CTestableData::CreateLessonData(DWORD lessonNum, const CLessonsData* lessons) const
 {
-    if (!m_pGloV6 || !m_pGramV6 || !lessons) return false;
+    if (!m_pGloV6 || !m_pGramV6 || !lessons || !g_LearningModes) return false;
     CTTBDetailedData table;
     for (int id = CDiagActTypes::Dialogue; id <= CDiagActTypes::FromTextToText; ++id) {
         const auto type = static_cast<CDiagActTypes::ID>(id);
-        CActivityAnalysis::AnalyzerPtr analyser = CActivityAnalysis::CreateAnalyzer(type);
-        if (!analyser) continue;
+        const LearningModes modes = g_LearningModes(type);
+        if (!modes) continue;
         const CActItem* item = nullptr;
         WORD next = 0;
         for (WORD index = 0; lessons->GetActivityItem(lessonNum, type, index, &item, &next); index = next) {
@@ -239,7 +249,7 @@ bool CTestableData::CreateLessonData(DWORD lessonNum, const CLessonsData* lesson
             for (const CActItem::CLexLink* link : lexLinks) {
                 for (int t = CCompetence::EE_LEX_ORTHO; t <= CCompetence::CO_LEX; ++t) {
                     const auto competence = static_cast<CCompetence::TYPE>(t);
-                    const int mode = analyser->GetLearningMode(item, nullptr, link, nullptr, competence);
+                    const int mode = modes(item, link, nullptr, competence);
                     if (mode != CActCompetences::TEST && mode != CActCompetences::BOTH) continue;
                     const WORD form = CCompetence::GetMedium(t) == 1 ? link->m_Sound : link->m_Writing;
                     table.AddLexRecord(link->m_FN, form, competence);
@@ -250,7 +260,7 @@ bool CTestableData::CreateLessonData(DWORD lessonNum, const CLessonsData* lesson
             for (const CActItem::CGramLink* link : gramLinks) {
                 for (int t = CCompetence::EE_GRAM; t <= CCompetence::CO_GRAM; ++t) {
                     const auto competence = static_cast<CCompetence::TYPE>(t);
-                    const int mode = analyser->GetLearningMode(item, nullptr, nullptr, link, competence);
+                    const int mode = modes(item, nullptr, link, competence);
                     if (mode == CActCompetences::TEST || mode == CActCompetences::BOTH)
                         table.AddGramRecord(link->m_GramID, competence);
                 }

@@ -10,6 +10,7 @@
 #include "CArchive.h"
 #include "CCompetence.h"
 #include "CMapSer.h"
+#include "CRatingCounts.h"
 #include "CString.h"
 #include "Types.h"
 
@@ -21,7 +22,7 @@ class CProfile;
 class CSaveFile;
 class CTTBMatchingGoalData;
 
-class VELMORA_EXPORT CSyntheticProfile {
+class VELMORA_EXPORT CSyntheticProfile : public CRatingCounts {
 public:
     // The items (FN or sub-point) of one type and level, by rating.
     class CItemCounts {
@@ -73,10 +74,10 @@ public:
     bool IsEmpty() const { return m_ComptcCounts.empty(); }
 
     // An item's rating for the type moved from (old, flags) to (new, flags).
-    virtual void UpdateFNCounts(WORD fn, CCompetence::TYPE type, int oldStatus, bool oldToExpose, bool oldToTest,
-                                int newStatus, bool newToExpose, bool newToTest);
-    virtual void UpdateSPCounts(DWORD subpoint, CCompetence::TYPE type, int oldStatus, bool oldToExpose,
-                                bool oldToTest, int newStatus, bool newToExpose, bool newToTest);
+    void UpdateFNCounts(WORD fn, CCompetence::TYPE type, int oldStatus, bool oldToExpose, bool oldToTest,
+                        int newStatus, bool newToExpose, bool newToTest) override;
+    void UpdateSPCounts(DWORD subpoint, CCompetence::TYPE type, int oldStatus, bool oldToExpose, bool oldToTest,
+                        int newStatus, bool newToExpose, bool newToTest) override;
 
     // Counts every item of the matching data again from the learner profile
     // and saves them when a folder is set; always true.

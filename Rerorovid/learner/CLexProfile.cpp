@@ -4,7 +4,7 @@
 
 #include "CDiagnosisParms.h"
 #include "CMemFile.h"
-#include "CSyntheticProfile.h"
+#include "CRatingCounts.h"
 #include "CTTBDetailedData.h"
 
 namespace {
@@ -26,7 +26,7 @@ int Rate(WORD n, unsigned bad, unsigned good, unsigned badPct, unsigned goodPct,
 
 // ---- lexical -------------------------------------------------------------
 
-void CLexProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic)
+void CLexProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic)
 {
     m_pParms = parms;
     m_pDetailed = detailed;
@@ -186,7 +186,7 @@ CLexProfile::FN_STATUS CLexProfile::GetFNStatusFor1Comptc(WORD fn, const CForms*
 
 // ---- grammar -------------------------------------------------------------
 
-void CGramProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CSyntheticProfile* synthetic)
+void CGramProfile::Init(const CDiagnosisParms* parms, const CTTBDetailedData* detailed, CRatingCounts* synthetic)
 {
     m_pParms = parms;
     m_pDetailed = detailed;
