@@ -1,8 +1,6 @@
 #include "CResSentences.h"
 
 #include "CCheckReport.h"
-#include "CResSentencesInfos.h"
-#include "OfflineCopies.h"
 #include "ResourceId.h"
 
 IMPLEMENT_DYNAMIC(CResSentences, CResource)
@@ -37,11 +35,4 @@ bool CResSentences::CheckContent(const CString& folder, const CxArray<BYTE>&, CS
     for (DWORD i = 0; i < m_Sentences.GetCount(); ++i)
         if (!CheckMedia1005File(folder, m_Sentences.GetAt(i)->m_dwReference, &line)) check.Add(line);
     return check.Passed();
-}
-
-bool CResSentences::PrepareOffline(const CString& root, BYTE clearPaths)
-{
-    CResSentencesInfos infos;
-    CResSentences sentences;
-    return WriteOfflineCopies(root, clearPaths != 0, infos, sentences);
 }

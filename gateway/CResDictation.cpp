@@ -1,10 +1,8 @@
 #include "CResDictation.h"
 
 #include "CCheckReport.h"
-#include "CResDictationInfos.h"
 #include "CResMedia1005.h"
 #include "FileContentAndFolderTrees.h"
-#include "OfflineCopies.h"
 #include "ResourceId.h"
 
 IMPLEMENT_DYNAMIC(CResDictation, CResource)
@@ -77,11 +75,4 @@ bool CResDictation::CheckContent(const CString& folder, const CxArray<BYTE>& qua
             static_cast<void>(CheckMediaFile(sentence.m_Media, folder, qualities[q], "\t\tFile not found: %s\n", check));
     }
     return check.Passed();
-}
-
-bool CResDictation::PrepareOffline(const CString& root, BYTE clearPaths)
-{
-    CResDictationInfos infos;
-    CResDictation dictation;
-    return WriteOfflineCopies(root, clearPaths != 0, infos, dictation);
 }

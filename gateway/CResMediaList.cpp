@@ -1,8 +1,6 @@
 #include "CResMediaList.h"
 
 #include "CCheckReport.h"
-#include "CResMediaListInfos.h"
-#include "OfflineCopies.h"
 #include "ResourceId.h"
 
 IMPLEMENT_DYNAMIC(CResMediaList, CResource)
@@ -129,11 +127,4 @@ bool CResMediaList::CheckContent(const CString& folder, const CxArray<BYTE>& qua
         });
     }
     return check.Passed();
-}
-
-bool WriteResolvedMediaLists(const CString& root, bool clearPaths)
-{
-    CResMediaListInfos infos;
-    CResMediaList list;
-    return WriteOfflineCopies(root, clearPaths, infos, list);
 }

@@ -14,9 +14,9 @@
 #include "CMemFile.h"
 #include "CResource.h"
 #include "FileContentAndFolderTrees.h"
+#include "FuzzFolder.h"
 #include "PathMap.h"
 #include "ResourceTypeTable.h"
-#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 

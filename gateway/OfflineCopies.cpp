@@ -5,6 +5,14 @@
 #include <vector>
 
 #include "CINIFile.h"
+#include "CResDictation.h"
+#include "CResDictationInfos.h"
+#include "CResMediaList.h"
+#include "CResMediaListInfos.h"
+#include "CResPhonetics.h"
+#include "CResPhoneticsInfos.h"
+#include "CResSentences.h"
+#include "CResSentencesInfos.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
@@ -102,4 +110,35 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         }
     }
     return result;
+}
+
+// The offline copies of each type that has them, with its info list and a
+// working resource.
+
+bool CResDictation::PrepareOffline(const CString& root, BYTE clearPaths)
+{
+    CResDictationInfos infos;
+    CResDictation dictation;
+    return WriteOfflineCopies(root, clearPaths != 0, infos, dictation);
+}
+
+bool CResPhonetics::PrepareOffline(const CString& root, BYTE clearPaths)
+{
+    CResPhoneticsInfos infos;
+    CResPhonetics phonetics;
+    return WriteOfflineCopies(root, clearPaths != 0, infos, phonetics);
+}
+
+bool CResSentences::PrepareOffline(const CString& root, BYTE clearPaths)
+{
+    CResSentencesInfos infos;
+    CResSentences sentences;
+    return WriteOfflineCopies(root, clearPaths != 0, infos, sentences);
+}
+
+bool WriteResolvedMediaLists(const CString& root, bool clearPaths)
+{
+    CResMediaListInfos infos;
+    CResMediaList list;
+    return WriteOfflineCopies(root, clearPaths, infos, list);
 }

@@ -2,9 +2,7 @@
 
 #include "CCheckReport.h"
 #include "CResMedia1005.h"
-#include "CResPhoneticsInfos.h"
 #include "FileAndSystemUtilities.h"
-#include "OfflineCopies.h"
 #include "ResourceId.h"
 
 IMPLEMENT_DYNAMIC(CResPhonetics, CResource)
@@ -109,11 +107,4 @@ bool CResPhonetics::CheckContent(const CString& folder, const CxArray<BYTE>& qua
         }
     }
     return check.Passed();
-}
-
-bool CResPhonetics::PrepareOffline(const CString& root, BYTE clearPaths)
-{
-    CResPhoneticsInfos infos;
-    CResPhonetics phonetics;
-    return WriteOfflineCopies(root, clearPaths != 0, infos, phonetics);
 }

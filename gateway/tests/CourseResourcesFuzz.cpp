@@ -19,8 +19,8 @@
 #include "CResMedia2000Entry.h"
 #include "CResource.h"
 #include "FileContentAndFolderTrees.h"
+#include "FuzzFolder.h"
 #include "PathMap.h"
-#include "../../../platform/tests/FuzzFolder.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "CResVideoQuestionsInfos.h"
 #include "CResWordBoxInfos.h"
 #include "ExchangeSort.h"
-#include "PathMap.h"
 #include "FuzzFolder.h"
+#include "PathMap.h"
 
 namespace {
 
