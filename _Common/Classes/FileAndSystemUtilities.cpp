@@ -1,6 +1,6 @@
 #include "FileAndSystemUtilities.h"
 
-#include "CxThreadLog.h"
+#include "ThreadLogCalls.h"
 
 #include <vector>
 
@@ -559,6 +559,5 @@ DWORD GetDiskSpaceKB(const CString& path, DWORD* freeKB)
 
 void AttachClassesLog(CxThreadObjects* table)
 {
-    if (table) CxThreadObjects::Attach(table);
-    else CxThreadObjects::Detach();
+    AttachThreadLog(table);
 }

@@ -12,7 +12,7 @@
 #include "CStdioFile.h"
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
-#include "CxThreadLog.h"
+#include "ThreadLogCalls.h"
 #include "FailureCause.h"
 #include "FileSystem.h"
 #include "FolderTree.h"

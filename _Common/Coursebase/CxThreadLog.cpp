@@ -342,6 +342,12 @@ void CxThreadObjects::Detach()
     s_table.store(nullptr);
 }
 
+void AttachThreadLog(CxThreadObjects* table)
+{
+    if (table) CxThreadObjects::Attach(table);
+    else CxThreadObjects::Detach();
+}
+
 void CxThreadObjects::Unregister()
 {
     CxThreadObjects* table = s_table.load();

@@ -10,6 +10,7 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "CxArray.h"
+#include "ThreadLogCalls.h"
 #include "ThreadSafety.h"
 #include "Types.h"
 
@@ -130,22 +131,7 @@ private:
     CxThreadMap m_map GUARDED_BY(m_lock);
 };
 
-void LogSetField(DWORD id, const char* text);
-void LogSetFieldNumber(DWORD id, LONG number);
-void LogSetStickyField(DWORD id, const char* text);
-void LogRemoveStickyField(DWORD id);
-void LogClearStickyFields();
-void LogClearFields();
-void LogSetEntryWord(WORD word);
-void LogSetEntryNumber(DWORD number);
-void LogWriteEntry(DWORD code);
-CString LogFormatFields();
 // Deletes the daily logs of record beyond its keep count, in folder or the record's own.
 void PurgeOldLogs(const CxThreadLog* record, const char* folder = nullptr);
-
-// Error entries (code 200004): field 2 = place, field 3 = the message.
-void LogErrorCode(DWORD place);
-void LogErrorText(DWORD place, const char* text);
-void LogException(DWORD place, const CException& e);
 
 #pragma GCC visibility pop
