@@ -115,6 +115,7 @@ void CRecorder::WaitForEnd()
             std::lock_guard<std::recursive_mutex> hold(m_Lock);
             if (!m_bActive && (worker || !m_bEnding)) return;
         }
+        if (!worker) ServeSentMessages();
         Sleep(100);
     }
 }
@@ -294,6 +295,7 @@ void CPlayer::WaitForEnd()
             std::lock_guard<std::recursive_mutex> hold(m_Lock);
             if (!m_bActive && (worker || !m_bEnding)) return;
         }
+        if (!worker) ServeSentMessages();
         Sleep(100);
     }
 }

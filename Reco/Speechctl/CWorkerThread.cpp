@@ -1,6 +1,7 @@
 #include "CWorkerThread.h"
 
 #include "Process.h"
+#include "WindowMessages.h"
 
 CWorkerThread::CWorkerThread()
 {
@@ -47,8 +48,14 @@ void CWorkerThread::Stop()
     // A thread never resumed leaves Run at the flag as soon as it starts.
     Resume();
     Wake();
-    (void)WaitForSingleObject(m_hThread, INFINITE);
+    while (WaitForSingleObject(m_hThread, 50) == WAIT_TIMEOUT) ServeSentMessages();
     m_ended = true;
+}
+
+void CWorkerThread::ServeSentMessages()
+{
+    MSG msg;
+    (void)PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 void CWorkerThread::RestorePriority()

@@ -26,6 +26,11 @@ public:
     virtual void Stop();
     virtual void Run() = 0;
 
+    // Answers the messages other threads are sending this one (a worker
+    // firing an event at a window of this thread waits for the answer):
+    // a thread waiting for a worker calls it, or the two would wait forever.
+    static void ServeSentMessages();
+
     void RestorePriority();
     void SetPriority(int priority);
     DWORD GetThreadId() const { return m_ThreadId; }

@@ -24,6 +24,7 @@
 #include "Process.h"
 #include "RecoTestSupport.h"
 #include "WaveDevice.h"
+#include "WindowMessages.h"
 
 namespace {
 
@@ -358,6 +359,49 @@ TEST(CRecoAudio, Player)
     EXPECT_FALSE(player.IsActive());
     player.Close();
     EXPECT_EQ(TestWaveOutput(), second);
+}
+
+// The completion sends a message to a window of the thread that ends the
+// player (the page's event sink does): the end waits for the worker, the
+// worker for the answer, so the waiting thread must answer meanwhile.
+TEST(CRecoAudio, PlayerEndedWhileItsCompletionSendsToTheEndingThread)
+{
+    AudioDevice device(Device(0.2));
+    static std::atomic<int> answered{0};
+    answered = 0;
+    WNDCLASS windowClass{0, &DefWindowProc, "PlayerCompletionTarget"};
+    (void)RegisterClass(&windowClass);
+    HWND window = CreateWindowEx(0, "PlayerCompletionTarget", "", WS_POPUP, 0, 0, 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(window, nullptr);
+    (void)SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_USER + 7) return DefWindowProc(w, m, wp, lp);
+        answered.fetch_add(1);
+        return 1;
+    }));
+    struct Context {
+        HWND window;
+        std::atomic<bool> sending{false};
+        std::atomic<LRESULT> answer{0};
+    } context{window};
+    {
+        CPlayer player;
+        player.SetCompletion(
+            [](void* p) {
+                auto* c = static_cast<Context*>(p);
+                c->sending = true;
+                c->answer = SendMessage(c->window, WM_USER + 7, 0, 0);
+            },
+            &context);
+        ASSERT_TRUE(player.OpenDevice(MonoPcm16(11025), 0, 0));
+        Probe source(Noise(2205, 3));
+        player.Start(&source);
+        // The worker is in its completion, waiting for this thread's answer;
+        // the player's end must not wait for it without answering.
+        ASSERT_TRUE(Eventually([&] { return context.sending.load(); }));
+    }
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(context.answer, 1);
+    EXPECT_TRUE(DestroyWindow(window));
 }
 
 // Recording into the recordings folder: the first free name, made exclusively.
