@@ -34,7 +34,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     if (!fs::is_regular_file(status)) return name + " is not a file";
     const std::uintmax_t length = fs::file_size(path, error);
     if (error) return "cannot read " + name + ": " + error.message();
-    if (length > kMaxBytes) return name + " is longer than the page takes (64 MiB)";
+    if (length > kMaxBytes) return name + " is longer than the speech control takes (64 MiB)";
     if (::access(path.c_str(), R_OK) != 0) return "cannot read " + name + ": " + std::strerror(errno);
     CWaveFile wave;
     if (!wave.OpenRead(UnmapPath(fs::absolute(path, error).string()))) return name + " is not a WAVE file";
@@ -44,7 +44,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     if (format.dwDataOffset + std::uintmax_t(format.cksize) > length)
         return name + " is cut short in its format chunk";
     if (format.cksize < 16 || format.cksize > 18)
-        return name + " is in a format the page does not take (a format chunk of " + std::to_string(format.cksize) +
+        return name + " is in a format the speech control does not take (a format chunk of " + std::to_string(format.cksize) +
                " bytes); " + kExpected;
     const WAVEFORMATEX wf = wave.ReadFormat();
     const DWORD rate = wf.nSamplesPerSec;

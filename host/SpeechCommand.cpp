@@ -15,6 +15,7 @@
 #include "ModuleLoader.h"
 #include "PathMap.h"
 #include "Process.h"
+#include "RecordingFile.h"
 #include "TerminalText.h"
 
 namespace {
@@ -250,6 +251,17 @@ int SpeechCommand(int argc, char** argv)
     if (operands.size() < 2) {
         std::fprintf(stderr, "coursehost speech: WAVE and WORDS expected (see coursehost speech --help)\n");
         return 2;
+    }
+    // A file that is not a recording the speech control takes is named with
+    // its cause before the control starts (a missing one is told below).
+    std::error_code ec;
+    if (std::filesystem::exists(operands[0], ec)) {
+        Recording checked;
+        const std::string why = ReadRecording(operands[0], checked);
+        if (!why.empty()) {
+            std::fprintf(stderr, "coursehost speech: %s\n", why.c_str());
+            return 1;
+        }
     }
     std::string words;
     for (size_t i = 1; i < operands.size(); ++i) words += (i > 1 ? "|" : "") + operands[i];

@@ -62,9 +62,9 @@ TEST(RecordingFile, GoodAndBadRecordings)
         {"no format", Wave(Chunk("data", kSamples)), " has no format chunk (damaged or cut short?)", 0},
         {"extensible format",
          Wave(Format(0xFFFE, 2, 44100, 16, 40) + Chunk("data", kSamples)),
-         " is in a format the page does not take (a format chunk of 40 bytes); 16-bit mono PCM at 11025, 22050 or 44100 Hz expected", 0},
+         " is in a format the speech control does not take (a format chunk of 40 bytes); 16-bit mono PCM at 11025, 22050 or 44100 Hz expected", 0},
         {"short format", Wave(Chunk("fmt ", Le(1, 2) + Le(1, 2)) + Chunk("data", kSamples)),
-         " is in a format the page does not take (a format chunk of 4 bytes); 16-bit mono PCM at 11025, 22050 or 44100 Hz expected", 0},
+         " is in a format the speech control does not take (a format chunk of 4 bytes); 16-bit mono PCM at 11025, 22050 or 44100 Hz expected", 0},
         {"stereo", Wave(Format(1, 2, 22050, 16) + Chunk("data", kSamples)),
          " is 22050 Hz, 2 channel(s), 16 bits; 16-bit mono PCM at 11025, 22050 or 44100 Hz expected", 0},
         {"8 bits", Wave(Format(1, 1, 11025, 8) + Chunk("data", kSamples)),
@@ -120,7 +120,7 @@ TEST(RecordingFile, FilesThatCannotBeRead)
     } rows[] = {
         {"missing.wav", " does not exist"},
         {"a folder.wav", " is not a file"},
-        {"/big.wav", " is longer than the page takes (64 MiB)"},
+        {"/big.wav", " is longer than the speech control takes (64 MiB)"},
         {"locked.wav", root ? nullptr : ": Permission denied"},
     };
     const auto before = folder.Snapshot();
