@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr DWORD FourCc(const char (&id)[5])
-{
-    return DWORD(BYTE(id[0])) | DWORD(BYTE(id[1])) << 8 | DWORD(BYTE(id[2])) << 16 | DWORD(BYTE(id[3])) << 24;
-}
-
 // A recording of a few minutes at most.
 constexpr std::uintmax_t kMaxBytes = 64u << 20;
 constexpr char kExpected[] = "16-bit mono PCM at 11025, 22050 or 44100 Hz expected";
@@ -39,7 +34,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     CWaveFile wave;
     if (!wave.OpenRead(UnmapPath(fs::absolute(path, error).string()))) return name + " is not a WAVE file";
     MMCKINFO format, data;
-    if (!wave.FindChunk(FourCc("fmt "), format))
+    if (!wave.FindChunk(FourCC("fmt "), format))
         return name + " has no format chunk (damaged or cut short?)";
     if (format.dwDataOffset + std::uintmax_t(format.cksize) > length)
         return name + " is cut short in its format chunk";
@@ -53,7 +48,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
         return name + " is " + std::to_string(rate) + " Hz, " + std::to_string(wf.nChannels) + " channel(s), " +
                std::to_string(wf.wBitsPerSample) + " bits" + (wf.wFormatTag != WAVE_FORMAT_PCM ? ", not PCM" : "") +
                "; " + kExpected;
-    if (!wave.FindChunk(FourCc("data"), data)) return name + " holds no samples (damaged or cut short?)";
+    if (!wave.FindChunk(FourCC("data"), data)) return name + " holds no samples (damaged or cut short?)";
     if (data.dwDataOffset + std::uintmax_t(data.cksize) > length)
         return name + " is cut short: its samples take " + std::to_string(data.cksize) + " bytes, the file holds " +
                std::to_string(length - std::min<std::uintmax_t>(length, data.dwDataOffset)) + " of them";

@@ -24,10 +24,6 @@ namespace {
 
 const char kTraceUnit[] = "Wave.cpp";
 
-constexpr DWORD FourCC(const char (&text)[5])
-{
-    return DWORD(BYTE(text[0])) | DWORD(BYTE(text[1])) << 8 | DWORD(BYTE(text[2])) << 16 | DWORD(BYTE(text[3])) << 24;
-}
 constexpr DWORD kRiff = FourCC("RIFF");
 constexpr DWORD kWave = FourCC("WAVE");
 constexpr DWORD kFmt = FourCC("fmt ");

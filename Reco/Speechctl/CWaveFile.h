@@ -11,6 +11,12 @@
 #include "RecoWaveFormat.h"
 #include "Types.h"
 
+// A RIFF chunk identifier from its four letters.
+constexpr DWORD FourCC(const char (&text)[5])
+{
+    return DWORD(BYTE(text[0])) | DWORD(BYTE(text[1])) << 8 | DWORD(BYTE(text[2])) << 16 | DWORD(BYTE(text[3])) << 24;
+}
+
 // Sum and extremes of a run of 16-bit samples (count 0: none), gathered
 // while the samples are read so that NormalizeSamples need not pass over
 // them again.
