@@ -9,11 +9,11 @@ CENFReader::CENFReader(CString path) : CExtendedINIFile(path) { m_Default = ""; 
 
 CENFReader::~CENFReader() = default;
 
-bool CENFReader::SetSection(CString name) { return CExtendedINIFile::SetSection(name); }
+bool CENFReader::SetSection(const CString& name) { return CExtendedINIFile::SetSection(name); }
 
-CString CENFReader::GetString(CString key) { return CExtendedINIFile::GetString(key); }
+CString CENFReader::GetString(const CString& key) { return CExtendedINIFile::GetString(key); }
 
-CString CENFReader::GetSectionString(CString section, CString key)
+CString CENFReader::GetSectionString(const CString& section, const CString& key)
 {
     return CExtendedINIFile::GetSectionString(section, key);
 }

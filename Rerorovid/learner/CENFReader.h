@@ -13,9 +13,9 @@ public:
     explicit CENFReader(CString path);
     ~CENFReader() override;
 
-    bool SetSection(CString name) override;
-    CString GetString(CString key) override;
-    CString GetSectionString(CString section, CString key) override;
+    bool SetSection(const CString& name) override;
+    CString GetString(const CString& key) override;
+    CString GetSectionString(const CString& section, const CString& key) override;
 
     // "%03d" of the item number.
     static CString BlockName(int item);

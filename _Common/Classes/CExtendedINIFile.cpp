@@ -65,7 +65,7 @@ bool CExtendedINIFile::IsKeyLine(CString line) { return line.IsEmpty() || (line[
 
 // --- Sections inside the block ------------------------------------------------
 
-bool CExtendedINIFile::SetSection(CString name)
+bool CExtendedINIFile::SetSection(const CString& name)
 {
     // A file that opens with a block line has an empty unnamed block.
     if (m_Unnamed && LineStartsWith(0, '{')) {
@@ -75,9 +75,9 @@ bool CExtendedINIFile::SetSection(CString name)
     return CINIFile::SetSection(name);
 }
 
-CString CExtendedINIFile::GetString(CString key) { return CINIFile::GetString(key); }
+CString CExtendedINIFile::GetString(const CString& key) { return CINIFile::GetString(key); }
 
-CString CExtendedINIFile::GetSectionString(CString section, CString key)
+CString CExtendedINIFile::GetSectionString(const CString& section, const CString& key)
 {
     return CINIFile::GetSectionString(section, key);
 }

@@ -15,9 +15,9 @@ public:
     explicit CExtendedINIFile(CString path);
     ~CExtendedINIFile() override;
 
-    bool SetSection(CString name) override;
-    CString GetString(CString key) override;
-    CString GetSectionString(CString section, CString key) override;
+    bool SetSection(const CString& name) override;
+    CString GetString(const CString& key) override;
+    CString GetSectionString(const CString& section, const CString& key) override;
     LONG GetInt(CString key) override;
     LONG GetSectionInt(CString section, CString key) override;
     // The section names of the current block only.

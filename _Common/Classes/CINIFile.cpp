@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,15 @@ struct CINIFile::Index {
     };
     NameTable keys{&Slot::key, false}, sections{&Slot::bracket, true}, blocks{&Slot::bracket, true};
     std::string lookUp;  // FoldName's buffer
+    // The last key of up to 16 bytes folded by FoldKey (PrefetchKey folds
+    // the key that FindKeyLine then looks up): its size (none: kNoKey),
+    // bytes, fold (in keyFold), hash and result.
+    static constexpr size_t kNoKey = ~size_t(0);
+    std::string keyFold;
+    size_t keySize = kNoKey;
+    std::uint64_t keyRaw[2] = {};
+    std::uint64_t keyWords = 0;
+    bool keyPlain = false;
     std::vector<LONG> nonKey;  // the lines that are not key lines, in order
     std::vector<LONG> braces;  // the lines beginning with '{', in order
 
@@ -164,9 +174,35 @@ struct CINIFile::Index {
     [[gnu::always_inline]] bool FoldName(const std::string& name, char stop, std::string_view& out,
                                          std::uint64_t& hash)
     {
+        return FoldNameInto(name, stop, out, hash, lookUp);
+    }
+    // FoldName for a key name ('=' ends it), kept for the next call with the same bytes.
+    [[gnu::always_inline]] bool FoldKey(const std::string& key, std::string_view& out, std::uint64_t& hash)
+    {
+        const size_t n = key.size();
+        if (n > 16) {
+            keySize = kNoKey;
+            return FoldNameInto(key, '=', out, hash, keyFold);
+        }
+        const std::uint64_t r0 = LoadWord(key.data(), n, 0), r1 = n > 8 ? LoadWord(key.data(), n, 8) : 0;
+        if (n == keySize && r0 == keyRaw[0] && r1 == keyRaw[1]) {
+            out = std::string_view(keyFold.data(), n);
+            hash = keyWords;
+            return keyPlain;
+        }
+        keyPlain = FoldNameInto(key, '=', out, hash, keyFold);
+        keySize = n;
+        keyRaw[0] = r0;
+        keyRaw[1] = r1;
+        keyWords = keyPlain ? hash : 0;
+        return keyPlain;
+    }
+    [[gnu::always_inline]] bool FoldNameInto(const std::string& name, char stop, std::string_view& out, std::uint64_t& hash,
+                                             std::string& buffer) const
+    {
         const size_t n = name.size();
-        if (lookUp.size() < n + 8) lookUp.resize(n + 8);
-        char* to = lookUp.data();
+        if (buffer.size() < n + 8) buffer.resize(n + 8);
+        char* to = buffer.data();
         const char* from = name.data();
         std::uint64_t h = WordsHashStart(n);
         const std::uint64_t stops = kOnes * static_cast<unsigned char>(stop);
@@ -202,7 +238,7 @@ struct CINIFile::Index {
         return true;
     }
     // The bytes [i, i + 8) of the n bytes at p, those past n as zeros.
-    static std::uint64_t LoadWord(const char* p, size_t n, size_t i)
+    [[gnu::always_inline]] static std::uint64_t LoadWord(const char* p, size_t n, size_t i)
     {
         std::uint64_t w = 0;
         const size_t left = n - i;
@@ -671,14 +707,22 @@ std::uint64_t ZeroBytes(std::uint64_t w)
     return ~(((w & lows) + lows) | w | lows);
 }
 
-// True when one of the bytes of text is a or b; eight bytes at a time, the
-// last word read overlapping the one before (or in pieces, when shorter).
+// True when one of the bytes of text is a or b (neither of them 0x7F);
+// eight bytes at a time, the last word read overlapping the one before (or
+// in pieces, when shorter). Where both are below 0x20, a word with no byte
+// below the larger of them plus one is passed over at once.
 [[gnu::always_inline]] inline bool HasEitherByte(const std::string& text, char a, char b)
 {
-    const std::uint64_t as = kByteOnes * static_cast<unsigned char>(a), bs = kByteOnes * static_cast<unsigned char>(b);
+    const auto ua = static_cast<unsigned char>(a), ub = static_cast<unsigned char>(b);
+    const std::uint64_t as = kByteOnes * ua, bs = kByteOnes * ub;
+    const unsigned below = std::max(ua, ub) + 1u;
     const char* p = text.data();
     const size_t n = text.size();
-    const auto hits = [&](std::uint64_t w) { return ZeroBytes(w ^ as) | ZeroBytes(w ^ bs); };
+    const auto hits = [&](std::uint64_t w) {
+        // Some byte is below `below` (exact for below <= 0x80).
+        if (below <= 0x20 && !((w - kByteOnes * below) & ~w & kByteHighs)) return false;
+        return (ZeroBytes(w ^ as) | ZeroBytes(w ^ bs)) != 0;
+    };
     std::uint64_t w = 0;
     if (n >= 8) {
         for (size_t i = 0; i + 8 < n; i += 8) {
@@ -686,7 +730,7 @@ std::uint64_t ZeroBytes(std::uint64_t w)
             if (hits(w)) return true;
         }
         std::memcpy(&w, p + n - 8, 8);
-        return hits(w) != 0;
+        return hits(w);
     }
     size_t at = 0;
     if (n & 4) {
@@ -702,11 +746,18 @@ std::uint64_t ZeroBytes(std::uint64_t w)
         at += 2;
     }
     if (n & 1) w |= std::uint64_t(static_cast<unsigned char>(p[at])) << (8 * at);
-    // Only the n bytes of text count.
-    return (hits(w) & ((std::uint64_t(1) << (8 * n)) - 1)) != 0;
+    // The bytes past the text count as 0x7F, which is neither.
+    return hits(w | (kByteOnes * 0x7F & ~((std::uint64_t(1) << (8 * n)) - 1)));
 }
 
 }  // namespace
+
+bool CINIFile::IsLine(const CString& text) const
+{
+    const std::less_equal<const CString*> atOrAfter;
+    const CString* first = m_Lines.GetData();
+    return atOrAfter(first, &text) && std::less<const CString*>()(&text, first + m_Lines.GetSize());
+}
 
 bool CINIFile::HasLineBreak(const CString& text) { return HasEitherByte(text.str(), '\n', '\r'); }
 
@@ -975,7 +1026,7 @@ bool CINIFile::IsKeyLine(CString line) { return line.IsEmpty() || line[0] != '['
 
 // --- Look-ups ---------------------------------------------------------------
 
-bool CINIFile::SetSection(CString name)
+bool CINIFile::SetSection(const CString& name)
 {
     if (m_LineCount <= 0) return false;
     Index* index = ReadyIndex();
@@ -1056,7 +1107,7 @@ LONG CINIFile::FindKeyLine(const CString& key, bool& indexed)
     const LONG clamp = ClampTarget();
     std::string_view folded;
     std::uint64_t words = 0;
-    if (!index || clamp < 0 || clamp >= m_LineCount || !index->FoldName(key.str(), '=', folded, words))
+    if (!index || clamp < 0 || clamp >= m_LineCount || !index->FoldKey(key.str(), folded, words))
         return WalkToKey(key);
     indexed = true;
     LONG start = m_CurLine;
@@ -1092,17 +1143,17 @@ LONG CINIFile::WalkToKey(const CString& key)
     return -1;
 }
 
-CString CINIFile::GetString(CString key)
+CString CINIFile::GetString(const CString& key)
 {
     bool found = false;
     return LookUpKey(key, found);
 }
 
-CString CINIFile::GetSectionString(CString section, CString key)
+CString CINIFile::GetSectionString(const CString& section, const CString& key)
 {
-    SetSection(std::move(section));
+    SetSection(section);
     PrefetchKey(key);
-    return GetString(std::move(key));
+    return GetString(key);
 }
 
 void CINIFile::PrefetchKey(const CString& key)
@@ -1115,7 +1166,7 @@ void CINIFile::PrefetchKey(const CString& key)
         return;
     std::string_view folded;
     std::uint64_t words = 0;
-    if (!index.FoldName(key.str(), '=', folded, words)) return;
+    if (!index.FoldKey(key.str(), folded, words)) return;
     const std::uint32_t hash = Index::LeadHash(words, static_cast<std::uint32_t>(m_CurLine));
     __builtin_prefetch(&index.keys.table[hash & (index.keys.table.size() - 1)]);
 }
@@ -1216,19 +1267,28 @@ bool CINIFile::SetCheckedString(const CString& key, const CString& value)
     if (!m_SectionFound) return false;
     bool indexed = false;
     const bool found = FindKeyLine(key, indexed) >= 0;
-    CString line(key);
-    line += '=';
-    line += value;
+    // key and value are not lines (SetString takes copies, SetSectionString checks).
+    const auto write = [&](CString& line) {
+        line = key;
+        line += '=';
+        line += value;
+    };
     if (found) {
         // The same key in the same letter case keeps its place in the index
-        // (a key the index looked up holds neither '=' nor NUL).
-        const CString& old = m_Lines[m_CurLine];
+        // (a key the index looked up holds neither '=' nor NUL): the line is
+        // rewritten in its own storage.
+        CString& old = m_Lines[m_CurLine];
         if (m_Index && (indexed || PlainName(key, '=')) && !key.IsEmpty() && old[0] == key[0] && key[0] != '[' &&
             key[0] != '{' &&
-            static_cast<LONG>(m_Index->lineId.size()) == static_cast<LONG>(m_Lines.GetSize()))
-            m_Lines[m_CurLine] = std::move(line);
-        else
-            ReplaceLine(m_CurLine, line);
+            static_cast<LONG>(m_Index->lineId.size()) == static_cast<LONG>(m_Lines.GetSize())) {
+            write(old);
+            return true;
+        }
+    }
+    CString line;
+    write(line);
+    if (found) {
+        ReplaceLine(m_CurLine, line);
         return true;
     }
     SkipToNextSection();
@@ -1236,9 +1296,13 @@ bool CINIFile::SetCheckedString(const CString& key, const CString& value)
     return true;
 }
 
-bool CINIFile::SetSectionString(CString section, CString key, CString value)
+bool CINIFile::SetSectionString(const CString& section, const CString& key, const CString& value)
 {
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    // A name or value that is one of the lines would move under the edit.
+    if (IsLine(section) || IsLine(key) || IsLine(value))
+        return SetSectionString(CString(section), CString(key), CString(value));
+    const auto breaks = [](const CString& text) { return HasEitherByte(text.str(), '\n', '\r'); };
+    if (breaks(section) || breaks(key) || breaks(value)) return false;
     AddCheckedSection(section);
     PrefetchKey(key);
     return SetCheckedString(key, value);

@@ -27,10 +27,10 @@ public:
     virtual ~CINIFile();
 
     // Selects the section whose header line begins with "[name]".
-    virtual bool SetSection(CString name);
+    virtual bool SetSection(const CString& name);
     // The value of key in the current section, or m_Default.
-    virtual CString GetString(CString key);
-    virtual CString GetSectionString(CString section, CString key);
+    virtual CString GetString(const CString& key);
+    virtual CString GetSectionString(const CString& section, const CString& key);
     // The value converted as atol; 32-bit.
     virtual LONG GetInt(CString key);
     virtual LONG GetSectionInt(CString section, CString key);
@@ -66,7 +66,7 @@ public:
     // Edits in memory. A name or value holding CR or LF is refused.
     bool AddSection(CString name);
     bool SetString(CString key, CString value);
-    bool SetSectionString(CString section, CString key, CString value);
+    bool SetSectionString(const CString& section, const CString& key, const CString& value);
     bool DeleteSection(CString name);
     bool DeleteKey(CString key);
     bool DeleteSectionKey(CString section, CString key);
@@ -93,6 +93,8 @@ protected:
     void AppendSections(CString& out, const CString& separator);
     // Writes text with each LF as CR LF, replacing the file whole.
     static bool WriteTextFile(const CString& path, const CString& text);
+    // True when text is one of the lines (not a copy).
+    bool IsLine(const CString& text) const;
     // True when the text holds a CR or an LF.
     static bool HasLineBreak(const CString& text);
     // True when the name holds neither end nor a NUL: the index can look it up.

@@ -347,6 +347,36 @@ TEST(CINIFile, LineBreaksInNamesAndValuesAreRefused)
     }
 }
 
+// Names and values given by reference may be the file's own lines: an edit
+// that adds lines (and so moves them) still writes what they held.
+TEST(CINIFile, SetSectionStringTakesItsOwnLines)
+{
+    struct Row {
+        const char* name;
+        int section, key, value;  // the line given for each, or -1 for the text in brackets
+        const char* want;
+    };
+    const Row rows[] = {
+        {"value from a line, new section", -1, -1, 1, "[S]|k=old|x=y|[New]|k=k=old|"},
+        {"key from a line, new section", -1, 2, -1, "[S]|k=old|x=y|[New]|x=y=v|"},
+        {"section from a line", 1, -1, -1, "[S]|k=old|x=y|[k=old]|k=v|"},
+        {"all three from lines", 0, 2, 1, "[S]|k=old|x=y|[[S]]|x=y=k=old|"},
+    };
+    for (const Row& r : rows) {
+        CINIFile ini;
+        ini.SetText("[S]\nk=old\nx=y");
+        const CString section("New"), key("k"), value("v");
+        const auto arg = [&](int line, const CString& text) -> const CString& { return line < 0 ? text : ini.m_Lines[line]; };
+        EXPECT_TRUE(ini.SetSectionString(arg(r.section, section), arg(r.key, key), arg(r.value, value))) << r.name;
+        EXPECT_EQ(Lines(ini), r.want) << r.name;
+    }
+    // Replacing a key line with its own text as the value.
+    CINIFile ini;
+    ini.SetText("[S]\nk=old");
+    EXPECT_TRUE(ini.SetSectionString("S", "k", ini.m_Lines[1]));
+    EXPECT_EQ(Lines(ini), "[S]|k=k=old|");
+}
+
 // Texts of every length up to past two words, with the break at each place:
 // the scan reads them a word at a time and the short ones in pieces. The
 // bytes around CR and LF in value are no break.
