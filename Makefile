@@ -20,9 +20,11 @@ build-test: deps
 	@cmake --build build-test -j $(JOBS)
 
 # Every test under detect_odr_violation=2: a global defined in two images of one
-# process is reported.
+# process is reported. intercept_tls_get_addr=0: the leak check at exit leaves
+# out the thread-local blocks of libraries loaded at run time (the ODBC
+# drivers), whose bounds it misreads now and then and crashes on.
 test: build-test
-	cd build-test && ASAN_OPTIONS=detect_odr_violation=2$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
+	cd build-test && ASAN_OPTIONS=detect_odr_violation=2:intercept_tls_get_addr=0$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} ctest -j $(JOBS) --output-on-failure --timeout 300 --no-tests=error
 
 # Every benchmark program (bench/*_bench) from the release tree; each prints
 # our time over its reference's and fails when the outputs differ. Under a
