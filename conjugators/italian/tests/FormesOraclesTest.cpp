@@ -269,7 +269,9 @@ std::vector<std::string> VerbesItaliens(const std::string& dic)
 {
     return VerbesDuDictionnaire(dic, [](const std::string& mot, const std::string& d) {
         if (mot.size() < 4 || d.find('I') == std::string::npos || mot[0] < 'a' || mot[0] > 'z') return false;
-        if (d.find_first_of("ABCPVZftz") == std::string::npos && d.find("À") == std::string::npos) return false;
+        // The flags are UTF-8, as the file is; the test's own texts are in
+        // code page 1252, so the bytes of "À" are spelt out.
+        if (d.find_first_of("ABCPVZftz") == std::string::npos && d.find("\xC3\x80") == std::string::npos) return false;
         const std::string fin = mot.substr(mot.size() - 3);
         return fin == "are" || fin == "ere" || fin == "ire" || fin == "rre";
     });
