@@ -93,8 +93,6 @@ protected:
     void AppendSections(CString& out, const CString& separator);
     // Writes text with each LF as CR LF, replacing the file whole.
     static bool WriteTextFile(const CString& path, const CString& text);
-    // True when text is one of the lines (not a copy).
-    bool IsLine(const CString& text) const;
     // True when the text holds a CR or an LF.
     static bool HasLineBreak(const CString& text);
     // True when the name holds neither end nor a NUL: the index can look it up.
@@ -127,6 +125,8 @@ protected:
     static double ToDouble(const char* text);
 
 private:
+    // True when text is one of the lines (not a copy).
+    bool IsLine(const CString& text) const;
     // Starts fetching the index entry that FindKeyLine(key) will read first,
     // so that the memory access overlaps the calls before it. Changes nothing.
     void PrefetchKey(const CString& key);
