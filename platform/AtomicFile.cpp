@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "FileFaults.h"
+#include "NoFollowScope.h"
 #include "PathLook.h"
 #include "PathMap.h"
 #include "ShareLock.h"
@@ -284,6 +285,10 @@ DWORD AtomicFile::BeginPath(const std::string& target, bool create, bool readabl
     } else {
         exists = ::lstat(target.c_str(), &st) == 0;
     }
+    if (exists && S_ISLNK(st.st_mode) && NoFollowScope::Active()) {
+        Discard();
+        return Win32ErrorWithErrno(ERROR_ACCESS_DENIED, ELOOP);
+    }
     if (exists && S_ISLNK(st.st_mode)) {
         m_target = FollowLinks(target);
         exists = ::stat(m_target.c_str(), &st) == 0;
@@ -350,7 +355,8 @@ DWORD AtomicFile::Start(const Existing& existing, bool readable)
     if (existing.file) {
         if ((existing.mode & 0222) == 0) return fail(ERROR_ACCESS_DENIED);
         // In a folder held open, a link put in the file's place is not followed.
-        const int flags = O_CLOEXEC | O_NONBLOCK | (m_byPath ? 0 : O_NOFOLLOW);
+        // Nor, within a NoFollowScope, one put in its place since it was looked at.
+        const int flags = O_CLOEXEC | O_NONBLOCK | (m_byPath && !NoFollowScope::Active() ? 0 : O_NOFOLLOW);
         m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_RDONLY | flags);
         if (m_targetFd < 0 && errno == EACCES) m_targetFd = ::openat(m_folderFd, m_name.c_str(), O_WRONLY | flags);
         if (m_targetFd < 0) return fail(Win32ErrorFromErrno(errno, ErrorPath(false)));

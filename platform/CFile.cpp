@@ -8,6 +8,7 @@
 
 #include "FileFaults.h"
 #include "FileSystem.h"
+#include "NoFollowScope.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -95,16 +96,19 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
 
     const bool regularOnly = (openFlags & modeRegularOnly) != 0;
     struct stat before;
-    if (regularOnly && ::stat(lp.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+    if (regularOnly && ::stat(lp.c_str(), &before) == 0 && !S_ISREG(before.st_mode) && !NoFollowScope::Active())
         return fail(S_ISDIR(before.st_mode) ? Win32ErrorWithErrno(ERROR_ACCESS_DENIED, EISDIR) : ERROR_ACCESS_DENIED);
 
     // Non-blocking only while opening: a FIFO in place of a file must not hang the open.
     int oflags = O_CLOEXEC | O_NONBLOCK | (access == modeRead ? O_RDONLY : access == modeWrite ? O_WRONLY : O_RDWR);
     if (openFlags & modeCreate) oflags |= O_CREAT;
     if (openFlags & modeCreateNew) oflags |= O_CREAT | O_EXCL;
+    const bool noFollow = NoFollowScope::Active();
+    if (noFollow) oflags |= O_NOFOLLOW;
     const int fd = ::open(lp.c_str(), oflags, 0666);
     if (fd < 0) {
         if (errno == EEXIST && (openFlags & modeCreateNew)) return fail(ERROR_FILE_EXISTS);
+        if (errno == ELOOP && noFollow) return fail(Win32ErrorWithErrno(ERROR_ACCESS_DENIED, ELOOP));
         return fail(errno == ENXIO ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno, lp));
     }
     auto failClosing = [&](DWORD code) {

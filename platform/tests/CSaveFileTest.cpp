@@ -17,6 +17,7 @@
 #include "FileFaults.h"
 #include "FileSystem.h"
 #include "FileTestSupport.h"
+#include "NoFollowScope.h"
 
 namespace {
 
@@ -690,6 +691,46 @@ TEST(AtomicFile, SaveInAFolderHeldOpen)
                 EXPECT_EQ(t.Get("other"), "other") << row;
             }
         }
+    }
+}
+
+// Within a NoFollowScope a link in a file's place is neither followed by a
+// save nor by an open: refused, the link and where it leads as they were.
+// Outside one, a save still follows it, so that the link stays a link.
+TEST(NoFollowScope, LinksAreRefusedNotFollowed)
+{
+    for (const bool named : {false, true}) {
+        NamedTemporaries mode(named);
+        SCOPED_TRACE(named ? "named temporary" : "unnamed");
+        TestFolder t;
+        t.Put("victim", "the user's file");
+        ASSERT_EQ(::symlink(t.Linux("victim").c_str(), t.Linux("Mailbox.inv").c_str()), 0);
+        ASSERT_EQ(::symlink(t.Linux("none").c_str(), t.Linux("dangling").c_str()), 0);
+        {
+            const NoFollowScope noLinks;
+            for (const char* name : {"Mailbox.inv", "dangling"}) {
+                CSaveFile save;
+                EXPECT_FALSE(save.Open(t.Win(name), kSave)) << name;
+                EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
+                CFile read;
+                EXPECT_FALSE(read.Open(t.Win(name), CFile::modeRead)) << name;
+                CFile create;
+                EXPECT_FALSE(create.Open(t.Win(name), CFile::modeCreate | CFile::modeWrite)) << name;
+            }
+            // A file itself is saved as ever.
+            CSaveFile save(t.Win("plain"), kSave);
+            save.Write("new", 3);
+            save.Commit();
+        }
+        EXPECT_EQ(t.Get("victim"), "the user's file");
+        EXPECT_EQ(t.Get("plain"), "new");
+        EXPECT_EQ(t.List(), (std::vector<std::string>{"Mailbox.inv", "dangling", "plain", "victim"}));
+        EXPECT_FALSE(NoFollowScope::Active());
+        // Without the scope the save goes where the link leads.
+        CSaveFile save(t.Win("Mailbox.inv"), kSave);
+        save.Write("through", 7);
+        save.Commit();
+        EXPECT_EQ(t.Get("victim"), "through");
     }
 }
 
