@@ -12,7 +12,6 @@
 #include "CMailBoxEntry.h"
 #include "CMailItemMessage.h"
 #include "CPtrArray.h"
-#include "CRegistry.h"
 #include "CStringArray.h"
 #include "CxWcpString.h"
 #include "FailureCause.h"
@@ -140,22 +139,10 @@ std::string LoadAccount(const std::string& path, Account& account)
     return {};
 }
 
-// The library's settings "Tls" and "CAFile" take the account's values.
-std::string ApplySecurity(const Account& account)
-{
-    if (account.tls.empty() && account.caFile.empty()) return {};
-    CRegistry reg(HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS);
-    if (!reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora", KEY_ALL_ACCESS) && !reg.CreateSubKey("Software\\Velmora"))
-        return "cannot write the mail settings into the registry store";
-    if (!reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Postbridge", KEY_ALL_ACCESS) &&
-        !(reg.Open(HKEY_LOCAL_MACHINE, "Software\\Velmora", KEY_ALL_ACCESS) && reg.CreateSubKey("Postbridge")))
-        return "cannot write the mail settings into the registry store";
-    if (!account.tls.empty() && !reg.SetString("Tls", account.tls.c_str()))
-        return "cannot write the mail setting Tls into the registry store";
-    if (!account.caFile.empty() && !reg.SetString("CAFile", account.caFile.c_str()))
-        return "cannot write the mail setting CAFile into the registry store";
-    return {};
-}
+// This run's "Tls" and "CAFile" are the account's, or their defaults
+// (required, the system's CAs): nothing of another run or account applies,
+// and nothing is written into the settings store.
+void ApplySecurity(const Account& account) { MailsSetSecurity(account.tls.c_str(), account.caFile.c_str()); }
 
 // The POP3 password: the environment, or one line of standard input.
 bool ReadPassword(bool fromStdin, std::string& password)
@@ -231,24 +218,50 @@ bool AttachmentPaths(const std::vector<std::string>& files, CStringArray& paths,
     return true;
 }
 
-// A mail session for the command with the account's mailbox open.
+// A mail session for the command with the account's mailbox open; a
+// mailbox the user may only read opens read-only.
 class OpenMailbox {
 public:
     explicit OpenMailbox(const Account& account)
     {
         ClearFailureCause();
         m_open = PostbridgeOpenMailBox(account.base.c_str(), account.user.c_str());
+        if (!m_open) m_why = CauseText();
+        m_readOnly = m_open && PostbridgeIsMailBoxReadOnly();
     }
     bool IsOpen() const { return m_open; }
+    bool IsReadOnly() const { return m_readOnly; }
+    // Why it did not open: ": FILE: reason".
+    const std::string& Why() const { return m_why; }
 
 private:
     MailCommandSession m_session;
     bool m_open = false;
+    bool m_readOnly = false;
+    std::string m_why;
 };
 
 std::string MailboxName(const Account& account)
 {
     return "the mailbox of " + account.user + " in " + MapPath(account.base.c_str());
+}
+
+std::string MailboxFolder(const Account& account)
+{
+    return MapPath((AddBackslash(account.base.c_str()) + account.user.c_str() + "\\mailbox").c_str());
+}
+
+int CannotOpen(const Account& account, const OpenMailbox& box)
+{
+    return MailFail("cannot open " + MailboxName(account) + box.Why());
+}
+
+// A change to a mailbox the user may only read is refused before anything
+// is sent, received or written.
+int ReadOnlyRefusal(const Account& account, const std::string& what)
+{
+    return MailFail(MailboxName(account) + " is read-only (" + MailboxFolder(account) +
+                    " cannot be written by this user): " + what);
 }
 
 // The text of an item on the terminal: lines kept, other control characters
@@ -295,7 +308,8 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
     const std::vector<std::string> files(operands.begin() + 1, operands.end());
     if (!AttachmentPaths(files, attachments, refused)) return MailFail(refused);
     OpenMailbox box(account);
-    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!box.IsOpen()) return CannotOpen(account, box);
+    if (box.IsReadOnly()) return ReadOnlyRefusal(account, std::string("nothing was written"));
     const LONG before = ItemCount();
     CxWString text;
     text.SetUTF8(operands[0].c_str());
@@ -332,10 +346,34 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
     return 0;
 }
 
+// The SMTP descriptor of each waiting item takes the account's: a server,
+// port, sender or recipient corrected in the account reaches the items
+// written before (other ways of sending are left as they are).
+void Readdress(const Account& account)
+{
+    const CString wanted = Descriptor(account);
+    std::vector<std::string> old;
+    for (LONG i = 0; const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i) {
+        if (!(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT)) continue;
+        for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize(); ++d) {
+            const CString& descriptor = entry->m_Descriptors[d];
+            if (std::atoi(descriptor.c_str()) != 1 || descriptor == wanted) continue;
+            if (std::find(old.begin(), old.end(), descriptor.str()) == old.end()) old.push_back(descriptor.str());
+            std::printf("re-addressed: position %ld, id %ld, to %s over %s:%u\n", static_cast<long>(i),
+                        static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(), account.smtpServer.c_str(),
+                        account.smtpPort);
+        }
+    }
+    for (const std::string& descriptor : old)
+        PostbridgeChangeOutProtocolForUnsentMessages(wanted.c_str(), descriptor.c_str());
+}
+
 int Send(const Account& account)
 {
     OpenMailbox box(account);
-    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!box.IsOpen()) return CannotOpen(account, box);
+    if (box.IsReadOnly()) return ReadOnlyRefusal(account, "nothing was sent");
+    if (!account.smtpServer.empty() && !account.address.empty() && !account.to.empty()) Readdress(account);
     ClearFailureCause();
     const bool saved = PostbridgeSendMails();
     const std::string why = CauseText();
@@ -356,6 +394,27 @@ int Send(const Account& account)
     return 0;
 }
 
+// Removes the item at position with its replies, whether waiting, sent or received.
+int Remove(const Account& account, LONG position)
+{
+    OpenMailbox box(account);
+    if (!box.IsOpen()) return CannotOpen(account, box);
+    if (box.IsReadOnly()) return ReadOnlyRefusal(account, "nothing was removed");
+    const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(position);
+    if (!entry) return MailFail("no item at position " + std::to_string(position) + " in " + MailboxName(account));
+    const LONG id = PostbridgeGetItemIdAtIndex(position);
+    const LONG before = ItemCount();
+    ClearFailureCause();
+    if (!PostbridgeRemoveMailAtIndex(position))
+        return MailFail("cannot remove the item at position " + std::to_string(position) + " from " +
+                        MailboxName(account) + CauseText());
+    const LONG replies = before - ItemCount() - 1;
+    std::printf("removed: position %ld, id %ld", static_cast<long>(position), static_cast<long>(id));
+    if (replies > 0) std::printf(", with %ld repl%s", static_cast<long>(replies), replies == 1 ? "y" : "ies");
+    std::printf("\n");
+    return 0;
+}
+
 int Receive(const Account& account, bool passwordFromStdin)
 {
     if (account.popServer.empty() && account.folderIn.empty())
@@ -365,7 +424,8 @@ int Receive(const Account& account, bool passwordFromStdin)
         return MailFail(std::string("the POP3 password is not given: set ") + kPasswordVariable +
                         ", or give it on standard input with --password-stdin");
     OpenMailbox box(account);
-    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!box.IsOpen()) return CannotOpen(account, box);
+    if (box.IsReadOnly()) return ReadOnlyRefusal(account, "nothing was received");
     if (!account.folderIn.empty()) PostbridgeAddProtocolFileIn(account.folderIn.c_str());
     if (!account.popServer.empty())
         PostbridgeAddProtocolPopIn(account.popServer.c_str(), static_cast<WORD>(account.popPort),
@@ -385,26 +445,46 @@ int Receive(const Account& account, bool passwordFromStdin)
 int List(const Account& account)
 {
     OpenMailbox box(account);
-    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!box.IsOpen()) return CannotOpen(account, box);
     PrintMailboxItems("mailbox of " + account.user + " (" + account.file + ")");
     return 0;
 }
 
+// A plain message's text as it came: the library gives it in the tagged
+// form of the other texts, which for code page 1252 is the text with each
+// '<' and '\\' escaped by a '\\'.
+CxWString Untagged(const CxWString& tagged)
+{
+    std::u16string text;
+    const WCHAR* p = tagged.GetString();
+    if (!p) return tagged;
+    for (int i = 0, n = tagged.GetLength(); i < n; ++i) {
+        if (p[i] == u'\\' && i + 1 < n) ++i;
+        text += p[i];
+    }
+    return CxWString(text.c_str());
+}
+
 int Read(const Account& account, LONG position, const std::string& saveTo)
 {
+    // The folder to save in, without the slashes that end it: made when the
+    // first file is saved.
+    std::string shownFolder = saveTo;
+    while (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
     std::string folder;
     if (!saveTo.empty()) {
-        if (!CommandLinePath(saveTo, folder)) return MailFail(UnwritablePath(saveTo));
-        if (!DirectoryExists(folder.c_str())) return MailFail("no folder " + saveTo + " to save the attached files in");
+        if (!CommandLinePath(shownFolder, folder)) return MailFail(UnwritablePath(saveTo));
+        if (FileExists(folder.c_str())) return MailFail(saveTo + " is a file, not a folder to save the attached files in");
     }
     OpenMailbox box(account);
-    if (!box.IsOpen()) return MailFail("cannot open " + MailboxName(account) + CauseText());
+    if (!box.IsOpen()) return CannotOpen(account, box);
     const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(position);
     if (!entry) return MailFail("no item at position " + std::to_string(position) + " in " + MailboxName(account));
     const DWORD type = PostbridgeGetMessageType(position);
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const std::string name = PrintableText(entry->m_DisplayName.m_Text);
-    const CxWString text = PostbridgeGetItemMessageText(position);
+    CxWString text = PostbridgeGetItemMessageText(position);
+    if (type == 23) text = Untagged(text);
     std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
                 TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
     std::printf("%s\n", PrintableText(text).c_str());
@@ -419,26 +499,35 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
         const std::string shown = PrintableText(attached.m_Text);
         std::printf("attached file %ld: %s\n", static_cast<long>(n + 1), shown.c_str());
         if (folder.empty()) continue;
+        std::error_code made;
+        if (!DirectoryExists(folder.c_str()) && !std::filesystem::create_directories(shownFolder, made)) {
+            std::fprintf(stderr, "coursehost mail: the folder %s cannot be made: %s: attached file %ld not saved\n",
+                         shownFolder.c_str(), made ? made.message().c_str() : "it exists and is no folder",
+                         static_cast<long>(n + 1));
+            ++failed;
+            continue;
+        }
         std::string safe = SafeName(attached.m_Text.ToUTF8().c_str());
         std::string file;
-        if (safe.empty() || !CommandLinePath(saveTo + "/" + safe, file)) {
+        if (safe.empty() || !CommandLinePath(shownFolder + "/" + safe, file)) {
             safe = "attached-" + std::to_string(n + 1);
-            (void)CommandLinePath(saveTo + "/" + safe, file);
+            (void)CommandLinePath(shownFolder + "/" + safe, file);
         }
+        const std::string saved = (shownFolder == "/" ? "" : shownFolder) + "/" + safe;
         if (FileExists(file.c_str()) || DirectoryExists(file.c_str())) {
-            std::fprintf(stderr, "coursehost mail: %s/%s exists already: attached file %ld not saved\n",
-                         saveTo.c_str(), safe.c_str(), static_cast<long>(n + 1));
+            std::fprintf(stderr, "coursehost mail: %s exists already: attached file %ld not saved\n", saved.c_str(),
+                         static_cast<long>(n + 1));
             ++failed;
             continue;
         }
         ClearFailureCause();
         if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), nullptr, file.c_str())) {
-            std::fprintf(stderr, "coursehost mail: attached file %ld cannot be saved as %s/%s%s\n",
-                         static_cast<long>(n + 1), saveTo.c_str(), safe.c_str(), CauseText().c_str());
+            std::fprintf(stderr, "coursehost mail: attached file %ld cannot be saved as %s%s\n", static_cast<long>(n + 1),
+                         saved.c_str(), CauseText().c_str());
             ++failed;
             continue;
         }
-        std::printf("saved: %s/%s\n", saveTo.c_str(), safe.c_str());
+        std::printf("saved: %s\n", saved.c_str());
     }
     if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
     if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
@@ -459,12 +548,20 @@ void PrintMailHelp()
         "          to [Smtp] To; --reply answers the tutor's reply at POSITION\n"
         "  reply POSITION TEXT [FILE...] [--name NAME] [--number N]\n"
         "          a tutor's reply to the learner's mail at POSITION\n"
-        "  send    every item waiting, over SMTP ([Smtp] Server and Port)\n"
+        "  send    every item waiting, over the account's [Smtp] as it is now: an item\n"
+        "          written before the account was corrected is re-addressed first\n"
         "  receive [--password-stdin]\n"
-        "          new items from the POP3 mailbox ([Pop3]) and the folder [Folder] In\n"
+        "          new items from the POP3 mailbox ([Pop3]) and the folder [Folder] In;\n"
+        "          a message that cannot be taken is named with the reason and stays\n"
+        "          on the server, and the others are received\n"
         "  list    the items, one line each, in thread order\n"
         "  read POSITION [--save DIR]\n"
         "          the item's text and attached files; --save writes them into DIR\n"
+        "          (made when missing; an existing file is never overwritten)\n"
+        "  remove POSITION\n"
+        "          removes the item at POSITION, waiting or not, with its replies\n"
+        "A mailbox this user may read but not write is listed and read; every\n"
+        "change to it is refused.\n"
         "\n"
         "ACCOUNT is an INI file:\n"
         "  [Mailbox]  Base (the folder of USER/mailbox, relative to the file), User\n"
@@ -473,8 +570,9 @@ void PrintMailHelp()
         "  [Folder]   In (a folder whose item files are received)\n"
         "  [Security] Tls (\"required\", the default, or \"local-plain\": a server on this\n"
         "             machine that offers no TLS is spoken to in clear), CAFile (a CA\n"
-        "             that TLS trusts beside the system's); both are written into the\n"
-        "             library's settings\n"
+        "             that TLS trusts beside the system's). Each run takes both from\n"
+        "             the account file alone: without them TLS is required and only\n"
+        "             the system's CAs are trusted\n"
         "The POP3 password is never on the command line: it is the environment\n"
         "variable VELMORA_MAIL_PASSWORD, or the first line of standard input with\n"
         "--password-stdin. No password and no mail leave before TLS is up.\n"
@@ -490,8 +588,17 @@ int MailCommand(int argc, char** argv)
     LONG reply = -1;
     DWORD number = 0;
     bool passwordFromStdin = false;
+    bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (optionsEnded) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             PrintMailHelp();
             return 0;
@@ -515,6 +622,10 @@ int MailCommand(int argc, char** argv)
         } else if (arg == "--password-stdin") {
             passwordFromStdin = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            // What follows "=" may be a secret (--password=...): never repeated.
+            const size_t equals = arg.find('=');
+            if (equals != std::string::npos)
+                return MailUsage("unknown option " + arg.substr(0, equals) + " (its value is not repeated)");
             return MailUsage("unknown option " + arg);
         } else {
             operands.push_back(arg);
@@ -529,8 +640,9 @@ int MailCommand(int argc, char** argv)
     if ((command == "send" || command == "receive" || command == "list") && !expect(0, 0))
         return MailUsage(command + " takes no operand");
     if (command == "read" && !expect(1, 1)) return MailUsage("read takes POSITION");
+    if (command == "remove" && !expect(1, 1)) return MailUsage("remove takes POSITION");
     if (command != "write" && command != "reply" && command != "send" && command != "receive" && command != "list" &&
-        command != "read")
+        command != "read" && command != "remove")
         return MailUsage("unknown mail command " + command);
     if (passwordFromStdin && command != "receive") return MailUsage("--password-stdin is for receive");
     if (!saveTo.empty() && command != "read") return MailUsage("--save is for read");
@@ -538,7 +650,7 @@ int MailCommand(int argc, char** argv)
 
     Account account;
     if (const std::string wrong = LoadAccount(operands[0], account); !wrong.empty()) return MailFail(wrong);
-    if (const std::string wrong = ApplySecurity(account); !wrong.empty()) return MailFail(wrong);
+    ApplySecurity(account);
     if (!DirectoryExists(account.base.c_str())) return MailFail("no folder " + MapPath(account.base.c_str()) + " for the mailbox");
 
     if (command == "write") return Write(account, rest, name, reply, number, false);
@@ -552,5 +664,6 @@ int MailCommand(int argc, char** argv)
     if (command == "list") return List(account);
     LONG position = 0;
     if (!ReadPosition(rest[0], position)) return MailUsage("no position: " + rest[0]);
+    if (command == "remove") return Remove(account, position);
     return Read(account, position, saveTo);
 }

@@ -78,7 +78,9 @@ void PrintMailboxHelp()
         "(1 unread, 2 waiting to be sent, 8 attached files, 0x2000 learner's files),\n"
         "date and name. A missing mailbox is an error, and nothing is made; a mailbox\n"
         "folder without its index gets a new, empty Mailbox.inv, as the course host's\n"
-        "opening of a mailbox makes one.\n"
+        "opening of a mailbox makes one. A mailbox this user may read but not write\n"
+        "is listed as it is; one that another program holds open, or whose index is\n"
+        "a symbolic link, is refused with the reason.\n"
         "\n"
         "exit status: 0 listed; 1 the mailbox cannot be opened (the reason on standard\n"
         "error); 2 bad usage.\n");
@@ -93,7 +95,11 @@ int MailboxCommand(int argc, char** argv)
             PrintMailboxHelp();
             return 0;
         }
-        if (arg.size() > 1 && arg[0] == '-') return MailboxUsage("unknown option " + arg);
+        if (arg == "--") {
+            operands.insert(operands.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return MailboxUsage("unknown option " + arg.substr(0, arg.find('=')));
         operands.push_back(arg);
     }
     if (operands.size() != 2) return MailboxUsage("BASE and USER expected");
@@ -111,12 +117,15 @@ int MailboxCommand(int argc, char** argv)
     MailCommandSession session;
     ClearFailureCause();
     if (!PostbridgeOpenMailBox(baseText.c_str(), userText.c_str())) {
+        // The library names the file and the cause: a mailbox another program
+        // holds, an index that cannot be read or is a link, a folder refused.
         const FailureCause cause = GetFailureCause();
         if (!cause.IsEmpty() && !cause.file.IsEmpty())
             return MailboxFail("cannot open the mailbox of " + user + " in " + base + ": " +
                                MapPath(cause.file.c_str()) + ": " + cause.reason);
-        return MailboxFail("cannot open the mailbox of " + user + " in " + base +
-                           " (its index is unreadable or another program has it open)");
+        if (!cause.IsEmpty())
+            return MailboxFail("cannot open the mailbox of " + user + " in " + base + ": " + cause.reason);
+        return MailboxFail("cannot open the mailbox of " + user + " in " + base);
     }
     // An unreadable index was kept aside and the items listed again: say so.
     if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())

@@ -18,10 +18,12 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "NoFollowScope.h"
 
 namespace {
 
 constexpr BYTE kIndexMagic[4] = {0x49, 0x4E, 0x56, 0x20};
+constexpr const char* kReadOnlyReason = "the mailbox is read-only: nothing can be written in its folder";
 
 enum : DWORD { kPlaceSaveIndex = 730, kPlaceReadIndex = 731, kPlaceRebuild = 732 };
 
@@ -46,6 +48,28 @@ CString ClaimTemporary(const char* ext)
     return path;
 }
 
+// Copies from into the folder under the name to, claimed there: a link put
+// in its place is refused, never followed.
+bool CopyIntoFolder(const char* from, const CString& to)
+{
+    try {
+        CFile in;
+        if (!from || !in.Open(from, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
+        CSaveFile out;
+        {
+            const NoFollowScope noLinks;
+            if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+                return false;
+        }
+        std::vector<char> buffer(64 * 1024);
+        for (UINT got; (got = in.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0;) out.Write(buffer.data(), got);
+        out.Commit();
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CMailBox::CMailBox() = default;
@@ -57,25 +81,58 @@ CMailBox::~CMailBox() { (void)CloseIndex(false); }
 bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD pauseMs)
 {
     (void)CloseIndex(false);
+    m_LastError = MAILBOX_OK;
     m_Modified = 0;
     m_NextId = 1;
     m_ItemList.RemoveAllItems();
     m_ItemList.m_UnsentIds.RemoveAll();
     m_ReadOnly = readOnly ? 1 : 0;
     m_Folder = AddBackslash(folder ? folder : "");
-    if (m_Folder.IsEmpty() || (!DirectoryExists(m_Folder) && !CreateDirectoryPath(m_Folder))) return false;
-
-    bool locked = false;
-    for (DWORD t = 0; t < tries && !locked; ++t) {
-        locked = m_Lock.Lock(m_Folder + "Mailbox.lck", FolderLock::exclusive, 0);
-        if (!locked) Sleep(pauseMs);
+    if (m_Folder.IsEmpty()) return false;
+    if (!DirectoryExists(m_Folder) && !CreateDirectoryPath(m_Folder)) {
+        SetFailureCause(FolderName(), DescribeSystemError(::GetLastError()));
+        return false;
     }
-    if (!locked) return false;
 
+    // Readers share the folder's lock, a writer holds it alone.
+    bool locked = false;
+    DWORD why = ERROR_SUCCESS;
+    for (DWORD t = 0; t < tries && !locked; ++t) {
+        locked = m_Lock.Lock(m_Folder + "Mailbox.lck", m_ReadOnly ? FolderLock::shared : FolderLock::exclusive, 0);
+        if (locked) break;
+        why = ::GetLastError();
+        if (why != ERROR_LOCK_VIOLATION) break;
+        Sleep(pauseMs);
+    }
+    if (!locked) {
+        if (why == ERROR_LOCK_VIOLATION)
+            SetFailureCause(FolderName(), "another program has the mailbox open (it holds Mailbox.lck)");
+        else
+            SetFailureCause(m_Folder + "Mailbox.lck", DescribeSystemError(why));
+        m_LastError = why == ERROR_ACCESS_DENIED ? MAILBOX_READ_ONLY : MAILBOX_NOT_OPEN;
+        return false;
+    }
+
+    // The index is never reached through a link, nor anything in its place
+    // that is not a file: whoever can write into the folder could make the
+    // next save replace the file it leads to.
     const CString index = IndexPath();
-    if (!FileExists(index)) {
+    FileInfo status;
+    const bool present = GetFileStatus(index, status);
+    if (present && (status.link || (status.attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        SetFailureCause(index, status.link ? "it is a symbolic link, which a mailbox index never is: nothing was changed"
+                                           : "it is a folder, not a mailbox index: nothing was changed");
+        m_Lock.Unlock();
+        return false;
+    }
+    if (!present) {
+        if (m_ReadOnly) {
+            // Nothing can be written: the folder's items are listed as they are.
+            ListItemFiles();
+            m_Open = 1;
+            return true;
+        }
         // A new mailbox: its empty index is written at once.
-        m_ReadOnly = 0;
         if (!SaveIndex()) {
             m_Lock.Unlock();
             return false;
@@ -83,7 +140,13 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         m_Open = 1;
         return true;
     }
-    if (!m_IndexFile.Open(index, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+    bool opened;
+    {
+        const NoFollowScope noLinks;
+        opened = m_IndexFile.Open(index, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary | CFile::modeRegularOnly);
+    }
+    if (!opened) {
+        SetFailureCause(index, DescribeSystemError(::GetLastError()));
         m_Lock.Unlock();
         return false;
     }
@@ -165,14 +228,24 @@ bool CMailBox::SaveIndex()
 {
     if (m_ReadOnly) {
         m_LastError = MAILBOX_READ_ONLY;
-        SetFailureCause(IndexPath(), "the mailbox is open read-only");
+        SetFailureCause(FolderName(), kReadOnlyReason);
         return false;
     }
     const CTime now = CTime::GetCurrentTime();
     try {
         CSaveFile save;
-        if (!save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
-            SetFailureCause(IndexPath(), DescribeSystemError(::GetLastError()));
+        BOOL opened;
+        {
+            // Never written where a link in its place leads.
+            const NoFollowScope noLinks;
+            opened = save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+        }
+        if (!opened) {
+            const DWORD error = ::GetLastError();
+            FileInfo status;
+            SetFailureCause(IndexPath(), GetFileStatus(IndexPath(), status) && status.link
+                                             ? std::string("it is a symbolic link, which a mailbox index never is")
+                                             : DescribeSystemError(error));
             return false;
         }
         CArchive ar(&save, CArchive::store, 4096);
@@ -299,6 +372,7 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
     }
     if (m_ReadOnly) {
         m_LastError = MAILBOX_READ_ONLY;
+        SetFailureCause(FolderName(), kReadOnlyReason);
         return -1;
     }
     CString stored;
@@ -306,7 +380,7 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
         CFile claim;
         stored = CreateUniqueFile(claim, "am6", m_Folder);
         if (!stored.IsEmpty()) claim.Abort();
-        if (stored.IsEmpty() || !CopyFile(path, stored, FALSE)) {
+        if (stored.IsEmpty() || !CopyIntoFolder(path, stored)) {
             if (!stored.IsEmpty()) DeleteFile(stored);
             m_LastError = MAILBOX_NO_FILE;
             return -1;
@@ -370,6 +444,7 @@ bool CMailBox::RemoveItem(DWORD id)
     }
     if (m_ReadOnly) {
         m_LastError = MAILBOX_READ_ONLY;
+        SetFailureCause(FolderName(), kReadOnlyReason);
         return false;
     }
     const LONG found = m_ItemList.FindPosition(id);

@@ -104,6 +104,8 @@ public:
 
 private:
     CString IndexPath() const { return m_Folder + "Mailbox.inv"; }
+    // The folder as a message names it, without its final backslash.
+    CString FolderName() const { return m_Folder.Left(m_Folder.GetLength() - 1); }
     // Lists the folder's item files again after an unreadable index.
     bool RebuildIndex();
     void ListItemFiles();

@@ -317,7 +317,11 @@ bool CMailData::WriteMesFile(const char* folderArg, bool missingStays)
         AppendLine(text, kKeys[kTo], Join(m_To));
         AppendLine(text, kKeys[kCopy], Join(m_Cc));
         AppendLine(text, kKeys[kSubject], m_Subject);
-        AppendLine(text, kKeys[kMessage], m_Message);
+        // The message always ends with a line end of its own, which the
+        // reader takes off again: its own last line end stays.
+        text += kKeys[kMessage];
+        text += m_Message.str();
+        text += "\r\n";
         AppendLine(text, kKeys[kBodyType], bodyType);
         AppendLine(text, kKeys[kAttachmentsKey], JoinNames(attachments));
         failed = !SaveFileWhole(path, text.data(), text.size());
@@ -390,8 +394,16 @@ bool CMailData::ReadMesFile(const char* path)
     }
     if (attachmentsAt != std::string::npos)
         values[kAttachmentsKey] = text.substr(attachmentsAt + std::char_traits<char>::length(kKeys[kAttachmentsKey]));
-    for (std::string& value : values)
+    for (int k = 0; k < kKeyCount; ++k) {
+        std::string& value = values[k];
+        if (k == kMessage) {
+            // The one line end the writer put after the message.
+            if (!value.empty() && value.back() == '\n') value.pop_back();
+            if (!value.empty() && value.back() == '\r') value.pop_back();
+            continue;
+        }
         while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+    }
     m_Version = CString(values[kVersion]);
     m_FromName = CString(values[kSenderName]);
     m_FromAddress = CString(values[kFrom]);

@@ -36,7 +36,7 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
     m_ItemPath.Empty();
     if (FileExists(itemPath)) {
         const CString working = ClaimWorkingCopy();
-        if (!working.IsEmpty() && DecompressItemFile(itemPath, working, kItemBufferSize)) {
+        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize)) {
             m_Compressed = 1;
             m_ItemPath = itemPath;
             if (CxTaggedFile::Open(working, readOnly, create)) return true;

@@ -55,6 +55,15 @@ bool IsStls(const std::string& line)
     return word == "STLS";
 }
 
+// A duration in words: seconds, or milliseconds below one.
+CString DurationText(DWORD ms)
+{
+    CString text;
+    if (ms % 1000 == 0) text.Format("%lu s", static_cast<unsigned long>(ms / 1000));
+    else text.Format("%lu ms", static_cast<unsigned long>(ms));
+    return text;
+}
+
 LPARAM ToLparam(unsigned long long value) { return static_cast<LPARAM>(std::min<unsigned long long>(value, LONG_MAX)); }
 
 }  // namespace
@@ -288,32 +297,60 @@ bool CPop3Client::Delete(WORD number)
 
 bool CPop3Client::Retrieve(WORD number, CString& message)
 {
+    m_retrieveError.Empty();
     if (ArePopCommandsForbidden()) return false;
     SetError(0);
+    // Each failure below says why in words.
+    auto why = [&](const char* text) { m_retrieveError = text; };
+    auto silent = [&]() {
+        m_retrieveError = "no answer from the server for " + DurationText(m_timeout) + " (setting Timeout)";
+    };
     Notify(kSendingList, 0);
     CString command;
     command.Format("LIST %ld", static_cast<long>(number));
-    if (!SendLine(command)) return SetError(kSendFailed);
+    if (!SendLine(command)) {
+        why("the command cannot be sent");
+        return SetError(kSendFailed);
+    }
     Notify(kWaiting, 0);
-    if (!ReadReply(kRetrieveRefused)) return false;
+    if (!ReadReply(kRetrieveRefused)) {
+        if (m_lastError == kRetrieveRefused) why("the server refuses LIST");
+        else if (m_lastError == kClosedByServer) why("the server closed the connection");
+        else silent();
+        return false;
+    }
     unsigned long long listed = 0;
     unsigned long long size = 0;
-    if (!ParseList(m_lastReply.str(), listed, size) || listed != number) return SetError(kRetrieveRefused);
+    if (!ParseList(m_lastReply.str(), listed, size) || listed != number) {
+        why("the server's LIST reply does not describe it");
+        return SetError(kRetrieveRefused);
+    }
     const DWORD limit = GetMailMessageLimit();
     if (size > limit) {
+        // Not fetched: the dialogue goes on with the next message.
         message.Empty();
+        m_retrieveError.Format("is %llu bytes, over the limit of %lu bytes (setting MessageLimit)", size,
+                               static_cast<unsigned long>(limit));
         return SetError(kReceiveFailed);
     }
 
     Notify(kSize, ToLparam(size));
     Notify(kSendingRetr, 0);
     command.Format("RETR %ld", static_cast<long>(number));
-    if (!SendLine(command)) return SetError(kSendFailed);
+    if (!SendLine(command)) {
+        why("the command cannot be sent");
+        return SetError(kSendFailed);
+    }
     Notify(kWaiting, 0);
     // The message arrives with no silence longer than the time-out, and
     // whole within the overall limit.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_retrieveLimit);
-    if (!ReadReply(kRetrieveRefused)) return false;
+    if (!ReadReply(kRetrieveRefused)) {
+        if (m_lastError == kRetrieveRefused) why("the server refuses RETR");
+        else if (m_lastError == kClosedByServer) why("the server closed the connection");
+        else silent();
+        return false;
+    }
     Notify(kArriving, 0);
     CPop3MessageReader reader(limit);
     CPop3MessageReader::Status status = reader.Start(m_lastReply.str() + m_reader.TakePending());
@@ -327,6 +364,7 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
         if (left.count() <= 0) {
             // Past the overall limit: the rest of the dialogue is lost.
             message.Empty();
+            m_retrieveError = "did not arrive whole within " + DurationText(m_retrieveLimit) + " (setting RetrieveLimit)";
             return Fail(kReceiveFailed);
         }
         m_socket.StartTimer(static_cast<UINT>(std::min<long long>(m_timeout, left.count())));
@@ -334,12 +372,19 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
         (void)m_socket.StopTimer();
         if (n == SOCKET_ERROR || n == 0) {
             message.Empty();
-            return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
+            if (n == 0) why("the server closed the connection");
+            else if (std::chrono::steady_clock::now() >= deadline)
+                m_retrieveError = "did not arrive whole within " + DurationText(m_retrieveLimit) + " (setting RetrieveLimit)";
+            else silent();
+            // The rest of the message may still come: nothing more is read.
+            return Fail(n == 0 ? kClosedByServer : kReceiveFailed);
         }
         status = reader.Append(buffer.data(), static_cast<size_t>(n));
     }
     if (status == CPop3MessageReader::Status::TooLarge) {
         message.Empty();
+        m_retrieveError.Format("is larger than its LIST size says and than the limit of %lu bytes (setting MessageLimit)",
+                               static_cast<unsigned long>(limit));
         return Fail(kReceiveFailed);
     }
     m_reader.Append(reader.GetRest().data(), reader.GetRest().size());

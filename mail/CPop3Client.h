@@ -55,6 +55,12 @@ public:
     const CString& GetLastReply() const { return m_lastReply; }
     // Why TLS failed or was missing (error 2): the server and the reason.
     const CString& GetTlsError() const { return m_tlsError; }
+    // Why the last Retrieve failed, in words ("is 70000 bytes, over the
+    // limit of 65536 bytes (setting MessageLimit)"); empty after a success.
+    const CString& GetRetrieveError() const { return m_retrieveError; }
+    // The connection is still there to go on with (a failed step may have
+    // closed it).
+    bool CanGoOn() const { return m_connected != 0 && m_socket.IsOpen(); }
 
     // One status line within the time-out; "-ERR" sets error.
     [[nodiscard]] bool ReadReply(int error);
@@ -89,4 +95,5 @@ private:
     DWORD m_timeout;
     CString m_tlsError;
     DWORD m_retrieveLimit;  // a whole message, in milliseconds
+    CString m_retrieveError;
 };

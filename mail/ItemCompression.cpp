@@ -10,6 +10,7 @@
 #include "CSaveFile.h"
 #include "CxThreadLog.h"
 #include "MailAccounts.h"
+#include "NoFollowScope.h"
 #include "PathMap.h"
 
 namespace {
@@ -70,8 +71,13 @@ bool CompressItemFile(const char* source, const char* destination, DWORD blockSi
         std::vector<char> out(kOutBlock);
         // Nothing has the destination's name until the stream is whole.
         CSaveFile save;
-        if (!save.Open(destination, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
-            return false;
+        // An item file is never written where a link in its place leads.
+        BOOL opened;
+        {
+            const NoFollowScope noLinks;
+            opened = save.Open(destination, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
+        }
+        if (!opened) return false;
         CompressStream z;
         if (BZ2_bzCompressInit(&z.s, kBlockSize100k, 0, kWorkFactor) != BZ_OK) return false;
         z.live = true;
@@ -110,7 +116,30 @@ bool CompressItemFile(const char* source, const char* destination, DWORD blockSi
     return true;
 }
 
+namespace {
+
+// The field file's header: its magic, and where it declares its length.
+constexpr BYTE kFieldMagic[4] = {'A', 'M', 'S', 0};
+constexpr ULONGLONG kFieldHeaderSize = 22;
+constexpr size_t kDeclaredLengthAt = 14;
+
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile);
+
+}  // namespace
+
 bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize)
+{
+    return Decompress(source, destination, blockSize, false);
+}
+
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize)
+{
+    return Decompress(source, destination, blockSize, true);
+}
+
+namespace {
+
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile)
 {
     if (!IsBzip2File(source)) return false;
     bool refused = false;
@@ -134,6 +163,10 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
         ULONGLONG total = 0;
         bool end = false;
         bool sourceEnd = false;
+        // A field file: its header first, then no more than it declares.
+        BYTE header[kFieldHeaderSize];
+        ULONGLONG bound = fieldFile ? kFieldHeaderSize : limit;
+        bool declared = !fieldFile;
         while (!end) {
             if (z.s.avail_in == 0 && !sourceEnd) {
                 const UINT got = in.Read(input.data(), static_cast<UINT>(input.size()));
@@ -141,17 +174,35 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
                 z.s.next_in = input.data();
                 z.s.avail_in = got;
             }
+            // One byte past the bound is enough to tell that it is passed.
             z.s.next_out = out.data();
-            z.s.avail_out = static_cast<unsigned>(out.size());
+            z.s.avail_out =
+                static_cast<unsigned>(std::min<ULONGLONG>(out.size(), declared ? bound + 1 - total : bound - total));
+            const unsigned asked = z.s.avail_out;
             const int status = BZ2_bzDecompress(&z.s);
             if (status != BZ_OK && status != BZ_STREAM_END) return false;
             end = status == BZ_STREAM_END;
-            const DWORD made = static_cast<DWORD>(out.size() - z.s.avail_out);
+            const DWORD made = static_cast<DWORD>(asked - z.s.avail_out);
             if (!end && made == 0 && sourceEnd) return false;  // the stream is cut
+            if (!declared) {
+                const size_t take = static_cast<size_t>(std::min<ULONGLONG>(made, kFieldHeaderSize - total));
+                std::copy(out.data(), out.data() + take, header + total);
+            }
             total += made;
-            if (total > limit) return false;
+            if (total > bound) return false;
+            if (!declared && total == kFieldHeaderSize) {
+                if (!std::equal(kFieldMagic, kFieldMagic + 4, header)) return false;
+                const ULONGLONG length = ULONGLONG(header[kDeclaredLengthAt]) | ULONGLONG(header[kDeclaredLengthAt + 1]) << 8 |
+                                         ULONGLONG(header[kDeclaredLengthAt + 2]) << 16 |
+                                         ULONGLONG(header[kDeclaredLengthAt + 3]) << 24;
+                if (length < kFieldHeaderSize || length > limit) return false;
+                bound = length;
+                declared = true;
+            }
             if (made && save.Write(out.data(), made) != ERROR_SUCCESS) return false;
         }
+        // A field file shorter than its header is none.
+        if (!declared) return false;
         in.Close();
         if (save.Commit(false, AtomicFile::Flush::byCaller) != ERROR_SUCCESS) return false;
     } catch (const CException& e) {
@@ -160,3 +211,5 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
     }
     return true;
 }
+
+}  // namespace

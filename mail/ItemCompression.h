@@ -16,5 +16,11 @@ bool CompressItemFile(const char* source, const char* destination, DWORD blockSi
 // created, when the source is no bzip2 file, its stream is cut or damaged,
 // or it decompresses past the "ItemSizeLimit" setting.
 bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize);
+// The same for an item's field file, bounded by what it says of itself: false
+// as soon as the stream does not begin as a field file (magic "AMS" and a
+// zero byte), its header declares a length (offset 14, 4 bytes) below the
+// header's or past the "ItemSizeLimit" setting, or it would grow past that
+// length; no more than the declared length is ever decompressed.
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize);
 // The file begins with "BZh" and a digit from 1 to 9.
 bool IsBzip2File(const char* path);

@@ -28,6 +28,19 @@ Accounts& TheAccounts() REQUIRES(g_accountsLock)
     return accounts;
 }
 
+// The process's own security settings, when set (SetMailSecurity).
+struct Security {
+    bool set = false;
+    CString tls;
+    CString caFile;
+};
+Mutex g_securityLock;
+Security& TheSecurity() REQUIRES(g_securityLock)
+{
+    static Security security;
+    return security;
+}
+
 std::atomic<bool> g_smtpForbidden{false};
 std::atomic<bool> g_popForbidden{false};
 std::atomic<UINT> g_smtpMessage{0};
@@ -104,16 +117,44 @@ DWORD GetMailMessageLimit() { return MachineNumber("MessageLimit", kMailMessageL
 
 DWORD GetMailRetrieveLimit() { return MachineNumber("RetrieveLimit", kMailRetrieveLimit); }
 
+DWORD GetMailReceiveLimit() { return MachineNumber("ReceiveLimit", kMailReceiveLimit); }
+
 DWORD GetMimePartLimit() { return MachineNumber("MimePartLimit", kMimePartLimit); }
 
 DWORD GetItemSizeLimit() { return MachineNumber("ItemSizeLimit", kItemSizeLimit); }
 
-CString GetMailCaFile() { return MachineSetting("CAFile", ""); }
+CString GetMailCaFile()
+{
+    {
+        MutexLock hold(g_securityLock);
+        if (TheSecurity().set) return TheSecurity().caFile;
+    }
+    return MachineSetting("CAFile", "");
+}
 
 MailTlsPolicy GetMailTlsPolicy()
 {
-    return MachineSetting("Tls", "required").CompareNoCase("local-plain") == 0 ? MailTlsPolicy::LocalPlain
-                                                                              : MailTlsPolicy::Required;
+    CString tls;
+    {
+        MutexLock hold(g_securityLock);
+        if (TheSecurity().set) tls = TheSecurity().tls;
+    }
+    if (tls.IsEmpty()) tls = MachineSetting("Tls", "required");
+    return tls.CompareNoCase("local-plain") == 0 ? MailTlsPolicy::LocalPlain : MailTlsPolicy::Required;
+}
+
+void SetMailSecurity(const char* tls, const char* caFile)
+{
+    MutexLock hold(g_securityLock);
+    TheSecurity().set = true;
+    TheSecurity().tls = tls && *tls ? tls : "required";
+    TheSecurity().caFile = caFile ? caFile : "";
+}
+
+void ClearMailSecurity()
+{
+    MutexLock hold(g_securityLock);
+    TheSecurity() = Security();
 }
 
 bool IsLocalMailHost(const char* host)
@@ -204,4 +245,5 @@ void ResetMailAccounts()
     }
     AuthorizeSmtpConnection();
     AuthorizePopCommands();
+    ClearMailSecurity();
 }

@@ -41,6 +41,10 @@ DWORD GetMailMessageLimit();
 // "Timeout" then bounds each silence of the server within it.
 constexpr DWORD kMailRetrieveLimit = 30 * 60 * 1000;
 DWORD GetMailRetrieveLimit();
+// "ReceiveLimit": the milliseconds a receive from one POP3 mailbox may take
+// in all; what is not in by then stays on the server for the next receive.
+constexpr DWORD kMailReceiveLimit = 60 * 60 * 1000;
+DWORD GetMailReceiveLimit();
 // "MimePartLimit": the parts MimeParse takes from one message.
 constexpr DWORD kMimePartLimit = 1000;
 DWORD GetMimePartLimit();
@@ -53,6 +57,12 @@ CString GetMailCaFile();
 // (localhost, 127.0.0.0/8, ::1) that offers no TLS is spoken to in clear.
 enum class MailTlsPolicy { Required, LocalPlain };
 MailTlsPolicy GetMailTlsPolicy();
+// The process's own "Tls" and "CAFile" for the rest of its run, in place of
+// the settings store's values, so that nothing of another run or account
+// applies: a null or empty tls is "required", a null or empty caFile the
+// system's CAs alone. ClearMailSecurity goes back to the store's values.
+void SetMailSecurity(const char* tls, const char* caFile);
+void ClearMailSecurity();
 // True for "localhost", an address of 127.0.0.0/8 and "::1".
 bool IsLocalMailHost(const char* host);
 // A server host:port that offers no TLS (why, "offers no STLS"): true when

@@ -117,6 +117,8 @@ void MailsForbidConnection()
     ForbidPopCommands();
 }
 
+void MailsSetSecurity(const char* tls, const char* caFile) { SetMailSecurity(tls, caFile); }
+
 bool PostbridgeGetUserDefaultSMTPParams(CString& server, WORD& port, CString& address, CString& displayName)
 {
     MailAccount account;

@@ -54,12 +54,19 @@ POSTBRIDGE_API void MailsSetCallback(MailsProgressCallback callback);
 POSTBRIDGE_API int MailsGetPercentSent();
 POSTBRIDGE_API void MailsAuthorizeConnection();
 POSTBRIDGE_API void MailsForbidConnection();
+// The process's "Tls" and "CAFile" for the rest of its run, in place of the
+// settings store's: null or empty tls is "required", null or empty caFile
+// the system's CAs alone.
+POSTBRIDGE_API void MailsSetSecurity(const char* tls, const char* caFile);
 POSTBRIDGE_API bool PostbridgeGetUserDefaultSMTPParams(CString& server, WORD& port, CString& address,
                                                        CString& displayName);
 
 // The mailbox of the calling thread's session: base folder, user name,
 // "\mailbox\"; a mailbox open before is closed first.
+// A folder that this user may read but not write opens read-only.
 POSTBRIDGE_API bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName);
+// True when the open mailbox is read-only: every change is refused.
+POSTBRIDGE_API bool PostbridgeIsMailBoxReadOnly();
 // Stores the locking bits (1 refuses sending, 2 receiving); the previous
 // ones, 0 without a session.
 POSTBRIDGE_API DWORD PostbridgeSetDllLockingMode(DWORD mode);

@@ -1,5 +1,6 @@
 // The exports that open a session's mailbox and set its locking bits.
 #include "CMailBox.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
@@ -12,7 +13,11 @@ namespace {
 CString MadeFolder(const CString& path)
 {
     const CString folder = AddBackslash(path);
-    if (folder.IsEmpty() || (!DirectoryExists(folder) && !CreateDirectoryPath(folder))) return CString();
+    if (folder.IsEmpty()) return CString();
+    if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) {
+        SetFailureCause(path, "the folder cannot be made: " + DescribeSystemError(::GetLastError()));
+        return CString();
+    }
     return folder;
 }
 
@@ -45,14 +50,27 @@ bool PostbridgeOpenMailBox(const char* baseFolder, const char* userName)
     }
     auto box = std::make_unique<CMailBox>();
     if (!box->LoadIndex(folder, false, 10, 10)) {
-        session->m_ItemList = nullptr;
-        return false;
+        // A folder the user may read but not write opens read-only: listed
+        // and read, every change refused (error 9). The refused write lock
+        // is no failure then.
+        const bool readOnly = box->GetLastError() == MAILBOX_READ_ONLY;
+        if (readOnly) ClearFailureCause();
+        if (!readOnly || !box->LoadIndex(folder, true, 10, 10)) {
+            session->m_ItemList = nullptr;
+            return false;
+        }
     }
     session->m_ItemList = &box->GetItemList();
     session->m_MailBox = std::move(box);
     session->m_MailBoxDirectory = folder;
     session->m_BaseDirectory = base;
     return true;
+}
+
+bool PostbridgeIsMailBoxReadOnly()
+{
+    const MailsSession* session = FindSession();
+    return session && session->m_MailBox && session->m_MailBox->IsOpen() && session->m_MailBox->IsReadOnly();
 }
 
 DWORD PostbridgeSetDllLockingMode(DWORD mode)

@@ -1,7 +1,10 @@
 // The mailbox's incoming sources and the receive: folders into which item
 // files are dropped, POP3 mailboxes whose messages carry them; and the
 // adding of an item the host made itself.
+#include <algorithm>
+#include <chrono>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "CMailBox.h"
@@ -12,6 +15,8 @@
 #include "FileContentAndFolderTrees.h"
 #include "FailureCause.h"
 #include "FileSystem.h"
+#include "MailAccounts.h"
+#include "PathMap.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
 
@@ -37,7 +42,7 @@ void DropAll(CMailBox& box, const std::vector<LONG>& ids)
 
 // Imports the item files of a folder source; false when one stays. A file
 // is deleted only once the index that lists its copy is saved.
-bool ReceiveFolder(CMailBox& box, const CString& folder)
+bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string>& reasons)
 {
     bool all = true;
     std::vector<LONG> ids;
@@ -50,6 +55,7 @@ bool ReceiveFolder(CMailBox& box, const CString& folder)
             if (id < 0) {
                 all = false;  // tried again by the next receive
                 LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: not an item, left in place: " + files[i]);
+                reasons.push_back(MapPath(files[i]) + " is no mailbox item that can be read: left in place");
                 continue;
             }
             ids.push_back(id);
@@ -59,8 +65,10 @@ bool ReceiveFolder(CMailBox& box, const CString& folder)
     if (ids.empty()) return all;
     if (!box.SaveIndex()) {
         // Listed nowhere on disk: the copies go, the files stay for the next receive.
+        const std::string why = GetFailureCause().reason;
         DropAll(box, ids);
         LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: the index cannot be saved; the files stay in " + folder);
+        reasons.push_back("the mailbox's index cannot be saved (" + why + "): the files stay in " + MapPath(folder));
         return false;
     }
     // Gone from the source, or they would come in twice.
@@ -68,6 +76,8 @@ bool ReceiveFolder(CMailBox& box, const CString& folder)
         if (!DeleteFileForce(file)) {
             all = false;
             LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: imported, cannot be deleted: " + file);
+            reasons.push_back(MapPath(file) + " is received but cannot be deleted: " +
+                              DescribeSystemError(::GetLastError()));
         }
     return all;
 }
@@ -143,8 +153,13 @@ CString SourceName(const PopInProtocol& source)
 // Imports every message of a POP3 source; a message is deleted there only
 // once the index that lists what it carried is saved. False when the source
 // cannot be read or a message stays.
-bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
+bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::string>& reasons)
 {
+    // The whole receive from this source is bounded, whatever the server's pace.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GetMailReceiveLimit());
+    auto left = [&]() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    };
     CPop3Client client;
     if (!client.Login(source.m_Host, source.m_Port, source.m_User, source.m_Password)) {
         CString why = client.GetTlsError();
@@ -159,41 +174,86 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source)
         }
         const CString text = "cannot log in to " + SourceName(source) + ": " + why;
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: " + text);
-        SetFailureCause("", text.str());
+        reasons.push_back(text.str());
         return false;
     }
     WORD count = 0;
     if (!client.Stat(count)) {
         (void)client.Quit();
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no message count from " + SourceName(source));
+        reasons.push_back("no message count from " + SourceName(source).str());
         return false;
     }
     bool all = true;
     std::vector<WORD> stored;
     std::vector<LONG> ids;
     for (WORD n = 1; n <= count && n != 0; ++n) {
-        CString message;
-        if (!client.Retrieve(n, message) || !StoreMessage(box, message, ids)) {
+        CString name;
+        name.Format("message %u of %s", static_cast<unsigned>(n), SourceName(source).c_str());
+        const long long ms = left();
+        if (ms <= 0) {
             all = false;
             CString text;
-            text.Format("PostbridgeReceiveMails: message %u of %s not stored, left on the server",
-                        static_cast<unsigned>(n), SourceName(source).c_str());
-            LogErrorText(kPlacePopMessage, text);
+            text.Format("the receive from %s took longer than %lu s (setting ReceiveLimit): messages %u to %u stay "
+                        "on the server",
+                        SourceName(source).c_str(), static_cast<unsigned long>(GetMailReceiveLimit() / 1000),
+                        static_cast<unsigned>(n), static_cast<unsigned>(count));
+            LogErrorText(kPlacePopMessage, "PostbridgeReceiveMails: " + text);
+            reasons.push_back(text.str());
+            break;
+        }
+        // The receive's remainder is the message's limit when it is the smaller.
+        const bool bounded = ms < static_cast<long long>(GetMailRetrieveLimit());
+        client.SetRetrieveLimit(static_cast<DWORD>(std::min<long long>(GetMailRetrieveLimit(), ms)));
+        CString message;
+        if (!client.Retrieve(n, message)) {
+            all = false;
+            const CString why = client.GetRetrieveError().IsEmpty() ? CString("cannot be fetched") : client.GetRetrieveError();
+            const bool late = bounded && why.str().find("(setting RetrieveLimit)") != std::string::npos;
+            std::string text = name.str() + " " + why.str() + ": left on the server";
+            if (late) text = name.str() + " did not arrive whole within the receive's limit of " +
+                             std::to_string(GetMailReceiveLimit() / 1000) + " s (setting ReceiveLimit): left on the server";
+            LogErrorText(kPlacePopMessage, ("PostbridgeReceiveMails: " + text).c_str());
+            reasons.push_back(text);
+            // The dialogue is lost: the rest stays on the server for the next receive.
+            if (!client.CanGoOn()) {
+                if (n < count)
+                    reasons.push_back("the connection to " + SourceName(source).str() + " is lost: messages " +
+                                      std::to_string(n + 1) + " to " + std::to_string(count) + " stay on the server");
+                break;
+            }
+            continue;
+        }
+        if (!StoreMessage(box, message, ids)) {
+            all = false;
+            const std::string text = name.str() + " cannot be stored in the mailbox" +
+                                     (GetFailureCause().IsEmpty() ? std::string() : " (" + GetFailureCause().reason + ")") +
+                                     ": left on the server";
+            LogErrorText(kPlacePopMessage, ("PostbridgeReceiveMails: " + text).c_str());
+            reasons.push_back(text);
             continue;
         }
         stored.push_back(n);
     }
     if (!stored.empty() && !box.SaveIndex()) {
         // Listed nowhere on disk: the items go, the messages stay on the server.
+        const std::string why = GetFailureCause().reason;
         DropAll(box, ids);
         stored.clear();
         all = false;
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: the index cannot be saved; the messages stay on " +
                                           SourceName(source));
+        reasons.push_back("the mailbox's index cannot be saved (" + why + "): the messages stay on " +
+                          SourceName(source).str());
     }
     for (const WORD n : stored)
-        if (!client.Delete(n)) all = false;
-    if (!client.Quit()) {
+        if (!client.CanGoOn() || !client.Delete(n)) {
+            all = false;
+            reasons.push_back("message " + std::to_string(n) + " of " + SourceName(source).str() +
+                              " is received but cannot be deleted on the server");
+            break;
+        }
+    if (client.CanGoOn() && !client.Quit()) {
         all = false;
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no QUIT from " + SourceName(source));
     }
@@ -249,13 +309,21 @@ bool PostbridgeReceiveMails()
     if (!session || (session->m_LockingMode & 2)) return false;
     CMailBox& box = *session->m_MailBox;
     bool all = true;
+    // Why each thing stayed behind, told once each in the failure cause.
+    std::vector<std::string> reasons;
     for (const auto& source : session->m_FileInProtocols)
-        if (!ReceiveFolder(box, source->m_Folder)) all = false;
+        if (!ReceiveFolder(box, source->m_Folder, reasons)) all = false;
     for (const auto& source : session->m_PopInProtocols)
-        if (!ReceivePop3(box, *source)) all = false;
+        if (!ReceivePop3(box, *source, reasons)) all = false;
     // HTTP sources are kept and never read.
     // Each source saved what it added; what is left is saved here.
-    if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) all = false;
+    if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) {
+        all = false;
+        reasons.push_back("the mailbox's index cannot be saved (" + GetFailureCause().reason + ")");
+    }
+    std::string text;
+    for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
+    if (!all && !text.empty()) SetFailureCause("", text);
     return all;
 }
 
@@ -265,7 +333,11 @@ bool PostbridgeAddNewMail(const char* path, CStringArray* descriptors, CxWcpStri
     MailsSession* session = SessionWithMailBox();
     if (!session) return false;
     CMailBox& box = *session->m_MailBox;
-    if (box.AddNewItem(path, descriptors, names, nullptr, nullptr) < 0) return false;
-    // Not saved: false, and the item stays listed in memory for the close to save.
-    return box.SaveIndex();
+    const LONG id = box.AddNewItem(path, descriptors, names, nullptr, nullptr);
+    if (id < 0) return false;
+    // Not saved: false, and the item is taken back, so that a caller that
+    // tries again does not get it twice.
+    if (box.SaveIndex()) return true;
+    box.DropAdded(id);
+    return false;
 }

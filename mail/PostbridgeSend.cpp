@@ -4,6 +4,7 @@
 #include "CMailSender.h"
 #include "CMapiSender.h"
 #include "CNotesSender.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "MailsSession.h"
@@ -99,6 +100,12 @@ bool PostbridgeSendMails()
     session->m_SentItems.RemoveAll();
     session->m_UnsentItems.RemoveAll();
     CMailBox& box = *session->m_MailBox;
+    // What was sent could not be recorded: nothing goes, or it would go again.
+    if (box.IsReadOnly()) {
+        SetFailureCause(box.GetFolder().Left(box.GetFolder().GetLength() - 1),
+                        "the mailbox is read-only: nothing can be written in its folder");
+        return false;
+    }
     CMailItemList& list = box.GetItemList();
     CDWordArray& unsent = list.m_UnsentIds;
     for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i) {

@@ -14,6 +14,16 @@
 
 namespace {
 
+// Saves the index that lists the new item; when it cannot be saved the item
+// is taken back, so that the false answer is true to the mailbox and a
+// caller that tries again does not get it twice.
+bool SavedOrTakenBack(CMailBox& box, LONG id)
+{
+    if (box.SaveIndex()) return true;
+    box.DropAdded(id);
+    return false;
+}
+
 MailsSession* SessionWithMailBox()
 {
     MailsSession* session = FindSession();
@@ -83,18 +93,18 @@ bool PostbridgePupilWriteMail(DWORD number, const CxWcpString& reference, const 
         ok = CMailItemUserFiles::Write(item, tracking, diagnosis, withOptions ? options : CString(), CStringArray(),
                                        CString());
     ok = item.Close() && ok;
+    LONG id = -1;
     if (ok) {
-        const LONG id = reply ? box.AddWrittenItem(path, parentId, descriptor, CxWcpString("", 1252), nullptr, nullptr)
-                              : [&] {
-                                    CStringArray descriptors;
-                                    descriptors.Add(descriptor);
-                                    return box.AddNewItem(path, &descriptors, nullptr, nullptr, nullptr);
-                                }();
+        id = reply ? box.AddWrittenItem(path, parentId, descriptor, CxWcpString("", 1252), nullptr, nullptr)
+                   : [&] {
+                         CStringArray descriptors;
+                         descriptors.Add(descriptor);
+                         return box.AddNewItem(path, &descriptors, nullptr, nullptr, nullptr);
+                     }();
         ok = id >= 0;
     }
     (void)DeleteFileForce(path);
-    if (ok) ok = box.SaveIndex();
-    return ok;
+    return ok && SavedOrTakenBack(box, id);
 }
 
 bool PostbridgeTutorReplyToMail(DWORD number, const CxWcpString& displayName, const CxWString& text,
@@ -127,8 +137,11 @@ bool PostbridgeTutorReplyToMail(DWORD number, const CxWcpString& displayName, co
     bool ok = SetMessageType(item, MAIL_TYPE_TUTOR_REPLY) && sender.Write(item);
     if (ok && attachments.GetSize() > 0) ok = CMailItemAttachments::Write(item, attachments);
     ok = item.Close() && ok;
-    if (ok) ok = box.AddWrittenItem(path, parentId, descriptor, mail.m_Reference, nullptr, nullptr) >= 0;
+    LONG id = -1;
+    if (ok) {
+        id = box.AddWrittenItem(path, parentId, descriptor, mail.m_Reference, nullptr, nullptr);
+        ok = id >= 0;
+    }
     (void)DeleteFileForce(path);
-    if (ok) ok = box.SaveIndex();
-    return ok;
+    return ok && SavedOrTakenBack(box, id);
 }

@@ -140,3 +140,65 @@ TEST_F(ItemCompressionTest, BadStreamsGiveNoOutput)
     // Within the limit the same file is fine.
     EXPECT_TRUE(DecompressItemFile(F().Win("good.am6"), F().Win("out"), kItemBufferSize));
 }
+
+namespace {
+
+// A field file's 22-byte header declaring length bytes, then filler to make size bytes.
+std::string FieldFile(unsigned length, size_t size, char filler)
+{
+    std::string bytes = std::string("AMS\0", 4) + std::string("\x64\0", 2) + std::string("\x16\0\0\0", 4) +
+                        std::string("\x16\0\0\0", 4);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((length >> shift) & 0xFF);
+    bytes += std::string(4, '\0');  // the CRC, not looked at here
+    bytes.resize(size, filler);
+    return bytes;
+}
+
+}  // namespace
+
+// A received item's field file is decompressed no further than the length
+// its header declares: a stream that would grow past it, or past the limit,
+// or that does not begin as a field file is refused with nothing made.
+TEST_F(ItemCompressionTest, FieldFileIsBoundedByItsDeclaredLength)
+{
+    // A limit of 2 MiB.
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:00200000\r\n");
+    struct Row {
+        const char* name;
+        std::string content;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"as declared", FieldFile(5000, 5000, 'x'), true},
+        {"shorter than declared (the field file's own test finds it)", FieldFile(5000, 3000, 'x'), true},
+        {"one byte past the declared length", FieldFile(5000, 5001, 'x'), false},
+        {"a small declared length, 3 MB of zeros", FieldFile(4096, 3 << 20, '\0'), false},
+        {"a declared length past the limit", FieldFile(3u << 20, 4096, 'x'), false},
+        {"a declared length below the header's", FieldFile(10, 4096, 'x'), false},
+        {"no field file", std::string(4096, 'A'), false},
+        {"shorter than a header", std::string("AMS\0", 4), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        F().Put("content", row.content);
+        ASSERT_TRUE(CompressItemFile(F().Win("content"), F().Win("item.am6"), kItemBufferSize));
+        EXPECT_EQ(DecompressItemFieldFile(F().Win("item.am6"), F().Win("out"), kItemBufferSize), row.whole);
+        EXPECT_EQ(F().Has("out"), row.whole);
+        if (row.whole) {
+            EXPECT_EQ(F().Get("out"), row.content);
+        }
+        std::remove(F().Linux("out").c_str());
+        // Any bytes: the generic reader takes what is within the limit.
+        EXPECT_EQ(DecompressItemFile(F().Win("item.am6"), F().Win("out"), kItemBufferSize), row.content.size() <= (2u << 20));
+        std::remove(F().Linux("out").c_str());
+    }
+    // Never more than the declared length is written: a bomb declaring 4 KiB
+    // ends the process if a byte past it is written.
+    F().Put("content", FieldFile(4096, 3 << 20, '\0'));
+    ASSERT_TRUE(CompressItemFile(F().Win("content"), F().Win("bomb.am6"), kItemBufferSize));
+    FileFaults::EndProcessAfter(4096 + 1);
+    const bool taken = DecompressItemFieldFile(F().Win("bomb.am6"), F().Win("out"), kItemBufferSize);
+    FileFaults::Off();
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(F().Has("out"));
+}

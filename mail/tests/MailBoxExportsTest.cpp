@@ -399,6 +399,30 @@ TEST_F(MailBoxExportsTest, AddNewMailNeedsDescriptors)
     EXPECT_TRUE(MailExists(F(), std::string("item1.am6")));
 }
 
+// An item whose index cannot be saved is not added: the false answer is true
+// to the mailbox, now and after it is closed, and a second try adds it once.
+TEST_F(MailBoxExportsTest, AddNewMailNotSavedAddsNothing)
+{
+    Open();
+    const CString path = Item({});
+    CStringArray one;
+    one.Add("3|x");
+    const auto before = F().Snapshot("base");
+    // An index without write permission is not replaced (not even by root).
+    std::filesystem::permissions(BoxDir() + "/Mailbox.inv", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(PostbridgeAddNewMail(path, &one, nullptr));
+    std::filesystem::permissions(BoxDir() + "/Mailbox.inv", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(List().GetCount(), 0u);
+    EXPECT_TRUE(List().m_UnsentIds.IsEmpty());
+    EXPECT_EQ(F().Snapshot("base"), before);
+    // Closed and opened again: still nothing; tried again: once.
+    Open();
+    EXPECT_EQ(List().GetCount(), 0u);
+    EXPECT_TRUE(PostbridgeAddNewMail(path, &one, nullptr));
+    Open();
+    EXPECT_EQ(List().GetCount(), 1u);
+}
+
 // --- Writing ---------------------------------------------------------------------------
 
 class PupilMail {

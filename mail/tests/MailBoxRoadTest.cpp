@@ -3,6 +3,7 @@
 // and failures; the learner-tutor road and back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "CMailItemUserFiles.h"
 #include "CPtrArray.h"
 #include "CxThreadLog.h"
+#include "FailureCause.h"
+#include "LoopbackServer.h"
 #include "MailAccounts.h"
 #include "MailTestSupport.h"
 #include "Postbridge.h"
@@ -318,4 +321,33 @@ TEST_F(MailBoxRoadTest, LearnerToTutorAndBack)
     CxWcpString answered;
     EXPECT_TRUE(PostbridgePupilAm6IsValid(F().Win("reply.am6"), &answered));
     EXPECT_EQ(std::string(answered.ToMultiByte().c_str()), "lesson-3");
+}
+
+// A server that drips a message a byte at a time never holds a receive past
+// the setting "ReceiveLimit": what is not in by then stays on the server,
+// named with the reason, and the mailbox is as it was.
+TEST_F(MailBoxRoadTest, SlowServerIsBoundedByTheReceiveLimit)
+{
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:000003e8\r\n"
+                     "\"ReceiveLimit\"=dword:000007d0\r\n");
+    using LS = LoopbackServer;
+    LS server({LS::Send("+OK ready\r\n"), LS::Line(), LS::Send("-ERR no CAPA\r\n"), LS::Line(), LS::Send("+OK\r\n"),
+               LS::Line(), LS::Send("+OK logged in\r\n"), LS::Line(), LS::Send("+OK 3 3000\r\n"), LS::Line(),
+               LS::Send("+OK 1 1000\r\n"), LS::Line(), LS::SendSlow("+OK\r\n" + std::string(400, 's'), 50)});
+    Open("pupil");
+    const auto before = F().Snapshot("base");
+    PostbridgeAddProtocolPopIn("127.0.0.1", server.Port(), "pupil", kRoadPassword);
+    ClearFailureCause();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PostbridgeReceiveMails());
+    // The drip would take 20 s; the limit ends it after 2.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const std::string source = "pupil@127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(GetFailureCause().reason,
+              "message 1 of " + source + " did not arrive whole within the receive's limit of 2 s (setting ReceiveLimit): "
+              "left on the server; the connection to " + source + " is lost: messages 2 to 3 stay on the server");
+    EXPECT_EQ(List().GetCount(), 0u);
+    EXPECT_EQ(F().Snapshot("base"), before);
+    const std::string received = server.Received();
+    EXPECT_EQ(received.find("DELE"), std::string::npos) << received;
 }

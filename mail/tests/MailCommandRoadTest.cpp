@@ -6,10 +6,14 @@
 // sends; the learner receives the reply and reads it with the corrections.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "FolderLock.h"
 #include "MailTestSupport.h"
 
 #ifdef COURSEHOST
@@ -27,13 +31,14 @@ protected:
 
     // coursehost mail ARGS with the sandbox's registry and temporary folder;
     // environment is put before the program, input is piped to it.
-    MailRun Mail(const std::string& arguments, const std::string& environment = "", const std::string& input = "")
+    MailRun Mail(const std::string& arguments, const std::string& environment = "", const std::string& input = "",
+                 const std::string& runAs = "", const std::string& command0 = "mail")
     {
         const std::string out = F().Linux("cmd.out"), err = F().Linux("cmd.err"), rc = F().Linux("cmd.rc");
         std::string command = "TZ=UTC VELMORA_REGISTRY_DIR=" + MailShellQuote(F().Linux("registry")) +
-                              " VELMORA_TEMP=" + MailShellQuote(F().Linux("temp")) + " " + environment + " " +
-                              MailShellQuote(COURSEHOST) + " mail " + arguments + " >" + MailShellQuote(out) + " 2>" +
-                              MailShellQuote(err) + "; echo $? >" + MailShellQuote(rc);
+                              " VELMORA_TEMP=" + MailShellQuote(m_temp.empty() ? F().Linux("temp") : m_temp) + " " +
+                              environment + " " + runAs + MailShellQuote(COURSEHOST) + " " + command0 + " " + arguments +
+                              " >" + MailShellQuote(out) + " 2>" + MailShellQuote(err) + "; echo $? >" + MailShellQuote(rc);
         if (!input.empty()) command = "printf '%s\\n' " + MailShellQuote(input) + " | (" + command + ")";
         MailRun run;
         if (std::system(command.c_str()) != 0) return run;
@@ -76,8 +81,39 @@ protected:
         return MailReadAll(out);
     }
 
+    // The prefix that runs the program as nobody when the test runs as root
+    // (root writes anything), with the sandbox open to it and a temporary
+    // folder of its own; empty otherwise.
+    std::string AsUser()
+    {
+        if (::geteuid() != 0) return "";
+        (void)std::system(("chmod -R a+rwX " + MailShellQuote(F().Linux())).c_str());
+        m_temp = F().Linux("nobody-temp");
+        return "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + MailShellQuote(F().Linux()) + " ";
+    }
+    // An account file of the sandbox for the mailbox of user, sending to
+    // 127.0.0.1:smtp; extra lines follow.
+    std::string SendAccount(const std::string& name, const std::string& user, WORD smtp, const std::string& extra = "")
+    {
+        F().Put(name, "[Mailbox]\nBase=base\nUser=" + user + "\n[Smtp]\nServer=127.0.0.1\nPort=" + std::to_string(smtp) +
+                          "\nAddress=" + user + "@example.org\nName=" + user + "\nTo=tutor@example.org\n" + extra);
+        return MailShellQuote(F().Linux(name));
+    }
+    // The mails an SMTP server of the script has recorded.
+    static int Recorded(const MailServer& server)
+    {
+        int n = 0;
+        while (server.Exists("mails/" + std::to_string(n + 1) + ".env")) ++n;
+        return n;
+    }
+    void MakeCerts()
+    {
+        ASSERT_EQ(std::system((MailServerScript() + " certs " + MailShellQuote(S("certs")) + " >/dev/null").c_str()), 0);
+    }
+
     MailSandbox m_sandbox;
     TestFolder m_servers;  // outside the sandbox: no password may reach the sandbox
+    std::string m_temp;    // the program's temporary folder, when not the sandbox's
 };
 
 TEST_F(MailCommandRoadTest, LearnerAndTutorOverTls)
@@ -171,6 +207,240 @@ TEST_F(MailCommandRoadTest, ServerWithoutTlsIsRefused)
                            " offers no STARTTLS; nothing was sent\n");
     EXPECT_FALSE(plain.Exists("mails/1.env"));
     EXPECT_NE(Mail(account + " list").out.find("0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos);
+}
+
+
+// Each run takes "Tls" and "CAFile" from its own account file: after an
+// account that allowed clear text to a local server and trusted a CA, one
+// without them sends nothing in clear and trusts that CA no more; nothing is
+// written into the settings store.
+TEST_F(MailCommandRoadTest, SecurityComesFromEachAccountAlone)
+{
+    MakeCerts();
+    MailServer plain(S("smtp-plain"), "smtp");
+    ASSERT_TRUE(plain.Started()) << "aiosmtpd (scripts/install-deps)";
+    MailServer signedByCa(ServerFolder("smtp-tls"), "smtp tls");
+    ASSERT_TRUE(signedByCa.Started()) << "aiosmtpd (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string security = "[Security]\nTls=local-plain\nCAFile=" + S("certs/ca.pem") + "\n";
+    const std::string lax = SendAccount("lax.ini", "lax", plain.Port(), security);
+    const std::string laxTls = SendAccount("lax-tls.ini", "laxtls", signedByCa.Port(), security);
+    ASSERT_EQ(Mail(lax + " write 'in clear'").rc, 0);
+    MailRun run = Mail(lax + " send");
+    ASSERT_EQ(run.rc, 0) << run.out << run.err;
+    EXPECT_EQ(plain.File("mails/1.env"), "from lax@example.org\nto tutor@example.org\ntls no\n");
+    ASSERT_EQ(Mail(laxTls + " write 'trusted'").rc, 0);
+    run = Mail(laxTls + " send");
+    ASSERT_EQ(run.rc, 0) << run.out << run.err;
+    EXPECT_EQ(signedByCa.File("mails/1.env"), "from laxtls@example.org\nto tutor@example.org\ntls yes\n");
+
+    // The same servers for accounts without [Security].
+    const std::string strict = SendAccount("strict.ini", "strict", plain.Port());
+    const std::string strictTls = SendAccount("strict-tls.ini", "stricttls", signedByCa.Port());
+    ASSERT_EQ(Mail(strict + " write 'never in clear'").rc, 0);
+    ASSERT_EQ(Mail(strictTls + " write 'not to that CA'").rc, 0);
+    run = Mail(strict + " send");
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, "coursehost mail: not every item was sent: TLS required: 127.0.0.1:" + std::to_string(plain.Port()) +
+                           " offers no STARTTLS; nothing was sent\n");
+    run = Mail(strictTls + " send");
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_NE(run.err.find("TLS with 127.0.0.1:" + std::to_string(signedByCa.Port())), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("certificate"), std::string::npos) << run.err;
+    EXPECT_EQ(Recorded(plain), 1);
+    EXPECT_EQ(Recorded(signedByCa), 1);
+    // The store holds neither setting.
+    for (const auto& [name, bytes] : MailFolderFiles(F()))
+        if (name.rfind("registry", 0) == 0) {
+            EXPECT_EQ(bytes.find("local-plain"), std::string::npos) << name;
+            EXPECT_EQ(bytes.find("ca.pem"), std::string::npos) << name;
+        }
+}
+
+// An item written while the account named a wrong port leaves with the
+// corrected account; a waiting item can be removed.
+TEST_F(MailCommandRoadTest, CorrectedAccountSendsWaitingItemsAndRemoveTakesOne)
+{
+    MakeCerts();
+    MailServer server(ServerFolder("smtp"), "smtp tls");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string security = "[Security]\nCAFile=" + S("certs/ca.pem") + "\n";
+    // A port nobody listens on: that of a server stopped at once.
+    WORD closed = 0;
+    {
+        MailServer gone(S("gone"), "smtp");
+        ASSERT_TRUE(gone.Started());
+        closed = gone.Port();
+    }
+    const std::string account = SendAccount("pupil.ini", "pupil", closed, security);
+    ASSERT_EQ(Mail(account + " write 'first'").rc, 0);
+    ASSERT_EQ(Mail(account + " write 'second'").rc, 0);
+    MailRun run = Mail(account + " send");
+    EXPECT_EQ(run.rc, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, "not sent: position 1, id 2\nnot sent: position 0, id 1\n");
+
+    // The second is taken back; the first leaves over the corrected account.
+    run = Mail(account + " remove 1");
+    ASSERT_EQ(run.rc, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "removed: position 1, id 2\n");
+    std::string remaining = Mail(account + " list").out;
+    EXPECT_NE(remaining.find("1 item\n0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos) << remaining;
+    (void)SendAccount("pupil.ini", "pupil", server.Port(), security);
+    run = Mail(account + " send");
+    ASSERT_EQ(run.rc, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "re-addressed: position 0, id 1, to tutor@example.org over 127.0.0.1:" + std::to_string(server.Port()) +
+                           "\nsent: position 0, id 1\nsent 1 item(s)\n");
+    EXPECT_EQ(Recorded(server), 1);
+    EXPECT_EQ(server.File("mails/1.env"), "from pupil@example.org\nto tutor@example.org\ntls yes\n");
+    remaining = Mail(account + " list").out;
+    EXPECT_NE(remaining.find("0  id 1  level 0  type 20  attributes 0x0000"), std::string::npos) << remaining;
+    // A position with no item removes nothing.
+    const auto before = F().Snapshot("base");
+    run = Mail(account + " remove 5");
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, "coursehost mail: no item at position 5 in the mailbox of pupil in " + F().Linux("base") + "\n");
+    EXPECT_EQ(F().Snapshot("base"), before);
+}
+
+// A mailbox this user may read but not write lists and reads; every change
+// is refused with "read-only" and its folder, the folder and the server
+// unchanged. One that another program holds says so, and one whose index is
+// a symbolic link is refused without touching where the link leads.
+TEST_F(MailCommandRoadTest, ReadOnlyHeldAndLinkedMailboxes)
+{
+    MakeCerts();
+    MailServer server(ServerFolder("smtp"), "smtp tls");
+    ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", server.Port(),
+                                            "[Pop3]\nServer=127.0.0.1\nPort=1\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
+    const std::string box = F().Linux("base/pupil/mailbox");
+
+    const std::string runAs = AsUser();
+    ASSERT_EQ(std::system(("chmod a-w " + MailShellQuote(box) + " " + MailShellQuote(box) + "/*").c_str()), 0);
+    const auto before = F().Snapshot("base");
+    MailRun run = Mail(account + " list", "", "", runAs);
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_NE(run.out.find(": 1 item\n0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos) << run.out;
+    run = Mail(account + " read 0", "", "", runAs);
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "item 0: id 1, learner's mail (type 20), pupil\nmy work\n");
+    run = Mail(MailShellQuote(F().Linux("base")) + " pupil", "", "", runAs, "mailbox");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    const std::string refusal = "coursehost mail: the mailbox of pupil in " + F().Linux("base") + " is read-only (" + box +
+                                " cannot be written by this user): ";
+    struct Row {
+        std::string arguments;
+        std::string nothing;
+    };
+    const Row rows[] = {{" write 'more'", "nothing was written"},
+                        {" send", "nothing was sent"},
+                        {" remove 0", "nothing was removed"},
+                        {" receive", "nothing was received"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments);
+        run = Mail(account + row.arguments, "VELMORA_MAIL_PASSWORD=x", "", runAs);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, refusal + row.nothing + "\n");
+    }
+    EXPECT_EQ(F().Snapshot("base"), before);
+    EXPECT_EQ(Recorded(server), 0);
+    ASSERT_EQ(std::system(("chmod -R u+w " + MailShellQuote(box)).c_str()), 0);
+
+    // Held by another program.
+    {
+        FolderLock held;
+        ASSERT_TRUE(held.Lock(F().Win("base\\pupil\\mailbox\\Mailbox.lck"), FolderLock::exclusive));
+        const auto held0 = F().Snapshot("base");
+        run = Mail(account + " list");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, "coursehost mail: cannot open the mailbox of pupil in " + F().Linux("base") + ": " + box +
+                               ": another program has the mailbox open (it holds Mailbox.lck)\n");
+        EXPECT_EQ(F().Snapshot("base"), held0);
+    }
+
+    // An index that is a link to another file of the user.
+    F().Put("victim.txt", "the user's own file");
+    ASSERT_EQ(std::rename((box + "/Mailbox.inv").c_str(), (box + "/Mailbox.inv.real").c_str()), 0);
+    std::filesystem::create_symlink(F().Linux("victim.txt"), box + "/Mailbox.inv");
+    const auto linked = F().Snapshot("base");
+    for (const char* command : {" list", " write 'x'", " read 0"}) {
+        SCOPED_TRACE(command);
+        run = Mail(account + command);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, "coursehost mail: cannot open the mailbox of pupil in " + F().Linux("base") + ": " + box +
+                               "/Mailbox.inv: it is a symbolic link, which a mailbox index never is: nothing was changed\n");
+    }
+    run = Mail(MailShellQuote(F().Linux("base")) + " pupil", "", "", "", "mailbox");
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_NE(run.err.find("Mailbox.inv: it is a symbolic link"), std::string::npos) << run.err;
+    EXPECT_EQ(F().Get("victim.txt"), "the user's own file");
+    EXPECT_EQ(F().Snapshot("base"), linked);
+}
+
+// A message over the size limit is named with its size and the limit, once,
+// and stays on the server; the others are received, and a plain message reads
+// as it came.
+TEST_F(MailCommandRoadTest, OverLimitMessageIsNamedAndTheRestReceived)
+{
+    MakeCerts();
+    MailServer pop(ServerFolder("pop"), "pop3 tls pupil pw-Pupil");
+    ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"MessageLimit\"=dword:00004e20\r\n");
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
+                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    const std::string account = MailShellQuote(F().Linux("pupil.ini"));
+    const std::string small = "From: Tutor <tutor@example.org>\r\nSubject: note\r\n\r\nSee you <soon> \\o/\r\n";
+    const std::string large = "From: Tutor <tutor@example.org>\r\nSubject: big\r\n\r\n" + std::string(30000, 'b') + "\r\n";
+    std::ofstream(S("small.eml"), std::ios::binary) << small;
+    std::ofstream(S("large.eml"), std::ios::binary) << large;
+    ASSERT_TRUE(pop.Deliver(S("small.eml")));
+    ASSERT_TRUE(pop.Deliver(S("large.eml")));
+    ASSERT_TRUE(pop.Deliver(S("small.eml")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, round == 0 ? "received: 2 new item(s)\n" : "received: 0 new item(s)\n");
+        // dovecot counts the message with CR LF line ends.
+        EXPECT_EQ(run.err, "coursehost mail: not everything was received: message " + std::string(round == 0 ? "2" : "1") +
+                               " of pupil@127.0.0.1:" + std::to_string(pop.Port()) + " is " + std::to_string(large.size()) +
+                               " bytes, over the limit of 20000 bytes (setting MessageLimit): left on the server\n");
+        EXPECT_EQ(pop.Count(), 1);
+    }
+    const MailRun read = Mail(account + " read 0");
+    ASSERT_EQ(read.rc, 0) << read.err;
+    EXPECT_EQ(read.out, "item 0: id 1, plain message (type 23), -\nFrom: Tutor <tutor@example.org>\nSubject: note\n\n"
+                        "See you <soon> \\o/\n\n");
+}
+
+// Smaller promises: an unknown option's value is never repeated; read --save
+// makes its folder and names each file once.
+TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("homework.txt", "my homework");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    MailRun run = Mail(account + " receive --password=SECRET-x");
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_EQ(run.err, "coursehost mail: unknown option --password (its value is not repeated) (see coursehost mail --help)\n");
+    ASSERT_EQ(Mail(account + " write 'see the file' " + MailShellQuote(F().Linux("homework.txt"))).rc, 0);
+    run = Mail(account + " read 0 --save " + MailShellQuote(F().Linux("new/folder") + "/"));
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "item 0: id 1, learner's mail (type 20), pupil\nsee the file\nattached file 1: homework.txt\nsaved: " +
+                           F().Linux("new/folder") + "/homework.txt\n");
+    EXPECT_EQ(F().Get("new/folder/homework.txt"), "my homework");
+    // -- ends the options: a text that begins with dashes.
+    run = Mail(account + " write -- '--not an option'");
+    EXPECT_EQ(run.rc, 0) << run.err;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(MailData, MesFileExactLines)
     ASSERT_TRUE(mail.WriteMesFile(box.Folder().Win("out")));
     EXPECT_EQ(box.Folder().Get("out/~AT0.mes"),
               "#Version : \r\n#CodePage : 1251\r\n#SenderName : Ann\r\n#From : ann@x.org\r\n#To : a,b\r\n"
-              "#Copy : c\r\n#Subject : Hi\r\n#Message : line1\r\nline2\r\n#BodyType : HTML 0\r\n"
+              "#Copy : c\r\n#Subject : Hi\r\n#Message : line1\r\nline2\r\n\r\n#BodyType : HTML 0\r\n"
               "#Attachments : page.html\r\n");
     EXPECT_EQ(box.Folder().Get("out/~AT0_1.att"), "<p>hi</p>");
     EXPECT_EQ(mail.m_MesFile.str(), box.Folder().Win("out\\~AT0.mes").str());
@@ -51,7 +51,7 @@ TEST(MailData, MesFileExactLines)
     EXPECT_EQ(read.m_CodePage, 1251);
     EXPECT_EQ(Strings(read.m_To), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Strings(read.m_Cc), std::vector<std::string>{"c"});
-    EXPECT_EQ(read.m_Message.str(), "line1\r\nline2");
+    EXPECT_EQ(read.m_Message.str(), "line1\r\nline2\r\n");
     EXPECT_EQ(read.m_BodyType, static_cast<DWORD>(CMailData::BODY_HTML));
     EXPECT_EQ(read.m_BodyAttachment, 0);
     EXPECT_TRUE(read.IsBodyAttachment(0));
@@ -133,6 +133,10 @@ TEST(MailData, WrittenReadsBackEqual)
         {"an empty message", "", {"a.txt"}},
         {"one empty name", "x", {""}},
         {"a subject like a key", "x", {}, "#Message : not the text"},
+        // The message's own last line ends stay.
+        {"a final line end", "Regards,\r\nAnn\r\n", {}},
+        {"two final line ends", "Regards\r\n\r\n", {}},
+        {"a line end alone", "\r\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

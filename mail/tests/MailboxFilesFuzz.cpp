@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -92,6 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string out = Folder() + "/decompressed";
         if (!DecompressItemFile(UnmapPath(path), UnmapPath(out), kItemBufferSize) && std::filesystem::exists(out))
             std::abort();  // a failure leaves no output
+        std::filesystem::remove(out);
+        // As an item's field file: never past the length its header declares.
+        if (DecompressItemFieldFile(UnmapPath(path), UnmapPath(out), kItemBufferSize)) {
+            std::error_code ec;
+            const auto length = std::filesystem::file_size(out, ec);
+            std::string head(22, '\0');
+            std::ifstream(out, std::ios::binary).read(head.data(), 22);
+            const unsigned declared = static_cast<unsigned char>(head[14]) | static_cast<unsigned char>(head[15]) << 8 |
+                                      static_cast<unsigned char>(head[16]) << 16 |
+                                      unsigned(static_cast<unsigned char>(head[17])) << 24;
+            if (ec || length < 22 || length > declared || head.compare(0, 4, std::string("AMS\0", 4)) != 0) std::abort();
+        } else if (std::filesystem::exists(out)) {
+            std::abort();
+        }
         std::filesystem::remove(out);
     } else {
         const std::string box = Folder() + "/box";
