@@ -1,6 +1,7 @@
 // The SMTP and POP3 clients against the servers of scripts/mail-server
-// (aiosmtpd and dovecot on loopback, in clear), beside Python's smtplib and
-// poplib doing the same dialogue with the same servers in the same run:
+// (aiosmtpd and dovecot on loopback, over STARTTLS and STLS with a test CA, as
+// the real servers are spoken to), beside Python's smtplib and poplib doing
+// the same dialogue, TLS included, with the same servers in the same run:
 // 100 small mails and one of 1 MB sent; 100 messages of 100 KB fetched with
 // LIST and RETR. Each reference times its own work (interpreter start left out).
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "CPop3Client.h"
 #include "CSmtpClient.h"
 #include "MailAccounts.h"
+#include "MailBenchShell.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ struct Servers {
     std::string smallMail;
     std::string bigMail;
     std::string message;
+    std::string ca;
     bool ok = false;
 
     Servers()
@@ -79,8 +82,9 @@ struct Servers {
         smallMail = Lines(2000, 's');
         bigMail = Lines(1 << 20, 'b');
         message = Lines(kMessageBytes, 'm');
-        if (!Run(Script() + " start " + Quote(folder + "/smtp") + " smtp > /dev/null") ||
-            !Run(Script() + " start " + Quote(folder + "/pop3") + " pop3 plain pupil s3cret > /dev/null"))
+        // One test CA signs both servers; both sides trust it alone.
+        ca = MailBenchCertificates();
+        if (!MailBenchStartTls(folder + "/smtp", "smtp") || !MailBenchStartTls(folder + "/pop3", "pop3", "pupil s3cret"))
             return;
         smtp = static_cast<WORD>(std::stoi(ReadAll(folder + "/smtp/port")));
         pop3 = static_cast<WORD>(std::stoi(ReadAll(folder + "/pop3/port")));
@@ -130,10 +134,12 @@ double OursSmtp(const Servers& s, const std::string& body, int count)
 
 double RefSmtp(const Servers& s, const std::string& file, int count)
 {
-    return RunPython(s, "import smtplib, time\n"
+    return RunPython(s, "import smtplib, ssl, time\n"
                         "body = open(" + Quote(file) + ", 'rb').read()\n"
                         "start = time.perf_counter()\n"
                         "c = smtplib.SMTP('127.0.0.1', " + std::to_string(s.smtp) + ")\n"
+                        "c.ehlo()\n"
+                        "c.starttls(context=ssl.create_default_context(cafile=" + Quote(s.ca) + "))\n"
                         "c.ehlo()\n"
                         "for i in range(" + std::to_string(count) + "):\n"
                         "    c.sendmail('pupil@bench.org', ['tutor@bench.org'], body)\n"
@@ -163,9 +169,10 @@ double OursPop3(const Servers& s)
 
 double RefPop3(const Servers& s)
 {
-    return RunPython(s, "import poplib, time\n"
+    return RunPython(s, "import poplib, ssl, time\n"
                         "start = time.perf_counter()\n"
                         "c = poplib.POP3('127.0.0.1', " + std::to_string(s.pop3) + ")\n"
+                        "c.stls(context=ssl.create_default_context(cafile=" + Quote(s.ca) + "))\n"
                         "c.user('pupil')\n"
                         "c.pass_('s3cret')\n"
                         "n = c.stat()[0]\n"

@@ -4,10 +4,15 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "MailAccounts.h"
 
 // A text as one shell word.
 inline std::string MailBenchQuoted(const std::string& s)
@@ -35,4 +40,51 @@ inline bool MailBenchShell(const std::string& command)
 inline std::string MailBenchServerScript()
 {
     return MailBenchQuoted(std::string(VELMORA_SOURCE_DIR) + "/scripts/mail-server");
+}
+
+// The one test CA of the process, made once: every server of the benches
+// presents a certificate it signed, and both our clients (SetMailSecurity)
+// and Python's trust it alone, so each side speaks TLS as with a real server.
+// Its ca.pem; empty when it cannot be made.
+inline const std::string& MailBenchCertificates()
+{
+    struct Certificates {
+        std::string folder, ca;
+        Certificates()
+        {
+            folder = (std::filesystem::temp_directory_path() / ("velmora-mail-certs-" + std::to_string(::getpid()))).string();
+            if (!MailBenchShell(MailBenchServerScript() + " certs " + MailBenchQuoted(folder) + " > /dev/null")) return;
+            ca = folder + "/ca.pem";
+            SetMailSecurity("required", ca.c_str());
+        }
+        ~Certificates()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    };
+    static const Certificates certificates;
+    return certificates.ca;
+}
+
+// Starts a server of scripts/mail-server in folder over TLS with the bench CA:
+// "smtp" or "pop3 USER PASSWORD". True when it runs.
+inline bool MailBenchStartTls(const std::string& folder, const std::string& kind, const std::string& rest = "")
+{
+    const std::string& ca = MailBenchCertificates();
+    if (ca.empty()) return false;
+    const std::string certs = ca.substr(0, ca.size() - 7);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const char* file : {"ca.pem", "server.pem", "server.key"})
+        std::filesystem::copy_file(certs + "/" + file, folder + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    return MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(folder) + " " + kind + " tls " + rest +
+                          " > /dev/null");
+}
+
+// The Python lines that make a context trusting the bench CA alone, as "ctx".
+inline std::string MailBenchPythonContext()
+{
+    return "import ssl\nctx = ssl.create_default_context(cafile=" + MailBenchQuoted(MailBenchCertificates()) + ")\n";
 }

@@ -54,8 +54,8 @@ struct ItemServer {
         work = "/dev/shm/velmora-box-bench-" + std::to_string(::getpid());
         fs::create_directories(servers);
         fs::create_directories(work);
-        if (!MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(servers + "/pop3") + " pop3 plain tutor s3cret > /dev/null"))
-            return;
+        // Over TLS with the bench CA, on both sides.
+        if (!MailBenchStartTls(servers + "/pop3", "pop3", "tutor s3cret")) return;
         pop3 = static_cast<WORD>(std::stoi(MailBenchFileText(servers + "/pop3/port")));
         // A learner's mail item with 20 KB of text, as the learner's mailbox sends it.
         const std::string item = work + "/mail.am6";
@@ -153,9 +153,10 @@ double RefReceive(ItemServer& s)
 {
     BENCH_EXPECT(s.Deliver(), "mailbox: delivery failed");
     const std::string path = s.work + "/reference.py";
-    std::ofstream(path) << "import poplib, time, email, bz2, os\n"
+    std::ofstream(path) << MailBenchPythonContext() + "import poplib, time, email, bz2, os\n"
                            "start = time.perf_counter()\n"
                            "c = poplib.POP3('127.0.0.1', " + std::to_string(s.pop3) + ")\n"
+                           "c.stls(context=ctx)\n"
                            "c.user('tutor')\n"
                            "c.pass_('s3cret')\n"
                            "n = c.stat()[0]\n"

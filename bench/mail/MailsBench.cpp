@@ -1,5 +1,5 @@
 // The Mails exports end to end, folders on tmpfs, servers of
-// scripts/mail-server on loopback: MailsSendMails of 100 ".mes" mails with an
+// scripts/mail-server on loopback over TLS (both sides trust the one bench CA): MailsSendMails of 100 ".mes" mails with an
 // attachment of 100 KB to aiosmtpd beside Python's email and smtplib building
 // and sending the same mails (a connection per mail); MailsReceiveMails of
 // 100 such messages from dovecot beside poplib and email writing each part
@@ -47,8 +47,8 @@ struct MailsServers {
         work = "/dev/shm/velmora-mails-bench-" + std::to_string(::getpid());
         fs::create_directories(servers);
         fs::create_directories(work);
-        if (!MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(servers + "/smtp") + " smtp > /dev/null") ||
-            !MailBenchShell(MailBenchServerScript() + " start " + MailBenchQuoted(servers + "/pop3") + " pop3 plain pupil s3cret > /dev/null"))
+        // Over TLS with the bench CA, on both sides.
+        if (!MailBenchStartTls(servers + "/smtp", "smtp") || !MailBenchStartTls(servers + "/pop3", "pop3", "pupil s3cret"))
             return;
         smtp = static_cast<WORD>(std::stoi(MailBenchFileText(servers + "/smtp/port")));
         pop3 = static_cast<WORD>(std::stoi(MailBenchFileText(servers + "/pop3/port")));
@@ -135,7 +135,7 @@ double OursSend(const MailsServers& s)
 
 double RefSend(const MailsServers& s)
 {
-    return s.Python("import smtplib, time\n"
+    return s.Python(MailBenchPythonContext() + "import smtplib, time\n"
                     "from email.message import EmailMessage\n"
                     "start = time.perf_counter()\n"
                     "for i in range(" + std::to_string(kMailCount) + "):\n"
@@ -147,6 +147,7 @@ double RefSend(const MailsServers& s)
                     "    with open(" + MailBenchQuoted(s.work + "/work.bin") + ", 'rb') as f:\n"
                     "        m.add_attachment(f.read(), maintype='application', subtype='octet-stream', filename='work.bin')\n"
                     "    c = smtplib.SMTP('127.0.0.1', " + std::to_string(s.smtp) + ")\n"
+                    "    c.starttls(context=ctx)\n"
                     "    c.send_message(m)\n"
                     "    c.quit()\n"
                     "print(time.perf_counter() - start)\n");
@@ -167,9 +168,10 @@ double OursReceive(const MailsServers& s)
 double RefReceive(const MailsServers& s)
 {
     BENCH_EXPECT(s.Deliver(), "mails: delivery failed");
-    return s.Python("import poplib, time, email, os\n"
+    return s.Python(MailBenchPythonContext() + "import poplib, time, email, os\n"
                     "start = time.perf_counter()\n"
                     "c = poplib.POP3('127.0.0.1', " + std::to_string(s.pop3) + ")\n"
+                    "c.stls(context=ctx)\n"
                     "c.user('pupil')\n"
                     "c.pass_('s3cret')\n"
                     "n = c.stat()[0]\n"
