@@ -33,6 +33,9 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     if (::access(path.c_str(), R_OK) != 0) return "cannot read " + name + ": " + std::strerror(errno);
     CWaveFile wave;
     if (!wave.OpenRead(UnmapPath(fs::absolute(path, error).string()))) return name + " is not a WAVE file";
+    if (wave.HasTooManyChunks())
+        return name + " has more than " + std::to_string(CWaveFile::kMaxChunks) +
+               " chunks before its samples, far more than a recording has (damaged?)";
     MMCKINFO format, data;
     if (!wave.FindChunk(FourCC("fmt "), format))
         return name + " has no format chunk (damaged or cut short?)";

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <climits>
+#include <cstring>
 
 #include "CodecRows.h"
 #include "ImgSinkGuard.h"
@@ -74,6 +75,9 @@ void OnFlush(png_structp png)
 // The libpng structures of one call, destroyed on every path.
 struct ReadState {
     png_structp png = nullptr;
+    // zlib found the image data's Adler-32 wrong after the last row, which
+    // libpng only warns of.
+    bool wrongCheck = false;
     png_infop info = nullptr;
     png_infop end = nullptr;
     Img* img = nullptr;
@@ -103,6 +107,14 @@ struct WriteState {
     }
 };
 
+// A read's warnings: zlib's "incorrect data check" (a wrong Adler-32) is
+// kept; the others concern chunks the reader passes over.
+void OnReadWarning(png_structp png, png_const_charp message)
+{
+    auto* s = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (s && message && std::strstr(message, "incorrect data check")) s->wrongCheck = true;
+}
+
 void AppendAlpha(EncodingOptions& options, const BYTE* alpha, int count) { options.pngAlpha.insert(options.pngAlpha.end(), alpha, alpha + count); }
 void AppendTransparent(EncodingOptions& options, COLORREF colour) { options.pngTransparent.push_back(colour); }
 
@@ -123,9 +135,6 @@ void ReadSteps(ReadState& s)
     static const png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf\0hIST";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 9);
-    // The CRC of each chunk already guards the compressed bytes: zlib's
-    // second sum over them (a tenth of the decode) is left unchecked.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
@@ -306,10 +315,10 @@ void PNGDecoder::ReadWithLibpng(Img& img, ImgDataSrc& src, EncodingOptions* opti
         s.img = &img;
         s.src = &src;
         s.options = options;
-        s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnReadWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
         if (s.info) s.end = png_create_info_struct(s.png);
-        if (!s.end || !ReadGuarded(s)) throw PNGException();
+        if (!s.end || !ReadGuarded(s) || s.wrongCheck) throw PNGException();
     } catch (const PNGException&) {
         src.SetThrowError(throwFlag);
         throw Img::Exception(6);

@@ -356,12 +356,12 @@ private:
         for (size_t i = 0; i + 2 < _colours.size(); i += 3)
             _img.SetPaletteEntry(static_cast<unsigned char>(i / 3), _colours[i], _colours[i + 1], _colours[i + 2]);
 
-        // Window size from the stream's header, as libpng takes it; the
-        // chunks' CRCs guard the data, so zlib's own sum is not checked.
+        // Window size from the stream's header, as libpng takes it. zlib
+        // checks the stream's Adler-32 at its end: a CRC made over wrong
+        // compressed bytes does not make them right.
         std::memset(&_z, 0, sizeof _z);
         if (inflateInit2(&_z, 0) != Z_OK) return false;
         _zlibOpen = true;
-        if (inflateValidate(&_z, 0) != Z_OK) return false;
 
         const size_t stride = size_t(_width) * _channels + 1;
         const size_t batch = std::max<size_t>(1, (size_t(1) << 17) / stride);

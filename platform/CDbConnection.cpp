@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -100,20 +101,29 @@ std::string MdbToolPath(const char* program)
     return path;
 }
 
+constexpr off_t kLargestAccessFile = off_t(2) << 30;
+
 // The mdbtools driver loops, its memory growing, on some damaged files. Before
 // it is given one, mdbtools' own programs read the whole file in child
 // processes held to a time and a memory limit: every table listed, every row
 // exported. A file they cannot read within the limits is refused, the
 // driver never sees it.
-void CheckAccessFile(int file, const std::string& path, off_t size)
+// The limits grow with what the file holds on disk, its allocated blocks
+// (zeros padded in sparsely cost no disk and buy no time or memory), up to
+// fixed caps.
+void CheckAccessFile(int file, const std::string& path, const struct stat& st)
 {
     using Clock = std::chrono::steady_clock;
-    // Seconds: 5, and one more for each 4 MB.
-    const long long budgetMs = 5000 + static_cast<long long>(size / (4 << 20)) * 1000;
+    constexpr unsigned long long kCountedMost = 512ull << 20;
+    const unsigned long long stored =
+        std::min({static_cast<unsigned long long>(st.st_size), static_cast<unsigned long long>(st.st_blocks) * 512,
+                  kCountedMost});
+    // Seconds: 5, and one more for each 4 MB, 2 minutes and 13 seconds at most.
+    const long long budgetMs = 5000 + static_cast<long long>(stored / (4 << 20)) * 1000;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
     const std::string held = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(file);
     ChildProcessOptions options;
-    options.memoryLimit = (256ull << 20) + 2ull * static_cast<unsigned long long>(size);
+    options.memoryLimit = (256ull << 20) + 2ull * stored;
     options.errorOutput = ChildErrorOutput::Discard;
     auto refuse = [&](const std::string& why) { Refuse(DB_E_FAIL, "The Access file " + path + " cannot be read: " + why); };
     auto left = [&]() {
@@ -269,9 +279,15 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
                 ::close(file);
                 Refuse(DB_E_FAIL, "A cut Access file: " + path);
             }
+            // The format's own bound: no Access file is larger.
+            if (st.st_size > kLargestAccessFile) {
+                ::close(file);
+                Refuse(DB_E_FAIL, "The Access file " + path + " cannot be read: it is larger than an Access file can be (" +
+                                      std::to_string(st.st_size) + " bytes, 2 GiB at most; damaged?)");
+            }
             engine = DbEngine::Access;
             try {
-                CheckAccessFile(file, path, st.st_size);
+                CheckAccessFile(file, path, st);
             } catch (...) {
                 ::close(file);
                 throw;

@@ -543,6 +543,18 @@ DWORD CheckWhole(Db& db)
         }
         if (sums[0] != sums[1]) return ERROR_BADDB;
     }
+    // Every value in a key, every key below a hive or a key: a row whose
+    // owner is gone would be adopted by the key that next takes the id.
+    static const char* const kStrays[] = {
+        "SELECT count(*) FROM vals v WHERE NOT EXISTS (SELECT 1 FROM keys k WHERE k.id = v.key)",
+        "SELECT count(*) FROM keys c WHERE c.parent <> 0 AND NOT EXISTS (SELECT 1 FROM keys k WHERE k.id = c.parent)",
+    };
+    for (const char* sql : kStrays) {
+        Query q(db, sql);
+        const int rc = q.Step();
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        if (q.Int(0) != 0) return ERROR_BADDB;
+    }
     return ERROR_SUCCESS;
 }
 

@@ -71,6 +71,8 @@ BOOL CWaveFile::OpenRead(const char* path)
     if (m_file.IsOpen()) Close();
     m_riff = MMCKINFO{};
     m_chunk = MMCKINFO{};
+    m_chunks.clear();
+    m_tooManyChunks = false;
     if (!path || !m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::modeRegularOnly)) return FALSE;
     try {
         m_length = m_file.GetLength();
@@ -82,6 +84,7 @@ BOOL CWaveFile::OpenRead(const char* path)
             m_riff.dwDataOffset = 8;
             m_path = path;
             m_writing = false;
+            WalkChunks();
             return TRUE;
         }
     } catch (const CException&) {
@@ -91,30 +94,53 @@ BOOL CWaveFile::OpenRead(const char* path)
     return FALSE;
 }
 
-bool CWaveFile::Descend(DWORD id, MMCKINFO& found)
+void CWaveFile::WalkChunks()
 {
-    if (!m_file.IsOpen() || m_riff.ckid != kRiff) return false;
+    m_chunks.clear();
+    m_tooManyChunks = false;
     // Children lie between the form type and the end of the RIFF chunk, or
     // of the file when the RIFF size claims more.
     const ULONGLONG end = std::min<ULONGLONG>(ULONGLONG(m_riff.dwDataOffset) + m_riff.cksize, m_length);
     ULONGLONG at = ULONGLONG(m_riff.dwDataOffset) + 4;
+    // The heads of small chunks come from one block read; a large chunk's
+    // data is passed over by a seek.
+    BYTE block[4096];
+    ULONGLONG blockAt = 0;
+    size_t blockLength = 0;
+    bool format = false, data = false;
     try {
-        while (at + 8 <= end) {
-            BYTE head[8];
-            m_file.Seek(LONGLONG(at), CFile::begin);
-            if (m_file.Read(head, sizeof head) != sizeof head) return false;
-            const DWORD size = Le32(head + 4);
-            if (Le32(head) == id) {
-                found.ckid = id;
-                found.cksize = size;
-                found.fccType = 0x20202020;
-                found.dwDataOffset = DWORD(at + 8);
-                found.dwFlags = 0;
-                return true;
+        while (at + 8 <= end && at + 8 <= 0xFFFFFFFFu && !(format && data)) {
+            if (m_chunks.size() == kMaxChunks) {
+                m_tooManyChunks = !data;
+                return;
             }
-            at += 8 + ULONGLONG(size) + (size & 1);
+            if (at < blockAt || at + 8 > blockAt + blockLength) {
+                m_file.Seek(LONGLONG(at), CFile::begin);
+                blockAt = at;
+                blockLength = m_file.Read(block, UINT(std::min<ULONGLONG>(sizeof block, end - at)));
+                if (blockLength < 8) return;
+            }
+            const BYTE* head = block + (at - blockAt);
+            MMCKINFO chunk;
+            chunk.ckid = Le32(head);
+            chunk.cksize = Le32(head + 4);
+            chunk.dwDataOffset = DWORD(at + 8);
+            m_chunks.push_back(chunk);
+            format = format || chunk.ckid == kFmt;
+            data = data || chunk.ckid == kData;
+            at += 8 + ULONGLONG(chunk.cksize) + (chunk.cksize & 1);
         }
     } catch (const CException&) {
+    }
+}
+
+bool CWaveFile::Descend(DWORD id, MMCKINFO& found) const
+{
+    if (!m_file.IsOpen() || m_writing) return false;
+    for (const MMCKINFO& chunk : m_chunks) {
+        if (chunk.ckid != id) continue;
+        found = chunk;
+        return true;
     }
     return false;
 }
@@ -347,6 +373,8 @@ void CWaveFile::Close()
     }
     m_writing = false;
     m_length = 0;
+    m_chunks.clear();
+    m_tooManyChunks = false;
 }
 
 BOOL WriteWaveFile(const char* path, const WAVEFORMATEX& format, const short* samples, DWORD count)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "CFile.h"
 #include "CString.h"
@@ -70,23 +71,34 @@ public:
     // Fixes the RIFF size, flushes and closes; each failing step traces.
     void Close();
 
-    // The chunk id among the RIFF chunk's children: its size and data offset.
+    // The first chunk id among the RIFF chunk's children that OpenRead
+    // walked: its size and data offset.
     bool FindChunk(DWORD id, MMCKINFO& found) { return Descend(id, found); }
+    // The most chunks OpenRead walks to find "fmt " and "data": far more than
+    // a recording has before its samples.
+    static constexpr size_t kMaxChunks = 64;
+    // OpenRead found no "data" chunk among the first kMaxChunks: the file is
+    // taken to hold no samples.
+    bool HasTooManyChunks() const { return m_tooManyChunks; }
     bool IsOpen() const { return m_file.IsOpen(); }
     const CString& GetPath() const { return m_path; }
     // Bytes handed to WriteData since BeginData.
     DWORD GetDataWritten() const { return m_written; }
 
 private:
-    // Finds the chunk id among the RIFF chunk's children; false when none
-    // lies inside the file.
-    bool Descend(DWORD id, MMCKINFO& found);
+    // Walks the RIFF chunk's children once, reading their heads in blocks,
+    // up to "data" and "fmt " both, the end of the file or kMaxChunks.
+    void WalkChunks();
+    // The first walked chunk id; false when none was found.
+    bool Descend(DWORD id, MMCKINFO& found) const;
     // Writes a chunk header and makes it the current chunk.
     bool CreateChunk(DWORD id);
     // Fixes the current chunk's size and pads it to an even length.
     bool AscendChunk();
 
     MMCKINFO m_riff;
+    std::vector<MMCKINFO> m_chunks;  // walked by OpenRead, in file order
+    bool m_tooManyChunks = false;
     CFile m_file;
     MMCKINFO m_chunk;
     CString m_path;

@@ -124,12 +124,11 @@ bool CActReport::Load(CString folder)
         }
         CArchive ar(&file, CArchive::load);
         ar >> version;
-        // A version this reader does not know, or a damaged one: nothing is
-        // taken, and the file is not to be overwritten by what is held.
-        // Version 2 carries nothing that is read; any other unknown version
+        // Versions 3 to 99 are read, those after 5 as 5 is. Version 2
+        // carries nothing that is read; any other is damage or unknown: it
         // is refused, and the file is not to be overwritten by what is held.
         if (version == 2) return true;
-        if (version < 3 || version > kVersion) {
+        if (version < 3 || version > kLastReadVersion) {
             ttb::SetVersionCause(m_Path, version);
             return false;
         }

@@ -53,6 +53,8 @@ public:
     static const char* const FILE_NAME;  // "ActReprt.dgn"
     static constexpr size_t kRecentMax = 1000;
     static constexpr LONG kVersion = 5;
+    // The newest version read: later ones keep the layout of 5.
+    static constexpr LONG kLastReadVersion = 99;
 
     CActReport() = default;
     // A copy indexes its own records.

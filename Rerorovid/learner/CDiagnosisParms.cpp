@@ -55,24 +55,18 @@ bool ReadFile(CINIFile& ini, const CString& path)
     return !FileExists(path) || ini.Load(path);
 }
 
-// Why the bytes of a parameter file are not text lines, each ended, each a
-// section, a comment, a key or blank, as Save writes them; "" when they are.
-// A damaged file is refused, never taken as missing keys and rewritten.
+// Why the bytes of a parameter file are not text, "" when they are. Any
+// text is an INI file: a last line without its line feed is a line, and a
+// line without "=" is passed over by the look-ups. What no text editor
+// writes (a zero byte, a control character other than a tab, a line or page
+// break, or the end-of-file mark 0x1A) is damage, refused, never taken as
+// missing keys and rewritten.
 std::string DamageOf(const std::string& bytes)
 {
-    if (bytes.empty()) return {};
-    if (bytes.find('\0') != std::string::npos) return "it is not a text file (damaged)";
-    if (bytes.back() != '\n') return "the file ends early: its last line is cut";
-    size_t number = 0;
-    for (size_t start = 0; start < bytes.size();) {
-        const size_t end = bytes.find('\n', start);
-        CString line(bytes.substr(start, end - start).c_str());
-        start = end + 1;
-        ++number;
-        line.Trim();
-        if (line.IsEmpty() || line[0] == ';') continue;
-        if (line[0] == '[' && line[line.GetLength() - 1] == ']') continue;
-        if (line.Find('=') <= 0) return "line " + std::to_string(number) + " is not a setting (damaged)";
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(bytes[at]);
+        if (c >= 0x20 || (c >= '\t' && c <= '\r') || c == 0x1A) continue;
+        return "it is not a text file: byte " + std::to_string(at) + " is a control character (damaged)";
     }
     return {};
 }

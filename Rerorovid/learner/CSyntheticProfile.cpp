@@ -112,9 +112,11 @@ bool CSyntheticProfile::Load(CString folder, bool reset)
         CArchive ar(&file, CArchive::load, 4096);
         LONG version;
         ar >> version;
+        // Counts of another version are not read: they are rebuilt from the
+        // learner's other files, so the profile starts empty.
         if (version != VERSION) {
-            ttb::SetVersionCause(m_Folder + FILE_NAME, version);
-            return false;
+            ResetCounts();
+            return true;
         }
         comptc.Serialize(ar);
         semFams.Serialize(ar);
@@ -154,11 +156,16 @@ bool CSyntheticProfile::WriteSave(CSaveFile& save) const
     });
 }
 
-void CSyntheticProfile::ResetAndRemoveFile()
+void CSyntheticProfile::ResetCounts()
 {
     m_ComptcCounts.clear();
     m_SemFamCounts.clear();
     m_GramCatCounts.clear();
+}
+
+void CSyntheticProfile::ResetAndRemoveFile()
+{
+    ResetCounts();
     if (m_Folder.IsEmpty()) return;
     const CString path = m_Folder + FILE_NAME;
     if (FileExists(path)) DeleteFileForce(path);

@@ -61,7 +61,8 @@ public:
 
     // Reads folder + "SyntProf.dgn"; with reset empties the counts and deletes
     // the file instead. A missing file reads nothing and gives true; another
-    // version or a damaged file gives false (the cause set), the counts unchanged.
+    // version empties the counts (they are rebuilt) and gives true; a damaged
+    // file gives false (the cause set), the counts unchanged.
     bool Load(CString folder, bool reset);
     // Saves the counts whole; false for an empty folder or on any failure,
     // the old file then unchanged (the last error set).
@@ -102,6 +103,7 @@ public:
     static const CItemCounts* GetComptcLevelCounts(const TypeCounts& counts, CCompetence::TYPE type, BYTE level);
 
 private:
+    void ResetCounts();
     static void UpdateItemCounts(CItemCounts& counts, int oldStatus, bool oldToExpose, bool oldToTest,
                                  int newStatus, bool newToExpose, bool newToTest);
     // Percentages of the family or category counts over the given types.

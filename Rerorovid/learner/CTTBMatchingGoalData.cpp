@@ -41,7 +41,9 @@ bool CTTBMatchingGoalData::Load(CString folder, CTime date, const std::vector<DW
         [&](CArchive& ar) {
             LONG version;
             ar >> version;
-            if (version != VERSION) ttb::RefuseVersion(version);
+            // Data of another version is not read: it is rebuilt from the
+            // goal and the lesson set, so it loads as empty.
+            if (version != VERSION) return;
             // Data of other lesson-set data is stale; it is read through all
             // the same, so that a file cut short is found.
             const bool same = ttb::LoadHead(ar, date, lessons);

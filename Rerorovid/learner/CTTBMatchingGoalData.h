@@ -21,8 +21,9 @@ public:
     virtual ~CTTBMatchingGoalData() = default;
     virtual void Reset();
     // Reads folder + "MatchingG.ttb"; a missing or stale file (other date or
-    // lessons, read through all the same) gives empty data and true; another
-    // version or a damaged file empty data and false (the cause set).
+    // lessons, read through all the same) or one of another version gives
+    // empty data (to be rebuilt) and true; a damaged file empty data and
+    // false (the cause set).
     virtual bool Load(CString folder, CTime date, const std::vector<DWORD>* lessons);
     // Saves folder + "MatchingG.ttb" whole; false on any failure, the old file then unchanged.
     virtual bool Save(CString folder, CTime date, const std::vector<DWORD>* lessons);

@@ -39,6 +39,13 @@ std::string Format(unsigned tag, unsigned channels, uint32_t rate, unsigned bits
 
 std::string Wave(const std::string& chunks) { return "RIFF" + Le(uint32_t(chunks.size() + 4), 4) + "WAVE" + chunks; }
 
+std::string Empties(size_t n)
+{
+    std::string chunks;
+    for (size_t i = 0; i < n; ++i) chunks += Chunk("JUNK", "");
+    return chunks;
+}
+
 const std::string kSamples("\x01\x00\xff\x7f\x00\x80\x10\x00", 8);
 
 }  // namespace
@@ -81,6 +88,10 @@ TEST(RecordingFile, GoodAndBadRecordings)
          " holds no samples (damaged or cut short?)", 0},
         {"cut in the format", Wave(Format(1, 1, 22050, 16)).substr(0, 30), " is cut short in its format chunk", 0},
         {"cut in a chunk header", Wave(Format(1, 1, 22050, 16)).substr(0, 16), " has no format chunk (damaged or cut short?)", 0},
+        {"62 chunks between format and samples", Wave(Format(1, 1, 22050, 16) + Empties(62) + Chunk("data", kSamples)), nullptr,
+         22050},
+        {"a million empty chunks before the samples", Wave(Format(1, 1, 22050, 16) + Empties(1000000) + Chunk("data", kSamples)),
+         " has more than 64 chunks before its samples, far more than a recording has (damaged?)", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -574,3 +574,101 @@ TEST(PNGDecoder, QuickWayPassesOverWhatLibpngOnlyWarnsOf)
                 }
     }
 }
+
+namespace {
+
+// The file with one byte of zlib's Adler-32 changed (the last byte of the
+// last image data chunk) and that chunk's CRC made right again.
+Bytes WithWrongAdler(Bytes file)
+{
+    size_t at = 8, last = 0;
+    const auto lengthAt = [&](size_t p) {
+        return size_t(file[p]) << 24 | size_t(file[p + 1]) << 16 | size_t(file[p + 2]) << 8 | file[p + 3];
+    };
+    for (; at + 12 <= file.size(); at += lengthAt(at) + 12)
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0) last = at;
+    EXPECT_NE(last, 0u);
+    const size_t length = lengthAt(last);
+    file[last + 8 + length - 1] ^= 0x01;
+    const uLong crc = crc32(0, file.data() + last + 4, uInt(length + 4));
+    for (int i = 0; i < 4; ++i) file[last + 8 + length + size_t(i)] = BYTE(crc >> (24 - 8 * i));
+    return file;
+}
+
+// zlib's answer to the image data of file, its chunks joined: Z_STREAM_END
+// when whole.
+int InflateImageData(const Bytes& file)
+{
+    Bytes data;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
+            data.insert(data.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+        at += length + 12;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return Z_STREAM_ERROR;
+    Bytes out(1 << 16);
+    z.next_in = data.data();
+    z.avail_in = uInt(data.size());
+    int ret = Z_OK;
+    while (ret == Z_OK) {
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        ret = inflate(&z, Z_NO_FLUSH);
+    }
+    inflateEnd(&z);
+    return ret;
+}
+
+}  // namespace
+
+// Image data whose chunk CRCs are right but whose zlib stream fails its own
+// Adler-32 is wrong data: refused as unreadable (6) both ways. Bare libpng
+// refuses it where zlib meets the check while the rows are read, and only
+// warns where the check comes after the last row (in a chunk of its own, or
+// after the last pass of an interlaced image); zlib refuses it either way.
+TEST(PNGDecoder, AWrongAdler32IsRefused)
+{
+    PngLayout interlaced = Layout(12, 9, 8, PNG_COLOR_TYPE_RGB);
+    interlaced.interlace = true;
+    const int rowBytes = 9 * 3 + 1;
+    Bytes raw(size_t(rowBytes) * 6, 7);
+    for (int y = 0; y < 6; ++y) raw[size_t(y) * rowBytes] = BYTE(y % 5);
+    const Bytes rgb = PngOfRaw(9, 6, PNG_COLOR_TYPE_RGB, raw);
+    // The stream's check in an image data chunk of its own.
+    const Bytes split = [&] {
+        Bytes file = rgb;
+        const size_t length = size_t(file[33]) << 24 | size_t(file[34]) << 16 | size_t(file[35]) << 8 | file[36];
+        const Bytes data(file.begin() + 41, file.begin() + 41 + long(length));
+        Bytes head(file.begin(), file.begin() + 33);
+        const Bytes end(file.begin() + 33 + 12 + long(length), file.end());
+        Bytes out = PngWithChunk(Cat({head, end}), "IEND", "IDAT", Bytes(data.begin(), data.end() - 4));
+        return PngWithChunk(out, "IEND", "IDAT", Bytes(data.end() - 4, data.end()));
+    }();
+    const struct {
+        const char* what;
+        Bytes file;
+        int bpp;
+    } cases[] = {
+        {"RGB", rgb, 24},
+        {"RGB at 32", rgb, 32},
+        {"the check in a chunk of its own", split, 24},
+        {"grey", MakePng(Layout(7, 5, 8, PNG_COLOR_TYPE_GRAY)), 24},
+        {"RGBA", MakePng(Layout(7, 5, 8, PNG_COLOR_TYPE_RGB_ALPHA)), 32},
+        {"16-bit grey", MakePng(Layout(7, 5, 16, PNG_COLOR_TYPE_GRAY)), 24},
+        {"interlaced", MakePng(interlaced), 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whole, it reads; libpng is the oracle of both.
+        ASSERT_TRUE(ReadPng(c.file).ok);
+        ASSERT_EQ(ReadPngAs(false, c.file, c.bpp).code, -1);
+        const Bytes wrong = WithWrongAdler(c.file);
+        EXPECT_EQ(InflateImageData(wrong), Z_DATA_ERROR);
+        ASSERT_EQ(InflateImageData(c.file), Z_STREAM_END);
+        EXPECT_FALSE(TakenQuickly(wrong, c.bpp));
+        EXPECT_EQ(ReadPngAs(false, wrong, c.bpp).code, 6);
+        EXPECT_EQ(ReadPngAs(true, wrong, c.bpp).code, 6);
+    }
+}

@@ -165,7 +165,10 @@ TEST(DbAccess, WritesFailAndTheFileStaysAsItWas)
 // end, its memory growing) is read first by mdbtools in a child process held
 // to a time and a memory limit: it is refused, naming the file, well within
 // ten seconds, and the file is left as it was. The damage is one changed byte
-// of the JET3 fixture's catalog; the intact fixture still opens.
+// of the JET3 fixture's catalog; the intact fixture still opens. Zeros padded
+// in sparsely buy no time: the damaged file padded to 1 GiB is refused as
+// soon, and one larger than an Access file can be (2 GiB) before mdbtools
+// is run at all.
 TEST(DbAccess, ADamagedFileIsRefusedNotLoopedOn)
 {
     const std::string fixture = BytesOf(AccessFixture("jet3-test.mdb"));
@@ -174,11 +177,15 @@ TEST(DbAccess, ADamagedFileIsRefusedNotLoopedOn)
         const char* name;
         long offset;  // -1: the fixture as it is
         unsigned char value;
-        bool opens;
+        unsigned long long padTo;  // 0: not padded
+        const char* refusal;       // nullptr: opens
     };
     const Case cases[] = {
-        {"the intact fixture", -1, 0, true},
-        {"a catalog byte changed: the driver loops", 100099, 0xE0, false},
+        {"the intact fixture", -1, 0, 0, nullptr},
+        {"a catalog byte changed: the driver loops", 100099, 0xE0, 0, "cannot be read"},
+        {"that file padded sparse to 1 GiB", 100099, 0xE0, 1ull << 30, "cannot be read"},
+        {"the intact fixture padded sparse to 3 GiB", -1, 0, 3ull << 30,
+         "cannot be read: it is larger than an Access file can be (3221225472 bytes, 2 GiB at most; damaged?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +198,7 @@ TEST(DbAccess, ADamagedFileIsRefusedNotLoopedOn)
         }
         folder.Put("Content.mdb", bytes);
         const std::string path = folder.Linux("Content.mdb");
+        if (c.padTo) std::filesystem::resize_file(path, c.padTo);
         CDbConnection connection;
         CDbError error(S_OK, u"", u"");
         const auto start = std::chrono::steady_clock::now();
@@ -204,19 +212,24 @@ TEST(DbAccess, ADamagedFileIsRefusedNotLoopedOn)
             &error);
         const auto seconds =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() / 1000.0;
-        if (c.opens) {
+        if (!c.refusal) {
             EXPECT_EQ(got, S_OK) << dbtest::Utf8(error.Description());
         } else {
             EXPECT_EQ(got, DB_E_FAIL);
             const std::string description = dbtest::Utf8(error.Description());
             EXPECT_NE(description.find(path), std::string::npos) << description;
-            EXPECT_NE(description.find("cannot be read"), std::string::npos) << description;
+            EXPECT_NE(description.find(c.refusal), std::string::npos) << description;
             EXPECT_EQ(connection.State(), DB_STATE_CLOSED);
         }
         EXPECT_LT(seconds, 10.0);
         connection.Close();
         EXPECT_EQ(folder.List(), std::vector<std::string>{"Content.mdb"});
-        EXPECT_EQ(folder.Get("Content.mdb"), bytes);
+        // The file as it was: its bytes, then (padded) only zeros, never read whole here.
+        std::ifstream in(path, std::ios::binary);
+        std::string head(bytes.size(), '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        EXPECT_EQ(head, bytes);
+        EXPECT_EQ(std::filesystem::file_size(path), c.padTo ? c.padTo : bytes.size());
     }
 }
 

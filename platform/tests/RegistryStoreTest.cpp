@@ -513,6 +513,20 @@ TEST(RegistryStore, DamagedFilesAndFailedWrites)
              box.Folder().Put("registry/user.db", good);
              Patch(path, "DROP TABLE vals");
          }},
+        // Rows whose owner is gone: the next key made would adopt them.
+        {"the hive's row removed, a value left to the next key id", [&] {
+             box.Folder().Put("registry/user.db", good);
+             Patch(path, "DELETE FROM keys WHERE parent = 0; "
+                         "UPDATE vals SET key = (SELECT seq + 1 FROM sqlite_sequence WHERE name = 'keys')");
+         }},
+        {"a value whose key is gone", [&] {
+             box.Folder().Put("registry/user.db", good);
+             Patch(path, "DELETE FROM keys WHERE name = 'Kept'");
+         }},
+        {"a key whose parent is gone", [&] {
+             box.Folder().Put("registry/user.db", good);
+             Patch(path, "DELETE FROM keys WHERE name = 'Software'");
+         }},
     };
     for (const Case& c : cases) {
         ResetRegistryStore();

@@ -179,6 +179,77 @@ TEST(CWaveFile, Reading)
     EXPECT_FALSE(none.OpenRead(folder.Win("missing.wav")));
 }
 
+// The read calls this process has made so far (the kernel's count).
+unsigned long long ReadCalls()
+{
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    unsigned long long calls = 0;
+    bool found = false;
+    char line[128];
+    while (io && std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscr: %llu", &calls) == 1) found = true;
+    if (io) std::fclose(io);
+    EXPECT_TRUE(found) << "/proc/self/io gives no count of read calls";
+    return calls;
+}
+
+// OpenRead walks the chunks once, their heads read in blocks, and stops at a
+// file with more chunks before its samples than a recording has: a million
+// empty chunks cost a few reads, not one per chunk and look-up.
+TEST(CWaveFile, ChunkWalk)
+{
+    const std::string samples = Le16(100) + Le16(200);
+    const auto empties = [](size_t n) {
+        std::string chunks;
+        for (size_t i = 0; i < n; ++i) chunks += Chunk("JUNK", "");
+        return chunks;
+    };
+    const std::string format = Chunk("fmt ", FormatBody(22050, 1, 16));
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool tooMany;
+        unsigned rate;  // of the format read
+        bool dataRead;
+    } cases[] = {
+        {"fmt, 62 other chunks, data", Riff(format + empties(62) + Chunk("data", samples)), false, 22050, true},
+        {"fmt, 63 other chunks, data", Riff(format + empties(63) + Chunk("data", samples)), true, 22050, false},
+        {"data, 62 other chunks, fmt", Riff(Chunk("data", samples) + empties(62) + format), false, 22050, true},
+        {"a million empty chunks, then fmt and data", Riff(empties(1000000) + format + Chunk("data", samples)), true, 11025,
+         false},
+        {"fmt and data behind a large chunk", Riff(Chunk("LIST", std::string(100000, 'x')) + format + Chunk("data", samples)),
+         false, 22050, true},
+        {"chunks in many blocks", Riff(Chunk("LIST", std::string(5000, 'x')) + Chunk("JUNK", std::string(9000, 'y')) + format +
+                                       Chunk("data", samples)),
+         false, 22050, true},
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Put("w.wav", c.bytes);
+        CWaveFile file;
+        const unsigned long long before = ReadCalls();
+        ASSERT_TRUE(file.OpenRead(folder.Win("w.wav")));
+        const WAVEFORMATEX f = file.ReadFormat();
+        std::unique_ptr<BYTE[]> data;
+        DWORD count = 0;
+        const bool read = file.ReadData(data, count);
+        MMCKINFO chunk;
+        const bool found = file.FindChunk(FourCC("data"), chunk) && file.FindChunk(FourCC("data"), chunk);
+        const unsigned long long calls = ReadCalls() - before;
+        EXPECT_EQ(file.HasTooManyChunks(), c.tooMany);
+        EXPECT_EQ(f.nSamplesPerSec, c.rate);
+        EXPECT_EQ(read, c.dataRead);
+        EXPECT_EQ(found, c.dataRead);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), data ? count : 0), c.dataRead ? samples : "");
+        // The walk, the format, the samples, and the count's own file.
+        EXPECT_GE(calls, 2u);
+        EXPECT_LE(calls, 12u);
+        file.Close();
+        EXPECT_FALSE(file.HasTooManyChunks());
+    }
+}
+
 // ReadData's sum and extremes, gathered block by block: those of the
 // samples read (an odd last byte is no sample), and NormalizeSamples given
 // them gives what it gives alone.

@@ -352,7 +352,12 @@ TEST(CActReport, LoadVersions)
         // Any other version is refused, not taken as empty.
         {"version 0", Bytes().u32(0).b, false, before},
         {"version 1", Bytes().u32(1).b, false, before},
-        {"version 6", Bytes().u32(6).u32(0).u32(0).b, false, before},
+        {"version 6 reads as 5", Bytes().u32(6).b + kTwoV5.b.substr(4), true,
+         v5Records + "110023000/0=90\n110023000/12=30\n"},
+        {"version 99 reads as 5", Bytes().u32(99).b + kTwoV5.b.substr(4), true,
+         v5Records + "110023000/0=90\n110023000/12=30\n"},
+        {"version 6, empty", Bytes().u32(6).u32(0).u32(0).b, true, ""},
+        {"version 99 cut in its time spans", Bytes().u32(99).u32(0).b, false, before},
         {"version 100", Bytes().u32(100).u32(0).u32(0).b, false, before},
         {"version -1", Bytes().u32(0xFFFFFFFF).u32(0).u32(0).b, false, before},
         {"empty file", std::string("\0", 1).substr(1), false, before},

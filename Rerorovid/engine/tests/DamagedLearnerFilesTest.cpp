@@ -132,36 +132,42 @@ TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
     struct Damage {
         std::string name;
         std::string (*apply)(const std::string& bytes);
-        bool binaryOnly;  // a header of a binary file
+        bool header;  // in a binary file, the version
     };
     const Damage damages[] = {
-        {"header FF FF FF FF", [](const std::string& b) { return Le32(-1) + b.substr(4); }, false},
-        {"header 0", [](const std::string& b) { return Le32(0) + b.substr(4); }, false},
+        {"header FF FF FF FF", [](const std::string& b) { return Le32(-1) + b.substr(4); }, true},
+        {"header 0", [](const std::string& b) { return Le32(0) + b.substr(4); }, true},
         {"header version+1", [](const std::string& b) { return Le32(VersionOf(b) + 1) + b.substr(4); }, true},
         {"header 7FFFFFFF", [](const std::string& b) { return Le32(0x7FFFFFFF) + b.substr(4); }, true},
         {"cut at 1 byte", [](const std::string& b) { return b.substr(0, 1); }, false},
         {"cut in half", [](const std::string& b) { return b.substr(0, b.size() / 2); }, false},
         {"all but the last byte", [](const std::string& b) { return b.substr(0, b.size() - 1); }, false},
     };
+    // What a file's damage is: refused, or read (another version of a file
+    // rebuilt from the others; text that is still an INI file).
+    enum Kind { kept, derived, text };
     struct Target {
         const Files* learner;
         std::string file;
-        bool binary;
+        Kind kind;
     };
     const Target targets[] = {
-        {&whole, CProfile::FILE_NAME, true},
-        {&whole, "Progress.dgn", true},
-        {&whole, CGoal::FILE_NAME, true},
-        {&whole, CTTBMatchingGoalData::FILE_NAME, true},
-        {&whole, CSyntheticProfile::FILE_NAME, true},
-        {&whole, CActReport::FILE_NAME, true},
-        {&whole, CDiagnosisParms::FILE_NAME, false},
-        {&older, "profiles/a.pfl", true},
+        {&whole, CProfile::FILE_NAME, kept},
+        {&whole, "Progress.dgn", kept},
+        {&whole, CGoal::FILE_NAME, kept},
+        {&whole, CTTBMatchingGoalData::FILE_NAME, derived},
+        {&whole, CSyntheticProfile::FILE_NAME, derived},
+        {&whole, CActReport::FILE_NAME, kept},
+        {&whole, CDiagnosisParms::FILE_NAME, text},
+        {&older, "profiles/a.pfl", kept},
     };
     for (const Target& target : targets) {
         for (const Damage& damage : damages) {
-            if (damage.binaryOnly && !target.binary) continue;
             const std::string row = target.file + ", " + damage.name;
+            // The report's next version (6) is read as 5 is.
+            const bool nextReport = target.file == CActReport::FILE_NAME && damage.name == "header version+1";
+            const bool refused = (target.kind == kept && !nextReport) || (target.kind == derived && !damage.header) ||
+                                 (target.kind == text && damage.name == "header 0");
             const std::string user = "user" + std::to_string(n++);
             Files files = *target.learner;
             files[target.file] = damage.apply(files.at(target.file));
@@ -169,8 +175,13 @@ TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
             const auto before = course.folder.Snapshot(user);
             HandleScope h;
             ClearFailureCause();
-            EXPECT_FALSE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
-                << row;
+            const bool loaded =
+                h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr);
+            if (!refused) {
+                EXPECT_TRUE(loaded) << row << ": " << GetFailureCause().reason;
+                continue;
+            }
+            EXPECT_FALSE(loaded) << row;
             const FailureCause cause = GetFailureCause();
             std::string named = target.file;
             for (char& c : named)
@@ -179,6 +190,54 @@ TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
             EXPECT_FALSE(cause.reason.empty()) << row;
             EXPECT_EQ(course.folder.Snapshot(user), before) << row;
         }
+    }
+}
+
+// The files rebuilt from the learner's other files, in another version: the
+// learner loads, and asking for the synthetic profile rebuilds and saves
+// them as for a learner who had none.
+TEST(DamagedLearnerFiles, DerivedFilesOfAnotherVersionAreRebuilt)
+{
+    Course course;
+    const Files whole = LearnerFiles(course);
+    const struct {
+        const char* file;
+        LONG version;
+    } rows[] = {
+        {CTTBMatchingGoalData::FILE_NAME, 4},
+        {CTTBMatchingGoalData::FILE_NAME, 6},
+        {CTTBMatchingGoalData::FILE_NAME, -1},
+        {CSyntheticProfile::FILE_NAME, 0},
+        {CSyntheticProfile::FILE_NAME, 2},
+        {CSyntheticProfile::FILE_NAME, 0x7FFFFFFF},
+    };
+    // The files of a learner who had none, once the profile is asked for.
+    const auto rebuilt = [&](const std::string& user, const Files& files) {
+        PutLearner(course.folder, user, files);
+        HandleScope h;
+        ClearFailureCause();
+        EXPECT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << user << ": " << GetFailureCause().reason;
+        EXPECT_NE(h.h->GetSyntheticProfile(), nullptr) << user;
+        Files after;
+        for (const auto& [name, bytes] : course.folder.Snapshot(user + "/Diag"))
+            if (name.back() != '/') after[name.substr(user.size() + std::strlen("/Diag/"))] = bytes;
+        return after;
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        const std::string row = std::string(r.file) + " version " + std::to_string(r.version);
+        Files none = whole;
+        none.erase(r.file);
+        const Files expected = rebuilt("none" + std::to_string(n), none);
+        ASSERT_TRUE(expected.count(CTTBMatchingGoalData::FILE_NAME) && expected.count(CSyntheticProfile::FILE_NAME))
+            << row;
+        Files files = whole;
+        files[r.file] = Le32(r.version) + files.at(r.file).substr(4);
+        const Files after = rebuilt("user" + std::to_string(n++), files);
+        EXPECT_EQ(after, expected) << row;
+        EXPECT_EQ(VersionOf(after.at(CTTBMatchingGoalData::FILE_NAME)), CTTBMatchingGoalData::VERSION) << row;
+        EXPECT_EQ(VersionOf(after.at(CSyntheticProfile::FILE_NAME)), CSyntheticProfile::VERSION) << row;
     }
 }
 

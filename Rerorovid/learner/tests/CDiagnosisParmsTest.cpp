@@ -97,6 +97,19 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
          "TRACELEVEL=2"},
         {"internal keys are not read", KeysFile("\n") + "VoiceSpeed=2\n", P::VoiceSpeed, 7, false, "VoiceSpeed=2"},
         {"a missing key is added", KeysFile("\n", "Coef_CO", "; no Coef_CO"), P::Coef_CO, 30, true, "Coef_CO=30"},
+        // Hand-edited files: any text is an INI file.
+        {"no line feed after the last line", KeysFile("\r\n", "ExerciceCountForRichAct", "ExerciceCountForRichAct=5").substr(0,
+             KeysFile("\r\n", "ExerciceCountForRichAct", "ExerciceCountForRichAct=5").size() - 2),
+         P::ExerciceCountForRichAct, 5, false, "ExerciceCountForRichAct=5"},
+        {"a note line without \"=\"", KeysFile("\n", "Coef_CO", "Coef_CO=7\nkept as I like it"), P::Coef_CO, 7, false,
+         "Coef_CO=7"},
+        {"a key without its value is missing", KeysFile("\r\n", "Coef_CO", "Coef_CO"), P::Coef_CO, 30, true, "Coef_CO=30"},
+        {"the last line cut in its key", KeysFile("\n").substr(0, KeysFile("\n").size() - 5), P::ExerciceCountForRichAct,
+         3, true, "ExerciceCountForRichAct=3"},
+        {"letters of code page 1252", "\xFF\xE9\n" + KeysFile("\n", "TraceLevel", "TraceLevel=2"), P::TraceLevel, 2, false,
+         "TraceLevel=2"},
+        {"a tab, a page break and the end-of-file mark", KeysFile("\r\n", "TraceLevel", "TraceLevel=\t2\f") + "\x1A",
+         P::TraceLevel, 2, false, "TraceLevel=\t2\f"},
     };
     for (const Case& c : cases) {
         TestFolder dir;
@@ -126,14 +139,15 @@ TEST(CDiagnosisParms, DamagedFileIsLeftAlone)
     struct Case {
         const char* name;
         std::string file;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
-        {"cut inside a line", whole.substr(0, whole.find("Coef_CO=7") + 4), "the file ends early: its last line is cut"},
-        {"cut before the last line feed", whole.substr(0, whole.size() - 1), "the file ends early: its last line is cut"},
-        {"a zero byte", std::string(4, '\0') + whole.substr(4), "it is not a text file (damaged)"},
-        {"a line that is no setting", "\xFF\xFF\xFF\xFF" + whole.substr(4), "line 1 is not a setting (damaged)"},
-        {"a key without its value", "[Keys]\r\nCoef_CO\r\n", "line 2 is not a setting (damaged)"},
+        {"a zero byte", std::string(4, '\0') + whole.substr(4),
+         "it is not a text file: byte 0 is a control character (damaged)"},
+        {"a zero byte in the last line", whole + "Coef_CO=7" + std::string(1, '\0'),
+         "it is not a text file: byte " + std::to_string(whole.size() + 9) + " is a control character (damaged)"},
+        {"an escape", "[Keys]\r\nCoef_CO=\x1B[7m\r\n", "it is not a text file: byte 16 is a control character (damaged)"},
+        {"a control byte of binary data", "[Keys]\r\n\x01\x02", "it is not a text file: byte 8 is a control character (damaged)"},
     };
     for (const Case& c : cases) {
         TestFolder dir;

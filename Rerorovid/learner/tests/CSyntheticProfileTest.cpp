@@ -544,10 +544,12 @@ TEST(CSyntheticProfile, LoadCases)
     const Case cases[] = {
         {"missing file", false, {}, false, true, "held", false},
         {"version 1", true, good, false, true, "file", true},
-        // Refused, not taken as empty: it would be overwritten at the next save.
-        {"version 2 is refused", true, FileOf({{T::CE_LEX, {{1, C(1, 0, 0, 0, 2)}}}}, {}, {}, 2), false, false,
-         "held", true},
-        {"version 0 is refused", true, FileOf({}, {}, {}, 0), false, false, "held", true},
+        // Another version loads as empty, to be rebuilt; the file stays until then.
+        {"version 2 loads as empty", true, FileOf({{T::CE_LEX, {{1, C(1, 0, 0, 0, 2)}}}}, {}, {}, 2), false, true,
+         "empty", true},
+        {"version 0 loads as empty", true, FileOf({}, {}, {}, 0), false, true, "empty", true},
+        {"version -1 alone loads as empty", true, {0xff, 0xff, 0xff, 0xff}, false, true, "empty", true},
+        {"version cut short", true, {0x01, 0, 0}, false, false, "held", true},
         {"reset deletes the file", true, good, true, true, "empty", false},
         {"reset without a file", false, {}, true, true, "empty", false},
         {"truncated", true, truncated, false, false, "held", true},

@@ -307,9 +307,11 @@ TEST(CTTBMatchingGoalData, FileAndStaleFiles)
         {"fewer lessons", TtbText(whole), kTtbDate, &fewer, true, false},
         {"no lessons given", TtbText(whole), kTtbDate, nullptr, true, false},
         {"another date", TtbText(whole), CTime(0x40000002), &lessons, true, false},
-        // Any other version is refused, not taken as empty.
-        {"version 4", "\x04" + TtbText(whole).substr(1), kTtbDate, &lessons, false, false},
-        {"version 6", "\x06" + TtbText(whole).substr(1), kTtbDate, &lessons, false, false},
+        // Any other version loads as empty, to be rebuilt; nothing behind it is read.
+        {"version 4", "\x04" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
+        {"version 6", "\x06" + TtbText(whole).substr(1), kTtbDate, &lessons, true, false},
+        {"version -1, nothing behind", TtbText({0xFF, 0xFF, 0xFF, 0xFF}), kTtbDate, &lessons, true, false},
+        {"version cut short", TtbText({5, 0, 0}), kTtbDate, &lessons, false, false},
         {"missing", "", kTtbDate, &lessons, true, false},
         // A stale file is read through: one cut short is refused.
         {"stale, truncated in the table", TtbText(whole).substr(0, whole.size() - 2), CTime(0x40000002), &lessons,
