@@ -12,6 +12,7 @@
 #include <hunspell/hunspell.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -327,6 +328,9 @@ SentenceScore ScoreSentences(CItalianCorrector& corrector, const std::vector<Sen
     SentenceScore s;
     for (const SentenceRow& row : rows) {
         const std::vector<CorpusFinding> findings = CorpusCheckItalian(&corrector, row.text);
+        if (std::getenv("ITALIAN_CORPUS_MESSAGES"))
+            for (int i = 0; i < corrector.GetErrorCount(); ++i)
+                std::printf("    [%s] %s\n", row.text.c_str(), static_cast<const char*>(corrector.GetErrorMessage(i)));
         if (row.correct) {
             ++s.correct;
             if (findings.empty()) ++s.clean;
