@@ -866,7 +866,12 @@ void EssereCheck(int i, int first)
 void AvereCheck(int i)
 {
     const int c = i - 1;
-    const bool clitic = Cls(c) == kGramitPronoun && At(c, 4) == 't';
+    // An article's word right before the auxiliary is its object clitic
+    // (le ho viste, l'ho vista).
+    const bool article = c >= 0 && Cls(c) == kGramitArticle &&
+                         (Is(c, "lo") || Is(c, "la") || Is(c, "le") || Is(c, "gli") || Is(c, "l'"));
+    const bool clitic = (Cls(c) == kGramitPronoun && At(c, 4) == 't') || article;
+    const bool object = clitic && (article || Mark(c) == 1);
     const char* ct = Text(c);
     const bool two = GramitRuleLength(c) == 2 && std::strlen(ct) >= 2;
     for (int p = i + 1; p < i + 5 && p <= Last(); ++p) {
@@ -875,12 +880,15 @@ void AvereCheck(int i)
         bool found = false, plain = false;
         int code = 0;
         char correction[kGramitWordRoom] = "";
-        if (participle && clitic && Mark(c) == 1) {
+        if (participle && object) {
             found = true;
             plain = true;
             if (two) {
                 const int v = 4 * static_cast<BYTE>(ct[0]) + static_cast<BYTE>(ct[1]);
                 const bool listed = v == 541 || v == 501 || v == 577 || v == 537 || v == 471 || v == 533 || v == 529 || v == 650;
+                // With ne the participle agrees with the part it stands for
+                // (ne ho mangiate tre, ne ho bevuto uno).
+                if (Is(c, "ne")) return;
                 if (listed) {
                     plain = false;
                     if ((last == 'o' || last == 'a') && (v == 501 || v == 577 || v == 537 || v == 533)) code = 2;
@@ -889,7 +897,7 @@ void AvereCheck(int i)
                 }
             }
         }
-        bool third = !participle || (clitic && Mark(c) != 1);
+        bool third = !participle || (clitic && !object);
         if (!code && participle && (!clitic || plain)) {
             found = true;
             if (last != 'o') {

@@ -1,5 +1,6 @@
 #include "GramitLexicon.h"
 
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "GramitLetters.h"
 #include "GramitLookup.h"
 #include "GramitMessages.h"
+#include "GramitMorphology.h"
 #include "GramitOptions.h"
 #include "GramitRules.h"
 #include "GramitServices.h"
@@ -408,11 +410,10 @@ LONG GramitFunctionWordCode(const char* word)
     std::memcpy(copy, word, n + 1);
     const LONG mini = GramitLookupMiniWord(copy);
     if (mini != kGramitNotFound) return mini + 64000;
-    // A final accented vowel in the lexicon's letters.
-    static const char kAccents[] = "\xE0{\xE8|\xE9|\xEC}\xF2~\xF9\x7F";
-    for (const char* a = kAccents; *a; a += 2)
-        if (copy[n - 1] == a[0]) copy[n - 1] = a[1];
-    return GramitLookupWord(copy);
+    // Not a function word of MINI.DIC: what the morphology makes of it
+    // (quali, a plural, is found through quale).
+    std::memcpy(copy, word, n + 1);
+    return GramitAnalyseWord(copy);
 }
 
 BYTE g_bUserWordLists;

@@ -115,7 +115,12 @@ void CheckJunctions(int w)
         (GramitRuleClass(w) == 2 ||
          (Article(w) && (!(GramitRuleByte(w + 1, 1) & 0x10) || GramitRuleText(w)[0] == 'u' || Is(w, "i"))))) {
         const char c = GramitRuleWritten(w + 1)[0];
-        if (GramitRuleSign(w) != '"' && GramitRuleByte(w + 1, 1) < 0x80 && c >= 'a' && c <= 'z')
+        // lo, la, l', gli, le before a finite verb are its clitics (gli ho
+        // dato, le ho viste), not articles.
+        const BYTE mood = GramitRuleByte(w + 1, 7);
+        const bool clitic = Article(w) && (mood == 'I' || mood == 'C' || mood == 'N') &&
+                            (Is(w, "lo") || Is(w, "la") || Is(w, "l'") || Is(w, "gli") || Is(w, "le"));
+        if (!clitic && GramitRuleSign(w) != '"' && GramitRuleByte(w + 1, 1) < 0x80 && c >= 'a' && c <= 'z')
             Report(42, 2650, 176, GramitRuleEntry(w + 1), GramitRuleEntry(w + 1), "[]");
     }
     // 4. Commas around "infatti", "di fatto", "in effetti".

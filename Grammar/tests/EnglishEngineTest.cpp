@@ -75,7 +75,23 @@ TEST_F(EnglishEngine, LearnersSentences)
         {"We realised that the colour was wrong.", {{3, 8, 1}, {21, 6, 1}}, {}},
         {"She apologised to her friend.", {{4, 10, 1}}, {}},
         {"The organisation of the centre was criticised.", {{4, 12, 1}, {24, 6, 1}, {35, 10, 1}}, {}},
-        {"He go to school every days.", {{0, 2, 117}, {16, 5, 117}}, {{0, 2, 117}, {16, 5, 117}}},
+        // Two errors: each word at fault with its class.
+        {"He go to school every days.", {{3, 2, 110}, {22, 4, 50}}, {{3, 2, 110}, {22, 4, 50}}},
+        {"He have two cat.", {{3, 4, 110}, {12, 3, 50}}, {{3, 4, 110}, {12, 3, 50}}},
+        // Agreement of a contraction, a modal with "to", do-support, a
+        // double comparative: the word at fault.
+        {"She don't like coffee.", {{4, 5, 110}}, {{4, 5, 110}}},
+        {"He must to leave now.", {{8, 2, 109}}, {{8, 2, 109}}},
+        {"She did not went home.", {{12, 4, 109}}, {{12, 4, 109}}},
+        {"Does she likes coffee?", {{9, 5, 109}}, {{9, 5, 109}}},
+        {"This box is more heavier.", {{12, 4, 39}}, {{12, 4, 39}}},
+        {"He is the most tallest boy.", {{10, 4, 39}}, {{10, 4, 39}}},
+        {"She doesn't like coffee.", {}, {}},
+        {"He must leave now.", {}, {}},
+        {"She did not go home.", {}, {}},
+        {"This box is heavier than that one.", {}, {}},
+        {"They do things together.", {}, {}},
+        {"He has more water than me.", {}, {}},
     };
     for (const char* code : {"AME", "ANG", "ANG_IZE"}) {
         CGrammaticalCorrector* c = s_create(code);

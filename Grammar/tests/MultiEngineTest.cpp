@@ -188,7 +188,17 @@ TEST_F(MultiEngine, BritishEnglish)
                     {"We realised that the colour was wrong.", {}},
                     {"She apologised to her friend.", {}},
                     {"The organisation of the centre was criticised.", {}},
-                    {"He go to school every days.", {{0, 2, 0x100000}, {16, 5, 0x100000}}},
+                    // Two errors: each word at fault with its kind.
+                    {"He go to school every days.", {{3, 2, 0x4}, {22, 4, 0x10}}},
+                    {"He have two cat.", {{3, 4, 0x4}, {12, 3, 0x10}}},
+                    {"She don't like coffee.", {{4, 5, 0x4}}},
+                    {"He must to leave now.", {{8, 2, 0x1}}},
+                    {"She did not went home.", {{12, 4, 0x1}}},
+                    {"This box is more heavier.", {{12, 4, 0x100000}}},
+                    {"She doesn't like coffee.", {}},
+                    {"He must leave now.", {}},
+                    {"She did not go home.", {}},
+                    {"This box is heavier than that one.", {}},
                 });
 }
 

@@ -16,6 +16,8 @@ constexpr const char kHunspellFolder[] = "/usr/share/hunspell/";
 constexpr size_t kMaxParsedWords = 40;
 // Repairs tried on one sentence at most.
 constexpr int kMaxRepairParses = 60;
+// Two repairs are looked for in sentences of at most this many words.
+constexpr size_t kMaxTwoRepairWords = 12;
 
 void IgnoreLinkGrammarMessage(lg_errinfo*, void*)
 {
@@ -52,6 +54,14 @@ char Lower(char c)
 std::string LowerAscii(std::string s)
 {
     for (char& c : s) c = Lower(c);
+    return s;
+}
+
+// Lower case with the typographic apostrophe as the plain one.
+std::string Folded(std::string s)
+{
+    s = LowerAscii(std::move(s));
+    std::replace(s.begin(), s.end(), '\x92', '\'');
     return s;
 }
 
@@ -122,7 +132,28 @@ bool IsClosedWord(const std::string& lower)
 // Verb forms that agree with the subject, as pairs.
 const char* const kAgreementPairs[][2] = {
     {"is", "are"}, {"was", "were"}, {"has", "have"}, {"does", "do"}, {"am", "is"}, {"am", "are"},
+    {"doesn't", "don't"}, {"isn't", "aren't"}, {"wasn't", "weren't"}, {"hasn't", "haven't"},
 };
+
+// Modal verbs: the verb after them takes no "to".
+const char* const kModals[] = {"can", "could", "must", "should", "would", "will", "shall", "may", "might"};
+
+// The forms of "do" that carry a bare infinitive.
+const char* const kDoForms[] = {"do", "does", "did", "don't", "doesn't", "didn't"};
+
+// Subject pronouns that may stand between "do" and its verb in a question.
+const char* const kSubjectPronouns[] = {"i", "you", "he", "she", "it", "we", "they"};
+
+// Comparatives and superlatives that "more" or "most" cannot take.
+const char* const kIrregularComparatives[] = {"better", "worse", "best", "worst", "less", "least"};
+
+template <size_t N>
+bool IsOneOf(const std::string& lower, const char* const (&list)[N])
+{
+    for (const char* w : list)
+        if (lower == w) return true;
+    return false;
+}
 
 // Irregular verbs: base, third person, past, participle, -ing.
 const char* const kIrregularVerbs[][5] = {
@@ -176,6 +207,8 @@ std::string Explanation(int ruleClass, const std::string& word, const std::strin
         return LowerAscii(word) == "a" ? "Use \"an\" before a vowel sound." : "Use \"a\" before a consonant sound.";
     case 50:
         return "The noun does not fit its number.\x01" "Did you mean \"" + repair + "\"?";
+    case 39:
+        return "\"" + word + "\" is not used with a comparative or superlative form.\x01" "Did you mean \"" + repair + "\"?";
     case 109:
         return "The verb form does not fit the verb group.\x01" "Did you mean \"" + repair + "\"?";
     case 110:
@@ -289,7 +322,7 @@ bool CEnglishChecker::Spelled(const std::string& word, EnglishDialect dialect)
 std::vector<CEnglishChecker::SRepair> CEnglishChecker::Repairs(const std::string& word, EnglishDialect dialect)
 {
     std::vector<SRepair> repairs;
-    const std::string w = LowerAscii(word);
+    const std::string w = Folded(word);
     const auto add = [&](const std::string& candidate, int ruleClass, bool spellCheck) {
         if (candidate.empty() || candidate == w) return;
         for (const SRepair& r : repairs)
@@ -364,8 +397,77 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckSentence(std::string_view sen
     }
     if (!tokens.empty() && tokens[0].start == 0 && tokens[0].text[0] >= 'a' && tokens[0].text[0] <= 'z') mark(0, 3);
     std::sort(findings.begin(), findings.end(), [](const SEnglishFinding& a, const SEnglishFinding& b) { return a.offset < b.offset; });
-    if (!findings.empty() || tokens.empty() || tokens.size() > kMaxParsedWords) return findings;
+    if (!findings.empty() || tokens.empty()) return findings;
+    findings = PatternFindings(tokens, dialect);
+    if (!findings.empty() || tokens.size() > kMaxParsedWords) return findings;
     return CheckGrammar(sentence, tokens, dialect);
+}
+
+bool CEnglishChecker::IsInflectedVerb(const std::string& lower, EnglishDialect dialect)
+{
+    for (const auto& verb : kIrregularVerbs)
+        for (int form : {1, 2})
+            if (lower == verb[form] && lower != verb[0]) return true;
+    const size_t n = lower.size();
+    if (n < 5 || !Spelled(lower, dialect)) return false;
+    // walked, liked, tried; likes, watches, tries: their base is a word.
+    if (lower.compare(n - 2, 2, "ed") == 0)
+        return Spelled(lower.substr(0, n - 2), dialect) || Spelled(lower.substr(0, n - 1), dialect) ||
+               (lower[n - 3] == 'i' && Spelled(lower.substr(0, n - 3) + "y", dialect));
+    if (lower[n - 1] == 's' && lower[n - 2] != 's' && lower[n - 2] != 'u' && lower[n - 2] != 'i')
+        return Spelled(lower.substr(0, n - 1), dialect);
+    return false;
+}
+
+std::string CEnglishChecker::ComparedForm(const std::string& lower, EnglishDialect dialect)
+{
+    if (IsOneOf(lower, kIrregularComparatives)) return lower;
+    const size_t n = lower.size();
+    // heavier / heaviest, bigger / biggest, taller / tallest: the other
+    // degree is a word too.
+    if (n > 4 && lower.compare(n - 2, 2, "er") == 0 && Spelled(lower.substr(0, n - 2) + "est", dialect) &&
+        Spelled(lower, dialect))
+        return lower;
+    if (n > 5 && lower.compare(n - 3, 3, "est") == 0 && Spelled(lower.substr(0, n - 3) + "er", dialect) &&
+        Spelled(lower, dialect))
+        return lower;
+    return std::string();
+}
+
+std::vector<SEnglishFinding> CEnglishChecker::PatternFindings(const std::vector<SToken>& tokens, EnglishDialect dialect)
+{
+    std::vector<SEnglishFinding> findings;
+    const auto lower = [&](size_t i) { return i < tokens.size() ? Folded(tokens[i].text) : std::string(); };
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const std::string w = lower(i);
+        // "must to leave": the "to" is the word at fault.
+        if (IsOneOf(w, kModals) && lower(i + 1) == "to" && i + 2 < tokens.size() && !IsOneOf(lower(i + 2), kClosedWords)) {
+            findings.push_back({tokens[i + 1].start, tokens[i + 1].length, 109,
+                                "After \"" + tokens[i].text + "\" the verb takes no \"to\"."});
+            continue;
+        }
+        // "did not went", "does she likes": the verb after "do" is bare.
+        if (IsOneOf(w, kDoForms)) {
+            size_t v = i + 1;
+            if (lower(v) == "not") ++v;
+            if (v < tokens.size() && IsOneOf(lower(v), kSubjectPronouns) && v + 1 < tokens.size()) ++v;
+            // Only where "not", a subject or a contraction shows that "do"
+            // is the helper ("what I do is work" keeps its "is").
+            const bool helper = v > i + 1 || w.find('\'') != std::string::npos;
+            if (helper && v < tokens.size() && IsInflectedVerb(lower(v), dialect)) {
+                findings.push_back({tokens[v].start, tokens[v].length, 109,
+                                    "After \"" + tokens[i].text + "\" the verb takes its bare form."});
+                continue;
+            }
+        }
+        // "more heavier", "most biggest".
+        if (w == "more" || w == "most") {
+            const std::string compared = ComparedForm(lower(i + 1), dialect);
+            if (!compared.empty())
+                findings.push_back({tokens[i].start, tokens[i].length, 39, Explanation(39, tokens[i].text, tokens[i + 1].text)});
+        }
+    }
+    return findings;
 }
 
 std::string CEnglishChecker::American(const std::string& word)
@@ -411,6 +513,38 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckGrammar(std::string_view sent
     return findings;
 }
 
+int CEnglishChecker::Parse(const std::string& text, int maxNulls, int classAt, bool* verb)
+{
+    std::vector<int> starts;
+    const std::string utf8 = ToUtf8(text, &starts);
+    QuietLinkGrammar();
+    Sentence s = sentence_create(utf8.c_str(), m_dictionary);
+    if (!s) return -1;
+    parse_options_set_min_null_count(m_options, 0);
+    parse_options_set_max_null_count(m_options, maxNulls);
+    int nulls = -1;
+    if (sentence_split(s, m_options) == 0 && sentence_parse(s, m_options) > 0) {
+        nulls = sentence_null_count(s);
+        if (nulls == 0 && verb && classAt >= 0) {
+            *verb = false;
+            Linkage linkage = linkage_create(0, s, m_options);
+            if (linkage) {
+                const int at = starts[static_cast<size_t>(classAt)];
+                for (WordIdx w = 0; w < linkage_get_num_words(linkage); ++w) {
+                    if (linkage_get_word_byte_start(linkage, w) != static_cast<WordIdx>(at)) continue;
+                    const char* name = linkage_get_word(linkage, w);
+                    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+                    *verb = dot && dot[1] == 'v';
+                    break;
+                }
+                linkage_delete(linkage);
+            }
+        }
+    }
+    sentence_delete(s);
+    return nulls;
+}
+
 std::vector<SEnglishFinding> CEnglishChecker::ParseFindings(std::string_view sentence, const std::vector<SToken>& tokens,
                                                             EnglishDialect dialect)
 {
@@ -419,48 +553,80 @@ std::vector<SEnglishFinding> CEnglishChecker::ParseFindings(std::string_view sen
     const std::string utf8 = ToUtf8(sentence, &starts);
     if (Links(utf8)) return findings;
 
+    struct SCandidate {
+        size_t token;
+        SRepair repair;
+        std::string replaced;
+        std::string text;  // the sentence with the repair
+    };
+    const auto candidates = [&](const std::string& text, const std::vector<SToken>& words, size_t skip) {
+        std::vector<SCandidate> out;
+        for (size_t t = 0; t < words.size(); ++t) {
+            if (t == skip) continue;
+            for (const SRepair& repair : Repairs(words[t].text, dialect)) {
+                const std::string replaced = LikeOriginal(words[t].text, repair.word);
+                std::string candidate(text);
+                candidate.replace(static_cast<size_t>(words[t].start), static_cast<size_t>(words[t].length), replaced);
+                out.push_back({t, repair, replaced, candidate});
+            }
+        }
+        return out;
+    };
+    // A repair's class: its own, or from the linkage a verb's concord (110)
+    // or else a noun's number (50).
+    const auto finding = [&](const SCandidate& c, int classAt, const std::string& linked) {
+        int ruleClass = c.repair.ruleClass;
+        if (ruleClass == 0) {
+            bool verb = false;
+            (void)Parse(linked, 0, classAt, &verb);
+            ruleClass = verb ? 110 : 50;
+        }
+        const SToken& t = tokens[c.token];
+        return SEnglishFinding{t.start, t.length, ruleClass, Explanation(ruleClass, t.text, c.replaced)};
+    };
+
     // The first one-word repair that links the sentence marks the word.
     int parses = 0;
-    for (const SToken& token : tokens) {
-        for (const SRepair& repair : Repairs(token.text, dialect)) {
+    const std::string text(sentence);
+    const std::vector<SCandidate> singles = candidates(text, tokens, tokens.size());
+    for (const SCandidate& c : singles) {
+        if (++parses > kMaxRepairParses) break;
+        if (Parse(c.text, 0, -1, nullptr) == 0) {
+            findings.push_back(finding(c, tokens[c.token].start, c.text));
+            return findings;
+        }
+    }
+    // Two errors ("He have two cat."): the repair that leaves the fewest
+    // words unlinked, then one more that links the rest.
+    if (tokens.size() <= kMaxTwoRepairWords && parses <= kMaxRepairParses) {
+        const int before = Parse(text, static_cast<int>(tokens.size()) + 2, -1, nullptr);
+        const SCandidate* best = nullptr;
+        int fewest = before;
+        for (const SCandidate& c : singles) {
             if (++parses > kMaxRepairParses) break;
-            const std::string replaced = LikeOriginal(token.text, repair.word);
-            std::string candidate(sentence);
-            candidate.replace(static_cast<size_t>(token.start), static_cast<size_t>(token.length), replaced);
-            std::vector<int> candidateStarts;
-            const std::string candidateUtf8 = ToUtf8(candidate, &candidateStarts);
-            QuietLinkGrammar();
-            Sentence s = sentence_create(candidateUtf8.c_str(), m_dictionary);
-            if (!s) continue;
-            parse_options_set_min_null_count(m_options, 0);
-            parse_options_set_max_null_count(m_options, 0);
-            int ruleClass = 0;
-            if (sentence_split(s, m_options) == 0 && sentence_parse(s, m_options) > 0 && sentence_null_count(s) == 0) {
-                ruleClass = repair.ruleClass;
-                if (ruleClass == 0) {
-                    // A verb's number is its subject's concord; anything else is a noun's number.
-                    ruleClass = 50;
-                    Linkage linkage = linkage_create(0, s, m_options);
-                    if (linkage) {
-                        const int at = candidateStarts[static_cast<size_t>(token.start)];
-                        for (WordIdx w = 0; w < linkage_get_num_words(linkage); ++w) {
-                            if (linkage_get_word_byte_start(linkage, w) != static_cast<WordIdx>(at)) continue;
-                            const char* name = linkage_get_word(linkage, w);
-                            const char* dot = name ? std::strrchr(name, '.') : nullptr;
-                            if (dot && dot[1] == 'v') ruleClass = 110;
-                            break;
-                        }
-                        linkage_delete(linkage);
-                    }
-                }
+            const int nulls = Parse(c.text, static_cast<int>(tokens.size()) + 2, -1, nullptr);
+            if (nulls > 0 && nulls < fewest) {
+                fewest = nulls;
+                best = &c;
             }
-            sentence_delete(s);
-            if (ruleClass != 0) {
-                findings.push_back({token.start, token.length, ruleClass, Explanation(ruleClass, token.text, replaced)});
+        }
+        if (best) {
+            // The words after the repaired one move by the change in length.
+            const int shift = static_cast<int>(best->replaced.size()) - tokens[best->token].length;
+            std::vector<SToken> moved = tokens;
+            moved[best->token].length = static_cast<int>(best->replaced.size());
+            moved[best->token].text = best->replaced;
+            for (size_t t = best->token + 1; t < moved.size(); ++t) moved[t].start += shift;
+            for (const SCandidate& c : candidates(best->text, moved, best->token)) {
+                if (++parses > kMaxRepairParses) break;
+                if (Parse(c.text, 0, -1, nullptr) != 0) continue;
+                findings.push_back(finding(*best, moved[best->token].start, c.text));
+                findings.push_back(finding(c, moved[c.token].start, c.text));
+                std::sort(findings.begin(), findings.end(),
+                          [](const SEnglishFinding& a, const SEnglishFinding& b) { return a.offset < b.offset; });
                 return findings;
             }
         }
-        if (parses > kMaxRepairParses) break;
     }
 
     // No repair: the words the best linkage leaves out.

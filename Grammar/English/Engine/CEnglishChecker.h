@@ -53,10 +53,20 @@ private:
     static std::vector<SToken> Tokens(std::string_view sentence);
     bool Spelled(const std::string& word, EnglishDialect dialect);
     std::vector<SRepair> Repairs(const std::string& word, EnglishDialect dialect);
+    // Errors a parse passes or cannot place: "to" after a modal, an
+    // inflected verb after "do", "more" or "most" before a compared form.
+    std::vector<SEnglishFinding> PatternFindings(const std::vector<SToken>& tokens, EnglishDialect dialect);
+    bool IsInflectedVerb(const std::string& lower, EnglishDialect dialect);
+    // The word when it is a comparative or superlative form, else empty.
+    std::string ComparedForm(const std::string& lower, EnglishDialect dialect);
     // The grammar findings of a sentence whose words all passed, British
     // words parsed in their American spelling.
     std::vector<SEnglishFinding> CheckGrammar(std::string_view sentence, const std::vector<SToken>& tokens,
                                               EnglishDialect dialect);
+    // The fewest unlinked words of a parse of TEXT (1252) allowing up to
+    // maxNulls, -1 when it gives none; on a full linkage, *verb tells
+    // whether the word at byte classAt is read as a verb.
+    int Parse(const std::string& text, int maxNulls, int classAt, bool* verb);
     std::vector<SEnglishFinding> ParseFindings(std::string_view sentence, const std::vector<SToken>& tokens,
                                                EnglishDialect dialect);
     // The American spelling of a word only British English spells

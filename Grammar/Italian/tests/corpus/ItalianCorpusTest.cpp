@@ -12,6 +12,8 @@
 #include <hunspell/hunspell.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -263,4 +265,130 @@ TEST(ItalianCorpus, PrecisionAndRecall)
     // Every finding explains itself.
     EXPECT_TRUE(g_corpusUntold.empty()) << g_corpusUntold.size() << " findings without a message text, the first: "
                                         << g_corpusUntold.front();
+}
+
+namespace {
+
+// A file of sentences (heldout.tsv's format): "ok" rows, correct, and "err"
+// rows with the words at fault, each a byte range of the 1252 text.
+struct SentenceRow {
+    bool correct;
+    std::string text;
+    std::vector<std::pair<int, int>> fault;
+    std::string category;
+};
+
+std::string Utf8To1252(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<SentenceRow> ReadSentenceFile(const std::string& path)
+{
+    std::vector<SentenceRow> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> x = SplitCorpusLine(Utf8To1252(line));
+        SentenceRow row{x[0] == "ok", x.size() > 1 ? x[1] : std::string(), {}, x.size() > 3 ? x[3] : std::string()};
+        if (!row.correct && x.size() > 2) {
+            std::stringstream alternatives(x[2]);
+            std::string words;
+            while (std::getline(alternatives, words, '|')) {
+                const size_t at = row.text.find(words);
+                if (at != std::string::npos)
+                    row.fault.push_back({static_cast<int>(at), static_cast<int>(at + words.size())});
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct SentenceScore {
+    int correct = 0, clean = 0;  // correct sentences; those without a finding
+    int errors = 0, found = 0;   // error sentences; those with a finding on the words at fault
+    int kind = 0;                // of those, findings of the expected category
+    std::vector<std::string> flagged, missed;
+};
+
+SentenceScore ScoreSentences(CItalianCorrector& corrector, const std::vector<SentenceRow>& rows)
+{
+    SentenceScore s;
+    for (const SentenceRow& row : rows) {
+        const std::vector<CorpusFinding> findings = CorpusCheckItalian(&corrector, row.text);
+        if (std::getenv("ITALIAN_CORPUS_MESSAGES"))
+            for (int i = 0; i < corrector.GetErrorCount(); ++i)
+                std::printf("    [%s] %s\n", row.text.c_str(), static_cast<const char*>(corrector.GetErrorMessage(i)));
+        if (row.correct) {
+            ++s.correct;
+            if (findings.empty()) ++s.clean;
+            for (const CorpusFinding& f : findings) s.flagged.push_back(row.text + "  ->  " + CorpusFlag(row.text, f));
+            continue;
+        }
+        ++s.errors;
+        bool found = false, kind = false;
+        for (const CorpusFinding& f : findings)
+            for (const auto& [start, end] : row.fault)
+                if (f.start < end && f.end > start) {
+                    found = true;
+                    kind = kind || f.category == row.category;
+                }
+        s.found += found;
+        s.kind += kind;
+        if (!found) {
+            std::string seen;
+            for (const CorpusFinding& f : findings) seen += "  [" + CorpusFlag(row.text, f) + "]";
+            s.missed.push_back(row.text + seen);
+        }
+    }
+    return s;
+}
+
+void PrintSentenceScore(const char* title, const SentenceScore& s)
+{
+    std::printf("%s: %d of %d correct sentences without a finding (%.1f%%); %d of %d errors found at the word at "
+                "fault (%.1f%%), %d of them with the expected category\n",
+                title, s.clean, s.correct, CorpusRatio(s.clean, s.correct), s.found, s.errors,
+                CorpusRatio(s.found, s.errors), s.kind);
+    PrintCorpusSamples("findings on correct sentences", s.flagged);
+    PrintCorpusSamples("errors missed (with what was found instead)", s.missed);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// Sentences nobody tuned the engine on (heldout.tsv), and the tuning ones
+// (tuning.tsv) beside them.
+TEST(ItalianCorpus, HeldOutSentences)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
+
+    const std::vector<SentenceRow> tuning = ReadSentenceFile(ITALIAN_CORPUS_DIR "/tuning.tsv");
+    ASSERT_FALSE(tuning.empty()) << "tuning.tsv";
+    PrintSentenceScore("Italian tuning sentences", ScoreSentences(corrector, tuning));
+
+    const std::vector<SentenceRow> rows = ReadSentenceFile(ITALIAN_CORPUS_DIR "/heldout.tsv");
+    for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
+    const SentenceScore s = ScoreSentences(corrector, rows);
+    ASSERT_GE(s.correct, 80);
+    ASSERT_GE(s.errors, 60);
+    PrintSentenceScore("Italian held-out sentences", s);
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 95.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 85.0);
 }
