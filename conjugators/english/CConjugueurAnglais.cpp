@@ -316,14 +316,19 @@ const char* const kPrefixesAccentFinal[] = {"be",    "re",   "un",   "out",  "ov
 // final syllable doubles too (blackleg, whirligig).
 const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",    "retro", "for",  "chit", "type", "inter",
                                             "bally",  "feather", "foot", "fox",   "hedge", "jitter", "lolly",
-                                            "quick",  "sun",   "tear",   "wire"};
+                                            "quick",  "sun",   "tear",   "wire",
+                                            // giftwrap, shrinkwrap, joypop, namedrop, bedhop,
+                                            // whistlestop, lallygag, preset, American disannul, airdrop
+                                            "gift", "shrink", "joy", "name", "bed", "whistle", "lally", "pre", "dis",
+                                            "air"};
 const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
 // Last elements of closed compounds that double (sidestep, horsewhip).
 const char* const kFinsRedoublantes[] = {"dip", "step", "trap", "trip", "whip"};
 // Verbs with a stressed final syllable that double beside the doubling
 // table, in both variants (corralled, surveilled, pretermitted).
 const char* const kRedoublementsAjoutes[] = {"appal",  "complot", "coquet",  "corral", "defat",
-                                             "marcel", "pretermit", "rappel", "surveil"};
+                                             "marcel", "pretermit", "rappel", "surveil", "estop", "intromit", "demit",
+                                             "defrag"};
 // British: a final l does not double in these (paralleled).
 const char* const kSansRedoublementL[] = {"parallel", "unparallel"};
 // The consonants that begin an English syllable before its vowel.
@@ -332,16 +337,18 @@ const char* const kAttaques[] = {"bl", "br", "ch", "cl", "cr", "dr", "dw", "fl",
                                  "tw", "wh", "wr", "scr", "shr", "spl", "spr", "str", "thr"};
 
 // One syllable ending in a consonant, one vowel letter and a consonant other
-// than w, x, y or c (rim, thrum, blab; not rook, quip's qu counts as q).
+// than w, x, y or c (rim, thrum, blab; not rook; the u of qu is part of
+// the consonant: squid, squib).
 bool SyllabeCVC(const std::string& s)
 {
     const size_t n = s.size();
     if (n < 3 || s.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return false;
     const char fin = s[n - 1];
     if (Voyelle(fin) || fin == 'w' || fin == 'x' || fin == 'y' || fin == 'c') return false;
-    if (!Voyelle(s[n - 2]) || Voyelle(s[n - 3]) || (s[n - 3] == 'u' && n >= 4 && s[n - 4] == 'q')) return false;
+    auto voyelle = [&](size_t i) { return Voyelle(s[i]) && !(s[i] == 'u' && i > 0 && s[i - 1] == 'q'); };
+    if (!Voyelle(s[n - 2]) || voyelle(n - 3)) return false;
     for (size_t i = 0; i + 2 < n; ++i)
-        if (Voyelle(s[i]) || (s[i] == 'y' && i > 0)) return false;  // a second syllable (a first y is a consonant: yak)
+        if (voyelle(i) || (s[i] == 'y' && i > 0)) return false;  // a second syllable (a first y is a consonant: yak)
     return true;
 }
 

@@ -541,6 +541,7 @@ const char* const kVerbesNonSeparesAjoutesMots[] = {
     "übertakten", "übertölpeln", "übertünchen", "übervorteilen", "überwölben", "überzeichnen", "überzuckern",
     "umfluten", "umspülen", "umwerben", "unterfertigen", "unterkühlen", "bauchpinseln", "überblättern",
     "überdrucken", "überfressen", "überschauen", "überschlafen", "überstellen", "unterschreiten", "untertreiben",
+    "überschmieren",
 };
 
 // Separable first parts beyond the particle list, looked for before it:
@@ -551,6 +552,11 @@ const char* const kVerbesNonSeparesAjoutesMots[] = {
 const char* const kParticulesAjouteesMots[] = {
     "aufrecht", "drüber", "feil", "mitan", "mitauf", "mitein", "rauf", "vorein", "warm", "weiß", "wiederan",
     "wiederein", "zugute",
+    // Adverbs that begin with a particle (abseitsstehen, beiseitelegen,
+    // abhandenkommen, umhinkommen, vorwegnehmen), and nouns of separable
+    // compounds (inlineskaten: inlinegeskatet; brustschwimmen).
+    "abhanden", "abseits", "abwärts", "aufwärts", "beiseite", "umhin", "vorlieb", "vorweg", "zunutze",
+    "bruch", "brust", "bungee", "fallschirm", "inline",
 };
 // Adjectives of separable compounds that the particle list lacks
 // (feinschleifen, querlegen, blankputzen, grobhacken, flachdrücken).
@@ -562,6 +568,27 @@ const ListeMots kParticulesAdjectifs(kParticulesAdjectifsMots);
 const ListeMots kParticulesAjoutees(kParticulesAjouteesMots);
 const char* const kVerbesFaiblesAjoutesMots[] = {"rechen", "blechen", "hinken", "linken", "freien", "kreischen"};
 const ListeMots kVerbesFaiblesAjoutes(kVerbesFaiblesAjoutesMots);
+// Verbs whose first syllable is unstressed: no ge in the participle
+// (promotet, recycelt, trompetet, posaunt).
+const char* const kVerbesSansGeMots[] = {
+    "designen", "frohlocken", "kredenzen", "miauen", "performen", "posaunen", "promoten", "recyceln",
+    "rumoren", "schmarotzen", "stibitzen", "trompeten",
+};
+const ListeMots kVerbesSansGe(kVerbesSansGeMots);
+// Separated particles that go with the verb left after an adjective or an
+// adverb (feineinstellen: "stelle fein ein"); a noun or verb particle there
+// is part of the verb (querschießen: "schieße quer", not "schi").
+const char* const kParticulesImbriqueesMots[] = {
+    "ab", "an", "auf", "aus", "bei", "ein", "fest", "her", "hin", "los", "mit", "nach", "vor", "weg", "zurück",
+    "zusammen", "zu",
+};
+const ListeMots kParticulesImbriquees(kParticulesImbriqueesMots);
+// Separable compounds of a verb that takes sein whose own use is
+// transitive, with haben (umrennen: "hat umgerannt").
+const char* const kSeparesAvoirMots[] = {
+    "einrennen", "einschiffen", "gesundschrumpfen", "umrennen", "umschiffen", "wundlaufen",
+};
+const ListeMots kSeparesAvoir(kSeparesAvoirMots);
 const ListeMots kVerbesClasse19(kVerbesClasse19Mots);
 const ListeMots kVerbesClasse22(kVerbesClasse22Mots);
 const ListeMots kVerbesClasse33(kVerbesClasse33Mots);
@@ -574,15 +601,11 @@ const PaireVerbe kParticipes2VerbePaires[] = {
     {"falten", "gefalten"},
     {"finnen", "gefonnen"},
     {"glimmen", "geglommen"},
-    {"hallen", "gehollen"},
     {"heischen", "geheischen"},
-    {"hinken", "gehunken"},
     {"kreischen", "gekrischen"},
     {"melken", "gemelkt"},
-    {"nagen", "genagen"},
     {"rächen", "gerochen"},
     {"salzen", "gesalzen"},
-    {"schaben", "geschaben"},
     {"schaffen", "geschafft"},
     {"scheren", "geschert"},
     {"schleifen", "geschliffen"},
@@ -590,10 +613,8 @@ const PaireVerbe kParticipes2VerbePaires[] = {
     {"schrecken", "geschrocken"},
     {"schroten", "geschroten"},
     {"schwellen", "geschwellt"},
-    {"seihen", "gesiehen"},
     {"stieben", "gestiebt"},
     {"verwenden", "verwandt"},
-    {"waten", "gewaten"},
     {"weben", "gewoben"},
     {"winken", "gewunken"},
     {"sieden", "gesotten"},
@@ -601,7 +622,6 @@ const PaireVerbe kParticipes2VerbePaires[] = {
     {"zeihen", "gezeiht"},
 };
 const PaireVerbe kParticipes2ExclusPaires[] = {
-    {"hallen", "nach"},
     {"wiegen", "ab"},
     {"schaffen", "ab"},
     {"scheren", "aus"},

@@ -65,6 +65,12 @@ extern const ListeMots kParticulesAdjectifs;
 extern const ListeMots kVerbesIeren;
 // Whole weak verbs that a strong class's ending would take (rechen, hinken).
 extern const ListeMots kVerbesFaiblesAjoutes;
+// Verbs whose participle takes no ge, their first syllable unstressed.
+extern const ListeMots kVerbesSansGe;
+// The particles that an adjective or adverb particle takes along.
+extern const ListeMots kParticulesImbriquees;
+// Separable compounds of a sein verb that take haben.
+extern const ListeMots kSeparesAvoir;
 // Verbs with "sein", no particle split (first list) (231)
 extern const ListeMots kVerbesEtre1;
 // Verbs with "sein", no particle split (second list) (85)
@@ -106,8 +112,8 @@ extern const ListeMots kVerbesClasse22;
 // Strong verbs of class 33 (31)
 extern const ListeMots kVerbesClasse33;
 
-// Second past participles: by verb (30), pairs of verb and particle that
-// have none (8), by whole verb (5).
+// Second past participles: by verb (24), pairs of verb and particle that
+// have none (7), by whole verb (5).
 extern const std::span<const PaireVerbe> kParticipes2Verbe;
 extern const std::span<const PaireVerbe> kParticipes2Exclus;
 extern const std::span<const PaireVerbe> kParticipes2Entier;

@@ -202,6 +202,13 @@ bool CConjugueurAllemand::ResteUnVerbe(const CString& reste)
     return false;
 }
 
+// A native verb in -ieren, whose ie is its stem's vowel: weak with ge
+// (geschmiert), where a borrowed one takes none (studiert).
+bool CConjugueurAllemand::IerenNatif(const CString& verbe)
+{
+    return Parmi(verbe, {"schmieren", "zieren", "gieren", "stieren"});
+}
+
 bool CConjugueurAllemand::FinitListe(const ListeMots& liste) const
 {
     for (const char* mot : liste.Mots())
@@ -473,6 +480,21 @@ void CConjugueurAllemand::RestaureLecture(const Lecture& l)
     m_bTroisiemesSeulesD = l.troisiemesSeulesD;
 }
 
+// A stem in d after an umlaut, a diphthong or ie keeps the e of its
+// du-imperative (öde!, kreide!, schmiede!); bad!, red!, meld! stay.
+bool CConjugueurAllemand::SansImperatifCourtD() const
+{
+    if (!RadicalFinit("d")) return false;
+    const int n = m_strRadical.GetLength();
+    for (int i = n - 2; i >= 0; --i) {
+        const char c = ConjuMinuscule(m_strRadical[i]);
+        if (!std::strchr("aeiouyäöü", c)) continue;
+        if (std::strchr("äöü", c)) return true;
+        return i > 0 && std::strchr("aeiu", ConjuMinuscule(m_strRadical[i - 1])) != nullptr;
+    }
+    return false;
+}
+
 // The class gives no form for this person and variant of a simple tense.
 bool CConjugueurAllemand::VarianteAbsente(int personne, int variante)
 {
@@ -529,6 +551,15 @@ void CConjugueurAllemand::SepareParticule()
                 return p;
         return nullptr;
     };
+    // A verb in -en before lassen (liegenlassen, blickenlassen): that verb
+    // is the particle, "lasse liegen", "liegengelassen".
+    if (Finit(m_strVerbe, "enlassen") && m_strVerbe.GetLength() >= 12 && !kVerbesNonSepares.Contient(m_strVerbe) &&
+        ResteUnVerbe(m_strVerbe.Left(m_strVerbe.GetLength() - 6))) {
+        m_bParticuleSeparee = 1;
+        m_strParticule = m_strVerbe.Left(m_strVerbe.GetLength() - 6);
+        m_strVerbe = m_strVerbe.Right(6);
+        return;
+    }
     const char* p = cherche(kParticulesAjoutees);
     if (!p) p = cherche(kParticulesAdjectifs);
     if (!p) p = cherche(kParticulesSeparables);
@@ -541,7 +572,8 @@ void CConjugueurAllemand::SepareParticule()
     if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
     // A verb in -ieren is split only before an -ieren verb (ab-kassieren),
     // or when a list holds it as split: abstrahieren keeps its "ab".
-    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(m_strVerbe.Mid(n)) &&
+    // A native one splits too (vollschmieren).
+    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(m_strVerbe.Mid(n)) && !IerenNatif(m_strVerbe.Mid(n)) &&
         !kVerbesEtreSepares1.Contient(m_strVerbe) && !kVerbesEtreSepares2.Contient(m_strVerbe))
         return;
     m_bParticuleSeparee = 1;
@@ -549,7 +581,7 @@ void CConjugueurAllemand::SepareParticule()
     // takes that particle with it: "ich stelle fein ein", "feineingestellt".
     if (kParticulesAdjectifs.Contient(p)) {
         const CString reste = m_strVerbe.Mid(n);
-        for (const char* q : kParticulesSeparables.Mots()) {
+        for (const char* q : kParticulesImbriquees.Mots()) {
             const int m = static_cast<int>(std::strlen(q));
             if (!Commence(reste, q) || reste.GetLength() <= m || ConjuEgalSansCasse(reste, CString(q) + "en"))
                 continue;
@@ -603,7 +635,11 @@ void CConjugueurAllemand::ChoisitAuxiliaire()
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = 1;
     else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
     else if (m_bParticuleSeparee)
-        m_bAuxiliaireEtre = kVerbesEtreSepares1.ContientCle(m_cleEntier) || kVerbesEtreSepares2.ContientCle(m_cleEntier);
+        // A compound the lists do not name takes sein when its verb always
+        // does (zusammengeraten: "bin zusammengeraten").
+        m_bAuxiliaireEtre = kVerbesEtreSepares1.ContientCle(m_cleEntier) ||
+                            kVerbesEtreSepares2.ContientCle(m_cleEntier) ||
+                            (kVerbesEtre1.ContientCle(m_cleVerbe) && !kSeparesAvoir.ContientCle(m_cleEntier));
     else
         m_bAuxiliaireEtre = kVerbesEtre1.ContientCle(m_cleVerbe) || kVerbesEtre2.ContientCle(m_cleVerbe);
 }
@@ -732,7 +768,7 @@ int CConjugueurAllemand::Classe()
     // beirren, in the class 7 list, takes no e (beirrte).
     if (kVerbesClasse7.ContientCle(m_cleVerbe) && !VerbeEst("beirren")) return 7;
     if (FinitParmi(v, {"senden", "wenden"})) return m_nChoixVariantes != 0 ? 10 : 7;
-    if (VerbeFinit("ieren")) return 8;
+    if (VerbeFinit("ieren") && !IerenNatif(v)) return 8;
     if (VerbeFinit("eln")) return 60;
     if (VerbeFinit("ern")) return 61;
     if (m_nChoixVariantes != 0 && !faible &&
@@ -749,7 +785,8 @@ int CConjugueurAllemand::Classe()
         const char avant = ConjuMinuscule(DepuisFin(v, 4));
         if (dernier == 'd' || dernier == 't') return 7;
         if (dernier == 'w' && !std::strchr("aeiouyäöü", avant)) return 7;
-        if ((dernier == 'm' || dernier == 'n') &&
+        // Not designen, whose gn is said n (designte).
+        if ((dernier == 'm' || dernier == 'n') && !kVerbesSansGe.ContientCle(m_cleVerbe) &&
             (!std::strchr("aeiouyäöülrhmn", avant) ||
              (avant == 'h' && v.GetLength() > 4 && ConjuMinuscule(DepuisFin(v, 5)) == 'c')))
             return 7;
@@ -830,7 +867,10 @@ void CConjugueurAllemand::Participes()
         p = RemplaceSuite(r, "h", "gang") + "en";
         if (m_bPrefixeInseparable && !VerbeEst("verlorengehen")) p = RemplaceSuite(p, "gega", "ga");
         break;
-    case 52: p = "ge" + r + (VerbeFinit("alzen") || VerbeFinit("mahlen") ? "en" : "t"); break;
+    // Of the -alzen verbs only salzen and schmalzen are strong (gewalzt, gefalzt).
+    case 52:
+        p = "ge" + r + (VerbeFinit("salzen") || VerbeFinit("schmalzen") || VerbeFinit("mahlen") ? "en" : "t");
+        break;
     case 62: p = "ge" + r + "et"; break;
     default:
         p = "ge" + r + "t";
@@ -838,7 +878,7 @@ void CConjugueurAllemand::Participes()
         break;
     }
     if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceSuite(p, "gee", "e");
-    if (m_bPrefixeInseparable && Commence(p, "ge")) p = p.Mid(2);
+    if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe)) && Commence(p, "ge")) p = p.Mid(2);
     if (VerbeEst("überlaufen")) p = "übergelaufen";
     if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
     if (VerbeEst("gestikulieren")) p = "ge" + p;
@@ -875,7 +915,8 @@ CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
         CString participe = "ge" + r + "t";
         if (VerbeFinit("ssen")) participe = RemplaceSuite(participe, "ss", "ß");
         if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceSuite(participe, "gee", "e");
-        if (m_bPrefixeInseparable && Commence(participe, "ge")) participe = participe.Mid(2);
+        if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe)) && Commence(participe, "ge"))
+            participe = participe.Mid(2);
         if (VerbeEst("wiederholen")) participe = SansDebut(participe, 2);
         if (VerbeEst("gestikulieren")) participe = "ge" + participe;
         if (VerbeEst("notlanden"))
@@ -1224,7 +1265,8 @@ void CConjugueurAllemand::ClassePrincipale(int p)
         }
         if (pt && p == 1 && !VerbeFinit("schlafen")) EPlus();
         if ((pr || pt || im) && p == 4 && RadicalFinit("t") && Commence(m_strTerminaison, "t")) {
-            if (RadicalFinit("rat")) EPlus();
+            // The infinitive's stem: the Präteritum's riet is raten's too (rietet).
+            if (Finit(m_strRadicalInfinitif, "rat")) EPlus();
             else TerminaisonMoins(1);
         }
         break;
@@ -1400,7 +1442,9 @@ void CConjugueurAllemand::ClasseVariante1(int p)
         }
         break;
     case 6:
-        if (im1 && !RadicalFinit("röntg")) {
+        // The e stays after the suffix -ig (berücksichtige!), not after
+        // the stem eig (zeig!).
+        if (im1 && !RadicalFinit("röntg") && !(RadicalFinit("ig") && !RadicalFinit("eig"))) {
             TerminaisonMoins(1);
             if (RadicalFinit("ss") && !Commence(m_strTerminaison, "e")) m_strRadical = SansFin(m_strRadical, 2) + "ß";
             return;
@@ -1428,7 +1472,8 @@ void CConjugueurAllemand::ClasseVariante1(int p)
         // No short form after a consonant and m (atm, widm), which cannot be said.
         if (im1 && !RadicalFinit("t") && !RadicalFinit("n") &&
             !ConjuEgalSansCasse(m_strParticule + m_strRadical, "durchatm") &&
-            !(RadicalFinit("m") && !std::strchr("aeiouyäöülrhm", ConjuMinuscule(DepuisFin(m_strRadical, 2))))) {
+            !(RadicalFinit("m") && !std::strchr("aeiouyäöülrhm", ConjuMinuscule(DepuisFin(m_strRadical, 2)))) &&
+            !SansImperatifCourtD()) {
             m_strTerminaison.Empty();
             return;
         }

@@ -64,6 +64,8 @@ public:
     bool EstDansListeComplete(const char* const* liste, int n);
     bool EstFauxPrefixe();
     static bool ResteUnVerbe(const CString& reste);
+    static bool IerenNatif(const CString& verbe);
+    bool SansImperatifCourtD() const;
 
     // Analysis.
     void SepareParticule();

@@ -1,5 +1,7 @@
 #include "CConjugueurItalien.h"
 
+#include <cstring>
+
 #include "CConjugueurItalienListes.h"
 #include "CConjugueurItalienRegles.h"
 #include "ConjuTexte.h"
@@ -265,9 +267,27 @@ void CConjugueurItalien::ChoisitAuxiliaire()
     if (m_nChoixAuxiliaire == 0) m_bAuxiliaireEtre = true;
     else if (m_nChoixAuxiliaire == 1) m_bAuxiliaireEtre = false;
     else
-        m_bAuxiliaireEtre = m_bReflechi || ListesItaliennes::essere1.Contient(m_strVerbe) ||
-                            ListesItaliennes::essere2.Contient(m_strVerbe) ||
-                            ListesItaliennes::essereAjoutes.Contient(m_strVerbe);
+        m_bAuxiliaireEtre = m_bReflechi || PrendEssere(m_strVerbe) || DeriveDEssere();
+}
+
+bool CConjugueurItalien::PrendEssere(const CString& verbe)
+{
+    return ListesItaliennes::essere1.Contient(verbe) || ListesItaliennes::essere2.Contient(verbe) ||
+           ListesItaliennes::essereAjoutes.Contient(verbe);
+}
+
+// A verb made of fuori-, fuor- or ri- and a verb that takes essere takes it
+// too (fuoriuscire, ridiventare, riemergere); rispettare is no ri-spettare.
+bool CConjugueurItalien::DeriveDEssere() const
+{
+    if (ListesItaliennes::riAvere.Contient(m_strVerbe)) return false;
+    for (const char* prefixe : {"fuori", "fuor", "ri"}) {
+        const int n = static_cast<int>(std::strlen(prefixe));
+        if (m_strVerbe.GetLength() > n + 3 && ConjuEgalSansCasse(m_strVerbe.Left(n), prefixe) &&
+            PrendEssere(m_strVerbe.Mid(n)))
+            return true;
+    }
+    return false;
 }
 
 bool CConjugueurItalien::LitVerbe(int options)

@@ -87,6 +87,10 @@ public:
     bool VerbeFinitPar(const char* fin) const;
     bool RadicalFinitPar(const char* fin) const;
     bool RadicalEst(const char* radical) const;
+    bool SansParticipe() const;
+    static bool PrendEssere(const CString& verbe);
+    bool DeriveDEssere() const;
+    bool SansPassatoRemoto() const;
 
     CString m_strRadical;
     CString m_strRadicalInfinitif;

@@ -227,7 +227,11 @@ void CConjugueurItalien::CalculeParticipe()
     CString& p = m_strParticipe;
     p = regulier;
     switch (m_nSousGroupe) {
-    case 0: if (est("dist")) p = aucun; break;
+    case 0:
+        if (est("dist")) p = aucun;
+        // A c before u keeps its sound with i (traluciuto, like piaciuto).
+        else if (m_nGroupe == 2 && r("c")) p = s + "iuto";
+        break;
     case 1: p = "stato"; break;
     case 16: if (est("inst") || est("ist")) p = aucun; break;
     case 21:
@@ -262,7 +266,8 @@ void CConjugueurItalien::CalculeParticipe()
     case 45: p = moins(2) + "tto"; break;
     case 46: p = s + "uto"; break;
     case 47: p = s + "uto"; break;
-    case 48: p = moins(1) + "so"; break;
+    // ergere and its compounds: erto, aderto (emerso, terso, asperso).
+    case 48: p = est("erg") || est("aderg") || est("rierg") ? moins(1) + "to" : moins(1) + "so"; break;
     case 49: p = est("scand") ? aucun : moins(1) + "so"; break;
     case 50: p = moins(3) + "ulso"; break;
     case 51: p = moins(1) + "so"; break;
@@ -315,6 +320,20 @@ void CConjugueurItalien::CalculeParticipe()
     case 110: p = s + "uto"; break;
     default: break;  // the regular participle
     }
+    // Defective verbs without a participle, so without compound tenses.
+    if (SansParticipe()) p = aucun;
+}
+
+// vigere, lucere and rilucere have no past participle; vigere and lucere
+// no passato remoto either.
+bool CConjugueurItalien::SansParticipe() const
+{
+    return m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc") || RadicalEst("riluc"));
+}
+
+bool CConjugueurItalien::SansPassatoRemoto() const
+{
+    return m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc"));
 }
 
 void CConjugueurItalien::CalculeParticipe2()

@@ -40,7 +40,7 @@ void CConjugueurItalien::FormesGroupe2(int personne, int variante)
         else FormeInexistante();
     };
 
-    if (variante >= 3) {
+    if (variante >= 3 || (t == kPassatoRemoto && SansPassatoRemoto())) {
         FormeInexistante();
         return;
     }

@@ -328,8 +328,11 @@ const char* const kArchaiquesCourants[] = {
     "sbevazzare",  "shockare",    "stampinare", "zolfare",
 };
 const CListeMots archaiquesCourants(kArchaiquesCourants);
-const char* const kEssereAjoutes[] = {"emigrare", "espatriare", "sfociare", "avvizzire", "ingiallire", "ammalare"};
+const char* const kEssereAjoutes[] = {"emigrare",   "espatriare", "sfociare", "avvizzire",
+                                      "ingiallire", "ammalare",   "scomparire"};
 const CListeMots essereAjoutes(kEssereAjoutes);
+const char* const kRiAvere[] = {"rispettare", "riconvenire", "riardere"};
+const CListeMots riAvere(kRiAvere);
 const CListeMots participes2(kParticipes2);
 const CListeMots sansIsc(kSansIsc);
 const CListeMots iscSecondeForme(kIscSecondeForme);

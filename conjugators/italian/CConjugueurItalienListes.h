@@ -22,6 +22,8 @@ extern const CListeMots archaiquesCourants;
 // Added beside the two "essere" lists: verbs of motion and change of state
 // that take essere (emigrare, sfociare, avvizzire).
 extern const CListeMots essereAjoutes;
+// Verbs in ri- before an essere verb that take avere (rispettare).
+extern const CListeMots riAvere;
 extern const CListeMots archaiques;
 extern const CListeMots participes2;         // pairs: verb, second participle
 extern const CListeMots sansIsc;             // group 3, sub-group 99

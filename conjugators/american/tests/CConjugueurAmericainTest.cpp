@@ -276,3 +276,25 @@ TEST(CConjugueurAmericain, WholeVocabularyClassesMore)
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
 }
+
+// American: closed compounds of a doubling verb double as the verb does
+// here (disannul as annul), and the doubling gaps are closed.
+TEST(CConjugueurAmericain, ClosedCompoundsOfDoublingVerbs)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"disannul", "disannulled/disannulled/disannulling/disannuls"},
+        {"giftwrap", "giftwrapped/giftwrapped/giftwrapping/giftwraps"},
+        {"joypop", "joypopped/joypopped/joypopping/joypops"},
+        {"preset", "preset/preset/presetting/presets"},
+        {"shrinkwrap", "shrinkwrapped/shrinkwrapped/shrinkwrapping/shrinkwraps"},
+        {"estop", "estopped/estopped/estopping/estops"},
+        {"squid", "squidded/squidded/squidding/squids"},
+        {"intromit", "intromitted/intromitted/intromitting/intromits"},
+        // Unchanged.
+        {"annul", "annulled/annulled/annulling/annuls"},
+        {"gift-wrap", "gift-wrapped/gift-wrapped/gift-wrapping/gift-wraps"},
+        {"distill", "distilled/distilled/distilling/distills"},
+        {"travel", "traveled/traveled/traveling/travels"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
+}

@@ -593,3 +593,39 @@ TEST(CConjugueurAnglais, WholeVocabularyClassesMore)
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
 }
+
+// Closed compounds whose last element is a doubling verb double as it does
+// (the hyphenated ones and the verbs of the table unchanged), and verbs
+// stressed on the last syllable or with qu before the vowel double.
+TEST(CConjugueurAnglais, ClosedCompoundsOfDoublingVerbs)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"giftwrap", "giftwrapped/giftwrapped/giftwrapping/giftwraps"},
+        {"joypop", "joypopped/joypopped/joypopping/joypops"},
+        {"preset", "preset/preset/presetting/presets"},
+        {"disannul", "disannulled/disannulled/disannulling/disannuls"},
+        {"shrinkwrap", "shrinkwrapped/shrinkwrapped/shrinkwrapping/shrinkwraps"},
+        {"namedrop", "namedropped/namedropped/namedropping/namedrops"},
+        {"bedhop", "bedhopped/bedhopped/bedhopping/bedhops"},
+        {"whistlestop", "whistlestopped/whistlestopped/whistlestopping/whistlestops"},
+        {"lallygag", "lallygagged/lallygagged/lallygagging/lallygags"},
+        {"airdrop", "airdropped/airdropped/airdropping/airdrops"},
+        {"estop", "estopped/estopped/estopping/estops"},
+        {"intromit", "intromitted/intromitted/intromitting/intromits"},
+        {"squid", "squidded/squidded/squidding/squids"},
+        {"demit", "demitted/demitted/demitting/demits"},
+        {"squib", "squibbed/squibbed/squibbing/squibs"},
+        {"defrag", "defragged/defragged/defragging/defrags"},
+        // Unchanged.
+        {"gift-wrap", "gift-wrapped/gift-wrapped/gift-wrapping/gift-wraps"},
+        {"annul", "annulled/annulled/annulling/annuls"},
+        {"squat", "squatted/squatted/squatting/squats"},
+        {"quack", "quacked/quacked/quacking/quacks"},
+        {"benefit", "benefited/benefited/benefiting/benefits"},
+        {"develop", "developed/developed/developing/develops"},
+        {"prepay", "prepaid/prepaid/prepaying/prepays"},
+        {"distil", "distilled/distilled/distilling/distils"},
+        {"presume", "presumed/presumed/presuming/presumes"},
+    };
+    for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
+}

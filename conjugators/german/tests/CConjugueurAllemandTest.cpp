@@ -185,8 +185,10 @@ TEST(Allemand, WordListsHoldTheirEntries)
         {"class 33", kVerbesClasse33, 31},
     };
     for (const auto& l : lignes) EXPECT_EQ(l.liste.Taille(), l.taille) << l.nom;
-    EXPECT_EQ(kParticipes2Verbe.size(), 30u);
-    EXPECT_EQ(kParticipes2Exclus.size(), 8u);
+    // 30 and 8, less the invented participles of hallen, hinken, nagen,
+    // schaben, seihen and waten and hallen's exclusion.
+    EXPECT_EQ(kParticipes2Verbe.size(), 24u);
+    EXPECT_EQ(kParticipes2Exclus.size(), 7u);
     EXPECT_EQ(kParticipes2Entier.size(), 5u);
     EXPECT_EQ(kPairesParticules.size(), 2u);
     // Entries kept as written, with the spelling meant beside them.
@@ -820,5 +822,127 @@ TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
         CConjugueurAllemand c;
         ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
         EXPECT_EQ(Elements(c, l.personne), l.elements) << l.verbe << " flat " << l.flat << " person " << l.personne;
+    }
+}
+
+// Forms no speaker writes, by class: the verb asked, its flat tense and
+// person, and the elements of that person (text:type, + for a space after).
+// The controls at the end of each class stay as they were.
+TEST(Allemand, FormsNoSpeakerWrites)
+{
+    struct {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* elements;
+    } lignes[] = {
+        {"adverb or nested particle", "abseitsstehen", 0, 0, "ich:1+|stehe:0+|abseits:4"},
+        {"adverb or nested particle", "abseitsstehen", 18, 0, "abseitsgestanden:0+|:0"},
+        {"adverb or nested particle", "beiseitelegen", 0, 0, "ich:1+|lege:0+|beiseite:4"},
+        {"adverb or nested particle", "beiseitelegen", 18, 0, "beiseitegelegt:0+|:0"},
+        {"adverb or nested particle", "abhandenkommen", 0, 0, "ich:1+|komme:0+|abhanden:4"},
+        {"adverb or nested particle", "abhandenkommen", 2, 2, "er/sie/es:1+|ist:2+|abhandengekommen:0+|:0"},
+        {"adverb or nested particle", "querschießen", 0, 0, "ich:1+|schieße:0+|quer:4"},
+        {"adverb or nested particle", "querschießen", 2, 0, "ich:1+|habe:2+|quergeschossen:0+|:0"},
+        {"adverb or nested particle", "umhinkommen", 0, 0, "ich:1+|komme:0+|umhin:4"},
+        {"adverb or nested particle", "vorwegnehmen", 0, 0, "ich:1+|nehme:0+|vorweg:4"},
+        {"adverb or nested particle", "vorwegnehmen", 18, 0, "vorweggenommen:0+|:0"},
+        {"adverb or nested particle", "vorliebnehmen", 1, 2, "er/sie/es:1+|nahm:0+|vorlieb:4"},
+        {"adverb or nested particle", "abwärtsgehen", 2, 0, "ich:1+|bin:2+|abwärtsgegangen:0+|:0"},
+        {"adverb or nested particle", "aufwärtsgehen", 0, 2, "er/sie/es:1+|geht:0+|aufwärts:4"},
+        {"adverb or nested particle", "feineinstellen", 0, 0, "ich:1+|stelle:0+|fein ein:4"},
+        {"adverb or nested particle", "abkassieren", 0, 0, "ich:1+|kassiere:0+|ab:4"},
+        {"adverb or nested particle", "abstrahieren", 0, 0, "ich:1+|abstrahiere:0+|:4"},
+        {"verb + lassen", "blickenlassen", 0, 0, "ich:1+|lasse:0+|blicken:4"},
+        {"verb + lassen", "blickenlassen", 2, 0, "ich:1+|habe:2+|blickengelassen:0+|:0"},
+        {"verb + lassen", "liegenlassen", 0, 0, "ich:1+|lasse:0+|liegen:4"},
+        {"verb + lassen", "liegenlassen", 2, 0, "ich:1+|habe:2+|liegengelassen:0+|:0"},
+        {"verb + lassen", "bleibenlassen", 0, 1, "du:1+|lässt:0+|bleiben:4"},
+        {"verb + lassen", "spielenlassen", 18, 0, "spielengelassen:0+|:0"},
+        {"verb + lassen", "fliegenlassen", 1, 0, "ich:1+|ließ:0+|fliegen:4"},
+        {"verb + lassen", "hängenlassen", 2, 0, "ich:1+|habe:2+|hängengelassen:0+|:0"},
+        {"verb + lassen", "fallenlassen", 0, 0, "ich:1+|lasse:0+|fallen:4"},
+        {"verb + lassen", "offenlassen", 0, 0, "ich:1+|lasse:0+|offen:4"},
+        {"verb + lassen", "entlassen", 0, 0, "ich:1+|entlasse:0+|:4"},
+        {"noun particle, ge after it", "inlineskaten", 18, 0, "inlinegeskatet:0+|:0"},
+        {"noun particle, ge after it", "brustschwimmen", 18, 0, "brustgeschwommen:0+|:0"},
+        {"noun particle, ge after it", "bruchlanden", 18, 0, "bruchgelandet:0+|:0"},
+        {"noun particle, ge after it", "fallschirmspringen", 18, 0, "fallschirmgesprungen:0+|:0"},
+        {"noun particle, ge after it", "bungeespringen", 18, 0, "bungeegesprungen:0+|:0"},
+        {"noun particle, ge after it", "radfahren", 18, 0, "radgefahren:0+|:0"},
+        {"unstressed first syllable, no ge", "promoten", 18, 0, "promotet:0+|:0"},
+        {"unstressed first syllable, no ge", "recyceln", 2, 0, "ich:1+|habe:2+|recycelt:0+|:0"},
+        {"unstressed first syllable, no ge", "trompeten", 18, 0, "trompetet:0+|:0"},
+        {"unstressed first syllable, no ge", "posaunen", 18, 0, "posaunt:0+|:0"},
+        {"unstressed first syllable, no ge", "ausposaunen", 18, 0, "ausposaunt:0+|:0"},
+        {"unstressed first syllable, no ge", "frohlocken", 18, 0, "frohlockt:0+|:0"},
+        {"unstressed first syllable, no ge", "kredenzen", 18, 0, "kredenzt:0+|:0"},
+        {"unstressed first syllable, no ge", "designen", 18, 0, "designt:0+|:0"},
+        {"unstressed first syllable, no ge", "stibitzen", 18, 0, "stibitzt:0+|:0"},
+        {"unstressed first syllable, no ge", "managen", 18, 0, "gemanagt:0+|:0"},
+        {"native -ieren, ge", "schmieren", 18, 0, "geschmiert:0+|:0"},
+        {"native -ieren, ge", "zieren", 2, 0, "ich:1+|habe:2+|geziert:0+|:0"},
+        {"native -ieren, ge", "gieren", 18, 0, "gegiert:0+|:0"},
+        {"native -ieren, ge", "stieren", 18, 0, "gestiert:0+|:0"},
+        {"native -ieren, ge", "vollschmieren", 0, 0, "ich:1+|schmiere:0+|voll:4"},
+        {"native -ieren, ge", "vollschmieren", 18, 0, "vollgeschmiert:0+|:0"},
+        {"native -ieren, ge", "einschmieren", 18, 0, "eingeschmiert:0+|:0"},
+        {"native -ieren, ge", "verzieren", 18, 0, "verziert:0+|:0"},
+        {"native -ieren, ge", "beschmieren", 18, 0, "beschmiert:0+|:0"},
+        {"native -ieren, ge", "überschmieren", 0, 0, "ich:1+|überschmiere:0+|:4"},
+        {"native -ieren, ge", "überschmieren", 18, 0, "überschmiert:0+|:0"},
+        {"native -ieren, ge", "frieren", 18, 0, "gefroren:0+|:0"},
+        {"native -ieren, ge", "studieren", 18, 0, "studiert:0+|:0"},
+        {"-alzen, weak participle", "walzen", 18, 0, "gewalzt:0+|:0"},
+        {"-alzen, weak participle", "aufwalzen", 18, 0, "aufgewalzt:0+|:0"},
+        {"-alzen, weak participle", "falzen", 18, 0, "gefalzt:0+|:0"},
+        {"-alzen, weak participle", "balzen", 18, 0, "gebalzt:0+|:0"},
+        {"-alzen, weak participle", "schnalzen", 18, 0, "geschnalzt:0+|:0"},
+        {"-alzen, weak participle", "salzen", 18, 0, "gesalzen:0+|:0"},
+        {"-alzen, weak participle", "mahlen", 18, 0, "gemahlen:0+|:0"},
+        {"class 35, Präteritum ihr", "raten", 1, 4, "ihr:1+|rietet:0+|:4"},
+        {"class 35, Präteritum ihr", "braten", 1, 4, "ihr:1+|brietet:0+|:4"},
+        {"class 35, Präteritum ihr", "beraten", 1, 4, "ihr:1+|berietet:0+|:4"},
+        {"class 35, Präteritum ihr", "geraten", 1, 4, "ihr:1+|gerietet:0+|:4"},
+        {"class 35, Präteritum ihr", "verraten", 1, 4, "ihr:1+|verrietet:0+|:4"},
+        {"class 35, Präteritum ihr", "raten", 0, 4, "ihr:1+|ratet:0+|:4"},
+        {"class 35, Präteritum ihr", "schlafen", 1, 4, "ihr:1+|schlieft:0+|:4"},
+        {"no invented second participle", "hallen", 18, 0, "gehallt:0+|:0"},
+        {"no invented second participle", "hinken", 18, 0, "gehinkt:0+|:0"},
+        {"no invented second participle", "nagen", 18, 0, "genagt:0+|:0"},
+        {"no invented second participle", "schaben", 18, 0, "geschabt:0+|:0"},
+        {"no invented second participle", "waten", 18, 0, "gewatet:0+|:0"},
+        {"no invented second participle", "seihen", 18, 0, "geseiht:0+|:0"},
+        {"no invented second participle", "winken", 18, 0, "gewinkt:0+|:0 / gewunken:0+|:0"},
+        {"no invented second participle", "senden", 18, 0, "gesandt:0+|:0 / gesendet:0+|:0"},
+        {"no short du-imperative", "öden", 14, 1, "öde:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "kreiden", 14, 1, "kreide:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "berücksichtigen", 14, 1, "berücksichtige:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "schmieden", 14, 1, "schmiede:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "beneiden", 14, 1, "beneide:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "beschäftigen", 14, 1, "beschäftige:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "entschuldigen", 14, 1, "entschuldige:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "baden", 14, 1, "bade:0+|:7+|:4|!:3+ / bad:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "kaufen", 14, 1, "kaufe:0+|:7+|:4|!:3+ / kauf:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "zeigen", 14, 1, "zeige:0+|:7+|:4|!:3+ / zeig:0+|:7+|:4|!:3+"},
+        {"no short du-imperative", "melden", 14, 1, "melde:0+|:7+|:4|!:3+ / meld:0+|:7+|:4|!:3+"},
+        {"sein of the verb inherited", "zusammengeraten", 2, 0, "ich:1+|bin:2+|zusammengeraten:0+|:0"},
+        {"sein of the verb inherited", "abhandenkommen", 3, 3, "wir:1+|waren:2+|abhandengekommen:0+|:0"},
+        {"sein of the verb inherited", "heimkommen", 2, 0, "ich:1+|bin:2+|heimgekommen:0+|:0"},
+        {"sein of the verb inherited", "geraten", 2, 0, "ich:1+|bin:2+|geraten:0+|:0"},
+        {"sein of the verb inherited", "abraten", 2, 0, "ich:1+|habe:2+|abgeraten:0+|:0"},
+        {"sein of the verb inherited", "umrennen", 2, 0, "ich:1+|habe:2+|umgerannt:0+|:0"},
+        {"sein of the verb inherited", "einschiffen", 2, 0, "ich:1+|habe:2+|eingeschifft:0+|:0"},
+        {"sein of the verb inherited", "herannahen", 2, 2, "er/sie/es:1+|ist:2+|herangenaht:0+|:0"},
+        {"sein of the verb inherited", "hinabsteigen", 2, 0, "ich:1+|bin:2+|hinabgestiegen:0+|:0"},
+        {"sein of the verb inherited", "hineilen", 2, 0, "ich:1+|bin:2+|hingeeilt:0+|:0"},
+        {"sein of the verb inherited", "weiterreisen", 2, 0, "ich:1+|bin:2+|weitergereist:0+|:0"},
+        {"sein of the verb inherited", "aufstehen", 2, 0, "ich:1+|bin:2+|aufgestanden:0+|:0"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
+        EXPECT_EQ(Elements(c, l.personne), l.elements)
+            << l.classe << ": " << l.verbe << " flat " << l.flat << " person " << l.personne;
     }
 }

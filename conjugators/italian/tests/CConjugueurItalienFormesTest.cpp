@@ -358,3 +358,60 @@ TEST(ItalienFormes, WholeVocabularyClasses)
         EXPECT_EQ(forme.substr(0, forme.find(' ', 5)), "egli è") << verbe;
     }
 }
+
+// Forms no speaker writes, by class (flat tense 2 is the passato remoto, 4
+// the passato prossimo, 20 the participio passato); the controls stay.
+TEST(ItalienFormes, FormsNoSpeakerWrites)
+{
+    struct Classe {
+        const char* classe;
+        const char* verbe;
+        int temps;
+        const char* attendu;
+    };
+    const Classe cas[] = {
+        {"ergere: erto", "ergere", 20, "erto"},
+        {"ergere: erto", "adergere", 20, "aderto"},
+        {"ergere: erto", "riergere", 20, "rierto"},
+        {"ergere: erto", "ergere", 2, "ersi | ergesti | erse | ergemmo | ergeste | ersero"},
+        {"ergere: erto", "emergere", 20, "emerso"},
+        {"ergere: erto", "tergere", 20, "terso"},
+        {"ergere: erto", "aspergere", 20, "asperso"},
+        {"defective: no passato remoto, no participle", "vigere", 2, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto, no participle", "vigere", 20, "..."},
+        {"defective: no passato remoto, no participle", "vigere", 4, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto, no participle", "vigere", 0, "vigo | vigi | vige | vigiamo | vigete | vigono"},
+        {"defective: no passato remoto, no participle", "lucere", 2, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto, no participle", "lucere", 20, "..."},
+        {"defective: no passato remoto, no participle", "rilucere", 20, "..."},
+        {"defective: no passato remoto, no participle", "rilucere", 4, "... | ... | ... | ... | ... | ..."},
+        {"-cere: -ciuto", "tralucere", 20, "traluciuto"},
+        {"-cere: -ciuto", "recere", 20, "reciuto"},
+        {"-cere: -ciuto", "piacere", 20, "piaciuto"},
+        {"-cere: -ciuto", "tacere", 20, "taciuto"},
+        {"-cere: -ciuto", "credere", 20, "creduto"},
+    };
+    for (const Classe& k : cas) EXPECT_EQ(Formes(k.verbe, k.temps), k.attendu) << k.classe << ": " << k.verbe;
+
+    // A verb made of fuori-, fuor- or ri- and a verb that takes essere
+    // takes it too; rispettare, and verbs whose base takes avere, keep avere.
+    const std::pair<const char*, const char*> ausiliari[] = {
+        {"fuoriuscire", "egli è fuoriuscito"}, {"fuoruscire", "egli è fuoruscito"},
+        {"ridiventare", "egli è ridiventato"}, {"riemergere", "egli è riemerso"},
+        {"riaffiorare", "egli è riaffiorato"}, {"risvenire", "egli è risvenuto"},
+        {"scomparire", "egli è scomparso"},    {"uscire", "egli è uscito"},
+        {"riuscire", "egli è riuscito"},       {"rispettare", "egli ha rispettato"},
+        {"riconvenire", "egli ha riconvenuto"}, {"rifare", "egli ha rifatto"},
+        {"ricantare", "egli ha ricantato"},
+    };
+    for (const auto& [verbe, attendu] : ausiliari) {
+        CConjugueurItalien c;
+        ASSERT_TRUE(c.ConjugueIndex(verbe, 4, 2, 2, CONJU_SANS_MESSAGE)) << verbe;
+        std::string forme;
+        for (int e = 0; e < c.NombreElements(2, 0); ++e) {
+            const CString mot = c.AccesElementChaine(2, 0, e);
+            if (!mot.IsEmpty()) forme += (forme.empty() ? "" : " ") + mot.str();
+        }
+        EXPECT_EQ(forme, attendu) << verbe;
+    }
+}
