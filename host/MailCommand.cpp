@@ -87,7 +87,7 @@ std::string LoadAccount(const std::string& path, Account& account)
     if (!CommandLinePath(path, ansi)) return UnwritablePath(path);
     if (!FileExists(ansi.c_str())) return "no account file " + path;
     CINIFile ini;
-    if (!ini.Load(ansi.c_str())) return "cannot read the account file " + path;
+    if (!ini.Load(ansi.c_str())) return "cannot read the account file " + path + ": " + DescribeSystemError(GetLastError());
     // The file's texts are UTF-8; its paths are relative to its folder.
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
@@ -490,8 +490,14 @@ int MailCommand(int argc, char** argv)
     LONG reply = -1;
     DWORD number = 0;
     bool passwordFromStdin = false;
+    bool optionsEnd = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (optionsEnd || arg == "--") {
+            if (optionsEnd) operands.push_back(arg);
+            optionsEnd = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             PrintMailHelp();
             return 0;
