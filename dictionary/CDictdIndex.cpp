@@ -55,8 +55,12 @@ bool CDictdIndex::Load(const CString& path)
     const std::string name = path.c_str();
     auto refuse = [&](DWORD code, const std::string& cause) {
         m_error = name + ": " + cause;
-        SetFailureCause(path, m_error.substr(name.size() + 2));
-        if (code != ERROR_SUCCESS && code != ERROR_FILE_CORRUPT) {
+        const bool system = code != ERROR_SUCCESS && code != ERROR_FILE_CORRUPT;
+        // The system's reason too: "cannot open" alone tells nobody why.
+        // (cause may be m_error itself: read it back from m_error.)
+        const std::string reason = m_error.substr(name.size() + 2);
+        SetFailureCause(path, system ? reason + ": " + DescribeSystemError(code) : reason);
+        if (system) {
             CString text = FormatSystemMessage(code);
             text.TrimRight();
             if (!text.IsEmpty()) m_error += std::string(" (") + text.c_str() + ")";

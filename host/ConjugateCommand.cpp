@@ -18,18 +18,28 @@
 
 namespace {
 
-// The conjugator's message boxes, on standard error.
-class StderrNotifier : public CNotifier {
+// The conjugator's message boxes (in its own language), kept to follow the
+// host's line as its detail.
+class KeptNotifier : public CNotifier {
 public:
-    StderrNotifier() { SetNotifier(this); }
-    ~StderrNotifier() override { SetNotifier(nullptr); }
-    StderrNotifier(const StderrNotifier&) = delete;
-    StderrNotifier& operator=(const StderrNotifier&) = delete;
+    KeptNotifier() { SetNotifier(this); }
+    ~KeptNotifier() override { SetNotifier(nullptr); }
+    KeptNotifier(const KeptNotifier&) = delete;
+    KeptNotifier& operator=(const KeptNotifier&) = delete;
     int MessageBox(const char* text, const char*, UINT type) override
     {
-        std::fprintf(stderr, "coursehost: %s\n", ConjuVersUtf8(text).c_str());
+        messages.push_back(ConjuVersUtf8(text));
         return DefaultAnswer(type);
     }
+    // "" or "; the conjugator says: TEXT", the messages '; ' between.
+    std::string Said()
+    {
+        std::string said;
+        for (const std::string& text : messages) said += (said.empty() ? "; the conjugator says: " : "; ") + text;
+        messages.clear();
+        return said;
+    }
+    std::vector<std::string> messages;
 };
 
 int Usage(const char* what)
@@ -83,6 +93,7 @@ void PrintConjugateHelp()
     if (installed.empty()) installed = " none";
     std::printf(
         "usage: coursehost conjugate LANG VERB [MODE [TENSE]] [options]\n"
+        "       coursehost conjugate LANG --modes\n"
         "\n"
         "Conjugates VERB through the exports of the conjugator library of LANG and\n"
         "prints, for each tense, a line \"mode tense\" and then one line per person:\n"
@@ -93,6 +104,9 @@ void PrintConjugateHelp()
         "  VERB   the verb, UTF-8 (it must fit code page 1252)\n"
         "  MODE   a mode by position (from 0) or name (case-blind); without it every tense\n"
         "  TENSE  a tense of MODE by position or name; without it every tense of MODE\n"
+        "\n"
+        "--modes lists the modes of LANG and their tenses, with their positions (for\n"
+        "example coursehost conjugate ita --modes).\n"
         "\n"
         "options:\n"
         "  --aux N       choixAuxiliaire (default 2)\n"
@@ -117,13 +131,23 @@ int ConjugateCommand(int argc, char** argv)
     int options = 0;
     const char* dir = nullptr;
     std::vector<const char*> positional;
+    bool optionsEnd = false;
+    bool listModes = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (!optionsEnd && arg == "--modes") {
+            listModes = true;
+            continue;
+        }
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && (arg == "--help" || arg == "-h")) {
             PrintConjugateHelp();
             return 0;
         }
-        if (arg.rfind("--", 0) != 0) {
+        if (optionsEnd || arg.rfind("--", 0) != 0) {
             positional.push_back(argv[i]);
             continue;
         }
@@ -145,7 +169,9 @@ int ConjugateCommand(int argc, char** argv)
         if (!target) return Usage(("unknown option " + arg).c_str());
         if (!ParseInt(value.c_str(), target)) return Usage(("not a number for " + arg + ": " + value).c_str());
     }
-    if (positional.size() < 2 || positional.size() > 4) return Usage("LANG and VERB expected, then MODE and TENSE");
+    if (listModes && positional.size() != 1) return Usage("--modes takes LANG alone");
+    if (!listModes && (positional.size() < 2 || positional.size() > 4))
+        return Usage("LANG and VERB expected, then MODE and TENSE");
     std::string upper = positional[0];
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const char* code = upper.c_str();
@@ -174,14 +200,25 @@ int ConjugateCommand(int argc, char** argv)
         std::fprintf(stderr, "coursehost conjugate: %s\n", text.c_str());
         return 2;
     }
-    CString verb;
-    if (!ConjuDepuisUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
-
     CStringArray modes;
     library.EnumereModes(&modes);
+    // --modes: the modes of LANG and their tenses, by position and name.
+    if (listModes) {
+        for (int mode = 0; mode < static_cast<int>(modes.GetSize()); ++mode) {
+            std::printf("mode %d: %s\n", mode, ConjuVersUtf8(modes[mode]).c_str());
+            CStringArray names;
+            library.EnumereTemps(mode, &names);
+            for (int tense = 0; tense < static_cast<int>(names.GetSize()); ++tense)
+                std::printf("  tense %d: %s\n", tense, ConjuVersUtf8(names[tense]).c_str());
+        }
+        return 0;
+    }
+    CString verb;
+    if (!ConjuDepuisUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
     const std::vector<int> chosenModes = Select(modes, positional.size() > 2 ? positional[2] : nullptr);
     if (chosenModes.empty() && positional.size() > 2)
-        return Usage((std::string("no mode ") + positional[2] + " in the list").c_str());
+        return Usage((std::string("no mode ") + positional[2] + " in the list (coursehost conjugate " + positional[0] +
+                      " --modes lists the modes and tenses)").c_str());
     std::vector<std::pair<int, int>> tenses;
     std::vector<CString> headers;
     for (int mode : chosenModes) {
@@ -189,20 +226,25 @@ int ConjugateCommand(int argc, char** argv)
         library.EnumereTemps(mode, &names);
         const std::vector<int> chosen = Select(names, positional.size() > 3 ? positional[3] : nullptr);
         if (chosen.empty() && positional.size() > 3)
-            return Usage((std::string("no tense ") + positional[3] + " in the list").c_str());
+            return Usage((std::string("no tense ") + positional[3] + " in the list (coursehost conjugate " +
+                          positional[0] + " --modes lists the modes and tenses)").c_str());
         for (int tense : chosen) {
             tenses.emplace_back(mode, tense);
             headers.push_back(modes[mode] + " " + names[tense]);
         }
     }
 
-    StderrNotifier notifier;
+    KeptNotifier notifier;
     for (size_t t = 0; t < tenses.size(); ++t) {
         if (!library.Conjugue(verb, 0, tenses[t].first, tenses[t].second, aux, variants, options)) {
-            std::fprintf(stderr, "coursehost conjugate: %s not conjugated (%s)\n", positional[1],
-                         ConjuVersUtf8(headers[t]).c_str());
+            std::fprintf(stderr, "coursehost conjugate: %s not conjugated (%s)%s\n", positional[1],
+                         ConjuVersUtf8(headers[t]).c_str(), notifier.Said().c_str());
             return 1;
         }
+        // A message of a conjugation that went on: a note before its table.
+        if (const std::string said = notifier.Said(); !said.empty())
+            std::fprintf(stderr, "coursehost conjugate: note on %s (%s)%s\n", positional[1],
+                         ConjuVersUtf8(headers[t]).c_str(), said.c_str());
         std::string text = ConjuVersUtf8(headers[t]) + "\n";
         const int persons = library.NombrePersonnes();
         for (int p = 0; p < persons; ++p) {

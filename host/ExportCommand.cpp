@@ -377,10 +377,23 @@ int ExportCommand(int argc, char** argv)
                         " with content (Type 0), so the export could not be opened there; export into another "
                         "folder, or add the discipline to that file first");
     }
+    // A folder of the destination's path that is a file: named, before anything is made.
+    {
+        std::error_code ec;
+        std::filesystem::path part;
+        for (const auto& piece : std::filesystem::path(to) / name.c_str()) {
+            part /= piece;
+            const std::filesystem::file_status status = std::filesystem::status(part, ec);
+            if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+                return Fail("cannot make the folder " + shown + ": " + part.string() + " is a file, not a folder");
+        }
+    }
+    // The library cannot add to a package database it made before.
+    if (FileExists(package + "Content.mdb"))
+        return Fail(shown + " holds an export already (its Content.mdb); export into another folder");
     MadeForExport made(root, package);
     if (!DirectoryExists(package) && !CreateDirectoryPath(package))
         return Fail("cannot make the folder " + shown + ": " + LastCause());
-    const bool exportedBefore = FileExists(package + "Content.mdb");
     if (const std::string failed = WriteRootContentIni(root, {{discipline, info->m_dwParam}}); !failed.empty())
         return Fail(failed);
 
@@ -396,9 +409,6 @@ int ExportCommand(int argc, char** argv)
                                                                        {course.str(), source}};
     for (const std::string& line : problems) std::fprintf(stderr, "error: %s\n", ShownProblem(line, folders).c_str());
     if (!exported) {
-        if (exportedBefore)
-            std::fprintf(stderr, "coursehost export: %s holds an export already; export into another folder\n",
-                         shown.c_str());
         return Fail("the export into " + shown + " failed with " + std::to_string(problems.size()) + " problem(s)");
     }
     made.Keep();

@@ -89,17 +89,18 @@ void PrintMailboxHelp()
 int MailboxCommand(int argc, char** argv)
 {
     std::vector<std::string> operands;
+    bool optionsEnd = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && (arg == "--help" || arg == "-h")) {
             PrintMailboxHelp();
             return 0;
         }
-        if (arg == "--") {
-            operands.insert(operands.end(), argv + i + 1, argv + argc);
-            break;
-        }
-        if (arg.size() > 1 && arg[0] == '-') return MailboxUsage("unknown option " + arg.substr(0, arg.find('=')));
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') return MailboxUsage("unknown option " + arg.substr(0, arg.find('=')));
         operands.push_back(arg);
     }
     if (operands.size() != 2) return MailboxUsage("BASE and USER expected");

@@ -18,6 +18,7 @@
 #include "GtkNotifier.h"
 #include "RecordingFile.h"
 #include "SpeechCommand.h"
+#include "TerminalText.h"
 #include "WaveDevice.h"
 
 namespace {
@@ -263,12 +264,22 @@ int PageCommand(int argc, char** argv)
         }
     }
     if (print && printer) return usage("--print and --printer: one of them");
+    if (std::string ansi; recording && !CommandLinePath(recording, ansi)) {
+        std::fprintf(stderr, "coursehost: the recording %s\n", UnwritablePath(recording).c_str());
+        return 1;
+    }
     if (!g_file_test(movie.c_str(), G_FILE_TEST_IS_REGULAR)) {
         std::fprintf(stderr, "coursehost: no movie %s\n", movie.c_str());
         return 1;
     }
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "coursehost: no display to show the page on (set DISPLAY, or run under xvfb-run)\n");
+        return 1;
+    }
+    // A printer nobody offers is told before the page opens, not after the
+    // wait for a print job.
+    if (printer && !CGtkNotifier().HasPrinter(printer)) {
+        std::fprintf(stderr, "coursehost: no such printer %s (lpstat -p lists the printers CUPS offers)\n", printer);
         return 1;
     }
     gchar* absolute = g_canonicalize_filename(movie.c_str(), nullptr);

@@ -13,6 +13,7 @@
 #include "FileAndSystemUtilities.h"
 #include "IDuze1602.h"
 #include "ModuleLoader.h"
+#include "RegistryStore.h"
 #include "PathMap.h"
 #include "Process.h"
 #include "RecordingFile.h"
@@ -104,18 +105,47 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Why the settings store could not be written: its folder, or the part of
+// it that could not be made, and the system's reason.
+std::string SettingsStoreProblem()
+{
+    namespace fs = std::filesystem;
+    const std::string folder = GetRegistryStoreFolder();
+    const std::string advice = " (set HOME, or VELMORA_REGISTRY_DIR, to a folder of yours)";
+    if (folder.empty()) return "no folder for the settings: HOME is not set" + advice;
+    std::error_code ec;
+    fs::path part;
+    for (const auto& piece : fs::path(folder)) {
+        part /= piece;
+        const fs::file_status status = fs::status(part, ec);
+        if (fs::is_directory(status)) continue;
+        if (fs::exists(status))
+            return "cannot make the settings folder " + folder + ": " + part.string() + " is a file" + advice;
+        // The store made what it could: this part is the one it could not.
+        if (!fs::create_directory(part, ec) && ec)
+            return "cannot make the settings folder " + folder + ": " + part.string() + ": " + ec.message() + advice;
+    }
+    const std::string reason = DescribeSystemError(GetLastError());
+    return "cannot write the settings in " + folder + (reason.empty() ? "" : ": " + reason) + advice;
+}
+
+}  // namespace
+
 // The engine folder beside the host (Asr1602) is the one the control uses.
-bool RegisterEngineBesideHost()
+std::string RegisterEngineBesideHost()
 {
     const CString folder = AddBackslash(GetPluginFolder());
-    if (!std::filesystem::is_directory(MapPath((folder + "Asr1602\\Mic1602").c_str()))) return false;
+    const std::string engine = MapPath((folder + "Asr1602").c_str());
+    if (!std::filesystem::is_directory(engine + "/Mic1602")) return "no speech engine beside coursehost (" + engine + ")";
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         CRegistry registry(root, KEY_ALL_ACCESS);
         if (registry.Open(root, "", KEY_ALL_ACCESS) && registry.CreateSubKey("Software\\Velmora\\LH1602") &&
             registry.SetString("EnginePath", folder))
-            return true;
+            return "";
     }
-    return false;
+    return "the speech engine cannot be made known to the speech control: " + SettingsStoreProblem();
 }
 
 void PrintSpeechHelp()
@@ -158,8 +188,7 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
             std::filesystem::remove_all(path, ignored);
         }
     } remove{scratch};
-    if (!RegisterEngineBesideHost())
-        return "no speech engine beside coursehost (" + std::string(GetPluginFolder().c_str()) + "Asr1602)";
+    if (const std::string problem = RegisterEngineBesideHost(); !problem.empty()) return problem;
     SpeechControl reco;
     if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());
     LONG result = 0;
@@ -228,8 +257,17 @@ int SpeechCommand(int argc, char** argv)
 {
     std::vector<std::string> operands;
     std::string code = "AME";
+    bool optionsEnd = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (optionsEnd) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             PrintSpeechHelp();
             return 0;
@@ -254,6 +292,11 @@ int SpeechCommand(int argc, char** argv)
     }
     // A file that is not a recording the speech control takes is named with
     // its cause before the control starts (a missing one is told below).
+    // The speech control takes names in code page 1252: another name would be another file.
+    if (std::string ansi; !CommandLinePath(operands[0], ansi)) {
+        std::fprintf(stderr, "coursehost speech: the recording %s\n", UnwritablePath(operands[0]).c_str());
+        return 1;
+    }
     std::error_code ec;
     if (std::filesystem::exists(operands[0], ec)) {
         Recording checked;

@@ -10,8 +10,9 @@
 int SpeechCommand(int argc, char** argv);
 void PrintSpeechHelp();
 // Registers the speech engine beside coursehost (Asr1602) as the one the
-// speech control uses; false when there is none.
-bool RegisterEngineBesideHost();
+// speech control uses; "" when done, else why not (no engine there, or the
+// settings that name it cannot be written).
+std::string RegisterEngineBesideHost();
 // The road on wave (a scratch copy is used) among words ('|' between) in
 // course language code, its lines printed (heading first, when given, once
 // there is a result); "" when it ran, else the reason.

@@ -27,6 +27,7 @@
 #include "SpeechCommand.h"
 #include "MailboxCommand.h"
 #include "RecordedActivity.h"
+#include "RecordingFile.h"
 #include "ScratchFolder.h"
 #include "InterruptWatch.h"
 #include "MailCommand.h"
@@ -61,7 +62,8 @@ void PrintHelp()
         "                  conjugate a verb through a conjugator library\n"
         "  export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
         "                  export packages of a course's discipline into DIR\n"
-        "  page [MOVIE] [--screenshot FILE] [--print FILE]\n"
+        "  page [MOVIE] [--root FOLDER]... [--recording FILE] [--screenshot FILE]\n"
+        "       [--print FILE | --printer NAME]\n"
         "                  show a course page playing MOVIE (default: the sample page)\n"
         "  dict DICTIONARY WORD [--svg FILE]\n"
         "                  look WORD up in a dictd dictionary\n"
@@ -232,6 +234,19 @@ std::string ShowPath(const CString& file)
     return path;
 }
 
+// A text naming files of the scratch copy, with them named as in the folder
+// the person gave.
+std::string ShowScratchPaths(std::string text)
+{
+    if (g_shown.scratch.empty()) return text;
+    const std::string root = g_shown.root + "/";
+    for (size_t at = text.find(g_shown.scratch); at != std::string::npos; at = text.find(g_shown.scratch, at)) {
+        text.replace(at, g_shown.scratch.size(), root);
+        at += root.size();
+    }
+    return text;
+}
+
 // What failed with the cause the libraries recorded: "what: file: reason".
 std::string Because(const std::string& what)
 {
@@ -362,6 +377,37 @@ int ShowExport(const CString& exported)
 
 int LearnerRoad(const CString& course, const CString& learner, const CString& exported);
 
+// Why the sample folder root cannot be walked ("" when it can): it is
+// missing, a part of it is, or a folder of it cannot be read.
+std::string SampleFolderProblem(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(root, ec);
+    if (!fs::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            return "cannot reach the folder " + root + ": " + ec.message();
+        return "no such folder " + root + " (the sample course's folder, with course/ and learner/)";
+    }
+    if (!fs::is_directory(status)) return root + " is a file, not a folder with course/ and learner/";
+    // Each folder is read before what is in it: a folder that cannot be read
+    // is named, not the part it hides.
+    for (const char* part : {"", "/course", "/course/Content.ini", "/learner", "/learner/Diag"}) {
+        const std::string path = root + part;
+        const fs::file_status at = fs::status(path, ec);
+        if (!fs::exists(at)) {
+            if (ec && ec != std::errc::no_such_file_or_directory)
+                return "cannot reach " + path + ": " + ec.message();
+            return "the sample course is not complete in " + root + ": " + path + " is missing";
+        }
+        if (fs::is_directory(at)) {
+            fs::directory_iterator listing(path, ec);
+            if (ec) return "cannot read the folder " + path + ": " + ec.message();
+        }
+    }
+    return {};
+}
+
 int Demo(int argc, char** argv)
 {
     const char* folder = nullptr;
@@ -384,9 +430,7 @@ int Demo(int argc, char** argv)
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     std::string rootText;
     if (!CommandLinePath(root, rootText)) return Fail(UnwritablePath(root));
-    for (const char* part : {"/course/Content.ini", "/learner/Diag"})
-        if (!PathFileExists((rootText + part).c_str()))
-            return Fail("the sample course is not complete in " + root + ": " + root + part + " is missing");
+    if (const std::string problem = SampleFolderProblem(root); !problem.empty()) return Fail(problem);
     ScratchFolder scratch("demo");
     if (!scratch.made) return Fail("cannot make a scratch folder: " + DescribeSystemError(GetLastError()));
     ClearFailureCause();
@@ -410,9 +454,12 @@ int Demo(int argc, char** argv)
     if (const int rc = LearnerRoad(scratch.path + "course\\", scratch.path + "learner\\", exported)) return rc;
     if (const int rc = ShowExport(exported)) return rc;
     std::printf("The learner says a sentence of a pronunciation exercise; it is recognised among its answers and scored.\n");
-    const std::string failed = RunExerciseDemo(MapPath((scratch.path + "speech\\tea.wav").c_str()),
-                                               MapPath((scratch.path + "exercise.png").c_str()));
-    return failed.empty() ? 0 : Fail(failed);
+    // The recording is checked as coursehost speech checks it, and named as given.
+    const std::string wave = MapPath((scratch.path + "speech\\tea.wav").c_str());
+    Recording checked;
+    if (const std::string why = ReadRecording(wave, checked); !why.empty()) return Fail(ShowScratchPaths(why));
+    const std::string failed = RunExerciseDemo(wave, MapPath((scratch.path + "exercise.png").c_str()));
+    return failed.empty() ? 0 : Fail(ShowScratchPaths(failed));
 }
 
 // The learner's road on the course, with the export of package 1 once the
@@ -559,6 +606,8 @@ int Dict(int argc, char** argv)
     const std::string index = FindDictionary(name);
     if (index.empty())
         return Fail("no dictionary '" + args[0] + "' (give an .index file or an installed name such as fra-eng)");
+    if (DirectoryExists(index.c_str()))
+        return Fail("cannot read the dictionary " + ToTerminal(index.c_str()) + ": it is a folder, not a dictd .index file");
     HMODULE library = LoadLibrary(GetPluginPath("Dictbridge"));
     if (!library) return Fail("cannot load " + GetPluginPath("Dictbridge").str());
     namespace E = DictbridgeExports;
@@ -669,6 +718,10 @@ int main(int argc, char** argv)
     }
     if (command == "help") {
         if (argc > 3) return Usage("help", "one COMMAND at most");
+        if (argc == 3 && (!std::strcmp(argv[2], "--help") || !std::strcmp(argv[2], "-h"))) {
+            PrintHelp();
+            return 0;
+        }
         if (argc == 2) {
             PrintHelp();
             return 0;

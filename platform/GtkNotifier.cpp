@@ -231,6 +231,18 @@ GtkPrinter* FindPrinter(const std::string& name)
 
 }  // namespace
 
+bool CGtkNotifier::HasPrinter(const std::string& name)
+{
+    bool found = false;
+    RunOnGtkThread([&] {
+        if (GtkPrinter* printer = FindPrinter(name)) {
+            found = true;
+            g_object_unref(printer);
+        }
+    });
+    return found;
+}
+
 bool CGtkNotifier::PrintSetup(CPrintSetupRequest& request)
 {
     bool chosen = false;

@@ -36,6 +36,8 @@ public:
     bool PrintSetup(CPrintSetupRequest& request) override;
     // The printer PrintSetup answers with, by its name; "" asks the user.
     void SetPrinterName(std::string name) { m_printerName = std::move(name); }
+    // Whether the print backends list a printer of that name (waited for).
+    bool HasPrinter(const std::string& name);
     bool ChooseFolder(CFolderRequest& request) override;
     // The menu below the owner's control whose lower-left corner is (x, y),
     // else at the pointer.

@@ -2,13 +2,19 @@
 # against EXPECTED_RC, its standard output against the file EXPECTED (when
 # given, byte for byte) or OUTPUT_REGEX, and its standard error against
 # ERROR_REGEX (when given). CLEAN: a folder removed before the run. COPY:
-# a file copied into the folder COPY_TO (made anew) before the run. ABSENT:
+# a file copied into the folder COPY_TO (made anew) before the run; COPY_AS:
+# the path it is copied to instead (its folder made anew). ABSENT:
 # a path that must not exist after the run.
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 if(DEFINED CLEAN)
   file(REMOVE_RECURSE ${CLEAN})
 endif()
-if(DEFINED COPY)
+if(DEFINED COPY AND DEFINED COPY_AS)
+  get_filename_component(folder "${COPY_AS}" DIRECTORY)
+  file(REMOVE_RECURSE "${folder}")
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${COPY}" "${COPY_AS}")
+elseif(DEFINED COPY)
   file(REMOVE_RECURSE "${COPY_TO}")
   file(COPY "${COPY}" DESTINATION "${COPY_TO}")
 endif()
