@@ -381,6 +381,17 @@ TEST_F(MailCommandRoadTest, ReadOnlyHeldAndLinkedMailboxes)
     EXPECT_NE(run.err.find("Mailbox.inv: it is a symbolic link"), std::string::npos) << run.err;
     EXPECT_EQ(F().Get("victim.txt"), "the user's own file");
     EXPECT_EQ(F().Snapshot("base"), linked);
+
+    // A link under the name that holds the index's new content while it is
+    // committed is taken for a dead save's leftover: removed, never followed.
+    std::filesystem::remove(box + "/Mailbox.inv");
+    ASSERT_EQ(std::rename((box + "/Mailbox.inv.real").c_str(), (box + "/Mailbox.inv").c_str()), 0);
+    std::filesystem::create_symlink(F().Linux("victim.txt"), box + "/.Mailbox.inv.velmora-save");
+    run = Mail(account + " write 'past the link'");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(F().Get("victim.txt"), "the user's own file");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(box + "/.Mailbox.inv.velmora-save")));
+    EXPECT_NE(Mail(account + " list").out.find(": 2 items\n"), std::string::npos);
 }
 
 // A message over the size limit is named with its size and the limit, once,
