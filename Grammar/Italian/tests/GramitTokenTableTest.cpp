@@ -1119,6 +1119,39 @@ TEST_F(GramitTokenTable, DisambiguationA)
     EXPECT_EQ(GramitTokenByte(2, 8), 'P') << Dump();
     EXPECT_EQ(GramitTokenByte(2, 9), 1) << Dump();
 
+    // An -are verb's participle in -ate with enclitics (portatemi), a noun
+    // after it past its article: the imperative of voi. Before no noun, or
+    // with a clitic that is not listed (portatela), it stays a participle.
+    const struct {
+        const char* name;
+        std::vector<TtWord> words;
+        BYTE mood, person;
+    } enclitics[] = {
+        {"before a noun", {TtM("portatemi", std::string("v3I\0portare\0mi", 15)), TtM("il", std::string("a\x88n")),
+                           TtM("libro", std::string("s\x88n"))}, 'M', '5'},
+        {"four clitic letters in l and a vowel", {TtM("portateglielo", std::string("v3I\0portare\0glielo", 19)),
+                                                  TtM("subito", "rtn")}, 'M', '5'},
+        {"before an adverb alone", {TtM("portatemi", std::string("v3I\0portare\0mi", 15)), TtM("subito", "rtn")}, 'P', '3'},
+        {"la is not listed", {TtM("portatela", std::string("v3I\0portare\0la", 15)), TtM("il", std::string("a\x88n")),
+                              TtM("libro", std::string("s\x88n"))}, 'P', '3'},
+    };
+    for (const auto& e : enclitics) {
+        ASSERT_TRUE(TtTable(e.words)) << e.name;
+        // The participle's record: its infinitive, then its clitics.
+        const std::string clitics = e.words[0].text.substr(7);
+        std::string record = std::string("\0\x05\0" "3an\0SP\x01S", 11) + "portare" + '\0' + clitics + '\0';
+        ASSERT_TRUE(GramitStoreRecord(g_nWordAttrFree, reinterpret_cast<const BYTE*>(record.data()),
+                                      static_cast<DWORD>(record.size())));
+        GramitSetTokenRecord(0, g_nWordAttrFree);
+        g_nWordAttrFree = static_cast<WORD>(g_nWordAttrFree + record.size());
+        char lemma[16] = {};
+        GramitTokenText(0, 11, lemma, sizeof lemma);
+        ASSERT_STREQ(lemma, "portare") << e.name << Dump();
+        GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
+        EXPECT_EQ(GramitTokenByte(0, 8), e.mood) << e.name << Dump();
+        EXPECT_EQ(GramitTokenByte(0, 3), e.person) << e.name << Dump();
+    }
+
     // essi stessi: 0x84 whatever the sixth letter.
     ASSERT_TRUE(TtTable({TtM("essi", "pn6s"), TtM("stessi", std::string("v2C\0stare", 9))}));
     GramitDisambiguateA(g_nLastToken, g_nWordAttrFree);
