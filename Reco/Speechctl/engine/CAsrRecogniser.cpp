@@ -530,11 +530,11 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     return results;
 }
 
-std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic()
+std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic(ps_decoder_s* decoder)
 {
     long long acoustic = 0;
     long long frames = 0;
-    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+    for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
         int32 ascr = 0, lscr = 0, lback = 0;
         (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
         acoustic += ascr;
@@ -549,7 +549,7 @@ std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic()
 
 std::optional<double> CAsrRecogniser::PathScore()
 {
-    const auto path = PathAcoustic();
+    const auto path = PathAcoustic(m_decoder);
     if (!path) return std::nullopt;
     return path->first / path->second;
 }
@@ -577,22 +577,22 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     // same context-dependent models as in the search.
     if (said.empty() || m_utterance.empty()) return std::nullopt;
     const std::string grammar = "#JSGF V1.0;\ngrammar alignment;\npublic <said> = " + said + " ;\n";
-    if (!SetGrammar(m_decoder, kAlignmentSearch, grammar)) return std::nullopt;
+    if (!SetGrammar(m_aligner, kAlignmentSearch, grammar)) return std::nullopt;
     // The cepstral mean of this utterance alone: the live mean, which the
     // searches carry from one utterance to the next, would make the same
     // recording score differently on each run.
-    ps_get_feat(m_decoder)->cmn = CMN_BATCH;
-    if (ps_set_search(m_decoder, kAlignmentSearch) < 0 || !StartUtterance(m_decoder)) return std::nullopt;
-    const bool processed = ps_process_raw(m_decoder, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
-    (void)ps_end_utt(m_decoder);
+    ps_get_feat(m_aligner)->cmn = CMN_BATCH;
+    if (ps_set_search(m_aligner, kAlignmentSearch) < 0 || !StartUtterance(m_aligner)) return std::nullopt;
+    const bool processed = ps_process_raw(m_aligner, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
+    (void)ps_end_utt(m_aligner);
     if (!processed) return std::nullopt;
     int32 score = 0;
-    if (!ps_get_hyp(m_decoder, &score)) return std::nullopt;
+    if (!ps_get_hyp(m_aligner, &score)) return std::nullopt;
     // The whole path's acoustic score (its frames each scored against the
     // frame's best senone) over the frames of the words: speech that the
     // words leave to silences and fillers counts against them, so a word
     // squeezed onto part of another word's speech scores low.
-    return PathAcoustic();
+    return PathAcoustic(m_aligner);
 }
 
 WORD CAsrRecogniser::MapScore(double perFrame, double floor, double ceiling)
@@ -641,8 +641,18 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict", "/dev/null",
                                "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch", "-remove_noise",
                                "no", "-dither", "yes", "-seed", "1602", "-logfn", "/dev/null", nullptr);
+        // The aligner that scores a result scores every senone in every
+        // frame: a frame's scores are relative to its best senone, which must
+        // be the model's best, not the best of the few that one answer keeps
+        // active, or anything said fits the answer about as well as the
+        // answer itself.
+        m_alignerConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict",
+                                      "/dev/null", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-60", "-cmn", "batch",
+                                      "-remove_noise", "no", "-dither", "yes", "-seed", "1602", "-compallsen", "yes",
+                                      "-logfn", "/dev/null", nullptr);
+        m_aligner = m_alignerConfig ? ps_init(m_alignerConfig) : nullptr;
         m_decoder = m_config ? ps_init(m_config) : nullptr;
-        if (!m_decoder) {
+        if (!m_decoder || !m_aligner) {
             FreeDecoder();
             return kAsrModelFailed;
         }
@@ -657,7 +667,9 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
                 const std::string entry = v == 0 ? name : name + "(" + std::to_string(v + 1) + ")";
                 m_tokenWords[entry] = {w, variants[v]};
                 if (m_dictionaryWords.count(entry)) continue;
-                if (ps_add_word(m_decoder, entry.c_str(), variants[v].c_str(), FALSE) < 0) return kAsrGrammarFailed;
+                if (ps_add_word(m_decoder, entry.c_str(), variants[v].c_str(), FALSE) < 0 ||
+                    ps_add_word(m_aligner, entry.c_str(), variants[v].c_str(), FALSE) < 0)
+                    return kAsrGrammarFailed;
                 m_dictionaryWords.insert(entry);
             }
         }
@@ -680,8 +692,12 @@ void CAsrRecogniser::FreeDecoder()
         (void)ps_free(m_decoder);
     }
     if (m_config) (void)cmd_ln_free_r(m_config);
+    if (m_aligner) (void)ps_free(m_aligner);
+    if (m_alignerConfig) (void)cmd_ln_free_r(m_alignerConfig);
     m_decoder = nullptr;
     m_config = nullptr;
+    m_aligner = nullptr;
+    m_alignerConfig = nullptr;
     m_model.reset();
     m_dictionaryWords.clear();
     m_grammar.clear();

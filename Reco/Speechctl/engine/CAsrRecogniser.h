@@ -32,12 +32,15 @@ struct AsrModelInfo {
     std::string acousticModel;  // Linux folder
     std::string dictionary;     // Linux file
     // The score of a result is its goodness of pronunciation: its forced
-    // alignment's acoustic score (each frame against the frame's best senone)
-    // per frame of its words: the value that gives 0, and 10000. Below
-    // rejectBelow nothing expected was said.
-    double scoreFloor = -95;
-    double scoreCeiling = -20;
-    double rejectBelow = -200;
+    // alignment's acoustic score (each frame against the frame's best senone
+    // of the whole model, a free loop of the model's sounds, which takes
+    // whatever was said) per frame of its words: the value that gives 0, and
+    // 10000. Below rejectBelow the loop fits far better than the words:
+    // nothing expected was said. Chosen on espeak-ng's tuning voices (the
+    // accuracy test's kTuning).
+    double scoreFloor = -252;
+    double scoreCeiling = -70;
+    double rejectBelow = -170;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -168,7 +171,7 @@ private:
     // the words.
     // The acoustic score of the decoder's path and the frames of its words
     // (not silences and fillers); none when no word has a frame.
-    std::optional<std::pair<double, double>> PathAcoustic() REQUIRES(m_decoderLock);
+    std::optional<std::pair<double, double>> PathAcoustic(ps_decoder_s* decoder) REQUIRES(m_decoderLock);
     // The score of the hypothesis of the search just ended, measured as Align's.
     std::optional<double> PathScore() REQUIRES(m_decoderLock);
     // Its total and the number of frames of the words.
@@ -207,6 +210,9 @@ private:
     Mutex m_decoderLock;
     cmd_ln_s* m_config GUARDED_BY(m_decoderLock) = nullptr;
     ps_decoder_s* m_decoder GUARDED_BY(m_decoderLock) = nullptr;
+    // The decoder of the alignments that score results.
+    cmd_ln_s* m_alignerConfig GUARDED_BY(m_decoderLock) = nullptr;
+    ps_decoder_s* m_aligner GUARDED_BY(m_decoderLock) = nullptr;
     std::shared_ptr<const AsrModelInfo> m_model GUARDED_BY(m_decoderLock);
     std::set<std::string> m_dictionaryWords GUARDED_BY(m_decoderLock);
     std::string m_grammar GUARDED_BY(m_decoderLock);
