@@ -12,6 +12,7 @@
 #include "FileContentAndFolderTrees.h"
 #include "FailureCause.h"
 #include "FileSystem.h"
+#include "InterruptWatch.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
 
@@ -97,6 +98,7 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
     if (folder.IsEmpty()) return false;
+    const InterruptUndo parts(folder.c_str());
     const size_t before = ids.size();
     CMailSender parsed;
     const bool whole = parsed.MimeParse(message, folder, true);

@@ -1,10 +1,13 @@
-// Ctrl-C and termination requests of a command-line program. Once watched
-// (before the program starts any thread), an interrupt, a hang-up or a
-// termination request stops the program's other threads where they are,
-// removes the files and folders registered at that moment, and ends the
-// process with 128 + the signal's number (130 for Ctrl-C) without running
-// destructors. The removal makes no allocation and takes no lock that a
-// stopped thread could hold.
+// Ctrl-C and termination requests of a command-line program. Once watched,
+// an interrupt, a hang-up or a termination request stops the program's
+// other threads where they are, removes the files and folders registered at
+// that moment, and ends the process with 128 + the signal's number (130 for
+// Ctrl-C) without running destructors. The removal makes no allocation and
+// takes no lock that a stopped thread could hold.
+// The signals are caught by a handler that only wakes the watcher, on
+// whatever thread they land; a program that links InterruptPreinit has them
+// blocked before its libraries' initialisers run (a library may start a
+// thread there), and the watcher takes what came meanwhile.
 #pragma once
 
 #include "Export.h"
