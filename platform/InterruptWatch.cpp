@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,9 +26,14 @@ namespace {
 // them as they stand, without allocating.
 constexpr size_t kPathBytes = 4096;
 
+struct Undo {
+    std::string path;
+    int lockFd = -1;  // a lock file held through it
+};
+
 struct Undos {
     Mutex lock;
-    std::vector<std::string> paths GUARDED_BY(lock);
+    std::vector<Undo> paths GUARDED_BY(lock);
 };
 
 Undos& TheUndos()
@@ -183,8 +190,20 @@ void Watch() NO_THREAD_SAFETY_ANALYSIS
     Undos& undos = TheUndos();
     undos.lock.lock();
     ParkOtherThreads();
-    for (size_t i = undos.paths.size(); i-- > 0;)
-        if (!undos.paths[i].empty()) RemovePath(undos.paths[i].c_str());
+    for (size_t i = undos.paths.size(); i-- > 0;) {
+        const Undo& undo = undos.paths[i];
+        if (undo.path.empty()) continue;
+        if (undo.lockFd < 0) {
+            RemovePath(undo.path.c_str());
+            continue;
+        }
+        // As its last holder lets go: only when no one else holds it, and
+        // the name is still this file.
+        struct stat held, named;
+        if (::flock(undo.lockFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(undo.lockFd, &held) == 0 &&
+            ::stat(undo.path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(undo.path.c_str());
+    }
     _exit(128 + signal);
 }
 
@@ -203,19 +222,27 @@ void WatchInterrupts()
     });
 }
 
-InterruptUndo::InterruptUndo(const char* path) : m_slot(-1)
+namespace {
+
+int Register(std::string path, int lockFd)
 {
-    std::string mapped = MapPath(path);
-    while (mapped.size() > 1 && mapped.back() == '/') mapped.pop_back();
-    if (mapped.empty() || mapped[0] != '/' || mapped.size() >= kPathBytes) return;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path[0] != '/' || path.size() >= kPathBytes) return -1;
     Undos& undos = TheUndos();
     MutexLock guard(undos.lock);
     size_t slot = 0;
-    while (slot < undos.paths.size() && !undos.paths[slot].empty()) ++slot;
+    while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
     if (slot == undos.paths.size()) undos.paths.emplace_back();
-    undos.paths[slot] = std::move(mapped);
-    m_slot = static_cast<int>(slot);
+    undos.paths[slot].path = std::move(path);
+    undos.paths[slot].lockFd = lockFd;
+    return static_cast<int>(slot);
 }
+
+}  // namespace
+
+InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), -1)) {}
+
+InterruptUndo::InterruptUndo(const std::string& lockFile, int fd) : m_slot(fd >= 0 ? Register(lockFile, fd) : -1) {}
 
 InterruptUndo::~InterruptUndo() { Release(); }
 
@@ -224,7 +251,7 @@ void InterruptUndo::Release()
     if (m_slot < 0) return;
     Undos& undos = TheUndos();
     MutexLock guard(undos.lock);
-    undos.paths[static_cast<size_t>(m_slot)].clear();
-    while (!undos.paths.empty() && undos.paths.back().empty()) undos.paths.pop_back();
+    undos.paths[static_cast<size_t>(m_slot)] = Undo();
+    while (!undos.paths.empty() && undos.paths.back().path.empty()) undos.paths.pop_back();
     m_slot = -1;
 }

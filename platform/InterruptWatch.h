@@ -12,6 +12,8 @@
 
 #include "Export.h"
 
+#include <string>
+
 VELMORA_EXPORT void WatchInterrupts();
 
 // A file or folder (a path as the file layer maps it) removed with everything
@@ -20,6 +22,9 @@ VELMORA_EXPORT void WatchInterrupts();
 class VELMORA_EXPORT InterruptUndo {
 public:
     explicit InterruptUndo(const char* path);
+    // A lock file (a Linux path) held through the descriptor fd: removed as
+    // its last holder removes it, only when no one else holds it.
+    InterruptUndo(const std::string& lockFile, int fd);
     ~InterruptUndo();
     InterruptUndo(const InterruptUndo&) = delete;
     InterruptUndo& operator=(const InterruptUndo&) = delete;
