@@ -652,11 +652,27 @@ bool PrintCommandHelp(const std::string& command)
 
 }  // namespace
 
+namespace {
+
+int Command(int argc, char** argv);
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // Every command: Ctrl-C, a hang-up or a termination request removes what
-    // the command registered and exits 128 + the signal (130 for Ctrl-C).
+    // the command registered and exits 128 + the signal (130 for Ctrl-C);
+    // once it has ended, the program ends with its status.
     WatchInterrupts();
+    const int rc = Command(argc, argv);
+    InterruptsEndWith(rc);
+    return rc;
+}
+
+namespace {
+
+int Command(int argc, char** argv)
+{
     // What the libraries put in the temporary folder goes in a folder of
     // this run, removed at its end and on an interrupt.
     ScratchFolder run("coursehost");
@@ -700,3 +716,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }
+
+}  // namespace

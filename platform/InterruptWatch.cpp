@@ -123,6 +123,7 @@ void RemovePath(const char* path)
 // The pipe that the signal handler writes the signal's number to, and the
 // watcher reads.
 int g_wakeRead = -1;
+std::atomic<int> g_endStatus{-1};  // the run's status once its work is done
 std::atomic<int> g_wakeWrite{-1};
 
 sigset_t Interrupts()
@@ -204,10 +205,16 @@ void Watch() NO_THREAD_SAFETY_ANALYSIS
             ::stat(undo.path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             ::unlink(undo.path.c_str());
     }
-    _exit(128 + signal);
+    const int done = g_endStatus.load();
+    _exit(done >= 0 ? done : 128 + signal);
 }
 
 }  // namespace
+
+void InterruptsEndWith(int status)
+{
+    g_endStatus.store(status & 0xFF);
+}
 
 void WatchInterrupts()
 {

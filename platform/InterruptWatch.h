@@ -15,6 +15,10 @@
 #include <string>
 
 VELMORA_EXPORT void WatchInterrupts();
+// The run's work is done and kept: an interrupt from now on (while the
+// program ends) still removes what is registered, and ends the process with
+// status, not 128 + the signal.
+VELMORA_EXPORT void InterruptsEndWith(int status);
 
 // A file or folder (a path as the file layer maps it) removed with everything
 // in it if the program is interrupted during the object's life; Release
