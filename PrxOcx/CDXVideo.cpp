@@ -5,14 +5,44 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include "CPageSite.h"
 #include "CVideoOwner.h"
 #include "PathMap.h"
+#include "PrxTrace.h"
 
 namespace {
+
+constexpr char kSource[] = "DXVideo";
+
+// What could fetch from the network or read a file a playlist names: sources
+// of any address but a file, and the demuxers of adaptive and network
+// streams (HLS, DASH, Smooth Streaming, SDP), which make such sources
+// themselves. Taken out of this process's registry, so that neither
+// playbin's plugging nor an element can make one: a playlist plays nothing.
+void KeepOffTheNetwork()
+{
+    GstRegistry* registry = gst_registry_get();
+    GList* features = gst_registry_get_feature_list(registry, GST_TYPE_ELEMENT_FACTORY);
+    for (GList* at = features; at; at = at->next) {
+        GstElementFactory* factory = GST_ELEMENT_FACTORY(at->data);
+        bool network = false;
+        if (gst_element_factory_get_uri_type(factory) != GST_URI_UNKNOWN) {
+            const gchar* const* protocols = gst_element_factory_get_uri_protocols(factory);
+            for (const gchar* const* p = protocols; p && *p; ++p)
+                if (g_ascii_strcasecmp(*p, "file") != 0) network = true;
+        }
+        const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+        if (klass && (std::strstr(klass, "Adaptive") || std::strstr(klass, "Network"))) network = true;
+        if (!network) continue;
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+        gst_registry_remove_feature(registry, GST_PLUGIN_FEATURE(factory));
+    }
+    gst_plugin_feature_list_free(features);
+}
 
 // GStreamer once per process; false when it cannot start.
 bool StartGStreamer(CString& error)
@@ -24,6 +54,7 @@ bool StartGStreamer(CString& error)
         GError* err = nullptr;
         started = gst_init_check(nullptr, nullptr, &err);
         if (!started) why = err ? err->message : "GStreamer cannot start";
+        if (started) KeepOffTheNetwork();
         if (err) g_error_free(err);
     });
     if (!started) error = why.c_str();
@@ -128,9 +159,17 @@ bool CDXVideo::OpenFile(const CString& file, bool enlarge)
     ReleaseGraph();
     m_error.Empty();
     bool refused = false;
-    const std::string path = MapPath(file, &refused);
-    if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+    const std::string named = MapPath(file, &refused);
+    if (named.empty() || !g_file_test(named.c_str(), G_FILE_TEST_IS_REGULAR)) {
         m_error = "no such file";
+        return false;
+    }
+    // Only a file of the course folders the page reads.
+    std::string why = "no page to read course files for";
+    const std::string path = m_site ? m_site->ConfineFile(named, &why) : std::string();
+    if (path.empty()) {
+        m_error = why.c_str();
+        PrxTrace(1, kSource, __LINE__, "Video %s refused: %s", file.c_str(), why.c_str());
         return false;
     }
     if (!StartGStreamer(m_error)) return false;

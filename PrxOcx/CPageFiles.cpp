@@ -146,6 +146,26 @@ CPageFiles::KIND CPageFiles::Resolve(const std::string& uriPath, std::string* fi
     return FILE;
 }
 
+std::string CPageFiles::ResolveFile(const std::string& path, std::string* reason) const
+{
+    auto refuse = [&](const char* why) {
+        if (reason) *reason = why;
+        return std::string();
+    };
+    if (path.empty() || path.find('\0') != std::string::npos) return refuse("no such file");
+    // What exists of it, links followed: a name outside is refused whether
+    // or not it is there.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) return refuse("no such file");
+    bool under = false;
+    for (const auto& root : m_roots)
+        if (IsUnder(real.string(), root)) under = true;
+    if (!under) return refuse("outside the course folders the page may read");
+    if (!std::filesystem::is_regular_file(real, error)) return refuse("no such file");
+    return real.string();
+}
+
 std::string CPageFiles::AddressOf(const std::string& file) const
 {
     const std::string real = RealPath(file);

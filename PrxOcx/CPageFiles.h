@@ -32,6 +32,10 @@ public:
     // for; NONE with the reason when it is outside what the page may read or
     // is no regular file.
     KIND Resolve(const std::string& uriPath, std::string* file, std::string* reason) const;
+    // The regular file (its real path) that a path a course movie names (a
+    // Linux path) stands for; "" with the reason when it is outside the
+    // course folders or no such file. Links are followed before the check.
+    std::string ResolveFile(const std::string& path, std::string* reason) const;
     // The address of a file under a course root ("" when under none).
     std::string AddressOf(const std::string& file) const;
 

@@ -85,3 +85,8 @@ HWND CPageSite::GetMainWindow()
     CWnd* main = AfxGetMainWnd();
     return main ? main->GetSafeHwnd() : nullptr;
 }
+
+std::string CPageSite::ConfineFile(const std::string& path, std::string* reason)
+{
+    return m_files.ResolveFile(path, reason);
+}

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "CPageFiles.h"
 #include "IFlashMovie.h"
 #include "MessageQueue.h"
 #include "WindowMessages.h"
@@ -52,6 +53,12 @@ public:
     // (CDXVideo::GetPageRect, IsShown, IsFullScreen); it is going away.
     virtual void OnVideoChanged(CDXVideo& video);
     virtual void OnVideoDestroyed(CDXVideo& video);
+    // The file (real Linux path) that a path the movie names stands for,
+    // when it is under the course folders the page may read; "" with the
+    // reason when not. By default the folders given to AddFileRoot.
+    virtual std::string ConfineFile(const std::string& path, std::string* reason);
+    // A folder whose files the movie may name (the default ConfineFile).
+    [[nodiscard]] bool AddFileRoot(const std::string& folder) { return m_files.AddRoot(folder); }
     // The page as it shows, its children included, drawn into a context
     // of width x height pixels; null: the page paints its background itself.
     virtual std::unique_ptr<CDC> CapturePage(int width, int height);
@@ -64,6 +71,7 @@ public:
     struct ThreadSites;
 
 private:
+    CPageFiles m_files;
     std::thread::id m_uiThread;
     CMessageQueue m_queue;
     // What another thread sends to a window of the user-interface thread

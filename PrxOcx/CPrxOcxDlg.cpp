@@ -13,6 +13,7 @@
 #include "CStyledText.h"
 #include "CTagVocabulary.h"
 #include "PageText.h"
+#include "PathMap.h"
 #include "PrxTrace.h"
 #include "StringHelpers.h"
 
@@ -455,6 +456,25 @@ void CPrxOcxDlg::RecoMessageBox(const CString& text, UINT type, int* answer)
     if (answer) *answer = result;
 }
 
+bool CPrxOcxDlg::MaySpeechRead(const CString& file)
+{
+    if (file.IsEmpty()) return true;
+    const std::string named = MapPath(Utf8ToPathText(file.str()).c_str());
+    std::string why = "no page to read course files for";
+    if (!named.empty() && m_site && !m_site->ConfineFile(named, &why).empty()) return true;
+    // The recordings of the control, whose paths its results give the movie.
+    std::u16string own;
+    IDuze1602* object = m_Reco.GetObject();
+    if (!named.empty() && object && object->GetTempDirectory(&own) == S_OK && !own.empty()) {
+        CPageFiles recordings;
+        if (recordings.AddRoot(MapPath(Utf8ToPathText(U16ToUtf8(own).str()).c_str())) &&
+            !recordings.ResolveFile(named, nullptr).empty())
+            return true;
+    }
+    PrxTrace(1, kSource, __LINE__, "Sound %s refused: %s", file.c_str(), why.c_str());
+    return false;
+}
+
 void CPrxOcxDlg::InitReco()
 {
     if (!m_bRecoCreated) {
@@ -514,7 +534,7 @@ bool CPrxOcxDlg::OnRecoCommand(const CString& command, const CString& args)
     } else if (Is(command, "reco.fermerMoteur")) {
         m_Reco.FermerMoteur();
     } else if (Is(command, "reco.play")) {
-        m_Reco.Play(args);
+        if (MaySpeechRead(args)) m_Reco.Play(args);
     } else if (Is(command, "reco.stopPlaying")) {
         m_Reco.StopPlaying();
     } else if (Is(command, "reco.setCodeLangue")) {
@@ -539,7 +559,7 @@ bool CPrxOcxDlg::OnRecoCommand(const CString& command, const CString& args)
         m_nWaveHeight = DigitRun(args);
     } else if (Is(command, "reco.getSoundDuration")) {
         CString value;
-        value.Format("%d", static_cast<int>(m_Reco.GetSoundDuration(args)));
+        value.Format("%d", MaySpeechRead(args) ? static_cast<int>(m_Reco.GetSoundDuration(args)) : 0);
         SetFlashVariable("_root._reco.soundDuration", value);
         SetFlashVariable("_root._reco.durationCalculated", "1");
     } else if (Is(command, "reco.localisationErreurStrings")) {

@@ -159,6 +159,10 @@ private:
     void TransferSamples(const CString& countName);
     void OnAttention(const CString& text);
     void RecoMessageBox(const CString& text, UINT type, int* answer);
+    // A wave file the movie names for the speech control (UTF-8; empty for
+    // the current recording): one of the course folders the page reads or
+    // of the control's own recordings; else refused, the reason traced.
+    bool MaySpeechRead(const CString& file);
     void FireToHost(const CString& command, const CString& args);
 
     CShockwaveFlash m_Flash;

@@ -142,6 +142,15 @@ std::unique_ptr<IFlashMovie> CWebPageSite::CreateMovie()
     return movie;
 }
 
+std::string CWebPageSite::ConfineFile(const std::string& path, std::string* reason)
+{
+    if (!m_movie) {
+        if (reason) *reason = "no movie, so no course folder";
+        return {};
+    }
+    return m_movie->GetPageFiles().ResolveFile(path, reason);
+}
+
 GtkWidget* CWebPageSite::GetBoxWidget(const CTextBoxWindow& box) const
 {
     auto it = m_boxes.find(&box);

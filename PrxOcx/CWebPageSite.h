@@ -33,6 +33,9 @@ public:
     void SetCourseRoots(std::vector<std::string> roots) { m_roots = std::move(roots); }
 
     std::unique_ptr<IFlashMovie> CreateMovie() override;
+    // Under the folders the movie's page reads (the course roots, else the
+    // movie's folder); nothing before the movie is made.
+    std::string ConfineFile(const std::string& path, std::string* reason) override;
     void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change) override;
     void OnBoxDestroyed(CTextBoxWindow& box) override;
     // The video shows in a gtksink widget over the web view; full screen, in

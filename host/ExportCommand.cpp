@@ -412,6 +412,7 @@ int ExportCommand(int argc, char** argv)
         return Fail("the export into " + shown + " failed with " + std::to_string(problems.size()) + " problem(s)");
     }
     made.Keep();
+    InterruptsEndWith(0);
     std::printf("exported: %zu package(s) of discipline %lu into %s\n", packages.size(),
                 static_cast<unsigned long>(discipline), shown.c_str());
     return 0;

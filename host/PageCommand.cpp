@@ -4,10 +4,13 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CPRXOCXCtrl.h"
@@ -16,6 +19,7 @@
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
 #include "GtkNotifier.h"
+#include "PathMap.h"
 #include "RecordingFile.h"
 #include "SpeechCommand.h"
 #include "TerminalText.h"
@@ -103,12 +107,30 @@ private:
 
 // The host's notifier; with --print, the print setup answers with that PDF
 // file (Letter at 200 dpi) instead of asking; with --printer, GTK's answers
-// with that printer.
+// with that printer. In a run that no one watches, a message box answers its
+// default button at once, its text on standard error.
 class PageNotifier : public CGtkNotifier {
 public:
     std::string pdf;
     int jobs = 0;
     std::string jobError;
+    bool unattended = false;
+    int MessageBox(const char* text, const char* caption, UINT type) override
+    {
+        if (!unattended) return CGtkNotifier::MessageBox(text, caption, type);
+        const int answer = DefaultAnswer(type);
+        std::string shown = PathTextToUtf8(text ? text : "");
+        std::string lines;
+        for (size_t at = 0; at < shown.size(); ++at)
+            if (shown[at] != '\r') lines += shown[at];
+        while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+        static const char* const kAnswers[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+        std::fprintf(stderr, "coursehost: message box \"%s\" answered %s, no one being there to answer: %s\n",
+                     PathTextToUtf8(caption ? caption : "").c_str(), answer >= 1 && answer <= 7 ? kAnswers[answer] : "?",
+                     lines.c_str());
+        std::fflush(stderr);
+        return answer;
+    }
     bool PrintSetup(CPrintSetupRequest& request) override
     {
         if (pdf.empty()) {
@@ -122,6 +144,44 @@ public:
         request.resolution = 200;
         return true;
     }
+};
+
+// The start limit of a run that no one watches, held from another thread:
+// whatever blocks the page's loop, a movie that has not started past it
+// ends the run with the reason and exit 1.
+class StartLimit {
+public:
+    explicit StartLimit(bool armed)
+    {
+        if (!armed) return;
+        m_thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_ended.wait_for(lock, std::chrono::seconds(kSeconds + 5), [this] { return m_done; })) return;
+            std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", kSeconds);
+            std::fflush(stderr);
+            std::_Exit(1);
+        });
+    }
+    ~StartLimit() { Disarm(); }
+    StartLimit(const StartLimit&) = delete;
+    StartLimit& operator=(const StartLimit&) = delete;
+    void Disarm()
+    {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+    static constexpr int kSeconds = 180;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
 };
 
 // What the page shows once the movie has started: its video, the markup
@@ -320,6 +380,7 @@ int PageCommand(int argc, char** argv)
         gtk_window_set_title(GTK_WINDOW(window), "Course page");
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
         PageNotifier notifier;
+        notifier.unattended = screenshot || print || printer || recording;
         if (print) notifier.pdf = print;
         if (printer) notifier.SetPrinterName(printer);
         notifier.SetParent(GTK_WINDOW(window));
@@ -354,6 +415,7 @@ int PageCommand(int argc, char** argv)
                              &control);
             gtk_widget_show_all(window);
 
+            StartLimit limit(notifier.unattended);
             const auto start = std::chrono::steady_clock::now();
             auto startedAt = start;
             bool wasStarted = false;
@@ -381,14 +443,15 @@ int PageCommand(int argc, char** argv)
                 if (host.started && !wasStarted) {
                     wasStarted = true;
                     startedAt = now;
+                    limit.Disarm();
                 }
                 if (!wasStarted && site.GetMovie() && !site.GetMovie()->GetMovieError().empty()) {
                     std::fprintf(stderr, "coursehost: the movie cannot be played: %s\n", site.GetMovie()->GetMovieError().c_str());
                     rc = 1;
                     break;
                 }
-                if (!wasStarted && now - start > std::chrono::seconds(180)) {
-                    std::fprintf(stderr, "coursehost: the movie did not start within 180 s\n");
+                if (!wasStarted && now - start > std::chrono::seconds(StartLimit::kSeconds)) {
+                    std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", StartLimit::kSeconds);
                     rc = 1;
                     break;
                 }
@@ -414,7 +477,14 @@ int PageCommand(int argc, char** argv)
                 }
                 g_usleep(1000);
             }
+            limit.Disarm();
             g_source_remove(tick);
+            // No one to choose: the speech control's sound-card box answered Abort.
+            if (host.abort && notifier.unattended) {
+                std::fprintf(stderr, "coursehost: the pronunciation exercise cannot run: no sound card records at 11025, "
+                                     "44100 or 22050 Hz; the page closed\n");
+                rc = 1;
+            }
             control.DestroyControlWindow();
         }
         SetNotifier(nullptr);

@@ -17,6 +17,7 @@
 #include "PathMap.h"
 #include "Process.h"
 #include "RecordingFile.h"
+#include "ScratchFolder.h"
 #include "TerminalText.h"
 
 namespace {
@@ -176,20 +177,12 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
     // The copy goes where the control keeps its own recordings, so that it is
     // trimmed after the result as a recording made on the page is; the
-    // control never changes a file it did not record.
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path(ec) / ("coursehost-speech-" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::remove_all(scratch, ec);
-    if (!std::filesystem::create_directories(scratch, ec))
-        return "cannot make a scratch folder " + scratch.string() + ": " + ec.message();
-    struct Remove {
-        std::filesystem::path path;
-        ~Remove()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } remove{scratch};
+    // control never changes a file it did not record. The scratch folder is
+    // the user's private one, removed at the end and on an interrupt.
+    ScratchFolder folder("speech");
+    const std::filesystem::path scratch = MapPath(folder.path.c_str());
+    if (!folder.made)
+        return "cannot make a scratch folder " + scratch.string() + ": " + DescribeSystemError(GetLastError());
     if (const std::string problem = RegisterEngineBesideHost(); !problem.empty()) return problem;
     SpeechControl reco;
     if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());

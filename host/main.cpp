@@ -701,8 +701,34 @@ bool PrintCommandHelp(const std::string& command)
 
 }  // namespace
 
+namespace {
+
+int Command(int argc, char** argv);
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    // Every command: Ctrl-C, a hang-up or a termination request removes what
+    // the command registered and exits 128 + the signal (130 for Ctrl-C);
+    // once it has ended, the program ends with its status.
+    WatchInterrupts();
+    const int rc = Command(argc, argv);
+    InterruptsEndWith(rc);
+    return rc;
+}
+
+namespace {
+
+int Command(int argc, char** argv)
+{
+    // What the libraries put in the temporary folder goes in a folder of
+    // this run, removed at its end and on an interrupt.
+    ScratchFolder run("coursehost");
+    if (run.made) SetTempFolder(run.path);
+    struct RunEnd {
+        ~RunEnd() { SetTempFolder(CString()); }
+    } runEnd;
     if (argc < 2) {
         PrintHelp();
         return 2;
@@ -730,9 +756,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "coursehost: no command '%s' (see coursehost help)\n", argv[2]);
         return 2;
     }
-    // Before any thread: Ctrl-C during the commands that make scratch folders
-    // or an export removes what they made and exits 130.
-    if (command == "demo" || command == "export" || command == "harness") WatchInterrupts();
     if (command == "demo") return Demo(argc - 2, argv + 2);
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);
     if (command == "dict") return Dict(argc, argv);
@@ -746,3 +769,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "coursehost: unknown command '%s' (see coursehost help)\n", argv[1]);
     return 2;
 }
+
+}  // namespace

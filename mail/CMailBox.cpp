@@ -1,6 +1,7 @@
 #include "CMailBox.h"
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -261,7 +262,16 @@ bool CMailBox::SaveIndex()
     }
     m_SaveTime = now;
     m_Modified = 0;
+    m_Unsaved.clear();  // listed now: kept
     return true;
+}
+
+void CMailBox::GuardUnsaved(const CString& path)
+{
+    try {
+        m_Unsaved.push_back(std::make_unique<InterruptUndo>(path.c_str()));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool CMailBox::CloseIndex(bool forceSave)
@@ -379,7 +389,10 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
     if (copy) {
         CFile claim;
         stored = CreateUniqueFile(claim, "am6", m_Folder);
-        if (!stored.IsEmpty()) claim.Abort();
+        if (!stored.IsEmpty()) {
+            GuardUnsaved(stored);
+            claim.Abort();
+        }
         if (stored.IsEmpty() || !CopyIntoFolder(path, stored)) {
             if (!stored.IsEmpty()) DeleteFile(stored);
             m_LastError = MAILBOX_NO_FILE;

@@ -5,6 +5,9 @@
 // exclusive; Mailbox.inv is replaced whole at each save.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "CFile.h"
 #include "CMailItem.h"
 #include "CMailItemList.h"
@@ -13,6 +16,7 @@
 #include "CTime.h"
 #include "CxWcpStringArray.h"
 #include "FolderLock.h"
+#include "InterruptWatch.h"
 #include "Types.h"
 
 // Mailbox error codes (the last error).
@@ -109,6 +113,9 @@ private:
     // Lists the folder's item files again after an unreadable index.
     bool RebuildIndex();
     void ListItemFiles();
+    // A file just stored: removed if the program is interrupted before the
+    // index that lists it is saved.
+    void GuardUnsaved(const CString& path);
     // The user's own item stored by AddItemFile: header with its new id and
     // parent, entry filled, ATTR_UNSENT, queued; -1 undoes the add.
     LONG FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEntry* entry, CMailBoxEntry* entryCopy);
@@ -126,4 +133,5 @@ private:
     CString m_WorkingCopy;
     DWORD m_CurrentItemId = 0xFFFFFFFF;
     FolderLock m_Lock;
+    std::vector<std::unique_ptr<InterruptUndo>> m_Unsaved;
 };

@@ -115,6 +115,7 @@ LONG CMailBox::AddPlainMessage(CString text, LONG* position)
         m_LastError = MAILBOX_NO_FILE;
         return -1;
     }
+    GuardUnsaved(stored);
     claim.Abort();
     (void)DeleteFile(stored);  // the item claims the name again by its own create
     {

@@ -15,6 +15,7 @@
 #include "FileContentAndFolderTrees.h"
 #include "FailureCause.h"
 #include "FileSystem.h"
+#include "InterruptWatch.h"
 #include "MailAccounts.h"
 #include "PathMap.h"
 #include "MailsSession.h"
@@ -107,6 +108,7 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
     if (folder.IsEmpty()) return false;
+    const InterruptUndo parts(folder.c_str());
     const size_t before = ids.size();
     CMailSender parsed;
     const bool whole = parsed.MimeParse(message, folder, true);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "InterruptWatch.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
@@ -79,6 +80,7 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
             m_fd = fd;
             m_path = path;
             m_locked = true;
+            m_undo = std::make_unique<InterruptUndo>(m_path, m_fd);
             return true;
         }
         ::close(fd);
@@ -91,6 +93,7 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
 
 void FolderLock::Unlock()
 {
+    m_undo.reset();
     if (m_fd >= 0) {
         // Only the last holder gets it exclusive at once; the name it removes
         // is still its own file, since removing takes the exclusive lock.

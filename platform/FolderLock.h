@@ -8,8 +8,10 @@
 
 #include "Export.h"
 
+#include <memory>
 #include <string>
 
+#include "InterruptWatch.h"
 #include "Types.h"
 
 class VELMORA_EXPORT FolderLock {
@@ -37,4 +39,5 @@ private:
     std::string m_path;  // Linux path of the lock file
     int m_fd = -1;
     bool m_locked = false;
+    std::unique_ptr<InterruptUndo> m_undo;  // the lock file, on an interrupt
 };

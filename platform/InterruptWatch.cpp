@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,21 +14,26 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PathMap.h"
 #include "ThreadSafety.h"
 
 namespace {
 
-// The paths to remove: fixed slots, so that the watcher reads them without
-// allocating.
-constexpr int kSlots = 32;
+// The paths to remove, by slot ("" for a free one). Changed only under the
+// lock, which the watcher takes before it stops the other threads: it reads
+// them as they stand, without allocating.
 constexpr size_t kPathBytes = 4096;
+
+struct Undo {
+    std::string path;
+    int lockFd = -1;  // a lock file held through it
+};
 
 struct Undos {
     Mutex lock;
-    bool used[kSlots] GUARDED_BY(lock) = {};
-    char paths[kSlots][kPathBytes] GUARDED_BY(lock) = {};
+    std::vector<Undo> paths GUARDED_BY(lock);
 };
 
 Undos& TheUndos()
@@ -113,22 +120,101 @@ void RemovePath(const char* path)
     ::close(fd);
 }
 
+// The pipe that the signal handler writes the signal's number to, and the
+// watcher reads.
+int g_wakeRead = -1;
+std::atomic<int> g_endStatus{-1};  // the run's status once its work is done
+std::atomic<int> g_wakeWrite{-1};
+
+sigset_t Interrupts()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Whatever thread the signal lands on: it only wakes the watcher.
+extern "C" void OnInterrupt(int signal)
+{
+    const int saved = errno;
+    const int fd = g_wakeWrite.load(std::memory_order_relaxed);
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (fd >= 0) (void)!::write(fd, &number, 1);
+    errno = saved;
+}
+
+// The pipe, the handlers, and the signals blocked in this thread and so in
+// every thread it starts.
+void InstallHandlers()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        g_wakeRead = fds[0];
+        g_wakeWrite.store(fds[1]);
+    }
+    const sigset_t set = Interrupts();
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_mask = set;
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 // Never returns: the registry stays locked, so no thread is stopped while it
 // holds the lock, and the other threads are stopped before anything goes.
-void Watch(sigset_t set) NO_THREAD_SAFETY_ANALYSIS
+void Watch() NO_THREAD_SAFETY_ANALYSIS
 {
+    // The one thread that takes the signals (a thread that a library started
+    // before the block may take them too: its handler wakes this one).
+    const sigset_t set = Interrupts();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
+    for (;;) {
+        unsigned char number = 0;
+        const ssize_t n = ::read(g_wakeRead, &number, 1);
+        if (n == 1) {
+            signal = number;
+            break;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // No pipe: the signals are taken here while blocked.
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        while (sigwait(&set, &signal) != 0) {
+        }
+        break;
     }
     Undos& undos = TheUndos();
     undos.lock.lock();
     ParkOtherThreads();
-    for (int i = kSlots - 1; i >= 0; --i)
-        if (undos.used[i]) RemovePath(undos.paths[i]);
-    _exit(128 + signal);
+    for (size_t i = undos.paths.size(); i-- > 0;) {
+        const Undo& undo = undos.paths[i];
+        if (undo.path.empty()) continue;
+        if (undo.lockFd < 0) {
+            RemovePath(undo.path.c_str());
+            continue;
+        }
+        // As its last holder lets go: only when no one else holds it, and
+        // the name is still this file.
+        struct stat held, named;
+        if (::flock(undo.lockFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(undo.lockFd, &held) == 0 &&
+            ::stat(undo.path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(undo.path.c_str());
+    }
+    const int done = g_endStatus.load();
+    _exit(done >= 0 ? done : 128 + signal);
 }
 
 }  // namespace
+
+void InterruptsEndWith(int status)
+{
+    g_endStatus.store(status & 0xFF);
+}
 
 void WatchInterrupts()
 {
@@ -138,32 +224,32 @@ void WatchInterrupts()
         park.sa_handler = Park;
         sigemptyset(&park.sa_mask);
         ::sigaction(ParkSignal(), &park, nullptr);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
-        // Blocked here, and so in every thread started later; the watcher takes them.
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        std::thread(Watch, set).detach();
+        InstallHandlers();
+        std::thread(Watch).detach();
     });
 }
 
-InterruptUndo::InterruptUndo(const char* path) : m_slot(-1)
+namespace {
+
+int Register(std::string path, int lockFd)
 {
-    std::string mapped = MapPath(path);
-    while (mapped.size() > 1 && mapped.back() == '/') mapped.pop_back();
-    if (mapped.empty() || mapped[0] != '/' || mapped.size() >= kPathBytes) return;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path[0] != '/' || path.size() >= kPathBytes) return -1;
     Undos& undos = TheUndos();
     MutexLock guard(undos.lock);
-    for (int i = 0; i < kSlots; ++i) {
-        if (undos.used[i]) continue;
-        std::memcpy(undos.paths[i], mapped.c_str(), mapped.size() + 1);
-        undos.used[i] = true;
-        m_slot = i;
-        return;
-    }
+    size_t slot = 0;
+    while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
+    if (slot == undos.paths.size()) undos.paths.emplace_back();
+    undos.paths[slot].path = std::move(path);
+    undos.paths[slot].lockFd = lockFd;
+    return static_cast<int>(slot);
 }
+
+}  // namespace
+
+InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), -1)) {}
+
+InterruptUndo::InterruptUndo(const std::string& lockFile, int fd) : m_slot(fd >= 0 ? Register(lockFile, fd) : -1) {}
 
 InterruptUndo::~InterruptUndo() { Release(); }
 
@@ -172,6 +258,7 @@ void InterruptUndo::Release()
     if (m_slot < 0) return;
     Undos& undos = TheUndos();
     MutexLock guard(undos.lock);
-    undos.used[m_slot] = false;
+    undos.paths[static_cast<size_t>(m_slot)] = Undo();
+    while (!undos.paths.empty() && undos.paths.back().path.empty()) undos.paths.pop_back();
     m_slot = -1;
 }

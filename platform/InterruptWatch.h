@@ -1,15 +1,24 @@
-// Ctrl-C and termination requests of a command-line program. Once watched
-// (before the program starts any thread), an interrupt, a hang-up or a
-// termination request stops the program's other threads where they are,
-// removes the files and folders registered at that moment, and ends the
-// process with 128 + the signal's number (130 for Ctrl-C) without running
-// destructors. The removal makes no allocation and takes no lock that a
-// stopped thread could hold.
+// Ctrl-C and termination requests of a command-line program. Once watched,
+// an interrupt, a hang-up or a termination request stops the program's
+// other threads where they are, removes the files and folders registered at
+// that moment, and ends the process with 128 + the signal's number (130 for
+// Ctrl-C) without running destructors. The removal makes no allocation and
+// takes no lock that a stopped thread could hold.
+// The signals are caught by a handler that only wakes the watcher, on
+// whatever thread they land; a program that links InterruptPreinit has them
+// blocked before its libraries' initialisers run (a library may start a
+// thread there), and the watcher takes what came meanwhile.
 #pragma once
 
 #include "Export.h"
 
+#include <string>
+
 VELMORA_EXPORT void WatchInterrupts();
+// The run's work is done and kept: an interrupt from now on (while the
+// program ends) still removes what is registered, and ends the process with
+// status, not 128 + the signal.
+VELMORA_EXPORT void InterruptsEndWith(int status);
 
 // A file or folder (a path as the file layer maps it) removed with everything
 // in it if the program is interrupted during the object's life; Release
@@ -17,6 +26,9 @@ VELMORA_EXPORT void WatchInterrupts();
 class VELMORA_EXPORT InterruptUndo {
 public:
     explicit InterruptUndo(const char* path);
+    // A lock file (a Linux path) held through the descriptor fd: removed as
+    // its last holder removes it, only when no one else holds it.
+    InterruptUndo(const std::string& lockFile, int fd);
     ~InterruptUndo();
     InterruptUndo(const InterruptUndo&) = delete;
     InterruptUndo& operator=(const InterruptUndo&) = delete;

@@ -47,8 +47,15 @@ std::string AbsoluteSetting(const char* name)
     return path;
 }
 
+std::mutex g_runTempLock;
+std::string g_runTemp;  // guarded by g_runTempLock
+
 std::string LinuxTempFolder()
 {
+    {
+        std::lock_guard<std::mutex> guard(g_runTempLock);
+        if (!g_runTemp.empty()) return g_runTemp;
+    }
     const std::string set = AbsoluteSetting("VELMORA_TEMP");
     if (!set.empty()) return MakePrivateFolder(set) ? set : std::string();
     std::string base = AbsoluteSetting("TMPDIR");
@@ -82,6 +89,14 @@ std::string LinuxWindowsFolder()
 }  // namespace
 
 CString GetCurrentFolder() { return UnmapPath(CurrentLinuxFolder()); }
+
+void SetTempFolder(const CString& folder)
+{
+    std::string path = folder.IsEmpty() ? std::string() : MapPath(folder.c_str());
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::lock_guard<std::mutex> guard(g_runTempLock);
+    g_runTemp = path;
+}
 
 CString GetTempFolder()
 {

@@ -16,6 +16,10 @@ VELMORA_EXPORT CString GetCurrentFolder();
 // VELMORA_TEMP when set (an absolute Linux path), else "velmora-<uid>" in
 // TMPDIR or /tmp. Created when missing, owned by the user, mode 0700.
 VELMORA_EXPORT CString GetTempFolder();
+// A folder of the user's private one that GetTempFolder gives from now on
+// (a program's folder for one run, removed when it ends); empty: the
+// setting again.
+VELMORA_EXPORT void SetTempFolder(const CString& folder);
 // The Windows and system folders: VELMORA_WINDOWS_DIR and VELMORA_SYSTEM_DIR
 // (absolute Linux paths) when set, else "velmora/windows" in the XDG data
 // folder and "system32" in it. The Windows folder, when missing, is made

@@ -12,10 +12,30 @@
 #include "CPrxOcxDlg.h"
 #include "PageTestSupport.h"
 #include "Process.h"
+#include "TestFolder.h"
 
 namespace {
 
 const int g_speechPluginDir = setenv("VELMORA_PLUGIN_DIR", PRXOCX_TEST_PLUGINS, 0);
+
+// The wave files a movie may name: in the course folder, among the speech
+// control's recordings; and one elsewhere.
+struct SoundFiles {
+    TestFolder course, recordings, elsewhere;
+    SoundFiles()
+    {
+        course.Put("a.wav", "RIFF");
+        course.Put("b.wav", "RIFF");
+        recordings.Put("said.wav", "RIFF");
+        elsewhere.Put("x.wav", "RIFF");
+    }
+};
+
+const SoundFiles& Sounds()
+{
+    static SoundFiles files;
+    return files;
+}
 
 struct RecoPage {
     CTestSite site;
@@ -25,10 +45,13 @@ struct RecoPage {
 
     explicit RecoPage(bool withReco = true)
     {
+        EXPECT_TRUE(site.AddFileRoot(Sounds().course.Linux()));
         site.reco = withReco ? &reco : nullptr;
         control.SetEventSink(&host);
         control.Init(u"page.swf", false);
         control.CreateControlWindow(site, RECT{0, 0, 640, 480});
+        const CString recordings = Sounds().recordings.WinFolder();
+        reco.tempDirectory.assign(recordings.c_str(), recordings.c_str() + recordings.GetLength());
         reco.calls.clear();
     }
     CPrxOcxDlg& Dlg() { return control.GetPage(); }
@@ -179,16 +202,20 @@ TEST(SpeechBinding, Commands)
 {
     struct Case {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> commands;
+        std::vector<std::pair<const char*, std::string>> commands;
         bool languageOk;
-        const char* calls;
+        std::string calls;
         const char* sets;
         int boxes;
     };
+    const std::string a = Sounds().course.Linux("a.wav"), b = Sounds().course.Linux("b.wav");
+    const std::string said = Sounds().recordings.Linux("said.wav"), x = Sounds().elsewhere.Linux("x.wav");
     const std::vector<Case> cases = {
         {"reconnaissance", {{"reco.reconnaissance", ""}}, true, "Reconnaissance;", "", 0},
         {"fermerMoteur", {{"RECO.FERMERMOTEUR", ""}}, true, "FermerMoteur;", "", 0},
-        {"play", {{"reco.play", "a.wav"}}, true, "Play(a.wav);", "", 0},
+        {"play a file of the course", {{"reco.play", a}}, true, "Play(" + a + ");", "", 0},
+        {"play a recording of the control", {{"reco.play", said}}, true, "Play(" + said + ");", "", 0},
+        {"play a file elsewhere: refused", {{"reco.play", x}}, true, "", "", 0},
         {"play the current recording", {{"reco.play", ""}}, true, "Play();", "", 0},
         {"stopPlaying", {{"reco.stopPlaying", ""}}, true, "StopPlaying;", "", 0},
         {"setCodeLangue supported", {{"reco.setCodeLangue", "FRA"}}, true, "IsLanguageOk(FRA);CodeLangue=FRA;", "", 0},
@@ -197,8 +224,10 @@ TEST(SpeechBinding, Commands)
         {"detruireVocabulaire", {{"reco.detruireVocabulaire", ""}}, true, "DetruireVocabulaire;", "", 0},
         {"initialisationVocabulaire", {{"reco.initialisationVocabulaire", "un|deux|trois"}}, true,
          "DetruireVocabulaire;InitialisationVocabulaire(un|deux|trois);", "", 0},
-        {"getSoundDuration", {{"reco.getSoundDuration", "b.wav"}}, true, "GetSoundDuration(b.wav);",
+        {"getSoundDuration", {{"reco.getSoundDuration", b}}, true, "GetSoundDuration(" + b + ");",
          "_root._reco.soundDuration=1234;_root._reco.durationCalculated=1;", 0},
+        {"getSoundDuration of a file elsewhere: refused, no sound", {{"reco.getSoundDuration", x}}, true, "",
+         "_root._reco.soundDuration=0;_root._reco.durationCalculated=1;", 0},
         {"localisation with the words and gaps", {{"reco.setMots", "a|b"}, {"reco.setTrous", "1|0"},
          {"reco.localisationErreurStrings", "k"}}, true, "LocalisationErreurStrings(k,a|b,1|0);",
          "_root._reco.numberSet=3;_root._reco.setCalculated=1;", 0},
@@ -218,7 +247,7 @@ TEST(SpeechBinding, Commands)
         page.reco.f0 = u"010203";
         page.reco.wave = u"1020";
         const size_t first = page.Movie().calls.size();
-        for (const auto& [command, args] : c.commands) page.Send(command, args);
+        for (const auto& [command, args] : c.commands) page.Send(command, args.c_str());
         EXPECT_EQ(page.reco.Calls(), c.calls);
         EXPECT_EQ(page.Movie().SetsFrom(first), c.sets);
         ASSERT_EQ(static_cast<int>(notifier.shown.size()), c.boxes);

@@ -3,6 +3,11 @@
 // the movie's commands and the application's activation lead to.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +89,8 @@ struct VidPage {
     CPRXOCXCtrl control;
     explicit VidPage(const RECT& bounds = RECT{0, 0, 400, 300})
     {
+        // The course folder the movie may name files of.
+        if (Videos().error.empty()) EXPECT_TRUE(site.AddFileRoot(Videos().folder.Linux()));
         control.Init(u"page.swf", false);
         control.CreateControlWindow(site, bounds);
         Send("video.x", "10");
@@ -441,4 +448,92 @@ TEST(VideoStates, CommandsAndActivation)
         page.Send("video.close", "");
         EXPECT_EQ(page.Dlg().GetVideoFrame(), nullptr);
     }
+}
+
+// A movie names files of the course folders only: a video elsewhere, or
+// reached by a link or "..", is refused with the reason traced, and nothing
+// plays.
+TEST(VideoConfinement, OutsideTheCourseFoldersRefused)
+{
+    ASSERT_EQ(Videos().error, "");
+    CTraceLog trace;
+    ASSERT_TRUE(trace.IsLoaded());
+    TestFolder outside;
+    ASSERT_EQ(VidRun("cp " + Videos().folder.Linux("only.avi") + " " + outside.Linux("far.avi")), "");
+    const std::string link = Videos().folder.Linux("link.avi");
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(outside.Linux("far.avi").c_str(), link.c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string named;  // as the movie names it
+        std::string refused;  // the file the trace names
+    };
+    const std::vector<Case> cases = {
+        {"another folder", outside.Linux("far.avi"), outside.Linux("far.avi")},
+        {"another folder, no extension", outside.Linux("far"), outside.Linux("far.avi")},
+        {"a link out of the course folder", link, link},
+        {"up and out", Videos().folder.Linux("../" + outside.Linux().substr(outside.Linux().rfind('/') + 1) + "/far.avi"),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.Clear();
+        VidPage page;
+        page.Send("video.open", c.named);
+        EXPECT_EQ(page.Dlg().GetVideoFrame(), nullptr);
+        EXPECT_EQ(page.Var("_root.workArea.video.duration"), "<unset>");
+        const std::string refused = c.refused.empty() ? c.named : c.refused;
+        EXPECT_NE(trace.Text().find("1|DXVideo|"), std::string::npos) << trace.Text();
+        EXPECT_NE(trace.Text().find("|Video " + refused + " refused: outside the course folders the page may read\n"),
+                  std::string::npos)
+            << trace.Text();
+    }
+    std::remove(link.c_str());
+}
+
+// A playlist in the course folder that names addresses on the network plays
+// nothing and fetches nothing: a listener on loopback gets no connection.
+TEST(VideoConfinement, PlaylistFetchesNothing)
+{
+    ASSERT_EQ(Videos().error, "");
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"HLS media playlist", "leak.m3u8",
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + base + "leak_A.ts\n#EXT-X-ENDLIST\n"},
+        {"HLS master playlist, no extension", "master",
+         "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\n" + base + "leak_L.m3u8\n"},
+        {"DASH manifest", "leak.mpd",
+         "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+         "mediaPresentationDuration=\"PT2S\" minBufferTime=\"PT1S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">"
+         "<BaseURL>" + base + "</BaseURL><Period><AdaptationSet mimeType=\"video/mp4\"><Representation id=\"1\" "
+         "bandwidth=\"100000\" width=\"320\" height=\"240\"><BaseURL>leak_E.mp4</BaseURL></Representation>"
+         "</AdaptationSet></Period></MPD>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Videos().folder.Put(c.file, c.text);
+        VidPage page;
+        page.Send("video.open", Videos().folder.Linux(c.file));
+        page.Send("video.play", "");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        (void)page.DispatchUntil([&] { return std::chrono::steady_clock::now() > end; });
+        EXPECT_EQ(page.Dlg().GetVideoFrame(), nullptr);
+        pollfd waiting{listener, POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "a request reached " << base;
+    }
+    ::close(listener);
 }

@@ -223,12 +223,14 @@ TEST_F(WebPage, APlainMovieGetsEveryAnswerThroughTheLoader)
     CTraceLog trace;
     ASSERT_TRUE(trace.IsLoaded());
     TestFolder folder;
+    // The video of the package, in the movie's folder (the page reads no other).
+    std::filesystem::copy_file(std::string(PRXOCX_MOVIES) + "/sample.avi", folder.Linux("sample.avi"));
     MovieWriter::Course course;
     course.callbacks = false;
     course.objects = {"_reco", "workArea", "workArea.video"};
     course.commands = {
         {"video.x", "55"}, {"video.y", "62"}, {"video.width", "40"}, {"video.height", "35"},
-        {"video.open", std::string(PRXOCX_MOVIES) + "/sample"},
+        {"video.open", folder.Linux("sample")},
         {"markup.setText", "Le chat dort"}, {"markup.setPos", "7,3,4"}, {"markup.setFunction", "onWord"},
         {"markup.setVariableText", "_root.markupText"}, {"markup.setVariableId", "/:markupId"},
         {"markup.compute", "markupDone"},

@@ -8,9 +8,9 @@ file(MAKE_DIRECTORY ${WORK}/tmp)
 set(ENV{VELMORA_TEMP} ${WORK}/tmp)
 set(ENV{TZ} UTC)
 
-execute_process(COMMAND ${PROBE} ${WORK}/tmp/demo-%p 0 ${HOST} demo ${EXAMPLES}
+execute_process(COMMAND ${PROBE} ${WORK}/tmp/coursehost-%p/demo-%p 0 ${HOST} demo ${EXAMPLES}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130\n$")
+if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130 after [0-9]+ ms\n$")
   message(FATAL_ERROR "demo: ${out}\n${err}")
 endif()
 file(GLOB left ${WORK}/tmp/*)
@@ -35,7 +35,7 @@ file(WRITE ${WORK}/writers.sh
 execute_process(COMMAND sh ${WORK}/writers.sh ${media})
 execute_process(COMMAND ${PROBE} ${WORK}/dest/D001 500 ${HOST} export ${WORK}/course 1 1 --to ${WORK}/dest
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130\n$")
+if(NOT rc STREQUAL "0" OR NOT out MATCHES "exit 130 after [0-9]+ ms\n$")
   message(FATAL_ERROR "export: ${out}\n${err}")
 endif()
 if(EXISTS ${WORK}/dest)
