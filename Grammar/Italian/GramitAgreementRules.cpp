@@ -385,6 +385,10 @@ void SubjectSearch(int i)
             }
         } else if (!passed && c == kGramitNoun && Mark(k) == 0 && At(k, 1) < 128 && (At(k, 3) & 28) != 12) {
             const BYTE a = At(k, 2);
+            // A capitalised word inside the sentence that the lexicon lacks
+            // is a name: a singular third person ("Maria e Paolo sono").
+            const char* written = GramitRuleWritten(k);
+            const bool name = a == 0x02 && k > 0 && written[0] >= 'A' && written[0] <= 'Z';
             bool skip = false;
             if (k >= 2 && GramitIsNotPreposition(k - 2) == 0 && !Key(k - 1, kKeyCui) && k - 2 >= s.clauseStart &&
                 Cls(k - 1) != kGramitVerb)
@@ -392,7 +396,7 @@ void SubjectSearch(int i)
             else if (Cls(k - 3) == kGramitPreposition && (Cls(k - 2) == kGramitArticle || Cls(k - 2) == kGramitAdjective) &&
                      (Cls(k - 1) == kGramitAdjective || Cls(k - 1) == kGramitNoun))
                 skip = true;
-            else if ((a & 0xFC) == 0)
+            else if ((a & 0xFC) == 0 && !name)
                 skip = true;
             else if ((Cls(k - 1) == kGramitAdverb && At(k - 1, 2) == 'l') ||
                      ((Cls(k - 1) == kGramitArticle || Cls(k - 1) == kGramitAdjective) && Cls(k - 2) == kGramitAdverb && At(k - 2, 2) == 'l'))
@@ -406,7 +410,7 @@ void SubjectSearch(int i)
                 skip = true;
             }
             if (!skip) {
-                const BYTE low = a & 3;
+                const BYTE low = name ? 0 : a & 3;
                 WORD score = 0;
                 if (low == 0) {
                     if (pendingChe && !(s.commas > 0 && Sign(k) == ',')) {

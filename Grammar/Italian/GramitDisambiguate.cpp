@@ -1123,7 +1123,8 @@ void GramitDisambiguateB()
                 Set(i, 4, '3');
             }
         }
-        // An article before a verb that may be a noun or an adjective.
+        // An article before a verb that may be a noun or an adjective (after a
+        // verb and before another article, a noun: mangia la cena ogni sera).
         if (Cls(i) == 1 && Cls(n) == 5 && (Rec(n, 2) & 0x10)) {
             const short after = static_cast<short>(i + 2);
             if (Cls(after) == 3) {
@@ -1131,7 +1132,8 @@ void GramitDisambiguateB()
                 Set(n, 4, 'q');
                 Set(n, 2, 0x10);
                 Set(n, 3, Agr(i));
-            } else if (Cls(after) == 4 || (Cls(after) == 8 && Rec(after, 5) < 'u')) {
+            } else if (Cls(after) == 4 || (Cls(after) == 8 && Rec(after, 5) < 'u') ||
+                       (Cls(after) == 1 && i > 0 && Cls(static_cast<short>(i - 1)) == 5)) {
                 SetClass(n, 3);
                 Set(n, 4, 0);
                 Set(n, 2, 0x10);
