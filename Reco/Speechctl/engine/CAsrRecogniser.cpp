@@ -30,6 +30,17 @@ constexpr int kMaxHypotheses = 20;
 constexpr char kVocabularySearch[] = "vocabulary";
 constexpr char kAlignmentSearch[] = "alignment";
 
+constexpr char kCloudPrefix[] = "cloud_";
+// Words of the cloud, spread over the language's sounds.
+constexpr const char* kCloudWords[] = {
+    "house",  "money",  "people", "little", "number",  "paper",   "music",  "doctor", "problem", "city",
+    "table",  "teacher", "picture", "children", "letter", "summer", "winter", "shoulder", "kettle", "basket",
+    "button", "pocket", "medicine", "island", "animal", "machine", "family", "minute", "country", "answer",
+    "question", "weather", "mother", "father", "sister", "office", "flower", "dinner", "bottle", "cushion",
+    "engine", "tiger",  "zebra",  "salad",  "soldier", "puzzle", "wallet", "needle", "feather", "ocean",
+    "rocket", "thumb",  "cheese", "shoe",   "bread",   "milk",   "sugar",  "fish",   "chair",   "boat",
+    "key",    "box",    "good",   "big",    "hat",     "sun",    "thing",  "voice",  "judge",   "lamp"};
+
 // "word(2)" -> "word".
 std::string BaseName(const char* word)
 {
@@ -520,6 +531,17 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     if (!perFrame[0]) perFrame[0] = searched;
     // Nothing expected was said: the search's choice is too far from what was heard.
     if (!perFrame[0] || *perFrame[0] < m_model->rejectBelow) return results;
+    // Nor when words of the cloud, none of the answers, fit what was heard
+    // clearly better than the search's choice.
+    if (!m_cloudRule.empty()) {
+        const std::optional<std::pair<double, double>> cloud = Align(m_cloudRule);
+        std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
+        feat->cmn = liveType;
+        if (cloud && cloud->second > 0) {
+            const double cloudPerFrame = cloud->first / cloud->second;
+            if (cloudPerFrame - *perFrame[0] > m_model->cloudMargin) return results;
+        }
+    }
     for (size_t i = 0; i < candidates.size(); ++i) {
         const WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
         AsrResult result{candidates[i].first, score};
@@ -538,7 +560,8 @@ std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic(ps_decoder
         int32 ascr = 0, lscr = 0, lback = 0;
         (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
         acoustic += ascr;
-        if (!m_tokenWords.count(ps_seg_word(seg))) continue;  // silences and fillers
+        const std::string word = ps_seg_word(seg);
+        if (!m_tokenWords.count(word) && word.rfind(kCloudPrefix, 0) != 0) continue;  // silences and fillers
         int start = 0, end = 0;
         ps_seg_frames(seg, &start, &end);
         frames += end >= start ? end - start + 1 : 0;
@@ -657,6 +680,17 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
             return kAsrModelFailed;
         }
         m_model = model;
+        // The cloud: everyday words that compete with the answers for what
+        // was heard, in the aligner's dictionary only.
+        m_cloudRule.clear();
+        for (const char* word : kCloudWords) {
+            const std::vector<std::string> phones = model->lexicon->Lookup(word);
+            if (phones.empty()) continue;
+            const std::string entry = std::string(kCloudPrefix) + word;
+            if (ps_add_word(m_aligner, entry.c_str(), phones[0].c_str(), FALSE) < 0) continue;
+            m_cloudRule += (m_cloudRule.empty() ? "" : " | ") + entry;
+        }
+        if (!m_cloudRule.empty()) m_cloudRule = "( " + m_cloudRule + " )+";
     }
     m_tokenWords.clear();
     for (size_t w = 0; w < words.size(); ++w) {

@@ -41,6 +41,10 @@ struct AsrModelInfo {
     double scoreFloor = -252;
     double scoreCeiling = -70;
     double rejectBelow = -170;
+    // A result is rejected too when a loop of the cloud's words (none of
+    // the answers) fits what was heard better than it by more than this,
+    // per frame. Chosen on the tuning voices: no expected answer lost.
+    double cloudMargin = 70;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -213,6 +217,8 @@ private:
     // The decoder of the alignments that score results.
     cmd_ln_s* m_alignerConfig GUARDED_BY(m_decoderLock) = nullptr;
     ps_decoder_s* m_aligner GUARDED_BY(m_decoderLock) = nullptr;
+    // The alignment rule of the cloud's words; empty when the dictionary has none.
+    std::string m_cloudRule GUARDED_BY(m_decoderLock);
     std::shared_ptr<const AsrModelInfo> m_model GUARDED_BY(m_decoderLock);
     std::set<std::string> m_dictionaryWords GUARDED_BY(m_decoderLock);
     std::string m_grammar GUARDED_BY(m_decoderLock);
