@@ -90,7 +90,9 @@ struct VidPage {
     explicit VidPage(const RECT& bounds = RECT{0, 0, 400, 300})
     {
         // The course folder the movie may name files of.
-        if (Videos().error.empty()) EXPECT_TRUE(site.AddFileRoot(Videos().folder.Linux()));
+        if (Videos().error.empty()) {
+            EXPECT_TRUE(site.AddFileRoot(Videos().folder.Linux()));
+        }
         control.Init(u"page.swf", false);
         control.CreateControlWindow(site, bounds);
         Send("video.x", "10");
