@@ -148,6 +148,18 @@ public:
         return m;
     }
     bool CreateSpeechObject(CDuze1602Driver&) override { return false; }
+    // The page may open the benchmark's own media, as a course page opens
+    // the files of its course folders.
+    std::string ConfineFile(const std::string& path, std::string* reason) override
+    {
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+        if (!ec && file.parent_path() == std::filesystem::weakly_canonical(Folder().path, ec) && !ec &&
+            std::filesystem::is_regular_file(file, ec))
+            return file.string();
+        if (reason) *reason = "not a file of the benchmark's media folder";
+        return {};
+    }
     // As the GTK site draws its widgets: Cairo painting into a new image.
     std::unique_ptr<CDC> CapturePage(int width, int height) override
     {
