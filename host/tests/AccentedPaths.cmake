@@ -39,7 +39,7 @@ run(1 "^$" "^coursehost: cannot read the dictionary [^\n]*/dictionnaires é/${ba
 # The demo on a copy in an accented folder reads it: here it stops at its
 # damaged profile, which it names.
 set(course "${WORK}/exemples é")
-file(COPY ${EXAMPLES}/ DESTINATION "${course}")
+copy_sample("${course}" ${EXAMPLES}/)
 execute_process(COMMAND printf "\\007\\000" OUTPUT_FILE "${course}/learner/Diag/Profile.dgn")
 run(1 "" "coursehost: cannot load the learner: [^\n]*/exemples é/learner/Diag/Profile.dgn: the file ends early"
     demo "${course}")

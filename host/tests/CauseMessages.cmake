@@ -18,7 +18,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${EXAMPLES}/ DESTINATION ${WORK})
+copy_sample(${WORK} ${EXAMPLES}/)
 set(database ${WORK}/course/D001/Content.mdb)
 set(prefix)
 set(home)

@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 set(ENV{TZ} UTC)
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${EXAMPLES}/ DESTINATION ${WORK})
+copy_sample(${WORK} ${EXAMPLES}/)
 if(REMOVE)
   file(REMOVE ${WORK}/${DAMAGE})
 else()

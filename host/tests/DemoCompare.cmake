@@ -4,10 +4,10 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 set(ENV{TZ} UTC)
-tree_digest(${EXAMPLES} before)
+tree_digest(${EXAMPLES} before SKIP_LOCKS)
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-tree_digest(${EXAMPLES} after)
+tree_digest(${EXAMPLES} after SKIP_LOCKS)
 if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "exit ${rc}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

@@ -13,7 +13,7 @@ function(literal text out)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${EXAMPLES}/ DESTINATION ${WORK})
+copy_sample(${WORK} ${EXAMPLES}/)
 execute_process(COMMAND printf "${BYTES}" OUTPUT_FILE ${WORK}/${DAMAGE} RESULT_VARIABLE written)
 if(NOT written STREQUAL "0")
   message(FATAL_ERROR "cannot write ${WORK}/${DAMAGE}")

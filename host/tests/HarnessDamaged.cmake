@@ -6,7 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${EXAMPLES}/learner DESTINATION ${WORK})
+copy_sample(${WORK} ${EXAMPLES}/learner)
 execute_process(COMMAND printf "${BYTES}" OUTPUT_FILE ${WORK}/learner/${DAMAGE} RESULT_VARIABLE written)
 if(NOT written STREQUAL "0")
   message(FATAL_ERROR "cannot write ${WORK}/learner/${DAMAGE}")

@@ -3,6 +3,7 @@
 # its bytes): each ends with exit 130, its scratch folder removed and the half
 # export removed. PROBE sends the signal.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp)
 set(ENV{VELMORA_TEMP} ${WORK}/tmp)
@@ -19,7 +20,7 @@ if(left)
 endif()
 
 # The course with every media file a FIFO: the export waits on the first.
-file(COPY ${EXAMPLES}/course DESTINATION ${WORK})
+copy_sample(${WORK} ${EXAMPLES}/course)
 file(GLOB_RECURSE media ${WORK}/course/D001/C0000/*.swf ${WORK}/course/D001/C0000/*.mpg)
 foreach(file IN LISTS media)
   file(REMOVE ${file})
