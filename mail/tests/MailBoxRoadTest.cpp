@@ -325,10 +325,11 @@ TEST_F(MailBoxRoadTest, LearnerToTutorAndBack)
 
 // A server that drips a message a byte at a time never holds a receive past
 // the setting "ReceiveLimit": what is not in by then stays on the server,
-// named with the reason, and the mailbox is as it was.
+// named with the reason, and the mailbox is as it was. Each byte comes well
+// within the setting "Timeout", even on a loaded machine.
 TEST_F(MailBoxRoadTest, SlowServerIsBoundedByTheReceiveLimit)
 {
-    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:000003e8\r\n"
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:00001388\r\n"
                      "\"ReceiveLimit\"=dword:000007d0\r\n");
     using LS = LoopbackServer;
     LS server({LS::Send("+OK ready\r\n"), LS::Line(), LS::Send("-ERR no CAPA\r\n"), LS::Line(), LS::Send("+OK\r\n"),
