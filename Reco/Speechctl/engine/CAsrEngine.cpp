@@ -145,6 +145,8 @@ std::shared_ptr<const AsrModelInfo> CAsrEngine::Model(const ModelSettings& setti
     model->scoreFloor = settings.scoreFloor;
     model->scoreCeiling = settings.scoreCeiling;
     model->rejectBelow = settings.rejectBelow;
+    // The acoustic model's phone language model, where it is installed beside it.
+    if (FileThere(settings.acousticModel + "-phone.lm.bin")) model->phoneModel = settings.acousticModel + "-phone.lm.bin";
     model->lexicon = CAsrLexicon::Load(settings.dictionary);
     if (!model->lexicon) return nullptr;
     m_models[settings.section] = model;

@@ -519,8 +519,10 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     cmn_t* cmn = feat->cmn_struct;
     const std::vector<mfcc_t> liveMean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
     std::vector<std::optional<double>> perFrame;
+    std::optional<std::pair<double, double>> first;
     for (const auto& candidate : candidates) {
         const std::optional<std::pair<double, double>> aligned = Align(candidate.second);
+        if (perFrame.empty()) first = aligned;
         perFrame.push_back(aligned ? std::optional<double>(aligned->first / aligned->second) : std::nullopt);
     }
     std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
@@ -541,6 +543,12 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
             const double cloudPerFrame = cloud->first / cloud->second;
             if (cloudPerFrame - *perFrame[0] > m_model->cloudMargin) return results;
         }
+    }
+    // Nor when the free loop of the model's phones fits what was heard far
+    // better than the search's choice: its sounds are not the choice's.
+    if (first && m_phoneLoop) {
+        const std::optional<double> loop = PhoneLoopAcoustic();
+        if (loop && (*loop - first->first) / first->second > m_model->phoneMargin) return results;
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
         const WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
@@ -618,6 +626,25 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     return PathAcoustic(m_aligner);
 }
 
+std::optional<double> CAsrRecogniser::PhoneLoopAcoustic()
+{
+    if (!m_phoneLoop || m_utterance.empty()) return std::nullopt;
+    // The cepstral mean of this utterance alone, as in Align.
+    ps_get_feat(m_phoneLoop)->cmn = CMN_BATCH;
+    if (!StartUtterance(m_phoneLoop)) return std::nullopt;
+    const bool processed = ps_process_raw(m_phoneLoop, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
+    (void)ps_end_utt(m_phoneLoop);
+    int32 score = 0;
+    if (!processed || !ps_get_hyp(m_phoneLoop, &score)) return std::nullopt;
+    long long acoustic = 0;
+    for (ps_seg_t* seg = ps_seg_iter(m_phoneLoop); seg; seg = ps_seg_next(seg)) {
+        int32 ascr = 0, lscr = 0, lback = 0;
+        (void)ps_seg_prob(seg, &ascr, &lscr, &lback);
+        acoustic += ascr;
+    }
+    return static_cast<double>(acoustic);
+}
+
 WORD CAsrRecogniser::MapScore(double perFrame, double floor, double ceiling)
 {
     if (!(ceiling > floor) || std::isnan(perFrame)) return 1;
@@ -675,7 +702,16 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
                                       "-logfn", "/dev/null", nullptr);
         m_aligner = m_alignerConfig ? ps_init(m_alignerConfig) : nullptr;
         m_decoder = m_config ? ps_init(m_config) : nullptr;
-        if (!m_decoder || !m_aligner) {
+        // The free phone loop: context-independent phones (fast), the phone
+        // language model weighed lightly, so that the acoustics choose.
+        if (!model->phoneModel.empty()) {
+            m_phoneConfig = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model->acousticModel.c_str(), "-dict",
+                                        "/dev/null", "-allphone", model->phoneModel.c_str(), "-allphone_ci", "yes", "-lw",
+                                        "4.0", "-cmn", "batch", "-remove_noise", "no", "-dither", "yes", "-seed", "1602",
+                                        "-compallsen", "yes", "-logfn", "/dev/null", nullptr);
+            m_phoneLoop = m_phoneConfig ? ps_init(m_phoneConfig) : nullptr;
+        }
+        if (!m_decoder || !m_aligner || (!model->phoneModel.empty() && !m_phoneLoop)) {
             FreeDecoder();
             return kAsrModelFailed;
         }
@@ -728,6 +764,15 @@ void CAsrRecogniser::FreeDecoder()
     if (m_config) (void)cmd_ln_free_r(m_config);
     if (m_aligner) (void)ps_free(m_aligner);
     if (m_alignerConfig) (void)cmd_ln_free_r(m_alignerConfig);
+    if (m_phoneLoop) {
+        // The phone search keeps its last utterance's phones until the next
+        // utterance, and its free leaves them: an empty one lets them go.
+        if (StartUtterance(m_phoneLoop)) (void)ps_end_utt(m_phoneLoop);
+        (void)ps_free(m_phoneLoop);
+    }
+    if (m_phoneConfig) (void)cmd_ln_free_r(m_phoneConfig);
+    m_phoneLoop = nullptr;
+    m_phoneConfig = nullptr;
     m_decoder = nullptr;
     m_config = nullptr;
     m_aligner = nullptr;

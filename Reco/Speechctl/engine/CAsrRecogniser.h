@@ -45,6 +45,13 @@ struct AsrModelInfo {
     // the answers) fits what was heard better than it by more than this,
     // per frame. Chosen on the tuning voices: no expected answer lost.
     double cloudMargin = 70;
+    // The model's phone language model (Linux file; empty: none). A free
+    // loop of the model's phones decodes what was heard too; a result is
+    // rejected when the loop's whole-path acoustic score beats the
+    // result's alignment by more than phoneMargin per frame of its words.
+    // Chosen on the tuning voices: no expected answer lost.
+    std::string phoneModel;
+    double phoneMargin = 85;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -180,6 +187,8 @@ private:
     std::optional<double> PathScore() REQUIRES(m_decoderLock);
     // Its total and the number of frames of the words.
     std::optional<std::pair<double, double>> Align(const std::string& said) REQUIRES(m_decoderLock);
+    // The whole-path acoustic score of the free phone loop on the utterance.
+    std::optional<double> PhoneLoopAcoustic() REQUIRES(m_decoderLock);
 
     // Decoder made for model, words in its dictionary, the vocabulary's search set.
     [[nodiscard]] DWORD Prepare(const std::shared_ptr<const AsrModelInfo>& model, const std::vector<AsrGrammarWord>& words,
@@ -217,6 +226,9 @@ private:
     // The decoder of the alignments that score results.
     cmd_ln_s* m_alignerConfig GUARDED_BY(m_decoderLock) = nullptr;
     ps_decoder_s* m_aligner GUARDED_BY(m_decoderLock) = nullptr;
+    // The free phone loop (every senone scored, as the aligner), or none.
+    cmd_ln_s* m_phoneConfig GUARDED_BY(m_decoderLock) = nullptr;
+    ps_decoder_s* m_phoneLoop GUARDED_BY(m_decoderLock) = nullptr;
     // The alignment rule of the cloud's words; empty when the dictionary has none.
     std::string m_cloudRule GUARDED_BY(m_decoderLock);
     std::shared_ptr<const AsrModelInfo> m_model GUARDED_BY(m_decoderLock);

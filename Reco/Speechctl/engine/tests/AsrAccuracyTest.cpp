@@ -145,9 +145,9 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
 
     const auto measure = [&](const Speakers& set, bool assert) {
         Tally words{"expected words recognised", 95, 95}, sentences{"expected sentences recognised", 92, 88},
-            absentWords{"absent words given index -1", 90, 55},
+            absentWords{"absent words given index -1", 90, 57},
             absentWordsLow{"absent words index -1 or scored <= 3", 97, 68},
-            absentSentences{"absent sentences given index -1", 95, 72},
+            absentSentences{"absent sentences given index -1", 95, 78},
             rightHigh{"right answers scored >= 4", 90, 90}, wrongLow{"wrong answers chosen scored <= 3", 100, 0};
         size_t combination = 0;
         for (const char* voice : set.voices) {
