@@ -363,16 +363,20 @@ void PrintSentenceScore(const char* title, const SentenceScore& s)
                 "fault (%.1f%%), %d of them with the expected category\n",
                 title, s.clean, s.correct, CorpusRatio(s.clean, s.correct), s.found, s.errors,
                 CorpusRatio(s.found, s.errors), s.kind);
-    PrintCorpusSamples("findings on correct sentences", s.flagged);
-    PrintCorpusSamples("errors missed (with what was found instead)", s.missed);
+    for (const auto& [what, lines] : {std::pair{"findings on correct sentences", &s.flagged},
+                                      std::pair{"errors missed (with what was found instead)", &s.missed}}) {
+        if (lines->empty()) continue;
+        std::printf("  %s (%zu):\n", what, lines->size());
+        for (const std::string& line : *lines) std::printf("    %s\n", line.c_str());
+    }
     std::fflush(stdout);
 }
 
 }  // namespace
 
-// Sentences nobody tuned the engine on (heldout.tsv), and the tuning ones
-// (tuning.tsv) beside them.
-TEST(ItalianCorpus, HeldOutSentences)
+// The sentences the engine's changes are chosen on (tuning.tsv), scored
+// apart from the held-out ones so that their findings can be read alone.
+TEST(ItalianCorpus, TuningSentences)
 {
     GramitResetEngine();
     TestFolder folder;
@@ -381,8 +385,21 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
     const std::vector<SentenceRow> tuning = ReadSentenceFile(ITALIAN_CORPUS_DIR "/tuning.tsv");
-    ASSERT_FALSE(tuning.empty()) << "tuning.tsv";
-    PrintSentenceScore("Italian tuning sentences", ScoreSentences(corrector, tuning));
+    for (const SentenceRow& row : tuning) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
+    const SentenceScore s = ScoreSentences(corrector, tuning);
+    ASSERT_GE(s.correct, 120);
+    ASSERT_GE(s.errors, 40);
+    PrintSentenceScore("Italian tuning sentences", s);
+}
+
+// Sentences nobody tuned the engine on (heldout.tsv).
+TEST(ItalianCorpus, HeldOutSentences)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
     const std::vector<SentenceRow> rows = ReadSentenceFile(ITALIAN_CORPUS_DIR "/heldout.tsv");
     for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
