@@ -461,7 +461,10 @@ void Segment(int first, int last, short firstEntry)
             const int from = rs - 1 >= first ? rs - 1 : rs, to = re + 1 <= last ? re + 1 : re;
             bool linked = false;
             for (int k = from; k <= to; ++k) linked = linked || g_aClauseLink[k];
-            if (!linked && !(kind == 'C' && g_aClauseComma[c + 1] && c + 2 <= last && g_aClauseLink[c + 2]))
+            // Clauses a comma parts are not run together: the message names
+            // clauses with neither a link nor punctuation between them
+            // (Mi dispiace, non posso venire).
+            if (!linked && !g_aClauseComma[c + 1])
                 Report(36, 2618, 163, Verb(c), Verb(c + 1), "[]");
         }
         if (current < 0 && !(g_aClauseKind[c] == 'R')) continue;
