@@ -494,6 +494,10 @@ void Segment(int first, int last, short firstEntry)
                 else if (Key(b, 9) && GramitRuleLexRef(b - 1) == 64000) Q = 's', special = true;
                 else if (Key(b, 24) || Key(b, 20)) Q = 's';
                 else if (Key(b, 18) && (Cls(b - 1) == 1 || Cls(b - 1) == 2)) Q = 'b';
+            } else if (!relative && Key(op, 7) && op == 1 && (Key(0, 24) || Key(0, 20))) {
+                // Prima che, senza che opening the sentence take the
+                // subjunctive as they do inside it.
+                Q = 's';
             } else if (relative) {
                 const int mv = current >= 0 ? Verb(current) : -1;
                 if (Cls(op - 1) == 3 && (At(op - 1, 3) & 0x20)) Q = 'b';
