@@ -88,6 +88,14 @@ void Sono(short w, short last)
             else if (Singular(k)) singular += v;
         }
     }
+    // A past participle right after it: its ending gives the number
+    // (quando sono arrivato: io sono).
+    if (n <= last && !Punct(w) && Cls(n) == 5 && Rec(n, 8) == 'P') {
+        const std::string t = Text(n);
+        const char e = t.empty() ? 0 : t.back();
+        if (e == 'o' || e == 'a') singular += 30;
+        else if (e == 'i' || e == 'e') plural += 30;
+    }
     if (Punct(static_cast<short>(w - 1)) == ',' && Cls(n) == 4 && Plural(n)) singular = 0;
     if (singular > plural) Set(w, 3, '1');
 }
