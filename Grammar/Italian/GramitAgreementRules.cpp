@@ -351,8 +351,12 @@ void SubjectSearch(int i)
             s.count = 0;
             s.relPerson = static_cast<char>(At(k, 3));
         }
+        // A noun before a preposition and cui is no subject of the
+        // relative clause's verb (la ragazza con cui parlavo).
+        bool relative = k + 2 < i && Cls(k + 1) == kGramitPreposition && Key(k + 2, kKeyCui);
+        for (int j = k + 3; relative && j < i; ++j) relative = Cls(j) != kGramitVerb;
         const bool passed = (k > 0 && GramitIsNotPreposition(k - 1) == 0) || (Sign(k) && Sign(k) != ',' && Sign(k) != '(') ||
-                            (Key(k + 1, kKeyDi) && Key(k + 2, kKeyCui));
+                            (Key(k + 1, kKeyDi) && Key(k + 2, kKeyCui)) || relative;
         if (!passed && c == kGramitPronoun && Mark(k) == 0) {
             const BYTE kind = At(k, 4);
             WORD score = 0;
@@ -361,6 +365,10 @@ void SubjectSearch(int i)
             } else if (kind == 't' || kind == 'v' || Is(k, "li")) {
             } else if (kind == 's') {
                 score = 100;
+            } else if (kind == 'u' && GramitRuleLength(k) == 2 && Text(k)[1] == 'e' &&
+                       (Is(k + 1, "lo") || Is(k + 1, "la") || Is(k + 1, "li") || Is(k + 1, "le") || Is(k + 1, "ne"))) {
+                // me, te before lo, la, li, le, ne: the first clitic of a
+                // pair (te lo prometto), never the subject.
             } else if (kind == 'u') {
                 score = 90;
             } else if (kind == 'p') {

@@ -88,6 +88,14 @@ void Sono(short w, short last)
             else if (Singular(k)) singular += v;
         }
     }
+    // A past participle right after it: its ending gives the number
+    // (quando sono arrivato: io sono).
+    if (n <= last && !Punct(w) && Cls(n) == 5 && Rec(n, 8) == 'P') {
+        const std::string t = Text(n);
+        const char e = t.empty() ? 0 : t.back();
+        if (e == 'o' || e == 'a') singular += 30;
+        else if (e == 'i' || e == 'e') plural += 30;
+    }
     if (Punct(static_cast<short>(w - 1)) == ',' && Cls(n) == 4 && Plural(n)) singular = 0;
     if (singular > plural) Set(w, 3, '1');
 }
@@ -987,6 +995,12 @@ void GramitDisambiguateB()
         if (Key(i, 23) && Cls(i) != 5 &&
             (Cls(n) == 5 || Cls(n) == 1 || Cls(n) == 2 || Punct(i) || (Cls(p) == 8 && Rec(p, 5) == 'p')))
             RebuildFrom(i, "dai", 0, 5, 5, false);
+        // "sei" read as the verb after an article or before a plural noun:
+        // the number (alle sei, sei anni).
+        if (Cls(i) == 5 && t == "sei" &&
+            ((i >= 1 && !Punct(p) && (Cls(p) == 1 || Cls(p) == 2)) ||
+             (n <= g_nLastToken && !Punct(i) && Cls(n) == 3 && Plural(n))))
+            RebuildFrom(i, "sei", 0, 4, 4, false);
         // "pure" after a feminine plural: the adjective puro.
         if (Key(i, 63) && (Cls(p) == 1 || Cls(p) == 2 || Cls(p) == 3) && Agr(p) == 0x44) RebuildFrom(i, "puro", 3, 4, 4, true);
         // "mezzo" after "e" after a noun: an adverb of quantity.

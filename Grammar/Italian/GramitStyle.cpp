@@ -195,7 +195,12 @@ void GramitRuleMenoAndLists()
             }
         }
         // 2. A pronoun without its verb.
-        if (GramitRuleClass(w) == 8 && GramitRuleByte(w, 4) == 'p' && w < g_nLastToken && !Verb(w + 1) &&
+        // ce, ve before lo, la, li, le, ne and a verb: a pair of clitics
+        // (ve lo dico; ti lo do stays a finding).
+        const bool pair = GramitRuleLength(w) == 2 && GramitRuleText(w)[1] == 'e' &&
+                          (Is(w + 1, "lo") || Is(w + 1, "la") || Is(w + 1, "li") || Is(w + 1, "le") || Is(w + 1, "ne")) &&
+                          Verb(w + 2);
+        if (GramitRuleClass(w) == 8 && GramitRuleByte(w, 4) == 'p' && w < g_nLastToken && !Verb(w + 1) && !pair &&
             !(GramitRuleClass(w + 1) == 7 && GramitRuleByte(w + 1, 2) == 'l') &&
             (GramitRuleClass(w + 1) != 8 || GramitRuleIsKey(w + 1, 7)) && GramitRuleSwitch(52) != 0)
             Report(51, 2643, 176, GramitRuleEntry(w), GramitRuleEntry(w + 1), "[]");

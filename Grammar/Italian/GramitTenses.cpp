@@ -461,7 +461,10 @@ void Segment(int first, int last, short firstEntry)
             const int from = rs - 1 >= first ? rs - 1 : rs, to = re + 1 <= last ? re + 1 : re;
             bool linked = false;
             for (int k = from; k <= to; ++k) linked = linked || g_aClauseLink[k];
-            if (!linked && !(kind == 'C' && g_aClauseComma[c + 1] && c + 2 <= last && g_aClauseLink[c + 2]))
+            // Clauses a comma parts are not run together: the message names
+            // clauses with neither a link nor punctuation between them
+            // (Mi dispiace, non posso venire).
+            if (!linked && !g_aClauseComma[c + 1])
                 Report(36, 2618, 163, Verb(c), Verb(c + 1), "[]");
         }
         if (current < 0 && !(g_aClauseKind[c] == 'R')) continue;
@@ -491,6 +494,10 @@ void Segment(int first, int last, short firstEntry)
                 else if (Key(b, 9) && GramitRuleLexRef(b - 1) == 64000) Q = 's', special = true;
                 else if (Key(b, 24) || Key(b, 20)) Q = 's';
                 else if (Key(b, 18) && (Cls(b - 1) == 1 || Cls(b - 1) == 2)) Q = 'b';
+            } else if (!relative && Key(op, 7) && op == 1 && (Key(0, 24) || Key(0, 20))) {
+                // Prima che, senza che opening the sentence take the
+                // subjunctive as they do inside it.
+                Q = 's';
             } else if (relative) {
                 const int mv = current >= 0 ? Verb(current) : -1;
                 if (Cls(op - 1) == 3 && (At(op - 1, 3) & 0x20)) Q = 'b';

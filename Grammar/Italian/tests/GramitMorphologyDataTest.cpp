@@ -218,6 +218,21 @@ TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
             documented.insert({form, verb});
         }
     }
+    // verbiste's misspelt forms and their mends (VerbisteMends.txt), which
+    // the test lexicon takes: verb, form, mend.
+    std::map<std::pair<std::string, std::string>, std::string> mends;
+    {
+        std::ifstream in(std::string(GRAMIT_TEST_DATA_DIR) + "/VerbisteMends.txt");
+        ASSERT_TRUE(in) << "tests/data/VerbisteMends.txt";
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            std::string verb, form, mend;
+            words >> verb >> form >> mend;
+            mends[{verb, form}] = mend;
+        }
+    }
     // verbiste's forms with the reading each title and line gives them
     // (mood letter, tense code, person; the imperative's lei, noi and loro
     // are the subjunctive's).
@@ -265,6 +280,7 @@ TEST_F(GramitMorphologyData, VerbisteFormsAnalyseToTheirInfinitive)
             std::string form;
             while (std::getline(forms, form, ',')) {
                 while (!form.empty() && form[0] == ' ') form.erase(0, 1);
+                if (const auto m = mends.find({verb, form}); m != mends.end()) form = m->second;
                 all.push_back({form, verb, m, tense, person});
                 readingsOf[form].insert(std::string(1, m) + " " + std::to_string(tense) + " " + std::to_string(person));
             }

@@ -363,16 +363,20 @@ void PrintSentenceScore(const char* title, const SentenceScore& s)
                 "fault (%.1f%%), %d of them with the expected category\n",
                 title, s.clean, s.correct, CorpusRatio(s.clean, s.correct), s.found, s.errors,
                 CorpusRatio(s.found, s.errors), s.kind);
-    PrintCorpusSamples("findings on correct sentences", s.flagged);
-    PrintCorpusSamples("errors missed (with what was found instead)", s.missed);
+    for (const auto& [what, lines] : {std::pair{"findings on correct sentences", &s.flagged},
+                                      std::pair{"errors missed (with what was found instead)", &s.missed}}) {
+        if (lines->empty()) continue;
+        std::printf("  %s (%zu):\n", what, lines->size());
+        for (const std::string& line : *lines) std::printf("    %s\n", line.c_str());
+    }
     std::fflush(stdout);
 }
 
 }  // namespace
 
-// Sentences nobody tuned the engine on (heldout.tsv), and the tuning ones
-// (tuning.tsv) beside them.
-TEST(ItalianCorpus, HeldOutSentences)
+// The sentences the engine's changes are chosen on (tuning.tsv), scored
+// apart from the held-out ones so that their findings can be read alone.
+TEST(ItalianCorpus, TuningSentences)
 {
     GramitResetEngine();
     TestFolder folder;
@@ -381,8 +385,24 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
     const std::vector<SentenceRow> tuning = ReadSentenceFile(ITALIAN_CORPUS_DIR "/tuning.tsv");
-    ASSERT_FALSE(tuning.empty()) << "tuning.tsv";
-    PrintSentenceScore("Italian tuning sentences", ScoreSentences(corrector, tuning));
+    for (const SentenceRow& row : tuning) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
+    const SentenceScore s = ScoreSentences(corrector, tuning);
+    ASSERT_GE(s.correct, 120);
+    ASSERT_GE(s.errors, 40);
+    PrintSentenceScore("Italian tuning sentences", s);
+    // What the engine reaches on them now (445 of 461, 77 of 93).
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 96.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 82.0);
+}
+
+// Sentences nobody tuned the engine on (heldout.tsv).
+TEST(ItalianCorpus, HeldOutSentences)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
     const std::vector<SentenceRow> rows = ReadSentenceFile(ITALIAN_CORPUS_DIR "/heldout.tsv");
     for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
@@ -390,10 +410,11 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_GE(s.correct, 80);
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
-    // The goal is 95% and 85%; these floors are what the engine reaches
-    // now (75 of 90, 57 of 69), so that no change makes it worse.
+    // The goal is 95% and 85%; these floors are the best the engine has
+    // reached (82 of 90 without a finding; 57 of 69 errors found, which
+    // it is one short of now), so that no change makes it worse.
     std::printf("Italian held-out goal: 95.0%% without a finding, 85.0%% found\n");
-    EXPECT_GE(CorpusRatio(s.clean, s.correct), 83.0);
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 91.0);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 82.0);
 }
 
