@@ -390,9 +390,9 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (445 of 461, 77 of 93).
+    // What the engine reaches on them now (447 of 464, 99 of 118).
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 96.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 82.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 83.0);
 }
 
 // Sentences nobody tuned the engine on (heldout.tsv).
