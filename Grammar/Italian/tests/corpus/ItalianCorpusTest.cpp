@@ -390,7 +390,7 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (447 of 464, 99 of 118).
+    // What the engine reaches on them now (447 of 464, 115 of 138).
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 96.0);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 83.0);
 }
