@@ -411,12 +411,11 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
     // The goal is 95% and 85%; these floors are what the engine gives now
-    // (82 of 90 without a finding; 56 of 69 errors found, one fewer than
-    // when seven more correct sentences were still flagged), so that no
+    // (82 of 90 without a finding; 57 of 69 errors found), so that no
     // change makes it worse.
     std::printf("Italian held-out goal: 95.0%% without a finding, 85.0%% found\n");
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 91.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 81.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 82.5);
 }
 
 // The relative il quale, la quale, i quali, le quali agrees with the noun
