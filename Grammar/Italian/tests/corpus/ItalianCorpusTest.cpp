@@ -372,11 +372,9 @@ void PrintSentenceScore(const char* title, const SentenceScore& s)
     std::fflush(stdout);
 }
 
-}  // namespace
-
-// The sentences the engine's changes are chosen on (tuning.tsv), scored
-// apart from the held-out ones so that their findings can be read alone.
-TEST(ItalianCorpus, TuningSentences)
+// The sentences of NAME in the corpus folder, scored by the shipped engine;
+// an error row must name words of its sentence.
+void ScoreSentenceFile(const char* name, SentenceScore& s)
 {
     GramitResetEngine();
     TestFolder folder;
@@ -384,9 +382,19 @@ TEST(ItalianCorpus, TuningSentences)
     CItalianCorrector corrector(GC_LANG_ITA);
     ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
-    const std::vector<SentenceRow> tuning = ReadSentenceFile(ITALIAN_CORPUS_DIR "/tuning.tsv");
-    for (const SentenceRow& row : tuning) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
-    const SentenceScore s = ScoreSentences(corrector, tuning);
+    const std::vector<SentenceRow> rows = ReadSentenceFile(std::string(ITALIAN_CORPUS_DIR "/") + name);
+    for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << name << ": " << row.text;
+    s = ScoreSentences(corrector, rows);
+}
+
+}  // namespace
+
+// The sentences the engine's changes are chosen on (tuning.tsv), scored
+// apart from the held-out ones so that their findings can be read alone.
+TEST(ItalianCorpus, TuningSentences)
+{
+    SentenceScore s;
+    ASSERT_NO_FATAL_FAILURE(ScoreSentenceFile("tuning.tsv", s));
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
@@ -398,15 +406,8 @@ TEST(ItalianCorpus, TuningSentences)
 // Sentences nobody tuned the engine on (heldout.tsv).
 TEST(ItalianCorpus, HeldOutSentences)
 {
-    GramitResetEngine();
-    TestFolder folder;
-    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
-    CItalianCorrector corrector(GC_LANG_ITA);
-    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
-
-    const std::vector<SentenceRow> rows = ReadSentenceFile(ITALIAN_CORPUS_DIR "/heldout.tsv");
-    for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << row.text;
-    const SentenceScore s = ScoreSentences(corrector, rows);
+    SentenceScore s;
+    ASSERT_NO_FATAL_FAILURE(ScoreSentenceFile("heldout.tsv", s));
     ASSERT_GE(s.correct, 80);
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
