@@ -42,6 +42,8 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const int operation = mode == exclusive ? LOCK_EX : LOCK_SH;
     std::chrono::milliseconds pause(1);
+    // Registered before the file is made: an interrupt from here on removes it.
+    auto undo = std::make_unique<InterruptUndo>(path);
     for (;;) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && CannotWrite(errno)) {
@@ -57,6 +59,7 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
             SetLastError(Win32ErrorFromErrno(errno, path));
             return false;
         }
+        undo->Hold(fd);
         bool granted = false;
         for (;;) {
             if (::flock(fd, operation | LOCK_NB) == 0) {
@@ -80,9 +83,10 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
             m_fd = fd;
             m_path = path;
             m_locked = true;
-            m_undo = std::make_unique<InterruptUndo>(m_path, m_fd);
+            m_undo = std::move(undo);
             return true;
         }
+        undo->Hold(-1);
         ::close(fd);
         if (!granted || Clock::now() >= deadline) {
             SetLastError(ERROR_LOCK_VIOLATION);
@@ -93,13 +97,16 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
 
 void FolderLock::Unlock()
 {
-    m_undo.reset();
     if (m_fd >= 0) {
         // Only the last holder gets it exclusive at once; the name it removes
         // is still its own file, since removing takes the exclusive lock.
+        // The interrupt's removal goes only after this one, and before the
+        // descriptor it uses is closed.
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+        m_undo.reset();
         ::close(m_fd);
     }
+    m_undo.reset();
     m_fd = -1;
     m_path.clear();
     m_locked = false;

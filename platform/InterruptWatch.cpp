@@ -28,7 +28,8 @@ constexpr size_t kPathBytes = 4096;
 
 struct Undo {
     std::string path;
-    int lockFd = -1;  // a lock file held through it
+    bool lockFile = false;
+    int lockFd = -1;  // a lock file's descriptor, -1 before it is open
 };
 
 struct Undos {
@@ -194,15 +195,17 @@ void Watch() NO_THREAD_SAFETY_ANALYSIS
     for (size_t i = undos.paths.size(); i-- > 0;) {
         const Undo& undo = undos.paths[i];
         if (undo.path.empty()) continue;
-        if (undo.lockFd < 0) {
+        if (!undo.lockFile) {
             RemovePath(undo.path.c_str());
             continue;
         }
         // As its last holder lets go: only when no one else holds it, and
-        // the name is still this file.
+        // the name is still this file. Not open yet (or just made): through
+        // a descriptor of its own.
+        const int fd = undo.lockFd >= 0 ? undo.lockFd : ::open(undo.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         struct stat held, named;
-        if (::flock(undo.lockFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(undo.lockFd, &held) == 0 &&
-            ::stat(undo.path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(undo.path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             ::unlink(undo.path.c_str());
     }
     const int done = g_endStatus.load();
@@ -231,7 +234,7 @@ void WatchInterrupts()
 
 namespace {
 
-int Register(std::string path, int lockFd)
+int Register(std::string path, bool lockFile)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (path.empty() || path[0] != '/' || path.size() >= kPathBytes) return -1;
@@ -241,15 +244,24 @@ int Register(std::string path, int lockFd)
     while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
     if (slot == undos.paths.size()) undos.paths.emplace_back();
     undos.paths[slot].path = std::move(path);
-    undos.paths[slot].lockFd = lockFd;
+    undos.paths[slot].lockFile = lockFile;
+    undos.paths[slot].lockFd = -1;
     return static_cast<int>(slot);
 }
 
 }  // namespace
 
-InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), -1)) {}
+InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), false)) {}
 
-InterruptUndo::InterruptUndo(const std::string& lockFile, int fd) : m_slot(fd >= 0 ? Register(lockFile, fd) : -1) {}
+InterruptUndo::InterruptUndo(const std::string& lockFile) : m_slot(Register(lockFile, true)) {}
+
+void InterruptUndo::Hold(int fd)
+{
+    if (m_slot < 0) return;
+    Undos& undos = TheUndos();
+    MutexLock guard(undos.lock);
+    undos.paths[static_cast<size_t>(m_slot)].lockFd = fd;
+}
 
 InterruptUndo::~InterruptUndo() { Release(); }
 

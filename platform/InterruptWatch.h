@@ -26,9 +26,12 @@ VELMORA_EXPORT void InterruptsEndWith(int status);
 class VELMORA_EXPORT InterruptUndo {
 public:
     explicit InterruptUndo(const char* path);
-    // A lock file (a Linux path) held through the descriptor fd: removed as
-    // its last holder removes it, only when no one else holds it.
-    InterruptUndo(const std::string& lockFile, int fd);
+    // A lock file (a Linux path) held through the descriptor that Hold
+    // names, registered before it is opened: removed as its last holder
+    // removes it, only when no one else holds it.
+    explicit InterruptUndo(const std::string& lockFile);
+    // The descriptor the lock file is open through now (-1: none).
+    void Hold(int fd);
     ~InterruptUndo();
     InterruptUndo(const InterruptUndo&) = delete;
     InterruptUndo& operator=(const InterruptUndo&) = delete;

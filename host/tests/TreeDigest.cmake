@@ -3,6 +3,8 @@
 # digests, equal trees. SKIP_LOCKS leaves out the lock files that readers of
 # a shared tree (the sample folder other tests read at the same time) hold
 # while they read.
+# IN_LIST, for these functions only (they keep the policies they were made with).
+cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
 set(SAMPLE_LOCK_NAMES ".CRCFile.lock" "Mailbox.lck")
 
@@ -35,3 +37,4 @@ function(copy_sample destination)
   endforeach()
   file(COPY ${ARGN} DESTINATION ${destination} ${excluded})
 endfunction()
+cmake_policy(POP)

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "CSaveFile.h"
 #include "FileTestSupport.h"
 #include "FolderLock.h"
+#include "InterruptWatch.h"
 #include "KeptFile.h"
 
 namespace {
@@ -86,6 +94,50 @@ TEST(FolderLock, AnotherProcessWaitsAndHoldsTheFileThatIsThere)
     EXPECT_TRUE(probe.Lock(lockPath.c_str(), FolderLock::shared, 100));
     probe.Unlock();
     EXPECT_TRUE(folder.List().empty());
+}
+
+TEST(FolderLock, AnInterruptLeavesNoLockFile)
+{
+    // Threads that take and let go one folder's lock, shared and exclusive,
+    // interrupted at moments spread over their first milliseconds: whatever
+    // each held or was taking, the lock file goes with the process.
+    TestFolder folder;
+    const std::string lockPath = folder.Win("x.lock");
+    std::vector<std::string> failures;
+    for (int run = 0; run < 60; ++run) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            WatchInterrupts();
+            (void)!::write(ready[1], "r", 1);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([&lockPath, t] {
+                    for (int i = 0;; ++i) {
+                        FolderLock lock;
+                        lock.Lock(lockPath.c_str(), (i + t) % 3 ? FolderLock::shared : FolderLock::exclusive, 1000);
+                    }
+                });
+            for (std::thread& thread : threads) thread.join();
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        char byte = 0;
+        ::close(ready[1]);
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(run * 250));
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::vector<std::string> left = folder.List();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 130 || !left.empty())
+            failures.push_back("run " + std::to_string(run) + ": status " + std::to_string(status) + ", " +
+                               std::to_string(left.size()) + " file(s) left");
+        for (const std::string& name : left) ::unlink(folder.Linux(name).c_str());
+    }
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
 }
 
 TEST(FolderLock, RefusesALinkAsLockFile)
