@@ -362,6 +362,11 @@ void SubjectSearch(int i)
             WORD score = 0;
             if (k - 2 >= s.clauseStart && GramitIsNotPreposition(k - 2) == 0 && Sign(k - 1) != ',' && Cls(k - 1) != kGramitPronoun &&
                 Cls(k - 1) != kGramitNoun && Cls(k - 1) != kGramitVerb) {
+            } else if (kind == 'v' && k >= 2 && s.lastCandidate == k - 2 && !Sign(k - 1) &&
+                       (Is(k - 1, "e") || Is(k - 1, "ed") || Is(k - 1, "o") || Is(k - 1, "n\xE9"))) {
+                // me, te joined to a subject before them: a subject too
+                // (io e te andiamo).
+                score = 90;
             } else if (kind == 't' || kind == 'v' || Is(k, "li")) {
             } else if (kind == 's') {
                 score = 100;
@@ -523,8 +528,9 @@ void SubjectSearch(int i)
         for (int n = s.count - 1; n >= s.beforeComma; --n) {
             const int w = s.list[n].word;
             const char p = GramitPhrasePerson(w);
+            // The first person outweighs the second (tu e io andiamo).
             if (Among(p, "14")) person = '4';
-            else if (Among(p, "25")) person = '5';
+            else if (Among(p, "25") && person != '4') person = '5';
             else if (!both && person == '3' && (At(w, 2) & 12) == 4) {
                 person = '6';
                 made6 = w;
@@ -892,6 +898,15 @@ void AvereCheck(int i)
         bool found = false, plain = false;
         int code = 0;
         char correction[kGramitWordRoom] = "";
+        // le before a participle with its own object after it is the
+        // indirect one (le ho detto la verità, le ho scritto che ...).
+        if (participle && two && Is(c, "le") && last != 'e') {
+            int q = p + 1;
+            while (q <= Last() && Cls(q) == kGramitAdverb) ++q;
+            if (q <= Last() && !Sign(p) && (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || Cls(q) == kGramitAdjective ||
+                                           Key(q, kKeyChe) || Key(q, kKeyDi)))
+                return;
+        }
         if (participle && object) {
             found = true;
             plain = true;
@@ -905,6 +920,8 @@ void AvereCheck(int i)
                     plain = false;
                     if ((last == 'o' || last == 'a') && (v == 501 || v == 577 || v == 537 || v == 533)) code = 2;
                     else if ((last == 'i' || last == 'e') && (v == 541 || v == 650 || v == 471)) code = 2;
+                    // la and li name the gender too (li ho viste, la ho visto).
+                    else if ((Is(c, "la") || Is(c, "li")) && last != ct[1]) code = 2;
                     else return;
                 }
             }
@@ -928,7 +945,7 @@ void AvereCheck(int i)
                 Report(30, 2604, 142, p, p, p, pattern);
             } else if (code == 2) {
                 char alternative[kGramitWordRoom] = "";
-                if (At(c, 4) == 't' && two) WithLast(p, ct[1], alternative, sizeof alternative);
+                if ((At(c, 4) == 't' || (article && ct[1] != '\'')) && two) WithLast(p, ct[1], alternative, sizeof alternative);
                 std::snprintf(pattern, sizeof pattern, "[%s]", alternative);
                 Report(30, 2605, 143, p, p, c, pattern);
             } else {

@@ -164,7 +164,8 @@ void NounGroups::Segment()
             if (m_count > 0) m_verbFollows[m_count - 1] = 1;
             const bool both = (Byte(i, 5) & 0x06) == 0x06;
             ++i;
-            if (both && Class(i) == 4) ++i;
+            // A cardinal before its noun is no predicate (ci sono tre gatti).
+            if (both && Class(i) == 4 && !(Byte(i, 3) == 'c' && Class(i + 1) == 3)) ++i;
         } else {
             ++i;
         }
