@@ -145,7 +145,7 @@ bool MoodOf(const char* r, int& mood, int& tense, BYTE& bits)
     return false;
 }
 
-enum class Refusal { None, Early, Later, EndStep };
+enum class Refusal { None, Early, Later, EndStep, NoVerb };  // NoVerb: no infinitive of the stem is a word
 
 struct EndingContext {
     char* caller;  // the caller's word (its final 'è' may become 'é')
@@ -345,6 +345,7 @@ LONG TryEnding(const EndingContext& c, int i, const char* rec, size_t L, Refusal
         why = Refusal::None;
         return r;
     }
+    if (!anyFound) why = Refusal::NoVerb;
     if (L > 2 && !anyFound) {
         const WORD saved = g_nVerbFormCode;
         g_nVerbFormCode = 0;
@@ -395,7 +396,9 @@ LONG SearchVerbEndings(const EndingContext& c, int lowest, int highest)
                 const LONG r = TryEnding(c, number, rec, L, why);
                 if (r != kNotFound) return r;
                 if (why == Refusal::EndStep || L == 1) return kNotFound;
-                if (c.pass >= 0 && !(number == 52 && c.pass == 1)) return kNotFound;
+                // In the clitic pass an ending whose stem is no verb at all
+                // does not end the search (scrivi-mi is no imperfect of scr-ire).
+                if (c.pass >= 0 && why != Refusal::NoVerb && !(number == 52 && c.pass == 1)) return kNotFound;
                 if (why == Refusal::Early && L <= 2) return kNotFound;
             }
             p += size;
