@@ -283,7 +283,10 @@ void GramitRuleComparative()
         const size_t n = std::strlen(next);
         const bool pronoun = c == 8 && !(n >= 4 && next[3] == 'r') && !(n >= 3 && next[2] == 'p');
         const bool article = c == 1 && (Cls(k + 2) == 3 || (Cls(k + 2) == 4 && Cls(k + 3) == 3));
-        if (!(Key(k + 1, 8) || c == 3 || pronoun || article)) continue;
+        // A possessive and its noun, ending the sentence's comparison (più
+        // giovane che sua sorella): a noun term, as after an article.
+        const bool possessive = c == 4 && At(k + 1, 3) == 'p' && Cls(k + 2) == 3 && Cls(k + 3) != 5;
+        if (!(Key(k + 1, 8) || c == 3 || pronoun || article || possessive)) continue;
         if (c == 1) {
             char joined[32] = "", pattern[40];
             GramitArticulatedPreposition("di", next, joined);
