@@ -39,7 +39,8 @@ bool Agreeing(int w)
     case 1: return !Key(w, 54) && !Key(w + 1, 4);
     case 2: return Byte(w, 3) == 'a';
     case 3: return !(Byte(w, 1) & 0x80) && Byte(w, 2) != 3;
-    case 4: return !(Byte(w, 1) & 0x80);
+    // A cardinal after its noun names it (il binario tre) and takes no part.
+    case 4: return !(Byte(w, 1) & 0x80) && !(Byte(w, 3) == 'c' && w > 0 && Class(w - 1) == 3);
     case 8: return Byte(w, 4) == 's' || Byte(w, 4) == 'a';
     default: return false;
     }
