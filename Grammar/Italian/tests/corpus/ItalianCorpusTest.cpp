@@ -294,12 +294,15 @@ std::string Utf8To1252(const std::string& s)
     return out;
 }
 
-std::vector<SentenceRow> ReadSentenceFile(const std::string& path)
+// The rows of the file, or those before the first line that begins with
+// until.
+std::vector<SentenceRow> ReadSentenceFile(const std::string& path, const char* until = nullptr)
 {
     std::vector<SentenceRow> rows;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
+        if (until && line.compare(0, std::strlen(until), until) == 0) break;
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string> x = SplitCorpusLine(Utf8To1252(line));
         SentenceRow row{x[0] == "ok", x.size() > 1 ? x[1] : std::string(), {}, x.size() > 3 ? x[3] : std::string()};
@@ -374,7 +377,7 @@ void PrintSentenceScore(const char* title, const SentenceScore& s)
 
 // The sentences of NAME in the corpus folder, scored by the shipped engine;
 // an error row must name words of its sentence.
-void ScoreSentenceFile(const char* name, SentenceScore& s)
+void ScoreSentenceFile(const char* name, SentenceScore& s, const char* until = nullptr)
 {
     GramitResetEngine();
     TestFolder folder;
@@ -382,7 +385,7 @@ void ScoreSentenceFile(const char* name, SentenceScore& s)
     CItalianCorrector corrector(GC_LANG_ITA);
     ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
 
-    const std::vector<SentenceRow> rows = ReadSentenceFile(std::string(ITALIAN_CORPUS_DIR "/") + name);
+    const std::vector<SentenceRow> rows = ReadSentenceFile(std::string(ITALIAN_CORPUS_DIR "/") + name, until);
     for (const SentenceRow& row : rows) ASSERT_TRUE(row.correct || !row.fault.empty()) << name << ": " << row.text;
     s = ScoreSentences(corrector, rows);
 }
@@ -398,9 +401,19 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (447 of 464, 115 of 138).
-    EXPECT_GE(CorpusRatio(s.clean, s.correct), 96.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 83.0);
+    // What the engine reaches on them now (673 of 684, 192 of 235).
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 81.5);
+    // The rows written before the fifth session's batches, on which the
+    // floors were 96% and 83% (447 of 464, 115 of 138 then; 453 and 116
+    // now): the fresh rows hold errors of kinds no rule covers, and lower the
+    // whole set's figure, not these.
+    SentenceScore earlier;
+    ASSERT_NO_FATAL_FAILURE(ScoreSentenceFile("tuning.tsv", earlier, "# Fifth session"));
+    std::printf("Italian tuning sentences before the fifth session: %d of %d without a finding, %d of %d found\n",
+                earlier.clean, earlier.correct, earlier.found, earlier.errors);
+    EXPECT_GE(CorpusRatio(earlier.clean, earlier.correct), 97.5);
+    EXPECT_GE(CorpusRatio(earlier.found, earlier.errors), 84.0);
 }
 
 // Sentences nobody tuned the engine on (heldout.tsv).
