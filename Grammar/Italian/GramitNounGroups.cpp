@@ -39,8 +39,7 @@ bool Agreeing(int w)
     case 1: return !Key(w, 54) && !Key(w + 1, 4);
     case 2: return Byte(w, 3) == 'a';
     case 3: return !(Byte(w, 1) & 0x80) && Byte(w, 2) != 3;
-    // A cardinal after its noun names it (il binario tre) and takes no part.
-    case 4: return !(Byte(w, 1) & 0x80) && !(Byte(w, 3) == 'c' && w > 0 && Class(w - 1) == 3);
+    case 4: return !(Byte(w, 1) & 0x80);
     case 8: return Byte(w, 4) == 's' || Byte(w, 4) == 'a';
     default: return false;
     }
@@ -77,7 +76,9 @@ bool EndsAfter(int p, int nouns)
     if (sp && std::strchr(":;.()", sp)) return true;
     if (cn == 7 && Byte(n, 2) == 't') return true;
     if (cn == 3 && noun && (cp != 3 || sp == ',' || nouns == 2)) return true;
-    if (cn == 7 && cp == 3 && sp == ',') return true;
+    // An adjective with a comma after it ends its group before an adverb too
+    // (grazie mille, molto gentile).
+    if (cn == 7 && (cp == 3 || cp == 4) && sp == ',') return true;
     if (cn == 4 && cp == 3 && Class(n + 1) == 3 && !GramitRuleSign(n) && !Agree(A(n), A(p)) && Agree(A(n), A(n + 1)))
         return true;
     if (NumeralAdjective(n) && NumeralAdjective(n + 1)) return true;
@@ -184,6 +185,8 @@ int NounGroups::Build(int s)
         BYTE value = 0;
         if (Agreeing(j)) {
             value = A(j) ? A(j) : 0xCC;
+            // A cardinal after its noun names it (il binario tre): no vote.
+            if (Class(j) == 4 && Byte(j, 3) == 'c' && k > 0 && Class(j - 1) == 3) value = 0xCC;
             if (Class(j) == 3) {
                 if (nouns > 1) value = 0;
                 if (Key(j, 19) && Class(j - 1) == 6) {

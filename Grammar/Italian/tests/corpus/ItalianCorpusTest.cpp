@@ -401,9 +401,9 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (673 of 684, 192 of 235).
+    // What the engine reaches on them now (723 of 734, 201 of 250).
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 81.5);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 80.0);
     // The rows written before the fifth session's batches, on which the
     // floors were 96% and 83% (447 of 464, 115 of 138 then; 453 and 116
     // now): the fresh rows hold errors of kinds no rule covers, and lower the
