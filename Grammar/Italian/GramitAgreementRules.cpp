@@ -421,6 +421,11 @@ void SubjectSearch(int i)
             else if (GramitCanBeSubject(k, i) == 0) {
                 SetMark(k, 1);
                 skip = true;
+            } else if (Key(k - 1, kKeyQuanto) && Among(verbPerson, "1245")) {
+                // The noun asked about by quanto before a verb of the first or
+                // second person is its object (quanti fratelli hai?).
+                SetMark(k, 1);
+                skip = true;
             }
             if (!skip) {
                 const BYTE low = name ? 0 : a & 3;
