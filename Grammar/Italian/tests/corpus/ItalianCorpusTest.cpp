@@ -425,10 +425,10 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
     // The goal is 95% and 85%; these floors are what the engine gives now
-    // (82 of 90 without a finding; 57 of 69 errors found), so that no
+    // (85 of 90 without a finding; 57 of 69 errors found), so that no
     // change makes it worse.
     std::printf("Italian held-out goal: 95.0%% without a finding, 85.0%% found\n");
-    EXPECT_GE(CorpusRatio(s.clean, s.correct), 91.0);
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 94.0);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 82.5);
 }
 
