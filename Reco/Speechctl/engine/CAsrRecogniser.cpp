@@ -1,6 +1,7 @@
 #include "CAsrRecogniser.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/fe.h>
 #include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/genrand.h>
@@ -365,6 +366,8 @@ void CAsrRecogniser::Run(Command& command)
         m_utteranceGeneration = command.generation;
         m_resampler.Reset();
         m_utterance.clear();
+        m_utteranceMean.clear();
+        m_alignerSettled = m_loopSettled = false;
         m_heard = false;
         if (!m_utteranceOpen) {
             PostError(command.generation, kAsrDecoderFailed);
@@ -492,8 +495,6 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
         propose(tokens);
     }
-    // The search's own score of its hypothesis, for when its alignment fails.
-    const std::optional<double> searched = PathScore();
     int count = 0;
     for (ps_nbest_t* nbest = ps_nbest(m_decoder); nbest; nbest = ps_nbest_next(nbest)) {
         // An iteration left before its end is freed.
@@ -507,51 +508,61 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         for (ps_seg_t* seg = ps_nbest_seg(nbest); seg; seg = ps_seg_next(seg)) tokens.push_back(ps_seg_word(seg));
         propose(tokens);
     }
+    (void)ps_set_search(m_decoder, kVocabularySearch);
+    const cmn_t* live = ps_get_feat(m_decoder)->cmn_struct;
+    m_searchMean.assign(live->cmn_mean, live->cmn_mean + live->veclen);
     // Each candidate aligned on the whole utterance, normalised by its own
     // cepstral mean (the searches keep the live mean they carry from one
     // utterance to the next). PocketSphinx scores each frame against the
     // frame's best senone, so the path's score per frame of the words is the
     // goodness of pronunciation against a free loop of the model's sounds:
     // near 0 for the expected text said as expected, far below for anything
-    // else, such as a word that is not among the answers.
-    feat_t* feat = ps_get_feat(m_decoder);
-    const cmn_type_t liveType = feat->cmn;
-    cmn_t* cmn = feat->cmn_struct;
-    const std::vector<mfcc_t> liveMean(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
-    std::vector<std::optional<double>> perFrame;
-    std::optional<std::pair<double, double>> first;
-    for (const auto& candidate : candidates) {
-        const std::optional<std::pair<double, double>> aligned = Align(candidate.second);
-        if (perFrame.empty()) first = aligned;
-        perFrame.push_back(aligned ? std::optional<double>(aligned->first / aligned->second) : std::nullopt);
-    }
-    std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
-    feat->cmn = liveType;
-    (void)ps_set_search(m_decoder, kVocabularySearch);
+    // else, such as a word that is not among the answers. The search's choice
+    // first, then the checks that may reject it, then its alternatives: each
+    // decode follows the same ones for the same utterance.
     std::vector<AsrResult> results;
     if (candidates.empty()) return results;
-    if (!perFrame[0]) perFrame[0] = searched;
-    // Nothing expected was said: the search's choice is too far from what was heard.
-    if (!perFrame[0] || *perFrame[0] < m_model->rejectBelow) return results;
-    // Nor when words of the cloud, none of the answers, fit what was heard
-    // clearly better than the search's choice.
-    if (!m_cloudRule.empty()) {
+    const std::optional<std::pair<double, double>> first = Align(candidates[0].second);
+    // No alignment of the search's choice at all: it cannot be scored on the
+    // scale of the others (the search's own score is relative to the best
+    // senone it kept active, far above), so nothing is taken.
+    if (!first) return results;
+    const double chosen = first->first / first->second;
+    // The cloud's words, none of the answers, and the free loop of the
+    // model's phones, as they fit what was heard: per frame of the choice's
+    // words, above it.
+    const auto cloudAbove = [&]() -> std::optional<double> {
+        if (m_cloudRule.empty()) return std::nullopt;
         const std::optional<std::pair<double, double>> cloud = Align(m_cloudRule);
-        std::copy(liveMean.begin(), liveMean.end(), cmn->cmn_mean);
-        feat->cmn = liveType;
-        if (cloud && cloud->second > 0) {
-            const double cloudPerFrame = cloud->first / cloud->second;
-            if (cloudPerFrame - *perFrame[0] > m_model->cloudMargin) return results;
-        }
-    }
-    // Nor when the free loop of the model's phones fits what was heard far
-    // better than the search's choice: its sounds are not the choice's.
-    if (first && m_phoneLoop) {
+        if (!cloud || cloud->second <= 0) return std::nullopt;
+        return cloud->first / cloud->second - chosen;
+    };
+    const auto loopAbove = [&]() -> std::optional<double> {
         const std::optional<double> loop = PhoneLoopAcoustic();
-        if (loop && (*loop - first->first) / first->second > m_model->phoneMargin) return results;
+        if (!loop) return std::nullopt;
+        return (*loop - first->first) / first->second;
+    };
+    // Nothing expected was said: the search's choice is too far from what was heard.
+    if (chosen < m_model->rejectBelow) return results;
+    // A choice that fits this well is taken as it is; below, words of the
+    // cloud that fit what was heard clearly better reject it, and so does the
+    // free phone loop when it fits far better: its sounds are not the choice's.
+    if (chosen < m_model->checkBelow) {
+        if (const auto cloud = cloudAbove(); cloud && *cloud > m_model->cloudMargin) return results;
+        if (const auto loop = loopAbove(); loop && *loop > m_model->phoneMargin) return results;
+    }
+    std::vector<std::optional<double>> perFrame{chosen};
+    double rival = -HUGE_VAL;
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        const std::optional<std::pair<double, double>> aligned = Align(candidates[i].second);
+        perFrame.push_back(aligned ? std::optional<double>(aligned->first / aligned->second) : std::nullopt);
+        if (perFrame.back()) rival = std::max(rival, *perFrame.back());
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
-        const WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
+        WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
+        // Another answer fits what was heard better than the choice (or
+        // within answerMargin of it): the alignment doubts the search.
+        if (i == 0 && chosen - rival < m_model->answerMargin) score = std::min(score, m_model->ambiguousScore);
         AsrResult result{candidates[i].first, score};
         // An alternative lost the search: it never outscores the result.
         if (i > 0 && result.score >= results[0].score) result.score = WORD(std::max(1, results[0].score - 1));
@@ -576,13 +587,6 @@ std::optional<std::pair<double, double>> CAsrRecogniser::PathAcoustic(ps_decoder
     }
     if (frames == 0) return std::nullopt;
     return std::make_pair(static_cast<double>(acoustic), static_cast<double>(frames));
-}
-
-std::optional<double> CAsrRecogniser::PathScore()
-{
-    const auto path = PathAcoustic(m_decoder);
-    if (!path) return std::nullopt;
-    return path->first / path->second;
 }
 
 std::string CAsrRecogniser::WordsOf(const std::vector<std::string>& tokens, std::string* said)
@@ -611,14 +615,18 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     if (!SetGrammar(m_aligner, kAlignmentSearch, grammar)) return std::nullopt;
     // The cepstral mean of this utterance alone: the live mean, which the
     // searches carry from one utterance to the next, would make the same
-    // recording score differently on each run.
-    ps_get_feat(m_aligner)->cmn = CMN_BATCH;
-    if (ps_set_search(m_aligner, kAlignmentSearch) < 0 || !StartUtterance(m_aligner)) return std::nullopt;
-    const bool processed = ps_process_raw(m_aligner, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
-    (void)ps_end_utt(m_aligner);
-    if (!processed) return std::nullopt;
+    // recording score differently on each run. In pieces as the search takes
+    // it (given whole at once, the library's batch decode finds no path for
+    // about one utterance in ten, and leaves its buffers sized for that
+    // utterance, which changes how the next ones score); else with the
+    // search's own mean, with which it found the words.
+    if (ps_set_search(m_aligner, kAlignmentSearch) < 0) return std::nullopt;
+    if (!m_alignerSettled) Settle(m_aligner);
+    m_alignerSettled = true;
     int32 score = 0;
-    if (!ps_get_hyp(m_aligner, &score)) return std::nullopt;
+    if (!UtteranceMean() || !DecodeWhole(m_aligner, m_utteranceMean) || !ps_get_hyp(m_aligner, &score)) {
+        if (!DecodeWhole(m_aligner, m_searchMean) || !ps_get_hyp(m_aligner, &score)) return std::nullopt;
+    }
     // The whole path's acoustic score (its frames each scored against the
     // frame's best senone) over the frames of the words: speech that the
     // words leave to silences and fillers counts against them, so a word
@@ -626,16 +634,93 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     return PathAcoustic(m_aligner);
 }
 
+bool CAsrRecogniser::UtteranceMean()
+{
+    if (!m_utteranceMean.empty()) return true;
+    fe_t* fe = ps_get_fe(m_aligner);
+    if (!fe || m_utterance.empty()) return false;
+    // The mean of the frames with energy, as the library's own per-utterance
+    // mean takes them, over every stretch of speech the voice detection keeps.
+    const int size = fe_get_output_size(fe);
+    std::vector<double> sum(size, 0.0);
+    long counted = 0;
+    std::vector<mfcc_t> cep(size_t(size) * 64);
+    std::vector<mfcc_t*> rows(64);
+    for (size_t r = 0; r < rows.size(); ++r) rows[r] = cep.data() + r * size;
+    const auto add = [&](int32 frames) {
+        for (int32 i = 0; i < frames; ++i) {
+            if (rows[i][0] < 0) continue;
+            for (int j = 0; j < size; ++j) sum[j] += rows[i][j];
+            ++counted;
+        }
+    };
+    genrand_seed(kDitherSeed);
+    fe_start_stream(fe);
+    if (fe_start_utt(fe) < 0) return false;
+    for (size_t at = 0; at < m_utterance.size(); at += kPiece) {
+        const int16* piece = m_utterance.data() + at;
+        size_t left = std::min(kPiece, m_utterance.size() - at);
+        while (left > 0) {
+            int32 frames = int32(rows.size());
+            if (fe_process_frames(fe, &piece, &left, rows.data(), &frames, nullptr) < 0) return false;
+            add(frames);
+            if (frames == 0 && left > 0) return false;
+        }
+    }
+    int32 tail = 0;
+    (void)fe_end_utt(fe, rows[0], &tail);
+    add(tail);
+    if (counted == 0) return false;
+    m_utteranceMean.resize(size);
+    for (int j = 0; j < size; ++j) m_utteranceMean[j] = mfcc_t(sum[j] / counted);
+    return true;
+}
+
+void CAsrRecogniser::Settle(ps_decoder_s* decoder)
+{
+    // A sound of its own, made once: silence, a tone, silence.
+    static const std::vector<int16_t> sound = [] {
+        std::vector<int16_t> samples(5600, 0);
+        for (size_t k = 2400; k < 4800; ++k)
+            samples[k] = int16_t(8000 * std::sin(double(k) * 0.12) + 3000 * std::sin(double(k) * 0.71));
+        return samples;
+    }();
+    feat_t* feat = ps_get_feat(decoder);
+    if (!feat || !feat->cmn_struct) return;
+    const std::vector<mfcc_t> none(size_t(feat->cmn_struct->veclen), mfcc_t(0));
+    feat->cmn = CMN_LIVE;
+    cmn_live_set(feat->cmn_struct, none.data());
+    if (ps_start_stream(decoder) < 0 || !StartUtterance(decoder)) return;
+    for (size_t at = 0; at < sound.size(); at += kPiece)
+        if (ps_process_raw(decoder, sound.data() + at, std::min(kPiece, sound.size() - at), FALSE, FALSE) < 0) break;
+    (void)ps_end_utt(decoder);
+}
+
+bool CAsrRecogniser::DecodeWhole(ps_decoder_s* decoder, const std::vector<float>& mean)
+{
+    feat_t* feat = ps_get_feat(decoder);
+    if (!feat || !feat->cmn_struct || int(mean.size()) != feat->cmn_struct->veclen || m_utterance.empty()) return false;
+    feat->cmn = CMN_LIVE;
+    cmn_live_set(feat->cmn_struct, mean.data());
+    // A stream of its own: the voice detection's noise level starts over too.
+    if (ps_start_stream(decoder) < 0 || !StartUtterance(decoder)) return false;
+    bool processed = true;
+    for (size_t at = 0; at < m_utterance.size() && processed; at += kPiece)
+        processed = ps_process_raw(decoder, m_utterance.data() + at, std::min(kPiece, m_utterance.size() - at), FALSE,
+                                   FALSE) >= 0;
+    (void)ps_end_utt(decoder);
+    return processed;
+}
+
 std::optional<double> CAsrRecogniser::PhoneLoopAcoustic()
 {
     if (!m_phoneLoop || m_utterance.empty()) return std::nullopt;
+    if (!m_loopSettled) Settle(m_phoneLoop);
+    m_loopSettled = true;
     // The cepstral mean of this utterance alone, as in Align.
-    ps_get_feat(m_phoneLoop)->cmn = CMN_BATCH;
-    if (!StartUtterance(m_phoneLoop)) return std::nullopt;
-    const bool processed = ps_process_raw(m_phoneLoop, m_utterance.data(), m_utterance.size(), FALSE, TRUE) >= 0;
-    (void)ps_end_utt(m_phoneLoop);
     int32 score = 0;
-    if (!processed || !ps_get_hyp(m_phoneLoop, &score)) return std::nullopt;
+    if (!UtteranceMean() || !DecodeWhole(m_phoneLoop, m_utteranceMean) || !ps_get_hyp(m_phoneLoop, &score))
+        return std::nullopt;
     long long acoustic = 0;
     for (ps_seg_t* seg = ps_seg_iter(m_phoneLoop); seg; seg = ps_seg_next(seg)) {
         int32 ascr = 0, lscr = 0, lback = 0;

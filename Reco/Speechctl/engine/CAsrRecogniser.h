@@ -38,20 +38,28 @@ struct AsrModelInfo {
     // 10000. Below rejectBelow the loop fits far better than the words:
     // nothing expected was said. Chosen on espeak-ng's tuning voices (the
     // accuracy test's kTuning).
-    double scoreFloor = -252;
-    double scoreCeiling = -70;
-    double rejectBelow = -170;
+    double scoreFloor = -334;
+    double scoreCeiling = -94;
+    double rejectBelow = -190;
     // A result is rejected too when a loop of the cloud's words (none of
     // the answers) fits what was heard better than it by more than this,
     // per frame. Chosen on the tuning voices: no expected answer lost.
-    double cloudMargin = 70;
+    double cloudMargin = 115;
     // The model's phone language model (Linux file; empty: none). A free
     // loop of the model's phones decodes what was heard too; a result is
     // rejected when the loop's whole-path acoustic score beats the
     // result's alignment by more than phoneMargin per frame of its words.
     // Chosen on the tuning voices: no expected answer lost.
     std::string phoneModel;
-    double phoneMargin = 85;
+    double phoneMargin = 80;
+    // Those two checks only for a result that fits below this per frame:
+    // none above it was rejected by them on the tuning voices.
+    double checkBelow = -120;
+    // A result that another of the answers fits nearly as well (less than
+    // answerMargin per frame worse) or better scores at most ambiguousScore
+    // (3 of 7 in the speech control's mapping): the alignment doubts it.
+    double answerMargin = 0;
+    WORD ambiguousScore = 6700;
     std::shared_ptr<const CAsrLexicon> lexicon;
 };
 
@@ -183,10 +191,19 @@ private:
     // The acoustic score of the decoder's path and the frames of its words
     // (not silences and fillers); none when no word has a frame.
     std::optional<std::pair<double, double>> PathAcoustic(ps_decoder_s* decoder) REQUIRES(m_decoderLock);
-    // The score of the hypothesis of the search just ended, measured as Align's.
-    std::optional<double> PathScore() REQUIRES(m_decoderLock);
     // Its total and the number of frames of the words.
     std::optional<std::pair<double, double>> Align(const std::string& said) REQUIRES(m_decoderLock);
+    // Decodes the utterance with decoder, in pieces as the search does (the
+    // voice detection keeps every stretch of speech), its frames normalised
+    // by mean (a cepstral mean).
+    bool DecodeWhole(ps_decoder_s* decoder, const std::vector<float>& mean) REQUIRES(m_decoderLock);
+    // Decodes a fixed sound, before a decoder's first decode of each
+    // utterance: PocketSphinx's acoustic scoring of a decode depends on the
+    // decode before it (the same recording scored a few points apart after
+    // different ones), so every utterance starts after the same one.
+    void Settle(ps_decoder_s* decoder) REQUIRES(m_decoderLock);
+    // m_utteranceMean, computed once per utterance; false when it has no frame.
+    bool UtteranceMean() REQUIRES(m_decoderLock);
     // The whole-path acoustic score of the free phone loop on the utterance.
     std::optional<double> PhoneLoopAcoustic() REQUIRES(m_decoderLock);
 
@@ -239,6 +256,11 @@ private:
     std::vector<AsrGrammarWord> m_words GUARDED_BY(m_decoderLock);
     CAsrResampler m_resampler GUARDED_BY(m_decoderLock);
     std::vector<int16_t> m_utterance GUARDED_BY(m_decoderLock);  // at 16 kHz
+    std::vector<float> m_utteranceMean GUARDED_BY(m_decoderLock);  // its cepstral mean, once known
+    std::vector<float> m_searchMean GUARDED_BY(m_decoderLock);      // the search's live mean for it
+    // Whether the aligner and the phone loop were settled for the utterance.
+    bool m_alignerSettled GUARDED_BY(m_decoderLock) = false;
+    bool m_loopSettled GUARDED_BY(m_decoderLock) = false;
     uint64_t m_utteranceGeneration GUARDED_BY(m_decoderLock) = 0;
     bool m_utteranceOpen GUARDED_BY(m_decoderLock) = false;
     bool m_heard GUARDED_BY(m_decoderLock) = false;

@@ -10,6 +10,7 @@
 // does; ASR_ACCURACY_ROWS set prints every row, not only the misses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,7 @@ std::string Answers(const std::vector<std::string>& list, size_t first)
 struct Tally {
     const char* name;
     double goal;   // what the engine is to reach on the held-out set, in %
-    double least;  // asserted on the held-out set, in %: what it reaches now, less a margin
+    double least;  // asserted on a held-out set, in %: what it reaches now, less a margin
     unsigned good = 0, total = 0;
     double Rate() const { return total ? 100.0 * good / total : 0; }
 };
@@ -81,6 +82,13 @@ const Speakers kHeldOut = {"held-out",
                            {"en", "en-gb+m3", "en-us+f2", "en-gb-scotland+m5", "en-us-nyc+f5", "en-gb-x-gbclan+m7"},
                            {130, 160, 195},
                            4};
+// A second held-out set, of variants and rates neither list above has: made
+// after the first was measured for several candidates.
+const Speakers kHeldOut2 = {"held-out 2",
+                            {"en-us+m2", "en-gb-x-rp+f1", "en-029+m6", "en-gb-scotland+m8", "en-us-nyc+paul",
+                             "en-gb-x-gbclan+linda"},
+                            {150, 180},
+                            4};
 
 }  // namespace
 
@@ -143,12 +151,17 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
         EXPECT_GE(score, 4) << "the demo's sentence in espeak-ng's default voice";
     }
 
-    const auto measure = [&](const Speakers& set, bool assert) {
-        Tally words{"expected words recognised", 95, 95}, sentences{"expected sentences recognised", 92, 88},
-            absentWords{"absent words given index -1", 90, 57},
-            absentWordsLow{"absent words index -1 or scored <= 3", 97, 68},
-            absentSentences{"absent sentences given index -1", 95, 78},
-            rightHigh{"right answers scored >= 4", 90, 90}, wrongLow{"wrong answers chosen scored <= 3", 100, 0};
+    // least: the floors of the rows below, in their order (nullptr: none asserted).
+    using Floors = std::array<double, 7>;
+    const auto measure = [&](const Speakers& set, const Floors* least) {
+        const bool assert = least != nullptr;
+        const Floors none{};
+        const Floors& l = least ? *least : none;
+        Tally words{"expected words recognised", 95, l[0]}, sentences{"expected sentences recognised", 92, l[1]},
+            absentWords{"absent words given index -1", 90, l[2]},
+            absentWordsLow{"absent words index -1 or scored <= 3", 97, l[3]},
+            absentSentences{"absent sentences given index -1", 95, l[4]},
+            rightHigh{"right answers scored >= 4", 90, l[5]}, wrongLow{"wrong answers chosen scored <= 3", 100, l[6]};
         size_t combination = 0;
         for (const char* voice : set.voices) {
             for (const int rate : set.rates) {
@@ -212,6 +225,11 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
     };
     // "only": the tuning set alone, while a setting is being chosen.
     const char* tuning = std::getenv("ASR_ACCURACY_TUNING");
-    if (tuning) measure(kTuning, false);
-    if (!tuning || std::strcmp(tuning, "only") != 0) measure(kHeldOut, true);
+    if (tuning) measure(kTuning, nullptr);
+    if (!tuning || std::strcmp(tuning, "only") != 0) {
+        const Floors heldOut{95, 88, 57, 68, 78, 90, 0};
+        const Floors heldOut2{83, 88, 66, 70, 86, 84, 0};
+        measure(kHeldOut, &heldOut);
+        measure(kHeldOut2, &heldOut2);
+    }
 }
