@@ -367,13 +367,16 @@ bool CPop3Client::Retrieve(WORD number, CString& message)
             m_retrieveError = "did not arrive whole within " + DurationText(m_retrieveLimit) + " (setting RetrieveLimit)";
             return Fail(kReceiveFailed);
         }
+        // A wait cut by what is left of the overall limit ends at that limit
+        // (its timer may fire a little before the deadline: whole ms).
+        const bool lastWait = left.count() <= static_cast<long long>(m_timeout);
         m_socket.StartTimer(static_cast<UINT>(std::min<long long>(m_timeout, left.count())));
         const int n = m_socket.Receive(buffer.data(), static_cast<int>(buffer.size()));
         (void)m_socket.StopTimer();
         if (n == SOCKET_ERROR || n == 0) {
             message.Empty();
             if (n == 0) why("the server closed the connection");
-            else if (std::chrono::steady_clock::now() >= deadline)
+            else if (lastWait || std::chrono::steady_clock::now() >= deadline)
                 m_retrieveError = "did not arrive whole within " + DurationText(m_retrieveLimit) + " (setting RetrieveLimit)";
             else silent();
             // The rest of the message may still come: nothing more is read.
