@@ -401,19 +401,19 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (723 of 734, 201 of 250).
+    // What the engine reaches on them now (759 of 770, 238 of 269).
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 80.0);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 88.0);
     // The rows written before the fifth session's batches, on which the
-    // floors were 96% and 83% (447 of 464, 115 of 138 then; 453 and 116
+    // floors were 96% and 83% (447 of 464, 115 of 138 then; 456 and 121
     // now): the fresh rows hold errors of kinds no rule covers, and lower the
     // whole set's figure, not these.
     SentenceScore earlier;
     ASSERT_NO_FATAL_FAILURE(ScoreSentenceFile("tuning.tsv", earlier, "# Fifth session"));
     std::printf("Italian tuning sentences before the fifth session: %d of %d without a finding, %d of %d found\n",
                 earlier.clean, earlier.correct, earlier.found, earlier.errors);
-    EXPECT_GE(CorpusRatio(earlier.clean, earlier.correct), 97.5);
-    EXPECT_GE(CorpusRatio(earlier.found, earlier.errors), 84.0);
+    EXPECT_GE(CorpusRatio(earlier.clean, earlier.correct), 98.0);
+    EXPECT_GE(CorpusRatio(earlier.found, earlier.errors), 87.0);
 }
 
 // Sentences nobody tuned the engine on (heldout.tsv).
@@ -425,11 +425,11 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
     // The goal is 95% and 85%; these floors are what the engine gives now
-    // (85 of 90 without a finding; 57 of 69 errors found), so that no
+    // (85 of 90 without a finding; 59 of 69 errors found), so that no
     // change makes it worse.
     std::printf("Italian held-out goal: 95.0%% without a finding, 85.0%% found\n");
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 94.0);
-    EXPECT_GE(CorpusRatio(s.found, s.errors), 82.5);
+    EXPECT_GE(CorpusRatio(s.found, s.errors), 85.0);
 }
 
 // The relative il quale, la quale, i quali, le quali agrees with the noun
