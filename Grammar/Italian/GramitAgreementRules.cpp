@@ -374,6 +374,8 @@ void SubjectSearch(int i)
                        (Is(k + 1, "lo") || Is(k + 1, "la") || Is(k + 1, "li") || Is(k + 1, "le") || Is(k + 1, "ne"))) {
                 // me, te before lo, la, li, le, ne: the first clitic of a
                 // pair (te lo prometto), never the subject.
+            } else if (kind == 'u' && k > 0 && Cls(k - 1) == kGramitArticle) {
+                // loro after an article is the possessive (il loro padre).
             } else if (kind == 'u') {
                 score = 90;
             } else if (kind == 'p') {

@@ -96,8 +96,10 @@ void CheckJunctions(int w)
     if (GramitRuleSwitch(37) == 1 && GramitRuleClass(w) == 2 &&
         ((GramitRuleByte(w, 3) == 'a' && Article(w + 1)) || (JoinedPreposition(w) && JoinedPreposition(w + 1))))
         Report(37, 2641, 176, entry, GramitRuleEntry(w + 1), "[]");
-    // 2. A noun and the article after it that disagree.
-    if (GramitRuleSwitch(29) == 1 && Noun(w) && Article(w + 1) && !GramitRuleSign(w) && GramitRuleByte(w, 2) > 2) {
+    // 2. A noun and the article after it that disagree; an article right
+    // before a verb is its clitic (tutti le hanno detto).
+    if (GramitRuleSwitch(29) == 1 && Noun(w) && Article(w + 1) && !GramitRuleSign(w) && GramitRuleByte(w, 2) > 2 &&
+        !(!GramitRuleSign(w + 1) && Verb(w + 2))) {
         const BYTE before = GramitRuleClass(w - 1);
         const BYTE g = GramitRuleByte(w, 2) & 0xC0, n = GramitRuleByte(w, 2) & 0x0C;
         const BYTE ga = GramitRuleByte(w + 1, 2) & 0xC0, na = GramitRuleByte(w + 1, 2) & 0x0C;
