@@ -86,6 +86,9 @@ bool EndsAfter(int p, int nouns)
     if (cn == 4 && cp == 4 && Byte(p, 3) != 'n' && Class(p - 1) == 3 && !Agree(A(n), A(p - 1))) return true;
     if (cn == 4 && cp == 3 && sp && !Agree(A(n), A(p - 1))) return true;
     if (cn == 10 || (Key(n, 42) && Key(p, 43))) return true;
+    // prima di after a noun is the locution, not the adjective (le mani prima
+    // di mangiare).
+    if (cp == 3 && Key(n, 24) && Key(n + 1, 6)) return true;
     if (cn == 2 && Byte(n, 3) != 'a') return true;
     if (cp == 3 && cn == 3 && Class(n + 1) == 4 && !Agree(A(n + 1), A(p)) && Agree(A(n + 1), A(n))) return true;
     if (cn == 6 && noun && Class(n + 1) == 4 && (Class(n + 2) == 3 || Class(n + 2) == 8)) return true;
