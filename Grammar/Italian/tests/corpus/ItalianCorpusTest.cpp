@@ -401,8 +401,8 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (759 of 770, 238 of 269).
-    EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.0);
+    // What the engine reaches on them now (833 of 845, 238 of 269).
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.5);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 88.0);
     // The rows written before the fifth session's batches, on which the
     // floors were 96% and 83% (447 of 464, 115 of 138 then; 456 and 121
@@ -425,10 +425,10 @@ TEST(ItalianCorpus, HeldOutSentences)
     ASSERT_GE(s.errors, 60);
     PrintSentenceScore("Italian held-out sentences", s);
     // The goal is 95% and 85%; these floors are what the engine gives now
-    // (85 of 90 without a finding; 59 of 69 errors found), so that no
+    // (86 of 90 without a finding; 59 of 69 errors found), so that no
     // change makes it worse.
     std::printf("Italian held-out goal: 95.0%% without a finding, 85.0%% found\n");
-    EXPECT_GE(CorpusRatio(s.clean, s.correct), 94.0);
+    EXPECT_GE(CorpusRatio(s.clean, s.correct), 95.5);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 85.0);
 }
 
