@@ -109,6 +109,7 @@ TEST(FolderLock, AnInterruptLeavesNoLockFile)
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::alarm(20);  // a watcher that never ends it fails the run, not the whole test
             WatchInterrupts();
             (void)!::write(ready[1], "r", 1);
             std::vector<std::thread> threads;
