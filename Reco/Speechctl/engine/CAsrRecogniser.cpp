@@ -549,7 +549,9 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     // free phone loop when it fits far better: its sounds are not the choice's.
     if (chosen < m_model->checkBelow) {
         if (const auto cloud = cloudAbove(); cloud && *cloud > m_model->cloudMargin) return results;
-        if (const auto loop = loopAbove(); loop && *loop > m_model->phoneMargin) return results;
+        const bool sentence = candidates[0].second.find(' ') != std::string::npos;
+        const double phoneMargin = sentence ? m_model->sentencePhoneMargin : m_model->phoneMargin;
+        if (const auto loop = loopAbove(); loop && *loop > phoneMargin) return results;
     }
     std::vector<std::optional<double>> perFrame{chosen};
     double rival = -HUGE_VAL;

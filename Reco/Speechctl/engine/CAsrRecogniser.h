@@ -36,22 +36,24 @@ struct AsrModelInfo {
     // of the whole model, a free loop of the model's sounds, which takes
     // whatever was said) per frame of its words: the value that gives 0, and
     // 10000. Below rejectBelow the loop fits far better than the words:
-    // nothing expected was said. Chosen on espeak-ng's tuning voices (the
-    // accuracy test's kTuning).
+    // nothing expected was said. Chosen on espeak-ng's voices of the
+    // accuracy test's tuning and earlier held-out sets (not kHeldOut3).
     double scoreFloor = -334;
     double scoreCeiling = -94;
-    double rejectBelow = -190;
+    double rejectBelow = -210;
     // A result is rejected too when a loop of the cloud's words (none of
     // the answers) fits what was heard better than it by more than this,
-    // per frame. Chosen on the tuning voices: no expected answer lost.
-    double cloudMargin = 115;
+    // per frame.
+    double cloudMargin = 150;
     // The model's phone language model (Linux file; empty: none). A free
     // loop of the model's phones decodes what was heard too; a result is
     // rejected when the loop's whole-path acoustic score beats the
-    // result's alignment by more than phoneMargin per frame of its words.
-    // Chosen on the tuning voices: no expected answer lost.
+    // result's alignment by more than phoneMargin per frame of its words;
+    // a sentence's alignment (more than one dictionary word) stays closer
+    // to the loop than a word's, and its margin is sentencePhoneMargin.
     std::string phoneModel;
-    double phoneMargin = 80;
+    double phoneMargin = 76;
+    double sentencePhoneMargin = 70;
     // Those two checks only for a result that fits below this per frame:
     // none above it was rejected by them on the tuning voices.
     double checkBelow = -120;

@@ -72,7 +72,11 @@ struct Speakers {
     size_t share;
 };
 
-// The settings were chosen on these.
+// The settings were chosen on these; their last change looked at both
+// held-out sets below too, and at en-us+m3, en-gb+m1, en-029+f2,
+// en-gb-x-rp+m7, en-us-nyc+m4, en-gb-scotland+f3 (135, 170) and en-us+f4,
+// en-gb+m5, en-029+m2, en-gb-x-gbcwmd+m1, en-us-nyc+m3, en-gb-x-gbclan+f2
+// (145, 190): none of these is held out any more.
 const Speakers kTuning = {"tuning",
                           {"en-us", "en-gb-x-rp", "en-us+m1", "en-gb+f3", "en-029+m4", "en-gb-x-gbcwmd+f4"},
                           {140, 210},
@@ -88,6 +92,13 @@ const Speakers kHeldOut2 = {"held-out 2",
                             {"en-us+m2", "en-gb-x-rp+f1", "en-029+m6", "en-gb-scotland+m8", "en-us-nyc+paul",
                              "en-gb-x-gbclan+linda"},
                             {150, 180},
+                            4};
+// Made after that change was chosen; measured once with it and once with
+// the settings before it, to compare the two.
+const Speakers kHeldOut3 = {"held-out 3",
+                            {"en-us+robert", "en-gb+Annie", "en-029+david", "en-gb-x-rp+edward", "en-us-nyc+steph",
+                             "en-gb-scotland+max"},
+                            {155, 185},
                             4};
 
 }  // namespace
@@ -227,9 +238,11 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
     const char* tuning = std::getenv("ASR_ACCURACY_TUNING");
     if (tuning) measure(kTuning, nullptr);
     if (!tuning || std::strcmp(tuning, "only") != 0) {
-        const Floors heldOut{95, 88, 57, 68, 78, 90, 0};
-        const Floors heldOut2{83, 88, 66, 70, 86, 84, 0};
+        const Floors heldOut{95, 88, 64, 70, 93, 90, 0};
+        const Floors heldOut2{84, 88, 68, 70, 96, 84, 0};
         measure(kHeldOut, &heldOut);
         measure(kHeldOut2, &heldOut2);
+        const Floors heldOut3{86, 73, 69, 69, 90, 81, 0};
+        measure(kHeldOut3, &heldOut3);
     }
 }
