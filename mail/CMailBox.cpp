@@ -266,12 +266,18 @@ bool CMailBox::SaveIndex()
     return true;
 }
 
-void CMailBox::GuardUnsaved(const CString& path)
+CString CMailBox::CreateItemFile(CFile& claim)
 {
+    CString stored;
     try {
-        m_Unsaved.push_back(std::make_unique<InterruptUndo>(path.c_str()));
+        std::unique_ptr<InterruptUndo> undo = InterruptUndo::Made([&] {
+            stored = CreateUniqueFile(claim, "am6", m_Folder);
+            return std::string(stored.c_str());
+        });
+        if (undo) m_Unsaved.push_back(std::move(undo));
     } catch (const std::bad_alloc&) {
     }
+    return stored;
 }
 
 bool CMailBox::CloseIndex(bool forceSave)
@@ -388,11 +394,8 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
     CString stored;
     if (copy) {
         CFile claim;
-        stored = CreateUniqueFile(claim, "am6", m_Folder);
-        if (!stored.IsEmpty()) {
-            GuardUnsaved(stored);
-            claim.Abort();
-        }
+        stored = CreateItemFile(claim);
+        if (!stored.IsEmpty()) claim.Abort();
         if (stored.IsEmpty() || !CopyIntoFolder(path, stored)) {
             if (!stored.IsEmpty()) DeleteFile(stored);
             m_LastError = MAILBOX_NO_FILE;

@@ -113,9 +113,10 @@ private:
     // Lists the folder's item files again after an unreadable index.
     bool RebuildIndex();
     void ListItemFiles();
-    // A file just stored: removed if the program is interrupted before the
-    // index that lists it is saved.
-    void GuardUnsaved(const CString& path);
+    // A new item file of the folder, claimed through claim: removed if the
+    // program is interrupted from the moment it exists until the index that
+    // lists it is saved. Empty when none was made.
+    CString CreateItemFile(CFile& claim);
     // The user's own item stored by AddItemFile: header with its new id and
     // parent, entry filled, ATTR_UNSENT, queued; -1 undoes the add.
     LONG FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEntry* entry, CMailBoxEntry* entryCopy);

@@ -110,12 +110,11 @@ LONG CMailBox::AddPlainMessage(CString text, LONG* position)
         return -1;
     }
     CFile claim;
-    const CString stored = CreateUniqueFile(claim, "am6", m_Folder);
+    const CString stored = CreateItemFile(claim);
     if (stored.IsEmpty()) {
         m_LastError = MAILBOX_NO_FILE;
         return -1;
     }
-    GuardUnsaved(stored);
     claim.Abort();
     (void)DeleteFile(stored);  // the item claims the name again by its own create
     {

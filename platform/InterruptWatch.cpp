@@ -234,12 +234,10 @@ void WatchInterrupts()
 
 namespace {
 
-int Register(std::string path, bool lockFile)
+int RegisterLocked(Undos& undos, std::string path, bool lockFile) REQUIRES(undos.lock)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (path.empty() || path[0] != '/' || path.size() >= kPathBytes) return -1;
-    Undos& undos = TheUndos();
-    MutexLock guard(undos.lock);
     size_t slot = 0;
     while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
     if (slot == undos.paths.size()) undos.paths.emplace_back();
@@ -249,7 +247,23 @@ int Register(std::string path, bool lockFile)
     return static_cast<int>(slot);
 }
 
+int Register(std::string path, bool lockFile)
+{
+    Undos& undos = TheUndos();
+    MutexLock guard(undos.lock);
+    return RegisterLocked(undos, std::move(path), lockFile);
+}
+
 }  // namespace
+
+std::unique_ptr<InterruptUndo> InterruptUndo::Made(const std::function<std::string()>& make)
+{
+    Undos& undos = TheUndos();
+    MutexLock guard(undos.lock);
+    const std::string path = make();
+    if (path.empty()) return nullptr;
+    return std::unique_ptr<InterruptUndo>(new InterruptUndo(Slot{RegisterLocked(undos, MapPath(path.c_str()), false)}));
+}
 
 InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), false)) {}
 

@@ -12,6 +12,8 @@
 
 #include "Export.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 VELMORA_EXPORT void WatchInterrupts();
@@ -36,7 +38,16 @@ public:
     InterruptUndo(const InterruptUndo&) = delete;
     InterruptUndo& operator=(const InterruptUndo&) = delete;
     void Release();
+    // The file that make creates exclusively (it returns the path, empty when
+    // it made none), registered so that an interrupt comes either before it
+    // is made or after it is registered: the registry is held while make
+    // runs, so make must not register anything. Null when nothing was made.
+    static std::unique_ptr<InterruptUndo> Made(const std::function<std::string()>& make);
 
 private:
+    struct Slot {
+        int value;
+    };
+    explicit InterruptUndo(Slot slot) : m_slot(slot.value) {}
     int m_slot;
 };
