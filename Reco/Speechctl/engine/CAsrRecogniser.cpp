@@ -364,7 +364,11 @@ void CAsrRecogniser::Run(Command& command)
         if (m_utteranceOpen) (void)ps_end_utt(m_decoder);
         m_utteranceOpen = StartUtterance(m_decoder);
         m_utteranceGeneration = command.generation;
-        m_resampler.Reset();
+        m_resampler.Reset(m_fillBand);
+        if (!m_kindMean[m_fillBand].empty()) {
+            cmn_t* live = ps_get_feat(m_decoder)->cmn_struct;
+            if (live && int(m_kindMean[m_fillBand].size()) == live->veclen) cmn_live_set(live, m_kindMean[m_fillBand].data());
+        }
         m_utterance.clear();
         m_utteranceMean.clear();
         m_alignerSettled = m_loopSettled = false;
@@ -435,7 +439,7 @@ void CAsrRecogniser::EndUtterance(uint64_t generation, bool withResults)
         MutexLock hold(m_lock);
         if (generation != m_generation) return;
     }
-    if (withResults && m_utterancesHeard++ == 0) SearchAgain();
+    if (withResults && m_utterancesHeard[m_fillBand]++ == 0) SearchAgain();
     std::vector<AsrResult> results;
     if (withResults) {
         results = CollectResults();
@@ -511,6 +515,7 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     (void)ps_set_search(m_decoder, kVocabularySearch);
     const cmn_t* live = ps_get_feat(m_decoder)->cmn_struct;
     m_searchMean.assign(live->cmn_mean, live->cmn_mean + live->veclen);
+    m_kindMean[m_fillBand] = m_searchMean;
     // Each candidate aligned on the whole utterance, normalised by its own
     // cepstral mean (the searches keep the live mean they carry from one
     // utterance to the next). PocketSphinx scores each frame against the
@@ -832,6 +837,8 @@ DWORD CAsrRecogniser::Prepare(const std::shared_ptr<const AsrModelInfo>& model, 
         }
     }
     m_words = words;
+    m_fillBand = !sentences.empty() ||
+                 std::any_of(words.begin(), words.end(), [](const AsrGrammarWord& w) { return w.tokens.size() > 1; });
     const std::string grammar = sentences.empty() ? GrammarText(words) : sentences;
     if (grammar != m_grammar) {
         m_grammar.clear();
@@ -869,5 +876,7 @@ void CAsrRecogniser::FreeDecoder()
     m_grammar.clear();
     m_tokenWords.clear();
     m_utteranceOpen = false;
-    m_utterancesHeard = 0;
+    m_utterancesHeard[0] = m_utterancesHeard[1] = 0;
+    m_kindMean[0].clear();
+    m_kindMean[1].clear();
 }

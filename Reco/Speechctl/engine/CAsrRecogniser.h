@@ -53,7 +53,7 @@ struct AsrModelInfo {
     // to the loop than a word's, and its margin is sentencePhoneMargin.
     std::string phoneModel;
     double phoneMargin = 76;
-    double sentencePhoneMargin = 70;
+    double sentencePhoneMargin = 66;
     // Those two checks only for a result that fits below this per frame:
     // none above it was rejected by them on the tuning voices.
     double checkBelow = -120;
@@ -257,6 +257,10 @@ private:
     std::map<std::string, std::pair<size_t, std::string>> m_tokenWords GUARDED_BY(m_decoderLock);
     std::vector<AsrGrammarWord> m_words GUARDED_BY(m_decoderLock);
     CAsrResampler m_resampler GUARDED_BY(m_decoderLock);
+    // A vocabulary of sentences is heard with the input's empty high band
+    // filled: the search then picks the right sentence more often. Single
+    // words are not: their absent ones were rejected less often with it.
+    bool m_fillBand GUARDED_BY(m_decoderLock) = false;
     std::vector<int16_t> m_utterance GUARDED_BY(m_decoderLock);  // at 16 kHz
     std::vector<float> m_utteranceMean GUARDED_BY(m_decoderLock);  // its cepstral mean, once known
     std::vector<float> m_searchMean GUARDED_BY(m_decoderLock);      // the search's live mean for it
@@ -266,8 +270,11 @@ private:
     uint64_t m_utteranceGeneration GUARDED_BY(m_decoderLock) = 0;
     bool m_utteranceOpen GUARDED_BY(m_decoderLock) = false;
     bool m_heard GUARDED_BY(m_decoderLock) = false;
-    // Utterances with speech ended by this decoder: the first is searched twice.
-    unsigned m_utterancesHeard GUARDED_BY(m_decoderLock) = 0;
+    // Per kind (high band filled or not): utterances with speech ended by
+    // this decoder (the first is searched twice), and the search's live
+    // cepstral mean after the last one (the two kinds' means lie far apart).
+    unsigned m_utterancesHeard[2] GUARDED_BY(m_decoderLock) = {0, 0};
+    std::vector<float> m_kindMean[2] GUARDED_BY(m_decoderLock);
 
     std::thread m_thread;
 

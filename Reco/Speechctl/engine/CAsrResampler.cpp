@@ -25,15 +25,41 @@ CAsrResampler::CAsrResampler() : m_table(static_cast<size_t>(kUp) * 2 * kHalf)
         // Unit gain at 0 Hz.
         for (int k = 0; k < 2 * kHalf; ++k) m_table[p * 2 * kHalf + static_cast<unsigned>(k)] /= static_cast<float>(sum);
     }
+    // The fill: a windowed-sinc high-pass (all-pass less a low-pass at 5.8 kHz).
+    m_fillTaps.resize(kFillTaps);
+    const double fc = 5800.0 / kOutRate;
+    for (int k = 0; k < kFillTaps; ++k) {
+        const double x = k - (kFillTaps - 1) / 2.0;
+        const double lowpass = x == 0 ? 2 * fc : std::sin(2 * pi * fc * x) / (pi * x);
+        const double window = 0.54 - 0.46 * std::cos(2 * pi * k / (kFillTaps - 1));  // Hamming
+        m_fillTaps[static_cast<size_t>(k)] = static_cast<float>((x == 0 ? 1.0 : 0.0) - lowpass * window);
+    }
     Reset();
 }
 
-void CAsrResampler::Reset()
+float CAsrResampler::Fill()
 {
+    // xorshift32: the same noise for every utterance.
+    m_seed ^= m_seed << 13;
+    m_seed ^= m_seed >> 17;
+    m_seed ^= m_seed << 5;
+    m_noise[m_noiseAt] = kFillLevel * (static_cast<float>(m_seed) / 2147483648.0f - 1.0f);
+    m_noiseAt = (m_noiseAt + 1) % m_noise.size();
+    float acc = 0;
+    for (size_t k = 0; k < m_noise.size(); ++k) acc += m_fillTaps[k] * m_noise[(m_noiseAt + k) % m_noise.size()];
+    return acc;
+}
+
+void CAsrResampler::Reset(bool fill)
+{
+    m_fill = fill;
     // kHalf samples of silence before the utterance: input j is m_input[kHalf + j].
     m_input.assign(kHalf, 0);
     m_first = 0;
     m_next = 0;
+    m_noise.assign(kFillTaps, 0.0f);
+    m_noiseAt = 0;
+    m_seed = 1602;
 }
 
 void CAsrResampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>& out)
@@ -50,7 +76,7 @@ void CAsrResampler::Process(const int16_t* samples, size_t count, std::vector<in
         const float* w = m_table.data() + static_cast<size_t>(phase) * 2 * kHalf;
         float acc = 0;
         for (int k = 0; k < 2 * kHalf; ++k) acc += w[k] * static_cast<float>(x[k]);
-        const long v = std::lround(acc);
+        const long v = std::lround(m_fill ? acc + Fill() : acc);
         out.push_back(static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v));
     }
     // Keep what the next outputs still need.

@@ -3,9 +3,9 @@
 // and sentences of the sample course said against three expected answers,
 // and words and sentences absent from the answers. The engine's settings
 // were chosen on the tuning voices and rates; the figures asserted are those
-// of the held-out voices and rates, never used to choose a setting (each
-// held-out voice and rate says a share of the items, so that the test stays
-// short). The tuning figures are measured too when ASR_ACCURACY_TUNING is
+// of held-out voices and rates, each set made after the ones before had been
+// used to choose a setting (see the sets below; each held-out voice and rate
+// says a share of the items, so that the test stays short). The tuning figures are measured too when ASR_ACCURACY_TUNING is
 // set ("only": the tuning set alone). Each recording is recognised from its file as `coursehost speech`
 // does; ASR_ACCURACY_ROWS set prints every row, not only the misses.
 #include <gtest/gtest.h>
@@ -99,6 +99,13 @@ const Speakers kHeldOut3 = {"held-out 3",
                             {"en-us+robert", "en-gb+Annie", "en-029+david", "en-gb-x-rp+edward", "en-us-nyc+steph",
                              "en-gb-scotland+max"},
                             {155, 185},
+                            4};
+// Made after sentences were given the high band's fill; measured once with
+// it and once without, to compare the two.
+const Speakers kHeldOut4 = {"held-out 4",
+                            {"en-us+john", "en-gb+Alicia", "en-029+Andy", "en-gb-x-rp+michel", "en-us-nyc+Lee",
+                             "en-gb-x-gbcwmd+belinda"},
+                            {165, 200},
                             4};
 
 }  // namespace
@@ -238,11 +245,13 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
     const char* tuning = std::getenv("ASR_ACCURACY_TUNING");
     if (tuning) measure(kTuning, nullptr);
     if (!tuning || std::strcmp(tuning, "only") != 0) {
-        const Floors heldOut{95, 88, 64, 70, 93, 90, 0};
-        const Floors heldOut2{84, 88, 68, 70, 96, 84, 0};
+        const Floors heldOut{95, 93, 64, 70, 93, 90, 0};
+        const Floors heldOut2{85, 95, 68, 70, 96, 84, 0};
         measure(kHeldOut, &heldOut);
         measure(kHeldOut2, &heldOut2);
-        const Floors heldOut3{86, 73, 69, 69, 90, 81, 0};
+        const Floors heldOut3{86, 86, 69, 69, 90, 84, 0};
         measure(kHeldOut3, &heldOut3);
+        const Floors heldOut4{74, 62, 81, 86, 93, 70, 0};
+        measure(kHeldOut4, &heldOut4);
     }
 }

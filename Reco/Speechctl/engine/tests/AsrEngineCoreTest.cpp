@@ -75,6 +75,45 @@ TEST(CAsrResampler, ResetForgetsTheUtterance)
     EXPECT_EQ(second, expected);
 }
 
+// The high band's fill: noise above 5.8 kHz only, the same for each
+// utterance; the tone below it keeps its level.
+TEST(CAsrResampler, FillOccupiesOnlyTheHighBand)
+{
+    // The power of x at frequency f (16 kHz), by one DFT bin over a Hann window.
+    const auto power = [](const std::vector<int16_t>& x, double f) {
+        double re = 0, im = 0;
+        const size_t n = x.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * i / n);
+            re += w * x[i] * std::cos(2 * 3.14159265358979 * f * i / 16000.0);
+            im += w * x[i] * std::sin(2 * 3.14159265358979 * f * i / 16000.0);
+        }
+        return (re * re + im * im) / n;
+    };
+    const std::vector<int16_t> in = Tone(1000, 8000, CAsrResampler::kInRate, CAsrResampler::kInRate);
+    CAsrResampler plain, filled;
+    std::vector<int16_t> bare, out, again;
+    plain.Process(in.data(), in.size(), bare);
+    filled.Reset(true);
+    filled.Process(in.data(), in.size(), out);
+    filled.Reset(true);
+    filled.Process(in.data(), in.size(), again);
+    EXPECT_EQ(out, again) << "the same fill for each utterance";
+    ASSERT_EQ(out.size(), bare.size());
+    const std::vector<int16_t> b(bare.begin() + 200, bare.end()), o(out.begin() + 200, out.end());
+    EXPECT_NEAR(power(o, 1000) / power(b, 1000), 1.0, 0.01) << "the tone keeps its level";
+    for (const double f : {6500.0, 7000.0, 7500.0}) {
+        EXPECT_GT(power(o, f), 1000 * (power(b, f) + 1)) << f << " Hz filled";
+    }
+    for (const double f : {2000.0, 4000.0, 5000.0}) {
+        EXPECT_LT(power(o, f), 2 * power(b, f) + 1000) << f << " Hz left alone";
+    }
+    plain.Reset();
+    std::vector<int16_t> unfilled;
+    plain.Process(in.data(), in.size(), unfilled);
+    EXPECT_EQ(unfilled, bare) << "no fill unless asked";
+}
+
 TEST(CAsrLexicon, LookupAndPhones)
 {
     const auto lexicon = CAsrLexicon::FromText(kDictionary);
