@@ -37,7 +37,8 @@ struct AsrModelInfo {
     // whatever was said) per frame of its words: the value that gives 0, and
     // 10000. Below rejectBelow the loop fits far better than the words:
     // nothing expected was said. Chosen on espeak-ng's voices of the
-    // accuracy test's tuning and earlier held-out sets (not kHeldOut3).
+    // accuracy test's tuning and first two held-out sets (not kHeldOut3
+    // or kHeldOut4).
     double scoreFloor = -334;
     double scoreCeiling = -94;
     double rejectBelow = -210;

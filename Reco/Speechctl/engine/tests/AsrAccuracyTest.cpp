@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CReco.h"
@@ -72,8 +73,8 @@ struct Speakers {
     size_t share;
 };
 
-// The settings were chosen on these; their last change looked at both
-// held-out sets below too, and at en-us+m3, en-gb+m1, en-029+f2,
+// The settings were chosen on these; their last two changes looked at the
+// first two held-out sets below too, and at en-us+m3, en-gb+m1, en-029+f2,
 // en-gb-x-rp+m7, en-us-nyc+m4, en-gb-scotland+f3 (135, 170) and en-us+f4,
 // en-gb+m5, en-029+m2, en-gb-x-gbcwmd+m1, en-us-nyc+m3, en-gb-x-gbclan+f2
 // (145, 190): none of these is held out any more.
@@ -81,20 +82,21 @@ const Speakers kTuning = {"tuning",
                           {"en-us", "en-gb-x-rp", "en-us+m1", "en-gb+f3", "en-029+m4", "en-gb-x-gbcwmd+f4"},
                           {140, 210},
                           2};
-// Never used to choose a setting.
+// Held out until the last two changes, which looked at it.
 const Speakers kHeldOut = {"held-out",
                            {"en", "en-gb+m3", "en-us+f2", "en-gb-scotland+m5", "en-us-nyc+f5", "en-gb-x-gbclan+m7"},
                            {130, 160, 195},
                            4};
 // A second held-out set, of variants and rates neither list above has: made
-// after the first was measured for several candidates.
+// after the first was measured for several candidates; held out until the
+// last two changes, which looked at it.
 const Speakers kHeldOut2 = {"held-out 2",
                             {"en-us+m2", "en-gb-x-rp+f1", "en-029+m6", "en-gb-scotland+m8", "en-us-nyc+paul",
                              "en-gb-x-gbclan+linda"},
                             {150, 180},
                             4};
-// Made after that change was chosen; measured once with it and once with
-// the settings before it, to compare the two.
+// Made after the decision settings' last change was chosen; measured once
+// with it and once with the settings before it, to compare the two.
 const Speakers kHeldOut3 = {"held-out 3",
                             {"en-us+robert", "en-gb+Annie", "en-029+david", "en-gb-x-rp+edward", "en-us-nyc+steph",
                              "en-gb-scotland+max"},
@@ -245,13 +247,10 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
     const char* tuning = std::getenv("ASR_ACCURACY_TUNING");
     if (tuning) measure(kTuning, nullptr);
     if (!tuning || std::strcmp(tuning, "only") != 0) {
-        const Floors heldOut{95, 93, 64, 70, 93, 90, 0};
-        const Floors heldOut2{85, 95, 68, 70, 96, 84, 0};
-        measure(kHeldOut, &heldOut);
-        measure(kHeldOut2, &heldOut2);
-        const Floors heldOut3{86, 86, 69, 69, 90, 84, 0};
-        measure(kHeldOut3, &heldOut3);
-        const Floors heldOut4{74, 62, 81, 86, 93, 70, 0};
-        measure(kHeldOut4, &heldOut4);
+        const std::pair<const Speakers*, Floors> sets[] = {{&kHeldOut, {95, 93, 64, 70, 93, 90, 0}},
+                                                           {&kHeldOut2, {85, 95, 68, 70, 96, 84, 0}},
+                                                           {&kHeldOut3, {86, 86, 69, 69, 90, 84, 0}},
+                                                           {&kHeldOut4, {74, 62, 81, 86, 93, 70, 0}}};
+        for (const auto& [set, floors] : sets) measure(*set, &floors);
     }
 }
