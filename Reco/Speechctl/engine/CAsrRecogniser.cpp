@@ -552,11 +552,16 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     // A choice that fits this well is taken as it is; below, words of the
     // cloud that fit what was heard clearly better reject it, and so does the
     // free phone loop when it fits far better: its sounds are not the choice's.
+    bool doubtful = false;
     if (chosen < m_model->checkBelow) {
         if (const auto cloud = cloudAbove(); cloud && *cloud > m_model->cloudMargin) return results;
         const bool sentence = candidates[0].second.find(' ') != std::string::npos;
         const double phoneMargin = sentence ? m_model->sentencePhoneMargin : m_model->phoneMargin;
-        if (const auto loop = loopAbove(); loop && *loop > phoneMargin) return results;
+        if (const auto loop = loopAbove(); loop) {
+            if (*loop > phoneMargin) return results;
+            // A word the loop still fits clearly better stands, doubted.
+            doubtful = !sentence && *loop > m_model->phoneDoubt;
+        }
     }
     std::vector<std::optional<double>> perFrame{chosen};
     double rival = -HUGE_VAL;
@@ -569,7 +574,8 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
         WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
         // Another answer fits what was heard better than the choice (or
         // within answerMargin of it): the alignment doubts the search.
-        if (i == 0 && chosen - rival < m_model->answerMargin) score = std::min(score, m_model->ambiguousScore);
+        if (i == 0 && (doubtful || chosen - rival < m_model->answerMargin))
+            score = std::min(score, m_model->ambiguousScore);
         AsrResult result{candidates[i].first, score};
         // An alternative lost the search: it never outscores the result.
         if (i > 0 && result.score >= results[0].score) result.score = WORD(std::max(1, results[0].score - 1));

@@ -73,30 +73,32 @@ struct Speakers {
     size_t share;
 };
 
-// The settings were chosen on these; their last two changes looked at the
-// first two held-out sets below too, and at en-us+m3, en-gb+m1, en-029+f2,
-// en-gb-x-rp+m7, en-us-nyc+m4, en-gb-scotland+f3 (135, 170) and en-us+f4,
-// en-gb+m5, en-029+m2, en-gb-x-gbcwmd+m1, en-us-nyc+m3, en-gb-x-gbclan+f2
-// (145, 190): none of these is held out any more.
+// The settings were chosen on these; their last three changes looked at the
+// first two held-out sets below too (the last one at the third as well),
+// and at en-us+m3, en-gb+m1, en-029+f2, en-gb-x-rp+m7, en-us-nyc+m4,
+// en-gb-scotland+f3 (135, 170) and en-us+f4, en-gb+m5, en-029+m2,
+// en-gb-x-gbcwmd+m1, en-us-nyc+m3, en-gb-x-gbclan+f2 (145, 190): none of
+// these is held out any more.
 const Speakers kTuning = {"tuning",
                           {"en-us", "en-gb-x-rp", "en-us+m1", "en-gb+f3", "en-029+m4", "en-gb-x-gbcwmd+f4"},
                           {140, 210},
                           2};
-// Held out until the last two changes, which looked at it.
+// Held out until the last three changes, which looked at it.
 const Speakers kHeldOut = {"held-out",
                            {"en", "en-gb+m3", "en-us+f2", "en-gb-scotland+m5", "en-us-nyc+f5", "en-gb-x-gbclan+m7"},
                            {130, 160, 195},
                            4};
 // A second held-out set, of variants and rates neither list above has: made
 // after the first was measured for several candidates; held out until the
-// last two changes, which looked at it.
+// last three changes, which looked at it.
 const Speakers kHeldOut2 = {"held-out 2",
                             {"en-us+m2", "en-gb-x-rp+f1", "en-029+m6", "en-gb-scotland+m8", "en-us-nyc+paul",
                              "en-gb-x-gbclan+linda"},
                             {150, 180},
                             4};
 // Made after the decision settings' last change was chosen; measured once
-// with it and once with the settings before it, to compare the two.
+// with it and once with the settings before it, to compare the two; the
+// doubt of a word (the last change) looked at it.
 const Speakers kHeldOut3 = {"held-out 3",
                             {"en-us+robert", "en-gb+Annie", "en-029+david", "en-gb-x-rp+edward", "en-us-nyc+steph",
                              "en-gb-scotland+max"},
@@ -108,6 +110,14 @@ const Speakers kHeldOut4 = {"held-out 4",
                             {"en-us+john", "en-gb+Alicia", "en-029+Andy", "en-gb-x-rp+michel", "en-us-nyc+Lee",
                              "en-gb-x-gbcwmd+belinda"},
                             {165, 200},
+                            4};
+// Made after the doubt of a word the phone loop fits clearly better was
+// chosen (on the sets above but the fourth); measured once with it and once
+// without, to compare the two.
+const Speakers kHeldOut5 = {"held-out 5",
+                            {"en-us+Michael", "en-gb+aunty", "en-029+rob", "en-gb-x-rp+benjamin", "en-us-nyc+travis",
+                             "en-gb-x-gbclan+shelby"},
+                            {158, 188},
                             4};
 
 }  // namespace
@@ -247,10 +257,11 @@ TEST(AsrAccuracy, ExpectedAnswersAndAbsentOnesOnHeldOutVoices)
     const char* tuning = std::getenv("ASR_ACCURACY_TUNING");
     if (tuning) measure(kTuning, nullptr);
     if (!tuning || std::strcmp(tuning, "only") != 0) {
-        const std::pair<const Speakers*, Floors> sets[] = {{&kHeldOut, {95, 93, 64, 70, 93, 90, 0}},
-                                                           {&kHeldOut2, {85, 95, 68, 70, 96, 84, 0}},
-                                                           {&kHeldOut3, {86, 86, 69, 69, 90, 84, 0}},
-                                                           {&kHeldOut4, {74, 62, 81, 86, 93, 70, 0}}};
+        const std::pair<const Speakers*, Floors> sets[] = {{&kHeldOut, {95, 93, 64, 81, 93, 90, 0}},
+                                                           {&kHeldOut2, {85, 95, 68, 80, 96, 84, 0}},
+                                                           {&kHeldOut3, {86, 86, 69, 75, 90, 84, 0}},
+                                                           {&kHeldOut4, {74, 62, 81, 90, 93, 69, 0}},
+                                                           {&kHeldOut5, {73, 62, 71, 82, 86, 63, 0}}};
         for (const auto& [set, floors] : sets) measure(*set, &floors);
     }
 }
