@@ -573,7 +573,8 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     for (size_t i = 0; i < candidates.size(); ++i) {
         WORD score = perFrame[i] ? MapScore(*perFrame[i], m_model->scoreFloor, m_model->scoreCeiling) : WORD(1);
         // Another answer fits what was heard better than the choice (or
-        // within answerMargin of it): the alignment doubts the search.
+        // within answerMargin of it), or the loop left a word in doubt: the
+        // alignment doubts the search.
         if (i == 0 && (doubtful || chosen - rival < m_model->answerMargin))
             score = std::min(score, m_model->ambiguousScore);
         AsrResult result{candidates[i].first, score};
