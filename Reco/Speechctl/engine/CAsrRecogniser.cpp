@@ -514,8 +514,7 @@ std::vector<AsrResult> CAsrRecogniser::CollectResults()
     }
     (void)ps_set_search(m_decoder, kVocabularySearch);
     const cmn_t* live = ps_get_feat(m_decoder)->cmn_struct;
-    m_searchMean.assign(live->cmn_mean, live->cmn_mean + live->veclen);
-    m_kindMean[m_fillBand] = m_searchMean;
+    m_kindMean[m_fillBand].assign(live->cmn_mean, live->cmn_mean + live->veclen);
     // Each candidate aligned on the whole utterance, normalised by its own
     // cepstral mean (the searches keep the live mean they carry from one
     // utterance to the next). PocketSphinx scores each frame against the
@@ -639,7 +638,7 @@ std::optional<std::pair<double, double>> CAsrRecogniser::Align(const std::string
     m_alignerSettled = true;
     int32 score = 0;
     if (!UtteranceMean() || !DecodeWhole(m_aligner, m_utteranceMean) || !ps_get_hyp(m_aligner, &score)) {
-        if (!DecodeWhole(m_aligner, m_searchMean) || !ps_get_hyp(m_aligner, &score)) return std::nullopt;
+        if (!DecodeWhole(m_aligner, m_kindMean[m_fillBand]) || !ps_get_hyp(m_aligner, &score)) return std::nullopt;
     }
     // The whole path's acoustic score (its frames each scored against the
     // frame's best senone) over the frames of the words: speech that the

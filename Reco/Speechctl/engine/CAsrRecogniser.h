@@ -269,7 +269,6 @@ private:
     bool m_fillBand GUARDED_BY(m_decoderLock) = false;
     std::vector<int16_t> m_utterance GUARDED_BY(m_decoderLock);  // at 16 kHz
     std::vector<float> m_utteranceMean GUARDED_BY(m_decoderLock);  // its cepstral mean, once known
-    std::vector<float> m_searchMean GUARDED_BY(m_decoderLock);      // the search's live mean for it
     // Whether the aligner and the phone loop were settled for the utterance.
     bool m_alignerSettled GUARDED_BY(m_decoderLock) = false;
     bool m_loopSettled GUARDED_BY(m_decoderLock) = false;
@@ -278,7 +277,8 @@ private:
     bool m_heard GUARDED_BY(m_decoderLock) = false;
     // Per kind (high band filled or not): utterances with speech ended by
     // this decoder (the first is searched twice), and the search's live
-    // cepstral mean after the last one (the two kinds' means lie far apart).
+    // cepstral mean after the last one, the utterance being scored included
+    // (the two kinds' means lie far apart).
     unsigned m_utterancesHeard[2] GUARDED_BY(m_decoderLock) = {0, 0};
     std::vector<float> m_kindMean[2] GUARDED_BY(m_decoderLock);
 

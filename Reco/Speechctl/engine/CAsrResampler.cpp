@@ -59,7 +59,7 @@ void CAsrResampler::Reset(bool fill)
     m_next = 0;
     m_noise.assign(kFillTaps, 0.0f);
     m_noiseAt = 0;
-    m_seed = 1602;
+    m_seed = kFillSeed;
 }
 
 void CAsrResampler::Process(const int16_t* samples, size_t count, std::vector<int16_t>& out)

@@ -30,12 +30,13 @@ private:
 
     static constexpr int kFillTaps = 63;                // the fill's high-pass
     static constexpr float kFillLevel = 3277;           // its white noise's peak, before the high-pass
+    static constexpr uint32_t kFillSeed = 1602;         // the noise's start, the same for each utterance
 
     std::vector<float> m_table;     // kUp phases of 2 * kHalf taps
     std::vector<float> m_fillTaps;  // high-pass above 5.8 kHz
     std::vector<float> m_noise;     // the last kFillTaps noise samples, a ring
     size_t m_noiseAt = 0;
-    uint32_t m_seed = 0;            // the noise starts over with each utterance
+    uint32_t m_seed = kFillSeed;
     bool m_fill = false;
     std::vector<int16_t> m_input;   // input from m_first on
     uint64_t m_first = 0;           // index of m_input[0] in the utterance

@@ -5,9 +5,11 @@
 // were chosen on the tuning voices and rates; the figures asserted are those
 // of held-out voices and rates, each set made after the ones before had been
 // used to choose a setting (see the sets below; each held-out voice and rate
-// says a share of the items, so that the test stays short). The tuning figures are measured too when ASR_ACCURACY_TUNING is
-// set ("only": the tuning set alone). Each recording is recognised from its file as `coursehost speech`
-// does; ASR_ACCURACY_ROWS set prints every row, not only the misses.
+// says a share of the items, so that the test stays short). The tuning
+// figures are measured too when ASR_ACCURACY_TUNING is set ("only": the
+// tuning set alone). Each recording is recognised from its file as
+// `coursehost speech` does; ASR_ACCURACY_ROWS set prints every row, not only
+// the misses.
 #include <gtest/gtest.h>
 
 #include <array>
