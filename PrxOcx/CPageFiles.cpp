@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <zlib.h>
+
 namespace {
 
 // The real path of an existing file or folder; "" when there is none.
@@ -194,6 +196,53 @@ std::string CPageFiles::CheckMovieHead(const unsigned char* head, size_t length,
     return {};
 }
 
+std::string CPageFiles::CheckMovieData(std::istream& in, unsigned long long size)
+{
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.bad()) return "the movie cannot be read";
+    std::string why = CheckMovieHead(head, static_cast<size_t>(in.gcount()), size);
+    if (!why.empty() || head[0] != 'C') return why;
+    // A "CWS" movie: zlib data after the 8 plain bytes. The player plays what
+    // inflates to the header's length and ignores what follows, so the check
+    // stops there; less than that is cut short, as for a plain movie.
+    const unsigned long long declared = head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<unsigned long long>(head[7]) << 24);
+    const unsigned long long wanted = declared - 8;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return "the movie cannot be read: no memory to inflate it";
+    unsigned char input[16384];
+    unsigned char output[16384];
+    unsigned long long inflated = 0;
+    int status = Z_OK;
+    while (inflated < wanted) {
+        if (z.avail_in == 0) {
+            in.read(reinterpret_cast<char*>(input), sizeof input);
+            if (in.bad()) {
+                why = "the movie cannot be read";
+                break;
+            }
+            z.next_in = input;
+            z.avail_in = static_cast<uInt>(in.gcount());
+            if (z.avail_in == 0) break;  // the file ends first
+        }
+        const unsigned long long room = wanted - inflated;
+        z.next_out = output;
+        z.avail_out = static_cast<uInt>(room < sizeof output ? room : sizeof output);
+        const uInt space = z.avail_out;
+        status = inflate(&z, Z_NO_FLUSH);
+        inflated += space - z.avail_out;
+        if (status == Z_STREAM_END) break;
+        if (status != Z_OK && (status != Z_BUF_ERROR || z.avail_in != 0)) break;
+    }
+    inflateEnd(&z);
+    if (!why.empty() || inflated >= wanted) return why;
+    if (status == Z_MEM_ERROR) return "the movie cannot be read: no memory to inflate it";
+    if (status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END) return "the movie's compressed data is damaged";
+    char text[160];
+    std::snprintf(text, sizeof text, "the movie is cut short: %llu of its %llu bytes", 8 + inflated, declared);
+    return text;
+}
+
 std::string CPageFiles::CheckMovie(const std::string& file)
 {
     std::error_code error;
@@ -201,10 +250,8 @@ std::string CPageFiles::CheckMovie(const std::string& file)
     const unsigned long long size = std::filesystem::file_size(file, error);
     if (error) return "the movie cannot be read";
     std::ifstream in(file, std::ios::binary);
-    unsigned char head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (in.bad()) return "the movie cannot be read";
-    return CheckMovieHead(head, static_cast<size_t>(in.gcount()), size);
+    if (!in) return "the movie cannot be read";
+    return CheckMovieData(in, size);
 }
 
 const char* CPageFiles::MimeType(const std::string& file)

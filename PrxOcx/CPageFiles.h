@@ -8,6 +8,7 @@
 
 #include "Export.h"
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,13 @@ public:
     std::string AddressOf(const std::string& file) const;
 
     // "" when the file starts as a whole movie of the player's; else why not
-    // (no file, not a movie, cut short).
+    // (no file, not a movie, cut short, damaged compressed data).
     static std::string CheckMovie(const std::string& file);
-    // The same on a movie's first bytes and its size.
+    // The same on a movie's bytes read from in, size the file's length; a
+    // zlib-compressed movie is inflated (in a small buffer) up to its
+    // header's length.
+    static std::string CheckMovieData(std::istream& in, unsigned long long size);
+    // Its header alone: the movie's first bytes and its size.
     static std::string CheckMovieHead(const unsigned char* head, size_t length, unsigned long long size);
     static const char* MimeType(const std::string& file);
 

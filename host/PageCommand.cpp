@@ -2,7 +2,9 @@
 
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -240,6 +242,23 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
     return rc;
 }
 
+// Why the PDF cannot be written to file ("" when it can): checked before the
+// page opens, so that a run that cannot print makes nothing.
+std::string PrintTargetProblem(const char* file)
+{
+    if (g_file_test(file, G_FILE_TEST_IS_DIR)) return "it is a folder";
+    gchar* folder = g_path_get_dirname(file);
+    std::string why;
+    if (!g_file_test(folder, G_FILE_TEST_EXISTS))
+        why = std::string("no folder ") + folder;
+    else if (!g_file_test(folder, G_FILE_TEST_IS_DIR))
+        why = std::string(folder) + " is not a folder";
+    else if (::access(folder, W_OK | X_OK) != 0)
+        why = std::string("the folder ") + folder + " is not writable (" + std::strerror(errno) + ")";
+    g_free(folder);
+    return why;
+}
+
 }  // namespace
 
 void PrintPageHelp()
@@ -332,6 +351,11 @@ int PageCommand(int argc, char** argv)
         std::fprintf(stderr, "coursehost: no movie %s\n", movie.c_str());
         return 1;
     }
+    if (const std::string why = print ? PrintTargetProblem(print) : std::string(); !why.empty()) {
+        std::fprintf(stderr, "coursehost: cannot print to %s: %s\n", print, why.c_str());
+        return 1;
+    }
+    const std::string movieName = movie;  // as given, for the messages
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "coursehost: no display to show the page on (set DISPLAY, or run under xvfb-run)\n");
         return 1;
@@ -428,6 +452,13 @@ int PageCommand(int argc, char** argv)
                 // reports, timers) runs here, as in the host's message loop.
                 MSG msg;
                 while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) (void)DispatchMessage(&msg);
+                // A movie the page cannot play ends the run, shown or not.
+                if (!host.started && site.GetMovie() && !site.GetMovie()->GetMovieError().empty()) {
+                    std::fprintf(stderr, "coursehost: the movie %s cannot be played: %s\n", movieName.c_str(),
+                                 site.GetMovie()->GetMovieError().c_str());
+                    rc = 1;
+                    break;
+                }
                 if (!screenshot && !print && !printer) continue;
                 const auto now = std::chrono::steady_clock::now();
                 // An exercise on a recording: its answer first (the recording in real time).
@@ -444,11 +475,6 @@ int PageCommand(int argc, char** argv)
                     wasStarted = true;
                     startedAt = now;
                     limit.Disarm();
-                }
-                if (!wasStarted && site.GetMovie() && !site.GetMovie()->GetMovieError().empty()) {
-                    std::fprintf(stderr, "coursehost: the movie cannot be played: %s\n", site.GetMovie()->GetMovieError().c_str());
-                    rc = 1;
-                    break;
                 }
                 if (!wasStarted && now - start > std::chrono::seconds(StartLimit::kSeconds)) {
                     std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", StartLimit::kSeconds);

@@ -1,14 +1,17 @@
 // Addresses the page asks for, and movie heads, from bytes: the first byte
 // picks which. An address resolves to nothing, to the loader, or to a regular
-// file under the page folder or a course root; a movie head is accepted only
-// with its signature and a size that holds its header's length.
+// file under the page folder or a course root; a movie is accepted only with
+// its signature and a size that holds its header's length, and a compressed
+// one is refused only as cut short (less than its length) or damaged.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "CPageFiles.h"
@@ -64,11 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } else {
         const unsigned long long fileSize = size - 1 + (data[0] >> 1) * 1000ULL;
-        const std::string error = CPageFiles::CheckMovieHead(data + 1, size - 1, fileSize);
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+        // A compressed movie is read whole: its size is what the stream holds.
+        const bool compressed = size - 1 >= 8 && data[1] == 'C';
+        const std::string error = CPageFiles::CheckMovieData(in, compressed ? size - 1 : fileSize);
+        const unsigned long long declared =
+            size - 1 < 8 ? 0 : data[5] | (data[6] << 8) | (data[7] << 16) | (static_cast<unsigned long long>(data[8]) << 24);
         if (error.empty()) {
             if (size - 1 < 8 || data[2] != 'W' || data[3] != 'S') std::abort();
-            const unsigned long long declared = data[5] | (data[6] << 8) | (data[7] << 16) | (static_cast<unsigned long long>(data[8]) << 24);
             if (data[1] == 'F' && fileSize < declared) std::abort();
+        } else if (compressed && data[2] == 'W' && data[3] == 'S' && declared >= 13 && size - 1 >= 13) {
+            unsigned long long have = 0, of = 0;
+            if (error != "the movie's compressed data is damaged" &&
+                (std::sscanf(error.c_str(), "the movie is cut short: %llu of its %llu bytes", &have, &of) != 2 ||
+                 of != declared || have >= of))
+                std::abort();
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 // mapped to the page folder, the player and the course roots, and nothing
 // beside them; and the check of a movie's head before it is played.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <string>
@@ -86,6 +87,22 @@ TEST(PageFiles, AddressesResolveOnlyInsideThePageAndTheRoots)
     EXPECT_EQ(files.AddressOf(folder.Linux("course/link.txt")), "");
 }
 
+namespace {
+
+// zlib data of bytes at level (0: stored, so that a cut is exact).
+std::string Zlib(const std::string& bytes, int level)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                        static_cast<uLong>(bytes.size()), level),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
 TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
 {
     // An uncompressed movie header: its length in bytes 4 to 7.
@@ -94,13 +111,27 @@ TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
         for (int i = 0; i < 4; ++i) h += static_cast<char>((length >> (8 * i)) & 0xFF);
         return h;
     };
+    std::string body;
+    for (int i = 0; i < 1000; ++i) body += static_cast<char>(i * 7 % 251);
     struct Row {
         const char* name;
         std::string bytes;
         const char* error;  // "" playable
     } rows[] = {
         {"whole", head('F', 40) + std::string(32, 'x'), ""},
-        {"compressed", head('C', 4000) + std::string(32, 'x'), ""},
+        {"compressed", head('C', 1008) + Zlib(body, 9), ""},
+        {"compressed, bytes after its data", head('C', 1008) + Zlib(body, 9) + std::string(100, '\xff'), ""},
+        {"compressed, data beyond its length", head('C', 508) + Zlib(body, 9), ""},
+        // Stored data: 2 bytes of zlib header, 5 of block header, then the bytes.
+        {"compressed, cut in its data", head('C', 1008) + Zlib(body, 0).substr(0, 7 + 300),
+         "the movie is cut short: 308 of its 1008 bytes"},
+        {"compressed, cut in half", head('C', 1008) + Zlib(body, 9).substr(0, Zlib(body, 9).size() / 2),
+         "the movie is cut short: "},
+        {"compressed, header longer than its data", head('C', 2008) + Zlib(body, 9),
+         "the movie is cut short: 1008 of its 2008 bytes"},
+        {"compressed, not zlib data", head('C', 4000) + std::string(32, 'x'), "the movie's compressed data is damaged"},
+        {"compressed, damaged data", head('C', 4000) + "\x78\x9c" + std::string(200, '\xff'),
+         "the movie's compressed data is damaged"},
         {"cut to 300 bytes", head('F', 4000) + std::string(292, 'x'), "the movie is cut short: 300 of its 4000 bytes"},
         {"header only", head('F', 40), "the movie is cut short: 8 of its 40 bytes"},
         {"compressed header only", head('C', 4000), "the movie is cut short: no frame header"},
@@ -111,7 +142,12 @@ TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
     TestFolder folder;
     for (const Row& row : rows) {
         folder.Put("m.swf", row.bytes);
-        EXPECT_EQ(CPageFiles::CheckMovie(folder.Linux("m.swf")), row.error) << row.name;
+        const std::string error = CPageFiles::CheckMovie(folder.Linux("m.swf"));
+        // A cut whose length zlib decides: its start only.
+        if (std::string(row.error) == "the movie is cut short: ")
+            EXPECT_EQ(error.rfind(row.error, 0), 0u) << row.name << ": " << error;
+        else
+            EXPECT_EQ(error, row.error) << row.name;
     }
     EXPECT_EQ(CPageFiles::CheckMovie(folder.Linux("none.swf")), "no such movie file");
 }
