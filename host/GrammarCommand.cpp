@@ -154,8 +154,10 @@ int GrammarCommand(int argc, char** argv)
         corrector->FilterErrors();
         if (corrector->GetErrorCount() > 0) PrintErrors(*corrector);
         std::fflush(stdout);
-        rc = Fail("the check failed (status " + std::to_string(status) + ")" +
-                  (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+        std::string why;
+        if (!cause.IsEmpty())
+            why = ": " + (cause.file.IsEmpty() ? std::string() : MapPath(cause.file) + ": ") + cause.reason;
+        rc = Fail("the check failed (status " + std::to_string(status) + ")" + why);
     } else {
         corrector->FilterErrors();
         PrintErrors(*corrector);
