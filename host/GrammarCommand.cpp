@@ -88,8 +88,9 @@ void PrintGrammarHelp(FILE* out)
                  "  --thread   check on a worker thread, as with a window to notify\n"
                  "\n"
                  "Exit status: 0 checked; 1 the corrector did not open or check (the errors\n"
-                 "found before the sentence that failed are printed) or TEXT has characters the\n"
-                 "code page lacks; 2 bad usage or no such plug-in or language.\n");
+                 "found before the sentence that failed are printed, then that sentence and\n"
+                 "why) or TEXT has characters the code page lacks; 2 bad usage or no such\n"
+                 "plug-in or language.\n");
 }
 
 int GrammarCommand(int argc, char** argv)
