@@ -88,8 +88,9 @@ void PrintGrammarHelp(FILE* out)
                  "  --thread   check on a worker thread, as with a window to notify\n"
                  "\n"
                  "Exit status: 0 checked; 1 the corrector did not open or check (the errors\n"
-                 "found before the sentence that failed are printed) or TEXT has characters the\n"
-                 "code page lacks; 2 bad usage or no such plug-in or language.\n");
+                 "found before the sentence that failed are printed, then that sentence and\n"
+                 "why) or TEXT has characters the code page lacks; 2 bad usage or no such\n"
+                 "plug-in or language.\n");
 }
 
 int GrammarCommand(int argc, char** argv)
@@ -154,8 +155,10 @@ int GrammarCommand(int argc, char** argv)
         corrector->FilterErrors();
         if (corrector->GetErrorCount() > 0) PrintErrors(*corrector);
         std::fflush(stdout);
-        rc = Fail("the check failed (status " + std::to_string(status) + ")" +
-                  (cause.IsEmpty() ? std::string() : ": " + cause.reason));
+        std::string why;
+        if (!cause.IsEmpty())
+            why = ": " + (cause.file.IsEmpty() ? std::string() : MapPath(cause.file) + ": ") + cause.reason;
+        rc = Fail("the check failed (status " + std::to_string(status) + ")" + why);
     } else {
         corrector->FilterErrors();
         PrintErrors(*corrector);

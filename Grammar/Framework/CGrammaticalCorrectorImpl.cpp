@@ -28,6 +28,7 @@ void CGrammaticalCorrectorImpl::WaitForCheck()
 bool CGrammaticalCorrectorImpl::Open()
 {
     m_hThread = nullptr;
+    m_failure = FailureCause();
     m_bOpen = true;
     return true;
 }
@@ -50,7 +51,8 @@ bool CGrammaticalCorrectorImpl::Check(const char* text, HWND notifyWnd, UINT not
     if (m_bChecking.load()) return false;
     WaitForCheck();
     m_hThread = nullptr;
-    if (!notifyWnd) return Analyse(text);
+    m_failure = FailureCause();
+    if (!notifyWnd) return RunAnalyse(text);
     m_strText = text;
     m_hNotifyWnd = notifyWnd;
     m_nNotifyMsg = notifyMsg;
@@ -65,12 +67,23 @@ bool CGrammaticalCorrectorImpl::Check(const char* text, HWND notifyWnd, UINT not
     return true;
 }
 
+bool CGrammaticalCorrectorImpl::RunAnalyse(const char* text)
+{
+    ClearFailureCause();
+    const bool done = Analyse(text);
+    if (!done) {
+        m_failure = GetFailureCause();
+        m_nFailureStatus = m_nStatus;
+    }
+    return done;
+}
+
 void CGrammaticalCorrectorImpl::CheckThreadProc(CGrammaticalCorrectorImpl* corrector)
 {
     bool done = false;
     try {
         const CString text = corrector->m_strText;
-        done = corrector->Analyse(text);
+        done = corrector->RunAnalyse(text);
     } catch (...) {
         // Nothing may leave the worker: the message says the check failed.
         done = false;
@@ -298,6 +311,8 @@ bool CGrammaticalCorrectorImpl::ClearErrors()
 
 int CGrammaticalCorrectorImpl::GetLastStatus()
 {
+    // Only while the status is still the failed check's.
+    if (!m_failure.IsEmpty() && m_nStatus == m_nFailureStatus) SetFailureCause(m_failure.file, m_failure.reason);
     return m_nStatus;
 }
 

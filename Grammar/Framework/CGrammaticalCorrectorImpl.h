@@ -7,6 +7,7 @@
 
 #include "CGrammaticalCorrector.h"
 #include "CGrammaticalError.h"
+#include "FailureCause.h"
 
 class CGrammaticalCorrectorImpl : public CGrammaticalCorrector {
 public:
@@ -36,6 +37,8 @@ public:
     bool IgnoreWords(const CStringArray& words) override;
     bool CrossCheck(const char* otherCode) override;
     bool ClearErrors() override;
+    // After a failed check, also makes the check's failure cause the calling
+    // thread's: a threaded check fails on its worker, the host reads there.
     int GetLastStatus() override;
 
     // Fills m_strText, the errors, the ranges and the counters.
@@ -55,6 +58,9 @@ public:
 
 protected:
     static void CheckThreadProc(CGrammaticalCorrectorImpl* corrector);
+    // Analyse on this thread; the failure cause it records is kept with the
+    // status it left, for GetLastStatus.
+    bool RunAnalyse(const char* text);
     // Appends an error and counts it.
     void AddError(int start, int length, int code, const CString& message);
     void AddSentenceRange(int start, int end) { m_aSentences.push_back({start, end}); }
@@ -82,6 +88,10 @@ protected:
     UINT m_nNotifyMsg = 0;
 
 private:
+    // The cause of the last failed check and the status it left; empty once
+    // another check starts or the corrector opens again.
+    FailureCause m_failure;
+    int m_nFailureStatus = CS_OK;
     std::thread m_worker;
     std::atomic<bool> m_bChecking{false};
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "FailureCause.h"
 
 #include "GramitLexicon.h"
 #include "GramitOptions.h"
@@ -32,6 +35,9 @@ size_t CutLength(const char* message)
         if (const char* at = std::strstr(message, mark)) return static_cast<size_t>(at - message);
     return std::strlen(message);
 }
+
+// Why a text or a sentence was not analysed, in words, as the failure cause.
+void Refused(const std::string& why) { SetFailureCause(CString(), why); }
 
 }  // namespace
 
@@ -106,6 +112,9 @@ int GramitCheck(GramitHandle* h, const char* text, LONG* position, GramitError* 
     const LONG from = *position;
     if (length > kGramitMaxText || from < 0 || static_cast<size_t>(from) >= length) {
         *position = -1;
+        if (length > kGramitMaxText)
+            Refused("the text is longer than the checker takes: " + std::to_string(std::strlen(text)) +
+                    " characters, at most " + std::to_string(kGramitMaxText));
         return length > kGramitMaxText || from < 0 ? -1 : 0;
     }
 
@@ -117,6 +126,7 @@ int GramitCheck(GramitHandle* h, const char* text, LONG* position, GramitError* 
     request.text = static_cast<char*>(GramitHeapAlloc(length + 16));
     if (!request.text) {
         *position = -1;
+        Refused("the checker ran out of memory");
         return -1;
     }
     std::memcpy(request.text, text, length);
@@ -128,7 +138,15 @@ int GramitCheck(GramitHandle* h, const char* text, LONG* position, GramitError* 
     // the caller's loop.
     if (result == 6 || next >= static_cast<LONG>(length) || next <= from) next = -1;
     *position = next;
-    if (result != 1) return result == 0 || result == 3 ? 0 : -1;
+    if (result == 0 || result == 3) return 0;
+    if (result == 4)
+        Refused("it is too long for the checker (words of at most 60 characters, sentences of at most 2301 "
+                "characters and 300 words)");
+    else if (result == 2)
+        Refused("it has more errors than the checker reports (" + std::to_string(GRAMIT_MAX_ERRORS) + ")");
+    else if (result != 1)
+        Refused("the checker could not run (out of memory, or no session open)");
+    if (result != 1) return -1;
 
     alignas(alignof(GramitErrorInfo)) BYTE scratch[kScratchSize];
     int count = 0;

@@ -324,12 +324,22 @@ WORD GramitFindSentenceEnd()
     for (; p < kScanLimit; ++p) {
         const BYTE ch = At(static_cast<long>(p));
         if (runLength > kLongestRun) {
+            bool lineEnd = false;
             if (p <= 3000)
-                for (DWORD q = p; q <= 3000; ++q)
+                for (DWORD q = p; q <= 3000 && !lineEnd; ++q)
                     if (At(static_cast<long>(q)) == 10 || At(static_cast<long>(q)) == 26) {
                         g_nSentenceEnd = q;
-                        break;
+                        lineEnd = true;
                     }
+            // No line end in reach: the refused sentence takes in the whole
+            // run, or the caller would step through it a byte at a time.
+            if (!lineEnd) {
+                DWORD q = p;
+                for (BYTE c = At(static_cast<long>(q));
+                     c && c != 10 && c != 26 && !GramitIsBlank(c) && (c < 33 || c > 45); c = At(static_cast<long>(q)))
+                    ++q;
+                g_nSentenceEnd = q - 1;
+            }
             g_nTokenizerOutcome = 1;
             return 0;
         }
@@ -412,6 +422,8 @@ WORD GramitFindSentenceEnd()
         }
     }
     if (!ended || g_nSentenceEnd < start || g_nSentenceEnd - start > kLongestSentence) {
+        // No end in the scan: what was scanned is refused, not its first byte.
+        if (!ended) g_nSentenceEnd = p - 1;
         g_nTokenizerOutcome = 1;
         return 0;
     }

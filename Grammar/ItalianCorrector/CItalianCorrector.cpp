@@ -5,6 +5,7 @@
 
 #include "CxCriticalException.h"
 #include "FailureCause.h"
+#include "GramitDriver.h"
 #include "GramitServices.h"
 
 namespace {
@@ -94,14 +95,30 @@ bool CItalianCorrector::Analyse(const char* text)
             return true;
         }
         const LONG length = m_strText.GetLength();
+        // The engine refuses the whole text: no sentence of it was checked.
+        if (length > static_cast<LONG>(kGramitMaxText)) {
+            SetFailureCause(CString(), "the text is longer than the checker takes: " + std::to_string(length) +
+                                           " characters (blanks at its ends left out), at most " +
+                                           std::to_string(kGramitMaxText));
+            m_nWords = 0;
+            m_nWordsPerSentence = 0;
+            m_nStatus = CS_ENGINE_ERROR;
+            return false;
+        }
         std::vector<GramitError> records(kMaxRecords);
         bool checked = true;
+        std::string first;  // the first sentence not checked, and why
         LONG position = 0;
         while (position != -1) {
             const LONG start = position;
+            ClearFailureCause();
             const int n = GramitCheck(m_hEngine, m_strText, &position, records.data(), kMaxRecords);
+            const FailureCause why = GetFailureCause();
             // A position that does not move on would be checked for ever.
             if (position != -1 && (position <= start || position > length)) {
+                if (checked)
+                    first = "sentence " + std::to_string(m_nSentences + 1) + " (from byte " + std::to_string(start) +
+                            ") could not be checked: the checker did not move past it";
                 m_nStatus = CS_ENGINE_ERROR;
                 checked = false;
                 break;
@@ -111,10 +128,9 @@ bool CItalianCorrector::Analyse(const char* text)
             ++m_nSentences;
             if (n < 0) {
                 // The first sentence not checked is named; the others are checked on.
-                if (checked)
-                    SetFailureCause(CString(), "sentence " + std::to_string(m_nSentences) + " (bytes " +
-                                                   std::to_string(start) + " to " + std::to_string(last) +
-                                                   ") could not be checked");
+                if (checked) first = "sentence " + std::to_string(m_nSentences) + " (bytes " + std::to_string(start) +
+                                     " to " + std::to_string(last) + ") could not be checked" +
+                                     (why.IsEmpty() ? std::string() : ": " + why.reason);
                 m_nStatus = CS_ENGINE_ERROR;
                 checked = false;
                 continue;
@@ -134,7 +150,10 @@ bool CItalianCorrector::Analyse(const char* text)
         }
         CountWordsOf(m_strText);
         // A later sentence without errors does not hide the failure.
-        if (!checked) m_nStatus = CS_ENGINE_ERROR;
+        if (!checked) {
+            m_nStatus = CS_ENGINE_ERROR;
+            SetFailureCause(CString(), first);
+        }
         return checked;
     } catch (const CxCriticalException&) {
         return false;

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "CxCriticalException.h"
+#include "FailureCause.h"
 
 namespace {
 
@@ -157,11 +159,19 @@ bool CEngineLibCorrector::Analyse(const char* text)
         const int length = m_strText.GetLength();
         int position = 0;
         while (position < length) {
+            ClearFailureCause();
             SEngineAnalysis* result =
                 m_pEngineLib->AnalyseGrammaticale(m_pContext, m_strText, length, position, position);
             // No result, or a sentence that ends before it starts, would be
             // read or looped on for ever.
             if (!result || result->last < position) {
+                // The engine's cause, if it gave one, after what was not checked.
+                const FailureCause why = GetFailureCause();
+                SetFailureCause(CString(), (position == 0 ? std::string("the text")
+                                                          : "sentence " + std::to_string(m_aSentences.size() + 1) +
+                                                                " (from byte " + std::to_string(position) + ")") +
+                                               " could not be checked" +
+                                               (why.IsEmpty() ? std::string() : ": " + why.reason));
                 if (result) m_pEngineLib->DetruisResultatAnalyse(result);
                 m_pEngineLib->DetruisContexte(m_pContext);
                 m_pContext = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CGrammaticalCorrectorImpl.h"
+#include "FailureCause.h"
 #include "GrammarTestSupport.h"
 #include "WindowMessages.h"
 
@@ -20,6 +21,7 @@ struct SScript {
     std::vector<SSentenceRange> ranges;
     bool result = true;
     bool waitAtGate = false;
+    std::string cause{};  // a failed analysis records it, with status 6
 };
 
 const int kDrop[] = {7, 9};
@@ -56,6 +58,10 @@ public:
         }
         for (const CGrammaticalError& e : m_script.errors) AddError(e.start, e.length, e.code, e.message);
         CountWordsOf(m_strText);
+        if (!m_script.result && !m_script.cause.empty()) {
+            m_nStatus = CS_ENGINE_ERROR;
+            SetFailureCause(CString(), m_script.cause);
+        }
         return m_script.result;
     }
 
@@ -342,4 +348,42 @@ TEST(CorrectorFramework, CheckWithoutWindowRunsHere)
     EXPECT_EQ(GrammarTestSupport::Events(), std::vector<std::string>{"analyse on caller"});
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(c.GetErrorCount(), 1);
+}
+
+TEST(CorrectorFramework, AFailedChecksCauseReachesTheCaller)
+{
+    // The cause is recorded on the thread that analyses; the caller reads it
+    // after GetLastStatus, with or without a worker.
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "on a worker" : "on the caller's thread");
+        CTestWindow window;
+        (void)Queued();
+        SScript script{{}, {}, false, false, "sentence 2 could not be checked"};
+        CScriptedCorrector c(script);
+        ASSERT_TRUE(c.Open());
+        ClearFailureCause();
+        if (threaded) {
+            ASSERT_TRUE(c.Check("The cat", window.Get(), 0x4321));
+            MSG p{};
+            ASSERT_TRUE(GetMessage(&p, nullptr, 0, 0));
+            EXPECT_EQ(p.wParam, 0u);
+            c.WaitForCheck();
+        } else {
+            EXPECT_FALSE(c.Check("The cat", nullptr, 0));
+        }
+        ClearFailureCause();
+        EXPECT_EQ(c.GetLastStatus(), CS_ENGINE_ERROR);
+        EXPECT_EQ(GetFailureCause().reason, "sentence 2 could not be checked");
+        // Once the status is another's, the check's cause is not given again.
+        EXPECT_EQ(c.GetErrorStart(5), INT_MAX);
+        ClearFailureCause();
+        EXPECT_EQ(c.GetLastStatus(), CS_BAD_INDEX);
+        EXPECT_TRUE(GetFailureCause().IsEmpty());
+        // Nor after the corrector opens again.
+        (void)c.Check("The cat", nullptr, 0);
+        ASSERT_TRUE(c.Open());
+        ClearFailureCause();
+        (void)c.GetLastStatus();
+        EXPECT_TRUE(GetFailureCause().IsEmpty());
+    }
 }

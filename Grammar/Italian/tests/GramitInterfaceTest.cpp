@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "FailureCause.h"
 #include "GramitInterface.h"
 #include "GramitSentenceSupport.h"
 #include "GramitState.h"
@@ -241,5 +242,37 @@ TEST_F(GramitInterface, EngineStepsEndSentencesAtTheirStops)
         LONG position = c.from;
         EXPECT_EQ(Check(c.text, position), 0) << c.text;
         EXPECT_EQ(position, c.next) << c.text;
+    }
+}
+
+TEST_F(GramitInterface, RefusalsMovePastWhatWasRefusedAndSayWhy)
+{
+    GramitSetSentenceSteps(GramitEngineSentenceSteps());
+    // A run of 70 letters past position 3000, where no line end is looked
+    // for: the refused sentence takes in the whole run, not its first byte.
+    std::string before;
+    while (before.size() < 3100) before += "Uno va. ";
+    const std::string run(70, 'a');
+    const LONG at = static_cast<LONG>(before.size());
+    const struct {
+        const char* name;
+        std::string text;
+        LONG from;
+        LONG next;
+        const char* cause;
+    } cases[] = {
+        {"a long run late in the text", before + "Il " + run + " dorme. Due va.", at, at + 3 + 70,
+         "it is too long for the checker"},
+        {"a long run with a line end in reach", "Il " + run + "\nDue va.", 0, 74, "it is too long for the checker"},
+        {"one word of 9000 letters", std::string(9000, 'x'), 0, -1, "it is too long for the checker"},
+        {"a text of 9999 bytes", std::string(9999, 'a'), 0, -1,
+         "the text is longer than the checker takes: 9999 characters, at most 9998"},
+    };
+    for (const auto& c : cases) {
+        LONG position = c.from;
+        ClearFailureCause();
+        EXPECT_EQ(Check(c.text, position), -1) << c.name;
+        EXPECT_EQ(position, c.next) << c.name;
+        EXPECT_EQ(GetFailureCause().reason.rfind(c.cause, 0), 0u) << c.name << ": " << GetFailureCause().reason;
     }
 }

@@ -94,8 +94,14 @@ TEST_F(ItalianCorrector, ThroughThePlugin)
     std::string longText;
     while (longText.size() < 10000) longText += "Vado a casa. ";
     longText.resize(10000);
+    ClearFailureCause();
     EXPECT_FALSE(c->Check(longText.c_str(), nullptr, 0));
     EXPECT_EQ(c->GetLastStatus(), CS_ENGINE_ERROR);
+    EXPECT_EQ(GetFailureCause().reason, "the text is longer than the checker takes: 10000 characters (blanks at "
+                                        "its ends left out), at most 9998");
+    // No sentence of it was checked, none is counted.
+    EXPECT_EQ(c->GetSentenceCount(), 0);
+    EXPECT_EQ(c->GetWordCount(), 0);
 
     // SetLanguage reopens the engine and keeps Italian.
     EXPECT_FALSE(c->SetLanguage(GC_LANG_AME));
@@ -225,7 +231,8 @@ TEST_F(ItalianCorrector, SentencesNotCheckedFailTheAnalysis)
     ASSERT_TRUE(c.Open());
     ClearFailureCause();
     EXPECT_FALSE(c.Check("Uno va. Due va. Tre va.", nullptr, 0));
-    EXPECT_EQ(GetFailureCause().reason, "sentence 1 (bytes 0 to 6) could not be checked");
+    EXPECT_EQ(GetFailureCause().reason,
+              "sentence 1 (bytes 0 to 6) could not be checked: it has more errors than the checker reports (100)");
     EXPECT_EQ(c.GetSentenceCount(), 3);
     ASSERT_EQ(c.GetErrorCount(), 1);
     EXPECT_EQ(c.GetErrorStart(0), 15);

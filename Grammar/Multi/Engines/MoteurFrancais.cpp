@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "EngineFrame.h"
+#include "FailureCause.h"
 #include "FrenchReply.h"
 #include "PathMap.h"
 #include "SystemFolders.h"
@@ -76,20 +77,32 @@ public:
         std::string line;
         SFrenchReply reply;
         const int timeout = SettingMs("VELMORA_FRENCH_TIMEOUT_MS", 60000);
-        if (!m_child.IsRunning() || !m_child.Write(FrenchRequest(text), timeout) ||
-            m_child.ReadLine(line, timeout, kMaxReply) != ChildRead::Ok || !ReadFrenchReply(line, reply) ||
-            reply.ready) {
-            // Silent, dead or talking nonsense: the next context starts another.
-            m_child.Kill();
+        const std::string late = "the French checker ran out of time: no answer within " + std::to_string(timeout) +
+                                 " ms (VELMORA_FRENCH_TIMEOUT_MS)";
+        if (!m_child.IsRunning()) return Failed("the French checker is not running");
+        if (!m_child.Write(FrenchRequest(text), timeout)) return Failed(late);
+        const ChildRead read = m_child.ReadLine(line, timeout, kMaxReply);
+        if (read == ChildRead::TimedOut) return Failed(late);
+        if (read != ChildRead::Ok) return Failed("the French checker ended without an answer");
+        if (!ReadFrenchReply(line, reply) || reply.ready) return Failed("the French checker's answer is not readable");
+        // The checker failed on this text and goes on.
+        if (!reply.error.empty()) {
+            SetFailureCause(CString(), "the French checker failed on the text (" + reply.error + ")");
             return false;
         }
-        // The checker failed on this text and goes on.
-        if (!reply.error.empty()) return false;
         report = FrenchReport(reply, text);
         return true;
     }
 
 private:
+    // Silent, dead or talking nonsense: the next context starts another.
+    bool Failed(const std::string& why)
+    {
+        m_child.Kill();
+        SetFailureCause(CString(), why);
+        return false;
+    }
+
     CChildProcess m_child;
 };
 
