@@ -153,6 +153,9 @@ int ConjugateCommand(int argc, char** argv)
         }
         std::string value;
         const auto equal = arg.find('=');
+        const std::string option = arg.substr(0, equal);
+        if (option != "--dir" && option != "--aux" && option != "--variants" && option != "--options")
+            return Usage(("unknown option " + option).c_str());
         if (equal != std::string::npos) {
             value = arg.substr(equal + 1);
             arg.resize(equal);
@@ -165,8 +168,7 @@ int ConjugateCommand(int argc, char** argv)
             dir = argv[i] + (equal != std::string::npos ? equal + 1 : 0);
             continue;
         }
-        int* target = arg == "--aux" ? &aux : arg == "--variants" ? &variants : arg == "--options" ? &options : nullptr;
-        if (!target) return Usage(("unknown option " + arg).c_str());
+        int* target = arg == "--aux" ? &aux : arg == "--variants" ? &variants : &options;
         if (!ParseInt(value.c_str(), target)) return Usage(("not a number for " + arg + ": " + value).c_str());
     }
     if (listModes && positional.size() != 1) return Usage("--modes takes LANG alone");
@@ -213,6 +215,7 @@ int ConjugateCommand(int argc, char** argv)
         }
         return 0;
     }
+    if (!*positional[1]) return Usage("the verb is empty");
     CString verb;
     if (!ConjuDepuisUtf8(positional[1], &verb)) return Usage("the verb is not text that code page 1252 can hold");
     const std::vector<int> chosenModes = Select(modes, positional.size() > 2 ? positional[2] : nullptr);

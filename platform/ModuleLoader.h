@@ -22,6 +22,12 @@ constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 // the file is not a loadable library. Loading the same file twice gives the
 // same handle, counted.
 VELMORA_EXPORT HMODULE LoadLibrary(LPCSTR path);
+// Whether an ELF file of fileSize bytes, whose first bytes are head, holds
+// all that loading maps: its program headers (within head) and each loadable
+// segment. A cut-short library would be mapped past its end, and touching
+// that part kills the process. Not an ELF file, or not 64-bit little-endian:
+// true, left to the loader to refuse.
+VELMORA_EXPORT bool ElfImageWhole(const unsigned char* head, size_t headSize, unsigned long long fileSize);
 // The export of that name; null with ERROR_PROC_NOT_FOUND.
 VELMORA_EXPORT FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // Drops one load of the module; the last one unloads it. FALSE for a null

@@ -1,9 +1,13 @@
 #include "ModuleLoader.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "PathMap.h"
@@ -61,6 +65,76 @@ TEST(ModuleLoader, RefusesWhatIsNotAFullPathToALibrary)
         EXPECT_EQ(GetLastError(), c.error);
     }
     EXPECT_EQ(LoadLibrary(nullptr), nullptr);
+}
+
+// A library cut short is refused before it is mapped: touching the part
+// that is missing would kill the process.
+TEST(ModuleLoader, RefusesALibraryCutShort)
+{
+    std::ifstream in(SamplePath(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 8192u);
+    TestFolder folder;
+    for (const size_t length : {size_t(40), size_t(100), size_t(5000), whole.size() / 2}) {
+        SCOPED_TRACE(length);
+        const std::string path = folder.Linux() + "/cut" + std::to_string(length) + ".so";
+        std::ofstream(path, std::ios::binary) << whole.substr(0, length);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibrary(path.c_str()), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+    }
+    const std::string path = folder.Linux() + "/whole.so";
+    std::ofstream(path, std::ios::binary) << whole;
+    HMODULE module = LoadLibrary(path.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+// The header checks themselves, on a made 64-bit header with one loadable segment.
+TEST(ModuleLoader, ElfImageWholeChecksTheHeadersAndSegments)
+{
+    struct Image {
+        Elf64_Ehdr header{};
+        Elf64_Phdr segment{};
+    };
+    const auto make = [](auto change) {
+        Image image;
+        std::memcpy(image.header.e_ident, ELFMAG, SELFMAG);
+        image.header.e_ident[EI_CLASS] = ELFCLASS64;
+        image.header.e_ident[EI_DATA] = ELFDATA2LSB;
+        image.header.e_phoff = sizeof(Elf64_Ehdr);
+        image.header.e_phentsize = sizeof(Elf64_Phdr);
+        image.header.e_phnum = 1;
+        image.segment.p_type = PT_LOAD;
+        image.segment.p_offset = 0;
+        image.segment.p_filesz = 1000;
+        change(image);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        Image image;
+        size_t head;              // bytes of the image given
+        unsigned long long file;  // the file's size
+        bool whole;
+    } cases[] = {
+        {"whole", make([](Image&) {}), sizeof(Image), 1000, true},
+        {"segment past the end", make([](Image&) {}), sizeof(Image), 999, false},
+        {"segment offset past the end", make([](Image& i) { i.segment.p_offset = 5000; }), sizeof(Image), 1000, false},
+        {"offset and size overflow", make([](Image& i) { i.segment.p_offset = ~0ull - 10; }), sizeof(Image), 1000, false},
+        {"a segment not loaded", make([](Image& i) { i.segment.p_type = PT_NOTE; i.segment.p_filesz = 1u << 30; }),
+         sizeof(Image), 1000, true},
+        {"program headers past the head", make([](Image&) {}), sizeof(Image) - 1, 1000, false},
+        {"program headers far off", make([](Image& i) { i.header.e_phoff = ~0ull; }), sizeof(Image), 1000, false},
+        {"odd program header size", make([](Image& i) { i.header.e_phentsize = 32; }), sizeof(Image), 1000, false},
+        {"header cut short", make([](Image&) {}), sizeof(Elf64_Ehdr) - 1, 1000, false},
+        {"32-bit: left to the loader", make([](Image& i) { i.header.e_ident[EI_CLASS] = ELFCLASS32; }), 20, 20, true},
+        {"not ELF: left to the loader", make([](Image& i) { i.header.e_ident[1] = 'X'; }), 20, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ElfImageWhole(reinterpret_cast<const unsigned char*>(&c.image), c.head, c.file), c.whole);
+    }
 }
 
 TEST(ModuleLoader, PluginFolderFromSettingElseProgramFolder)
