@@ -209,6 +209,100 @@ TEST_F(MailCommandRoadTest, ServerWithoutTlsIsRefused)
     EXPECT_NE(Mail(account + " list").out.find("0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos);
 }
 
+// A server that answers each connection with one line (none: silence) and
+// then reads until the client leaves; stopped with the test.
+class ScriptedServer {
+public:
+    ScriptedServer(const std::string& folder, const std::string& greeting) : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder);
+        const std::string script =
+            "import socket, sys, os, threading, time\n"
+            "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+            "s.bind(('127.0.0.1', 0)); s.listen(8)\n"
+            "open(sys.argv[1] + '/port.tmp', 'w').write(str(s.getsockname()[1]))\n"
+            "os.rename(sys.argv[1] + '/port.tmp', sys.argv[1] + '/port')\n"
+            "def serve(c):\n"
+            "    if sys.argv[2]: c.sendall(sys.argv[2].encode() + b'\\r\\n')\n"
+            "    while c.recv(4096): pass\n"
+            "threading.Thread(target=lambda: (time.sleep(120), os._exit(0)), daemon=True).start()\n"
+            "while True:\n"
+            "    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()\n";
+        const std::string command = "/usr/bin/python3 -c " + MailShellQuote(script) + " " + MailShellQuote(folder) + " " +
+                                    MailShellQuote(greeting) + " >/dev/null 2>&1 & echo $! >" +
+                                    MailShellQuote(folder + "/pid");
+        if (std::system(command.c_str()) != 0) return;
+        for (int i = 0; i < 200 && !std::filesystem::exists(folder + "/port"); ++i) ::usleep(20000);
+        if (std::filesystem::exists(folder + "/port")) m_port = static_cast<WORD>(std::stoi(MailReadAll(folder + "/port")));
+    }
+    ~ScriptedServer()
+    {
+        const std::string pid = MailReadAll(m_folder + "/pid");
+        if (!pid.empty()) (void)std::system(("kill " + std::to_string(std::atoi(pid.c_str())) + " 2>/dev/null").c_str());
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    WORD Port() const { return m_port; }
+
+private:
+    std::string m_folder;
+    WORD m_port = 0;
+};
+
+// A send that fails names the server and the reason in words: a port nobody
+// listens on, a host name nobody knows, a greeting that refuses, a server
+// that says nothing, a refused recipient. The item stays waiting.
+TEST_F(MailCommandRoadTest, FailedSendNamesTheServerAndTheReason)
+{
+    MakeCerts();
+    MailServer tls(ServerFolder("smtp-tls"), "smtp tls");
+    ASSERT_TRUE(tls.Started()) << "aiosmtpd (scripts/install-deps)";
+    ScriptedServer refusing(S("refusing"), "554 no service here");
+    ASSERT_NE(refusing.Port(), 0) << "python3";
+    ScriptedServer silent(S("silent"), "");
+    ASSERT_NE(silent.Port(), 0) << "python3";
+    WORD closed = 0;
+    {
+        MailServer gone(S("gone"), "smtp");
+        ASSERT_TRUE(gone.Started());
+        closed = gone.Port();
+    }
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:000003e8\r\n");
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string security = "[Security]\nCAFile=" + S("certs/ca.pem") + "\n";
+    const auto port = [](WORD p) { return std::to_string(p); };
+    struct Row {
+        std::string name, server, port, to, reason;
+    };
+    const Row rows[] = {
+        {"closed", "127.0.0.1", port(closed), "tutor@example.org", "no connection: Connection refused"},
+        {"unknown", "no-such-host.invalid", "25", "tutor@example.org", "no connection: the host name is not known ("},
+        {"refusing", "127.0.0.1", port(refusing.Port()), "tutor@example.org",
+         "the server refuses the session: 554 no service here"},
+        {"silent", "127.0.0.1", port(silent.Port()), "tutor@example.org", "no answer within 1 s (setting Timeout)"},
+        {"recipient", "127.0.0.1", port(tls.Port()), "refused@example.org",
+         "the server refuses the recipient: 550 refused"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        F().Put(row.name + ".ini", "[Mailbox]\nBase=base\nUser=" + row.name + "\n[Smtp]\nServer=" + row.server +
+                                       "\nPort=" + row.port + "\nAddress=ann@example.org\nName=Ann\nTo=" + row.to + "\n" +
+                                       security);
+        const std::string account = MailShellQuote(F().Linux(row.name + ".ini"));
+        ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
+        MailRun run = Mail(account + " send");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "not sent: position 0, id 1\n");
+        const std::string said = "coursehost mail: not every item was sent: cannot send to " + row.to + " over " +
+                                 row.server + ":" + row.port + ": " + row.reason;
+        EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_NE(Mail(account + " list").out.find("0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos);
+    }
+    EXPECT_EQ(Recorded(tls), 0);
+}
 
 // Each run takes "Tls" and "CAFile" from its own account file: after an
 // account that allowed clear text to a local server and trusted a CA, one
