@@ -227,6 +227,7 @@ public:
         ClearFailureCause();
         m_open = PostbridgeOpenMailBox(account.base.c_str(), account.user.c_str());
         if (!m_open) m_why = CauseText();
+        else WarnOfRebuiltIndex("coursehost mail");
         m_readOnly = m_open && PostbridgeIsMailBoxReadOnly();
     }
     bool IsOpen() const { return m_open; }

@@ -526,6 +526,28 @@ TEST_F(MailCommandRoadTest, OverLimitMessageIsNamedAndTheRestReceived)
                         "See you <soon> \\o/\n\n");
 }
 
+// An unreadable index is kept as Mailbox.inv.bad and the items listed again,
+// with a warning that names the index and why, whatever the command.
+TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
+    const std::string box = F().Linux("base/pupil/mailbox");
+    for (const char* command : {" list", " read 0", " write 'more'"}) {
+        SCOPED_TRACE(command);
+        F().Put("base/pupil/mailbox/Mailbox.inv", "garbage, and no index at all");
+        std::filesystem::remove(box + "/Mailbox.inv.bad");
+        const MailRun run = Mail(account + command);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.err, "coursehost mail: warning: " + box +
+                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again\n");
+        EXPECT_EQ(F().Get("base/pupil/mailbox/Mailbox.inv.bad"), "garbage, and no index at all");
+        EXPECT_EQ(Mail(account + " list").err, "") << "the rebuilt index reads";
+    }
+}
+
 // Smaller promises: an unknown option's value is never repeated; read --save
 // makes its folder and names each file once.
 TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
