@@ -426,6 +426,7 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
         level = static_cast<BYTE>(parentLevel + 1);
     }
     const DWORD id = m_NextId++;
+    m_ModifiedBeforeAdd = m_Modified;
     std::unique_ptr<CMailBoxEntry> entry;
     try {
         entry = std::make_unique<CMailBoxEntry>();

@@ -548,6 +548,42 @@ TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
     }
 }
 
+// A write whose item cannot be made (here over the setting ItemSizeLimit)
+// says why and changes nothing: not the index, its next id nor its time.
+TEST_F(MailCommandRoadTest, FailedWriteSaysWhyAndWritesNothing)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'first'").rc, 0);
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:00100000\r\n");
+    F().Put("big.bin", std::string(2 << 20, 'b'));
+    const std::string big = MailShellQuote(F().Linux("big.bin"));
+    struct Row {
+        std::string arguments, what;
+    };
+    const Row rows[] = {{" write 'too big' " + big, "mail"}, {" reply 0 'too big' " + big, "reply"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto before = F().Snapshot("base");
+        const auto temp = F().Snapshot("temp");
+        const MailRun run = Mail(account + row.arguments);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        const std::string said = "coursehost mail: cannot write the " + row.what + " into the mailbox of pupil in " +
+                                 F().Linux("base") + ": ";
+        EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
+        EXPECT_NE(run.err.find("decompresses to more than 1048576 bytes (setting ItemSizeLimit)\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(F().Snapshot("base"), before);
+        EXPECT_EQ(F().Snapshot("temp"), temp);
+    }
+    // What succeeds still does, with the next id.
+    const MailRun run = Mail(account + " write 'second'");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "written: mail at position 1, id 2, 0 attached file(s), to tutor@example.org, waiting to be sent\n");
+}
+
 // Smaller promises: an unknown option's value is never repeated; read --save
 // makes its folder and names each file once.
 TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
