@@ -481,6 +481,10 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     if (!box.IsOpen()) return CannotOpen(account, box);
     const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(position);
     if (!entry) return MailFail("no item at position " + std::to_string(position) + " in " + MailboxName(account));
+    // An item that cannot be read prints nothing and is not marked read.
+    ClearFailureCause();
+    const LONG count = PostbridgeGetNbAttachments(position);
+    if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
     const DWORD type = PostbridgeGetMessageType(position);
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const std::string name = PrintableText(entry->m_DisplayName.m_Text);
@@ -489,7 +493,6 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
                 TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
     std::printf("%s\n", PrintableText(text).c_str());
-    const LONG count = PostbridgeGetNbAttachments(position);
     int failed = 0;
     for (LONG n = 0; n < count; ++n) {
         CxWcpString attached;
@@ -530,7 +533,6 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
         }
         std::printf("saved: %s\n", saved.c_str());
     }
-    if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
     if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
     return 0;
 }

@@ -209,6 +209,7 @@ TEST_F(MailCommandRoadTest, ServerWithoutTlsIsRefused)
     EXPECT_NE(Mail(account + " list").out.find("0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos);
 }
 
+
 // A server that answers each connection with one line (none: silence) and
 // then reads until the client leaves; stopped with the test.
 class ScriptedServer {
@@ -582,6 +583,53 @@ TEST_F(MailCommandRoadTest, FailedWriteSaysWhyAndWritesNothing)
     const MailRun run = Mail(account + " write 'second'");
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(run.out, "written: mail at position 1, id 2, 0 attached file(s), to tutor@example.org, waiting to be sent\n");
+}
+
+// An item file that cannot be read prints nothing; its file and the cause
+// are named, and nothing is written (it is not marked read).
+TEST_F(MailCommandRoadTest, DamagedItemIsNamedWithTheCause)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    // Letters that bzip2 cannot shrink much: an item file of some size.
+    std::string homework(2 << 20, ' ');
+    unsigned seed = 7;
+    for (char& c : homework) c = static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+    F().Put("homework.txt", homework);
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'see the file' " + MailShellQuote(F().Linux("homework.txt"))).rc, 0);
+    const std::string item = "base/pupil/mailbox/~AT0.am6";
+    const std::string whole = F().Get(item);
+    ASSERT_GT(whole.size(), 400u);
+    std::string flipped = whole;
+    for (size_t i = 100; i < 140; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    struct Row {
+        std::string name, bytes, limit, reason;
+    };
+    const Row rows[] = {
+        {"cut short", whole.substr(0, 200), "", "it is cut short"},
+        {"bad data", flipped, "", "bad compressed data"},
+        {"not an item", "garbage", "", "not an item file"},
+        {"over the limit", whole, "00100000", "it decompresses to more than 1048576 bytes (setting ItemSizeLimit)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        F().Put(item, row.bytes);
+        m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:" +
+                         (row.limit.empty() ? std::string("10000000") : row.limit) + "\r\n");
+        const auto before = F().Snapshot("base");
+        const MailRun run = Mail(account + " read 0");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "coursehost mail: the item at position 0 cannot be read: " + F().Linux(item) + ": " + row.reason +
+                               "\n");
+        EXPECT_EQ(F().Snapshot("base"), before);
+    }
+    F().Put(item, whole);
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:10000000\r\n");
+    const MailRun run = Mail(account + " read 0");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "item 0: id 1, learner's mail (type 20), pupil\nsee the file\nattached file 1: homework.txt\n");
 }
 
 // Smaller promises: an unknown option's value is never repeated; read --save
