@@ -632,6 +632,40 @@ TEST_F(MailCommandRoadTest, DamagedItemIsNamedWithTheCause)
     EXPECT_EQ(run.out, "item 0: id 1, learner's mail (type 20), pupil\nsee the file\nattached file 1: homework.txt\n");
 }
 
+// A received plain message reads as it came: UTF-8 text as UTF-8, and text
+// of another charset (its bytes no UTF-8) as code page 1252 reads it.
+TEST_F(MailCommandRoadTest, PlainMessageReadsInItsCharset)
+{
+    MakeCerts();
+    MailServer pop(ServerFolder("pop"), "pop3 tls pupil pw-Pupil");
+    ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
+                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    const std::string account = MailShellQuote(F().Linux("pupil.ini"));
+    const std::string head = "From: Tutor <tutor@example.org>\r\nContent-Type: text/plain; charset=";
+    std::ofstream(S("utf8.eml"), std::ios::binary) << head + "utf-8\r\n\r\nGr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE6\x97\xA5\r\n";
+    std::ofstream(S("latin1.eml"), std::ios::binary) << head + "iso-8859-1\r\n\r\ncaf\xE9 \x80\r\n";
+    ASSERT_TRUE(pop.Deliver(S("utf8.eml")));
+    ASSERT_TRUE(pop.Deliver(S("latin1.eml")));
+    MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
+    ASSERT_EQ(run.rc, 0) << run.err;
+    const std::string shown = "From: Tutor <tutor@example.org>\nContent-Type: text/plain; charset=";
+    struct Row {
+        std::string position, text;
+    };
+    const Row rows[] = {{"0", shown + "utf-8\n\nGr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE6\x97\xA5\n"},
+                        {"1", shown + "iso-8859-1\n\ncaf\xC3\xA9 \xE2\x82\xAC\n"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        run = Mail(account + " read " + row.position);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, "item " + row.position + ": id " + std::to_string(std::stoi(row.position) + 1) +
+                               ", plain message (type 23), -\n" + row.text + "\n");
+    }
+}
+
 // Smaller promises: an unknown option's value is never repeated; read --save
 // makes its folder and names each file once.
 TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
