@@ -151,8 +151,10 @@ bool CSmtpClient::Receive(int& code)
             if (m_replyText.size() >= kShownReply) break;
             m_replyText += (m_replyText.empty() ? "" : " ") + line.substr(0, kShownReply - m_replyText.size());
         }
+        // Shown to a person: ASCII only, no control character.
         for (char& c : m_replyText)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+            else if (static_cast<unsigned char>(c) > 0x7F) c = '?';
         return true;
     }
     // The dialogue is lost: nothing more is read from this peer.
@@ -173,14 +175,16 @@ std::string CSmtpClient::DescribeFailure(const CString& to) const
             why = m_host.IsEmpty() ? "no server is named" : "no connection: " + m_socket.GetConnectError();
             break;
         case kBadGreeting: why = "the server refuses the session" + reply; break;
-        case kHeloRefused: why = "the server refuses the greeting (EHLO)" + reply; break;
+        case kHeloRefused: why = "the server refuses the client's greeting" + reply; break;
         case kRefused: why = "the server refuses the mail" + reply; break;
         case kRecipientRefused: why = "the server refuses the recipient" + reply; break;
         case kClosedByServer: why = "the server closed the connection"; break;
         case kSendFailed:
         case kReceiveFailed:
             if (m_timedOut)
-                why = "no answer within " + std::to_string(m_timeout / 1000) + " s (setting Timeout)";
+                why = "no answer within " +
+                      (m_timeout % 1000 ? std::to_string(m_timeout) + " ms" : std::to_string(m_timeout / 1000) + " s") +
+                      " (setting Timeout)";
             else
                 why = m_lastError == kSendFailed ? "the connection broke while sending"
                                                  : "the server's answer cannot be read";
