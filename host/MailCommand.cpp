@@ -13,6 +13,7 @@
 #include "CMailItemMessage.h"
 #include "CPtrArray.h"
 #include "CStringArray.h"
+#include "CodePage.h"
 #include "CxWcpString.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
@@ -227,6 +228,7 @@ public:
         ClearFailureCause();
         m_open = PostbridgeOpenMailBox(account.base.c_str(), account.user.c_str());
         if (!m_open) m_why = CauseText();
+        else WarnOfRebuiltIndex("coursehost mail");
         m_readOnly = m_open && PostbridgeIsMailBoxReadOnly();
     }
     bool IsOpen() const { return m_open; }
@@ -465,6 +467,19 @@ CxWString Untagged(const CxWString& tagged)
     return CxWString(text.c_str());
 }
 
+// A plain message is kept as its bytes came, which the library gives read as
+// code page 1252: bytes that are UTF-8 (a charset=utf-8 message) are shown
+// as UTF-8, others as they read.
+CxWString AsItCame(const CxWString& text)
+{
+    const CString bytes = text.ToMultiByte(1252);
+    if (bytes.IsEmpty() || std::string(bytes.c_str()).size() != static_cast<size_t>(bytes.GetLength())) return text;
+    if (MultiByteToWideChar(65001, MB_ERR_INVALID_CHARS, bytes.c_str(), bytes.GetLength(), nullptr, 0) == 0) return text;
+    CxWString utf8;
+    utf8.SetUTF8(bytes.c_str());
+    return utf8;
+}
+
 int Read(const Account& account, LONG position, const std::string& saveTo)
 {
     // The folder to save in, without the slashes that end it: made when the
@@ -480,15 +495,18 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     if (!box.IsOpen()) return CannotOpen(account, box);
     const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(position);
     if (!entry) return MailFail("no item at position " + std::to_string(position) + " in " + MailboxName(account));
+    // An item that cannot be read prints nothing and is not marked read.
+    ClearFailureCause();
+    const LONG count = PostbridgeGetNbAttachments(position);
+    if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
     const DWORD type = PostbridgeGetMessageType(position);
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const std::string name = PrintableText(entry->m_DisplayName.m_Text);
     CxWString text = PostbridgeGetItemMessageText(position);
-    if (type == 23) text = Untagged(text);
+    if (type == 23) text = AsItCame(Untagged(text));
     std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
                 TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
     std::printf("%s\n", PrintableText(text).c_str());
-    const LONG count = PostbridgeGetNbAttachments(position);
     int failed = 0;
     for (LONG n = 0; n < count; ++n) {
         CxWcpString attached;
@@ -529,7 +547,6 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
         }
         std::printf("saved: %s\n", saved.c_str());
     }
-    if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
     if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
     return 0;
 }

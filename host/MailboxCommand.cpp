@@ -86,6 +86,13 @@ void PrintMailboxHelp()
         "error); 2 bad usage.\n");
 }
 
+void WarnOfRebuiltIndex(const char* program)
+{
+    // An unreadable index was kept aside and the items listed again: say so.
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
+        std::fprintf(stderr, "%s: warning: %s: %s\n", program, MapPath(cause.file.c_str()).c_str(), cause.reason.c_str());
+}
+
 int MailboxCommand(int argc, char** argv)
 {
     std::vector<std::string> operands;
@@ -128,10 +135,7 @@ int MailboxCommand(int argc, char** argv)
             return MailboxFail("cannot open the mailbox of " + user + " in " + base + ": " + cause.reason);
         return MailboxFail("cannot open the mailbox of " + user + " in " + base);
     }
-    // An unreadable index was kept aside and the items listed again: say so.
-    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
-        std::fprintf(stderr, "coursehost mailbox: warning: %s: %s\n", MapPath(cause.file.c_str()).c_str(),
-                     cause.reason.c_str());
+    WarnOfRebuiltIndex("coursehost mailbox");
     PrintMailboxItems("mailbox of " + user + " in " + base);
     return 0;
 }

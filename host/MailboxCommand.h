@@ -23,6 +23,11 @@ private:
     HANDLE m_mutex;
 };
 
+// After a mailbox opened: the warning, "PROGRAM: warning: FILE: reason" on
+// standard error, when its unreadable index was kept aside and the items
+// listed again (the failure cause the open left); nothing otherwise.
+void WarnOfRebuiltIndex(const char* program);
+
 // The open mailbox's items: "HEADING: N items", then a line per item in
 // thread order.
 void PrintMailboxItems(const std::string& heading);

@@ -426,6 +426,7 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
         level = static_cast<BYTE>(parentLevel + 1);
     }
     const DWORD id = m_NextId++;
+    m_ModifiedBeforeAdd = m_Modified;
     std::unique_ptr<CMailBoxEntry> entry;
     try {
         entry = std::make_unique<CMailBoxEntry>();
@@ -529,6 +530,10 @@ CMailItem* CMailBox::OpenItem(DWORD id, bool readOnly)
     if (!m_CurrentItem.Open(working, readOnly, false)) {
         DeleteFile(working);
         m_LastError = MAILBOX_OPEN_FAILED;
+        // Named as the mailbox holds it, not as the working copy.
+        if (const CMailBoxEntry* entry = m_ItemList.FindEntry(id))
+            SetFailureCause(m_Folder + entry->m_FileName, GetFailureCause().IsEmpty() ? std::string("it cannot be read")
+                                                                                     : GetFailureCause().reason);
         return nullptr;
     }
     m_WorkingCopy = working;
@@ -560,6 +565,9 @@ bool CMailBox::ExtractItemFile(DWORD id, const char* destination)
     }
     if (entry->m_FileName.IsEmpty() || !CopyFile(m_Folder + entry->m_FileName, destination, FALSE)) {
         m_LastError = MAILBOX_COPY_FAILED;
+        SetFailureCause(m_Folder + entry->m_FileName, entry->m_FileName.IsEmpty()
+                                                          ? std::string("the item has no file")
+                                                          : "it cannot be copied: " + DescribeSystemError(::GetLastError()));
         return false;
     }
     return true;

@@ -130,6 +130,7 @@ private:
     DWORD m_LastError = 0;
     CTime m_SaveTime;
     BYTE m_Modified = 0;
+    BYTE m_ModifiedBeforeAdd = 0;  // m_Modified before the last item was added
     CMailItem m_CurrentItem;
     CString m_WorkingCopy;
     DWORD m_CurrentItemId = 0xFFFFFFFF;

@@ -3,6 +3,7 @@
 #include "CMailBox.h"
 
 #include "CMailItemHeader.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 
@@ -19,6 +20,9 @@ void CMailBox::DropAdded(LONG id)
     CDWordArray& unsent = m_ItemList.m_UnsentIds;
     for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i)
         if (unsent[i] == static_cast<DWORD>(id)) unsent.RemoveAt(i);
+    // The last item added, taken back: the index is as it was, so that a
+    // close saves nothing on its account (its id stays taken in this session).
+    if (at >= 0 && static_cast<DWORD>(id) + 1 == m_NextId) m_Modified = m_ModifiedBeforeAdd;
     m_LastError = error;
 }
 
@@ -60,6 +64,9 @@ LONG CMailBox::FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEn
 {
     CMailItem item;
     if (!item.Open(m_Folder + entry->m_FileName, false, false)) {
+        // The file is taken back with the entry: the cause names no file.
+        const FailureCause why = GetFailureCause();
+        SetFailureCause("", "the new item cannot be read back: " + (why.IsEmpty() ? std::string("unreadable") : why.reason));
         DropAdded(id);
         return -1;
     }

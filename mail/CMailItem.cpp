@@ -1,9 +1,12 @@
 #include "CMailItem.h"
 
+#include <string>
+
 #include "CFile.h"
 #include "CStyledText.h"
 #include "CTaggedTextWriter.h"
 #include "CxWcpString.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "ItemCompression.h"
@@ -36,18 +39,22 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
     m_ItemPath.Empty();
     if (FileExists(itemPath)) {
         const CString working = ClaimWorkingCopy();
-        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize)) {
+        std::string why = "no working copy can be made in the temporary folder";
+        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize, &why)) {
             m_Compressed = 1;
             m_ItemPath = itemPath;
             if (CxTaggedFile::Open(working, readOnly, create)) return true;
             m_Compressed = 0;
             m_ItemPath.Empty();
             DeleteFile(working);
+            SetFailureCause(itemPath, "its fields are damaged");
             return false;
         }
         if (!working.IsEmpty()) DeleteFile(working);
         // A plain item, or a damaged one that then fails the field file's tests.
-        return CxTaggedFile::Open(itemPath, readOnly, create);
+        if (CxTaggedFile::Open(itemPath, readOnly, create)) return true;
+        SetFailureCause(itemPath, why == "not a compressed item file" ? "not an item file" : why);
+        return false;
     }
     if (!create) return false;
     // The item file's name is claimed by an exclusive create; it gets its

@@ -5,6 +5,7 @@
 #include "CMapiSender.h"
 #include "CNotesSender.h"
 #include "CSmtpClient.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "LocalHost.h"
 
@@ -52,12 +53,16 @@ bool CMailSender::SendSmtp(bool probe, const char* folder, bool /*sentCopy*/)
     if (m_Callback) client.SetCallback(m_Callback);
     if (m_pWnd) client.SetWindow(m_pWnd);
     if (!CheckPoint()) return fail(kNoError);
-    // A stop the client noticed is a failure without a code of its own.
-    if (!client.Connect(account.m_Server, account.m_Port))
-        return fail(client.GetLastError() == CSmtpClient::kNoError ? kStopped : kSmtpConnect);
+    // A stop the client noticed is a failure without a code of its own;
+    // another failure leaves its reason, with the server, as the cause.
+    const auto failed = [&](int code) {
+        if (client.GetLastError() == CSmtpClient::kNoError) return fail(kStopped);
+        SetFailureCause("", client.DescribeFailure(m_To));
+        return fail(code);
+    };
+    if (!client.Connect(account.m_Server, account.m_Port)) return failed(kSmtpConnect);
     if (!CheckPoint()) return fail(kNoError);
-    if (!client.SendFile(account.m_Address, m_To, mime))
-        return fail(client.GetLastError() == CSmtpClient::kNoError ? kStopped : kSmtpTransaction);
+    if (!client.SendFile(account.m_Address, m_To, mime)) return failed(kSmtpTransaction);
     // Each copy recipient in a transaction of its own; a refusal is its own.
     for (const CString& cc : CopyRecipients()) {
         if (!CheckPoint()) return fail(kNoError);

@@ -21,6 +21,8 @@ namespace {
 constexpr int kChunk = 2048;
 constexpr int kReceiveBuffer = 1024;
 constexpr DWORD kReadErrorPlace = 535;
+// A server's reply is shown up to this many bytes.
+constexpr size_t kShownReply = 200;
 
 // Every line that begins with "." gets one more in front (transparency); a
 // line begins the body or follows a LF.
@@ -87,6 +89,7 @@ void CSmtpClient::Notify(int code, LPARAM value)
 bool CSmtpClient::SetError(int code)
 {
     m_lastError = code;
+    if (code == 0) m_why.clear(), m_timedOut = false;
     if (code != 0) Notify(kError, code);
     return false;
 }
@@ -115,6 +118,7 @@ bool CSmtpClient::SendBytes(const char* data, int length)
     // A server that stops reading ends the send when the time-out has passed.
     m_socket.StartTimer(m_timeout);
     const bool sent = m_socket.Send(data, length) == length;
+    m_timedOut = !sent && m_socket.TimedOut();
     (void)m_socket.StopTimer();
     return sent;
 }
@@ -133,17 +137,67 @@ bool CSmtpClient::Receive(int& code)
     while ((status = m_reader.TakeSmtpReply(code, m_replyLines)) == CMailReplyReader::Status::More) {
         const int n = m_socket.Receive(buffer, sizeof buffer);
         if (n == SOCKET_ERROR || n == 0) {
+            m_timedOut = n == SOCKET_ERROR && m_socket.TimedOut();
             (void)m_socket.StopTimer();
             return SetError(n == 0 ? kClosedByServer : kReceiveFailed);
         }
         m_reader.Append(buffer, static_cast<size_t>(n));
     }
     (void)m_socket.StopTimer();
-    if (status == CMailReplyReader::Status::Done) return true;
+    if (status == CMailReplyReader::Status::Done) {
+        m_replyCode = code;
+        m_replyText.clear();
+        for (const std::string& line : m_replyLines) {
+            if (m_replyText.size() >= kShownReply) break;
+            m_replyText += (m_replyText.empty() ? "" : " ") + line.substr(0, kShownReply - m_replyText.size());
+        }
+        // Shown to a person: ASCII only, no control character.
+        for (char& c : m_replyText)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+            else if (static_cast<unsigned char>(c) > 0x7F) c = '?';
+        return true;
+    }
     // The dialogue is lost: nothing more is read from this peer.
     SetError(kReceiveFailed);
     CloseSocket();
     return false;
+}
+
+std::string CSmtpClient::DescribeFailure(const CString& to) const
+{
+    if (!m_tlsError.IsEmpty()) return m_tlsError.str();
+    const std::string reply = m_replyCode > 0 ? ": " + std::to_string(m_replyCode) + " " + m_replyText : "";
+    std::string why = m_why;
+    if (why.empty()) {
+        switch (m_lastError) {
+        case kNoSocket: why = "no socket can be made"; break;
+        case kNoConnection:
+            why = m_host.IsEmpty() ? "no server is named" : "no connection: " + m_socket.GetConnectError();
+            break;
+        case kBadGreeting: why = "the server refuses the session" + reply; break;
+        case kHeloRefused: why = "the server refuses the client's greeting" + reply; break;
+        case kRefused: why = "the server refuses the mail" + reply; break;
+        case kRecipientRefused: why = "the server refuses the recipient" + reply; break;
+        case kClosedByServer: why = "the server closed the connection"; break;
+        case kSendFailed:
+        case kReceiveFailed:
+            if (m_timedOut)
+                why = "no answer within " +
+                      (m_timeout % 1000 ? std::to_string(m_timeout) + " ms" : std::to_string(m_timeout / 1000) + " s") +
+                      " (setting Timeout)";
+            else
+                why = m_lastError == kSendFailed ? "the connection broke while sending"
+                                                 : "the server's answer cannot be read";
+            break;
+        case kCannotOpen: why = "the prepared mail cannot be opened"; break;
+        case kFileEmpty: why = "the prepared mail is empty"; break;
+        case kNoMemory: why = "the prepared mail is too large to be held in memory"; break;
+        default: why = "SMTP error " + std::to_string(m_lastError); break;
+        }
+    }
+    CString server;
+    server.Format("%s:%u", m_host.c_str(), static_cast<unsigned>(m_port));
+    return "cannot send to " + to.str() + " over " + server.str() + ": " + why;
 }
 
 bool CSmtpClient::ReadReply(int expected, int error)
@@ -295,7 +349,11 @@ bool CSmtpClient::SendMail(const CString& from, const CString& to, const char* b
     SetError(0);
     if (!m_connected) return SetError(kNotConnected);
     // A value that would end the command line or the address is never sent.
-    if (!IsCommandValueSafe(from, "<>") || !IsCommandValueSafe(to, "<>")) return SetError(kSendFailed);
+    if (!IsCommandValueSafe(from, "<>") || !IsCommandValueSafe(to, "<>")) {
+        SetError(kSendFailed);
+        m_why = "the sender's or the recipient's address holds a character an SMTP command cannot carry";
+        return false;
+    }
     if (!body) body = "";
 
     if (!Check()) return false;
@@ -370,12 +428,18 @@ bool CSmtpClient::SendFile(const CString& from, const CString& to, const char* p
         if (length >= 0x7FFFFFFF) return SetError(kNoMemory);
         buffer.reset(new (std::nothrow) char[length + 1]);
         if (!buffer) return SetError(kNoMemory);
-        if (file.Read(buffer.get(), static_cast<UINT>(length)) != length) return SetError(kRecipientRefused);
+        if (file.Read(buffer.get(), static_cast<UINT>(length)) != length) {
+            SetError(kRecipientRefused);
+            m_why = "the prepared mail cannot be read";
+            return false;
+        }
         buffer[length] = '\0';
         file.Close();
     } catch (CException& e) {
         LogException(kReadErrorPlace, e);
-        return SetError(kRecipientRefused);
+        SetError(kRecipientRefused);
+        m_why = "the prepared mail cannot be read";
+        return false;
     }
     return SendMail(from, to, buffer.get());
 }

@@ -55,6 +55,9 @@ public:
     bool IsConnected() const { return m_connected; }
     // Why TLS failed or was missing (error 2): the server and the reason.
     const CString& GetTlsError() const { return m_tlsError; }
+    // Why the last step failed, in words: the TLS text, or "cannot send to
+    // TO over HOST:PORT: " and the reason with the server's reply.
+    std::string DescribeFailure(const CString& to) const;
 
     // A whole reply within the time-out; its code must be expected, else error.
     [[nodiscard]] bool ReadReply(int expected, int error);
@@ -95,4 +98,8 @@ private:
     std::atomic<LONG>* m_percent;
     DWORD m_timeout;
     CString m_tlsError;
+    int m_replyCode = 0;      // of the last reply read, 0 when none
+    std::string m_replyText;  // its lines, printable
+    bool m_timedOut = false;  // the last send or receive failed on the time-out
+    std::string m_why;        // a reason of its own for the last error
 };

@@ -11,6 +11,7 @@ void CTimeoutSocket::StartTimer(UINT ms)
     // this one's in the queue.
     SetWaitDeadline(Clock::now() + std::chrono::milliseconds(ms));
     m_timing = true;
+    m_timedOut = false;
     m_nTimerID = ::SetTimer(nullptr, 0, ms, nullptr);
 }
 
@@ -31,12 +32,12 @@ BOOL CTimeoutSocket::OnMessagePending()
     if (::PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) {
         if (m_nTimerID != 0 && msg.wParam == m_nTimerID) {
             (void)::PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE);
-            cancel = true;
+            cancel = m_timedOut = true;
         }
     }
     // The cancel message, to the thread or any of its windows; consumed.
     if (!cancel && ::PeekMessage(&msg, nullptr, WM_MAIL_CANCEL, WM_MAIL_CANCEL, PM_REMOVE)) cancel = true;
-    if (!cancel && m_timing && IsDeadlinePassed()) cancel = true;
+    if (!cancel && m_timing && IsDeadlinePassed()) cancel = m_timedOut = true;
     if (!cancel) return CSocket::OnMessagePending();
     CancelBlockingCall();
     OnTimeout();

@@ -21,6 +21,8 @@ public:
     void StartTimer(UINT ms);
     // True when no timer runs any more.
     bool StopTimer();
+    // The last timer started ran out and ended a call (not the cancel message).
+    bool TimedOut() const { return m_timedOut; }
 
 protected:
     // The timer ran out, or the cancel message came: the call is cancelled,
@@ -31,4 +33,5 @@ protected:
 private:
     UINT_PTR m_nTimerID = 0;
     bool m_timing = false;
+    bool m_timedOut = false;
 };

@@ -3,6 +3,7 @@
 #include <bzlib.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -22,6 +23,11 @@ constexpr DWORD kOutBlock = 64 * 1024;
 constexpr DWORD kLargestBuffer = 1024 * 1024;
 
 enum : DWORD { kPlaceCompress = 720, kPlaceDecompress = 721 };
+
+std::string OverLimit(ULONGLONG limit)
+{
+    return "it decompresses to more than " + std::to_string(limit) + " bytes (setting ItemSizeLimit)";
+}
 
 DWORD BufferSize(DWORD blockSize, ULONGLONG length)
 {
@@ -123,30 +129,34 @@ constexpr BYTE kFieldMagic[4] = {'A', 'M', 'S', 0};
 constexpr ULONGLONG kFieldHeaderSize = 22;
 constexpr size_t kDeclaredLengthAt = 14;
 
-bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile);
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, std::string* why);
 
 }  // namespace
 
 bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize)
 {
-    return Decompress(source, destination, blockSize, false);
+    return Decompress(source, destination, blockSize, false, nullptr);
 }
 
-bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize)
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why)
 {
-    return Decompress(source, destination, blockSize, true);
+    return Decompress(source, destination, blockSize, true, why);
 }
 
 namespace {
 
-bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile)
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, std::string* why)
 {
-    if (!IsBzip2File(source)) return false;
+    const auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (!IsBzip2File(source)) return fail("not a compressed item file");
     bool refused = false;
     const std::string target = MapPath(destination, &refused);
-    if (refused || target.empty()) return false;
+    if (refused || target.empty()) return fail("the working copy cannot be named");
     CFile in;
-    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
+    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return fail("it cannot be opened");
     const ULONGLONG limit = GetItemSizeLimit();
     try {
         // Reads and writes go in blocks of at least kOutBlock bytes, whatever
@@ -156,9 +166,9 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
         // The working copy is named only once it is whole; it needs no flush
         // to disk, being made again from the item whenever it is wanted.
         AtomicFile save;
-        if (save.Begin(target, true, false) != ERROR_SUCCESS) return false;
+        if (save.Begin(target, true, false) != ERROR_SUCCESS) return fail("the working copy cannot be made");
         DecompressStream z;
-        if (BZ2_bzDecompressInit(&z.s, 0, 0) != BZ_OK) return false;
+        if (BZ2_bzDecompressInit(&z.s, 0, 0) != BZ_OK) return fail("no memory to decompress it");
         z.live = true;
         ULONGLONG total = 0;
         bool end = false;
@@ -180,34 +190,39 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
                 static_cast<unsigned>(std::min<ULONGLONG>(out.size(), declared ? bound + 1 - total : bound - total));
             const unsigned asked = z.s.avail_out;
             const int status = BZ2_bzDecompress(&z.s);
-            if (status != BZ_OK && status != BZ_STREAM_END) return false;
+            if (status != BZ_OK && status != BZ_STREAM_END)
+                return fail(status == BZ_MEM_ERROR ? "no memory to decompress it" : "bad compressed data");
             end = status == BZ_STREAM_END;
             const DWORD made = static_cast<DWORD>(asked - z.s.avail_out);
-            if (!end && made == 0 && sourceEnd) return false;  // the stream is cut
+            if (!end && made == 0 && sourceEnd) return fail("it is cut short");
             if (!declared) {
                 const size_t take = static_cast<size_t>(std::min<ULONGLONG>(made, kFieldHeaderSize - total));
                 std::copy(out.data(), out.data() + take, header + total);
             }
             total += made;
-            if (total > bound) return false;
+            if (total > bound) {
+                if (!fieldFile) return fail(OverLimit(limit));
+                return fail("it holds more than its header declares");
+            }
             if (!declared && total == kFieldHeaderSize) {
-                if (!std::equal(kFieldMagic, kFieldMagic + 4, header)) return false;
+                if (!std::equal(kFieldMagic, kFieldMagic + 4, header)) return fail("not an item file");
                 const ULONGLONG length = ULONGLONG(header[kDeclaredLengthAt]) | ULONGLONG(header[kDeclaredLengthAt + 1]) << 8 |
                                          ULONGLONG(header[kDeclaredLengthAt + 2]) << 16 |
                                          ULONGLONG(header[kDeclaredLengthAt + 3]) << 24;
-                if (length < kFieldHeaderSize || length > limit) return false;
+                if (length < kFieldHeaderSize) return fail("not an item file");
+                if (length > limit) return fail(OverLimit(limit));
                 bound = length;
                 declared = true;
             }
-            if (made && save.Write(out.data(), made) != ERROR_SUCCESS) return false;
+            if (made && save.Write(out.data(), made) != ERROR_SUCCESS) return fail("the working copy cannot be written");
         }
         // A field file shorter than its header is none.
-        if (!declared) return false;
+        if (!declared) return fail("not an item file");
         in.Close();
-        if (save.Commit(false, AtomicFile::Flush::byCaller) != ERROR_SUCCESS) return false;
+        if (save.Commit(false, AtomicFile::Flush::byCaller) != ERROR_SUCCESS) return fail("the working copy cannot be written");
     } catch (const CException& e) {
         LogException(kPlaceDecompress, e);
-        return false;
+        return fail("it cannot be read");
     }
     return true;
 }

@@ -3,6 +3,8 @@
 // as 4 bytes, little-endian. Readers stop at the end of the stream.
 #pragma once
 
+#include <string>
+
 #include "Types.h"
 
 // The buffer items are worked through.
@@ -20,7 +22,8 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
 // as soon as the stream does not begin as a field file (magic "AMS" and a
 // zero byte), its header declares a length (offset 14, 4 bytes) below the
 // header's or past the "ItemSizeLimit" setting, or it would grow past that
-// length; no more than the declared length is ever decompressed.
-bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize);
+// length; no more than the declared length is ever decompressed. why, when
+// given, gets the reason of a failure in words.
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why = nullptr);
 // The file begins with "BZh" and a digit from 1 to 9.
 bool IsBzip2File(const char* path);

@@ -184,29 +184,43 @@ bool CSocket::Expired()
 
 BOOL CSocket::Connect(const char* host, UINT port)
 {
-    if (m_fd < 0 || !host || !*host || port > 65535) return FALSE;
+    m_connectError.clear();
+    if (m_fd < 0 || !host || !*host || port > 65535) {
+        m_connectError = m_fd < 0 ? "no socket" : "no host or port";
+        return FALSE;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || !found) return FALSE;
+    if (const int r = ::getaddrinfo(host, service.c_str(), &hints, &found); r != 0 || !found) {
+        m_connectError = std::string("the host name is not known (") +
+                         (r == EAI_SYSTEM ? std::strerror(errno) : r != 0 ? ::gai_strerror(r) : "no address") + ")";
+        if (found) ::freeaddrinfo(found);
+        return FALSE;
+    }
     bool connected = false;
+    int error = 0;
     for (addrinfo* a = found; a && !connected && m_fd >= 0; a = a->ai_next) {
         if (::connect(m_fd, a->ai_addr, a->ai_addrlen) == 0) {
             connected = true;
             break;
         }
-        if (errno != EINPROGRESS) continue;
-        if (!Wait(WaitFor::Write)) break;
-        int error = 0;
+        error = errno;
+        if (error != EINPROGRESS) continue;
+        if (!Wait(WaitFor::Write)) {
+            m_connectError = IsDeadlinePassed() ? "no answer within the time-out" : "cancelled";
+            break;
+        }
         socklen_t size = sizeof error;
         if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) connected = true;
         // A refused attempt leaves the socket unusable for the next address.
         if (!connected) break;
     }
     ::freeaddrinfo(found);
+    if (!connected && m_connectError.empty()) m_connectError = error != 0 ? std::strerror(error) : "no connection";
     return connected ? TRUE : FALSE;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "CString.h"
 #include "Types.h"
@@ -28,8 +29,10 @@ public:
 
     // A stream socket on any local port; false when one cannot be made.
     virtual BOOL Create();
-    // Resolves host and connects, waiting; false on failure or cancel.
+    // Resolves host and connects, waiting; false on failure or cancel, with
+    // the reason in words in GetConnectError.
     virtual BOOL Connect(const char* host, UINT port);
+    const std::string& GetConnectError() const { return m_connectError; }
     // Sends all of the bytes, waiting as needed: length, or SOCKET_ERROR.
     virtual int Send(const void* data, int length);
     // One receive of at most length bytes: their count, 0 when the peer
@@ -80,6 +83,7 @@ private:
     bool m_hasDeadline = false;
     Clock::time_point m_deadline{};
     std::unique_ptr<Tls> m_tls;
+    std::string m_connectError;
 };
 
 // The local host name (at most nameSize bytes with its NUL) and the dotted

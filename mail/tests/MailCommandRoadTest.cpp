@@ -210,6 +210,101 @@ TEST_F(MailCommandRoadTest, ServerWithoutTlsIsRefused)
 }
 
 
+// A server that answers each connection with one line (none: silence) and
+// then reads until the client leaves; stopped with the test.
+class ScriptedServer {
+public:
+    ScriptedServer(const std::string& folder, const std::string& greeting) : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder);
+        const std::string script =
+            "import socket, sys, os, threading, time\n"
+            "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+            "s.bind(('127.0.0.1', 0)); s.listen(8)\n"
+            "open(sys.argv[1] + '/port.tmp', 'w').write(str(s.getsockname()[1]))\n"
+            "os.rename(sys.argv[1] + '/port.tmp', sys.argv[1] + '/port')\n"
+            "def serve(c):\n"
+            "    if sys.argv[2]: c.sendall(sys.argv[2].encode() + b'\\r\\n')\n"
+            "    while c.recv(4096): pass\n"
+            "threading.Thread(target=lambda: (time.sleep(120), os._exit(0)), daemon=True).start()\n"
+            "while True:\n"
+            "    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()\n";
+        const std::string command = "/usr/bin/python3 -c " + MailShellQuote(script) + " " + MailShellQuote(folder) + " " +
+                                    MailShellQuote(greeting) + " >/dev/null 2>&1 & echo $! >" +
+                                    MailShellQuote(folder + "/pid");
+        if (std::system(command.c_str()) != 0) return;
+        for (int i = 0; i < 200 && !std::filesystem::exists(folder + "/port"); ++i) ::usleep(20000);
+        if (std::filesystem::exists(folder + "/port")) m_port = static_cast<WORD>(std::stoi(MailReadAll(folder + "/port")));
+    }
+    ~ScriptedServer()
+    {
+        const std::string pid = MailReadAll(m_folder + "/pid");
+        if (!pid.empty()) (void)std::system(("kill " + std::to_string(std::atoi(pid.c_str())) + " 2>/dev/null").c_str());
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    WORD Port() const { return m_port; }
+
+private:
+    std::string m_folder;
+    WORD m_port = 0;
+};
+
+// A send that fails names the server and the reason in words: a port nobody
+// listens on, a host name nobody knows, a greeting that refuses, a server
+// that says nothing, a refused recipient. The item stays waiting.
+TEST_F(MailCommandRoadTest, FailedSendNamesTheServerAndTheReason)
+{
+    MakeCerts();
+    MailServer tls(ServerFolder("smtp-tls"), "smtp tls");
+    ASSERT_TRUE(tls.Started()) << "aiosmtpd (scripts/install-deps)";
+    ScriptedServer refusing(S("refusing"), "554 no service here");
+    ASSERT_NE(refusing.Port(), 0) << "python3";
+    ScriptedServer silent(S("silent"), "");
+    ASSERT_NE(silent.Port(), 0) << "python3";
+    WORD closed = 0;
+    {
+        MailServer gone(S("gone"), "smtp");
+        ASSERT_TRUE(gone.Started());
+        closed = gone.Port();
+    }
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:000003e8\r\n");
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string security = "[Security]\nCAFile=" + S("certs/ca.pem") + "\n";
+    const auto port = [](WORD p) { return std::to_string(p); };
+    struct Row {
+        std::string name, server, port, to, reason;
+    };
+    const Row rows[] = {
+        {"closed", "127.0.0.1", port(closed), "tutor@example.org", "no connection: Connection refused"},
+        {"unknown", "no-such-host.invalid", "25", "tutor@example.org", "no connection: the host name is not known ("},
+        {"refusing", "127.0.0.1", port(refusing.Port()), "tutor@example.org",
+         "the server refuses the session: 554 no service here"},
+        {"silent", "127.0.0.1", port(silent.Port()), "tutor@example.org", "no answer within 1 s (setting Timeout)"},
+        {"recipient", "127.0.0.1", port(tls.Port()), "refused@example.org",
+         "the server refuses the recipient: 550 refused"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        F().Put(row.name + ".ini", "[Mailbox]\nBase=base\nUser=" + row.name + "\n[Smtp]\nServer=" + row.server +
+                                       "\nPort=" + row.port + "\nAddress=ann@example.org\nName=Ann\nTo=" + row.to + "\n" +
+                                       security);
+        const std::string account = MailShellQuote(F().Linux(row.name + ".ini"));
+        ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
+        MailRun run = Mail(account + " send");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "not sent: position 0, id 1\n");
+        const std::string said = "coursehost mail: not every item was sent: cannot send to " + row.to + " over " +
+                                 row.server + ":" + row.port + ": " + row.reason;
+        EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_NE(Mail(account + " list").out.find("0  id 1  level 0  type 20  attributes 0x0002"), std::string::npos);
+    }
+    EXPECT_EQ(Recorded(tls), 0);
+}
+
 // Each run takes "Tls" and "CAFile" from its own account file: after an
 // account that allowed clear text to a local server and trusted a CA, one
 // without them sends nothing in clear and trusts that CA no more; nothing is
@@ -430,6 +525,145 @@ TEST_F(MailCommandRoadTest, OverLimitMessageIsNamedAndTheRestReceived)
     ASSERT_EQ(read.rc, 0) << read.err;
     EXPECT_EQ(read.out, "item 0: id 1, plain message (type 23), -\nFrom: Tutor <tutor@example.org>\nSubject: note\n\n"
                         "See you <soon> \\o/\n\n");
+}
+
+// An unreadable index is kept as Mailbox.inv.bad and the items listed again,
+// with a warning that names the index and why, whatever the command.
+TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
+    const std::string box = F().Linux("base/pupil/mailbox");
+    for (const char* command : {" list", " read 0", " write 'more'"}) {
+        SCOPED_TRACE(command);
+        F().Put("base/pupil/mailbox/Mailbox.inv", "garbage, and no index at all");
+        std::filesystem::remove(box + "/Mailbox.inv.bad");
+        const MailRun run = Mail(account + command);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.err, "coursehost mail: warning: " + box +
+                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again\n");
+        EXPECT_EQ(F().Get("base/pupil/mailbox/Mailbox.inv.bad"), "garbage, and no index at all");
+        EXPECT_EQ(Mail(account + " list").err, "") << "the rebuilt index reads";
+    }
+}
+
+// A write whose item cannot be made (here over the setting ItemSizeLimit)
+// says why and changes nothing: not the index, its next id nor its time.
+TEST_F(MailCommandRoadTest, FailedWriteSaysWhyAndWritesNothing)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'first'").rc, 0);
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:00100000\r\n");
+    F().Put("big.bin", std::string(2 << 20, 'b'));
+    const std::string big = MailShellQuote(F().Linux("big.bin"));
+    struct Row {
+        std::string arguments, what;
+    };
+    const Row rows[] = {{" write 'too big' " + big, "mail"}, {" reply 0 'too big' " + big, "reply"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto before = F().Snapshot("base");
+        const auto temp = F().Snapshot("temp");
+        const MailRun run = Mail(account + row.arguments);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        const std::string said = "coursehost mail: cannot write the " + row.what + " into the mailbox of pupil in " +
+                                 F().Linux("base") + ": ";
+        EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
+        EXPECT_NE(run.err.find("decompresses to more than 1048576 bytes (setting ItemSizeLimit)\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(F().Snapshot("base"), before);
+        EXPECT_EQ(F().Snapshot("temp"), temp);
+    }
+    // What succeeds still does, with the next id.
+    const MailRun run = Mail(account + " write 'second'");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "written: mail at position 1, id 2, 0 attached file(s), to tutor@example.org, waiting to be sent\n");
+}
+
+// An item file that cannot be read prints nothing; its file and the cause
+// are named, and nothing is written (it is not marked read).
+TEST_F(MailCommandRoadTest, DamagedItemIsNamedWithTheCause)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    // Letters that bzip2 cannot shrink much: an item file of some size.
+    std::string homework(2 << 20, ' ');
+    unsigned seed = 7;
+    for (char& c : homework) c = static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+    F().Put("homework.txt", homework);
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'see the file' " + MailShellQuote(F().Linux("homework.txt"))).rc, 0);
+    const std::string item = "base/pupil/mailbox/~AT0.am6";
+    const std::string whole = F().Get(item);
+    ASSERT_GT(whole.size(), 400u);
+    std::string flipped = whole;
+    for (size_t i = 100; i < 140; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    struct Row {
+        std::string name, bytes, limit, reason;
+    };
+    const Row rows[] = {
+        {"cut short", whole.substr(0, 200), "", "it is cut short"},
+        {"bad data", flipped, "", "bad compressed data"},
+        {"not an item", "garbage", "", "not an item file"},
+        {"over the limit", whole, "00100000", "it decompresses to more than 1048576 bytes (setting ItemSizeLimit)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        F().Put(item, row.bytes);
+        m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:" +
+                         (row.limit.empty() ? std::string("10000000") : row.limit) + "\r\n");
+        const auto before = F().Snapshot("base");
+        const MailRun run = Mail(account + " read 0");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "coursehost mail: the item at position 0 cannot be read: " + F().Linux(item) + ": " + row.reason +
+                               "\n");
+        EXPECT_EQ(F().Snapshot("base"), before);
+    }
+    F().Put(item, whole);
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemSizeLimit\"=dword:10000000\r\n");
+    const MailRun run = Mail(account + " read 0");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "item 0: id 1, learner's mail (type 20), pupil\nsee the file\nattached file 1: homework.txt\n");
+}
+
+// A received plain message reads as it came: UTF-8 text as UTF-8, and text
+// of another charset (its bytes no UTF-8) as code page 1252 reads it.
+TEST_F(MailCommandRoadTest, PlainMessageReadsInItsCharset)
+{
+    MakeCerts();
+    MailServer pop(ServerFolder("pop"), "pop3 tls pupil pw-Pupil");
+    ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
+                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    const std::string account = MailShellQuote(F().Linux("pupil.ini"));
+    const std::string head = "From: Tutor <tutor@example.org>\r\nContent-Type: text/plain; charset=";
+    std::ofstream(S("utf8.eml"), std::ios::binary) << head + "utf-8\r\n\r\nGr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE6\x97\xA5\r\n";
+    std::ofstream(S("latin1.eml"), std::ios::binary) << head + "iso-8859-1\r\n\r\ncaf\xE9 \x80\r\n";
+    ASSERT_TRUE(pop.Deliver(S("utf8.eml")));
+    ASSERT_TRUE(pop.Deliver(S("latin1.eml")));
+    MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
+    ASSERT_EQ(run.rc, 0) << run.err;
+    const std::string shown = "From: Tutor <tutor@example.org>\nContent-Type: text/plain; charset=";
+    struct Row {
+        std::string position, text;
+    };
+    const Row rows[] = {{"0", shown + "utf-8\n\nGr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE6\x97\xA5\n"},
+                        {"1", shown + "iso-8859-1\n\ncaf\xC3\xA9 \xE2\x82\xAC\n"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        run = Mail(account + " read " + row.position);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, "item " + row.position + ": id " + std::to_string(std::stoi(row.position) + 1) +
+                               ", plain message (type 23), -\n" + row.text + "\n");
+    }
 }
 
 // Smaller promises: an unknown option's value is never repeated; read --save
