@@ -294,8 +294,10 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
 {
     std::unique_ptr<CContentDatabase> owned(database);
     if (!errors) return false;
-    // Every file of the export, the writers' included, is flushed once, at the end.
-    FileCopyBatch batch;
+    // Every file of the export, the writers' included, is flushed once, at the
+    // end. Its copies are writable by their owner: a course is often on
+    // read-only media, and a copy that keeps the mode could not be replaced.
+    FileCopyBatch batch(FileCopyBatch::FlushMode::atEnd, FileCopyBatch::Permissions::ownerWritable);
     FileCopyBatch::ThreadScope scope(batch);
     const int before = errors->GetLength();
     CDiscipline* discipline = state.Find(id);

@@ -34,6 +34,9 @@ bool MapOrFail(const char* path, std::string& out)
     return !refused;
 }
 
+// The batch of the calling thread's innermost ThreadScope, if any.
+thread_local const FileCopyBatch* t_scopeBatch = nullptr;
+
 // A name taken already: CopyFile that fails if it exists says so before
 // anything else about that file (its sharing or its rights).
 bool Exists(const std::string& path)
@@ -112,8 +115,12 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
         if (code != ERROR_SUCCESS) return fail(code);
     }
     // Permission bits and modification time of the source, set before the commit.
+    mode_t mode = st.st_mode & 07777;
+    if (m_permissions == Permissions::ownerWritable ||
+        (t_scopeBatch && t_scopeBatch->m_permissions == Permissions::ownerWritable))
+        mode |= S_IWUSR;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::fchmod(target.Descriptor(), st.st_mode & 07777) != 0 || ::futimens(target.Descriptor(), times) != 0)
+    if (::fchmod(target.Descriptor(), mode) != 0 || ::futimens(target.Descriptor(), times) != 0)
         return fail(Win32ErrorFromErrno(errno));
     // The copy is flushed at the end when a folder of its file system is
     // held for it (the first copy onto each file system opens its folder),
@@ -159,9 +166,17 @@ bool FileCopyBatch::TakeFlush(int folderFd)
     return true;
 }
 
-FileCopyBatch::ThreadScope::ThreadScope(FileCopyBatch& batch) : m_previous(AtomicFile::SetThreadFlushSink(&batch)) {}
+FileCopyBatch::ThreadScope::ThreadScope(FileCopyBatch& batch)
+    : m_previous(AtomicFile::SetThreadFlushSink(&batch)), m_previousBatch(t_scopeBatch)
+{
+    t_scopeBatch = &batch;
+}
 
-FileCopyBatch::ThreadScope::~ThreadScope() { AtomicFile::SetThreadFlushSink(m_previous); }
+FileCopyBatch::ThreadScope::~ThreadScope()
+{
+    t_scopeBatch = m_previousBatch;
+    AtomicFile::SetThreadFlushSink(m_previous);
+}
 
 DWORD FileCopyBatch::Flush()
 {

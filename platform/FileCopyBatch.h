@@ -23,14 +23,23 @@ public:
     // every copy is flushed with its folder as it is made.
     enum class FlushMode { atEnd, each };
 
-    explicit FileCopyBatch(FlushMode flush = FlushMode::atEnd) : m_flush(flush) {}
+    // source: a copy keeps the source's permission bits, as CopyFile does;
+    // ownerWritable: its owner may also write it (a copy off read-only media
+    // is the copier's to change or replace).
+    enum class Permissions { source, ownerWritable };
+
+    explicit FileCopyBatch(FlushMode flush = FlushMode::atEnd, Permissions permissions = Permissions::source)
+        : m_flush(flush), m_permissions(permissions)
+    {
+    }
     // Flushes what the last Flush left; its result is lost: call Flush.
     virtual ~FileCopyBatch();
     FileCopyBatch(const FileCopyBatch&) = delete;
     FileCopyBatch& operator=(const FileCopyBatch&) = delete;
 
-    // CopyFile (FileSystem.h): content, permission bits and modification
-    // time; the new file replaces the old one whole, or nothing changes.
+    // CopyFile (FileSystem.h): content, permission bits (as Permissions
+    // says) and modification time; the new file replaces the old one whole,
+    // or nothing changes.
     // FALSE with the last error set.
     BOOL Copy(const char* existing, const char* newName, BOOL failIfExists);
     // Flushes to disk every file system the copies since the last flush went
@@ -42,8 +51,9 @@ public:
     // CSaveFile, the saves of tables and info files) are put in place
     // unflushed, and the batch flushes their file systems with its copies.
     // As a tree copy does, the folders the thread makes meanwhile are taken
-    // to hold only what it puts there (FreshFolderScope, PathMap.h). Scopes
-    // nest; the innermost batch takes the flushes.
+    // to hold only what it puts there (FreshFolderScope, PathMap.h), and its
+    // copies through CopyFile take the batch's Permissions. Scopes nest; the
+    // innermost batch takes the flushes.
     class VELMORA_EXPORT ThreadScope {
     public:
         explicit ThreadScope(FileCopyBatch& batch);
@@ -53,6 +63,7 @@ public:
 
     private:
         AtomicFile::FlushSink* m_previous;
+        const FileCopyBatch* m_previousBatch;
         FreshFolderScope m_fresh;
     };
 
@@ -66,6 +77,7 @@ private:
     bool Note(const std::string& folder);
 
     FlushMode m_flush;
+    Permissions m_permissions;
     std::vector<std::pair<ULONGLONG, int>> m_fileSystems;  // device, an open folder on it
     std::unique_ptr<char[]> m_buffer;                       // the copies' buffer, made once
     std::unordered_set<std::string> m_heldFolders;          // folders (Linux paths) whose file system is held

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -221,6 +222,57 @@ TEST(FileCopyBatch, ThreadScopeTakesTheThreadsFlushes)
     for (const char* name : {"b", "d", "e", "f", "g"}) EXPECT_EQ(d.Get(name), "first") << name;
     EXPECT_EQ(d.Get("c"), "third");
     EXPECT_EQ(d.List(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+}
+
+// Permissions: a batch keeps the source's bits (as CopyFile does) or makes
+// the copy writable by its owner, and a thread scope's batch gives its choice
+// to the thread's CopyFile calls and inner batches. A writable copy of a
+// read-only source can then be copied over again.
+TEST(FileCopyBatch, Permissions)
+{
+    using P = FileCopyBatch::Permissions;
+    struct Case {
+        const char* name;
+        P batch;                 // of the batch that copies
+        bool scoped;             // under a scope whose batch is ownerWritable
+        bool viaCopyFile;        // CopyFile instead of the batch
+        unsigned sourceMode;
+        unsigned want;
+    };
+    const Case cases[] = {
+        {"source keeps 0444", P::source, false, false, 0444, 0444},
+        {"source keeps 0640", P::source, false, false, 0640, 0640},
+        {"owner writable 0444", P::ownerWritable, false, false, 0444, 0644},
+        {"owner writable 0400", P::ownerWritable, false, false, 0400, 0600},
+        {"owner writable keeps 0755", P::ownerWritable, false, false, 0755, 0755},
+        {"CopyFile keeps 0444", P::source, false, true, 0444, 0444},
+        {"CopyFile in writable scope", P::source, true, true, 0444, 0644},
+        {"inner batch in writable scope", P::source, true, false, 0444, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder d;
+        d.Put("src", "content");
+        ASSERT_EQ(::chmod(d.Linux("src").c_str(), c.sourceMode), 0);
+        FileCopyBatch outer(FileCopyBatch::FlushMode::atEnd, P::ownerWritable);
+        std::optional<FileCopyBatch::ThreadScope> scope;
+        if (c.scoped) scope.emplace(outer);
+        FileCopyBatch batch(FileCopyBatch::FlushMode::atEnd, c.batch);
+        auto copy = [&] {
+            return c.viaCopyFile ? CopyFile(d.Win("src").c_str(), d.Win("dst").c_str(), FALSE)
+                                 : batch.Copy(d.Win("src").c_str(), d.Win("dst").c_str(), FALSE);
+        };
+        ASSERT_TRUE(copy());
+        EXPECT_EQ(StatusOfBatchFile(d.Linux("dst")).mode, c.want);
+        EXPECT_EQ(d.Get("dst"), "content");
+        // Copied again over the first copy: only a copy its owner may write is replaced.
+        if (c.want & 0200) {
+            EXPECT_TRUE(copy());
+        }
+        scope.reset();
+        EXPECT_EQ(batch.Flush(), ERROR_SUCCESS);
+        EXPECT_EQ(outer.Flush(), ERROR_SUCCESS);
+    }
 }
 
 // A source that is not a regular file: a FIFO is copied as the stream it is
