@@ -45,14 +45,8 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     // Registered before the file is made: an interrupt from here on removes it.
     auto undo = std::make_unique<InterruptUndo>(path);
     for (;;) {
-        const bool create = mode != sharedIfPresent;
-        int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666)
-                        : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && !create && errno == ENOENT) {
-            m_locked = true;  // no writer holds or awaits the lock
-            return true;
-        }
-        if (fd < 0 && create && CannotWrite(errno)) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && CannotWrite(errno)) {
             const int createError = errno;
             fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0 && errno == ENOENT && mode == shared) {

@@ -16,10 +16,7 @@
 
 class VELMORA_EXPORT FolderLock {
 public:
-    // sharedIfPresent: shared when the lock file is there (a writer holds or
-    // awaits the lock); granted without a file otherwise, making nothing in
-    // the folder: the caller then checks that no writer came meanwhile.
-    enum Mode { shared, exclusive, sharedIfPresent };
+    enum Mode { shared, exclusive };
     static constexpr DWORD kDefaultTimeout = 10000;  // ms
 
     FolderLock() = default;
@@ -37,8 +34,6 @@ public:
     // Lets go (removing the lock file when nobody else holds it).
     void Unlock();
     bool IsLocked() const { return m_locked; }
-    // True when the lock is held on a lock file (not granted without one).
-    bool HoldsFile() const { return m_fd >= 0; }
 
 private:
     std::string m_path;  // Linux path of the lock file

@@ -145,41 +145,24 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
             CFile::SetFilePath(fileName);
         }
     } else if (m_bCheck) {
-        // The expected CRC and the content are read so that no save commits
-        // between them. A reader makes nothing in the folder (it may be
-        // read-only): it takes the folder's lock shared only when a writer
-        // made its file. Without it, the expected CRC is read again once the
-        // file is open (no save of the file commits while it is open) and
-        // must be unchanged with still no writer in the folder; else the
-        // read is made again under the lock, as a writer takes it. The lock
-        // is let go while the open waits for a writer of the file.
+        // The expected CRC and the content are read under the folder's
+        // shared lock, so that no save commits between them. The lock is let
+        // go while the open waits for a writer of the file.
         m_nOpenFlags = openFlags;
         if (PathFileExists(fileName)) {
             const CString lockPath = LockPathOf(fileName);
             opened = OpenWithRetries(fileName, openFlags | shareDenyWrite, error,
                                      [&](const char* name, UINT flags, CFileException* e) {
-                                         for (const FolderLock::Mode mode : {FolderLock::sharedIfPresent, FolderLock::shared}) {
-                                             if (!m_folderLock.Lock(lockPath, mode)) {
-                                                 const DWORD code = GetLastError();
-                                                 if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
-                                                                            static_cast<LONG>(code), name);
-                                                 return FALSE;
-                                             }
-                                             loadExpected();
-                                             if (!CStdioFile::Open(name, flags, e)) {
-                                                 m_folderLock.Unlock();
-                                                 return FALSE;
-                                             }
-                                             if (mode == FolderLock::shared || m_folderLock.HoldsFile()) return TRUE;
-                                             const DWORD crc = m_crcExpected.m_dwCrc;
-                                             const CTime date = m_tDate;
-                                             loadExpected();
-                                             if (!PathFileExists(lockPath) && m_crcExpected.m_dwCrc == crc && m_tDate == date)
-                                                 return TRUE;
-                                             CShareFile::Abort();
-                                             m_folderLock.Unlock();
+                                         if (!m_folderLock.Lock(lockPath, FolderLock::shared)) {
+                                             const DWORD code = GetLastError();
+                                             if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
+                                                                        static_cast<LONG>(code), name);
+                                             return FALSE;
                                          }
-                                         return FALSE;  // not reached: the shared lock's read returns
+                                         loadExpected();
+                                         if (CStdioFile::Open(name, flags, e)) return TRUE;
+                                         m_folderLock.Unlock();
+                                         return FALSE;
                                      });
         }
         if (opened && !m_bIniMode) {

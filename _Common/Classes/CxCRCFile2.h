@@ -9,10 +9,8 @@
 // checked write must first give back the running CRC (and gets its trailer in
 // trailer mode); the replacement and its CRC entry are then committed
 // together under the folder's lock (FolderLock on ".CRCFile.lock" beside
-// CRCFile.ini). A checked read makes nothing in the folder: it holds the lock
-// shared from reading the expected CRC until Close when a writer made its
-// file, and otherwise reads the expected CRC again once the file is open
-// (Open). A failed write leaves file and entries as they were.
+// CRCFile.ini), which a checked read holds shared from reading the expected
+// CRC until Close. A failed write leaves file and entries as they were.
 //
 // Also the .set container protocols: LoadSetFile/SaveSetFile and the table
 // forms LoadSetTable/SaveSetTable.

@@ -65,49 +65,6 @@ TEST(FolderLock, ModesExcludeEachOther)
     }
 }
 
-// sharedIfPresent makes nothing in the folder: without a lock file it is
-// granted without one (a writer then is not kept out); with one, it is a
-// shared lock on that file, waiting for its exclusive holder and keeping the
-// file while held.
-TEST(FolderLock, SharedIfPresentMakesNoFile)
-{
-    TestFolder folder;
-    const std::string lockPath = folder.Win("x.lock");
-    struct Case { const char* name; bool other; FolderLock::Mode otherMode; bool granted; bool holdsFile; };
-    const Case cases[] = {
-        {"no lock file", false, FolderLock::shared, true, false},
-        {"held shared", true, FolderLock::shared, true, true},
-        {"held exclusive", true, FolderLock::exclusive, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FolderLock other, reader, writer;
-        if (c.other) {
-            ASSERT_TRUE(other.Lock(lockPath.c_str(), c.otherMode, 1000));
-        }
-        const std::vector<std::string> before = folder.List();
-        SetLastError(0);
-        EXPECT_EQ(reader.Lock(lockPath.c_str(), FolderLock::sharedIfPresent, 100), c.granted);
-        EXPECT_EQ(folder.List(), before);
-        if (!c.granted) {
-            EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
-        }
-        EXPECT_EQ(reader.HoldsFile(), c.holdsFile);
-        other.Unlock();
-        // A lock on a file keeps writers out; one without a file does not.
-        EXPECT_EQ(writer.Lock(lockPath.c_str(), FolderLock::exclusive, 50), !c.holdsFile);
-        writer.Unlock();
-        EXPECT_EQ(folder.List(), c.holdsFile ? std::vector<std::string>{"x.lock"} : std::vector<std::string>{});
-        reader.Unlock();
-        EXPECT_TRUE(folder.List().empty());
-        // With the exclusive holder gone, the next one is granted without a file.
-        if (!c.granted) {
-            EXPECT_TRUE(reader.Lock(lockPath.c_str(), FolderLock::sharedIfPresent, 100));
-            EXPECT_FALSE(reader.HoldsFile());
-        }
-    }
-}
-
 TEST(FolderLock, AnotherProcessWaitsAndHoldsTheFileThatIsThere)
 {
     TestFolder folder;
