@@ -3,12 +3,15 @@
 # DEST must succeed (it copies some files twice: a copy that kept the
 # source's mode could not be replaced, even by root); every entry it made is
 # writable by its owner. Neither it nor a refused export (a package the
-# course lacks) changes an entry of the course, its mode or its times.
+# course lacks) makes, removes or changes a file of the course, or a mode.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
-# Every entry under root with its type, mode and modification and change times.
+# Every entry under root with its type and mode, and a file's modification and
+# change times (a folder's change with the readers' lock file, made and removed
+# where the course can be written).
 function(tree_stamps root out)
-  execute_process(COMMAND find ${root} -printf "%P %y %m %T@ %C@\\n" OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  execute_process(COMMAND find ${root} -type d -printf "%P %y %m\\n" -o -printf "%P %y %m %T@ %C@\\n"
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
   if(NOT rc STREQUAL "0")
     message(FATAL_ERROR "cannot list ${root}")
   endif()
