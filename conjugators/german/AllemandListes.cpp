@@ -557,6 +557,10 @@ const char* const kParticulesAjouteesMots[] = {
     // compounds (inlineskaten: inlinegeskatet; brustschwimmen).
     "abhanden", "abseits", "abwärts", "aufwärts", "beiseite", "umhin", "vorlieb", "vorweg", "zunutze",
     "bruch", "brust", "bungee", "fallschirm", "inline",
+    // An adverb that begins with a particle (hintanstellen, zuteilwerden),
+    // and nouns that stand as particles (achtgeben: gebe acht, achtgegeben;
+    // skifahren, schlittschuhlaufen, zwischenlanden).
+    "hintan", "zuteil", "acht", "ski", "schlittschuh", "rollschuh", "zwischen",
 };
 // Adjectives of separable compounds that the particle list lacks
 // (feinschleifen, querlegen, blankputzen, grobhacken, flachdrücken).
@@ -573,8 +577,26 @@ const ListeMots kVerbesFaiblesAjoutes(kVerbesFaiblesAjoutesMots);
 const char* const kVerbesSansGeMots[] = {
     "designen", "frohlocken", "kredenzen", "miauen", "performen", "posaunen", "promoten", "recyceln",
     "rumoren", "schmarotzen", "stibitzen", "trompeten",
+    // Stressed on their second syllable (Duden; liebkosen and offenbaren
+    // with the participle forms without ge in the de_DE dictionary).
+    "krakeelen", "liebkosen", "offenbaren", "palavern", "salbadern", "scharmützeln", "scharwenzeln", "willfahren",
 };
 const ListeMots kVerbesSansGe(kVerbesSansGeMots);
+// Fronts checked in the de_DE dictionary (zwangsversteigern, strafversetzen,
+// krankenversichern, rückverfolgen, zweckentfremden, lobpreisen, endlagern,
+// doppelklicken, schreibschützen, wertschätzen, uraufführen).
+const char* const kFrontsSoudesMots[] = {
+    "zwangs", "straf", "kranken", "rück", "zweck", "lob", "end", "doppel", "schreib", "wert", "+ur",
+};
+const ListeMots kFrontsSoudes(kFrontsSoudesMots);
+const char* const kParticulesDirectionMots[] = {
+    "empor", "hinauf", "herauf", "hinab", "herab", "hinunter", "herunter", "hinaus", "heraus", "hinein",
+    "herein", "heran", "hervor", "hinüber", "herüber", "hinweg", "davon", "entgegen", "fort", "zurück",
+    "voran", "voraus", "vorbei", "vorüber", "umher", "abwärts", "aufwärts", "vorwärts", "rückwärts",
+    // and the means of a motion: ist Ski gefahren.
+    "ski", "schlittschuh", "rollschuh",
+};
+const ListeMots kParticulesDirection(kParticulesDirectionMots);
 // Separated particles that go with the verb left after an adjective or an
 // adverb (feineinstellen: "stelle fein ein"); a noun or verb particle there
 // is part of the verb (querschießen: "schieße quer", not "schi").

@@ -67,6 +67,13 @@ extern const ListeMots kVerbesIeren;
 extern const ListeMots kVerbesFaiblesAjoutes;
 // Verbs whose participle takes no ge, their first syllable unstressed.
 extern const ListeMots kVerbesSansGe;
+// Nouns and adjectives fused in front of a verb in every form, the verb's
+// participle behind them; '+' before one that fuses only before a verb
+// with its own prefix or particle.
+extern const ListeMots kFrontsSoudes;
+// Particles of direction or of the means of a motion: before a verb that
+// takes sein for a motion, the compound takes sein (emporwachsen, skifahren).
+extern const ListeMots kParticulesDirection;
 // The particles that an adjective or adverb particle takes along.
 extern const ListeMots kParticulesImbriquees;
 // Separable compounds of a sein verb that take haben.

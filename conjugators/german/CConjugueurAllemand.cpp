@@ -202,11 +202,79 @@ bool CConjugueurAllemand::ResteUnVerbe(const CString& reste)
     return false;
 }
 
-// A native verb in -ieren, whose ie is its stem's vowel: weak with ge
-// (geschmiert), where a borrowed one takes none (studiert).
+// A native verb in -ieren, whose ie is its stem's vowel (no vowel before
+// it: schmieren, zieren, fieren): weak with ge (geschmiert, gefiert), where
+// a borrowed one takes none (studiert).
 bool CConjugueurAllemand::IerenNatif(const CString& verbe)
 {
-    return Parmi(verbe, {"schmieren", "zieren", "gieren", "stieren"});
+    // No word begins with a doubled letter (ski-zzieren is no split).
+    if (!Finit(verbe, "ieren") || (verbe.GetLength() > 6 && verbe[0] == verbe[1])) return false;
+    for (int i = 0; i < verbe.GetLength() - 5; ++i)
+        if (std::strchr("aeiouyäöüAEIOUYÄÖÜ", verbe[i])) return false;
+    return true;
+}
+
+// A verb in -eien with a syllable before its ei (prophezeien, kasteien,
+// maledeien; benedeien after its prefix) is stressed on the ei: weak,
+// without ge and never split. One whose ei is its only vowel (schreien,
+// speien, freien), alone, after an inseparable prefix (verschreien) or a
+// particle (anschreien), keeps its first syllable stressed.
+bool CConjugueurAllemand::EienAccentue(const CString& verbe)
+{
+    if (!Finit(verbe, "eien")) return false;
+    auto syllabeAvant = [](const CString& v, int debut) {
+        for (int i = debut; i < v.GetLength() - 4; ++i)
+            if (std::strchr("aeiouyäöüAEIOUYÄÖÜ", v[i])) return true;
+        return false;
+    };
+    int debut = 0;
+    for (const char* p : kPrefixesInseparables.Mots())
+        if (Commence(verbe, p)) {
+            debut = static_cast<int>(std::strlen(p));
+            break;
+        }
+    if (!syllabeAvant(verbe, debut)) return false;
+    for (const char* p : kParticulesSeparables.Mots()) {
+        const int n = static_cast<int>(std::strlen(p));
+        if (Commence(verbe, p) && verbe.GetLength() > n + 4 && !syllabeAvant(verbe, n)) return false;
+    }
+    return true;
+}
+
+// A noun or adjective fused in front of a verb that keeps it in every form
+// (zwangsversteigern: ich zwangsversteigere), its participle the verb's own
+// behind it (zwangsversteigert, lobgepriesen, uraufgeführt); "" when the
+// verb has none. The fronts marked '+' fuse only before a verb with its own
+// prefix or particle (uraufführen, but geurteilt).
+CString CConjugueurAllemand::FrontSoude(const CString& verbe)
+{
+    for (const char* f : kFrontsSoudes.Mots()) {
+        const bool prefixeRequis = f[0] == '+';
+        const char* front = prefixeRequis ? f + 1 : f;
+        const int n = static_cast<int>(std::strlen(front));
+        if (!Commence(verbe, front) || verbe.GetLength() <= n + 2) continue;
+        const CString reste = verbe.Mid(n);
+        if (!ResteUnVerbe(reste) || ConjuEgalSansCasse(reste, "en")) continue;
+        // Not a longer particle (rückwärtsfahren), nor a suffix (endigen).
+        bool particule = false;
+        for (const ListeMots* liste : {&kParticulesAjoutees, &kParticulesSeparables})
+            for (const char* p : liste->Mots())
+                particule = particule || (static_cast<int>(std::strlen(p)) > n && Commence(verbe, p));
+        if (particule) continue;
+        if (prefixeRequis || std::strchr("aeiouyäöüAEIOUYÄÖÜ", reste[0])) {
+            bool prefixe = false;
+            for (const char* p : kPrefixesInseparables.Mots())
+                prefixe = prefixe || (Commence(reste, p) && ResteUnVerbe(reste.Mid(static_cast<int>(std::strlen(p)))));
+            for (const char* p : kParticulesSeparables.Mots()) {
+                const int m = static_cast<int>(std::strlen(p));
+                prefixe = prefixe || (Commence(reste, p) && reste.GetLength() > m + 2 &&
+                                      !ConjuEgalSansCasse(reste, CString(p) + "en") && ResteUnVerbe(reste.Mid(m)));
+            }
+            if (!prefixe) continue;
+        }
+        return CString(front);
+    }
+    return CString();
 }
 
 bool CConjugueurAllemand::FinitListe(const ListeMots& liste) const
@@ -551,15 +619,21 @@ void CConjugueurAllemand::SepareParticule()
                 return p;
         return nullptr;
     };
-    // A verb in -en before lassen (liegenlassen, blickenlassen): that verb
-    // is the particle, "lasse liegen", "liegengelassen".
-    if (Finit(m_strVerbe, "enlassen") && m_strVerbe.GetLength() >= 12 && !kVerbesNonSepares.Contient(m_strVerbe) &&
-        ResteUnVerbe(m_strVerbe.Left(m_strVerbe.GetLength() - 6))) {
-        m_bParticuleSeparee = 1;
-        m_strParticule = m_strVerbe.Left(m_strVerbe.GetLength() - 6);
-        m_strVerbe = m_strVerbe.Right(6);
-        return;
+    // An infinitive before lassen (liegenlassen, lebenlassen,
+    // baumelnlassen) or an adjective in -en (offenlassen): the particle,
+    // "lasse leben", "lebengelassen".
+    if (Finit(m_strVerbe, "lassen") && m_strVerbe.GetLength() >= 11 && !kVerbesNonSepares.Contient(m_strVerbe)) {
+        const CString devant = m_strVerbe.Left(m_strVerbe.GetLength() - 6);
+        if (FinitParmi(devant, {"en", "eln", "ern"}) && ResteUnVerbe(devant)) {
+            m_bParticuleSeparee = 1;
+            m_strParticule = devant;
+            m_strVerbe = m_strVerbe.Right(6);
+            return;
+        }
     }
+    // A verb stressed after its first syllable, or with a fused front, is
+    // one word (liebkosen: ich liebkose; maledeien; lobpreisen).
+    if (kVerbesSansGe.Contient(m_strVerbe) || EienAccentue(m_strVerbe) || !FrontSoude(m_strVerbe).IsEmpty()) return;
     const char* p = cherche(kParticulesAjoutees);
     if (!p) p = cherche(kParticulesAdjectifs);
     if (!p) p = cherche(kParticulesSeparables);
@@ -572,8 +646,12 @@ void CConjugueurAllemand::SepareParticule()
     if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
     // A verb in -ieren is split only before an -ieren verb (ab-kassieren),
     // or when a list holds it as split: abstrahieren keeps its "ab".
-    // A native one splits too (vollschmieren).
-    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(m_strVerbe.Mid(n)) && !IerenNatif(m_strVerbe.Mid(n)) &&
+    // A native one splits too (vollschmieren, einfrieren); after one
+    // consonant only zieren, gieren and fieren are verbs (gar-nieren is none).
+    const CString resteIeren = m_strVerbe.Mid(n);
+    const bool natif = IerenNatif(resteIeren) &&
+                       (resteIeren.GetLength() > 6 || Parmi(resteIeren, {"zieren", "gieren", "fieren"}));
+    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(resteIeren) && !natif &&
         !kVerbesEtreSepares1.Contient(m_strVerbe) && !kVerbesEtreSepares2.Contient(m_strVerbe))
         return;
     m_bParticuleSeparee = 1;
@@ -636,10 +714,15 @@ void CConjugueurAllemand::ChoisitAuxiliaire()
     else if (m_nChoixAuxiliaire == 1 || m_bReflechi) m_bAuxiliaireEtre = 0;
     else if (m_bParticuleSeparee)
         // A compound the lists do not name takes sein when its verb always
-        // does (zusammengeraten: "bin zusammengeraten").
+        // does (zusammengeraten: "bin zusammengeraten"), when its verb is
+        // werden (zuteilwerden), and when a particle of direction stands
+        // before a verb that takes sein for a motion (emporwachsen).
         m_bAuxiliaireEtre = kVerbesEtreSepares1.ContientCle(m_cleEntier) ||
                             kVerbesEtreSepares2.ContientCle(m_cleEntier) ||
-                            (kVerbesEtre1.ContientCle(m_cleVerbe) && !kSeparesAvoir.ContientCle(m_cleEntier));
+                            (kVerbesEtre1.ContientCle(m_cleVerbe) && !kSeparesAvoir.ContientCle(m_cleEntier)) ||
+                            VerbeEst("werden") ||
+                            (kVerbesEtre2.ContientCle(m_cleVerbe) && kParticulesDirection.Contient(m_strParticule) &&
+                             !kSeparesAvoir.ContientCle(m_cleEntier));
     else
         m_bAuxiliaireEtre = kVerbesEtre1.ContientCle(m_cleVerbe) || kVerbesEtre2.ContientCle(m_cleVerbe);
 }
@@ -698,7 +781,7 @@ int CConjugueurAllemand::Classe()
                         // verschrecken, entgraten, beschalten.
                         FinitParmi(v, {"linken", "preschen", "siechen", "swingen", "verschrecken", "graten",
                                        "schalten"}) ||
-                        VerbeEst("umringen");
+                        VerbeEst("umringen") || EienAccentue(v);
     if (m_nChoixVariantes != 0 && !faible) {
         if (VerbeFinit("heben") || (VerbeEst("scheren") && !m_bParticuleSeparee) ||
             (VerbeFinit("weben") && !VerbeFinit("schweben")) || (VerbeFinit("wegen") && !VerbeFinit("bewegen")) ||
@@ -878,7 +961,20 @@ void CConjugueurAllemand::Participes()
         break;
     }
     if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceSuite(p, "gee", "e");
-    if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe)) && Commence(p, "ge")) p = p.Mid(2);
+    if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe) || EienAccentue(m_strVerbe)) &&
+        Commence(p, "ge"))
+        p = p.Mid(2);
+    // A fused front stands before the participle of the verb behind it.
+    if (const CString front = FrontSoude(m_strVerbe); !front.IsEmpty() && !VerbeEst("notlanden")) {
+        CConjugueurAllemand base;
+        const CString reste = m_strVerbe.Mid(front.GetLength());
+        if (base.Conjugue(reste, 0, 4, 1, 2, m_nChoixVariantes == 0 ? 0 : 2, CONJU_SANS_MESSAGE | CONJU_FORMES_FLECHIES) &&
+            base.NombrePersonnes() > 0 && base.NombreFormes(0) > 0 && base.NombreElements(0, 0) > 0) {
+            CString participe;
+            for (int e = 0; e < base.NombreElements(0, 0); ++e) participe += base.AccesElementChaine(0, 0, e);
+            if (participe != "...") p = front + participe;
+        }
+    }
     if (VerbeEst("überlaufen")) p = "übergelaufen";
     if (VerbeEst("wiederholen")) p = SansDebut(p, 2);
     if (VerbeEst("gestikulieren")) p = "ge" + p;
@@ -915,7 +1011,8 @@ CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
         CString participe = "ge" + r + "t";
         if (VerbeFinit("ssen")) participe = RemplaceSuite(participe, "ss", "ß");
         if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceSuite(participe, "gee", "e");
-        if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe)) && Commence(participe, "ge"))
+        if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe) || EienAccentue(m_strVerbe)) &&
+            Commence(participe, "ge"))
             participe = participe.Mid(2);
         if (VerbeEst("wiederholen")) participe = SansDebut(participe, 2);
         if (VerbeEst("gestikulieren")) participe = "ge" + participe;

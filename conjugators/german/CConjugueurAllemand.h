@@ -65,6 +65,8 @@ public:
     bool EstFauxPrefixe();
     static bool ResteUnVerbe(const CString& reste);
     static bool IerenNatif(const CString& verbe);
+    static bool EienAccentue(const CString& verbe);
+    static CString FrontSoude(const CString& verbe);
     bool SansImperatifCourtD() const;
 
     // Analysis.

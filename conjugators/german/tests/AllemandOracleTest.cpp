@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -66,13 +67,23 @@ std::map<std::string, std::string> FormesAdmises(const char* chemin, std::set<st
 }
 
 // The participle of the simple verb (UTF-8) inside the participle of a verb
-// with a particle that is never inseparable (abgedampft: gedampft), "" for
-// any other. The dictionary holds the participles of part of the compounds
+// with a particle that is never inseparable or a fused front (abgedampft:
+// gedampft; doppelgeklickt: geklickt), "" for any other. The dictionary holds the participles of part of the compounds
 // only: the simple verb's stands for them, as the separated finite forms do.
 std::string ParticipeSimple(const CString& verbe, const CString& participe)
 {
     std::string meilleure;
-    for (const char* p : kParticulesSeparables.Mots()) {
+    std::vector<const char*> devants(kParticulesSeparables.Mots().begin(), kParticulesSeparables.Mots().end());
+    devants.insert(devants.end(), kParticulesAjoutees.Mots().begin(), kParticulesAjoutees.Mots().end());
+    // A fused front stands before the participle of the verb behind it too,
+    // whatever that participle begins with (rückabgewickelt: abgewickelt).
+    for (const char* f : kFrontsSoudes.Mots()) {
+        const char* front = f[0] == '+' ? f + 1 : f;
+        if (std::strlen(front) > meilleure.size() && ConjuCommencePar(verbe, front) &&
+            ConjuCommencePar(participe, front))
+            meilleure = front;
+    }
+    for (const char* p : devants) {
         const std::string particule(p);
         if (particule.size() <= meilleure.size() || particule == "durch" || particule == "über" ||
             particule == "um" || particule == "unter" || particule == "wider" || particule == "wieder" ||
