@@ -276,12 +276,13 @@ bool CConjugueurItalien::PrendEssere(const CString& verbe)
            ListesItaliennes::essereAjoutes.Contient(verbe);
 }
 
-// A verb made of fuori-, fuor- or ri- and a verb that takes essere takes it
-// too (fuoriuscire, ridiventare, riemergere); rispettare is no ri-spettare.
+// A verb made of fuori-, fuor-, ri- or ad- and a verb that takes essere
+// takes it too (fuoriuscire, ridiventare, riemergere, addivenire);
+// rispettare is no ri-spettare.
 bool CConjugueurItalien::DeriveDEssere() const
 {
     if (ListesItaliennes::riAvere.Contient(m_strVerbe)) return false;
-    for (const char* prefixe : {"fuori", "fuor", "ri"}) {
+    for (const char* prefixe : {"fuori", "fuor", "ri", "ad"}) {
         const int n = static_cast<int>(std::strlen(prefixe));
         if (m_strVerbe.GetLength() > n + 3 && ConjuEgalSansCasse(m_strVerbe.Left(n), prefixe) &&
             PrendEssere(m_strVerbe.Mid(n)))

@@ -80,7 +80,8 @@ int CConjugueurItalien::SousGroupeGroupe2()
     // Only CAD: uccidere and its kin go on to ID (74).
     if (r({"CAD"})) return 28;
     if (r({"CHIED"})) return 29;
-    if (r({"UD"})) return 30;
+    // prudere is weak (prudé, prudette; Treccani), unlike chiudere and alludere.
+    if (r({"UD"}) && !v("PRUDERE")) return 30;
     if (r({"STRING", "STRIGN"})) return 87;
     if (r({"ING", "IGN"})) return 31;
     if (v("PORRE")) return 68;
@@ -320,20 +321,24 @@ void CConjugueurItalien::CalculeParticipe()
     case 110: p = s + "uto"; break;
     default: break;  // the regular participle
     }
+    // arrogere's old participle (Fornaciari, Treccani).
+    if (m_nGroupe == 2 && RadicalEst("arrog")) p = s.Left(s.GetLength() - 1) + "to";
     // Defective verbs without a participle, so without compound tenses.
     if (SansParticipe()) p = aucun;
 }
 
-// vigere, lucere and rilucere have no past participle; vigere and lucere
-// no passato remoto either.
+// vigere, lucere, rilucere and the defective verbs of the list have no past
+// participle; vigere, lucere and those of the second list no passato remoto.
 bool CConjugueurItalien::SansParticipe() const
 {
-    return m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc") || RadicalEst("riluc"));
+    return (m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc") || RadicalEst("riluc"))) ||
+           ListesItaliennes::sansParticipe.Contient(m_strVerbe);
 }
 
 bool CConjugueurItalien::SansPassatoRemoto() const
 {
-    return m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc"));
+    return (m_nGroupe == 2 && (RadicalEst("vig") || RadicalEst("luc"))) ||
+           ListesItaliennes::sansPassatoRemoto.Contient(m_strVerbe);
 }
 
 void CConjugueurItalien::CalculeParticipe2()

@@ -331,6 +331,17 @@ const CListeMots archaiquesCourants(kArchaiquesCourants);
 const char* const kEssereAjoutes[] = {"emigrare",   "espatriare", "sfociare", "avvizzire",
                                       "ingiallire", "ammalare",   "scomparire"};
 const CListeMots essereAjoutes(kEssereAjoutes);
+// Defective verbs that grammars give without a past participle, so without
+// compound tenses (Treccani, Accademia della Crusca, Fornaciari's grammar and
+// school grammars: prudere, divergere, incombere, concernere ...).
+const char* const kSansParticipe[] = {"algere",     "angere",   "competere", "concernere", "delinquere",
+                                      "discernere", "divergere", "fervere",  "incombere",  "indulgere",
+                                      "inerire",    "prudere",  "tangere",   "urgere",     "vertere"};
+const CListeMots sansParticipe(kSansParticipe);
+// And without a passato remoto (urgere: Fornaciari; divergere: most
+// dictionaries, per the Crusca; angere and tangere: present forms only).
+const char* const kSansPassatoRemoto[] = {"angere", "divergere", "tangere", "urgere"};
+const CListeMots sansPassatoRemoto(kSansPassatoRemoto);
 const char* const kRiAvere[] = {"rispettare", "riconvenire", "riardere"};
 const CListeMots riAvere(kRiAvere);
 const CListeMots participes2(kParticipes2);

@@ -22,6 +22,9 @@ extern const CListeMots archaiquesCourants;
 // Added beside the two "essere" lists: verbs of motion and change of state
 // that take essere (emigrare, sfociare, avvizzire).
 extern const CListeMots essereAjoutes;
+// Defective verbs without a past participle, and without a passato remoto.
+extern const CListeMots sansParticipe;
+extern const CListeMots sansPassatoRemoto;
 // Verbs in ri- before an essere verb that take avere (rispettare).
 extern const CListeMots riAvere;
 extern const CListeMots archaiques;

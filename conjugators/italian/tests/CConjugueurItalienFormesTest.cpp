@@ -390,10 +390,37 @@ TEST(ItalienFormes, FormsNoSpeakerWrites)
         {"-cere: -ciuto", "piacere", 20, "piaciuto"},
         {"-cere: -ciuto", "tacere", 20, "taciuto"},
         {"-cere: -ciuto", "credere", 20, "creduto"},
+        {"defective: no participle", "prudere", 20, "..."},
+        {"defective: no participle", "urgere", 20, "..."},
+        {"defective: no participle", "divergere", 20, "..."},
+        {"defective: no participle", "tangere", 20, "..."},
+        {"defective: no participle", "angere", 20, "..."},
+        {"defective: no participle", "delinquere", 20, "..."},
+        {"defective: no participle", "algere", 20, "..."},
+        {"defective: no participle", "competere", 20, "..."},
+        {"defective: no participle", "concernere", 20, "..."},
+        {"defective: no participle", "discernere", 20, "..."},
+        {"defective: no participle", "incombere", 20, "..."},
+        {"defective: no participle", "vertere", 20, "..."},
+        {"defective: no participle", "fervere", 20, "..."},
+        {"defective: no participle", "indulgere", 20, "..."},
+        {"defective: no participle", "inerire", 20, "..."},
+        {"defective: no participle", "prudere", 4, "... | ... | ... | ... | ... | ..."},
+        {"defective: no participle", "incombere", 4, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto", "urgere", 2, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto", "divergere", 2, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto", "tangere", 2, "... | ... | ... | ... | ... | ..."},
+        {"defective: no passato remoto", "angere", 2, "... | ... | ... | ... | ... | ..."},
+        {"prudere: weak passato remoto", "prudere", 2, "prudei/prudetti | prudesti | prudé/prudette | prudemmo | prudeste | pruderono/prudettero"},
+        {"old participle", "arrogere", 20, "arroto"},
+        {"controls", "convergere", 20, "converso"},
+        {"controls", "chiudere", 2, "chiusi | chiudesti | chiuse | chiudemmo | chiudeste | chiusero"},
+        {"controls", "splendere", 20, "..."},
+        {"controls", "emergere", 2, "emersi | emergesti | emerse | emergemmo | emergeste | emersero"},
     };
     for (const Classe& k : cas) EXPECT_EQ(Formes(k.verbe, k.temps), k.attendu) << k.classe << ": " << k.verbe;
 
-    // A verb made of fuori-, fuor- or ri- and a verb that takes essere
+    // A verb made of fuori-, fuor-, ri- or ad- and a verb that takes essere
     // takes it too; rispettare, and verbs whose base takes avere, keep avere.
     const std::pair<const char*, const char*> ausiliari[] = {
         {"fuoriuscire", "egli è fuoriuscito"}, {"fuoruscire", "egli è fuoruscito"},
@@ -402,7 +429,8 @@ TEST(ItalienFormes, FormsNoSpeakerWrites)
         {"scomparire", "egli è scomparso"},    {"uscire", "egli è uscito"},
         {"riuscire", "egli è riuscito"},       {"rispettare", "egli ha rispettato"},
         {"riconvenire", "egli ha riconvenuto"}, {"rifare", "egli ha rifatto"},
-        {"ricantare", "egli ha ricantato"},
+        {"ricantare", "egli ha ricantato"},    {"addivenire", "egli è addivenuto"},
+        {"addormire", "egli ha addormito"},
     };
     for (const auto& [verbe, attendu] : ausiliari) {
         CConjugueurItalien c;
