@@ -528,5 +528,7 @@ TEST(ItalianCorpus, PublishedProse)
     std::fflush(stdout);
     // What the engine gave when the set was put aside (49 of 117), so that
     // no change makes it worse.
-    if (!other) EXPECT_LE(flagged, 49);
+    if (!other) {
+        EXPECT_LE(flagged, 49);
+    }
 }
