@@ -526,9 +526,9 @@ TEST(ItalianCorpus, PublishedProse)
                 rows.size(), CorpusRatio(flagged, static_cast<int>(rows.size())));
     for (const auto& [category, n] : categories) std::printf("  %-16s %d findings\n", category.c_str(), n);
     std::fflush(stdout);
-    // What the engine gave when the set was put aside (49 of 117), so that
-    // no change makes it worse.
+    // 49 of 117 when the set was put aside; what the engine gives now, so
+    // that no change makes it worse.
     if (!other) {
-        EXPECT_LE(flagged, 49);
+        EXPECT_LE(flagged, 36);
     }
 }
