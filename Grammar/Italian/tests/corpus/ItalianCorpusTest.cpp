@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -465,5 +466,69 @@ TEST(ItalianCorpus, RelativeQualeAgrees)
             hit = hit || (f.category == "AggettiviPronomi" && f.start <= static_cast<int>(at) &&
                           f.end >= static_cast<int>(at + std::strlen(c.flagged)));
         EXPECT_TRUE(hit) << text;
+    }
+}
+
+// Published Italian prose (prose.tsv: sentences of Debian's Italian manual
+// pages), checked with the style groups (0 to 15) switched off in the
+// options file as a user who wants no style notes sets them. Printed: only
+// how many sentences get a finding and how many findings each category has;
+// ITALIAN_PROSE_FINDINGS=1 lists them, for checking by hand, never for
+// choosing a change; ITALIAN_PROSE_FILE scores another file of "ok" rows
+// instead (a tuning set from another source).
+TEST(ItalianCorpus, PublishedProse)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    {
+        CItalianCorrector first(GC_LANG_ITA);
+        ASSERT_TRUE(first.Open()) << "Grammar.lex beside the program";
+    }
+    // The options file the first session made: 18 records of 60 bytes, 4
+    // limits and then the switches of groups 0 to 17.
+    const std::string options = folder.Linux() + "/gramit32.cfg";
+    std::string bytes;
+    {
+        std::ifstream in(options, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(bytes.size(), 18u * 60u) << options;
+    for (size_t record = 0; record < 18; ++record)
+        for (size_t group = 0; group < 16; ++group) bytes[record * 60 + 4 + group] = 0;
+    {
+        std::ofstream out(options, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE(out.good()) << options;
+    }
+    GramitResetEngine();
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
+
+    const char* other = std::getenv("ITALIAN_PROSE_FILE");
+    const std::vector<SentenceRow> rows = ReadSentenceFile(other ? other : ITALIAN_CORPUS_DIR "/prose.tsv");
+    ASSERT_GE(rows.size(), other ? 1u : 80u);
+    const bool list = std::getenv("ITALIAN_PROSE_FINDINGS") != nullptr;
+    int flagged = 0;
+    std::map<std::string, int> categories;
+    for (const SentenceRow& row : rows) {
+        ASSERT_TRUE(row.correct) << row.text;
+        const std::vector<CorpusFinding> findings = CorpusCheckItalian(&corrector, row.text);
+        if (!findings.empty()) ++flagged;
+        for (size_t i = 0; i < findings.size(); ++i) {
+            ++categories[findings[i].category];
+            if (list)
+                std::printf("    %s  ->  %s: %s", row.text.c_str(), CorpusFlag(row.text, findings[i]).c_str(),
+                            static_cast<const char*>(corrector.GetErrorMessage(static_cast<int>(i))));
+        }
+    }
+    std::printf("Italian published prose: %d of %zu sentences with a finding (%.1f%%); goal at most 10%%\n", flagged,
+                rows.size(), CorpusRatio(flagged, static_cast<int>(rows.size())));
+    for (const auto& [category, n] : categories) std::printf("  %-16s %d findings\n", category.c_str(), n);
+    std::fflush(stdout);
+    // 49 of 117 when the set was put aside; what the engine gives now, so
+    // that no change makes it worse.
+    if (!other) {
+        EXPECT_LE(flagged, 36);
     }
 }
