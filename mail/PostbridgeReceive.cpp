@@ -108,7 +108,14 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
     if (folder.IsEmpty()) return false;
-    const InterruptUndo parts(folder.c_str());
+    const std::unique_ptr<InterruptUndo> parts = InterruptUndo::Keep(folder.c_str());
+    if (!parts) {
+        // Not left behind by an interrupt: not used.
+        (void)RemoveDirectory(folder);
+        SetFailureCause(folder, "the folder of its parts cannot be kept for an interrupt: " +
+                                             DescribeSystemError(::GetLastError()));
+        return false;
+    }
     const size_t before = ids.size();
     CMailSender parsed;
     const bool whole = parsed.MimeParse(message, folder, true);
