@@ -393,13 +393,23 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
 
 // The SMTP descriptor of each waiting item takes the account's: a server,
 // port, sender or recipient corrected in the account reaches the items
-// written before (other ways of sending are left as they are).
+// written before (other ways of sending are left as they are). A waiting
+// item without any (its index was damaged and listed again) gets the
+// account's.
 void Readdress(const Account& account)
 {
     const CString wanted = Descriptor(account);
     std::vector<std::string> old;
-    for (LONG i = 0; const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i) {
+    for (LONG i = 0; CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i) {
         if (!(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT)) continue;
+        if (entry->m_Descriptors.IsEmpty()) {
+            entry->m_Descriptors.Add(wanted);
+            std::printf("addressed again: position %ld, id %ld, to %s over %s:%u (how to send it went with a damaged "
+                        "index; it may have been sent before)\n",
+                        static_cast<long>(i), static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(),
+                        account.smtpServer.c_str(), account.smtpPort);
+            continue;
+        }
         for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize(); ++d) {
             const CString& descriptor = entry->m_Descriptors[d];
             if (std::atoi(descriptor.c_str()) != 1 || descriptor == wanted) continue;
@@ -438,6 +448,17 @@ int Send(const Account& account)
     }
     if (!saved) return MailFail("the index of " + MailboxName(account) + " is not saved" + why);
     if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
+    // A waiting item that no way of sending serves is not sent, and said so.
+    LONG stranded = 0;
+    for (LONG i = 0; const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i)
+        if ((entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT) && entry->m_Descriptors.IsEmpty()) {
+            std::printf("not sent: position %ld, id %ld\n", static_cast<long>(i),
+                        static_cast<long>(PostbridgeGetItemIdAtIndex(i)));
+            ++stranded;
+        }
+    if (stranded)
+        return MailFail(std::to_string(stranded) + " item(s) wait with no way to send them: " + account.file +
+                        " needs [Smtp] Server, Address and To");
     std::printf("sent %ld item(s)\n", static_cast<long>(sent ? sent->GetSize() : 0));
     return 0;
 }

@@ -328,14 +328,15 @@ CString MailboxUser(const CString& folder)
 bool IsOwnItem(CMailItem& item, DWORD type, const CString& user)
 {
     if (type == MAIL_TYPE_LEARNER) {
+        // The fields there are, even when some are missing.
         CMailItemMessage message;
-        if (!message.Read(item)) return false;
+        (void)message.Read(item);
         const CString writer = message.m_Reference.ToMultiByte();
         return writer.IsEmpty() || user.IsEmpty() || writer == user;
     }
     if (type == MAIL_TYPE_TUTOR_REPLY) {
         CMailItemSender sender;
-        if (!sender.Read(item)) return false;
+        (void)sender.Read(item);
         const CString answered = sender.m_AnsweredReference.ToMultiByte();
         return !user.IsEmpty() && !answered.IsEmpty() && answered != user;
     }
@@ -376,7 +377,6 @@ void CMailBox::ListItemFiles()
             // Whether it was sent went with the index: it is sent again
             // rather than never.
             entry.m_Attributes |= CMailBoxEntry::ATTR_UNSENT;
-            entry.m_SourceId = one.parentId ? one.parentId : one.ownId;
         } else {
             entry.m_SecondTime = headed ? header.m_Modified : CTime();
             entry.m_SourceId = one.parentId;
@@ -425,7 +425,8 @@ void CMailBox::ListItemFiles()
                 one->entry->m_Level = static_cast<BYTE>(level + 1);
             }
             if (one->own) {
-                if (one->entry->m_SourceId == 0) one->entry->m_SourceId = id;
+                // A reply's source is the item it answers, a new mail's itself.
+                one->entry->m_SourceId = parent >= 0 ? one->parentId : id;
                 m_ItemList.m_UnsentIds.Add(id);
             }
             ascending = ascending && at == count && (count == 0 || id > m_ItemList.m_Ids[count - 1]);
@@ -465,9 +466,12 @@ bool CMailBox::RebuildIndex()
     const std::string reason = why.file == IndexPath() && !why.IsEmpty() ? why.reason : "unreadable";
     // Whether the user's own items were sent is not known any more.
     const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
-    const std::string again = own ? "; " + std::to_string(own) + " item(s) of the user's own wait to be sent (again: "
-                                                                  "whether they were sent went with the index)"
-                                  : std::string();
+    const std::string again = own == 0   ? std::string()
+                              : own == 1 ? std::string("; 1 item written here waits to be sent again (whether it was sent "
+                                                       "went with the index)")
+                                         : "; " + std::to_string(own) +
+                                               " items written here wait to be sent again (whether they were sent went "
+                                               "with the index)";
     SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
                                                           : "; kept as " + GetFileName(kept).str() +
                                                                 ", the items listed again") + again);
