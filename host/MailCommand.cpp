@@ -508,6 +508,7 @@ int Receive(const Account& account, bool passwordFromStdin)
     const LONG after = ItemCount();
     std::printf("received: %ld new item(s)\n", static_cast<long>(after - before));
     if (!all) return MailFail("not everything was received" + why);
+    if (!why.empty()) std::fprintf(stderr, "coursehost mail: warning%s\n", why.c_str());
     return 0;
 }
 

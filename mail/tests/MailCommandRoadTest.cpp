@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include <bzlib.h>
+
+#include <algorithm>
+
+#include "Base64.h"
 #include "FolderLock.h"
 #include "MailTestSupport.h"
 
@@ -913,6 +918,79 @@ TEST_F(MailCommandRoadTest, ReadmeSampleWalksTheLocalRoad)
     EXPECT_EQ(servers["smtp-pupil"]->File("mails/1.env"), "from tutor@example.org\nto ann@example.org\ntls yes\n");
     EXPECT_EQ(F().Get("corrected/homework.txt"), "My homework.\n");
     EXPECT_EQ(F().Get("replies/corrections.txt"), "My corrections.\n");
+}
+
+// A message of 1,000 attached items, each of 235-odd bytes declaring 256 MiB,
+// is received without inflating any: each declared size is refused against
+// the setting ItemRatioLimit before anything past its header is
+// decompressed, the message is kept as a plain message, and the receive
+// says why.
+TEST_F(MailCommandRoadTest, ItemPartsDeclaringTooMuchAreRefusedBeforeInflating)
+{
+    MakeCerts();
+    MailServer pop(ServerFolder("pop"), "pop3 tls pupil pw-Pupil");
+    ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
+                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    // A field file's header declaring 256 MiB, zeros to that length, as an
+    // item file stores it: one bzip2 stream and its length.
+    constexpr unsigned kDeclared = 256u << 20;
+    std::string part;
+    {
+        bz_stream z{};
+        ASSERT_EQ(BZ2_bzCompressInit(&z, 5, 0, 30), BZ_OK);
+        std::string header("AMS\0\x64\0\x16\0\0\0\x16\0\0\0", 14);
+        for (int i = 0; i < 4; ++i) header += static_cast<char>(kDeclared >> (8 * i));
+        header += std::string(4, '\0');
+        std::vector<char> zeros(1 << 20, '\0'), out(1 << 16);
+        const auto pump = [&](char* data, unsigned size, int action) {
+            z.next_in = data;
+            z.avail_in = size;
+            for (int status = BZ_RUN_OK;;) {
+                z.next_out = out.data();
+                z.avail_out = static_cast<unsigned>(out.size());
+                status = BZ2_bzCompress(&z, action);
+                part.append(out.data(), out.size() - z.avail_out);
+                if (action == BZ_RUN ? z.avail_in == 0 : status == BZ_STREAM_END) break;
+            }
+        };
+        pump(header.data(), static_cast<unsigned>(header.size()), BZ_RUN);
+        for (unsigned done = static_cast<unsigned>(header.size()); done < kDeclared;) {
+            const unsigned n = std::min<unsigned>(static_cast<unsigned>(zeros.size()), kDeclared - done);
+            pump(zeros.data(), n, BZ_RUN);
+            done += n;
+        }
+        pump(nullptr, 0, BZ_FINISH);
+        BZ2_bzCompressEnd(&z);
+        const unsigned count = static_cast<unsigned>(part.size());
+        for (int i = 0; i < 4; ++i) part += static_cast<char>(count >> (8 * i));
+    }
+    ASSERT_LT(part.size(), 400u);
+    CString encoded;
+    ASSERT_TRUE(Base64Encode(reinterpret_cast<const BYTE*>(part.data()), static_cast<DWORD>(part.size()), encoded));
+    std::string message = "From: Tutor <tutor@example.org>\r\nSubject: bombs\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (int n = 1; n <= 1000; ++n)
+        message += "--b\r\nContent-Type: application/octet-stream; name=\"item" + std::to_string(n) +
+                   ".am6\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"item" +
+                   std::to_string(n) + ".am6\"\r\n\r\n" + encoded.str() + "\r\n";
+    message += "--b--\r\n";
+    std::ofstream(S("bombs.eml"), std::ios::binary) << message;
+    ASSERT_TRUE(pop.Deliver(S("bombs.eml")));
+
+    const MailRun run = Mail(MailShellQuote(F().Linux("pupil.ini")) + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "received: 1 new item(s)\n");
+    EXPECT_EQ(run.err, "coursehost mail: warning: message 1 of pupil@127.0.0.1:" + std::to_string(pop.Port()) +
+                           ": 1000 of its attached files are no item that can be taken (the first, item1.am6: it "
+                           "declares 268435456 bytes, more than 1000 times the " + std::to_string(part.size()) +
+                           " bytes it is stored in (setting ItemRatioLimit)): the message is kept as a plain message\n");
+    EXPECT_EQ(pop.Count(), 0);
+    EXPECT_TRUE(F().List("temp").empty()) << "no working copy is left";
+    const MailRun listed = Mail(MailShellQuote(F().Linux("pupil.ini")) + " list");
+    EXPECT_NE(listed.out.find("0  id 1  level 0  type 23  attributes 0x0001"), std::string::npos) << listed.out;
 }
 
 }  // namespace
