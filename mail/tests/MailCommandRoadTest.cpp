@@ -697,7 +697,18 @@ TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
     EXPECT_EQ(F().Get("new/folder/homework.txt"), "my homework");
     // -- ends the options: a text that begins with dashes.
     run = Mail(account + " write -- '--not an option'");
-    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.rc, 0) << run.err;    // coursehost help names every mail command that mail --help lists.
+    const MailRun help = Mail("", "", "", "", "help");
+    ASSERT_EQ(help.rc, 0);
+    const MailRun mailHelp = Mail("--help");
+    ASSERT_EQ(mailHelp.rc, 0);
+    const size_t line = help.out.find("  mail ACCOUNT ");
+    ASSERT_NE(line, std::string::npos) << help.out;
+    const std::string listed = help.out.substr(line, help.out.find('\n', line) - line);
+    for (const char* command : {"write", "reply", "send", "receive", "list", "read", "remove"}) {
+        EXPECT_NE(mailHelp.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        EXPECT_NE(listed.find(command), std::string::npos) << command << " is not in: " << listed;
+    }
 }
 
 // An account whose [Smtp] Address or To is no mail address (a note after
