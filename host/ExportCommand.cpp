@@ -145,7 +145,14 @@ public:
             if (cut <= 0) break;
             f = f.Left(cut);
         }
-        for (const CString& path : Made()) m_undos.push_back(std::make_unique<InterruptUndo>(path.c_str()));
+        for (const CString& path : Made()) {
+            std::unique_ptr<InterruptUndo> undo = InterruptUndo::Keep(path.c_str());
+            if (!undo) {
+                m_unkept = path;
+                break;
+            }
+            m_undos.push_back(std::move(undo));
+        }
     }
     ~MadeForExport()
     {
@@ -160,6 +167,8 @@ public:
         m_undos.clear();
         m_kept = true;
     }
+    // A path an interrupt could not remove: nothing may be made then.
+    const CString& Unkept() const { return m_unkept; }
 
 private:
     // What a failed export removes: a folder it made above the package's, or
@@ -183,7 +192,7 @@ private:
         }
     }
 
-    CString m_root, m_package, m_firstMissing;
+    CString m_root, m_package, m_firstMissing, m_unkept;
     bool m_hadIni, m_hadClasses;
     bool m_kept = false;
     // An interrupted export is undone as a failed one is.
@@ -392,6 +401,11 @@ int ExportCommand(int argc, char** argv)
     if (FileExists(package + "Content.mdb"))
         return Fail(shown + " holds an export already (its Content.mdb); export into another folder");
     MadeForExport made(root, package);
+    if (!made.Unkept().IsEmpty()) {
+        made.Keep();  // nothing made yet: nothing to undo
+        return Fail("cannot export into " + shown + ": " + MapPath(made.Unkept().c_str()) +
+                    " could not be removed on an interrupt: " + DescribeSystemError(GetLastError()));
+    }
     if (!DirectoryExists(package) && !CreateDirectoryPath(package))
         return Fail("cannot make the folder " + shown + ": " + LastCause());
     if (const std::string failed = WriteRootContentIni(root, {{discipline, info->m_dwParam}}); !failed.empty())

@@ -1,7 +1,9 @@
 #include "MailCommand.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <iostream>
@@ -159,6 +161,46 @@ bool ReadPassword(bool fromStdin, std::string& password)
     return true;
 }
 
+// A mail address as SMTP carries it: a dot-atom local part, "@", and a
+// domain of letters, digits and hyphens between dots, or an address literal
+// in brackets. Anything else (a note after the value, blanks, a display
+// name, a second "@") is none.
+bool IsMailAddress(const std::string& text)
+{
+    const size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= text.size() || text.size() > 254) return false;
+    const std::string local = text.substr(0, at), domain = text.substr(at + 1);
+    if (local.size() > 64 || local.front() == '.' || local.back() == '.' || local.find("..") != std::string::npos)
+        return false;
+    for (const char c : local)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(".!#$%&'*+/=?^_`{|}~-", c)) return false;
+    if (domain.front() == '[')
+        return domain.back() == ']' && domain.size() > 2 &&
+               domain.find_first_not_of("0123456789abcdefABCDEF.:", 1) == domain.size() - 1;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = domain.find('.', start);
+        const std::string label = domain.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (const char c : label)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+        if (dot == std::string::npos) return true;
+        start = dot + 1;
+    }
+}
+
+// What is wrong with the account's addresses for a mail of what: empty when
+// both are addresses.
+std::string AddressProblem(const Account& account, const std::string& what)
+{
+    for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"Address", &account.address},
+                                     std::pair<const char*, const std::string*>{"To", &account.to}})
+        if (!IsMailAddress(*value))
+            return account.file + ": [Smtp] " + key + " is no mail address: \"" + *value + "\"" +
+                   (value->find(';') != std::string::npos ? " (a note belongs on a line of its own)" : "") + ": " + what;
+    return {};
+}
+
 // The SMTP descriptor of what the account writes: recipient, server, port,
 // sender address, code page and name of the sender.
 CString Descriptor(const Account& account)
@@ -305,6 +347,7 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
 {
     if (account.smtpServer.empty() || account.address.empty() || account.to.empty())
         return MailFail(account.file + ": [Smtp] Server, Address and To are needed to write a mail");
+    if (const std::string wrong = AddressProblem(account, "nothing was written"); !wrong.empty()) return MailFail(wrong);
     CStringArray attachments;
     std::string refused;
     const std::vector<std::string> files(operands.begin() + 1, operands.end());
@@ -350,13 +393,23 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
 
 // The SMTP descriptor of each waiting item takes the account's: a server,
 // port, sender or recipient corrected in the account reaches the items
-// written before (other ways of sending are left as they are).
+// written before (other ways of sending are left as they are). A waiting
+// item without any (its index was damaged and listed again) gets the
+// account's.
 void Readdress(const Account& account)
 {
     const CString wanted = Descriptor(account);
     std::vector<std::string> old;
-    for (LONG i = 0; const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i) {
+    for (LONG i = 0; CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i) {
         if (!(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT)) continue;
+        if (entry->m_Descriptors.IsEmpty()) {
+            entry->m_Descriptors.Add(wanted);
+            std::printf("addressed again: position %ld, id %ld, to %s over %s:%u (how to send it went with a damaged "
+                        "index; it may have been sent before)\n",
+                        static_cast<long>(i), static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(),
+                        account.smtpServer.c_str(), account.smtpPort);
+            continue;
+        }
         for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize(); ++d) {
             const CString& descriptor = entry->m_Descriptors[d];
             if (std::atoi(descriptor.c_str()) != 1 || descriptor == wanted) continue;
@@ -372,10 +425,13 @@ void Readdress(const Account& account)
 
 int Send(const Account& account)
 {
+    const bool addressed = !account.smtpServer.empty() && !account.address.empty() && !account.to.empty();
+    if (addressed)
+        if (const std::string wrong = AddressProblem(account, "nothing was sent"); !wrong.empty()) return MailFail(wrong);
     OpenMailbox box(account);
     if (!box.IsOpen()) return CannotOpen(account, box);
     if (box.IsReadOnly()) return ReadOnlyRefusal(account, "nothing was sent");
-    if (!account.smtpServer.empty() && !account.address.empty() && !account.to.empty()) Readdress(account);
+    if (addressed) Readdress(account);
     ClearFailureCause();
     const bool saved = PostbridgeSendMails();
     const std::string why = CauseText();
@@ -392,6 +448,17 @@ int Send(const Account& account)
     }
     if (!saved) return MailFail("the index of " + MailboxName(account) + " is not saved" + why);
     if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
+    // A waiting item that no way of sending serves is not sent, and said so.
+    LONG stranded = 0;
+    for (LONG i = 0; const CMailBoxEntry* entry = PostbridgeGetItemAtIndex(i); ++i)
+        if ((entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT) && entry->m_Descriptors.IsEmpty()) {
+            std::printf("not sent: position %ld, id %ld\n", static_cast<long>(i),
+                        static_cast<long>(PostbridgeGetItemIdAtIndex(i)));
+            ++stranded;
+        }
+    if (stranded)
+        return MailFail(std::to_string(stranded) + " item(s) wait with no way to send them: " + account.file +
+                        " needs [Smtp] Server, Address and To");
     std::printf("sent %ld item(s)\n", static_cast<long>(sent ? sent->GetSize() : 0));
     return 0;
 }
@@ -441,6 +508,7 @@ int Receive(const Account& account, bool passwordFromStdin)
     const LONG after = ItemCount();
     std::printf("received: %ld new item(s)\n", static_cast<long>(after - before));
     if (!all) return MailFail("not everything was received" + why);
+    if (!why.empty()) std::fprintf(stderr, "coursehost mail: warning%s\n", why.c_str());
     return 0;
 }
 

@@ -75,7 +75,7 @@ void PrintHelp()
         "                  recognise and score a recording among the expected words\n"
         "  mailbox BASE USER\n"
         "                  list the items of USER's mailbox under BASE\n"
-        "  mail ACCOUNT write|reply|send|receive|list|read ...\n"
+        "  mail ACCOUNT write|reply|send|receive|list|read|remove ...\n"
         "                  the learner-tutor mail of the mailbox the account file names\n"
         "  help [COMMAND]  this help, or the help of COMMAND\n"
         "\n"

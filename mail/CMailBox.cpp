@@ -274,8 +274,13 @@ CString CMailBox::CreateItemFile(CFile& claim)
             stored = CreateUniqueFile(claim, "am6", m_Folder);
             return std::string(stored.c_str());
         });
-        if (undo) m_Unsaved.push_back(std::move(undo));
+        // Not kept for an interrupt: Made took back what it made.
+        if (!undo) return CString();
+        m_Unsaved.push_back(std::move(undo));
     } catch (const std::bad_alloc&) {
+        // The new name cannot be kept: taken back.
+        if (!stored.IsEmpty()) (void)DeleteFile(stored);
+        return CString();
     }
     return stored;
 }
@@ -291,32 +296,148 @@ bool CMailBox::CloseIndex(bool forceSave)
     return ok;
 }
 
+namespace {
+
+// What an item file tells of its place in the mailbox.
+struct FoundItem {
+    std::unique_ptr<CMailBoxEntry> entry;
+    bool own = false;        // the user's own, to be sent
+    DWORD ownId = 0;         // an own item's id, as its header keeps it (0: none)
+    DWORD parentId = 0;      // the id of the item it answers, as its header keeps it
+    CTime created;           // when it was written
+    CString name;
+};
+
+// Ids past this are given anew, well below the 32-bit end.
+constexpr DWORD kLargestKeptId = 0x3FFFFFFF;
+
+// The user of a mailbox folder ("BASE\USER\mailbox\"); empty when the
+// folder is not named so.
+CString MailboxUser(const CString& folder)
+{
+    CString path = folder.Left(folder.GetLength() - 1);
+    const int last = path.ReverseFind('\\');
+    if (last < 0 || path.Mid(last + 1).CompareNoCase("mailbox") != 0) return CString();
+    path = path.Left(last);
+    return path.Mid(path.ReverseFind('\\') + 1);
+}
+
+// An item the user wrote, not one received: a learner's mail, unless it
+// names another user as its writer, or a tutor's reply that answers another
+// user's mail.
+bool IsOwnItem(CMailItem& item, DWORD type, const CString& user)
+{
+    if (type == MAIL_TYPE_LEARNER) {
+        // The fields there are, even when some are missing.
+        CMailItemMessage message;
+        (void)message.Read(item);
+        const CString writer = message.m_Reference.ToMultiByte();
+        return writer.IsEmpty() || user.IsEmpty() || writer == user;
+    }
+    if (type == MAIL_TYPE_TUTOR_REPLY) {
+        CMailItemSender sender;
+        (void)sender.Read(item);
+        const CString answered = sender.m_AnsweredReference.ToMultiByte();
+        return !user.IsEmpty() && !answered.IsEmpty() && answered != user;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CMailBox::ListItemFiles()
 {
     std::vector<FileInfo> found;
     if (!FindFiles(m_Folder + "*.am6", found)) return;
-    // In the order the names were given: "~AT2" before "~AT10".
-    std::stable_sort(found.begin(), found.end(), [](const FileInfo& a, const FileInfo& b) {
-        return a.name.GetLength() != b.name.GetLength() ? a.name.GetLength() < b.name.GetLength()
-                                                        : std::strcmp(a.name, b.name) < 0;
-    });
+    const CString user = MailboxUser(m_Folder);
+    std::vector<FoundItem> items;
     for (const FileInfo& file : found) {
         if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         CMailItem item;
         if (!item.Open(m_Folder + file.name, true, false)) continue;  // not an item: left as it is
-        auto entry = std::make_unique<CMailBoxEntry>();
+        FoundItem one;
+        one.entry = std::make_unique<CMailBoxEntry>();
+        one.name = file.name;
+        one.created = CTime(file.modifiedTime);
         CMailItemHeader header;
-        if (header.Read(item)) {
-            entry->m_SecondTime = header.m_Modified;
-            entry->m_SourceId = header.m_ParentId;
-        }
-        entry->m_Date = CTime(file.modifiedTime);
-        (void)FillEntryFromItem(*entry, item);
+        const bool headed = header.Read(item);
+        (void)FillEntryFromItem(*one.entry, item);
+        one.own = headed && IsOwnItem(item, one.entry->m_MessageType, user);
         item.Close();
-        entry->m_FileName = file.name;
-        m_ItemList.m_Ids.Add(m_NextId++);
-        m_ItemList.m_Items.push_back(std::move(entry));
+        if (headed) {
+            // The item's own dates, not the file's.
+            one.created = header.m_Created;
+            one.parentId = header.m_ParentId;
+            one.ownId = one.own ? header.m_ItemId : 0;
+        }
+        CMailBoxEntry& entry = *one.entry;
+        entry.m_FileName = file.name;
+        entry.m_Date = one.created;
+        if (one.own) {
+            // Whether it was sent went with the index: it is sent again
+            // rather than never.
+            entry.m_Attributes |= CMailBoxEntry::ATTR_UNSENT;
+        } else {
+            entry.m_SecondTime = headed ? header.m_Modified : CTime();
+            entry.m_SourceId = one.parentId;
+        }
+        items.push_back(std::move(one));
     }
+    // In the order they were written; the same second in the order the names were given ("~AT2" before "~AT10").
+    std::stable_sort(items.begin(), items.end(), [](const FoundItem& a, const FoundItem& b) {
+        if (a.created.GetTime() != b.created.GetTime()) return a.created.GetTime() < b.created.GetTime();
+        return a.name.GetLength() != b.name.GetLength() ? a.name.GetLength() < b.name.GetLength()
+                                                        : std::strcmp(a.name, b.name) < 0;
+    });
+    // An own item keeps the id its header holds, so that what answers it
+    // finds it; ids held twice, and every other item, get new ones.
+    std::unordered_set<DWORD> kept;
+    DWORD highest = 0;
+    for (FoundItem& one : items) {
+        // An id the exports could not give back as a positive number is none.
+        if (one.ownId == 0 || one.ownId > kLargestKeptId || !kept.insert(one.ownId).second) one.ownId = 0;
+        else highest = std::max(highest, one.ownId);
+    }
+    m_NextId = std::max<DWORD>(m_NextId, highest + 1);
+    for (FoundItem& one : items)
+        if (!one.ownId) one.ownId = m_NextId++;
+    // Each under the item it answers (after its replies, one level down)
+    // once that is listed; one whose parent never is, at the end.
+    bool ascending = true;
+    std::vector<FoundItem*> waiting;
+    for (FoundItem& one : items) waiting.push_back(&one);
+    for (bool last = false; !waiting.empty();) {
+        std::vector<FoundItem*> later;
+        for (FoundItem* one : waiting) {
+            const DWORD id = one->ownId;
+            const bool answers = one->parentId && one->parentId != id && kept.count(one->parentId);
+            const LONG parent = answers ? m_ItemList.FindPosition(one->parentId) : -1;
+            if (answers && parent < 0 && !last) {
+                later.push_back(one);
+                continue;
+            }
+            const DWORD count = m_ItemList.GetCount();
+            DWORD at = count;
+            if (parent >= 0 && m_ItemList.m_Items[parent]->m_Level < 255) {
+                const BYTE level = m_ItemList.m_Items[parent]->m_Level;
+                at = static_cast<DWORD>(parent) + 1;
+                while (at < count && m_ItemList.m_Items[at]->m_Level > level) ++at;
+                one->entry->m_Level = static_cast<BYTE>(level + 1);
+            }
+            if (one->own) {
+                // A reply's source is the item it answers, a new mail's itself.
+                one->entry->m_SourceId = parent >= 0 ? one->parentId : id;
+                m_ItemList.m_UnsentIds.Add(id);
+            }
+            ascending = ascending && at == count && (count == 0 || id > m_ItemList.m_Ids[count - 1]);
+            m_ItemList.m_Ids.InsertAt(at, id);
+            m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + at, std::move(one->entry));
+        }
+        // A round that placed nothing: the rest answer no listed item.
+        last = later.size() == waiting.size();
+        waiting.swap(later);
+    }
+    m_ItemList.m_IdsAscending = ascending ? 1 : 0;
 }
 
 bool CMailBox::RebuildIndex()
@@ -343,9 +464,17 @@ bool CMailBox::RebuildIndex()
     LogSetField(3, kept.IsEmpty() ? CString("Mailbox.inv unreadable: items listed again")
                                   : "Mailbox.inv unreadable: kept as " + GetFileName(kept) + ", items listed again");
     const std::string reason = why.file == IndexPath() && !why.IsEmpty() ? why.reason : "unreadable";
+    // Whether the user's own items were sent is not known any more.
+    const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
+    const std::string again = own == 0   ? std::string()
+                              : own == 1 ? std::string("; 1 item written here waits to be sent again (whether it was sent "
+                                                       "went with the index)")
+                                         : "; " + std::to_string(own) +
+                                               " items written here wait to be sent again (whether they were sent went "
+                                               "with the index)";
     SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
                                                           : "; kept as " + GetFileName(kept).str() +
-                                                                ", the items listed again"));
+                                                                ", the items listed again") + again);
     LogErrorCode(kPlaceRebuild);
     return true;
 }

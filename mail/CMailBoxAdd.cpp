@@ -29,7 +29,7 @@ void CMailBox::DropAdded(LONG id)
 LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number)
 {
     CMailItem item;
-    if (!item.Open(path, true, false)) return -1;
+    if (!item.OpenReceived(path)) return -1;
     CMailItemHeader header;
     if (!header.Read(item)) return -1;
     CMailBoxEntry* entry = nullptr;

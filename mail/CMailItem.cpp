@@ -40,7 +40,7 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
     if (FileExists(itemPath)) {
         const CString working = ClaimWorkingCopy();
         std::string why = "no working copy can be made in the temporary folder";
-        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize, &why)) {
+        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize, &why, m_FromOutside != 0)) {
             m_Compressed = 1;
             m_ItemPath = itemPath;
             if (CxTaggedFile::Open(working, readOnly, create)) return true;
@@ -72,6 +72,14 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
     m_Compressed = 1;
     m_ItemPath = itemPath;
     return true;
+}
+
+bool CMailItem::OpenReceived(const char* path)
+{
+    m_FromOutside = 1;
+    const bool opened = Open(path, true, false);
+    m_FromOutside = 0;
+    return opened;
 }
 
 bool CMailItem::Close()

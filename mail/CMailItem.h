@@ -41,6 +41,9 @@ public:
     // uncompressed file is opened itself); a missing one is created, with
     // create, as an empty item file and a new working copy.
     bool Open(const char* path, bool readOnly, bool create) override;
+    // An item file from outside, read-only: besides, it may declare no more
+    // than the setting "ItemRatioLimit" allows for its size.
+    bool OpenReceived(const char* path);
     // Closes the working copy; after writing, compresses it into the item
     // file; removes it.
     bool Close() override;
@@ -51,6 +54,7 @@ public:
 
 private:
     BYTE m_Compressed = 0;
+    BYTE m_FromOutside = 0;  // the file being opened comes from outside
     CString m_ItemPath;
 };
 

@@ -129,23 +129,26 @@ constexpr BYTE kFieldMagic[4] = {'A', 'M', 'S', 0};
 constexpr ULONGLONG kFieldHeaderSize = 22;
 constexpr size_t kDeclaredLengthAt = 14;
 
-bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, std::string* why);
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, bool fromOutside,
+                std::string* why);
 
 }  // namespace
 
 bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize)
 {
-    return Decompress(source, destination, blockSize, false, nullptr);
+    return Decompress(source, destination, blockSize, false, false, nullptr);
 }
 
-bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why)
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why,
+                             bool fromOutside)
 {
-    return Decompress(source, destination, blockSize, true, why);
+    return Decompress(source, destination, blockSize, true, fromOutside, why);
 }
 
 namespace {
 
-bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, std::string* why)
+bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, bool fromOutside,
+                std::string* why)
 {
     const auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
@@ -158,7 +161,9 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
     CFile in;
     if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return fail("it cannot be opened");
     const ULONGLONG limit = GetItemSizeLimit();
+    const ULONGLONG ratio = GetItemRatioLimit();
     try {
+        const ULONGLONG stored = in.GetLength();
         // Reads and writes go in blocks of at least kOutBlock bytes, whatever
         // the buffer asked for: the work is bzip2's, not the calls'.
         std::vector<char> input(std::max<DWORD>(BufferSize(blockSize, in.GetLength()), kOutBlock));
@@ -211,6 +216,11 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
                                          ULONGLONG(header[kDeclaredLengthAt + 3]) << 24;
                 if (length < kFieldHeaderSize) return fail("not an item file");
                 if (length > limit) return fail(OverLimit(limit));
+                // From outside: what it declares is bounded by what it is stored in.
+                if (fromOutside && length > kItemRatioGrace &&
+                    length > static_cast<unsigned __int128>(ratio) * stored)
+                    return fail("it declares " + std::to_string(length) + " bytes, more than " + std::to_string(ratio) +
+                                " times the " + std::to_string(stored) + " bytes it is stored in (setting ItemRatioLimit)");
                 bound = length;
                 declared = true;
             }

@@ -23,7 +23,10 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
 // zero byte), its header declares a length (offset 14, 4 bytes) below the
 // header's or past the "ItemSizeLimit" setting, or it would grow past that
 // length; no more than the declared length is ever decompressed. why, when
-// given, gets the reason of a failure in words.
-bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why = nullptr);
+// given, gets the reason of a failure in words. An item from outside may
+// besides declare no more than the "ItemRatioLimit" setting times the bytes
+// of source (kItemRatioGrace bytes whatever source's size).
+bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why = nullptr,
+                             bool fromOutside = false);
 // The file begins with "BZh" and a digit from 1 to 9.
 bool IsBzip2File(const char* path);

@@ -123,6 +123,8 @@ DWORD GetMimePartLimit() { return MachineNumber("MimePartLimit", kMimePartLimit)
 
 DWORD GetItemSizeLimit() { return MachineNumber("ItemSizeLimit", kItemSizeLimit); }
 
+DWORD GetItemRatioLimit() { return MachineNumber("ItemRatioLimit", kItemRatioLimit); }
+
 CString GetMailCaFile()
 {
     {

@@ -51,6 +51,13 @@ DWORD GetMimePartLimit();
 // "ItemSizeLimit": the bytes a compressed mailbox item may decompress to.
 constexpr DWORD kItemSizeLimit = 256 * 1024 * 1024;
 DWORD GetItemSizeLimit();
+// "ItemRatioLimit": how many times the bytes it is stored in an item that
+// comes from outside (a received part, a dropped file) may declare; one
+// that declares no more than kItemRatioGrace bytes is taken whatever it is
+// stored in. Checked before anything is decompressed past its header.
+constexpr DWORD kItemRatioLimit = 1000;
+constexpr DWORD kItemRatioGrace = 1024 * 1024;
+DWORD GetItemRatioLimit();
 CString GetMailCaFile();
 // "Tls": "required" (the default, and any other text): no password and no
 // mail leave before TLS is up. "local-plain": a server on this machine

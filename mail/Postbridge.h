@@ -98,7 +98,9 @@ POSTBRIDGE_API void PostbridgeAddProtocolPopIn(const char* host, WORD port, cons
 POSTBRIDGE_API void PostbridgeAddProtocolHttpIn(const char* host, WORD port, const char* path);
 POSTBRIDGE_API void PostbridgeAddProtocolFileIn(const char* folder);
 // Imports what waits in the sources; false when locked (bit 2), without a
-// mailbox, or when something stayed or a source could not be read.
+// mailbox, or when something stayed or a source could not be read. After
+// true the failure cause still tells a message kept otherwise than it came
+// (as a plain message: an attached file was no item that could be taken).
 POSTBRIDGE_API bool PostbridgeReceiveMails();
 // Adds a copy of an item the host made, to be sent by the descriptors.
 POSTBRIDGE_API bool PostbridgeAddNewMail(const char* path, CStringArray* descriptors, CxWcpStringArray* names);

@@ -103,12 +103,20 @@ bool HasText(const CString& path)
 // Stores one retrieved message: each named part that is an item as that
 // item; the raw message as a plain one when nothing else is an item, when
 // a named part is no item, or when its text is more than blanks. True when
-// everything it carries is kept.
-bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
+// everything it carries is kept. refused counts the named parts not taken as
+// items, why tells the first one's name and reason.
+bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids, size_t& refused, std::string& why)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
     if (folder.IsEmpty()) return false;
-    const InterruptUndo parts(folder.c_str());
+    const std::unique_ptr<InterruptUndo> parts = InterruptUndo::Keep(folder.c_str());
+    if (!parts) {
+        // Not left behind by an interrupt: not used.
+        (void)RemoveDirectory(folder);
+        SetFailureCause(folder, "the folder of its parts cannot be kept for an interrupt: " +
+                                             DescribeSystemError(::GetLastError()));
+        return false;
+    }
     const size_t before = ids.size();
     CMailSender parsed;
     const bool whole = parsed.MimeParse(message, folder, true);
@@ -123,8 +131,12 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids)
             if (id >= 0) {
                 items = true;
                 ids.push_back(id);
-            } else if (named || HasText(file))
+            } else if (named || HasText(file)) {
                 keepRaw = true;
+                if (named && refused++ == 0)
+                    why = parsed.m_AttachmentNames[i].str() + ": " +
+                          (GetFailureCause().IsEmpty() ? std::string("no item") : GetFailureCause().reason);
+            }
             (void)DeleteFileForce(file);
         }
     }
@@ -155,7 +167,8 @@ CString SourceName(const PopInProtocol& source)
 // Imports every message of a POP3 source; a message is deleted there only
 // once the index that lists what it carried is saved. False when the source
 // cannot be read or a message stays.
-bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::string>& reasons)
+bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::string>& reasons,
+                 std::vector<std::string>& notes)
 {
     // The whole receive from this source is bounded, whatever the server's pace.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GetMailReceiveLimit());
@@ -226,7 +239,9 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
             }
             continue;
         }
-        if (!StoreMessage(box, message, ids)) {
+        size_t refused = 0;
+        std::string firstRefused;
+        if (!StoreMessage(box, message, ids, refused, firstRefused)) {
             all = false;
             const std::string text = name.str() + " cannot be stored in the mailbox" +
                                      (GetFailureCause().IsEmpty() ? std::string() : " (" + GetFailureCause().reason + ")") +
@@ -236,6 +251,11 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
             continue;
         }
         stored.push_back(n);
+        // Kept whole, as a plain message: what was not taken as an item is said.
+        if (refused)
+            notes.push_back(name.str() + ": " + std::to_string(refused) + " of its attached files " +
+                            (refused == 1 ? "is" : "are") + " no item that can be taken (the first, " + firstRefused +
+                            "): the message is kept as a plain message");
     }
     if (!stored.empty() && !box.SaveIndex()) {
         // Listed nowhere on disk: the items go, the messages stay on the server.
@@ -311,12 +331,13 @@ bool PostbridgeReceiveMails()
     if (!session || (session->m_LockingMode & 2)) return false;
     CMailBox& box = *session->m_MailBox;
     bool all = true;
-    // Why each thing stayed behind, told once each in the failure cause.
-    std::vector<std::string> reasons;
+    // Why each thing stayed behind, told once each in the failure cause;
+    // what was taken otherwise than it came, told there after a success.
+    std::vector<std::string> reasons, notes;
     for (const auto& source : session->m_FileInProtocols)
         if (!ReceiveFolder(box, source->m_Folder, reasons)) all = false;
     for (const auto& source : session->m_PopInProtocols)
-        if (!ReceivePop3(box, *source, reasons)) all = false;
+        if (!ReceivePop3(box, *source, reasons, notes)) all = false;
     // HTTP sources are kept and never read.
     // Each source saved what it added; what is left is saved here.
     if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) {
@@ -325,7 +346,9 @@ bool PostbridgeReceiveMails()
     }
     std::string text;
     for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
-    if (!all && !text.empty()) SetFailureCause("", text);
+    for (const std::string& note : notes) text += (text.empty() ? "" : "; ") + note;
+    if (all) ClearFailureCause();
+    if ((!all || !notes.empty()) && !text.empty()) SetFailureCause("", text);
     return all;
 }
 

@@ -43,7 +43,8 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     const int operation = mode == exclusive ? LOCK_EX : LOCK_SH;
     std::chrono::milliseconds pause(1);
     // Registered before the file is made: an interrupt from here on removes it.
-    auto undo = std::make_unique<InterruptUndo>(path);
+    std::unique_ptr<InterruptUndo> undo = InterruptUndo::KeepLockFile(path);
+    if (!undo) return false;  // the last error says why
     for (;;) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && CannotWrite(errno)) {

@@ -12,12 +12,15 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PathMap.h"
 #include "ThreadSafety.h"
+#include "Types.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -234,40 +237,122 @@ void WatchInterrupts()
 
 namespace {
 
-int RegisterLocked(Undos& undos, std::string path, bool lockFile) REQUIRES(undos.lock)
+// The path as it is kept: absolute, without a final slash; empty when it
+// cannot be kept (the last error says why).
+std::string Absolute(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty() || path[0] != '/' || path.size() >= kPathBytes) return -1;
-    size_t slot = 0;
-    while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
-    if (slot == undos.paths.size()) undos.paths.emplace_back();
-    undos.paths[slot].path = std::move(path);
-    undos.paths[slot].lockFile = lockFile;
-    undos.paths[slot].lockFd = -1;
-    return static_cast<int>(slot);
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return {};
+    }
+    if (path[0] != '/') {
+        char folder[kPathBytes];
+        if (!::getcwd(folder, sizeof folder)) {
+            SetLastError(Win32ErrorFromErrno(errno));
+            return {};
+        }
+        while (path.size() > 1 && path[0] == '.' && path[1] == '/') path.erase(0, 2);
+        path = (std::strcmp(folder, "/") == 0 ? std::string() : std::string(folder)) + "/" + (path == "." ? "" : path);
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+    }
+    if (path.size() >= kPathBytes) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return {};
+    }
+    return path;
 }
 
-int Register(std::string path, bool lockFile)
+// A free slot holding the absolute path; -1 when none can be had.
+int RegisterLocked(Undos& undos, const std::string& path, bool lockFile) REQUIRES(undos.lock)
 {
+    if (path.empty()) return -1;
+    try {
+        size_t slot = 0;
+        while (slot < undos.paths.size() && !undos.paths[slot].path.empty()) ++slot;
+        if (slot == undos.paths.size()) undos.paths.emplace_back();
+        undos.paths[slot].path = path;
+        undos.paths[slot].lockFile = lockFile;
+        undos.paths[slot].lockFd = -1;
+        return static_cast<int>(slot);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+}
+
+int Register(const std::string& path, bool lockFile)
+{
+    const std::string kept = Absolute(path);
+    if (kept.empty()) return -1;
     Undos& undos = TheUndos();
     MutexLock guard(undos.lock);
-    return RegisterLocked(undos, std::move(path), lockFile);
+    return RegisterLocked(undos, kept, lockFile);
 }
 
 }  // namespace
 
-std::unique_ptr<InterruptUndo> InterruptUndo::Made(const std::function<std::string()>& make)
+std::unique_ptr<InterruptUndo> InterruptUndo::Keep(const char* path)
 {
-    Undos& undos = TheUndos();
-    MutexLock guard(undos.lock);
-    const std::string path = make();
-    if (path.empty()) return nullptr;
-    return std::unique_ptr<InterruptUndo>(new InterruptUndo(Slot{RegisterLocked(undos, MapPath(path.c_str()), false)}));
+    const int slot = Register(MapPath(path ? path : ""), false);
+    if (slot < 0) return nullptr;
+    try {
+        return std::unique_ptr<InterruptUndo>(new InterruptUndo(slot));
+    } catch (const std::bad_alloc&) {
+        InterruptUndo undo(slot);  // released again
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 }
 
-InterruptUndo::InterruptUndo(const char* path) : m_slot(Register(MapPath(path), false)) {}
+std::unique_ptr<InterruptUndo> InterruptUndo::KeepLockFile(const std::string& lockFile)
+{
+    const int slot = Register(lockFile, true);
+    if (slot < 0) return nullptr;
+    try {
+        return std::unique_ptr<InterruptUndo>(new InterruptUndo(slot));
+    } catch (const std::bad_alloc&) {
+        InterruptUndo undo(slot);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+}
 
-InterruptUndo::InterruptUndo(const std::string& lockFile) : m_slot(Register(lockFile, true)) {}
+std::unique_ptr<InterruptUndo> InterruptUndo::Made(const std::function<std::string()>& make)
+{
+    // The working folder is looked up before the registry is taken.
+    std::string folder = Absolute(".");
+    std::unique_ptr<InterruptUndo> undo;
+    std::string made;
+    {
+        Undos& undos = TheUndos();
+        MutexLock guard(undos.lock);
+        made = MapPath(make().c_str());
+        if (made.empty()) return nullptr;
+        std::string path = made;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        if (path[0] != '/') path = folder.empty() ? std::string() : (folder == "/" ? "" : folder) + "/" + path;
+        if (path.size() >= kPathBytes) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            path.clear();
+        }
+        const int slot = path.empty() ? -1 : RegisterLocked(undos, path, false);
+        if (slot >= 0) {
+            try {
+                undo.reset(new InterruptUndo(slot));
+            } catch (const std::bad_alloc&) {
+                undos.paths[static_cast<size_t>(slot)] = Undo();
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            }
+        }
+    }
+    if (undo) return undo;
+    // Not kept: what make made is taken back.
+    const DWORD why = ::GetLastError();
+    ::unlink(made.c_str());
+    SetLastError(why);
+    return nullptr;
+}
 
 void InterruptUndo::Hold(int fd)
 {

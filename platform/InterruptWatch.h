@@ -24,30 +24,35 @@ VELMORA_EXPORT void InterruptsEndWith(int status);
 
 // A file or folder (a path as the file layer maps it) removed with everything
 // in it if the program is interrupted during the object's life; Release
-// keeps it.
+// keeps it. A relative path is made absolute, against the working folder,
+// when it is kept.
 class VELMORA_EXPORT InterruptUndo {
 public:
-    explicit InterruptUndo(const char* path);
+    // Kept from now on; null when it cannot be (an empty path, one longer
+    // than the registry holds, no working folder for a relative one, no
+    // memory), with the cause in the last error: the caller must not go on
+    // as if it were kept.
+    [[nodiscard]] static std::unique_ptr<InterruptUndo> Keep(const char* path);
     // A lock file (a Linux path) held through the descriptor that Hold
-    // names, registered before it is opened: removed as its last holder
-    // removes it, only when no one else holds it.
-    explicit InterruptUndo(const std::string& lockFile);
+    // names, kept before it is opened: removed as its last holder removes
+    // it, only when no one else holds it.
+    [[nodiscard]] static std::unique_ptr<InterruptUndo> KeepLockFile(const std::string& lockFile);
+    // The file that make creates exclusively (it returns the path, empty when
+    // it made none), kept so that an interrupt comes either before it is made
+    // or after it is kept: the registry is held while make runs, so make must
+    // not keep anything. Null when nothing was made, or when what was made
+    // cannot be kept: it is then removed again, with the cause in the last
+    // error.
+    [[nodiscard]] static std::unique_ptr<InterruptUndo> Made(const std::function<std::string()>& make);
+
     // The descriptor the lock file is open through now (-1: none).
     void Hold(int fd);
     ~InterruptUndo();
     InterruptUndo(const InterruptUndo&) = delete;
     InterruptUndo& operator=(const InterruptUndo&) = delete;
     void Release();
-    // The file that make creates exclusively (it returns the path, empty when
-    // it made none), registered so that an interrupt comes either before it
-    // is made or after it is registered: the registry is held while make
-    // runs, so make must not register anything. Null when nothing was made.
-    static std::unique_ptr<InterruptUndo> Made(const std::function<std::string()>& make);
 
 private:
-    struct Slot {
-        int value;
-    };
-    explicit InterruptUndo(Slot slot) : m_slot(slot.value) {}
+    explicit InterruptUndo(int slot) : m_slot(slot) {}
     int m_slot;
 };

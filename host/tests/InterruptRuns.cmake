@@ -8,6 +8,8 @@
 #   export  two packages of the sample course, its media ordinary files
 #   speech  the word exercise on a recording
 #   mail    a receive of many items from a folder source
+#   mail_relative  the same with the account named relative to the working
+#           folder, as the README names it
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -21,7 +23,7 @@ unset(ENV{WAYLAND_DISPLAY})
 
 # The inputs of one run, made again before each.
 function(prepare)
-  if(MODE STREQUAL "mail")
+  if(MODE MATCHES "^mail")
     file(REMOVE_RECURSE ${WORK}/mail)
     file(MAKE_DIRECTORY ${WORK}/mail/learner/mailbox ${WORK}/mail/in)
     file(WRITE ${WORK}/mail/account.ini "[Mailbox]\nBase=.\nUser=learner\n[Folder]\nIn=${WORK}/mail/in\n")
@@ -33,6 +35,8 @@ function(prepare)
   endif()
 endfunction()
 
+# The working folder of the command.
+set(folder ${WORK})
 if(MODE STREQUAL "demo")
   copy_sample(${WORK}/examples ${EXAMPLES}/course ${EXAMPLES}/learner ${EXAMPLES}/speech)
   set(command ${HOST} demo ${WORK}/examples)
@@ -48,6 +52,11 @@ elseif(MODE STREQUAL "speech")
 elseif(MODE STREQUAL "mail")
   set(ITEMS 60)
   set(command ${HOST} mail ${WORK}/mail/account.ini receive)
+  set(kept "")
+elseif(MODE STREQUAL "mail_relative")
+  set(ITEMS 60)
+  set(command ${HOST} mail account.ini receive)
+  set(folder ${WORK}/mail)
   set(kept "")
 else()
   message(FATAL_ERROR "no mode ${MODE}")
@@ -79,7 +88,7 @@ function(leftovers out)
       string(APPEND left "${kept} changed: was ${gone}; is ${new}\n")
     endif()
   endif()
-  if(MODE STREQUAL "mail")
+  if(MODE MATCHES "^mail")
     # Every item file of the mailbox is one its index lists, and every item
     # is in the mailbox or still in the source.
     execute_process(COMMAND ${HOST} mail ${WORK}/mail/account.ini list
@@ -108,7 +117,8 @@ endfunction()
 
 # The whole run, uninterrupted: how long it takes.
 prepare()
-execute_process(COMMAND ${PROBE} - -1 ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${PROBE} - -1 ${command} WORKING_DIRECTORY ${folder}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT out MATCHES "exit 0 after ([0-9]+) ms\n$")
   message(FATAL_ERROR "${MODE} uninterrupted: ${out}\n${err}")
 endif()
@@ -131,7 +141,8 @@ foreach(i RANGE ${last})
   # did its whole work: it is made again at half the delay.
   foreach(try RANGE 4)
     prepare()
-    execute_process(COMMAND ${PROBE} - ${delay} ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    execute_process(COMMAND ${PROBE} - ${delay} ${command} WORKING_DIRECTORY ${folder}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT out MATCHES "exit 0 after [0-9]+ ms\n$")
       break()
     endif()

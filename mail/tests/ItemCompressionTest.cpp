@@ -202,3 +202,47 @@ TEST_F(ItemCompressionTest, FieldFileIsBoundedByItsDeclaredLength)
     EXPECT_FALSE(taken);
     EXPECT_FALSE(F().Has("out"));
 }
+
+// An item from outside declares no more than ItemRatioLimit times the bytes
+// it is stored in (1 MiB whatever they are): past that it is refused from
+// its header, before anything is decompressed or written, with the setting
+// named. The user's own items are not bounded so.
+TEST_F(ItemCompressionTest, ItemFromOutsideIsBoundedByItsStoredSize)
+{
+    std::string text;
+    for (unsigned n = 0; text.size() < (3u << 20); ++n) text += "line " + std::to_string(n * 2654435761u) + " of a long text\n";
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* ratio;  // the setting, or none
+        bool fromOutside;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"2 MiB of zeros from outside", FieldFile(2u << 20, 2u << 20, '\0'), nullptr, true, false},
+        {"2 MiB of zeros of the user's own", FieldFile(2u << 20, 2u << 20, '\0'), nullptr, false, true},
+        {"2 MiB of zeros, a ratio set higher", FieldFile(2u << 20, 2u << 20, '\0'), "000f4240", true, true},
+        {"1 MiB of zeros (no more than the grace)", FieldFile(1u << 20, 1u << 20, '\0'), nullptr, true, true},
+        {"3 MiB of text", FieldFile(static_cast<unsigned>(text.size() + 22), text.size() + 22, 'x').replace(22, text.size(), text),
+         nullptr, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_sandbox.Import(std::string("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"ItemRatioLimit\"=dword:") +
+                         (row.ratio ? row.ratio : "00000000") + "\r\n");
+        F().Put("content", row.content);
+        ASSERT_TRUE(CompressItemFile(F().Win("content"), F().Win("item.am6"), kItemBufferSize));
+        const size_t stored = F().Get("item.am6").size();
+        std::string why;
+        if (!row.whole) FileFaults::EndProcessAfter(1);  // not a byte is written
+        const bool taken = DecompressItemFieldFile(F().Win("item.am6"), F().Win("out"), kItemBufferSize, &why, row.fromOutside);
+        FileFaults::Off();
+        EXPECT_EQ(taken, row.whole) << why;
+        EXPECT_EQ(F().Has("out"), row.whole);
+        if (!row.whole) {
+            EXPECT_EQ(why, "it declares " + std::to_string(row.content.size()) + " bytes, more than 1000 times the " +
+                               std::to_string(stored) + " bytes it is stored in (setting ItemRatioLimit)");
+        }
+        std::remove(F().Linux("out").c_str());
+    }
+}

@@ -13,6 +13,8 @@
 #include "ChildProcess.h"
 #include "CMailItemHeader.h"
 #include "CMailItemMessage.h"
+#include "CMailItemSender.h"
+#include "FailureCause.h"
 #include "Clock.h"
 #include "CxThreadLog.h"
 #include "FileFaults.h"
@@ -148,6 +150,8 @@ TEST_F(MailBoxTest, HeldIndexIsRefusedAfterItsTries)
 TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
 {
     CxThreadObjects::Register(F().WinFolder(), "~", 1);
+    // Written in the same second: listed in the order of their names.
+    SetTestCurrentTime(1700000000);
     struct Row {
         const char* name;
         std::string index;
@@ -205,6 +209,111 @@ TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
             for (size_t at = 0; (at = log.find("2=732", at)) != std::string::npos; ++at) ++entries;
         }
     EXPECT_EQ(entries, 5);
+    ClearTestCurrentTime();
+}
+
+// What the item files tell survives an unreadable index: the user's own
+// items keep their ids and wait to be sent again (whether they were sent
+// went with the index), a reply goes under the item it answers, dates are
+// the items' own; received items get new ids and do not wait.
+TEST_F(MailBoxTest, RebuiltIndexKeepsWhatTheItemsTell)
+{
+    const CString folder = F().Win("base\\pupil\\mailbox") + "\\";
+    // An item file of the type, its header and its record.
+    const auto write = [&](const std::string& name, DWORD type, DWORD id, DWORD parent, const char* reference) {
+        const CString path = F().Win(name);
+        CMailItem item;
+        ASSERT_TRUE(item.Open(path, false, true));
+        ASSERT_TRUE(SetMessageType(item, type));
+        CMailItemHeader header;
+        header.m_ItemId = id;
+        header.m_ParentId = parent;
+        ASSERT_TRUE(header.Write(item));
+        if (type == MAIL_TYPE_LEARNER) {
+            CMailItemMessage message;
+            message.m_DisplayName = CxWcpString(name.c_str(), 1252);
+            message.m_Reference = CxWcpString(reference, 1252);
+            ASSERT_TRUE(message.Write(item));
+        } else {
+            CMailItemSender sender;
+            sender.m_DisplayName = CxWcpString(name.c_str(), 1252);
+            sender.m_AnsweredReference = CxWcpString(reference, 1252);
+            ASSERT_TRUE(sender.Write(item));
+        }
+        ASSERT_TRUE(item.Close());
+    };
+    CStringArray descriptors;
+    descriptors.Add("1|tutor@example.org|127.0.0.1|25|pupil@example.org|1252|Ann");
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(folder, false, 10, 10));
+        SetTestCurrentTime(1000);
+        write("mail A", MAIL_TYPE_LEARNER, 0, 0, "pupil");
+        ASSERT_EQ(box.AddNewItem(F().Win("mail A"), &descriptors, nullptr, nullptr, nullptr), 1);
+        SetTestCurrentTime(2000);
+        write("mail B", MAIL_TYPE_LEARNER, 0, 0, "pupil");
+        ASSERT_EQ(box.AddNewItem(F().Win("mail B"), &descriptors, nullptr, nullptr, nullptr), 2);
+        SetTestCurrentTime(3000);  // the tutor's reply to A, his own id 7
+        write("reply R", MAIL_TYPE_TUTOR_REPLY, 7, 1, "pupil");
+        ASSERT_EQ(box.AddReceivedItem(F().Win("reply R"), nullptr, nullptr, nullptr), 3);
+        SetTestCurrentTime(4000);  // the learner's answer to R
+        write("answer L", MAIL_TYPE_LEARNER, 0, 0, "pupil");
+        ASSERT_EQ(box.AddWrittenItem(F().Win("answer L"), 3, descriptors[0], CxWcpString("", 1252), nullptr, nullptr), 4);
+        SetTestCurrentTime(5000);  // another learner's mail
+        write("mail of bob", MAIL_TYPE_LEARNER, 9, 0, "bob");
+        ASSERT_EQ(box.AddReceivedItem(F().Win("mail of bob"), nullptr, nullptr, nullptr), 5);
+        ClearTestCurrentTime();
+        ASSERT_EQ(box.AddPlainMessage("a plain message", nullptr), 6);
+        // A was sent.
+        box.GetItemList().FindEntry(1)->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNSENT);
+        box.GetItemList().m_UnsentIds.RemoveAt(0);
+        ASSERT_TRUE(box.SaveIndex());
+    }
+    const std::string index = F().Get("base/pupil/mailbox/Mailbox.inv");
+    struct Row {
+        const char* what;
+        std::string damaged;
+    };
+    const Row rows[] = {{"random bytes", std::string(index.size(), '\x5A')}, {"cut short", index.substr(0, index.size() / 2)}};
+    for (const Row& row : rows) {
+        F().Put("base/pupil/mailbox/Mailbox.inv", row.damaged);
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(folder, false, 10, 10)) << row.what;
+        const CMailItemList& list = box.GetItemList();
+        struct Expected {
+            DWORD id;
+            BYTE level;
+            WORD unsent;
+            std::int64_t date;
+            DWORD source;
+        };
+        // A, the reply to it (a new id), B, the answer to R (whose id in this
+        // mailbox no file holds: at the end), bob's mail and the plain message
+        // (new ids).
+        const Expected expected[] = {{1, 0, 2, 1000, 1}, {5, 1, 0, 3000, 1}, {2, 0, 2, 2000, 2},
+                                     {4, 0, 2, 4000, 4}, {6, 0, 0, 5000, 0}, {7, 0, 0, -1, 0}};
+        ASSERT_EQ(list.GetCount(), 6u) << row.what;
+        for (DWORD i = 0; i < 6; ++i) {
+            const CMailBoxEntry& entry = *list.EntryAt(i);
+            EXPECT_EQ(list.IdAt(i), expected[i].id) << row.what << " " << i;
+            EXPECT_EQ(entry.m_Level, expected[i].level) << row.what << " " << i;
+            EXPECT_EQ(entry.m_Attributes & CMailBoxEntry::ATTR_UNSENT, expected[i].unsent) << row.what << " " << i;
+            if (expected[i].date >= 0) {
+                EXPECT_EQ(entry.m_Date.GetTime(), expected[i].date) << row.what << " " << i;
+            }
+            EXPECT_EQ(entry.m_SourceId, expected[i].source) << row.what << " " << i;
+        }
+        EXPECT_EQ(list.EntryAt(1)->m_SecondTime.GetTime(), 3000) << row.what;
+        EXPECT_GT(list.EntryAt(5)->m_Date.GetTime(), 5000) << row.what << ": the plain message's file time";
+        ASSERT_EQ(list.m_UnsentIds.GetSize(), 3) << row.what;
+        EXPECT_EQ(list.m_UnsentIds[0], 1u);
+        EXPECT_EQ(list.m_UnsentIds[1], 2u);
+        EXPECT_EQ(list.m_UnsentIds[2], 4u);
+        EXPECT_EQ(box.GetNextId(), 8u) << row.what;
+        EXPECT_EQ(list.GetParentId(5), 1) << row.what;
+        EXPECT_NE(GetFailureCause().reason.find("3 items written here wait to be sent again"), std::string::npos)
+            << GetFailureCause().reason;
+    }
 }
 
 // A next id that the ids of the index have reached is taken past them: no

@@ -11,8 +11,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <bzlib.h>
+
+#include <algorithm>
+
+#include "Base64.h"
 #include "FolderLock.h"
 #include "MailTestSupport.h"
 
@@ -543,7 +554,8 @@ TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
         const MailRun run = Mail(account + command);
         EXPECT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(run.err, "coursehost mail: warning: " + box +
-                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again\n");
+                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again; 1 "
+                               "item written here waits to be sent again (whether it was sent went with the index)\n");
         EXPECT_EQ(F().Get("base/pupil/mailbox/Mailbox.inv.bad"), "garbage, and no index at all");
         EXPECT_EQ(Mail(account + " list").err, "") << "the rebuilt index reads";
     }
@@ -685,7 +697,311 @@ TEST_F(MailCommandRoadTest, OptionValuesAndSaveFolder)
     EXPECT_EQ(F().Get("new/folder/homework.txt"), "my homework");
     // -- ends the options: a text that begins with dashes.
     run = Mail(account + " write -- '--not an option'");
+    EXPECT_EQ(run.rc, 0) << run.err;    // coursehost help names every mail command that mail --help lists.
+    const MailRun help = Mail("", "", "", "", "help");
+    ASSERT_EQ(help.rc, 0);
+    const MailRun mailHelp = Mail("--help");
+    ASSERT_EQ(mailHelp.rc, 0);
+    const size_t line = help.out.find("  mail ACCOUNT ");
+    ASSERT_NE(line, std::string::npos) << help.out;
+    const std::string listed = help.out.substr(line, help.out.find('\n', line) - line);
+    for (const char* command : {"write", "reply", "send", "receive", "list", "read", "remove"}) {
+        EXPECT_NE(mailHelp.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        EXPECT_NE(listed.find(command), std::string::npos) << command << " is not in: " << listed;
+    }
+}
+
+// An account whose [Smtp] Address or To is no mail address (a note after
+// the value, a display name, no domain) is refused by write, reply and
+// send with the value named; nothing is written.
+TEST_F(MailCommandRoadTest, WriteReplyAndSendRefuseWhatIsNoAddress)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'first'").rc, 0);
+    struct Row {
+        const char* what;
+        const char* key;
+        std::string value;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"a note after To", "To", "tutor@example.org    ; who the written mails and replies go to",
+         " (a note belongs on a line of its own)"},
+        {"a note after Address", "Address", "ann@example.org ; the sender", " (a note belongs on a line of its own)"},
+        {"a display name", "To", "Tutor <tutor@example.org>", ""},
+        {"no domain", "To", "tutor", ""},
+        {"two at signs", "Address", "ann@@example.org", ""},
+        {"a blank inside", "Address", "ann lee@example.org", ""},
+    };
+    for (const Row& row : rows) {
+        const std::string address = std::string(row.key) == "Address" ? row.value : "pupil@example.org";
+        const std::string to = std::string(row.key) == "To" ? row.value : "tutor@example.org";
+        F().Put("wrong.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Smtp]\nServer=127.0.0.1\nPort=25\nAddress=" + address +
+                                 "\nName=Ann\nTo=" + to + "\n");
+        for (const auto& [command, what] : {std::pair<std::string, std::string>{" write 'more'", "nothing was written"},
+                                            {" reply 0 'answer'", "nothing was written"},
+                                            {" write 'more' --reply 0", "nothing was written"},
+                                            {" send", "nothing was sent"}}) {
+            const auto before = F().Snapshot("base");
+            const MailRun run = Mail(MailShellQuote(F().Linux("wrong.ini")) + command);
+            EXPECT_EQ(run.rc, 1) << row.what << command;
+            EXPECT_EQ(run.out, "") << row.what << command;
+            EXPECT_EQ(run.err, "coursehost mail: " + F().Linux("wrong.ini") + ": [Smtp] " + row.key +
+                                   " is no mail address: \"" + row.value + "\"" + row.note + ": " + what + "\n")
+                << row.what << command;
+            EXPECT_EQ(F().Snapshot("base"), before) << row.what << command;
+        }
+    }
+}
+
+// After a damaged Mailbox.inv (random bytes, or cut short) the items are
+// listed again, and what the learner wrote waits to be sent once more:
+// the next send gives it the account's address and the server receives
+// every one of them (one sent before goes again: at least once, never none).
+TEST_F(MailCommandRoadTest, DamagedIndexStillSendsWhatWaits)
+{
+    MakeCerts();
+    F().MakeFolder("temp");
+    const std::string security = "[Security]\nCAFile=" + S("certs/ca.pem") + "\n";
+    struct Row {
+        const char* what;
+        std::function<std::string(const std::string&)> damage;
+    };
+    const Row rows[] = {
+        {"random bytes",
+         [](const std::string& index) {
+             std::mt19937 random(7);
+             std::string bytes(index.size(), '\0');
+             for (char& c : bytes) c = static_cast<char>(random());
+             return bytes;
+         }},
+        {"cut short", [](const std::string& index) { return index.substr(0, index.size() / 2); }},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string user = "pupil" + std::to_string(++round);
+        MailServer server(ServerFolder("smtp" + user), "smtp tls");
+        ASSERT_TRUE(server.Started()) << "aiosmtpd (scripts/install-deps)";
+        F().MakeFolder("base" + user);
+        F().Put(user + ".ini", "[Mailbox]\nBase=base" + user + "\nUser=" + user + "\n[Smtp]\nServer=127.0.0.1\nPort=" +
+                                   std::to_string(server.Port()) + "\nAddress=" + user +
+                                   "@example.org\nName=Ann\nTo=tutor@example.org\n" + security);
+        const std::string account = MailShellQuote(F().Linux(user + ".ini"));
+        ASSERT_EQ(Mail(account + " write 'sent before'").rc, 0);
+        ASSERT_EQ(Mail(account + " send").rc, 0);
+        ASSERT_EQ(Mail(account + " write 'waiting one'").rc, 0);
+        ASSERT_EQ(Mail(account + " write 'waiting two'").rc, 0);
+        ASSERT_EQ(Recorded(server), 1);
+        const std::string box = "base" + user + "/" + user + "/mailbox/";
+        F().Put(box + "Mailbox.inv", row.damage(F().Get(box + "Mailbox.inv")));
+
+        MailRun run = Mail(account + " send");
+        ASSERT_EQ(run.rc, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find("3 items written here wait to be sent again (whether they were sent went with the index)"),
+                  std::string::npos)
+            << run.err;
+        const std::string over = " over 127.0.0.1:" + std::to_string(server.Port()) +
+                                 " (how to send it went with a damaged index; it may have been sent before)\n";
+        EXPECT_EQ(run.out, "addressed again: position 0, id 1, to tutor@example.org" + over +
+                               "addressed again: position 1, id 2, to tutor@example.org" + over +
+                               "addressed again: position 2, id 3, to tutor@example.org" + over +
+                               "sent: position 2, id 3\nsent: position 1, id 2\nsent: position 0, id 1\nsent 3 item(s)\n");
+        // The server has every item the mailbox holds, each as it is.
+        ASSERT_EQ(Recorded(server), 4);
+        std::multiset<std::string> received, held;
+        for (int n = 2; n <= 4; ++n) received.insert(AttachedOf(S("smtp" + user + "/mails/" + std::to_string(n) + ".eml")));
+        for (const char* name : {"~AT0.am6", "~AT1.am6", "~AT2.am6"}) held.insert(F().Get(box + name));
+        EXPECT_EQ(received, held);
+        // Sent now: the next send has nothing to send.
+        run = Mail(account + " send");
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, "sent 0 item(s)\n");
+        EXPECT_EQ(Recorded(server), 4);
+    }
+}
+
+// The README's sample account, copied as printed with only the servers,
+// ports, users and CA file changed, walks the README's road against the
+// local servers: its commands are run as printed, from the folder of the
+// account files.
+TEST_F(MailCommandRoadTest, ReadmeSampleWalksTheLocalRoad)
+{
+    const std::string readme = MailReadAll(std::string(VELMORA_SOURCE_DIR) + "/README.md");
+    const size_t section = readme.find("\n### Mail: ");
+    ASSERT_NE(section, std::string::npos) << "README.md has no Mail section";
+    const auto block = [&](const std::string& fence) {
+        const size_t start = readme.find("\n" + fence + "\n", section);
+        if (start == std::string::npos) return std::string();
+        const size_t body = start + fence.size() + 2;
+        return readme.substr(body, readme.find("\n```", body) + 1 - body);
+    };
+    const std::string sample = block("```ini");
+    const std::string road = block("```sh");
+    ASSERT_FALSE(sample.empty());
+    ASSERT_FALSE(road.empty());
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = road.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(road.substr(at, end - at));
+    // Without the comment that ends a line.
+    const auto bare = [](std::string line) {
+        const size_t hash = line.find(" #");
+        if (hash != std::string::npos) line.erase(hash);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        return line;
+    };
+
+    // The servers the road starts, by their folder's name.
+    MakeCerts();
+    std::map<std::string, std::unique_ptr<MailServer>> servers;
+    const std::string start = "scripts/mail-server start $m/";
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) != 0) continue;
+        std::string rest = bare(line.substr(start.size()));
+        const std::string name = rest.substr(0, rest.find(' '));
+        std::string arguments = rest.substr(name.size() + 1);
+        for (size_t at; (at = arguments.find("$m/")) != std::string::npos;) arguments.replace(at, 2, m_servers.Linux());
+        servers[name] = std::make_unique<MailServer>(ServerFolder(name), arguments);
+        ASSERT_TRUE(servers[name]->Started()) << line;
+    }
+    ASSERT_EQ(servers.size(), 4u);
+    for (const char* name : {"smtp-tutor", "smtp-pupil", "pop-tutor", "pop-pupil"}) ASSERT_TRUE(servers.count(name)) << name;
+    const auto port = [&](const char* name) { return std::to_string(servers[name]->Port()); };
+
+    // The sample with the values the road's comment names.
+    const auto account = [&](const std::map<std::string, std::string>& values) {
+        std::string text, group;
+        for (size_t at = 0, end; (end = sample.find('\n', at)) != std::string::npos; at = end + 1) {
+            std::string line = sample.substr(at, end - at);
+            if (!line.empty() && line[0] == '[') group = line;
+            const size_t equals = line.find('=');
+            if (line.empty() || line[0] == ';' || equals == std::string::npos) {
+                text += line + "\n";
+                continue;
+            }
+            const auto found = values.find(group + line.substr(0, equals));
+            text += (found == values.end() ? line : line.substr(0, equals + 1) + found->second) + "\n";
+        }
+        return text;
+    };
+    const std::string ca = S("certs/ca.pem");
+    const std::string address = "ann@example.org", to = "tutor@example.org";
+    ASSERT_NE(sample.find("Address=" + address + "\n"), std::string::npos) << sample;
+    ASSERT_NE(sample.find("To=" + to + "\n"), std::string::npos) << sample;
+    F().Put("ann.ini", account({{"[Smtp]Server", "127.0.0.1"},
+                                {"[Smtp]Port", port("smtp-tutor")},
+                                {"[Pop3]Server", "127.0.0.1"},
+                                {"[Pop3]Port", port("pop-pupil")},
+                                {"[Pop3]User", "ann"},
+                                {"[Security]CAFile", ca}}));
+    F().Put("tutor.ini", account({{"[Mailbox]User", "tutor"},
+                                  {"[Smtp]Server", "127.0.0.1"},
+                                  {"[Smtp]Port", port("smtp-pupil")},
+                                  {"[Smtp]Address", to},
+                                  {"[Smtp]To", address},
+                                  {"[Pop3]Server", "127.0.0.1"},
+                                  {"[Pop3]Port", port("pop-tutor")},
+                                  {"[Pop3]User", "tutor"},
+                                  {"[Security]CAFile", ca}}));
+    F().Put("homework.txt", "My homework.\n");
+    F().Put("corrections.txt", "My corrections.\n");
+
+    // Every command of the road, as printed, from the folder of the accounts.
+    const std::string program = "build/host/coursehost ";
+    int run = 0;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(program);
+        if (at == std::string::npos) continue;
+        std::string command = bare(line);
+        command.replace(at, program.size(), MailShellQuote(COURSEHOST) + " ");
+        const std::string out = F().Linux("road.out"), err = F().Linux("road.err");
+        const std::string shell = "cd " + MailShellQuote(F().Linux()) + " && TZ=UTC VELMORA_REGISTRY_DIR=" +
+                                  MailShellQuote(F().Linux("registry")) + " VELMORA_TEMP=" +
+                                  MailShellQuote(F().Linux("temp")) + " " + command + " >" + MailShellQuote(out) + " 2>" +
+                                  MailShellQuote(err);
+        EXPECT_EQ(std::system(shell.c_str()), 0) << line << "\n" << MailReadAll(out) << MailReadAll(err);
+        ++run;
+    }
+    EXPECT_EQ(run, 8);
+    EXPECT_EQ(servers["smtp-tutor"]->File("mails/1.env"), "from ann@example.org\nto tutor@example.org\ntls yes\n");
+    EXPECT_EQ(servers["smtp-pupil"]->File("mails/1.env"), "from tutor@example.org\nto ann@example.org\ntls yes\n");
+    EXPECT_EQ(F().Get("corrected/homework.txt"), "My homework.\n");
+    EXPECT_EQ(F().Get("replies/corrections.txt"), "My corrections.\n");
+}
+
+// A message of 1,000 attached items, each of 235-odd bytes declaring 256 MiB,
+// is received without inflating any: each declared size is refused against
+// the setting ItemRatioLimit before anything past its header is
+// decompressed, the message is kept as a plain message, and the receive
+// says why.
+TEST_F(MailCommandRoadTest, ItemPartsDeclaringTooMuchAreRefusedBeforeInflating)
+{
+    MakeCerts();
+    MailServer pop(ServerFolder("pop"), "pop3 tls pupil pw-Pupil");
+    ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
+                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    // A field file's header declaring 256 MiB, zeros to that length, as an
+    // item file stores it: one bzip2 stream and its length.
+    constexpr unsigned kDeclared = 256u << 20;
+    std::string part;
+    {
+        bz_stream z{};
+        ASSERT_EQ(BZ2_bzCompressInit(&z, 5, 0, 30), BZ_OK);
+        std::string header("AMS\0\x64\0\x16\0\0\0\x16\0\0\0", 14);
+        for (int i = 0; i < 4; ++i) header += static_cast<char>(kDeclared >> (8 * i));
+        header += std::string(4, '\0');
+        std::vector<char> zeros(1 << 20, '\0'), out(1 << 16);
+        const auto pump = [&](char* data, unsigned size, int action) {
+            z.next_in = data;
+            z.avail_in = size;
+            for (int status = BZ_RUN_OK;;) {
+                z.next_out = out.data();
+                z.avail_out = static_cast<unsigned>(out.size());
+                status = BZ2_bzCompress(&z, action);
+                part.append(out.data(), out.size() - z.avail_out);
+                if (action == BZ_RUN ? z.avail_in == 0 : status == BZ_STREAM_END) break;
+            }
+        };
+        pump(header.data(), static_cast<unsigned>(header.size()), BZ_RUN);
+        for (unsigned done = static_cast<unsigned>(header.size()); done < kDeclared;) {
+            const unsigned n = std::min<unsigned>(static_cast<unsigned>(zeros.size()), kDeclared - done);
+            pump(zeros.data(), n, BZ_RUN);
+            done += n;
+        }
+        pump(nullptr, 0, BZ_FINISH);
+        BZ2_bzCompressEnd(&z);
+        const unsigned count = static_cast<unsigned>(part.size());
+        for (int i = 0; i < 4; ++i) part += static_cast<char>(count >> (8 * i));
+    }
+    ASSERT_LT(part.size(), 400u);
+    CString encoded;
+    ASSERT_TRUE(Base64Encode(reinterpret_cast<const BYTE*>(part.data()), static_cast<DWORD>(part.size()), encoded));
+    std::string message = "From: Tutor <tutor@example.org>\r\nSubject: bombs\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    for (int n = 1; n <= 1000; ++n)
+        message += "--b\r\nContent-Type: application/octet-stream; name=\"item" + std::to_string(n) +
+                   ".am6\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"item" +
+                   std::to_string(n) + ".am6\"\r\n\r\n" + encoded.str() + "\r\n";
+    message += "--b--\r\n";
+    std::ofstream(S("bombs.eml"), std::ios::binary) << message;
+    ASSERT_TRUE(pop.Deliver(S("bombs.eml")));
+
+    const MailRun run = Mail(MailShellQuote(F().Linux("pupil.ini")) + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
     EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "received: 1 new item(s)\n");
+    EXPECT_EQ(run.err, "coursehost mail: warning: message 1 of pupil@127.0.0.1:" + std::to_string(pop.Port()) +
+                           ": 1000 of its attached files are no item that can be taken (the first, item1.am6: it "
+                           "declares 268435456 bytes, more than 1000 times the " + std::to_string(part.size()) +
+                           " bytes it is stored in (setting ItemRatioLimit)): the message is kept as a plain message\n");
+    EXPECT_EQ(pop.Count(), 0);
+    EXPECT_TRUE(F().List("temp").empty()) << "no working copy is left";
+    const MailRun listed = Mail(MailShellQuote(F().Linux("pupil.ini")) + " list");
+    EXPECT_NE(listed.out.find("0  id 1  level 0  type 23  attributes 0x0001"), std::string::npos) << listed.out;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "CxTaggedFile.h"
 #include "FuzzFolder.h"
 #include "ItemCompression.h"
+#include "MailAccounts.h"
 #include "PathMap.h"
 
 namespace {
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     const std::string path = Folder() + "/input";
-    const uint8_t mode = data[0] % 3;
+    const uint8_t mode = data[0] % 4;
     FuzzPut(path, data + 1, size - 1);
     if (mode == 0) {
         CxTaggedFile file;
@@ -108,6 +109,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
         std::filesystem::remove(out);
+        // From outside: besides, no more than the ratio allows for its size.
+        if (DecompressItemFieldFile(UnmapPath(path), UnmapPath(out), kItemBufferSize, nullptr, true)) {
+            std::error_code ec;
+            const auto length = std::filesystem::file_size(out, ec);
+            if (ec || (length > kItemRatioGrace && length > std::uint64_t(kItemRatioLimit) * (size - 1))) std::abort();
+        }
+        std::filesystem::remove(out);
+    } else if (mode == 3) {
+        // As the one item of a mailbox whose index is damaged: listed again.
+        const std::string box = Folder() + "/listed/pupil/mailbox";
+        std::filesystem::create_directories(box);
+        std::filesystem::rename(path, box + "/~AT0.am6");
+        FuzzPut(box + "/Mailbox.inv", "damaged", 7);
+        CMailBox mailbox;
+        if (mailbox.LoadIndex(UnmapPath(box), true, 1, 0)) {
+            CMailItemList& list = mailbox.GetItemList();
+            std::set<DWORD> ids;
+            for (DWORD i = 0; i < list.GetCount(); ++i) {
+                if (!ids.insert(list.IdAt(i)).second || list.IdAt(i) == 0) std::abort();
+                if (list.EntryAt(i)->m_Level > (i ? list.EntryAt(i - 1)->m_Level + 1 : 0)) std::abort();
+            }
+            if (list.GetCount() && mailbox.GetNextId() <= *ids.rbegin()) std::abort();
+        }
     } else {
         const std::string box = Folder() + "/box";
         std::filesystem::create_directories(box);
