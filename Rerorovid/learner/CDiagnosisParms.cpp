@@ -164,7 +164,7 @@ bool CDiagnosisParms::Load(CString folder)
     // A damaged file is left alone: the defaults are taken, the cause kept,
     // and no folder is kept to write to.
     if (!LoadHeld(folder)) return true;
-    // Always true, as the Part has it; a failed write keeps its cause in the last error.
+    // Always true; a failed write keeps its cause in the last error.
     static_cast<void>(CommitHeld());
     return true;
 }
