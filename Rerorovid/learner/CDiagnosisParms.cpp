@@ -52,8 +52,9 @@ bool SetKey(CINIFile& ini, const char* name, DWORD value)
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // The file's lines, or an empty file when it does not exist; false when it
-// exists and cannot be read (it is then left alone). A byte-order mark
-// before the first line is passed over, and not written back.
+// exists and cannot be read (it is then left alone). Byte-order marks
+// before the first line are passed over, and not written back: the lines
+// written read back the same.
 bool ReadFile(CINIFile& ini, const CString& path)
 {
     if (!FileExists(path)) return true;
@@ -61,8 +62,12 @@ bool ReadFile(CINIFile& ini, const CString& path)
     if (ini.m_LineCount > 0 && ini.m_Lines[0].Left(3) == kByteOrderMark) {
         CStringArray lines;
         lines.Copy(ini.m_Lines);
-        CString first = lines[0].Mid(3);
-        first.TrimLeft();
+        CString first = lines[0];
+        while (first.Left(3) == kByteOrderMark) {
+            first = first.Mid(3);
+            // Trimmed as the INI file trims its lines.
+            first.TrimLeft("\t\n\r ");
+        }
         lines[0] = first.IsEmpty() ? CString(" ") : first;
         static_cast<void>(ini.SetLines(lines));
     }

@@ -115,6 +115,8 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
          "TraceLevel=2"},
         {"a byte-order mark, a value clamped", "\xEF\xBB\xBF" + KeysFile("\n", "Coef_CO", "Coef_CO=1001"), P::Coef_CO,
          1000, true, "Coef_CO=1000"},
+        {"two byte-order marks and a blank", "\xEF\xBB\xBF\xEF\xBB\xBF " + KeysFile("\n", "Coef_CO", "Coef_CO=1001"),
+         P::Coef_CO, 1000, true, "Coef_CO=1000"},
     };
     for (const Case& c : cases) {
         TestFolder dir;
