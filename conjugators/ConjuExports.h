@@ -1,7 +1,7 @@
 // The thirteen exports of every conjugator library, by name with C linkage
 // (ConjuExports.cpp defines them, each forwarding to the library's one
 // engine object g_Conjugueur): their function types, for the programs that
-// load a library. Beyond the Parts: a mode or tense outside the lists gives
+// load a library. A mode or tense outside the lists gives
 // false and an empty result; ConjuAccesElementType of an element that does
 // not exist gives -1 and ConjuAccesElementEspaceApres false;
 // ConjuSpecialInformation gives 0 before the first conjugation.

@@ -26,20 +26,6 @@ int Fail(const std::string& what, int rc = 1)
     return rc;
 }
 
-// A message on one line: line breaks and other controls as escapes.
-std::string OneLine(const CString& text)
-{
-    std::string out;
-    for (char c : ToTerminal(text)) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (static_cast<unsigned char>(c) < 0x20) out += '?';
-        else out += c;
-    }
-    return out;
-}
-
 void PrintErrors(CGrammaticalCorrector& corrector)
 {
     std::printf("sentences: %d, words: %d, errors: %d\n", corrector.GetSentenceCount(), corrector.GetWordCount(),
@@ -47,8 +33,8 @@ void PrintErrors(CGrammaticalCorrector& corrector)
     for (int i = 0; i < corrector.GetErrorCount(); ++i)
         std::printf("error %d: start %d, length %d, code 0x%x, text \"%s\", message \"%s\"\n", i + 1,
                     corrector.GetErrorStart(i), corrector.GetErrorLength(i),
-                    static_cast<unsigned>(corrector.GetErrorCode(i)), OneLine(corrector.GetErrorText(i)).c_str(),
-                    OneLine(corrector.GetErrorMessage(i)).c_str());
+                    static_cast<unsigned>(corrector.GetErrorCode(i)), ToQuotedLine(corrector.GetErrorText(i)).c_str(),
+                    ToQuotedLine(corrector.GetErrorMessage(i)).c_str());
 }
 
 LRESULT QuietWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

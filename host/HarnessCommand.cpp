@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "CArray.h"
@@ -92,6 +94,21 @@ std::string Printable(const CString& text)
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     return out;
+}
+
+// The sample folder (course/ and learner/) of the source tree the program
+// was built from, found from the program's own folder; "" when the
+// program's file is not known.
+std::string SampleFolder()
+{
+    const CString program = GetModuleFilePath(nullptr);
+    if (program.IsEmpty()) return {};
+    const std::string file = MapPath(program.c_str());
+    if (file.empty()) return {};
+    std::string folder =
+        (std::filesystem::path(file).parent_path() / COURSEHOST_SAMPLE_FROM_PROGRAM).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 // Runs GTK's loop for about ms milliseconds.
@@ -316,11 +333,13 @@ void PrintHarnessHelp()
     std::printf(
         "usage: coursehost harness [LEARNER] [--replay] [--screenshot FILE]\n"
         "\n"
-        "Opens the trace harness on a learner of the sample course (examples/course), as\n"
-        "the host application does: the navigation bar, and from its buttons the trace\n"
-        "window, the profile-update views, the relevant-exercise counts, the exports and\n"
-        "the parameters dialog. LEARNER is a learner's folder (default: a scratch copy of\n"
-        "examples/learner). Closing the bar ends it. It needs a display.\n"
+        "Opens the trace harness on a learner and its course, as the host application\n"
+        "does: the navigation bar, and from its buttons the trace window, the\n"
+        "profile-update views, the relevant-exercise counts, the exports and the\n"
+        "parameters dialog. LEARNER is a learner's folder, worked on where it is; its\n"
+        "course is the folder course/ beside it, as in examples/. Without LEARNER, a\n"
+        "scratch copy of the sample (examples/ of the source tree coursehost was built\n"
+        "from). Closing the bar ends it. It needs a display.\n"
         "\n"
         "  --replay           runs the learner's recorded activity (Activity.evt) between\n"
         "                     two choices of the next activity, the harness's lists and\n"
@@ -370,35 +389,57 @@ int HarnessCommand(int argc, char** argv)
     if (!gtk_init_check(nullptr, nullptr))
         return Fail("no display to show the harness on (set DISPLAY, or run under xvfb-run)");
 
-    const std::string sample = "examples";
-    for (const char* part : {"/course/Content.ini", "/learner/Diag"})
-        if (!PathFileExists((sample + part).c_str()))
-            return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
-    ScratchFolder scratch("harness");
-    ClearFailureCause();
-    if (!scratch.made || !CopyFolderTree(sample.c_str(), scratch.path.c_str()))
-        return FailBecause("cannot copy " + sample + " to a scratch folder");
-    g_sample = {MapPath(scratch.path.c_str()), sample};
-    const CString course = scratch.path + "course\\";
-    CString learner = scratch.path + "learner\\";
+    // A learner given is worked on where it is, with the course beside it;
+    // without one, a scratch copy of the sample folder beside the program.
+    CString course, learner;
+    std::string courseShown;
+    std::optional<ScratchFolder> scratch;
     if (learnerArg) {
         std::string given = learnerArg;
         while (given.size() > 1 && given.back() == '/') given.pop_back();
         std::string givenText;
         if (!CommandLinePath(given, givenText)) return Fail(UnwritablePath(given));
         if (!DirectoryExists(givenText.c_str())) return Fail("no learner folder " + given);
-        learner = UnmapPath(given) + "\\";
+        const std::filesystem::path folder = std::filesystem::absolute(given).lexically_normal();
+        std::string at = folder.string();
+        while (at.size() > 1 && at.back() == '/') at.pop_back();
+        learner = UnmapPath(at) + "\\";
         if (learner == "\\") return Fail("the learner folder " + given + " lies on no drive");
+        const std::filesystem::path beside = std::filesystem::path(at).parent_path() / "course";
+        courseShown = beside.string();
+        std::string courseText;
+        if (!CommandLinePath(courseShown, courseText)) return Fail(UnwritablePath(courseShown));
+        if (!PathFileExists((courseText + "/Content.ini").c_str()))
+            return Fail("no course beside the learner folder " + given + ": " + courseShown +
+                        "/Content.ini is missing (the course is looked for in course/ beside the learner's folder)");
+        course = UnmapPath(courseShown) + "\\";
+    } else {
+        const std::string sample = SampleFolder();
+        if (sample.empty()) return Fail("cannot find the folder of coursehost, beside which the sample course is");
+        std::string sampleText;
+        if (!CommandLinePath(sample, sampleText)) return Fail(UnwritablePath(sample));
+        for (const char* part : {"/course/Content.ini", "/learner/Diag"})
+            if (!PathFileExists((sampleText + part).c_str()))
+                return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
+        ClearFailureCause();
+        scratch.emplace("harness");
+        if (!scratch->made || !CopyFolderTree(sampleText.c_str(), scratch->path.c_str()))
+            return FailBecause("cannot copy " + sample + " to a scratch folder");
+        g_sample = {MapPath(scratch->path.c_str()), sample};
+        course = scratch->path + "course\\";
+        learner = scratch->path + "learner\\";
+        courseShown = sample + "/course";
     }
 
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
-    if (!cgGetDisciplines(course, &disciplines)) return FailBecause("cannot list the disciplines of the sample course");
+    if (!cgGetDisciplines(course, &disciplines))
+        return FailBecause("cannot list the disciplines of the course " + courseShown);
     const CDisciplineInfo* info = disciplines.Find(kDiscipline);
-    if (!info) return Fail("the sample course lists no discipline 1 (damaged?)");
+    if (!info) return Fail("the course " + courseShown + " lists no discipline 1 (damaged?)");
     const BYTE language = static_cast<BYTE>(info->m_dwParam);
     CourseClose close;
-    if (!cgOpen_Database(course, 0)) return FailBecause("cannot open the sample course with its database");
+    if (!cgOpen_Database(course, 0)) return FailBecause("cannot open the course " + courseShown + " with its database");
     if (!cgOpenDiagData(kDiscipline, 0, 0)) return FailBecause("cannot load the lesson and testable data");
     CDisciplineKey key;
     key.m_dwDisciplineId = kDiscipline;

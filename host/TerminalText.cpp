@@ -24,6 +24,21 @@ std::string Convert(UINT from, UINT to, const std::string& text)
 std::string ToAnsi(const std::string& utf8) { return Convert(CP_UTF8, CP_ACP, utf8); }
 std::string ToTerminal(const CString& ansi) { return Convert(CP_ACP, CP_UTF8, ansi.c_str()); }
 
+std::string ToQuotedLine(const CString& ansi)
+{
+    std::string out;
+    for (char c : ToTerminal(ansi)) {
+        if (c == '"') out += "\\\"";
+        else if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20) out += '?';
+        else out += c;
+    }
+    return out;
+}
+
 std::string Utf16ToTerminal(const std::u16string& text)
 {
     if (text.empty()) return {};

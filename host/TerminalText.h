@@ -7,6 +7,10 @@
 
 std::string ToAnsi(const std::string& utf8);
 std::string ToTerminal(const CString& ansi);
+// ToTerminal on one line, to print between double quotes: a double quote, a
+// backslash, a line break, a carriage return and a tab as \", \\, \n, \r and
+// \t, another control character as '?'.
+std::string ToQuotedLine(const CString& ansi);
 // UTF-16 text of the libraries (a BSTR) and the terminal's UTF-8.
 std::string Utf16ToTerminal(const std::u16string& text);
 std::u16string TerminalToUtf16(const std::string& utf8);

@@ -70,7 +70,7 @@ void PrintHelp()
         "  grammar PLUGIN CODE TEXT [--thread]\n"
         "                  check TEXT through a grammar corrector plug-in\n"
         "  harness [LEARNER] [--replay] [--screenshot FILE]\n"
-        "                  open the trace harness's windows on a learner of the sample course\n"
+        "                  open the trace harness on a learner and the course beside it\n"
         "  speech WAVE WORDS... [--lang CODE]\n"
         "                  recognise and score a recording among the expected words\n"
         "  mailbox BASE USER\n"

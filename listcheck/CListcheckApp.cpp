@@ -149,10 +149,17 @@ CListcheckApp::CommandLine CListcheckApp::ParseCommandLine(int argc, const char*
 {
     CommandLine line;
     int at = 1;
+    // "--" ends the options: what follows is the list, whatever its name.
+    const auto endOfOptions = [&] {
+        if (at < argc && std::strcmp(argv[at], "--") == 0) ++at;
+    };
     if (at < argc && (std::strcmp(argv[at], "--verify") == 0 || std::strcmp(argv[at], "--correct") == 0)) {
         line.mode = std::strcmp(argv[at], "--verify") == 0 ? CommandLine::verify : CommandLine::correct;
         ++at;
+        endOfOptions();
         if (at >= argc) line.mode = CommandLine::usage;
+    } else if (at < argc && std::strcmp(argv[at], "--") == 0) {
+        endOfOptions();
     } else if (at < argc && argv[at][0] == '-' && argv[at][1] == '-') {
         line.mode = CommandLine::usage;
         return line;
@@ -168,13 +175,13 @@ CListcheckApp::CommandLine CListcheckApp::ParseCommandLine(int argc, const char*
 int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowRunner& runWindow)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("usage: Listcheck [LIST]\n       Listcheck --verify LIST\n       Listcheck --correct LIST\n"
-                    "       Listcheck --version\n"
+        std::printf("usage: Listcheck [--] [LIST]\n       Listcheck --verify [--] LIST\n"
+                    "       Listcheck --correct [--] LIST\n       Listcheck --version\n"
                     "\n"
                     "Checks the files an .xfl list names against the CRC-32 it holds for each (the\n"
                     "sizes it holds are shown, not compared): in a window, or with --verify for\n"
                     "scripts (the log of the files in error on standard output, progress on standard\n"
-                    "error); --correct also stores the CRCs found.\n"
+                    "error); --correct also stores the CRCs found. \"--\" ends the options.\n"
                     "\n"
                     "exit status: 0 no error left; 1 errors; 2 the list does not load, or bad usage;\n"
                     "3 the corrected list cannot be saved (the list file is left as it was).\n");
@@ -222,7 +229,8 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
     case CommandLine::usage:
         break;
     }
-    std::fprintf(stderr, "usage: Listcheck [LIST]\n       Listcheck --verify LIST\n       Listcheck --correct LIST\n");
+    std::fprintf(stderr, "usage: Listcheck [--] [LIST]\n       Listcheck --verify [--] LIST\n"
+                         "       Listcheck --correct [--] LIST\n");
     return 2;
 }
 
@@ -250,7 +258,15 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
     out += Terminal(notifier.Take());
     // The log was printed: its file in the temporary folder is not kept.
     if (!dlg.GetLogPath().IsEmpty()) static_cast<void>(DeleteFile(dlg.GetLogPath()));
-    if (correct && dlg.IsShown(IDC_CORRECT) && dlg.IsEnabled(IDC_CORRECT)) {
+    const bool correctable = dlg.IsShown(IDC_CORRECT) && dlg.IsEnabled(IDC_CORRECT);
+    if (correct && !correctable && !dlg.GetErrorList().empty()) {
+        // The dialog offers no correction of a list it may not write.
+        ClearFailureCause();
+        SetFailureCause(list, IsReadOnly(list) ? "it is read-only (its mode has no write permission)"
+                                               : "the list cannot be corrected");
+        return 3;
+    }
+    if (correct && correctable) {
         const std::vector<int> errors = dlg.GetErrorList();
         dlg.OnCorrect();
         dlg.RunUntilIdle();

@@ -48,11 +48,58 @@ bool SetKey(CINIFile& ini, const char* name, DWORD value)
     return ini.SetSectionString(kSection, name, ValueText(value));
 }
 
+// The UTF-8 byte-order mark that some editors put first.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The file's lines, or an empty file when it does not exist; false when it
-// exists and cannot be read (it is then left alone).
+// exists and cannot be read (it is then left alone). Byte-order marks
+// before the first line are passed over, and not written back: the lines
+// written read back the same.
 bool ReadFile(CINIFile& ini, const CString& path)
 {
-    return !FileExists(path) || ini.Load(path);
+    if (!FileExists(path)) return true;
+    if (!ini.Load(path)) return false;
+    if (ini.m_LineCount > 0 && ini.m_Lines[0].Left(3) == kByteOrderMark) {
+        CStringArray lines;
+        lines.Copy(ini.m_Lines);
+        CString first = lines[0];
+        while (first.Left(3) == kByteOrderMark) {
+            first = first.Mid(3);
+            // Trimmed as the INI file trims its lines.
+            first.TrimLeft("\t\n\r ");
+        }
+        lines[0] = first.IsEmpty() ? CString(" ") : first;
+        static_cast<void>(ini.SetLines(lines));
+    }
+    return true;
+}
+
+// Why the lines of a parameter file are damaged, "" when they are not: a
+// parameter's key stands outside every "Keys" section, under another
+// section line or before any. Its section line is then damaged or gone, and
+// the look-ups would take the key as missing and add a second section.
+std::string SectionDamageOf(const CINIFile& ini)
+{
+    LONG header = -1;
+    bool inKeys = false;
+    for (LONG i = 0; i < ini.m_LineCount; ++i) {
+        const CString& line = ini.m_Lines[i];
+        if (!line.IsEmpty() && line[0] == '[') {
+            header = i;
+            inKeys = line.Left(6).CompareNoCase("[Keys]") == 0;
+            continue;
+        }
+        if (inKeys) continue;
+        for (const CDiagnosisParms::CParm& row : CDiagnosisParms::m_InfoTab) {
+            const CString key = CString(row.name) + "=";
+            if (line.GetLength() < key.GetLength() || line.Left(key.GetLength()).CompareNoCase(key) != 0) continue;
+            const std::string where = "the parameter " + std::string(row.name) + " on line " + std::to_string(i + 1);
+            if (header < 0) return where + " stands before the section line [Keys], which is missing or damaged";
+            return where + " stands under line " + std::to_string(header + 1) +
+                   ", which should be the section line [Keys] (damaged)";
+        }
+    }
+    return {};
 }
 
 // Why the bytes of a parameter file are not text, "" when they are. Any
@@ -99,6 +146,15 @@ bool CheckFile(const CString& path)
         return false;
     }
     const std::string damage = DamageOf(bytes);
+    if (damage.empty()) return true;
+    SetFailureCause(path, damage);
+    return false;
+}
+
+// False, with the cause, when the lines read from path are damaged.
+bool CheckSections(const CINIFile& ini, const CString& path)
+{
+    const std::string damage = SectionDamageOf(ini);
     if (damage.empty()) return true;
     SetFailureCause(path, damage);
     return false;
@@ -164,7 +220,7 @@ bool CDiagnosisParms::Load(CString folder)
     // A damaged file is left alone: the defaults are taken, the cause kept,
     // and no folder is kept to write to.
     if (!LoadHeld(folder)) return true;
-    // Always true, as the Part has it; a failed write keeps its cause in the last error.
+    // Always true; a failed write keeps its cause in the last error.
     static_cast<void>(CommitHeld());
     return true;
 }
@@ -184,6 +240,12 @@ bool CDiagnosisParms::LoadHeld(CString folder)
     }
     CINIFile ini;
     const bool readable = ReadFile(ini, path);
+    if (readable && !CheckSections(ini, path)) {
+        for (int i = 0; i < kCount; ++i)
+            if (m_InfoTab[i].type != PARM_INTERNAL) m_Values[i] = m_InfoTab[i].def;
+        m_Folder.Empty();
+        return false;
+    }
     // Made, then moved in: GCC 12 misreads assigning the text in place as overlapping copies (-Wrestrict).
     ini.m_Default = CString(kMissing);
     bool added = false, rewrite = false;
@@ -242,7 +304,11 @@ bool CDiagnosisParms::Save()
     }
     const CString path = FilePath();
     CINIFile ini;
-    if (!ReadFile(ini, path) || !SetStoredKeys(ini)) return false;
+    if (!CheckFile(path) || !ReadFile(ini, path) || !CheckSections(ini, path)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
+    if (!SetStoredKeys(ini)) return false;
     return ini.Save(path);
 }
 
@@ -271,7 +337,10 @@ bool CDiagnosisParms::SetAndSaveVal(PARM_ID id, unsigned value)
     }
     const CString path = FilePath();
     CINIFile ini;
-    if (!ReadFile(ini, path)) return true;
+    if (!CheckFile(path) || !ReadFile(ini, path) || !CheckSections(ini, path)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
     if (!SetKey(ini, m_InfoTab[id].name, value)) {
         SetLastError(ERROR_INVALID_DATA);
         return false;

@@ -82,11 +82,12 @@ public:
     CDiagnosisParms& operator=(const CDiagnosisParms& other) = default;
     ~CDiagnosisParms() = default;
 
-    // Reads folder + "Paramtrs.dgn" (folder ends with a backslash): a missing
-    // key is written at its default, a value out of bounds is clamped and the
-    // whole file rewritten. Keeps the folder. Always true (a failed write
-    // leaves its cause in the last error); a damaged file is left alone, the
-    // defaults taken and no folder kept.
+    // Reads folder + "Paramtrs.dgn" (folder ends with a backslash; a UTF-8
+    // byte-order mark is passed over): a missing key is written at its
+    // default, a value out of bounds is clamped and the whole file rewritten.
+    // Keeps the folder. Always true (a failed write leaves its cause in the
+    // last error); a damaged file (not text, or a parameter outside the
+    // "Keys" section) is left alone, the defaults taken and no folder kept.
     bool Load(CString folder);
     // Load in two steps, for a caller that reads all its files before it
     // writes any: LoadHeld takes the values and keeps the file as Load would
@@ -97,17 +98,18 @@ public:
     // Writes the file that LoadHeld keeps when it differs from the disk's,
     // and keeps it no more. False (last error set) when the write failed.
     [[nodiscard]] bool CommitHeld();
-    // Writes every parameter but the internal ones; false with no folder or
-    // when the file cannot be written.
+    // Writes every parameter but the internal ones; false with no folder,
+    // when the file is damaged or cannot be read (the cause set), or when it
+    // cannot be written.
     [[nodiscard]] bool Save();
     // Stores the value as given (no clamping); with save, writes that one key
     // at once, whatever its kind (nothing while no folder is known). Nothing
     // for an id outside the table.
     void SetVal(PARM_ID id, unsigned value, bool save = false);
     // SetVal with save, telling whether the key is stored: false (the value
-    // kept in memory, the last error set) when no folder is known or the
-    // write failed. A file that exists but cannot be read is left alone, as
-    // Load leaves it: true.
+    // kept in memory, the last error set) when no folder is known, the file
+    // is damaged or cannot be read (left alone, the cause set), or the write
+    // failed.
     [[nodiscard]] bool SetAndSaveVal(PARM_ID id, unsigned value);
     // The value; all ones for an id outside the table.
     unsigned GetVal(PARM_ID id) const;

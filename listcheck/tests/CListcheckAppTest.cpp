@@ -47,6 +47,33 @@ ProgramRun RunProgram(const std::string& arguments)
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), std::string::npos, end) == 0;
+}
+
+struct ProgramOutput {
+    int status;
+    std::string out, err;
+};
+
+// The program run in folder with its arguments: its exit status, standard
+// output and standard error (kept in the folder's file "stderr" meanwhile).
+ProgramOutput RunProgramIn(const TestFolder& folder, const std::string& arguments)
+{
+    ProgramOutput run{-1, "", ""};
+    const std::string err = folder.Linux("stderr");
+    FILE* pipe = ::popen((std::string("'") + LISTCHECK_PROGRAM + "' " + arguments + " 2>" + Quote(err)).c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = status >= 0 && (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+    run.err = folder.Get("stderr");
+    std::remove(err.c_str());
+    return run;
+}
+
 }  // namespace
 
 TEST(CListcheckApp, ParsesTheCommandLine)
@@ -67,6 +94,10 @@ TEST(CListcheckApp, ParsesTheCommandLine)
         {"--verify without a list", {"--verify"}, Line::usage, ""},
         {"two lists", {"C:\\a.xfl", "C:\\b.xfl"}, Line::usage, "C:\\a.xfl"},
         {"an unknown option", {"--frobnicate", "C:\\a.xfl"}, Line::usage, ""},
+        {"-- before the list", {"--", "C:\\a.xfl"}, Line::window, "C:\\a.xfl"},
+        {"--verify --", {"--verify", "--", "C:\\a.xfl"}, Line::verify, "C:\\a.xfl"},
+        {"--correct -- without a list", {"--correct", "--"}, Line::usage, ""},
+        {"-- and two lists", {"--", "C:\\a.xfl", "C:\\b.xfl"}, Line::usage, "C:\\a.xfl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +184,63 @@ TEST(CListcheckApp, VerifyAndCorrectFromTheCommandLine)
     EXPECT_EQ(RunProgram("--verify " + Quote(folder.Linux("bad.xfl"))).status, 2);
     EXPECT_EQ(RunProgram("--correct " + Quote(folder.Linux("missing.xfl"))).status, 2);
     EXPECT_EQ(RunProgram("--verify").status, 2);
+}
+
+// The program on lists it cannot correct, and with "--": the exit status
+// and the cause on standard error; nothing in the folder changes.
+TEST(CListcheckApp, ProgramSaysWhyItDoesNotCorrect)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("lists");
+    folder.Put("lists/a.txt", "123456789");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"a.txt", 9, "", 0x77}};
+    ASSERT_TRUE(WriteListWithPython(folder, "lists/read-only.xfl", layout));
+    ASSERT_TRUE(WriteListWithPython(folder, "lists/--l.xfl", layout));
+    folder.ReadOnly("lists/read-only.xfl");
+    const std::string readOnly = folder.Linux("lists/read-only.xfl");
+    const std::string dashed = folder.Linux("lists") + "/--l.xfl";
+    // The log names the file from the list's folder as given.
+    const std::string verified = "1 error found\n";
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int status;
+        std::string outEnd;  // how standard output ends
+        std::string errEnd;  // how standard error ends
+    };
+    const Case cases[] = {
+        {"a read-only list", "--correct " + Quote(readOnly), 3, verified,
+         "Listcheck: cannot save the list " + readOnly + ": it is read-only (its mode has no write permission); no CRC "
+                                                         "was stored\n"},
+        {"-- before a read-only list", "--correct -- " + Quote(readOnly), 3, verified,
+         "Listcheck: cannot save the list " + readOnly + ": it is read-only (its mode has no write permission); no CRC "
+                                                         "was stored\n"},
+        {"--verify -- and a list named like an option", "--verify -- " + Quote(dashed), 1, verified, ""},
+        {"--correct -- without a list", "--correct --", 2, "",
+         "usage: Listcheck [--] [LIST]\n       Listcheck --verify [--] LIST\n       Listcheck --correct [--] LIST\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = folder.Snapshot("lists");
+        const ProgramOutput run = RunProgramIn(folder, c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_TRUE(EndsWith(run.out, c.outEnd)) << run.out;
+        // Progress lines may come first on a slow machine.
+        EXPECT_TRUE(EndsWith(run.err, c.errEnd)) << run.err;
+        if (c.errEnd.empty()) {
+            EXPECT_EQ(run.err.find("cannot"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(folder.Snapshot("lists"), before);
+    }
+    // The dashed list, writable, is corrected through "--".
+    const ProgramOutput run = RunProgramIn(folder, "--correct -- " + Quote(dashed));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\na.txt: Corrected\n"), std::string::npos) << run.out;
 }
 
 // A usage error writes nothing to the registry store; a run registers.

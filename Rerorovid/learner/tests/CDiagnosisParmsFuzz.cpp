@@ -1,6 +1,7 @@
-// Fuzz target of the "Paramtrs.dgn" load. The input is the file. After a load
-// every stored value lies within its bounds and the internal ones keep their
-// defaults; a second load reads the same values and leaves the file alone.
+// Fuzz target of the "Paramtrs.dgn" load. The input is the file. A file
+// refused as damaged is left byte for byte. After a load every stored value
+// lies within its bounds and the internal ones keep their defaults; a second
+// load reads the same values and leaves the file alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzPut(path, data, size);
     const CString win = UnmapPath(folder) + "\\";
     P parms;
-    Check(parms.Load(win));
+    const bool taken = parms.LoadHeld(win);
+    Check(parms.CommitHeld());
+    if (!taken) Check(Read(path) == std::string(reinterpret_cast<const char*>(data), size));
     for (int i = 0; i < P::kCount; ++i) {
         const P::CParm& row = P::m_InfoTab[i];
         const unsigned v = parms.GetVal(P::PARM_ID(i));

@@ -110,6 +110,13 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
          "TraceLevel=2"},
         {"a tab, a page break and the end-of-file mark", KeysFile("\r\n", "TraceLevel", "TraceLevel=\t2\f") + "\x1A",
          P::TraceLevel, 2, false, "TraceLevel=\t2\f"},
+        // Saved by an editor with a UTF-8 byte-order mark: read, and written back without it.
+        {"a byte-order mark", "\xEF\xBB\xBF" + KeysFile("\r\n", "TraceLevel", "TraceLevel=2"), P::TraceLevel, 2, false,
+         "TraceLevel=2"},
+        {"a byte-order mark, a value clamped", "\xEF\xBB\xBF" + KeysFile("\n", "Coef_CO", "Coef_CO=1001"), P::Coef_CO,
+         1000, true, "Coef_CO=1000"},
+        {"two byte-order marks and a blank", "\xEF\xBB\xBF\xEF\xBB\xBF " + KeysFile("\n", "Coef_CO", "Coef_CO=1001"),
+         P::Coef_CO, 1000, true, "Coef_CO=1000"},
     };
     for (const Case& c : cases) {
         TestFolder dir;
@@ -123,6 +130,9 @@ TEST(CDiagnosisParms, LoadClampsAndRewrites)
             continue;
         }
         EXPECT_NE(after.find(std::string(c.line) + "\r\n"), std::string::npos) << c.name << "\n" << after;
+        // One section, first.
+        EXPECT_EQ(after.rfind("[Keys]\r\n", 0), 0u) << c.name << "\n" << after;
+        EXPECT_EQ(after.find("[Keys]", 1), std::string::npos) << c.name << "\n" << after;
         // Written back whole: every key at the value held.
         CDiagnosisParms again;
         again.Load(dir.WinFolder());
@@ -148,6 +158,19 @@ TEST(CDiagnosisParms, DamagedFileIsLeftAlone)
          "it is not a text file: byte " + std::to_string(whole.size() + 9) + " is a control character (damaged)"},
         {"an escape", "[Keys]\r\nCoef_CO=\x1B[7m\r\n", "it is not a text file: byte 16 is a control character (damaged)"},
         {"a control byte of binary data", "[Keys]\r\n\x01\x02", "it is not a text file: byte 8 is a control character (damaged)"},
+        // The section line damaged: the learner's values would no longer be read.
+        {"the section line changed", "[Kexs]" + whole.substr(6),
+         "the parameter GoodOnAvailablePct on line 2 stands under line 1, which should be the section line [Keys] (damaged)"},
+        {"the section line without its bracket", "Keys]" + whole.substr(6),
+         "the parameter GoodOnAvailablePct on line 2 stands before the section line [Keys], which is missing or damaged"},
+        {"no section line", whole.substr(8),
+         "the parameter GoodOnAvailablePct on line 1 stands before the section line [Keys], which is missing or damaged"},
+        {"a byte-order mark and no section line", "\xEF\xBB\xBF" + whole.substr(8),
+         "the parameter GoodOnAvailablePct on line 1 stands before the section line [Keys], which is missing or damaged"},
+        {"defaults added below a damaged section line", "[Keys" + whole.substr(6) + KeysFile("\r\n"),
+         "the parameter GoodOnAvailablePct on line 2 stands under line 1, which should be the section line [Keys] (damaged)"},
+        {"a parameter in another section", "[Other]\nx=1\nCOEF_CO=7\n[Keys]\n",
+         "the parameter Coef_CO on line 3 stands under line 1, which should be the section line [Keys] (damaged)"},
     };
     for (const Case& c : cases) {
         TestFolder dir;
@@ -188,8 +211,8 @@ TEST(CDiagnosisParms, OtherFiles)
     const Case cases[] = {
         {"two Keys sections: the first counts", "[Other]\nx=1\n[Keys]\nCoef_CO=7\n; c\n[Keys]\nCoef_CO=9\n", P::Coef_CO,
          7},
-        {"key in another section", "[Other]\nCoef_CO=7\n[Keys]\n", P::Coef_CO, 30},
-        {"no section", "Coef_CO=7\n", P::Coef_CO, 30},
+        {"other keys in another section", "[Other]\nCoef=7\n[Keys]\nCoef_CO=8\n", P::Coef_CO, 8},
+        {"no section, no parameter", "; my parameters\n", P::Coef_CO, 30},
         {"binary", std::string("\0[Keys]\r\nCoef_CO=7\n\xFF\r", 21), P::Coef_CO, 30},
     };
     for (const Case& c : cases) {
