@@ -947,6 +947,20 @@ void AvereCheck(int i)
                                            Key(q, kKeyChe) || Key(q, kKeyDi)))
                 return;
         }
+        // l' after the singular noun it stands for takes that noun's gender
+        // (la mela l'ho mangiata).
+        if (participle && object && Is(c, "l'") && Cls(c - 1) == kGramitNoun &&
+            ((At(c - 1, 2) & 0xCC) == 0x48 || (At(c - 1, 2) & 0xCC) == 0x88) && (last == 'o' || last == 'a')) {
+            const char want = (At(c - 1, 2) & 0xC0) == 0x40 ? 'a' : 'o';
+            if (last == want) return;
+            if (GramitRuleSwitch(30) == 1) {
+                char pattern[kGramitCorrectionSize];
+                WithLast(p, want, correction, sizeof correction);
+                std::snprintf(pattern, sizeof pattern, "[%s]", correction);
+                Report(30, 2605, 143, p, p, c, pattern);
+            }
+            return;
+        }
         if (participle && object) {
             found = true;
             plain = true;

@@ -714,7 +714,9 @@ int AdjectiveOrVerb(short t, int N, int V, BYTE b, BYTE vb)
     if (IsVerb(p) && !Sign(p) && !Sign(t) && (IsNoun(n) || (Kind(n) == 100 && Plain(n, 1) == 3))) {
         const std::string w = LowerWord(t), x = LowerWord(n);
         const char z = w.empty() ? 0 : w.back(), y = x.empty() ? 0 : x.back();
-        if ((z == 'i' && y == 'i') || (z == 'e' && (y == 'e' || y == 'i'))) return V;
+        // (a noun ending otherwise, film, città, is invariable)
+        const bool invariable = y && !std::strchr("aeio", y);
+        if ((z == 'i' || z == 'e') && (invariable || y == 'i' || (z == 'e' && y == 'e'))) return V;
     }
     if (IsVerb(p)) {
         GramitMarkReading(t, static_cast<short>(N), static_cast<short>(V));
