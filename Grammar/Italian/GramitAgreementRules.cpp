@@ -432,6 +432,10 @@ void SubjectSearch(int i)
                      (((a & 12) == 8 && At(i - 1, 3) == '3') || ((a & 12) == 4 && At(i - 1, 3) == '6') ||
                       ((a & 0xCC) == 0x44 && Is(k + 1, "le"))))
                 skip = true;
+            // A singular noun right after a plural one names it (le parole
+            // chiave): the plural is the subject.
+            else if (k > 0 && Cls(k - 1) == kGramitNoun && !Sign(k - 1) && (a & 12) == 8 && (At(k - 1, 2) & 12) == 4)
+                skip = true;
             // The same with the clitic read as an article: the noun before
             // it is its object put first (le lettere le ho spedite).
             else if (i - k <= 3 && k + 1 < i && ArticleClitic(i - 1) && (a & 12) && (a & 12) == (At(i - 1, 2) & 12))
@@ -1096,6 +1100,8 @@ void NumberCheck(int i)
     }
     if (candidate < 0) return;
     const int p = candidate;
+    // A number is no predicate that agrees (il valore è zero).
+    if (Cls(p) == kGramitAdjective && At(p, 3) == 'c') return;
     char person;
     const BYTE a = At(p, 2);
     if (Cls(p) == kGramitPronoun) {
