@@ -335,11 +335,12 @@ void ObjectMarks()
     }
 }
 
-// lo, la, li, le, gli, l' read as an article right before a verb: a clitic.
+// lo, la, li, le, l' read as an article right before a verb: an object
+// clitic (gli, there, stands for a person the verb is told to).
 bool ArticleClitic(int t)
 {
     return t >= 0 && Cls(t) == kGramitArticle && Cls(t + 1) == kGramitVerb &&
-           (Is(t, "lo") || Is(t, "la") || Is(t, "li") || Is(t, "le") || Is(t, "gli") || Is(t, "l'"));
+           (Is(t, "lo") || Is(t, "la") || Is(t, "li") || Is(t, "le") || Is(t, "l'"));
 }
 
 // Step B: the subject search of finite verb i.
