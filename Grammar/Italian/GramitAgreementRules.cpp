@@ -387,6 +387,11 @@ void SubjectSearch(int i)
                        (Is(k + 1, "lo") || Is(k + 1, "la") || Is(k + 1, "li") || Is(k + 1, "le") || Is(k + 1, "ne"))) {
                 // me, te before lo, la, li, le, ne: the first clitic of a
                 // pair (te lo prometto), never the subject.
+            } else if (kind == 'a' && i - k <= 3 && k + 1 < i && Cls(k - 1) == kGramitArticle &&
+                       ((Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't' && At(i - 1, 3) == At(k, 3)) ||
+                        (ArticleClitic(i - 1) && (At(i - 1, 2) & 12) == (At(k - 1, 2) & 12)))) {
+                // A noun read as an adjective's pronoun (i compiti) before
+                // the clitic that takes it up: the object put first.
             } else if (kind == 'u' && k > 0 && Cls(k - 1) == kGramitArticle) {
                 // loro after an article is the possessive (il loro padre).
             } else if (kind == 'u') {
@@ -947,9 +952,15 @@ void AvereCheck(int i)
         // indirect one (le ho detto la verità, le ho scritto che ...).
         if (participle && two && Is(c, "le") && last != 'e') {
             int q = p + 1;
+            // (tutto, everything, read as an adverb is an object too)
+            if (!Sign(p) && Is(q, "tutto")) return;
             while (q <= Last() && Cls(q) == kGramitAdverb) ++q;
-            if (q <= Last() && !Sign(p) && (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || Cls(q) == kGramitAdjective ||
-                                           Key(q, kKeyChe) || Key(q, kKeyDi)))
+            // (tutte after the participle takes le up, le ho lette tutte)
+            const bool all = Is(q, "tutte") && Cls(q + 1) != kGramitArticle && Cls(q + 1) != kGramitNoun &&
+                             Cls(q + 1) != kGramitAdjective;
+            if (q <= Last() && !Sign(p) && !all &&
+                (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || Cls(q) == kGramitAdjective || Key(q, kKeyChe) ||
+                 Key(q, kKeyDi)))
                 return;
         }
         // l' after the singular noun it stands for takes that noun's gender
