@@ -272,6 +272,11 @@ void ObjectMarks()
                     }
                     break;
                 }
+                // tutti, tutte after the verb with no noun of their own
+                // stand for a clitic's object (li ho visti tutti).
+                if (std::strncmp(Text(p), "tutt", 4) == 0 && GramitRuleLength(p) == 5 && Cls(p + 1) != kGramitArticle &&
+                    Cls(p + 1) != kGramitNoun && Cls(p + 1) != kGramitAdjective)
+                    break;
                 if (c == kGramitNoun) {
                     if ((At(p, 3) & 28) == 12) {
                         ++p;
@@ -330,6 +335,14 @@ void ObjectMarks()
     }
 }
 
+// lo, la, li, le, l' read as an article right before a verb: an object
+// clitic (gli, there, stands for a person the verb is told to).
+bool ArticleClitic(int t)
+{
+    return t >= 0 && Cls(t) == kGramitArticle && Cls(t + 1) == kGramitVerb &&
+           (Is(t, "lo") || Is(t, "la") || Is(t, "li") || Is(t, "le") || Is(t, "l'"));
+}
+
 // Step B: the subject search of finite verb i.
 void SubjectSearch(int i)
 {
@@ -374,6 +387,11 @@ void SubjectSearch(int i)
                        (Is(k + 1, "lo") || Is(k + 1, "la") || Is(k + 1, "li") || Is(k + 1, "le") || Is(k + 1, "ne"))) {
                 // me, te before lo, la, li, le, ne: the first clitic of a
                 // pair (te lo prometto), never the subject.
+            } else if (kind == 'a' && i - k <= 3 && k + 1 < i && Cls(k - 1) == kGramitArticle &&
+                       ((Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't' && At(i - 1, 3) == At(k, 3)) ||
+                        (ArticleClitic(i - 1) && (At(i - 1, 2) & 12) == (At(k - 1, 2) & 12)))) {
+                // A noun read as an adjective's pronoun (i compiti) before
+                // the clitic that takes it up: the object put first.
             } else if (kind == 'u' && k > 0 && Cls(k - 1) == kGramitArticle) {
                 // loro after an article is the possessive (il loro padre).
             } else if (kind == 'u') {
@@ -419,6 +437,14 @@ void SubjectSearch(int i)
             else if (i - k <= 3 && Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't' &&
                      (((a & 12) == 8 && At(i - 1, 3) == '3') || ((a & 12) == 4 && At(i - 1, 3) == '6') ||
                       ((a & 0xCC) == 0x44 && Is(k + 1, "le"))))
+                skip = true;
+            // A singular noun right after a plural one names it (le parole
+            // chiave): the plural is the subject.
+            else if (k > 0 && Cls(k - 1) == kGramitNoun && !Sign(k - 1) && (a & 12) == 8 && (At(k - 1, 2) & 12) == 4)
+                skip = true;
+            // The same with the clitic read as an article: the noun before
+            // it is its object put first (le lettere le ho spedite).
+            else if (i - k <= 3 && k + 1 < i && ArticleClitic(i - 1) && (a & 12) && (a & 12) == (At(i - 1, 2) & 12))
                 skip = true;
             else if (GramitCanBeSubject(k, i) == 0) {
                 SetMark(k, 1);
@@ -810,7 +836,9 @@ void Decide(int i, char* imperative)
 }
 
 // The essere check of auxiliary i from position first.
-void EssereCheck(int i, int first)
+// After a reflexive si only the gender check runs, against a subject
+// other than si.
+void EssereCheck(int i, int first, bool reflexive = false)
 {
     const char vp = static_cast<char>(At(i, 2));
     for (int p = first; p <= Last();) {
@@ -820,7 +848,7 @@ void EssereCheck(int i, int first)
         int code = 0;
         char correction[kGramitWordRoom] = "";
         if (participle && i > 0 && !(Cls(i - 1) == kGramitPronoun && At(i - 1, 4) == 't') && s.score != 0 && s.subject >= 0 &&
-            vp == s.subjectPerson && (s.count != 0 || s.mismatch == 2)) {
+            vp == s.subjectPerson && (s.count != 0 || s.mismatch == 2) && !(reflexive && s.subject >= i - 1)) {
             const BYTE g = s.coordPerson ? s.coordAgreement : static_cast<BYTE>(At(s.subject, 2) & 0xFC);
             bool error = false;
             if (g == 0x04) {
@@ -851,7 +879,20 @@ void EssereCheck(int i, int first)
                     if (b && !(p > i + 1 && Cls(i + 1) == kGramitVerb)) error = false;
                 }
             }
+            // A reflexive's participle may agree with the object after it
+            // (si sono lavate le mani).
+            if (error && reflexive && (Cls(p + 1) == kGramitArticle || Cls(p + 1) == kGramitNoun) &&
+                (At(p + 1, 2) & 0xFC) == CodeOf(last))
+                error = false;
             if (error) code = 1;
+        }
+        if (reflexive) {
+            if (code && GramitRuleSwitch(30) == 1) {
+                char pattern[kGramitCorrectionSize];
+                std::snprintf(pattern, sizeof pattern, "[%s]", correction);
+                Report(30, 2601, 140, p, p, p, pattern);
+            }
+            break;
         }
         if (!code && participle && !(s.phrasePerson && s.phrasePerson == vp)) {
             if (((last == 'o' || last == 'a') && Plural456(vp)) || ((last == 'i' || last == 'e') && !Plural456(vp)))
@@ -900,6 +941,8 @@ void AvereCheck(int i)
     const char* ct = Text(c);
     const bool two = GramitRuleLength(c) == 2 && std::strlen(ct) >= 2;
     for (int p = i + 1; p < i + 5 && p <= Last(); ++p) {
+        // An adverb before the participle is passed (le ho già viste).
+        if (Cls(p) == kGramitAdverb && !Sign(p) && p < Last() && Cls(p + 1) == kGramitVerb && At(p + 1, 6) == 'V') continue;
         const bool participle = Cls(p) == kGramitVerb && At(p, 6) == 'V';
         const char last = LastLetter(p);
         bool found = false, plain = false;
@@ -909,10 +952,30 @@ void AvereCheck(int i)
         // indirect one (le ho detto la verità, le ho scritto che ...).
         if (participle && two && Is(c, "le") && last != 'e') {
             int q = p + 1;
+            // (tutto, everything, read as an adverb is an object too)
+            if (!Sign(p) && Is(q, "tutto")) return;
             while (q <= Last() && Cls(q) == kGramitAdverb) ++q;
-            if (q <= Last() && !Sign(p) && (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || Cls(q) == kGramitAdjective ||
-                                           Key(q, kKeyChe) || Key(q, kKeyDi)))
+            // (tutte after the participle takes le up, le ho lette tutte)
+            const bool all = Is(q, "tutte") && Cls(q + 1) != kGramitArticle && Cls(q + 1) != kGramitNoun &&
+                             Cls(q + 1) != kGramitAdjective;
+            if (q <= Last() && !Sign(p) && !all &&
+                (Cls(q) == kGramitArticle || Cls(q) == kGramitNoun || Cls(q) == kGramitAdjective || Key(q, kKeyChe) ||
+                 Key(q, kKeyDi)))
                 return;
+        }
+        // l' after the singular noun it stands for takes that noun's gender
+        // (la mela l'ho mangiata).
+        if (participle && object && Is(c, "l'") && Cls(c - 1) == kGramitNoun &&
+            ((At(c - 1, 2) & 0xCC) == 0x48 || (At(c - 1, 2) & 0xCC) == 0x88) && (last == 'o' || last == 'a')) {
+            const char want = (At(c - 1, 2) & 0xC0) == 0x40 ? 'a' : 'o';
+            if (last == want) return;
+            if (GramitRuleSwitch(30) == 1) {
+                char pattern[kGramitCorrectionSize];
+                WithLast(p, want, correction, sizeof correction);
+                std::snprintf(pattern, sizeof pattern, "[%s]", correction);
+                Report(30, 2605, 143, p, p, c, pattern);
+            }
+            return;
         }
         if (participle && object) {
             found = true;
@@ -977,10 +1040,10 @@ void ParticipleChecks(int i)
     }
     if (At(i, 6) != 'C') return;
     if (InfinitiveStart(i) == 'e') {
-        if (Cls(i - 1) == kGramitPronoun && Is(i - 1, "si")) return;
+        const bool si = Cls(i - 1) == kGramitPronoun && Is(i - 1, "si");
         int p = i + 1;
         while (p <= Last() && Cls(p) != kGramitVerb) ++p;
-        if (p <= Last()) EssereCheck(i, p);
+        if (p <= Last()) EssereCheck(i, p, si);
     } else if (InfinitiveStart(i) == 'a') {
         AvereCheck(i);
     }
@@ -1049,6 +1112,8 @@ void NumberCheck(int i)
     }
     if (candidate < 0) return;
     const int p = candidate;
+    // A number is no predicate that agrees (il valore è zero).
+    if (Cls(p) == kGramitAdjective && At(p, 3) == 'c') return;
     char person;
     const BYTE a = At(p, 2);
     if (Cls(p) == kGramitPronoun) {

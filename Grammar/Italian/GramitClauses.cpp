@@ -268,6 +268,9 @@ void Types()
                 const BYTE letter = At(i, 2);
                 if (letter == 'q' && text[0] == 'q' && length >= 4 && text[3] == 'n') {
                     makesSub = true;
+                } else if (GramitRuleIsKey(i, 8) && Cls(i - 1) == 5 && Cls(i + 1) == 5) {
+                    // quanto between two verbs opens a relative (fate quanto segue).
+                    makesSub = true;
                 } else if (Cls(i - 1) != 6 && (letter == 'z' || letter == 'v' || letter == 'g')) {
                     makesSub = true;
                     if (letter != 'z') {

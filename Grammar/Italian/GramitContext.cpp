@@ -549,6 +549,13 @@ int NounOrVerb(short t, int N, int V, BYTE b, BYTE vb)
         if (Kind(p) == 8) return N;
         return finalTest();
     }
+    // Between a verb and it an adjective of its ending: the adjective's noun
+    // (ha diversi aspetti).
+    if (IsAdjective(p) && IsVerb(p2) && !Sign(p2) && !Sign(p)) {
+        const std::string a = LowerWord(p), w = LowerWord(t);
+        const char z = a.empty() ? 0 : a.back(), y = w.empty() ? 0 : w.back();
+        if (z && (z == y || (z == 'e' && y == 'i'))) return V;
+    }
     // a ',' or ':' before it, with a ',' after it or a noun before it.
     if ((Sign(p) == ',' || Sign(p) == ':') && (Sign(t) == ',' || IsNoun(p))) {
         WORD cut = 0;
@@ -702,6 +709,15 @@ int AdjectiveOrVerb(short t, int N, int V, BYTE b, BYTE vb)
     if (Sign(p) == ',' && Sign(t) == ',' && IsAdjective(p2)) Exclude(t, V);
     if (IsVerb(p2) && Rec(p2, 7) == 'A') return V;
     if (g_bRepeatPassA && GramitIsParticipleAfter(n)) return N;
+    // After a verb, before a noun of its number: the noun's adjective, not
+    // a second verb (ha diversi aspetti).
+    if (IsVerb(p) && !Sign(p) && !Sign(t) && (IsNoun(n) || (Kind(n) == 100 && Plain(n, 1) == 3))) {
+        const std::string w = LowerWord(t), x = LowerWord(n);
+        const char z = w.empty() ? 0 : w.back(), y = x.empty() ? 0 : x.back();
+        // (a noun ending otherwise, film, città, is invariable)
+        const bool invariable = y && !std::strchr("aeio", y);
+        if ((z == 'i' || z == 'e') && (invariable || y == 'i' || (z == 'e' && y == 'e'))) return V;
+    }
     if (IsVerb(p)) {
         GramitMarkReading(t, static_cast<short>(N), static_cast<short>(V));
         return 0;

@@ -1207,8 +1207,9 @@ void GramitDisambiguateB()
             g_bTokenRecordsFull = 0;
         }
         // An adjective before a noun, both also readable otherwise: its
-        // second reading, a verb.
-        if (Cls(i) == 4 && (Rec(i, 2) & 0x10) && Cls(n) == 3 && (Rec(n, 2) & 0x10)) {
+        // second reading, a verb; not right after a verb, whose object the
+        // two make (ha diversi aspetti).
+        if (Cls(i) == 4 && (Rec(i, 2) & 0x10) && Cls(n) == 3 && (Rec(n, 2) & 0x10) && !(Cls(p) == 5 && !Punct(p))) {
             const GramitTokenEntry e = GramitTokenAnalysis(i);
             const WORD second = e.n ? GramitReadingSize(e.a, 0, e.n) : 0;
             const bool sameFeminine = (Agr(n) & 0xC0) == 0x40 && (Agr(i) & 0x0C) == (Agr(n) & 0x0C);

@@ -1110,6 +1110,43 @@ LONG PresentParticiple(const char* w, size_t n, WORD matched)
     return r;
 }
 
+// A word listed only as forms of verbs (links) that is also a plural or a
+// feminine of a listed noun or adjective takes that reading too, before
+// the links (le rose, tipi diversi); the forms of essere and avere keep
+// their links alone. The result is the noun's or adjective's entry.
+LONG WithNominalReading(char* w, LONG r)
+{
+    const WORD length = g_nWordAnalysisLength;
+    if (length == 0 || length > kGramitWordAnalysisSize) return r;
+    for (DWORD i = 0; i < length; i += ReadingSize(i)) {
+        if (ClassAt(i) != 0x40) return r;
+        char inf[48];
+        GramitInfinitive(g_aWordAnalysis + i, inf);
+        if (std::strcmp(inf, "essere") == 0 || std::strcmp(inf, "avere") == 0) return r;
+    }
+    BYTE links[kGramitWordAnalysisSize];
+    std::memcpy(links, g_aWordAnalysis, length);
+    const BYTE hint = g_nReadingHint;
+    const WORD flags = g_nDerivationFlags;
+    char base[sizeof g_szBaseForm];
+    std::memcpy(base, g_szBaseForm, sizeof base);
+    const LONG nominal = GramitAnalyseInflection(w);
+    DWORD end = 0;
+    while (nominal != kNotFound && end < g_nWordAnalysisLength && (ClassAt(end) == 0x80 || ClassAt(end) == 0xC0))
+        end += ReadingSize(end);
+    if (end == 0 || end > g_nWordAnalysisLength || end + length > kGramitWordAnalysisSize) {
+        std::memcpy(g_aWordAnalysis, links, length);
+        g_nWordAnalysisLength = length;
+        g_nReadingHint = hint;
+        g_nDerivationFlags = flags;
+        std::memcpy(g_szBaseForm, base, sizeof base);
+        return r;
+    }
+    std::memcpy(g_aWordAnalysis + end, links, length);
+    g_nWordAnalysisLength = static_cast<WORD>(end + length);
+    return nominal;
+}
+
 LONG Ladder(char* caller, char* w, size_t n)
 {
     LONG r = Lookup(w);
@@ -1119,6 +1156,8 @@ LONG Ladder(char* caller, char* w, size_t n)
             if (ClassAt(0) == 0xC0 && (g_aWordAnalysis[0] & 0x0C) == 0 && w[n - 1] != '|') return kNotFound;
         } else {
             AdjustFound();
+            g_nMatchedLetters = matched;
+            r = WithNominalReading(w, r);
         }
         return r;
     }

@@ -12,6 +12,7 @@
 #include "GramitRules.h"
 #include "GramitState.h"
 #include "GramitTextServices.h"
+#include "GramitTokenTable.h"
 
 namespace {
 
@@ -43,6 +44,25 @@ bool Agreeing(int w)
     case 8: return Byte(w, 4) == 's' || Byte(w, 4) == 'a';
     default: return false;
     }
+}
+
+// An adjective in -e the lexicon also lists as a noun, singular, after a
+// plural noun and ending its group: a noun in apposition (punti base),
+// which names the noun without agreeing with it.
+bool Apposition(int j, bool last)
+{
+    if (!last || j < 1 || Class(j) != 4 || Class(j - 1) != 3 || GramitRuleSign(j - 1)) return false;
+    const WORD length = GramitRuleLength(j);
+    if (length == 0 || std::strlen(GramitRuleText(j)) < length || GramitRuleText(j)[length - 1] != 'e') return false;
+    if ((Byte(j, 2) & 0x0C) != 0x08 || (Byte(j - 1, 2) & 0x0C) != 0x04) return false;
+    const GramitTokenEntry e = GramitTokenAnalysis(static_cast<short>(j));
+    for (WORD at = 0; e.a && at < e.n;) {
+        if ((e.a[at] & 0xE0) == 0xC0) return true;
+        const WORD size = GramitReadingSize(e.a, at, e.n);
+        if (size == 0) break;
+        at = static_cast<WORD>(at + size);
+    }
+    return false;
 }
 
 bool StartsGroup(int i)
@@ -190,6 +210,7 @@ int NounGroups::Build(int s)
             value = A(j) ? A(j) : 0xCC;
             // A cardinal after its noun names it (il binario tre): no vote.
             if (Class(j) == 4 && Byte(j, 3) == 'c' && k > 0 && Class(j - 1) == 3) value = 0xCC;
+            if (k > 0 && Apposition(j, j >= last || Class(j + 1) > 4 || GramitRuleSign(j))) value = 0xCC;
             if (Class(j) == 3) {
                 if (nouns > 1) value = 0;
                 if (Key(j, 19) && Class(j - 1) == 6) {

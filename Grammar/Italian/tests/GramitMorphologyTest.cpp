@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CLexBuilder.h"
 #include "GramitLexicon.h"
 #include "GramitLookup.h"
 #include "GramitMorphology.h"
+#include "GramitTokenTable.h"
 #include "GramitTestSupport.h"
 #include "GramitVerbCodes.h"
 #include "TestFolder.h"
@@ -43,7 +45,10 @@ const char* const kMorphLessico =
     "arancia noun f s pl=4\n"
     "lento adj fs=7 mp=0 fp=1 mente\n"
     "rosso adj fs=7 mp=0 fp=1\n"
-    "libro noun m s pl=0 nocorr\n";
+    "libro noun m s pl=0 nocorr\n"
+    "partire verb aux=e\n"
+    "parte noun f s pl=0\n"
+    "parti link inf=partire mood=I tense=0 person=2\n";
 
 // Builds the lexicon in t and opens it; prefixes: list B in its place when
 // not empty.
@@ -166,6 +171,35 @@ TEST_F(GramitMorphology, Ladder)
             EXPECT_EQ(g_nDerivationFlags, c.flags);
         }
         EXPECT_EQ(g_nSuffixMark, c.clitic);
+    }
+}
+
+// A word listed only as a verb form that is also the plural of a listed
+// noun takes the noun's reading first, with the noun's entry; a form that
+// is no plural keeps its links alone.
+TEST_F(GramitMorphology, VerbFormThatIsAPlural)
+{
+    const struct Case {
+        const char* word;
+        const char* entry;
+        int hint;
+        std::vector<BYTE> classes;
+    } cases[] = {
+        {"parti", "parte", 1, {0xC0, 0x40}},
+        {"pongo", "pongo", 0, {0x40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(Analyse(c.word), MorphEntry(c.entry));
+        EXPECT_EQ(g_nReadingHint, c.hint);
+        std::vector<BYTE> classes;
+        for (WORD at = 0; at < g_nWordAnalysisLength;) {
+            classes.push_back(g_aWordAnalysis[at] & 0xE0);
+            const WORD size = GramitReadingSize(g_aWordAnalysis, at, g_nWordAnalysisLength);
+            if (size == 0) break;
+            at = static_cast<WORD>(at + size);
+        }
+        EXPECT_EQ(classes, c.classes);
     }
 }
 

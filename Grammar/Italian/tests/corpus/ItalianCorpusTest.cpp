@@ -402,7 +402,7 @@ TEST(ItalianCorpus, TuningSentences)
     ASSERT_GE(s.correct, 120);
     ASSERT_GE(s.errors, 40);
     PrintSentenceScore("Italian tuning sentences", s);
-    // What the engine reaches on them now (833 of 845, 238 of 269).
+    // What the engine reaches on them now (863 of 874, 252 of 283).
     EXPECT_GE(CorpusRatio(s.clean, s.correct), 98.5);
     EXPECT_GE(CorpusRatio(s.found, s.errors), 88.0);
     // The rows written before the fifth session's batches, on which the
