@@ -86,6 +86,28 @@ std::string EscapeSegment(const std::string& text)
     return out;
 }
 
+// A movie's first bytes: "FWS" (plain), "CWS" (zlib) or "ZWS" (LZMA), the
+// version, then its length in 4 bytes.
+bool IsMovieHead(const unsigned char* head, size_t length)
+{
+    return length >= 8 && (head[0] == 'F' || head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S';
+}
+
+unsigned long long DeclaredLength(const unsigned char* head)
+{
+    return head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<unsigned long long>(head[7]) << 24);
+}
+
+// Why a movie declaring that length is refused; "" when it is not.
+std::string LengthProblem(unsigned long long declared)
+{
+    if (declared <= CPageFiles::kMaxMovieLength) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "the movie declares %llu bytes, more than a course movie can be (%llu MiB at most)",
+                  declared, CPageFiles::kMaxMovieLength >> 20);
+    return text;
+}
+
 }  // namespace
 
 CPageFiles::CPageFiles(std::string pageFolder)
@@ -181,9 +203,9 @@ std::string CPageFiles::AddressOf(const std::string& file) const
 
 std::string CPageFiles::CheckMovieHead(const unsigned char* head, size_t length, unsigned long long size)
 {
-    if (length < 8 || !((head[0] == 'F' || head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S'))
-        return "not a Flash movie";
-    const unsigned long long declared = head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<unsigned long long>(head[7]) << 24);
+    if (!IsMovieHead(head, length)) return "not a Flash movie";
+    const unsigned long long declared = DeclaredLength(head);
+    if (std::string why = LengthProblem(declared); !why.empty()) return why;
     // An uncompressed movie holds its whole length; a compressed one is
     // smaller, but never below its 8 plain bytes and a little data.
     if (head[0] == 'F' && size < declared) {
@@ -206,8 +228,7 @@ std::string CPageFiles::CheckMovieData(std::istream& in, unsigned long long size
     // A "CWS" movie: zlib data after the 8 plain bytes. The player plays what
     // inflates to the header's length and ignores what follows, so the check
     // stops there; less than that is cut short, as for a plain movie.
-    const unsigned long long declared = head[4] | (head[5] << 8) | (head[6] << 16) | (static_cast<unsigned long long>(head[7]) << 24);
-    const unsigned long long wanted = declared - 8;
+    const unsigned long long declared = DeclaredLength(head), wanted = declared - 8;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return "the movie cannot be read: no memory to inflate it";
     unsigned char input[16384];
@@ -252,6 +273,15 @@ std::string CPageFiles::CheckMovie(const std::string& file)
     std::ifstream in(file, std::ios::binary);
     if (!in) return "the movie cannot be read";
     return CheckMovieData(in, size);
+}
+
+std::string CPageFiles::CheckMovieLength(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!IsMovieHead(head, static_cast<size_t>(in.gcount()))) return {};
+    return LengthProblem(DeclaredLength(head));
 }
 
 const char* CPageFiles::MimeType(const std::string& file)

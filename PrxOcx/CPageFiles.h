@@ -40,9 +40,19 @@ public:
     // The address of a file under a course root ("" when under none).
     std::string AddressOf(const std::string& file) const;
 
+    // The most a movie may declare in its header (its length once
+    // inflated): a course page's drawings, text and short sounds take far
+    // less (its videos play beside it). The player inflates and holds what
+    // a movie declares: more is refused before anything is inflated.
+    static constexpr unsigned long long kMaxMovieLength = 16ull << 20;
+
     // "" when the file starts as a whole movie of the player's; else why not
-    // (no file, not a movie, cut short, damaged compressed data).
+    // (no file, not a movie, declaring more than kMaxMovieLength, cut short,
+    // damaged compressed data).
     static std::string CheckMovie(const std::string& file);
+    // "" unless the file starts as a movie (plain or compressed) whose
+    // header declares more than kMaxMovieLength; then why. Reads its header only.
+    static std::string CheckMovieLength(const std::string& file);
     // The same on a movie's bytes read from in, size the file's length; a
     // zlib-compressed movie is inflated (in a small buffer) up to its
     // header's length.

@@ -395,6 +395,14 @@ void CWebMovie::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data)
     CPageFiles::KIND kind = CPageFiles::NONE;
     if (host && g_ascii_strcasecmp(host, "page") == 0) kind = self->m_files.Resolve(g_uri_get_path(parsed), &file, &reason);
     if (parsed) g_uri_unref(parsed);
+    // A movie the player would inflate beyond what a course movie can be,
+    // whichever movie loads it, is not served.
+    if (kind == CPageFiles::FILE) {
+        if (std::string why = CPageFiles::CheckMovieLength(file); !why.empty()) {
+            kind = CPageFiles::NONE;
+            reason = std::move(why);
+        }
+    }
 
     GInputStream* stream = nullptr;
     const char* type = "application/x-shockwave-flash";

@@ -50,6 +50,12 @@ bool CDictdIndex::DecodeNumber(std::string_view digits, std::uint64_t& value)
     return true;
 }
 
+std::string CDictdIndex::TooLarge(std::uint64_t size)
+{
+    return "larger than a dictionary index can be (" + std::to_string(size) + " bytes, " +
+           std::to_string(MAX_INDEX_SIZE >> 20) + " MiB at most)";
+}
+
 bool CDictdIndex::Load(const CString& path)
 {
     const std::string name = path.c_str();
@@ -73,7 +79,7 @@ bool CDictdIndex::Load(const CString& path)
     std::string text;
     try {
         const ULONGLONG size = file.GetLength();
-        if (size > MAX_INDEX_SIZE) return refuse(ERROR_FILE_CORRUPT, "index larger than 4 GiB");
+        if (size > MAX_INDEX_SIZE) return refuse(ERROR_FILE_CORRUPT, TooLarge(size));
         text.resize(static_cast<size_t>(size));
         size_t done = 0;
         while (done < text.size()) {
@@ -99,7 +105,7 @@ bool CDictdIndex::Parse(std::string text)
     m_allChars = false;
     m_error.clear();
     if (text.size() > MAX_INDEX_SIZE) {
-        m_error = "index larger than 4 GiB";
+        m_error = TooLarge(text.size());
         return false;
     }
     std::vector<Line> lines;
@@ -109,6 +115,9 @@ bool CDictdIndex::Parse(std::string text)
                                            text.data() + text.size() - p)))) != nullptr;
          ++p)
         ++count;
+    // A line holds two tabs and two digits at least: a text of line feeds
+    // reserves no more than real lines would take.
+    count = std::min(count, text.size() / 5 + 1);
     lines.reserve(count);
     entries.reserve(count);
     std::uint64_t end = 0;

@@ -21,6 +21,14 @@ public:
         std::int32_t entry = -1;  // -1 for a database line
     };
 
+    // An index is read and held whole: one larger than this is refused
+    // before it is read. The largest FreeDict index (German-English) holds
+    // 12.2 MiB (519,423 lines); this is over five times that.
+    static constexpr std::uint64_t MAX_INDEX_SIZE = 64ull << 20;
+    // Why an index of size bytes is refused: "larger than a dictionary
+    // index can be (N bytes, 64 MiB at most)".
+    static std::string TooLarge(std::uint64_t size);
+
     // Reads the index file; false when it cannot be read or is malformed:
     // the last error is then set (ERROR_FILE_CORRUPT when malformed) and
     // Error() tells the file and the cause.
@@ -56,8 +64,6 @@ public:
     static bool DecodeNumber(std::string_view digits, std::uint64_t& value);
 
 private:
-    // Index files beyond this are refused.
-    static constexpr std::uint64_t MAX_INDEX_SIZE = 0xFFFFFFF0u;
 
     std::string m_text;
     std::vector<Line> m_lines;

@@ -38,6 +38,17 @@ CString DisciplineFolderName(DWORD id)
     return name;
 }
 
+// The course's Content.ini into ini; false with the cause recorded: the
+// reader's for a file that is there (unreadable, too large), else that the
+// folder is no course.
+bool LoadContentIni(CINIFile& ini, const CString& root)
+{
+    if (!root.IsEmpty() && ini.Load(root + kContentIni)) return true;
+    if (root.IsEmpty() || !FileExists((root + kContentIni).c_str()))
+        SetFailureCause(root + kContentIni, "missing or not readable: it is not a course folder");
+    return false;
+}
+
 // The root given, or fallback when it is empty.
 CString OrDefault(const CString& root, const CString& fallback) { return root.IsEmpty() ? fallback : root; }
 
@@ -81,10 +92,7 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
 {
     const CString root = AddBackslash(folder ? folder : "");
     CINIFile ini;
-    if (root.IsEmpty() || !ini.Load(root + kContentIni)) {
-        SetFailureCause(root + kContentIni, "missing or not readable: it is not a course folder");
-        return false;
-    }
+    if (!LoadContentIni(ini, root)) return false;
 
     state.m_strLocalRoot.Empty();
     state.m_strUNCRoot.Empty();
@@ -210,10 +218,7 @@ bool cgGetDisciplines(const char* folder, CKeyedObArray<DWORD, CDisciplineInfo>*
         disciplines->RemoveAll();
         const CString root = AddBackslash(folder ? folder : "");
         CINIFile ini;
-        if (root.IsEmpty() || !ini.Load(root + kContentIni)) {
-            SetFailureCause(root + kContentIni, "missing or not readable: it is not a course folder");
-            return false;
-        }
+        if (!LoadContentIni(ini, root)) return false;
         CString local;
         if (ini.SetSection(kCommon)) local = AddBackslash(ini.GetString("Local"));
         local = OrDefault(local, root);

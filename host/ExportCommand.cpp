@@ -75,6 +75,13 @@ int Usage(const std::string& what)
     return 2;
 }
 
+// A file of a folder as the command line names the folder.
+std::string ShownFile(std::string folder, const char* name)
+{
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + (folder.empty() || folder.back() != '/' ? "/" : "") + name;
+}
+
 int Fail(const std::string& what)
 {
     std::fprintf(stderr, "coursehost export: %s\n", what.c_str());
@@ -317,7 +324,12 @@ int ExportCommand(int argc, char** argv)
     if (!FileExists(course + "Content.ini"))
         return Fail("no Content.ini in " + positional[0] + ": it is not a course folder");
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
+    ClearFailureCause();
     const bool listed = cgGetDisciplines(course, &disciplines);
+    // A Content.ini that cannot be read: the file and the reason.
+    if (const FailureCause cause = GetFailureCause();
+        !listed && !cause.IsEmpty() && cause.file.CompareNoCase(course + "Content.ini") == 0)
+        return Fail("cannot read " + ShownFile(positional[0], "Content.ini") + ": " + cause.reason);
     const CDisciplineInfo* info = disciplines.Find(discipline);
     if (!info) {
         std::string known;
@@ -378,8 +390,13 @@ int ExportCommand(int argc, char** argv)
     if (FileExists(root + "Content.ini")) {
         const std::string ini = shownRoot + "/Content.ini";
         CKeyedObArray<DWORD, CDisciplineInfo> listedThere;
-        if (!cgGetDisciplines(root, &listedThere) && !listedThere.GetCount())
-            return Fail("cannot read " + ini + ", the destination's course list");
+        ClearFailureCause();
+        if (!cgGetDisciplines(root, &listedThere) && !listedThere.GetCount()) {
+            const FailureCause cause = GetFailureCause();
+            const bool itself = cause.file.CompareNoCase(root + "Content.ini") == 0;
+            return Fail("cannot read " + ini + ", the destination's course list" +
+                        (itself && !cause.IsEmpty() ? ": " + cause.reason : std::string()));
+        }
         const CDisciplineInfo* there = listedThere.Find(discipline);
         if (!there || there->m_byType != 0)
             return Fail(ini + " does not list discipline " + std::to_string(discipline) +

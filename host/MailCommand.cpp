@@ -89,7 +89,8 @@ std::string LoadAccount(const std::string& path, Account& account)
     if (!CommandLinePath(path, ansi)) return UnwritablePath(path);
     if (!FileExists(ansi.c_str())) return "no account file " + path;
     CINIFile ini;
-    if (!ini.Load(ansi.c_str())) return "cannot read the account file " + path + ": " + DescribeSystemError(GetLastError());
+    ClearFailureCause();
+    if (!ini.Load(ansi.c_str())) return "cannot read the account file " + path + ": " + GetFailureCause().reason;
     // The file's texts are UTF-8; its paths are relative to its folder.
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";

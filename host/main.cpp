@@ -2,6 +2,7 @@
 // and the learner's folder and drives the libraries through a learner's activity.
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "CDiagnosis.h"
 #include "CDiagnosisInt.h"
 #include "CFile.h"
+#include "CINIFile.h"
 #include "CLessonsData.h"
 #include "CPackageList.h"
 #include "CPackageTranslationList.h"
@@ -404,6 +406,12 @@ std::string SampleFolderProblem(const std::string& root)
             fs::directory_iterator listing(path, ec);
             if (ec) return "cannot read the folder " + path + ": " + ec.message();
         }
+    }
+    // A settings file too large to be one is refused before the copy.
+    for (const char* part : {"/course/Content.ini", "/learner/Diag/Paramtrs.dgn"}) {
+        const std::string path = root + part;
+        const std::uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+        if (!ec && size > CINIFile::kMaxFileSize) return "cannot read " + path + ": " + CINIFile::TooLarge(std::to_string(size));
     }
     return {};
 }

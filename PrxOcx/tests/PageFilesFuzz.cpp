@@ -1,8 +1,10 @@
 // Addresses the page asks for, and movie heads, from bytes: the first byte
 // picks which. An address resolves to nothing, to the loader, or to a regular
 // file under the page folder or a course root; a movie is accepted only with
-// its signature and a size that holds its header's length, and a compressed
-// one is refused only as cut short (less than its length) or damaged.
+// its signature, a length no larger than a course movie's and a size that
+// holds it; a movie is refused for its length exactly when it declares more,
+// and a compressed one otherwise only as cut short (less than its length) or
+// damaged.
 #include <unistd.h>
 
 #include <cstddef>
@@ -73,10 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string error = CPageFiles::CheckMovieData(in, compressed ? size - 1 : fileSize);
         const unsigned long long declared =
             size - 1 < 8 ? 0 : data[5] | (data[6] << 8) | (data[7] << 16) | (static_cast<unsigned long long>(data[8]) << 24);
+        const bool tooLong = error.rfind("the movie declares ", 0) == 0;
+        if (tooLong != (size - 1 >= 8 && (data[1] == 'F' || data[1] == 'C' || data[1] == 'Z') && data[2] == 'W' &&
+                        data[3] == 'S' && declared > CPageFiles::kMaxMovieLength))
+            std::abort();
         if (error.empty()) {
             if (size - 1 < 8 || data[2] != 'W' || data[3] != 'S') std::abort();
             if (data[1] == 'F' && fileSize < declared) std::abort();
-        } else if (compressed && data[2] == 'W' && data[3] == 'S' && declared >= 13 && size - 1 >= 13) {
+        } else if (compressed && !tooLong && data[2] == 'W' && data[3] == 'S' && declared >= 13 && size - 1 >= 13) {
             unsigned long long have = 0, of = 0;
             if (error != "the movie's compressed data is damaged" &&
                 (std::sscanf(error.c_str(), "the movie is cut short: %llu of its %llu bytes", &have, &of) != 2 ||

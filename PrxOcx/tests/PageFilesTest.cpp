@@ -113,6 +113,8 @@ TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
     };
     std::string body;
     for (int i = 0; i < 1000; ++i) body += static_cast<char>(i * 7 % 251);
+    const unsigned limit = static_cast<unsigned>(CPageFiles::kMaxMovieLength);
+    ASSERT_EQ(limit, 16u << 20);
     struct Row {
         const char* name;
         std::string bytes;
@@ -135,6 +137,17 @@ TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
         {"cut to 300 bytes", head('F', 4000) + std::string(292, 'x'), "the movie is cut short: 300 of its 4000 bytes"},
         {"header only", head('F', 40), "the movie is cut short: 8 of its 40 bytes"},
         {"compressed header only", head('C', 4000), "the movie is cut short: no frame header"},
+        // What the header declares beyond a course movie: refused before any inflating.
+        {"compressed, declaring 4 GiB", head('C', 0xFFFFFFFFu) + Zlib(std::string(1 << 20, '\0'), 9),
+         "the movie declares 4294967295 bytes, more than a course movie can be (16 MiB at most)"},
+        {"compressed, a byte over the limit", head('C', limit + 1) + Zlib(body, 9),
+         "the movie declares 16777217 bytes, more than a course movie can be (16 MiB at most)"},
+        {"LZMA, a byte over the limit", head('Z', limit + 1) + std::string(32, 'x'),
+         "the movie declares 16777217 bytes, more than a course movie can be (16 MiB at most)"},
+        {"plain, a byte over the limit", head('F', limit + 1) + std::string(32, 'x'),
+         "the movie declares 16777217 bytes, more than a course movie can be (16 MiB at most)"},
+        {"compressed, declaring the limit", head('C', limit) + Zlib(body, 9),
+         "the movie is cut short: 1008 of its 16777216 bytes"},
         {"no movie", "<html>not a movie</html>\n", "not a Flash movie"},
         {"empty", "", "not a Flash movie"},
         {"short", "FWS", "not a Flash movie"},
@@ -148,6 +161,10 @@ TEST(PageFiles, AMovieIsCheckedBeforeItPlays)
             EXPECT_EQ(error.rfind(row.error, 0), 0u) << row.name << ": " << error;
         else
             EXPECT_EQ(error, row.error) << row.name;
+        // What the page serves is checked on its header alone, for the length only.
+        const bool tooLong = std::string(row.error).rfind("the movie declares ", 0) == 0;
+        EXPECT_EQ(CPageFiles::CheckMovieLength(folder.Linux("m.swf")), tooLong ? row.error : "") << row.name;
     }
     EXPECT_EQ(CPageFiles::CheckMovie(folder.Linux("none.swf")), "no such movie file");
+    EXPECT_EQ(CPageFiles::CheckMovieLength(folder.Linux("none.swf")), "");
 }

@@ -149,11 +149,14 @@ TEST_F(WebPage, AMovieThePageCannotPlayEndsTheWaitAtOnceWithTheReason)
     const std::string declared = std::to_string(bytes.size());
     folder.Put("cut.swf", bytes.substr(0, 300));
     folder.Put("page.swf", "<html>not a movie</html>\n");
+    // A compressed movie declaring 256 MiB: refused from its header.
+    folder.Put("big.swf", std::string("CWS\x08\x00\x00\x00\x10", 8) + "\x78\x9c" + std::string(64, '\0'));
     struct Row {
         std::string movie;
         std::string error;
     } rows[] = {
         {folder.Linux("cut.swf"), "the movie is cut short: 300 of its " + declared + " bytes"},
+        {folder.Linux("big.swf"), "the movie declares 268435456 bytes, more than a course movie can be (16 MiB at most)"},
         {folder.Linux("page.swf"), "not a Flash movie"},
         {folder.Linux("missing.swf"), "no such movie file"},
         {"http://127.0.0.1:9/page.swf", "the page reads course files only, not http://127.0.0.1:9/page.swf"},
@@ -365,6 +368,36 @@ TEST_F(WebPage, AMovieReachesNothingOutsideTheCourse)
     EXPECT_NE(refused.find("velmora://page/secret.txt outside"), std::string::npos) << refused;
     EXPECT_EQ(refused.find("the user's secret"), std::string::npos);
     // The movie still plays and answers.
+    page.Dlg().SetFlashVariable("_root.x", "1");
+    EXPECT_EQ(page.Dlg().GetFlash().GetVariable("_root.x"), "1");
+}
+
+// A movie that a playing movie loads is checked as the page's own: one
+// declaring more than a course movie can be is not served; the movie that
+// asked goes on.
+TEST_F(WebPage, AMovieLoadedByTheMovieIsHeldToTheLimit)
+{
+    TestFolder folder;
+    folder.MakeFolder("course");
+    folder.Put("course/big.swf", std::string("CWS\x08\xff\xff\xff\xff", 8) + "\x78\x9c" + std::string(64, '\0'));
+    MovieWriter::Course course;
+    course.loadMovies = {"big.swf"};
+    course.commands = {{"message", "started"}};
+    const MovieWriter::Bytes movie = MovieWriter::CourseMovie(course);
+    folder.Put("course/page.swf", std::string(movie.begin(), movie.end()));
+
+    LivePage page(folder.Linux("course/page.swf").c_str());
+    page.WaitStarted();
+    std::string refused;
+    EXPECT_TRUE(PumpUntil([&] {
+        refused.clear();
+        for (const auto& r : page.Movie().GetRefusedLoads()) refused += r + "\n";
+        return refused.find("big.swf") != std::string::npos;
+    }, 20)) << refused;
+    EXPECT_NE(refused.find("velmora://page/course/0/big.swf the movie declares 4294967295 bytes, more than a course "
+                           "movie can be (16 MiB at most)"),
+              std::string::npos)
+        << refused;
     page.Dlg().SetFlashVariable("_root.x", "1");
     EXPECT_EQ(page.Dlg().GetFlash().GetVariable("_root.x"), "1");
 }

@@ -122,8 +122,6 @@ std::string DamageOf(const std::string& bytes)
 // is damaged.
 bool CheckFile(const CString& path)
 {
-    // Far more than the 36 stored keys take.
-    constexpr ULONGLONG kLargest = 1 << 20;
     std::string bytes;
     try {
         CFile file;
@@ -134,8 +132,9 @@ bool CheckFile(const CString& path)
             throw error;
         }
         const ULONGLONG length = file.GetLength();
-        if (length > kLargest) {
-            SetFailureCause(path, "it is too large for a parameter file (damaged)");
+        // The settings files' limit: far more than the 36 stored keys take.
+        if (length > CINIFile::kMaxFileSize) {
+            SetFailureCause(path, CINIFile::TooLarge(std::to_string(length)));
             return false;
         }
         bytes.resize(static_cast<size_t>(length));

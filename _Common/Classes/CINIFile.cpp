@@ -14,6 +14,7 @@
 
 #include "CSaveFile.h"
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "CStdioFile.h"
 #include "StringHelpers.h"
 #include "TextMode.h"
@@ -904,6 +905,12 @@ double CINIFile::ToDouble(const char* text)
 
 // --- Files ------------------------------------------------------------------
 
+std::string CINIFile::TooLarge(const std::string& size)
+{
+    return "larger than a settings file can be (" + size + " bytes, " + std::to_string(kMaxFileSize >> 20) +
+           " MiB at most)";
+}
+
 bool CINIFile::Load(CString path)
 {
     DropIndex();
@@ -912,16 +919,48 @@ bool CINIFile::Load(CString path)
     m_SectionLine = 0;
     m_CurLine = 0;
     m_SectionFound = false;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) return false;
-    try {
-        CString line;
-        while (file.ReadString(line)) m_Lines.Add(TrimLine(line));
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-        m_Lines.RemoveAll();
+    auto tooLarge = [&](const std::string& size) {
+        SetFailureCause(path, TooLarge(size));
+        SetLastError(ERROR_FILE_CORRUPT);
         return false;
+    };
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) {
+        const DWORD code = GetLastError();
+        SetFailureCause(path, DescribeSystemError(code));
+        SetLastError(code);
+        return false;
+    }
+    std::string text;
+    try {
+        // A file's size is known before reading; what a pipe or a growing
+        // file holds is counted as it comes.
+        const ULONGLONG size = file.GetLength();
+        if (size > kMaxFileSize) {
+            file.Abort();
+            return tooLarge(std::to_string(size));
+        }
+        char buffer[16384];
+        for (UINT got; (got = file.Read(buffer, sizeof buffer)) > 0;) {
+            if (text.size() + got > kMaxFileSize) {
+                file.Abort();
+                return tooLarge("more than " + std::to_string(kMaxFileSize));
+            }
+            text.append(buffer, got);
+        }
+        file.Close();
+    } catch (const CFileException& error) {
+        file.Abort();
+        SetFailureCause(error, path);
+        return false;
+    }
+    // Lines end at each line feed; what follows the last one is a line
+    // when it is not empty.
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        m_Lines.Add(TrimLine(CString(text.substr(start, end - start))));
+        start = end + 1;
     }
     m_LineCount = static_cast<LONG>(m_Lines.GetSize());
     return true;

@@ -12,6 +12,7 @@
 #include "Export.h"
 
 #include <memory>
+#include <string>
 
 #include "CString.h"
 #include "CStringArray.h"
@@ -55,6 +56,15 @@ public:
     // Decided by the line's first character (the index relies on it).
     virtual bool IsKeyLine(CString line);
 
+    // A settings file larger than this is refused before it is read: those
+    // of a course or a learner hold a few kilobytes.
+    static constexpr ULONGLONG kMaxFileSize = 1u << 20;
+    // Why a settings file of size bytes (a text such as "2147483648") is
+    // refused: "larger than a settings file can be (... bytes, 1 MiB at most)".
+    static std::string TooLarge(const std::string& size);
+
+    // False when the file cannot be read or is larger than kMaxFileSize; the
+    // failure cause (FailureCause.h) then names the file and the reason.
     bool Load(CString path);
     // Writes every line followed by CR LF; the file is replaced whole.
     bool Save(CString path);

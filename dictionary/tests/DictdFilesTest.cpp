@@ -2,6 +2,8 @@
 // entries into segments.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AllocationWatch.h"
 #include "CDictData.h"
 #include "CDictdEngine.h"
@@ -60,6 +62,38 @@ TEST(DictdIndex, RefusesMalformedLines)
         const size_t largest = LargestAllocationDuring([&] { ok = index.Parse(std::move(text)); });
         EXPECT_EQ(ok, r.ok) << r.name;
         EXPECT_LT(largest, 64u * 1024) << r.name;
+    }
+}
+
+// An index larger than the limit is refused from its size, before anything
+// is read or allocated; one at the limit is read (and here refused as
+// malformed, its bytes being no index lines).
+TEST(DictdIndex, RefusesIndexesLargerThanTheLimit)
+{
+    const std::uint64_t limit = CDictdIndex::MAX_INDEX_SIZE;
+    struct Row {
+        const char* name;
+        std::uint64_t size;  // of a sparse file
+        std::string error;   // after the file's name
+    } rows[] = {
+        {"2 GiB", 2ull << 30, "larger than a dictionary index can be (2147483648 bytes, 64 MiB at most)"},
+        {"a byte over", limit + 1, "larger than a dictionary index can be (67108865 bytes, 64 MiB at most)"},
+        {"at the limit", limit, "line 1: fewer than three fields"},
+    };
+    TestFolder folder;
+    for (const Row& r : rows) {
+        folder.Put("d.index", "");
+        std::filesystem::resize_file(folder.Linux("d.index"), r.size);
+        CDictdIndex index;
+        bool ok = true;
+        SetLastError(0);
+        const size_t largest = LargestAllocationDuring([&] { ok = index.Load(folder.Win("d.index")); });
+        EXPECT_FALSE(ok) << r.name;
+        EXPECT_EQ(index.Error(), std::string(folder.Win("d.index").c_str()) + ": " + r.error) << r.name;
+        if (r.size > limit) {
+            EXPECT_EQ(GetLastError(), ERROR_FILE_CORRUPT) << r.name;
+            EXPECT_LT(largest, 64u * 1024) << r.name;
+        }
     }
 }
 

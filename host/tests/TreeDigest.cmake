@@ -1,5 +1,6 @@
 # tree_digest(root out [SKIP_LOCKS]): every entry under root, a folder as
-# "name/", a file as "name sha256", one per line in sorted order: equal
+# "name/", a file as "name sha256" (above 256 MiB, a sparse file of a test,
+# "name size bytes time"), one per line in sorted order: equal
 # digests, equal trees. SKIP_LOCKS leaves out the lock files that readers of
 # a shared tree (the sample folder other tests read at the same time) hold
 # while they read.
@@ -20,8 +21,15 @@ function(tree_digest root out)
     if(IS_DIRECTORY ${root}/${entry})
       string(APPEND digest "${entry}/\n")
     elseif(EXISTS ${root}/${entry} OR NOT name IN_LIST SAMPLE_LOCK_NAMES)
-      file(SHA256 ${root}/${entry} sum)
-      string(APPEND digest "${entry} ${sum}\n")
+      file(SIZE ${root}/${entry} size)
+      if(size GREATER 268435456)
+        # A sparse file a test made: its size and time, not its zeros.
+        file(TIMESTAMP ${root}/${entry} time "%s" UTC)
+        string(APPEND digest "${entry} ${size} bytes ${time}\n")
+      else()
+        file(SHA256 ${root}/${entry} sum)
+        string(APPEND digest "${entry} ${sum}\n")
+      endif()
     endif()
   endforeach()
   set(${out} "${digest}" PARENT_SCOPE)

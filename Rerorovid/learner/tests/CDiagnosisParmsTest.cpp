@@ -313,3 +313,26 @@ TEST(CDiagnosisParms, SaveFailures)
     FileFaults::Off();
     EXPECT_EQ(dir.Get("Diag/Paramtrs.dgn"), before);
 }
+
+// A file larger than a settings file can be is refused from its size, before
+// it is read, with the cause and the limit, and left as it is.
+TEST(CDiagnosisParms, FileLargerThanASettingsFileIsLeftAlone)
+{
+    TestFolder dir;
+    dir.Put("Paramtrs.dgn", "[Keys]\r\nCoef_CO=7\r\n");
+    std::filesystem::resize_file(dir.Linux("Paramtrs.dgn"), 2ull << 30);
+    const auto time = std::filesystem::last_write_time(dir.Linux("Paramtrs.dgn"));
+    ClearFailureCause();
+    CDiagnosisParms held;
+    EXPECT_FALSE(held.LoadHeld(dir.WinFolder()));
+    EXPECT_EQ(GetFailureCause().reason, "larger than a settings file can be (2147483648 bytes, 1 MiB at most)");
+    EXPECT_EQ(GetFailureCause().file, dir.WinFolder() + "Paramtrs.dgn");
+    EXPECT_TRUE(held.CommitHeld());
+    CDiagnosisParms parms;
+    EXPECT_TRUE(parms.Load(dir.WinFolder()));
+    EXPECT_EQ(parms.GetVal(P::Coef_CO), 30u);
+    EXPECT_FALSE(parms.Save());
+    EXPECT_EQ(std::filesystem::file_size(dir.Linux("Paramtrs.dgn")), 2ull << 30);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.Linux("Paramtrs.dgn")), time);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Paramtrs.dgn"});
+}

@@ -2,11 +2,16 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "CException.h"
 #include "CINIFile.h"
+#include "FailureCause.h"
 #include "IniReference.h"
 #include "ProfileTestSupport.h"
 
@@ -491,6 +496,85 @@ TEST(CINIFile, FailuresLeaveFilesWhole)
         EXPECT_TRUE(e.m_strFileName.IsEmpty());
     }
     EXPECT_FALSE(ini.Save(folder.Win("no\\such\\folder.ini").c_str()));
+}
+
+// A file larger than a settings file can be is refused before it is read,
+// however it comes: a sparse file, one a byte over the limit, a device that
+// never ends (a pipe is read as a file). The cause names the file and the
+// limit; nothing is made.
+TEST(CINIFile, LargerThanASettingsFileIsRefused)
+{
+    TestFolder folder;
+    const ULONGLONG limit = CINIFile::kMaxFileSize;
+    ASSERT_EQ(limit, 1u << 20);
+    const std::string head = "[S]\r\nk=v\r\n;";
+    struct Row {
+        const char* name;
+        std::function<int()> make;  // makes the file named name; a descriptor to close after, or -1
+        std::string reason;         // "" loads
+    };
+    const Row rows[] = {
+        {"sparse.ini",
+         [&] {
+             std::filesystem::resize_file((folder.Put("sparse.ini", ""), folder.Linux("sparse.ini")), 2ull << 30);
+             return -1;
+         },
+         "larger than a settings file can be (2147483648 bytes, 1 MiB at most)"},
+        {"over.ini",
+         [&] {
+             folder.Put("over.ini", head + std::string(limit + 1 - head.size(), 'x'));
+             return -1;
+         },
+         "larger than a settings file can be (1048577 bytes, 1 MiB at most)"},
+        {"full.ini",
+         [&] {
+             folder.Put("full.ini", head + std::string(limit - head.size(), 'x'));
+             return -1;
+         },
+         ""},
+        {"endless.ini",
+         [&] {
+             std::filesystem::create_symlink("/dev/zero", folder.Linux("endless.ini"));
+             return -1;
+         },
+         "larger than a settings file can be (more than 1048576 bytes, 1 MiB at most)"},
+        {"piped.ini",
+         [&] {
+             int ends[2];
+             EXPECT_EQ(::pipe(ends), 0);
+             EXPECT_EQ(::write(ends[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
+             ::close(ends[1]);
+             std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), folder.Linux("piped.ini"));
+             return ends[0];
+         },
+         ""},
+    };
+    for (const Row& r : rows) {
+        const int open = r.make();
+        const std::vector<std::string> before = folder.List();
+        CINIFile ini;
+        ini.SetText("[old]");
+        ClearFailureCause();
+        SetLastError(ERROR_SUCCESS);
+        const bool loaded = ini.Load(folder.Win(r.name));
+        if (open >= 0) ::close(open);
+        EXPECT_EQ(folder.List(), before) << r.name;
+        if (r.reason.empty()) {
+            EXPECT_TRUE(loaded) << r.name << ": " << GetFailureCause().reason;
+            EXPECT_EQ(ini.GetSectionString("S", "k"), "v") << r.name;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << r.name;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_CORRUPT) << r.name;
+        EXPECT_EQ(GetFailureCause().file, folder.Win(r.name)) << r.name;
+        EXPECT_EQ(GetFailureCause().reason, r.reason) << r.name;
+        EXPECT_EQ(ini.m_LineCount, 0) << r.name;
+        EXPECT_EQ(ini.m_Lines.GetSize(), 0) << r.name;
+    }
+    // The constructor throws, the cause kept.
+    ClearFailureCause();
+    EXPECT_THROW(CINIFile(folder.Win("sparse.ini")), CFileException);
+    EXPECT_EQ(GetFailureCause().reason, rows[0].reason);
 }
 
 // Cases where a look-up that jumps by the index could stop elsewhere than the
