@@ -2,8 +2,11 @@
 // the errors a learner's sentences give, filtered as the host filters them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,4 +208,82 @@ TEST_F(EnglishEngine, CheckOnAWorkerThread)
     EXPECT_EQ(msg.wParam, 0u);
     EXPECT_EQ(c->GetLastStatus(), CS_NOT_OPEN);
     EXPECT_TRUE(DestroyWindow(window));
+}
+
+namespace {
+
+struct HeldOutRow {
+    bool error = false;
+    std::string text, word, repair;
+};
+
+std::vector<HeldOutRow> ReadHeldOut(const std::string& path)
+{
+    std::vector<HeldOutRow> rows;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "no corpus " << path;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream is(line);
+        for (std::string f; std::getline(is, f, '\t');) fields.push_back(f);
+        HeldOutRow row;
+        row.error = fields[0] == "err";
+        EXPECT_EQ(fields.size(), row.error ? 4u : 2u) << line;
+        if (fields.size() != (row.error ? 4u : 2u)) continue;
+        row.text = fields[1];
+        if (row.error) {
+            row.word = fields[2];
+            row.repair = fields[3];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Sentences written for measuring only (never used to choose a change): a
+// correct one gets no finding; a wrong one is found on the word at fault,
+// its message offering the repair.
+TEST_F(EnglishEngine, HeldOutSentences)
+{
+    const std::vector<HeldOutRow> rows = ReadHeldOut(ENGLISH_CORPUS_DIR "/english-heldout.tsv");
+    ASSERT_GE(rows.size(), 40u);
+    for (const char* code : {"AME", "ANG"}) {
+        CGrammaticalCorrector* c = s_create(code);
+        ASSERT_NE(c, nullptr);
+        int correct = 0, clean = 0, errors = 0, atWord = 0, repaired = 0;
+        std::string misses;
+        for (const HeldOutRow& row : rows) {
+            ASSERT_TRUE(c->Open()) << c->GetLastStatus();
+            ASSERT_TRUE(c->Check(row.text.c_str(), nullptr, 0)) << c->GetLastStatus();
+            c->FilterErrors();
+            if (!row.error) {
+                ++correct;
+                if (c->GetErrorCount() == 0) ++clean;
+                else misses += "  flagged: " + row.text + " (" + c->GetErrorText(0).str() + ")\n";
+            } else {
+                ++errors;
+                bool found = false, offered = false;
+                for (int i = 0; i < c->GetErrorCount(); ++i) {
+                    if (row.word != c->GetErrorText(i).str()) continue;
+                    found = true;
+                    offered = offered || c->GetErrorMessage(i).str().find("\"" + row.repair + "\"") != std::string::npos;
+                }
+                atWord += found;
+                repaired += offered;
+                if (!offered) {
+                    misses += "  missed: " + row.text + " (";
+                    for (int i = 0; i < c->GetErrorCount(); ++i) misses += std::string(i ? ", " : "") + c->GetErrorText(i).str();
+                    misses += ")\n";
+                }
+            }
+            // A British check leaves its corrector closed.
+            if (std::string(code) != "ANG") EXPECT_TRUE(c->Close());
+        }
+        std::printf("%s held-out: %d of %d correct sentences clean, %d of %d errors found at the word, %d with the "
+                    "repair\n%s",
+                    code, clean, correct, atWord, errors, repaired, misses.c_str());
+    }
 }
