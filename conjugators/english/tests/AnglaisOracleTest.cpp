@@ -25,6 +25,11 @@ TEST(AnglaisOracle, WordNetVocabularyAgainstHunspell)
                                                  "ANGLAIS_VOCABULAIRE_DUMP", 1);
 }
 
+TEST(AnglaisOracle, FirstWordsOfClosedCompoundsAgainstHunspell)
+{
+    ExpectPremiersMotsSurs<CConjugueurAnglais>("en_GB");
+}
+
 TEST(AnglaisIdentite, WholeWordNetVocabulary)
 {
     ExpectIdentiteWordNet<CConjugueurAnglais>("British English", ANGLAIS_TESTS_DIR "/identity-en_GB-exceptions.txt");
