@@ -323,16 +323,17 @@ const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",  
                                             "air"};
 const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
 // Words that begin closed compounds (globetrot, chinwag, carpetbag,
-// bellyflop, sharecrop, waterlog): the compound conjugates as its last
-// element, a doubling verb or a stressed closed syllable doubling (sharecropped),
-// an irregular verb giving its forms (babysat). Each is a word of the
-// hunspell dictionaries, and none begins a word of them whose last part
-// only looks like a verb (as car does carpet, bud budget, leaf leaflet).
+// bellyflop, sharecrop, overcommit): the compound conjugates as its last
+// element, a doubling verb or a stressed closed syllable doubling
+// (sharecropped), an irregular verb giving its forms (babysat). Each is a
+// word of the hunspell dictionaries, and none begins a word of them whose
+// last part only looks like a verb (as car does carpet, bud budget, leaf
+// leaflet): the oracle tests hold both.
 const char* const kPremiersMots[] = {
     "anti",  "baby",  "belly", "bike",   "carpet", "check", "chin",  "coach", "copy",  "cross", "crow",
     "dead",  "door",  "dough", "film",   "gate",   "globe", "goose", "hair",  "half",  "hare",  "mouse",
     "multi", "night", "photo", "road",   "share",  "ship",  "shot",  "skull", "sling", "spider", "tail",
-    "upper", "watch", "water", "web",    "wild",   "wood",  "work"};
+    "upper", "watch", "water", "web",    "wild",   "wood",  "work",   "over",  "out",   "down",  "hot"};
 // Last elements of closed compounds that double (sidestep, horsewhip).
 const char* const kFinsRedoublantes[] = {"dip", "step", "trap", "trip", "whip"};
 // Verbs with a stressed final syllable that double beside the doubling

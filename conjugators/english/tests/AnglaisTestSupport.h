@@ -445,6 +445,12 @@ inline const std::vector<CasCompose>& ComposesFermes()
          "spiderwebbed/spiderwebbed/spiderwebbing/spiderwebs"},
         {"babysit", "babysat/babysat/babysitting/babysits", "babysat/babysat/babysitting/babysits"},
         {"tailspin", "tailspun/tailspun/tailspinning/tailspins", "tailspun/tailspun/tailspinning/tailspins"},
+        {"overcommit", "overcommitted/overcommitted/overcommitting/overcommits",
+         "overcommitted/overcommitted/overcommitting/overcommits"},
+        {"downcut", "downcut/downcut/downcutting/downcuts", "downcut/downcut/downcutting/downcuts"},
+        {"hotplug", "hotplugged/hotplugged/hotplugging/hotplugs", "hotplugged/hotplugged/hotplugging/hotplugs"},
+        {"rechannel", "rechannelled/rechannelled/rechannelling/rechannels",
+         "rechanneled/rechanneled/rechanneling/rechannels"},
         // Unchanged: verbs stressed before their last syllable, words
         // whose end only looks like a doubling verb, the variants' own.
         {"visit", "visited/visited/visiting/visits", "visited/visited/visiting/visits"},
