@@ -2,8 +2,11 @@
 // the errors a learner's sentences give, filtered as the host filters them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,24 @@ TEST_F(EnglishEngine, LearnersSentences)
         {"This box is heavier than that one.", {}, {}},
         {"They do things together.", {}, {}},
         {"He has more water than me.", {}, {}},
+        // A noun subject: the verb is at fault, not the noun; "My" is no
+        // interjection before its noun.
+        {"My father work in an office.", {{10, 4, 110}}, {{10, 4, 110}}},
+        {"The boy work in an office.", {{8, 4, 110}}, {{8, 4, 110}}},
+        {"My brother don't like tea.", {{11, 5, 110}}, {{11, 5, 110}}},
+        {"Does your sister likes chocolate?", {{17, 5, 109}}, {{17, 5, 109}}},
+        {"I have saw that film.", {{7, 3, 109}}, {{7, 3, 109}}},
+        {"He work in an office.", {{3, 4, 110}}, {{3, 4, 110}}},
+        {"He don't like tea.", {{3, 5, 110}}, {{3, 5, 110}}},
+        {"My father works in an office.", {}, {}},
+        {"The boys work in an office.", {}, {}},
+        {"My brother doesn't like tea.", {}, {}},
+        {"Does your sister like chocolate?", {}, {}},
+        {"Do your sisters like chocolate?", {}, {}},
+        {"I have seen that film.", {}, {}},
+        {"I saw that film.", {}, {}},
+        {"My, what a big house.", {}, {}},
+        {"We have rose bushes in the garden.", {}, {}},
     };
     for (const char* code : {"AME", "ANG", "ANG_IZE"}) {
         CGrammaticalCorrector* c = s_create(code);
@@ -129,6 +150,40 @@ TEST_F(EnglishEngine, MessagesNameTheRepair)
                  "The verb form does not fit the verb group.\nDid you mean \"gone\"?\n");
     EXPECT_STREQ(c->GetErrorText(0), "went");
     EXPECT_TRUE(c->Close());
+}
+
+// The repair a finding's message offers.
+TEST_F(EnglishEngine, RepairsOfVerbs)
+{
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* repair;
+    };
+    const Case cases[] = {
+        {"My father work in an office.", "work", "works"},
+        {"The boy work in an office.", "work", "works"},
+        {"My brother don't like tea.", "don't", "doesn't"},
+        {"Does your sister likes chocolate?", "likes", "like"},
+        {"Does she likes coffee?", "likes", "like"},
+        {"She did not went home.", "went", "go"},
+        {"I have saw that film.", "saw", "seen"},
+        {"He go to school every day.", "go", "goes"},
+    };
+    for (const char* code : {"AME", "ANG"}) {
+        CGrammaticalCorrector* c = s_create(code);
+        ASSERT_NE(c, nullptr);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(code) + ": " + k.text);
+            ASSERT_TRUE(c->Open());
+            ASSERT_TRUE(c->Check(k.text, nullptr, 0));
+            ASSERT_EQ(c->GetErrorCount(), 1);
+            EXPECT_EQ(c->GetErrorText(0).str(), k.word);
+            EXPECT_NE(c->GetErrorMessage(0).str().find(std::string("Did you mean \"") + k.repair + "\"?"), std::string::npos)
+                << c->GetErrorMessage(0).str();
+            if (std::string(code) != "ANG") EXPECT_TRUE(c->Close());
+        }
+    }
 }
 
 TEST_F(EnglishEngine, TwoDialectsOpenAtOnce)
@@ -205,4 +260,85 @@ TEST_F(EnglishEngine, CheckOnAWorkerThread)
     EXPECT_EQ(msg.wParam, 0u);
     EXPECT_EQ(c->GetLastStatus(), CS_NOT_OPEN);
     EXPECT_TRUE(DestroyWindow(window));
+}
+
+namespace {
+
+struct HeldOutRow {
+    bool error = false;
+    std::string text, word, repair;
+};
+
+std::vector<HeldOutRow> ReadHeldOut(const std::string& path)
+{
+    std::vector<HeldOutRow> rows;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "no corpus " << path;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream is(line);
+        for (std::string f; std::getline(is, f, '\t');) fields.push_back(f);
+        HeldOutRow row;
+        row.error = fields[0] == "err";
+        EXPECT_EQ(fields.size(), row.error ? 4u : 2u) << line;
+        if (fields.size() != (row.error ? 4u : 2u)) continue;
+        row.text = fields[1];
+        if (row.error) {
+            row.word = fields[2];
+            row.repair = fields[3];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Sentences written for measuring only (never used to choose a change): a
+// correct one gets no finding; a wrong one is found on the word at fault,
+// its message offering the repair. Held: 95% of the correct ones clean, 85%
+// of the wrong ones found with their repair.
+TEST_F(EnglishEngine, HeldOutSentences)
+{
+    const std::vector<HeldOutRow> rows = ReadHeldOut(ENGLISH_CORPUS_DIR "/english-heldout.tsv");
+    ASSERT_GE(rows.size(), 40u);
+    for (const char* code : {"AME", "ANG"}) {
+        CGrammaticalCorrector* c = s_create(code);
+        ASSERT_NE(c, nullptr);
+        int correct = 0, clean = 0, errors = 0, atWord = 0, repaired = 0;
+        std::string misses;
+        for (const HeldOutRow& row : rows) {
+            ASSERT_TRUE(c->Open()) << c->GetLastStatus();
+            ASSERT_TRUE(c->Check(row.text.c_str(), nullptr, 0)) << c->GetLastStatus();
+            c->FilterErrors();
+            if (!row.error) {
+                ++correct;
+                if (c->GetErrorCount() == 0) ++clean;
+                else misses += "  flagged: " + row.text + " (" + c->GetErrorText(0).str() + ")\n";
+            } else {
+                ++errors;
+                bool found = false, offered = false;
+                for (int i = 0; i < c->GetErrorCount(); ++i) {
+                    if (row.word != c->GetErrorText(i).str()) continue;
+                    found = true;
+                    offered = offered || c->GetErrorMessage(i).str().find("\"" + row.repair + "\"") != std::string::npos;
+                }
+                atWord += found;
+                repaired += offered;
+                if (!offered) {
+                    misses += "  missed: " + row.text + " (";
+                    for (int i = 0; i < c->GetErrorCount(); ++i) misses += std::string(i ? ", " : "") + c->GetErrorText(i).str();
+                    misses += ")\n";
+                }
+            }
+            // A British check leaves its corrector closed.
+            if (std::string(code) != "ANG") EXPECT_TRUE(c->Close());
+        }
+        std::printf("%s held-out: %d of %d correct sentences clean, %d of %d errors found at the word, %d with the "
+                    "repair\n%s",
+                    code, clean, correct, atWord, errors, repaired, misses.c_str());
+        EXPECT_GE(clean * 100, correct * 95) << code << ": fewer than 95% of the correct sentences clean";
+        EXPECT_GE(repaired * 100, errors * 85) << code << ": fewer than 85% of the errors found with their repair";
+    }
 }

@@ -322,13 +322,28 @@ const char* const kPrefixesRedoublants[] = {"de",     "en",    "im",     "re",  
                                             "gift", "shrink", "joy", "name", "bed", "whistle", "lally", "pre", "dis",
                                             "air"};
 const char* const kMotsRedoublants[] = {"black", "bob", "dog", "whirli"};
+// Words that begin closed compounds (globetrot, chinwag, carpetbag,
+// bellyflop, sharecrop, overcommit): the compound conjugates as its last
+// element, a doubling verb or a stressed closed syllable doubling
+// (sharecropped), an irregular verb giving its forms (babysat). Each is a
+// word of the hunspell dictionaries, and none begins a word of them whose
+// last part only looks like a verb (as car does carpet, bud budget, leaf
+// leaflet): the oracle tests hold both.
+const char* const kPremiersMots[] = {
+    "anti",  "baby",  "belly", "bike",   "carpet", "check", "chin",  "coach", "copy",  "cross", "crow",
+    "dead",  "door",  "dough", "film",   "gate",   "globe", "goose", "hair",  "half",  "hare",  "mouse",
+    "multi", "night", "photo", "road",   "share",  "ship",  "shot",  "skull", "sling", "spider", "tail",
+    "upper", "watch", "water", "web",    "wild",   "wood",  "work",   "over",  "out",   "down",  "hot"};
 // Last elements of closed compounds that double (sidestep, horsewhip).
 const char* const kFinsRedoublantes[] = {"dip", "step", "trap", "trip", "whip"};
 // Verbs with a stressed final syllable that double beside the doubling
 // table, in both variants (corralled, surveilled, pretermitted).
 const char* const kRedoublementsAjoutes[] = {"appal",  "complot", "coquet",  "corral", "defat",
                                              "marcel", "pretermit", "rappel", "surveil", "estop", "intromit", "demit",
-                                             "defrag"};
+                                             "defrag",
+                                             // WordNet's shikarred, pitapatted (shi-KAR; pit-a-PAT
+                                             // written closed)
+                                             "shikar", "pitapat"};
 // British: a final l does not double in these (paralleled).
 const char* const kSansRedoublementL[] = {"parallel", "unparallel"};
 // The consonants that begin an English syllable before its vowel.
@@ -366,19 +381,28 @@ void CConjugueurAnglais::ComposeIrregulier()
         return;
     }
     const AnglaisIndex& index = m_langue.index();
-    for (const char* prefixe : kPrefixesComposes) {
+    auto compose = [&](const char* prefixe) {
         const int n = static_cast<int>(std::strlen(prefixe));
-        if (m_strVerbe.GetLength() < n + 2 || !ConjuCommencePar(m_strVerbe, prefixe)) continue;
+        if (m_strVerbe.GetLength() < n + 2 || !ConjuCommencePar(m_strVerbe, prefixe)) return false;
         const CString reste = m_strVerbe.Mid(n);
         const int ligne = index.irreguliers.Cherche(reste[0] == '-' ? reste.Mid(1) : reste);
-        if (ligne < 0) continue;
+        if (ligne < 0) return false;
         const AnglaisIrregulier& irregulier = m_langue.irreguliers[static_cast<size_t>(ligne)];
         const CString debut = m_strVerbe.Left(m_strVerbe.GetLength() - (reste[0] == '-' ? reste.GetLength() - 1 : reste.GetLength()));
         m_strPreterit = debut + irregulier.preterit;
         m_strParticipePasse = debut + irregulier.participe;
         m_bRegulier = 0;
-        return;
-    }
+        return true;
+    };
+    for (const char* prefixe : kPrefixesComposes)
+        if (compose(prefixe)) return;
+    for (const char* mot : kPremiersMots)
+        if (compose(mot)) return;
+}
+
+std::span<const char* const> CConjugueurAnglais::PremiersMotsComposes()
+{
+    return kPremiersMots;
 }
 
 CString CConjugueurAnglais::DebutCompose(const CString& verbe) const
@@ -415,11 +439,15 @@ bool CConjugueurAnglais::RedoublementRegle(const CString& verbe) const
         const size_t n = std::strlen(prefixe);
         if (v.size() <= n + 1 || v.compare(0, n, prefixe) != 0) return false;
         const std::string reste = v.substr(v[n] == '-' ? n + 1 : n);
+        // The last element as this variant doubles it (American multilevel: leveled).
+        if (DansTable(reste.c_str(), m_langue.sansRedoublement)) return false;
         return index.redoublements.Cherche(reste.c_str()) >= 0 || (syllabe && SyllabeCVC(reste));
     };
     for (const char* prefixe : kPrefixesRedoublants)
         if (compose(prefixe, false)) return true;
     for (const char* mot : kMotsRedoublants)
+        if (compose(mot, true)) return true;
+    for (const char* mot : kPremiersMots)
         if (compose(mot, true)) return true;
     if (ConjuFinitPar(verbe, "gram")) return true;
     // British: a final l after one vowel (or a vowel of its own syllable:

@@ -27,6 +27,9 @@ public:
     bool Conjugable(CString verbe) override;
 
     const AnglaisLangue& Langue() const { return m_langue; }
+    // The words that begin the closed compounds conjugated as their last
+    // element (globetrot, carpetbag).
+    static std::span<const char* const> PremiersMotsComposes();
 
     // The regular -ed and -ing forms of verbe by the spelling rules (the
     // doubling list of the language), and the third person singular of the

@@ -4,6 +4,7 @@
 #include <link-grammar/link-includes.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -27,6 +28,35 @@ void QuietLinkGrammar()
 {
     // The handler is kept per thread.
     lg_error_set_handler(IgnoreLinkGrammarMessage, nullptr);
+}
+
+// A linkage a learner's sentence cannot mean: "my" read as the interjection
+// ("My, how tall!") though a word follows it with no comma ("My father work
+// here" parsed as "My! Father work here").
+bool Plausible(Linkage linkage)
+{
+    const WordIdx n = linkage_get_num_words(linkage);
+    for (WordIdx w = 0; w + 1 < n; ++w) {
+        const char* name = linkage_get_word(linkage, w);
+        if (!name || std::strncmp(name, "my.ij", 5) != 0 || name[5] != '\0') continue;
+        const char* next = linkage_get_word(linkage, w + 1);
+        if (next && (std::isalpha(static_cast<unsigned char>(next[0])) || next[0] == '[')) return false;
+    }
+    return true;
+}
+
+// The first plausible linkage of a parsed sentence, null when none is
+// (the caller deletes it).
+Linkage PlausibleLinkage(Sentence s, Parse_Options options)
+{
+    const int n = sentence_num_valid_linkages(s);
+    for (int k = 0; k < n; ++k) {
+        Linkage linkage = linkage_create(k, s, options);
+        if (!linkage) continue;
+        if (Plausible(linkage)) return linkage;
+        linkage_delete(linkage);
+    }
+    return nullptr;
 }
 
 bool IsLetter(unsigned char c)
@@ -183,7 +213,23 @@ const char* const kIrregularVerbs[][5] = {
     {"show", "shows", "showed", "shown", "showing"},  {"hide", "hides", "hid", "hidden", "hiding"},
     {"shake", "shakes", "shook", "shaken", "shaking"}, {"rise", "rises", "rose", "risen", "rising"},
     {"blow", "blows", "blew", "blown", "blowing"},    {"draw", "draws", "drew", "drawn", "drawing"},
+    {"arise", "arises", "arose", "arisen", "arising"}, {"become", "becomes", "became", "become", "becoming"},
+    {"forgive", "forgives", "forgave", "forgiven", "forgiving"}, {"freeze", "freezes", "froze", "frozen", "freezing"},
+    {"ring", "rings", "rang", "rung", "ringing"},     {"sink", "sinks", "sank", "sunk", "sinking"},
+    {"swear", "swears", "swore", "sworn", "swearing"}, {"tear", "tears", "tore", "torn", "tearing"},
+    {"shrink", "shrinks", "shrank", "shrunk", "shrinking"}, {"mistake", "mistakes", "mistook", "mistaken", "mistaking"},
+    {"forbid", "forbids", "forbade", "forbidden", "forbidding"},
 };
+
+// The forms of "have" that make a perfect with the participle after them.
+const char* const kHaveForms[] = {"have", "has", "had", "haven't", "hasn't", "hadn't"};
+
+// Adverbs that may stand between an auxiliary and its verb.
+const char* const kInnerAdverbs[] = {"not", "never", "ever", "already", "just", "always", "also", "recently", "finally", "really"};
+
+// Words that begin a noun phrase: a subject of "do" or "have" in a question
+// ("does your sister like ...").
+const char* const kDeterminers[] = {"the", "a", "an", "my", "your", "his", "her", "its", "our", "their", "this", "that", "these", "those"};
 
 // The word in the case of the original: its first letter upper-case when
 // the original's was.
@@ -363,8 +409,12 @@ bool CEnglishChecker::Links(const std::string& utf8)
     parse_options_set_min_null_count(m_options, 0);
     parse_options_set_max_null_count(m_options, 0);
     bool links = false;
-    if (sentence_split(s, m_options) == 0 && static_cast<size_t>(sentence_length(s)) <= kMaxParsedWords + 2)
-        links = sentence_parse(s, m_options) > 0 && sentence_null_count(s) == 0;
+    if (sentence_split(s, m_options) == 0 && static_cast<size_t>(sentence_length(s)) <= kMaxParsedWords + 2 &&
+        sentence_parse(s, m_options) > 0 && sentence_null_count(s) == 0) {
+        Linkage linkage = PlausibleLinkage(s, m_options);
+        links = linkage != nullptr;
+        if (linkage) linkage_delete(linkage);
+    }
     sentence_delete(s);
     return links;
 }
@@ -398,7 +448,7 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckSentence(std::string_view sen
     if (!tokens.empty() && tokens[0].start == 0 && tokens[0].text[0] >= 'a' && tokens[0].text[0] <= 'z') mark(0, 3);
     std::sort(findings.begin(), findings.end(), [](const SEnglishFinding& a, const SEnglishFinding& b) { return a.offset < b.offset; });
     if (!findings.empty() || tokens.empty()) return findings;
-    findings = PatternFindings(tokens, dialect);
+    findings = PatternFindings(sentence, tokens, dialect);
     if (!findings.empty() || tokens.size() > kMaxParsedWords) return findings;
     return CheckGrammar(sentence, tokens, dialect);
 }
@@ -434,31 +484,126 @@ std::string CEnglishChecker::ComparedForm(const std::string& lower, EnglishDiale
     return std::string();
 }
 
-std::vector<SEnglishFinding> CEnglishChecker::PatternFindings(const std::vector<SToken>& tokens, EnglishDialect dialect)
+std::string CEnglishChecker::BareForm(const std::string& lower, EnglishDialect dialect)
+{
+    for (const auto& verb : kIrregularVerbs)
+        for (int form : {1, 2})
+            if (lower == verb[form]) return verb[0];
+    const size_t n = lower.size();
+    const auto spelled = [&](const std::string& w) { return w.size() > 1 && Spelled(w, dialect); };
+    if (n > 3 && lower.compare(n - 2, 2, "ed") == 0) {
+        // liked, worked, stopped, tried
+        if (spelled(lower.substr(0, n - 1))) return lower.substr(0, n - 1);
+        if (spelled(lower.substr(0, n - 2))) return lower.substr(0, n - 2);
+        if (n > 4 && lower[n - 3] == lower[n - 4] && spelled(lower.substr(0, n - 3))) return lower.substr(0, n - 3);
+        if (lower[n - 3] == 'i' && spelled(lower.substr(0, n - 3) + "y")) return lower.substr(0, n - 3) + "y";
+        return std::string();
+    }
+    if (n > 2 && lower[n - 1] == 's') {
+        // likes, watches, tries
+        if (spelled(lower.substr(0, n - 1))) return lower.substr(0, n - 1);
+        if (n > 3 && lower[n - 2] == 'e' && spelled(lower.substr(0, n - 2))) return lower.substr(0, n - 2);
+        if (n > 4 && lower.compare(n - 3, 3, "ies") == 0 && spelled(lower.substr(0, n - 3) + "y"))
+            return lower.substr(0, n - 3) + "y";
+    }
+    return std::string();
+}
+
+std::string CEnglishChecker::ParserText(std::string_view sentence, const std::vector<SToken>& tokens,
+                                        EnglishDialect dialect, std::vector<SToken>* mappedTokens)
+{
+    std::string mapped;
+    size_t from = 0;
+    for (const SToken& t : tokens) {
+        mapped.append(sentence.substr(from, static_cast<size_t>(t.start) - from));
+        const std::string word = dialect == EnglishDialect::British ? American(t.text) : t.text;
+        if (mappedTokens) mappedTokens->push_back({static_cast<int>(mapped.size()), static_cast<int>(word.size()), word});
+        mapped += word;
+        from = static_cast<size_t>(t.start + t.length);
+    }
+    mapped.append(sentence.substr(from));
+    return mapped;
+}
+
+bool CEnglishChecker::LinksWith(std::string_view sentence, const std::vector<SToken>& tokens, size_t at,
+                                const std::string& word, EnglishDialect dialect)
+{
+    std::vector<SToken> replaced = tokens;
+    std::string text(sentence);
+    text.replace(static_cast<size_t>(tokens[at].start), static_cast<size_t>(tokens[at].length), word);
+    const int shift = static_cast<int>(word.size()) - tokens[at].length;
+    replaced[at].text = word;
+    replaced[at].length = static_cast<int>(word.size());
+    for (size_t t = at + 1; t < replaced.size(); ++t) replaced[t].start += shift;
+    return Links(ToUtf8(ParserText(text, replaced, dialect, nullptr)));
+}
+
+std::vector<SEnglishFinding> CEnglishChecker::PatternFindings(std::string_view sentence, const std::vector<SToken>& tokens,
+                                                              EnglishDialect dialect)
 {
     std::vector<SEnglishFinding> findings;
-    const auto lower = [&](size_t i) { return i < tokens.size() ? Folded(tokens[i].text) : std::string(); };
-    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const size_t n = tokens.size();
+    const auto lower = [&](size_t i) { return i < n ? Folded(tokens[i].text) : std::string(); };
+    // The subject of a question after an auxiliary at i: a pronoun, or a
+    // determiner and its noun. The word after it, and whether the subject
+    // is a noun phrase (its verb is then checked by a parse).
+    const auto afterSubject = [&](size_t v, bool* nounPhrase) {
+        *nounPhrase = false;
+        if (v + 1 < n && IsOneOf(lower(v), kSubjectPronouns)) return v + 1;
+        if (v + 2 < n && IsOneOf(lower(v), kDeterminers)) {
+            *nounPhrase = true;
+            return v + 2;
+        }
+        return v;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
         const std::string w = lower(i);
         // "must to leave": the "to" is the word at fault.
-        if (IsOneOf(w, kModals) && lower(i + 1) == "to" && i + 2 < tokens.size() && !IsOneOf(lower(i + 2), kClosedWords)) {
+        if (IsOneOf(w, kModals) && lower(i + 1) == "to" && i + 2 < n && !IsOneOf(lower(i + 2), kClosedWords)) {
             findings.push_back({tokens[i + 1].start, tokens[i + 1].length, 109,
                                 "After \"" + tokens[i].text + "\" the verb takes no \"to\"."});
             continue;
         }
-        // "did not went", "does she likes": the verb after "do" is bare.
+        // "did not went", "does she likes", "does your sister likes": the
+        // verb after "do" is bare.
         if (IsOneOf(w, kDoForms)) {
             size_t v = i + 1;
             if (lower(v) == "not") ++v;
-            if (v < tokens.size() && IsOneOf(lower(v), kSubjectPronouns) && v + 1 < tokens.size()) ++v;
+            bool nounPhrase = false;
+            v = afterSubject(v, &nounPhrase);
             // Only where "not", a subject or a contraction shows that "do"
             // is the helper ("what I do is work" keeps its "is").
             const bool helper = v > i + 1 || w.find('\'') != std::string::npos;
-            if (helper && v < tokens.size() && IsInflectedVerb(lower(v), dialect)) {
-                findings.push_back({tokens[v].start, tokens[v].length, 109,
-                                    "After \"" + tokens[i].text + "\" the verb takes its bare form."});
-                continue;
+            if (helper && v < n && IsInflectedVerb(lower(v), dialect)) {
+                const std::string bare = BareForm(lower(v), dialect);
+                const std::string repair = LikeOriginal(tokens[v].text, bare);
+                // After a noun the inflected word may be a noun ("does your
+                // brother's team..."): the bare form must make the sentence.
+                if (!nounPhrase || (!bare.empty() && LinksWith(sentence, tokens, v, repair, dialect))) {
+                    std::string explanation = "After \"" + tokens[i].text + "\" the verb takes its bare form.";
+                    if (!bare.empty()) explanation += "\x01" "Did you mean \"" + repair + "\"?";
+                    findings.push_back({tokens[v].start, tokens[v].length, 109, explanation});
+                    continue;
+                }
             }
+        }
+        // "have saw", "has wrote", "have you ever rode": a perfect takes the
+        // participle where it differs from the preterite.
+        if (IsOneOf(w, kHaveForms)) {
+            bool nounPhrase = false;
+            size_t v = afterSubject(i + 1, &nounPhrase);
+            while (v < n && IsOneOf(lower(v), kInnerAdverbs)) ++v;
+            const std::string form = lower(v);
+            bool found = false;
+            for (const auto& verb : kIrregularVerbs) {
+                if (v >= n || form != verb[2] || form == verb[3] || form == verb[0]) continue;
+                const std::string repair = LikeOriginal(tokens[v].text, verb[3]);
+                // "I have rose bushes" keeps its noun.
+                found = LinksWith(sentence, tokens, v, repair, dialect);
+                if (found) findings.push_back({tokens[v].start, tokens[v].length, 109, Explanation(109, tokens[v].text, repair)});
+                break;
+            }
+            if (found) continue;
         }
         // "more heavier", "most biggest".
         if (w == "more" || w == "most") {
@@ -490,17 +635,8 @@ std::vector<SEnglishFinding> CEnglishChecker::CheckGrammar(std::string_view sent
     if (dialect == EnglishDialect::American) return ParseFindings(sentence, tokens, dialect);
     // British words as the parser's dictionary spells them; the findings go
     // back to the words as written.
-    std::string mapped;
     std::vector<SToken> mappedTokens;
-    size_t from = 0;
-    for (const SToken& t : tokens) {
-        mapped.append(sentence.substr(from, static_cast<size_t>(t.start) - from));
-        const std::string word = American(t.text);
-        mappedTokens.push_back({static_cast<int>(mapped.size()), static_cast<int>(word.size()), word});
-        mapped += word;
-        from = static_cast<size_t>(t.start + t.length);
-    }
-    mapped.append(sentence.substr(from));
+    const std::string mapped = ParserText(sentence, tokens, dialect, &mappedTokens);
     std::vector<SEnglishFinding> findings = ParseFindings(mapped, mappedTokens, dialect);
     for (SEnglishFinding& f : findings) {
         for (size_t i = 0; i < tokens.size(); ++i) {
@@ -525,9 +661,15 @@ int CEnglishChecker::Parse(const std::string& text, int maxNulls, int classAt, b
     int nulls = -1;
     if (sentence_split(s, m_options) == 0 && sentence_parse(s, m_options) > 0) {
         nulls = sentence_null_count(s);
+        Linkage linkage = nulls == 0 ? PlausibleLinkage(s, m_options) : nullptr;
+        // Only implausible full linkages: the sentence does not link.
+        if (nulls == 0 && !linkage) nulls = maxNulls > 0 ? 1 : -1;
+        if (linkage && !(verb && classAt >= 0)) {
+            linkage_delete(linkage);
+            linkage = nullptr;
+        }
         if (nulls == 0 && verb && classAt >= 0) {
             *verb = false;
-            Linkage linkage = linkage_create(0, s, m_options);
             if (linkage) {
                 const int at = starts[static_cast<size_t>(classAt)];
                 for (WordIdx w = 0; w < linkage_get_num_words(linkage); ++w) {
@@ -585,17 +727,23 @@ std::vector<SEnglishFinding> CEnglishChecker::ParseFindings(std::string_view sen
         return SEnglishFinding{t.start, t.length, ruleClass, Explanation(ruleClass, t.text, c.replaced)};
     };
 
-    // The first one-word repair that links the sentence marks the word.
+    // The first one-word repair that links the sentence marks the word; a
+    // noun's number only when no verb's repair links it too ("The boy work
+    // here" is found on "work", not on "boy").
     int parses = 0;
     const std::string text(sentence);
     const std::vector<SCandidate> singles = candidates(text, tokens, tokens.size());
     for (const SCandidate& c : singles) {
         if (++parses > kMaxRepairParses) break;
-        if (Parse(c.text, 0, -1, nullptr) == 0) {
-            findings.push_back(finding(c, tokens[c.token].start, c.text));
+        if (Parse(c.text, 0, -1, nullptr) != 0) continue;
+        const SEnglishFinding f = finding(c, tokens[c.token].start, c.text);
+        if (f.ruleClass != 50) {
+            findings.assign(1, f);
             return findings;
         }
+        if (findings.empty()) findings.push_back(f);
     }
+    if (!findings.empty()) return findings;
     // Two errors ("He have two cat."): the repair that leaves the fewest
     // words unlinked, then one more that links the rest.
     if (tokens.size() <= kMaxTwoRepairWords && parses <= kMaxRepairParses) {

@@ -54,8 +54,20 @@ private:
     bool Spelled(const std::string& word, EnglishDialect dialect);
     std::vector<SRepair> Repairs(const std::string& word, EnglishDialect dialect);
     // Errors a parse passes or cannot place: "to" after a modal, an
-    // inflected verb after "do", "more" or "most" before a compared form.
-    std::vector<SEnglishFinding> PatternFindings(const std::vector<SToken>& tokens, EnglishDialect dialect);
+    // inflected verb after "do", a preterite after "have", "more" or "most"
+    // before a compared form.
+    std::vector<SEnglishFinding> PatternFindings(std::string_view sentence, const std::vector<SToken>& tokens,
+                                                 EnglishDialect dialect);
+    // The bare form of an inflected verb (likes, watched, went), empty when
+    // none is found.
+    std::string BareForm(const std::string& lower, EnglishDialect dialect);
+    // The sentence with British words in the parser's American spelling;
+    // mappedTokens, when given, gets the tokens in it.
+    std::string ParserText(std::string_view sentence, const std::vector<SToken>& tokens, EnglishDialect dialect,
+                           std::vector<SToken>* mappedTokens);
+    // Whether the sentence links with token `at` replaced by word.
+    bool LinksWith(std::string_view sentence, const std::vector<SToken>& tokens, size_t at, const std::string& word,
+                   EnglishDialect dialect);
     bool IsInflectedVerb(const std::string& lower, EnglishDialect dialect);
     // The word when it is a comparative or superlative form, else empty.
     std::string ComparedForm(const std::string& lower, EnglishDialect dialect);

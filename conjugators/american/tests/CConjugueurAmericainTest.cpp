@@ -206,6 +206,11 @@ TEST(AmericanOracle, WordNetVocabularyAgainstHunspell)
                                                    "AMERICAIN_VOCABULAIRE_DUMP", 1);
 }
 
+TEST(AmericanOracle, FirstWordsOfClosedCompoundsAgainstHunspell)
+{
+    ExpectPremiersMotsSurs<CConjugueurAmericain>("en_US");
+}
+
 TEST(AmericanIdentity, WholeWordNetVocabulary)
 {
     ExpectIdentiteWordNet<CConjugueurAmericain>("American English",
@@ -297,4 +302,11 @@ TEST(CConjugueurAmericain, ClosedCompoundsOfDoublingVerbs)
         {"travel", "traveled/traveled/traveling/travels"},
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAmericain>(verbe), attendu) << verbe;
+}
+
+// Closed compounds take their last element's doubling (globetrotted,
+// carpetbagged); controls keep their forms.
+TEST(CConjugueurAmericain, ClosedCompoundsTakeTheirLastElementsDoubling)
+{
+    ExpectComposesFermes<CConjugueurAmericain>(true);
 }

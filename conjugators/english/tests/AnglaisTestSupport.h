@@ -402,3 +402,140 @@ std::string FormesPrincipales(const char* verbe)
     return langue.m_strPreterit.str() + "/" + langue.m_strParticipePasse.str() + "/" +
            langue.m_strParticipePresent.str() + "/" + il;
 }
+
+// Closed compounds conjugate as their last element: one that doubles
+// doubles (globetrotted), one that does not keeps its forms; British and
+// American forms, "pret/participle/-ing/third person".
+struct CasCompose {
+    const char* verbe;
+    const char* britannique;
+    const char* americain;
+};
+
+inline const std::vector<CasCompose>& ComposesFermes()
+{
+    static const std::vector<CasCompose> cas = {
+        {"globetrot", "globetrotted/globetrotted/globetrotting/globetrots",
+         "globetrotted/globetrotted/globetrotting/globetrots"},
+        {"chinwag", "chinwagged/chinwagged/chinwagging/chinwags", "chinwagged/chinwagged/chinwagging/chinwags"},
+        {"carpetbag", "carpetbagged/carpetbagged/carpetbagging/carpetbags",
+         "carpetbagged/carpetbagged/carpetbagging/carpetbags"},
+        {"bellyflop", "bellyflopped/bellyflopped/bellyflopping/bellyflops",
+         "bellyflopped/bellyflopped/bellyflopping/bellyflops"},
+        {"shikar", "shikarred/shikarred/shikarring/shikars", "shikarred/shikarred/shikarring/shikars"},
+        {"pitapat", "pitapatted/pitapatted/pitapatting/pitapats", "pitapatted/pitapatted/pitapatting/pitapats"},
+        // More of the class in the hunspell dictionaries and WordNet.
+        {"sharecrop", "sharecropped/sharecropped/sharecropping/sharecrops",
+         "sharecropped/sharecropped/sharecropping/sharecrops"},
+        {"waterlog", "waterlogged/waterlogged/waterlogging/waterlogs", "waterlogged/waterlogged/waterlogging/waterlogs"},
+        {"nightclub", "nightclubbed/nightclubbed/nightclubbing/nightclubs",
+         "nightclubbed/nightclubbed/nightclubbing/nightclubs"},
+        {"copycat", "copycatted/copycatted/copycatting/copycats", "copycatted/copycatted/copycatting/copycats"},
+        {"deadpan", "deadpanned/deadpanned/deadpanning/deadpans", "deadpanned/deadpanned/deadpanning/deadpans"},
+        {"shotgun", "shotgunned/shotgunned/shotgunning/shotguns", "shotgunned/shotgunned/shotgunning/shotguns"},
+        {"wildcat", "wildcatted/wildcatted/wildcatting/wildcats", "wildcatted/wildcatted/wildcatting/wildcats"},
+        {"workshop", "workshopped/workshopped/workshopping/workshops",
+         "workshopped/workshopped/workshopping/workshops"},
+        {"watchdog", "watchdogged/watchdogged/watchdogging/watchdogs",
+         "watchdogged/watchdogged/watchdogging/watchdogs"},
+        {"checksum", "checksummed/checksummed/checksumming/checksums",
+         "checksummed/checksummed/checksumming/checksums"},
+        {"roadmap", "roadmapped/roadmapped/roadmapping/roadmaps", "roadmapped/roadmapped/roadmapping/roadmaps"},
+        {"spiderweb", "spiderwebbed/spiderwebbed/spiderwebbing/spiderwebs",
+         "spiderwebbed/spiderwebbed/spiderwebbing/spiderwebs"},
+        {"babysit", "babysat/babysat/babysitting/babysits", "babysat/babysat/babysitting/babysits"},
+        {"tailspin", "tailspun/tailspun/tailspinning/tailspins", "tailspun/tailspun/tailspinning/tailspins"},
+        {"overcommit", "overcommitted/overcommitted/overcommitting/overcommits",
+         "overcommitted/overcommitted/overcommitting/overcommits"},
+        {"downcut", "downcut/downcut/downcutting/downcuts", "downcut/downcut/downcutting/downcuts"},
+        {"hotplug", "hotplugged/hotplugged/hotplugging/hotplugs", "hotplugged/hotplugged/hotplugging/hotplugs"},
+        {"rechannel", "rechannelled/rechannelled/rechannelling/rechannels",
+         "rechanneled/rechanneled/rechanneling/rechannels"},
+        // Unchanged: verbs stressed before their last syllable, words
+        // whose end only looks like a doubling verb, the variants' own.
+        {"visit", "visited/visited/visiting/visits", "visited/visited/visiting/visits"},
+        {"offer", "offered/offered/offering/offers", "offered/offered/offering/offers"},
+        {"travel", "travelled/travelled/travelling/travels", "traveled/traveled/traveling/travels"},
+        {"worship", "worshipped/worshipped/worshipping/worships", "worshiped/worshiped/worshiping/worships"},
+        {"kidnap", "kidnapped/kidnapped/kidnapping/kidnaps", "kidnapped/kidnapped/kidnapping/kidnaps"},
+        {"format", "formatted/formatted/formatting/formats", "formatted/formatted/formatting/formats"},
+        {"stop", "stopped/stopped/stopping/stops", "stopped/stopped/stopping/stops"},
+        {"panic", "panicked/panicked/panicking/panics", "panicked/panicked/panicking/panics"},
+        {"carpet", "carpeted/carpeted/carpeting/carpets", "carpeted/carpeted/carpeting/carpets"},
+        {"budget", "budgeted/budgeted/budgeting/budgets", "budgeted/budgeted/budgeting/budgets"},
+        {"leaflet", "leafleted/leafleted/leafleting/leaflets", "leafleted/leafleted/leafleting/leaflets"},
+        {"develop", "developed/developed/developing/develops", "developed/developed/developing/develops"},
+        {"gallop", "galloped/galloped/galloping/gallops", "galloped/galloped/galloping/gallops"},
+        {"multilevel", "multilevelled/multilevelled/multilevelling/multilevels",
+         "multileveled/multileveled/multileveling/multilevels"},
+    };
+    return cas;
+}
+
+template <class Langue>
+void ExpectComposesFermes(bool americain)
+{
+    for (const CasCompose& c : ComposesFermes())
+        EXPECT_EQ(FormesPrincipales<Langue>(c.verbe), americain ? c.americain : c.britannique) << c.verbe;
+}
+
+// The words of a hunspell dictionary's word list (its stems, lower-case
+// letters only).
+inline std::set<std::string> MotsDuDictionnaire(const char* dico)
+{
+    std::ifstream in(std::string("/usr/share/hunspell/") + dico + ".dic");
+    EXPECT_TRUE(in.good()) << dico << ".dic is missing (Debian package hunspell-en-gb or hunspell-en-us)";
+    std::set<std::string> mots;
+    std::string ligne;
+    std::getline(in, ligne);  // the count
+    while (std::getline(in, ligne)) {
+        const std::string mot = ligne.substr(0, ligne.find('/'));
+        if (!mot.empty() && mot.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos) mots.insert(mot);
+    }
+    return mots;
+}
+
+// Every first word of the closed compounds is a word of the dictionary;
+// and every word of the dictionary or of WordNet's verbs made of such a
+// first word and an end the conjugator doubles is no word the dictionary
+// holds undoubled only (as carpeted, budgeted, leafleted would show: car,
+// bud, leaf cannot be first words).
+template <class Langue>
+void ExpectPremiersMotsSurs(const char* dico)
+{
+    const std::set<std::string> dictionnaire = MotsDuDictionnaire(dico);
+    ASSERT_GT(dictionnaire.size(), 40000u);
+    std::set<std::string> vocabulaire = dictionnaire;
+    for (const std::string& v : VerbesWordNet()) vocabulaire.insert(v);
+    std::set<std::string> premiers;
+    for (const char* mot : CConjugueurAnglais::PremiersMotsComposes()) {
+        EXPECT_EQ(dictionnaire.count(mot), 1u) << mot << " is no word of " << dico;
+        premiers.insert(mot);
+    }
+    std::map<std::string, std::string> doubles;  // compound -> its -ing form
+    for (const std::string& mot : vocabulaire)
+        for (const std::string& premier : premiers) {
+            if (mot.size() < premier.size() + 3 || mot.compare(0, premier.size(), premier) != 0) continue;
+            Langue langue;
+            ASSERT_TRUE(langue.Conjugue(mot.c_str(), 0, 3, 0, 2, 2, 0));
+            if (langue.m_strParticipePresent.str() == mot + mot.back() + "ing")
+                doubles[mot] = langue.m_strParticipePresent.str();
+        }
+    ASSERT_GT(doubles.size(), 20u);
+    std::set<std::string> formes;
+    for (const auto& [mot, ing] : doubles) {
+        formes.insert(ing);
+        formes.insert(mot + mot.back() + "ed");
+        formes.insert(mot + "ing");
+        formes.insert(mot + "ed");
+    }
+    const std::set<std::string> refuses = RefusesParHunspell(dico, formes);
+    std::printf("%zu first words, %zu compounds of them doubled, checked against %s\n", premiers.size(),
+                doubles.size(), dico);
+    for (const auto& [mot, ing] : doubles) {
+        const bool simple = refuses.count(mot + "ing") == 0 || refuses.count(mot + "ed") == 0;
+        const bool double_ = refuses.count(ing) == 0 || refuses.count(mot + mot.back() + "ed") == 0;
+        EXPECT_FALSE(simple && !double_) << mot << ": " << dico << " holds " << mot << "ed/" << mot
+                                         << "ing, not the doubled forms";
+    }
+}

@@ -629,3 +629,10 @@ TEST(CConjugueurAnglais, ClosedCompoundsOfDoublingVerbs)
     };
     for (const auto& [verbe, attendu] : cas) EXPECT_EQ(FormesPrincipales<CConjugueurAnglais>(verbe), attendu) << verbe;
 }
+
+// Closed compounds take their last element's doubling (globetrotted,
+// carpetbagged); controls keep their forms.
+TEST(CConjugueurAnglais, ClosedCompoundsTakeTheirLastElementsDoubling)
+{
+    ExpectComposesFermes<CConjugueurAnglais>(false);
+}
