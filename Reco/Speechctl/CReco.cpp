@@ -826,13 +826,15 @@ HRESULT CReco::GetEngineState(LONG* state)
     });
 }
 
-BOOL CReco::WaitForState(LONG target)
+BOOL CReco::WaitForState(LONG target) { return WaitForState(target, m_StateWaitMs); }
+
+BOOL CReco::WaitForState(LONG target, DWORD timeoutMs)
 {
     const auto reached = [this, target] {
         const LONG state = m_engineState;
         return target == -1 ? (state == 4 || (state >= 0 && state <= 3)) : state == target;
     };
-    if (reached() || PumpRecoMessages(reached, m_StateWaitMs)) return TRUE;
+    if (reached() || PumpRecoMessages(reached, timeoutMs)) return TRUE;
     const LONG state = m_engineState;
     CString text;
     text.Format("WaitForState(%ld) : time out in state %ld (%s)", target, state, GetEngineStateName(state));
