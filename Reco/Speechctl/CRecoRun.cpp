@@ -153,14 +153,15 @@ HRESULT CReco::ReconnaissanceFrom(const std::u16string& file, LONG* pRes)
         samples.reset();
         // The engine takes the whole recording before it answers: the wait
         // grows with it (the state wait for each second begun), and a run
-        // that gives no answer in that time is no result (not the first item
+        // whose wait ran out with no answer is no result (not the first item
         // with the lowest score).
         const DWORD seconds = std::max<DWORD>(1, DWORD((ULONGLONG(bytes) / 2 + rate - 1) / rate));
         const DWORD wait = DWORD(std::min<ULONGLONG>(ULONGLONG(m_StateWaitMs) * seconds, 0x7FFFFFFF));
-        (void)WaitForState(6, wait);
+        const bool ran = WaitForState(6, wait) != FALSE;
         if (!FormatAsrError("asrRecStop", AsrCall(&AsrApi::asrRecStop, m_hAsr))) RECO_TRACE('W', m_Erreur);
-        if (!WaitForState(4, wait) && m_Erreur == "OK") {
-            m_Erreur.Format("the engine gave no result in %lu s", static_cast<unsigned long>(wait / 1000));
+        const bool idle = WaitForState(4, wait) != FALSE;
+        if ((!ran || !idle) && m_Chaine == "###" && m_Erreur == "OK") {
+            m_Erreur.Format("the engine gave no result in %lu ms", static_cast<unsigned long>(wait));
             m_Index = -1;
         }
         if (_ErrLocAsr != 0) (void)AsrCall(&AsrApi::asrRecAcqClose, _ErrLocAsr);
