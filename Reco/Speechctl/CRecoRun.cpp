@@ -160,9 +160,12 @@ HRESULT CReco::ReconnaissanceFrom(const std::u16string& file, LONG* pRes)
         const bool ran = WaitForState(6, wait) != FALSE;
         if (!FormatAsrError("asrRecStop", AsrCall(&AsrApi::asrRecStop, m_hAsr))) RECO_TRACE('W', m_Erreur);
         const bool idle = WaitForState(4, wait) != FALSE;
-        if ((!ran || !idle) && m_Chaine == "###" && m_Erreur == "OK") {
-            m_Erreur.Format("the engine gave no result in %lu ms", static_cast<unsigned long>(wait));
+        if (m_Chaine == "###" && m_Erreur == "OK") {
+            // No results came: a run that ended without them (no speech
+            // heard) recognised nothing; one that did not end is an error.
             m_Index = -1;
+            if (ran && idle) m_Chaine = kUnrecognized;
+            else m_Erreur.Format("the engine gave no result in %lu ms", static_cast<unsigned long>(wait));
         }
         if (_ErrLocAsr != 0) (void)AsrCall(&AsrApi::asrRecAcqClose, _ErrLocAsr);
         if (m_Erreur == "OK") {
