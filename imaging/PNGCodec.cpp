@@ -1,8 +1,11 @@
 #include "PNGCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "CodecRows.h"
@@ -35,16 +38,6 @@ namespace {
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
-void OnRead(png_structp png, png_bytep data, size_t length)
-{
-    auto* src = static_cast<ImgDataSrc*>(png_get_io_ptr(png));
-    bool ok = false;
-    try {
-        ok = length <= UINT_MAX && src->Read(data, static_cast<unsigned int>(length)) == length;
-    } catch (...) {
-    }
-    if (!ok) png_error(png, "read Error");
-}
 
 void OnWrite(png_structp png, png_bytep data, size_t length)
 {
@@ -72,9 +65,160 @@ void OnFlush(png_structp png)
     if (!ok) png_error(png, "Write Error");
 }
 
+// The image data's zlib stream, followed in the bytes libpng reads: libpng
+// stops at the last row and does not always reach the stream's Adler-32
+// (where its bytes come in image data chunks of their own after the last
+// compressed byte, it neither checks nor warns). The stream is inflated here
+// to its end, the output dropped; more than the header's image holds is
+// damage too, so that the work stays bounded by the image's size.
+class ImageDataCheck {
+public:
+    ImageDataCheck() = default;
+    ~ImageDataCheck()
+    {
+        if (m_open) inflateEnd(&m_z);
+    }
+    ImageDataCheck(const ImageDataCheck&) = delete;
+    ImageDataCheck& operator=(const ImageDataCheck&) = delete;
+
+    // The next bytes of the file, from its signature on.
+    void Take(const unsigned char* p, size_t n)
+    {
+        while (n > 0 && !m_damaged) {
+            size_t used = 0;
+            switch (m_part) {
+            case Part::kSignature: used = Skip(n, Part::kHead); break;
+            case Part::kHead:
+                used = Collect(p, n, 8);
+                if (m_have == 8) {
+                    m_left = BigEndian(m_bytes);
+                    m_tag = BigEndian(m_bytes + 4);
+                    m_have = 0;
+                    m_part = m_left > 0 ? Part::kData : Part::kCrc;
+                }
+                break;
+            case Part::kData:
+                used = std::min<size_t>(n, m_left);
+                if (m_tag == 0x49484452u) Header(p, used);       // IHDR
+                else if (m_tag == 0x49444154u) Inflate(p, used);  // IDAT
+                m_left -= static_cast<uint32_t>(used);
+                if (m_left == 0) m_part = Part::kCrc;
+                break;
+            case Part::kCrc: used = Skip(n, Part::kHead); break;
+            }
+            p += used;
+            n -= used;
+        }
+    }
+    // True when the stream ended with its check right, within the image's size.
+    bool Whole() const { return m_ended && !m_damaged; }
+
+private:
+    enum class Part { kSignature, kHead, kData, kCrc };
+
+    static uint32_t BigEndian(const unsigned char* b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
+
+    size_t Collect(const unsigned char* p, size_t n, size_t want)
+    {
+        const size_t used = std::min(n, want - m_have);
+        std::memcpy(m_bytes + m_have, p, used);
+        m_have += used;
+        return used;
+    }
+    // Passes over the signature (8 bytes) or a CRC (4).
+    size_t Skip(size_t n, Part next)
+    {
+        const size_t want = m_part == Part::kSignature ? 8 : 4;
+        const size_t used = std::min(n, want - m_have);
+        m_have += used;
+        if (m_have == want) {
+            m_have = 0;
+            m_part = next;
+        }
+        return used;
+    }
+
+    // The size of the filtered rows the header declares, passes and all.
+    void Header(const unsigned char* p, size_t n)
+    {
+        if (m_headerSeen || m_open) return;
+        const size_t used = std::min(n, size_t(13) - m_headerHave);
+        std::memcpy(m_header + m_headerHave, p, used);
+        m_headerHave += used;
+        if (m_headerHave < 13) return;
+        m_headerSeen = true;
+        const uint64_t width = BigEndian(m_header), height = BigEndian(m_header + 4);
+        const unsigned depth = m_header[8], type = m_header[9];
+        const unsigned channels = type == 0 ? 1 : type == 2 ? 3 : type == 3 ? 1 : type == 4 ? 2 : type == 6 ? 4 : 0;
+        const uint64_t bits = uint64_t(channels) * depth;
+        const auto rows = [&](uint64_t w, uint64_t h) { return w && h ? h * ((w * bits + 7) / 8 + 1) : 0; };
+        if (m_header[12] == 0) {
+            m_expected = rows(width, height);
+            return;
+        }
+        static const unsigned adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        m_expected = 0;
+        for (const auto& pass : adam7) {
+            const uint64_t w = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
+            const uint64_t h = height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
+            m_expected += rows(w, h);
+        }
+    }
+
+    void Inflate(const unsigned char* p, size_t n)
+    {
+        // Bytes after the stream's end are libpng's to judge.
+        if (m_ended) return;
+        if (!m_open) {
+            // The window size from the stream's header, as libpng takes it.
+            if (!m_headerSeen || inflateInit2(&m_z, 0) != Z_OK) {
+                m_damaged = true;
+                return;
+            }
+            m_open = true;
+        }
+        m_z.next_in = const_cast<Bytef*>(p);
+        m_z.avail_in = static_cast<uInt>(n);
+        // Until the input is used up with room left for output (none pending).
+        for (;;) {
+            unsigned char out[16384];
+            m_z.next_out = out;
+            m_z.avail_out = sizeof out;
+            const int ret = inflate(&m_z, Z_NO_FLUSH);
+            if (m_z.total_out > m_expected || (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)) {
+                m_damaged = true;
+                return;
+            }
+            if (ret == Z_STREAM_END) {
+                m_ended = true;
+                return;
+            }
+            if (m_z.avail_in == 0 && m_z.avail_out > 0) return;
+            if (ret == Z_BUF_ERROR) {  // no progress with input and room for output
+                m_damaged = true;
+                return;
+            }
+        }
+    }
+
+    Part m_part = Part::kSignature;
+    unsigned char m_bytes[8] = {};
+    size_t m_have = 0;
+    uint32_t m_left = 0;
+    uint32_t m_tag = 0;
+    unsigned char m_header[13] = {};
+    size_t m_headerHave = 0;
+    bool m_headerSeen = false;
+    uint64_t m_expected = 0;
+    z_stream m_z{};
+    bool m_open = false, m_ended = false, m_damaged = false;
+};
+
 // The libpng structures of one call, destroyed on every path.
 struct ReadState {
     png_structp png = nullptr;
+    ImageDataCheck check;
     // zlib found the image data's Adler-32 wrong after the last row, which
     // libpng only warns of.
     bool wrongCheck = false;
@@ -113,6 +257,18 @@ void OnReadWarning(png_structp png, png_const_charp message)
 {
     auto* s = static_cast<ReadState*>(png_get_error_ptr(png));
     if (s && message && std::strstr(message, "incorrect data check")) s->wrongCheck = true;
+}
+
+void OnRead(png_structp png, png_bytep data, size_t length)
+{
+    auto* src = static_cast<ImgDataSrc*>(png_get_io_ptr(png));
+    bool ok = false;
+    try {
+        ok = length <= UINT_MAX && src->Read(data, static_cast<unsigned int>(length)) == length;
+    } catch (...) {
+    }
+    if (!ok) png_error(png, "read Error");
+    if (auto* s = static_cast<ReadState*>(png_get_error_ptr(png))) s->check.Take(data, length);
 }
 
 void AppendAlpha(EncodingOptions& options, const BYTE* alpha, int count) { options.pngAlpha.insert(options.pngAlpha.end(), alpha, alpha + count); }
@@ -318,7 +474,7 @@ void PNGDecoder::ReadWithLibpng(Img& img, ImgDataSrc& src, EncodingOptions* opti
         s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnReadWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
         if (s.info) s.end = png_create_info_struct(s.png);
-        if (!s.end || !ReadGuarded(s) || s.wrongCheck) throw PNGException();
+        if (!s.end || !ReadGuarded(s) || s.wrongCheck || !s.check.Whole()) throw PNGException();
     } catch (const PNGException&) {
         src.SetThrowError(throwFlag);
         throw Img::Exception(6);

@@ -507,7 +507,8 @@ void FoldHash(sqlite3_context* context, int, sqlite3_value** args)
 // check, and a listing then stops short of what a count gives); and each
 // index against its table, by the count and sums of the columns it holds (a
 // quick check takes an index that no longer matches its table for whole, and
-// reads through it then count one set of values and list another).
+// reads through it then count one set of values and list another); and the
+// keys' parents form one tree below the hives.
 DWORD CheckWhole(Db& db)
 {
     {
@@ -554,6 +555,18 @@ DWORD CheckWhole(Db& db)
         const int rc = q.Step();
         if (rc != SQLITE_ROW) return ErrorOf(rc, false);
         if (q.Int(0) != 0) return ERROR_BADDB;
+    }
+    // Every key reached from a hive: keys whose parents form a loop (a key
+    // its own parent, two keys each other's) hide the tree below them.
+    {
+        Query q(db,
+                "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = 0 "
+                "UNION SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
+                "SELECT (SELECT count(*) FROM tree) = (SELECT count(*) FROM keys) "
+                "AND NOT EXISTS (SELECT 1 FROM keys WHERE id = parent)");
+        const int rc = q.Step();
+        if (rc != SQLITE_ROW) return ErrorOf(rc, false);
+        if (q.Int(0) != 1) return ERROR_BADDB;
     }
     return ERROR_SUCCESS;
 }

@@ -24,6 +24,15 @@ inline CString AsrUserSettingsPath()
     return folder.IsEmpty() ? CString() : folder + "\\Asr1602\\asrapi.ini";
 }
 
+// The lock of a settings file of the engine (FolderLock, beside it): the
+// control holds it exclusive while it registers its database, the engine
+// shared while it reads the file, so that runs at once never meet a file
+// being replaced.
+inline CString AsrSettingsLockPath(const CString& settingsPath)
+{
+    return settingsPath.Left(settingsPath.ReverseFind('\\') + 1) + ".asrapi.lock";
+}
+
 // A context to activate: its handle and a name (empty here).
 struct AsrActivation {
     DWORD context;

@@ -15,6 +15,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
+#include "FolderLock.h"
 #include "LanguageTable.h"
 #include "RecoMessagePump.h"
 #include "RecoTrace.h"
@@ -260,11 +261,26 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
-    if (FileExists(path) ? !ini.Load(path) : kAsrVersion != 1602) {
+    // Other runs read and register at the same time: one at a time, and the
+    // file is replaced only when its entries change.
+    FolderLock lock;
+    if (!lock.Lock(AsrSettingsLockPath(path), FolderLock::exclusive)) {
+        SetFailureCause(path, "cannot take its lock: " + DescribeSystemError(GetLastError()));
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return FALSE;
+    }
+    const bool exists = FileExists(path);
+    if (exists ? !ini.Load(path) : kAsrVersion != 1602) {
         SetFailureCause(path, "cannot read the file: " + DescribeSystemError(GetLastError()));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
+    const auto lines = [&ini] {
+        CString text;
+        for (LONG i = 0; i < ini.m_LineCount; ++i) text += ini.m_Lines[i] + "\n";
+        return text;
+    };
+    const CString before = lines();
     if (!ini.SetSection("Databases")) (void)ini.AddSection("Databases");
     CStringArray keys;
     ini.GetKeys(keys);
@@ -291,7 +307,12 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         }
     }
     key.Format("DBDir%ld", entry);
-    if (!ini.SetString(key, dbFolder) || !ini.Save(path)) {
+    if (!ini.SetString(key, dbFolder)) {
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return FALSE;
+    }
+    // Lines as they were: the file stays, not replaced under its readers.
+    if ((!exists || lines() != before) && !ini.Save(path)) {
         SetFailureCause(path, "cannot write the file: " + DescribeSystemError(GetLastError()));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
@@ -805,13 +826,15 @@ HRESULT CReco::GetEngineState(LONG* state)
     });
 }
 
-BOOL CReco::WaitForState(LONG target)
+BOOL CReco::WaitForState(LONG target) { return WaitForState(target, m_StateWaitMs); }
+
+BOOL CReco::WaitForState(LONG target, DWORD timeoutMs)
 {
     const auto reached = [this, target] {
         const LONG state = m_engineState;
         return target == -1 ? (state == 4 || (state >= 0 && state <= 3)) : state == target;
     };
-    if (reached() || PumpRecoMessages(reached, m_StateWaitMs)) return TRUE;
+    if (reached() || PumpRecoMessages(reached, timeoutMs)) return TRUE;
     const LONG state = m_engineState;
     CString text;
     text.Format("WaitForState(%ld) : time out in state %ld (%s)", target, state, GetEngineStateName(state));

@@ -109,8 +109,9 @@ public:
     void StartEngine();
     // Lets the thread's messages run until the engine reaches target (-1:
     // until it is idle, at once when it is in states 0 to 3), at most
-    // m_StateWaitMs; FALSE (traced) when that time ran out.
+    // m_StateWaitMs (or timeoutMs); FALSE (traced) when that time ran out.
     BOOL WaitForState(LONG target);
+    BOOL WaitForState(LONG target, DWORD timeoutMs);
     // The time-out timer of this thread: killed (m_IdTimer 0), and armed for
     // m_TimeOut ms unless it is armed or m_TimeOut is 0 or less.
     void KillTimeOutTimer();

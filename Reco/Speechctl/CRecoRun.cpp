@@ -151,9 +151,22 @@ HRESULT CReco::ReconnaissanceFrom(const std::u16string& file, LONG* pRes)
         std::fill(std::begin(m_FeedHistory), std::end(m_FeedHistory), short(0));
         FeedEngine(samples.get(), bytes, 0, rate);
         samples.reset();
-        (void)WaitForState(6);
+        // The engine takes the whole recording before it answers: the wait
+        // grows with it (the state wait for each second begun), and a run
+        // whose wait ran out with no answer is no result (not the first item
+        // with the lowest score).
+        const DWORD seconds = std::max<DWORD>(1, DWORD((ULONGLONG(bytes) / 2 + rate - 1) / rate));
+        const DWORD wait = DWORD(std::min<ULONGLONG>(ULONGLONG(m_StateWaitMs) * seconds, 0x7FFFFFFF));
+        const bool ran = WaitForState(6, wait) != FALSE;
         if (!FormatAsrError("asrRecStop", AsrCall(&AsrApi::asrRecStop, m_hAsr))) RECO_TRACE('W', m_Erreur);
-        (void)WaitForState(4);
+        const bool idle = WaitForState(4, wait) != FALSE;
+        if (m_Chaine == "###" && m_Erreur == "OK") {
+            // No results came: a run that ended without them (no speech
+            // heard) recognised nothing; one that did not end is an error.
+            m_Index = -1;
+            if (ran && idle) m_Chaine = kUnrecognized;
+            else m_Erreur.Format("the engine gave no result in %lu ms", static_cast<unsigned long>(wait));
+        }
         if (_ErrLocAsr != 0) (void)AsrCall(&AsrApi::asrRecAcqClose, _ErrLocAsr);
         if (m_Erreur == "OK") {
             res = 1;

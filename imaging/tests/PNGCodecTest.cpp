@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AllocationWatch.h"
 #include "PNGPlainReader.h"
@@ -671,4 +673,132 @@ TEST(PNGDecoder, AWrongAdler32IsRefused)
         EXPECT_EQ(ReadPngAs(false, wrong, c.bpp).code, 6);
         EXPECT_EQ(ReadPngAs(true, wrong, c.bpp).code, 6);
     }
+}
+
+namespace {
+
+// The image data of file, its chunks joined.
+Bytes ImageDataOf(const Bytes& file)
+{
+    Bytes data;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
+            data.insert(data.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+        at += length + 12;
+    }
+    return data;
+}
+
+// The file with its image data chunks replaced by one chunk for each piece
+// (their CRCs right).
+Bytes WithImageData(const Bytes& file, const std::vector<Bytes>& pieces)
+{
+    Bytes out(file.begin(), file.begin() + 8);
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) != 0)
+            out.insert(out.end(), file.begin() + long(at), file.begin() + long(at + length + 12));
+        at += length + 12;
+    }
+    for (const Bytes& piece : pieces) out = PngWithChunk(out, "IEND", "IDAT", piece);
+    return out;
+}
+
+// The filtered rows of a file's image data, stored again without
+// compression: a byte changed there changes a pixel and leaves the stream
+// well formed but for its Adler-32.
+Bytes StoredImageData(const Bytes& file)
+{
+    const Bytes packed = ImageDataOf(file);
+    Bytes raw(1 << 16);
+    uLongf n = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &n, packed.data(), uLong(packed.size())), Z_OK);
+    raw.resize(n);
+    Bytes stored(compressBound(uLong(raw.size())));
+    n = uLongf(stored.size());
+    EXPECT_EQ(compress2(stored.data(), &n, raw.data(), uLong(raw.size()), 0), Z_OK);
+    stored.resize(n);
+    return stored;
+}
+
+}  // namespace
+
+// A wrong Adler-32 in every layout of the stream's last bytes over image
+// data chunks: the last compressed byte and each byte of the check alone or
+// with its neighbours, with or without an empty chunk after them; the check
+// changed, or a pixel changed under a right check of the old pixels (the
+// chunks' CRCs right). Bare libpng decodes some of these without a warning
+// (the check's bytes past the last compressed byte); refused as unreadable
+// (6) both ways, whole files read.
+TEST(PNGDecoder, AWrongAdler32IsRefusedInEveryChunkLayout)
+{
+    PngLayout interlaced = Layout(12, 9, 8, PNG_COLOR_TYPE_RGB);
+    interlaced.interlace = true;
+    const struct {
+        const char* what;
+        Bytes file;
+        int bpp;
+    } images[] = {
+        {"RGB", MakePng(Layout(9, 6, 8, PNG_COLOR_TYPE_RGB)), 24},
+        {"16-bit grey", MakePng(Layout(7, 5, 16, PNG_COLOR_TYPE_GRAY)), 24},
+        {"interlaced", MakePng(interlaced), 24},
+    };
+    unsigned bareLibpngRead = 0, layouts = 0;
+    for (const auto& image : images) {
+        for (const bool stored : {false, true}) {
+            const Bytes data = stored ? StoredImageData(image.file) : ImageDataOf(image.file);
+            ASSERT_GT(data.size(), 16u);
+            // The last five bytes: the last compressed byte and the check.
+            const size_t tail = data.size() - 5;
+            for (unsigned cuts = 0; cuts < 16; ++cuts)
+                for (const bool emptyAfter : {false, true}) {
+                    // Bit k of cuts: a chunk ends after byte k of the five.
+                    std::vector<Bytes> pieces{Bytes(data.begin(), data.begin() + long(tail))};
+                    for (size_t k = 0; k < 5; ++k) {
+                        pieces.back().push_back(data[tail + k]);
+                        if (k < 4 && (cuts >> k & 1)) pieces.emplace_back();
+                    }
+                    if (emptyAfter) pieces.emplace_back();
+                    const std::string layout = std::string(image.what) + (stored ? ", stored" : ", compressed") +
+                                               ", cuts " + std::to_string(cuts) + (emptyAfter ? ", an empty chunk after" : "");
+                    ++layouts;
+                    const Bytes whole = WithImageData(image.file, pieces);
+                    SCOPED_TRACE(layout);
+                    ASSERT_TRUE(ReadPng(whole).ok);
+                    const PngOutcome read = ReadPngAs(false, whole, image.bpp);
+                    ASSERT_EQ(read.code, -1);
+                    EXPECT_TRUE(read == ReadPngAs(true, whole, image.bpp));
+                    // The check changed (a byte of it by turns), or a pixel.
+                    std::vector<Bytes> wrongCheck = pieces, wrongPixel = pieces;
+                    size_t byte = cuts % 4, piece = wrongCheck.size() - 1;
+                    // The check's byte, counted from the stream's end.
+                    for (size_t left = 4 - byte;;) {
+                        while (wrongCheck[piece].empty()) --piece;
+                        if (left <= wrongCheck[piece].size()) {
+                            wrongCheck[piece][wrongCheck[piece].size() - left] ^= 0x10;
+                            break;
+                        }
+                        left -= wrongCheck[piece].size();
+                        --piece;
+                    }
+                    std::vector<std::pair<std::string, Bytes>> damaged = {
+                        {"check byte " + std::to_string(byte), WithImageData(image.file, wrongCheck)}};
+                    if (stored) {
+                        // After the zlib header and the block's: the second byte of the first row.
+                        wrongPixel[0][2 + 5 + 2] ^= 0x01;
+                        damaged.emplace_back("a pixel", WithImageData(image.file, wrongPixel));
+                    }
+                    for (const auto& [how, file] : damaged) {
+                        SCOPED_TRACE(how);
+                        EXPECT_EQ(InflateImageData(file), Z_DATA_ERROR);
+                        if (ReadPng(file).ok) ++bareLibpngRead;
+                        EXPECT_EQ(ReadPngAs(false, file, image.bpp).code, 6);
+                        EXPECT_EQ(ReadPngAs(true, file, image.bpp).code, 6);
+                    }
+                }
+        }
+    }
+    // The layouts bare libpng takes are among them.
+    EXPECT_GT(bareLibpngRead, 0u) << "of " << layouts << " layouts";
 }

@@ -528,7 +528,30 @@ TEST(RegistryStore, DamagedFilesAndFailedWrites)
              Patch(path, "DELETE FROM keys WHERE name = 'Software'");
          }},
     };
-    for (const Case& c : cases) {
+    // Parents in a loop: the keys in it and the tree below them are reached
+    // from no hive.
+    const char* const loops[][2] = {
+        {"a key its own parent", "UPDATE keys SET parent = id WHERE name = 'Kept'"},
+        {"a key with a sub-key its own parent", "UPDATE keys SET parent = id WHERE name = 'Software'"},
+        {"two keys each other's parent",
+         "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'Kept') WHERE name = 'Software'"},
+        {"the hive its own parent", "UPDATE keys SET parent = id WHERE parent = 0"},
+        {"three keys in a loop with a key below",
+         "INSERT INTO keys(id, parent, name, fold) VALUES(100, 102, 'A', X'41'), (101, 100, 'B', X'42'), "
+         "(102, 101, 'C', X'43'), (103, 101, 'D', X'44'); "
+         "UPDATE keys SET parent = 101 WHERE name = 'Kept'"},
+        {"two keys each other's parent beside the whole tree",
+         "INSERT INTO keys(id, parent, name, fold) VALUES(100, 101, 'A', X'41'), (101, 100, 'B', X'42')"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const auto& loop : loops) {
+        const std::string sql = loop[1];
+        all.push_back({loop[0], [&, sql] {
+                           box.Folder().Put("registry/user.db", good);
+                           Patch(path, sql.c_str());
+                       }});
+    }
+    for (const Case& c : all) {
         ResetRegistryStore();
         c.damage();
         const std::string damaged = box.Store("user.db");

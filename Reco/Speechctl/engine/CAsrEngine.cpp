@@ -11,6 +11,7 @@
 #include "CINIFile.h"
 #include "CStringArray.h"
 #include "FileAndSystemUtilities.h"
+#include "FolderLock.h"
 
 namespace {
 
@@ -177,7 +178,13 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
     };
     CINIFile user;
     const CString userPath = AsrUserSettingsPath();
-    if (!userPath.IsEmpty() && FileExists(userPath) && user.Load(userPath)) find(user);
+    if (!userPath.IsEmpty() && FileExists(userPath)) {
+        // Read while no control replaces it (see AsrSettingsLockPath); a file
+        // there that cannot be read is no settings, not a missing database.
+        FolderLock lock;
+        if (!lock.Lock(AsrSettingsLockPath(userPath), FolderLock::shared) || !user.Load(userPath)) return kAsrNoSettings;
+        find(user);
+    }
     if (folder.IsEmpty()) find(ini);
     if (folder.IsEmpty() || !DirectoryExists(folder)) return kAsrNoDatabase;
     if (ini.SetSection("Languages")) {

@@ -167,6 +167,33 @@ TEST(CRecoRun, Results)
     }
 }
 
+// An engine that does not run or answer within the wait (a loaded machine):
+// no result, the cause kept, never the first item with the lowest score.
+TEST(CRecoRun, NoAnswerInTimeIsNoResult)
+{
+    RunSetup s;
+    ASSERT_TRUE(s.engine->Ready());
+    CReco& reco = *s.reco;
+    for (const char* item : {"apple", "orange"}) reco.m_Vocabulaire.Add(item);
+    s.engine->ReportRuns(false);
+    s.engine->SetResults("9500 orange\n");
+    reco.m_StateWaitMs = 50;
+    const std::string file = s.Wave("said.wav", 11025, Tone(11025));
+    LONG res = -1, index = -5;
+    ASSERT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &res), S_OK);
+    EXPECT_EQ(res, 0);
+    EXPECT_EQ(reco.m_Erreur.str(), "the engine gave no result in 50 ms");
+    EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+    EXPECT_EQ(index, -1);
+    // Answered in time: the result.
+    s.engine->ReportRuns(true);
+    reco.m_StateWaitMs = 5000;
+    ASSERT_EQ(reco.ReconnaissanceFrom(ToBstr(file.c_str()), &res), S_OK);
+    EXPECT_EQ(res, 1) << reco.m_Erreur.str();
+    EXPECT_EQ(reco.GetIndexResultat(&index), S_OK);
+    EXPECT_EQ(index, 1);
+}
+
 // A stored file given to ReconnaissanceFrom is the caller's: whatever comes
 // of the run (a result, none, a time-out, a result after a stop, the
 // history cleared), it is neither cut nor deleted. The control's own

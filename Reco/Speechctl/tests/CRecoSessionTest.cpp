@@ -1,6 +1,7 @@
 // The engine session: the course languages, the engine's settings file, the
 // vocabularies, and the engine's reports through the opener's queue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -122,6 +123,15 @@ TEST(CRecoSession, RegisterDatabase)
         expected.replace(expected.find("<db>"), 4, db.str());
         EXPECT_EQ(f.Get("windows/Asr1602/asrapi.ini"), expected);
         EXPECT_EQ(f.Snapshot("engine"), program) << "the program's folder is left as it was";
+        // Registered already: the file is not replaced (another run may be
+        // reading it), and no lock file is left.
+        struct stat first {}, second {};
+        ASSERT_EQ(::stat(f.Linux("windows/Asr1602/asrapi.ini").c_str(), &first), 0);
+        EXPECT_EQ(reco.RegisterDatabase(reco.m_EnginePath, db), TRUE);
+        ASSERT_EQ(::stat(f.Linux("windows/Asr1602/asrapi.ini").c_str(), &second), 0);
+        EXPECT_EQ(second.st_ino, first.st_ino) << "the settings were written again";
+        EXPECT_EQ(f.Get("windows/Asr1602/asrapi.ini"), expected);
+        EXPECT_EQ(f.List("windows/Asr1602"), std::vector<std::string>{"asrapi.ini"});
     }
 }
 
