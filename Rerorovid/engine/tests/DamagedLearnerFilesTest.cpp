@@ -144,7 +144,8 @@ TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
         {"all but the last byte", [](const std::string& b) { return b.substr(0, b.size() - 1); }, false},
     };
     // What a file's damage is: refused, or read (another version of a file
-    // rebuilt from the others; text that is still an INI file).
+    // rebuilt from the others; text cut short, whose missing lines take their
+    // defaults). Text whose section line is damaged is refused.
     enum Kind { kept, derived, text };
     struct Target {
         const Files* learner;
@@ -167,7 +168,7 @@ TEST(DamagedLearnerFiles, EachIsRefusedAndNothingChanges)
             // The report's next version (6) is read as 5 is.
             const bool nextReport = target.file == CActReport::FILE_NAME && damage.name == "header version+1";
             const bool refused = (target.kind == kept && !nextReport) || (target.kind == derived && !damage.header) ||
-                                 (target.kind == text && damage.name == "header 0");
+                                 (target.kind == text && damage.header);
             const std::string user = "user" + std::to_string(n++);
             Files files = *target.learner;
             files[target.file] = damage.apply(files.at(target.file));
