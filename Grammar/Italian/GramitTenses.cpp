@@ -438,11 +438,15 @@ void Segment(int first, int last, short firstEntry)
     bool anyMain = false;
     for (int k = first; k <= last; ++k) anyMain = anyMain || g_aClauseKind[k] == 'C';
     // ecco, and basta read as an adverb, stand for the main verb of what
-    // follows them (ecco come si fa, basta che tu venga).
+    // follows them (ecco come si fa, basta che tu venga); so does an
+    // infinitive no preposition governs (assicurarsi che ..., quanti secondi
+    // attendere prima che ...).
     bool predicate = false;
-    for (int t = 0; t < Verb(first) && !predicate; ++t)
-        predicate = g_aWordDepth[t] == 0 && GramitRuleClass(t) != 5 &&
-                    (std::strcmp(GramitRuleText(t), "ecco") == 0 || std::strcmp(GramitRuleText(t), "basta") == 0);
+    for (int t = 0; t <= Verb(first) && !predicate; ++t)
+        predicate = g_aWordDepth[t] == 0 &&
+                    ((GramitRuleClass(t) != 5 && (std::strcmp(GramitRuleText(t), "ecco") == 0 ||
+                                                  std::strcmp(GramitRuleText(t), "basta") == 0)) ||
+                     (GramitRuleClass(t) == 5 && At(t, 7) == 'F' && (t == 0 || Cls(t - 1) != 2)));
     const int clauses = last - first + 1;
     if (GramitRuleSwitch(35) == 1 && g_bCheckComplete == 1 && !predicate &&
         ((!anyMain && g_nClauseCommaCount <= g_nClauseCount + 2 && g_nLastToken > 6) ||

@@ -289,6 +289,9 @@ void GramitRuleVerbForms()
     const int last = g_nLastToken < kGramitSentenceWords ? g_nLastToken : kGramitSentenceWords - 1;
     for (int w = 0; w <= last; ++w) {
         if (IsVerb(w) && At(w, 1) < 0x80 && Mood(w, "ICNM")) finiteSeen = true;
+        // An infinitive opening the sentence gives an instruction (Specificare
+        // il nome, Assicurarsi che ...): it stands for the finite verb.
+        if (w == 0 && IsVerb(w) && At(w, 7) == 'F') finiteSeen = true;
         // 1. A pronominal verb without its pronoun.
         if (IsVerb(w) && (At(w, 1) & 0x08) && GramitRuleSwitch(42) == 1) Pronominal(w);
         // 2. A reflexive pronoun before "avere".
