@@ -183,6 +183,12 @@ void EssereBeforeObject(int x)
     if (!InfinitiveIs(x, "essere", true) || !SubjectBefore(x)) return;
     const int w = Cls(x + 1) == 7 ? x + 2 : x + 1;
     if (Cls(w) != 4 || At(w, 1) != 0x60 || !ObjectAfter(w)) return;
+    // Rule 2651: a word without an article that ends as the participle does
+    // agrees with it, a predicate, no object (la porta è considerata aperta).
+    const char* participle = Text(w);
+    const char* after = Text(w + 1);
+    const size_t pn = std::strlen(participle), an = std::strlen(after);
+    if (Cls(w + 1) == 3 && pn && an && participle[pn - 1] == after[an - 1]) return;
     ReportAvere(x, w, 0);
 }
 
