@@ -486,7 +486,15 @@ void SubjectSearch(int i)
             }
         }
         if (c == kGramitConjunction) {
-            if (At(k, 2) != 'c') {
+            // Rule 2600: after the nouns that follow the verb before (viene
+            // usato un riferimento e la tabella contiene ...), e opens a
+            // clause of its own: they are no part of this verb's subject.
+            if (At(k, 2) == 'c' && (Is(k, "e") || Is(k, "ed")) && !Sign(k) && Cls(start) == kGramitVerb &&
+                s.lastCandidate != kNone && s.lastCandidate > start && s.lastCandidate < k) {
+                s.count = 0;
+                s.lastCandidate = kNone;
+                s.coordWord = -1;
+            } else if (At(k, 2) != 'c') {
                 s.coordWord = -1;
             } else if ((Is(k, "e") || Is(k, "ed") || Is(k, "o") || Is(k, "n\xE9")) && !Sign(k) && s.lastCandidate != kNone &&
                        k - s.lastCandidate < 5 && Cls(k - 1) != kGramitPreposition && Cls(k + 1) != kGramitPreposition &&

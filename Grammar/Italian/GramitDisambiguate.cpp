@@ -789,9 +789,12 @@ void GramitDisambiguateA(short lastWord, WORD attrFree)
     for (short w = 0; w <= lastWord; ++w) {
         const short p = static_cast<short>(w - 1), n = static_cast<short>(w + 1);
         Clitic(w);
-        // an infinitive as a noun.
+        // an infinitive as a noun; opening a sentence without a finite verb
+        // it gives an instruction (Specificare l'elenco di ...) and stays one.
+        bool finiteAfter = false;
+        for (short k = n; k <= lastWord && w == 0 && !finiteAfter; ++k) finiteAfter = Finite(k);
         if (Cls(w) == 5 && Rec(w, 8) == 'F' && Rec(w, 9) == 0 && (Rec(w, 10) != 'S' || Cls(p) == 1) &&
-            (w == 0 || Cls(p) == 1 || GramitIsArticulatedPrep(p) || (w >= 2 && Cls(static_cast<short>(w - 2)) == 1)) &&
+            ((w == 0 && finiteAfter) || Cls(p) == 1 || GramitIsArticulatedPrep(p) || (w >= 2 && Cls(static_cast<short>(w - 2)) == 1)) &&
             Cls(p) != 8 && Cls(p) != 3 && !(Cls(n) == 6 && Agr(n) != 'c')) {
             Set(w, 2, static_cast<BYTE>(Rec(w, 2) & 0x90));
             const BYTE agreement = Cls(p) == 1 || Cls(p) == 4 ? Agr(p) : 0x88;

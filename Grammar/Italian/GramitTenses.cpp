@@ -184,8 +184,14 @@ void MissingComma(int f, int last)
         main = f + 2;
     if (main < 0) return;
     const int prev = Verb(main - 1), v = Verb(main);
-    for (int i = prev + 1; i < v; ++i)
+    // A clause joined by e or o to the subordinate before it goes on with it
+    // (se piove e la porta è chiusa, ...): no comma between them.
+    for (int i = prev + 1; i < v; ++i) {
         if (Sign(i) == ',') return;
+        if (Cls(i) == 6 && (std::strcmp(Text(i), "e") == 0 || std::strcmp(Text(i), "ed") == 0 ||
+                            std::strcmp(Text(i), "o") == 0 || std::strcmp(Text(i), "oppure") == 0))
+            return;
+    }
     if (GramitRuleSwitch(36) != 1) return;
     if (Verb(f + 1) - Verb(f) <= (g_aClauseKind[f] == 'R' ? 3 : 4)) return;
     int insert = -1;
@@ -419,6 +425,8 @@ void Segment(int first, int last, short firstEntry)
     MissingComma(first, last);
     int current = -1;
     int P = -1;
+    // Rule 2616: a main clause's tense against the first one's; a
+    // conditional goes with any (Marco legge, Maria dovrebbe scrivere).
     for (int m = first; m <= last; ++m) {
         if (g_aClauseKind[m] != 'C') continue;
         s_aMain[m].requirement = Requirement(m, last);
@@ -427,7 +435,7 @@ void Segment(int first, int last, short firstEntry)
         const int d = P > Q ? P - Q : Q - P;
         if (P >= 0 && P != Q && (d != 1 || Q == 0x82) && GramitRuleSwitch(39) == 1 &&
             !((P == 0x80 || P == 0x81) && (Q == 0x86 || Q == 0x80)) && !(P == 0x84 && (Q == 0x81 || Q == 0x82)) &&
-            !(P == 0x82 && Q == 0x84)) {
+            !(P == 0x82 && Q == 0x84) && (P & 0xF0) != 0x20 && (Q & 0xF0) != 0x20) {
             Report(39, 2616, 159, v, GroupEnd(v), "[]");
         } else if (P < 0) {
             current = m;
@@ -438,11 +446,15 @@ void Segment(int first, int last, short firstEntry)
     bool anyMain = false;
     for (int k = first; k <= last; ++k) anyMain = anyMain || g_aClauseKind[k] == 'C';
     // ecco, and basta read as an adverb, stand for the main verb of what
-    // follows them (ecco come si fa, basta che tu venga).
+    // follows them (ecco come si fa, basta che tu venga); so does an
+    // infinitive no preposition governs (assicurarsi che ..., quanti secondi
+    // attendere prima che ...).
     bool predicate = false;
-    for (int t = 0; t < Verb(first) && !predicate; ++t)
-        predicate = g_aWordDepth[t] == 0 && GramitRuleClass(t) != 5 &&
-                    (std::strcmp(GramitRuleText(t), "ecco") == 0 || std::strcmp(GramitRuleText(t), "basta") == 0);
+    for (int t = 0; t <= Verb(first) && !predicate; ++t)
+        predicate = g_aWordDepth[t] == 0 &&
+                    ((GramitRuleClass(t) != 5 && (std::strcmp(GramitRuleText(t), "ecco") == 0 ||
+                                                  std::strcmp(GramitRuleText(t), "basta") == 0)) ||
+                     (GramitRuleClass(t) == 5 && At(t, 7) == 'F' && (t == 0 || Cls(t - 1) != 2)));
     const int clauses = last - first + 1;
     if (GramitRuleSwitch(35) == 1 && g_bCheckComplete == 1 && !predicate &&
         ((!anyMain && g_nClauseCommaCount <= g_nClauseCount + 2 && g_nLastToken > 6) ||

@@ -183,6 +183,12 @@ void EssereBeforeObject(int x)
     if (!InfinitiveIs(x, "essere", true) || !SubjectBefore(x)) return;
     const int w = Cls(x + 1) == 7 ? x + 2 : x + 1;
     if (Cls(w) != 4 || At(w, 1) != 0x60 || !ObjectAfter(w)) return;
+    // Rule 2651: a word without an article that ends as the participle does
+    // agrees with it, a predicate, no object (la porta è considerata aperta).
+    const char* participle = Text(w);
+    const char* after = Text(w + 1);
+    const size_t pn = std::strlen(participle), an = std::strlen(after);
+    if (Cls(w + 1) == 3 && pn && an && participle[pn - 1] == after[an - 1]) return;
     ReportAvere(x, w, 0);
 }
 
@@ -289,6 +295,9 @@ void GramitRuleVerbForms()
     const int last = g_nLastToken < kGramitSentenceWords ? g_nLastToken : kGramitSentenceWords - 1;
     for (int w = 0; w <= last; ++w) {
         if (IsVerb(w) && At(w, 1) < 0x80 && Mood(w, "ICNM")) finiteSeen = true;
+        // An infinitive opening the sentence gives an instruction (Specificare
+        // il nome, Assicurarsi che ...): it stands for the finite verb.
+        if (w == 0 && IsVerb(w) && At(w, 7) == 'F') finiteSeen = true;
         // 1. A pronominal verb without its pronoun.
         if (IsVerb(w) && (At(w, 1) & 0x08) && GramitRuleSwitch(42) == 1) Pronominal(w);
         // 2. A reflexive pronoun before "avere".

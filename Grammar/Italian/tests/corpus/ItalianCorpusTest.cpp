@@ -529,6 +529,6 @@ TEST(ItalianCorpus, PublishedProse)
     // 49 of 117 when the set was put aside; what the engine gives now, so
     // that no change makes it worse.
     if (!other) {
-        EXPECT_LE(flagged, 36);
+        EXPECT_LE(flagged, 13);
     }
 }
