@@ -519,6 +519,10 @@ void Segment(int first, int last, short firstEntry)
             } else if (relative) {
                 const int mv = current >= 0 ? Verb(current) : -1;
                 if (Cls(op - 1) == 3 && (At(op - 1, 3) & 0x20)) Q = 'b';
+                // A relative in the subjunctive after a noun says what is
+                // wanted of it (cerco un libro che sia facile): rule 2619
+                // does not ask it for the indicative.
+                else if (Cls(op - 1) == 3 && (g_aClauseCode[c] & 0xF0) == 0x40) Q = 'b';
                 else if (s_bEssere && mv >= 0 && Cls(mv + 1) == 8 && (At(mv + 1, 1) & 4) && op == mv + 2) Q = 's';
             }
         }
