@@ -183,6 +183,13 @@ void NounGroups::Segment()
     int i = 0;
     while (i <= g_nLastToken && i < kGramitSentenceWords && m_count < kMaxGroups) {
         m_verbFollows[m_count] = 0;
+        // "di solito" is an adverb (usually), no group: the words after it
+        // make their own (di solito spazi o tabulazioni).
+        if (Class(i) == 2 && std::strcmp(GramitRuleText(i), "di") == 0 &&
+            std::strcmp(GramitRuleText(i + 1), "solito") == 0 && !GramitRuleSign(i)) {
+            i += 2;
+            continue;
+        }
         if (StartsGroup(i)) {
             i = Build(i);
         } else if (Class(i) == 5) {
