@@ -597,9 +597,8 @@ Bytes WithWrongAdler(Bytes file)
     return file;
 }
 
-// zlib's answer to the image data of file, its chunks joined: Z_STREAM_END
-// when whole.
-int InflateImageData(const Bytes& file)
+// The image data of file, its chunks joined.
+Bytes ImageDataOf(const Bytes& file)
 {
     Bytes data;
     for (size_t at = 8; at + 12 <= file.size();) {
@@ -608,6 +607,14 @@ int InflateImageData(const Bytes& file)
             data.insert(data.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
         at += length + 12;
     }
+    return data;
+}
+
+// zlib's answer to the image data of file, its chunks joined: Z_STREAM_END
+// when whole.
+int InflateImageData(const Bytes& file)
+{
+    Bytes data = ImageDataOf(file);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return Z_STREAM_ERROR;
     Bytes out(1 << 16);
@@ -676,19 +683,6 @@ TEST(PNGDecoder, AWrongAdler32IsRefused)
 }
 
 namespace {
-
-// The image data of file, its chunks joined.
-Bytes ImageDataOf(const Bytes& file)
-{
-    Bytes data;
-    for (size_t at = 8; at + 12 <= file.size();) {
-        const size_t length = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
-        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
-            data.insert(data.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
-        at += length + 12;
-    }
-    return data;
-}
 
 // The file with its image data chunks replaced by one chunk for each piece
 // (their CRCs right).

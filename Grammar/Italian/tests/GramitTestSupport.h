@@ -13,6 +13,22 @@
 #include "GramitSession.h"
 #include "GramitState.h"
 
+// A test file's UTF-8 text (Latin-1 letters only) in the engine's code page 1252.
+inline std::string GramitUtf8To1252(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 // Sets (or, with null, removes) a variable of the environment for its life.
 class GramitEnvSetting {
 public:

@@ -280,21 +280,6 @@ struct SentenceRow {
     std::string category;
 };
 
-std::string Utf8To1252(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 // The rows of the file, or those before the first line that begins with
 // until.
 std::vector<SentenceRow> ReadSentenceFile(const std::string& path, const char* until = nullptr)
@@ -305,7 +290,7 @@ std::vector<SentenceRow> ReadSentenceFile(const std::string& path, const char* u
     while (std::getline(in, line)) {
         if (until && line.compare(0, std::strlen(until), until) == 0) break;
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> x = SplitCorpusLine(Utf8To1252(line));
+        const std::vector<std::string> x = SplitCorpusLine(GramitUtf8To1252(line));
         SentenceRow row{x[0] == "ok", x.size() > 1 ? x[1] : std::string(), {}, x.size() > 3 ? x[3] : std::string()};
         if (!row.correct && x.size() > 2) {
             std::stringstream alternatives(x[2]);

@@ -21,22 +21,6 @@ struct LexiconDump {
     std::map<std::string, std::string> small;    // word -> its MINI.TXT code
 };
 
-// Dumped texts are UTF-8; the checker's are code page 1252.
-std::string To1252(const std::string& s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 LexiconDump DumpShippedLexicon()
 {
     LexiconDump d;
@@ -50,7 +34,7 @@ LexiconDump DumpShippedLexicon()
             section = line.substr(2, line.find(':') == std::string::npos ? std::string::npos : line.find(':') - 2);
             continue;
         }
-        line = To1252(line);
+        line = GramitUtf8To1252(line);
         if (section == "lexicon") d.entries[line.substr(0, line.find(' '))] = line;
         else if (section == "small dictionary" && line.find('\t') != std::string::npos)
             d.small[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
@@ -141,8 +125,8 @@ TEST(ItalianWords, EveryClosedClassWordIsKnownWithItsClass)
         while (words >> item) {
             ++rows;
             const size_t eq = item.find('=');
-            const std::string word = To1252(item.substr(0, eq));
-            const std::string lemma = eq == std::string::npos ? word : To1252(item.substr(eq + 1));
+            const std::string word = GramitUtf8To1252(item.substr(0, eq));
+            const std::string lemma = eq == std::string::npos ? word : GramitUtf8To1252(item.substr(eq + 1));
             std::string why;
             EXPECT_TRUE(Known(corrector, word + ".", why)) << g.group << ": " << item << ": " << why;
             const std::string cls = g.cls;
