@@ -67,6 +67,13 @@ protected:
                           S("certs/ca.pem") + "\n");
         return MailShellQuote(F().Linux(name));
     }
+    // The learner's account file that only receives, from the POP3 server on port pop.
+    std::string PupilPop3Account(WORD pop)
+    {
+        F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop) +
+                                 "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+        return MailShellQuote(F().Linux("pupil.ini"));
+    }
     // A server folder holding the one test CA's certificates.
     std::string ServerFolder(const std::string& name)
     {
@@ -511,9 +518,7 @@ TEST_F(MailCommandRoadTest, OverLimitMessageIsNamedAndTheRestReceived)
     m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"MessageLimit\"=dword:00004e20\r\n");
     F().MakeFolder("base");
     F().MakeFolder("temp");
-    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
-                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
-    const std::string account = MailShellQuote(F().Linux("pupil.ini"));
+    const std::string account = PupilPop3Account(pop.Port());
     const std::string small = "From: Tutor <tutor@example.org>\r\nSubject: note\r\n\r\nSee you <soon> \\o/\r\n";
     const std::string large = "From: Tutor <tutor@example.org>\r\nSubject: big\r\n\r\n" + std::string(30000, 'b') + "\r\n";
     std::ofstream(S("small.eml"), std::ios::binary) << small;
@@ -653,9 +658,7 @@ TEST_F(MailCommandRoadTest, PlainMessageReadsInItsCharset)
     ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
     F().MakeFolder("base");
     F().MakeFolder("temp");
-    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
-                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
-    const std::string account = MailShellQuote(F().Linux("pupil.ini"));
+    const std::string account = PupilPop3Account(pop.Port());
     const std::string head = "From: Tutor <tutor@example.org>\r\nContent-Type: text/plain; charset=";
     std::ofstream(S("utf8.eml"), std::ios::binary) << head + "utf-8\r\n\r\nGr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xE6\x97\xA5\r\n";
     std::ofstream(S("latin1.eml"), std::ios::binary) << head + "iso-8859-1\r\n\r\ncaf\xE9 \x80\r\n";
@@ -943,8 +946,7 @@ TEST_F(MailCommandRoadTest, ItemPartsDeclaringTooMuchAreRefusedBeforeInflating)
     ASSERT_TRUE(pop.Started()) << "dovecot (scripts/install-deps)";
     F().MakeFolder("base");
     F().MakeFolder("temp");
-    F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop.Port()) +
-                             "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
+    const std::string account = PupilPop3Account(pop.Port());
     // A field file's header declaring 256 MiB, zeros to that length, as an
     // item file stores it: one bzip2 stream and its length.
     constexpr unsigned kDeclared = 256u << 20;
@@ -991,7 +993,7 @@ TEST_F(MailCommandRoadTest, ItemPartsDeclaringTooMuchAreRefusedBeforeInflating)
     std::ofstream(S("bombs.eml"), std::ios::binary) << message;
     ASSERT_TRUE(pop.Deliver(S("bombs.eml")));
 
-    const MailRun run = Mail(MailShellQuote(F().Linux("pupil.ini")) + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
+    const MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(run.out, "received: 1 new item(s)\n");
     EXPECT_EQ(run.err, "coursehost mail: warning: message 1 of pupil@127.0.0.1:" + std::to_string(pop.Port()) +
