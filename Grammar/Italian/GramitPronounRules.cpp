@@ -57,8 +57,10 @@ void GramitRuleClitics()
         const char* text = Text(w);
         const BYTE type = At(w, 4);
         char pattern[16];
-        // 1. A pronoun after a simple preposition: its stressed form.
+        // 1. A pronoun after a simple preposition: its stressed form. Esso,
+        // essa, essi, esse are stressed forms of a thing (a esso, con essi).
         if (Cls(w - 1) == 2 && At(w - 1, 3) == 's' && (type == 's' || type == 'p') &&
+            std::strncmp(text, "ess", 3) != 0 &&
             !(Key(w, 21) && GramitRuleLength(w + 1) == 6 && std::strncmp(Text(w + 1), "stess", 5) == 0)) {
             const char* form = nullptr;
             switch (At(w, 3)) {

@@ -125,15 +125,19 @@ int Auxiliary(int w)
 // è aperto la domenica").
 const char* const kTimeWords[] = {"luned\xEC", "marted\xEC", "mercoled\xEC", "gioved\xEC", "venerd\xEC", "sabato",
                                   "domenica", "mattina", "mattino", "sera", "notte", "giorno", "settimana", "mese",
-                                  "anno", "estate", "inverno", "primavera", "autunno", "pomeriggio"};
+                                  "anno", "estate", "inverno", "primavera", "autunno", "pomeriggio", "volta", "volte"};
 
-// A subject right before verb x: a subject pronoun or a noun.
+// A subject right before verb x: a subject pronoun or a noun, with no sign
+// between them. One after a preposition, past an article and adjectives, is
+// none ("per ogni nome è dato il valore", "a esso è associato": passives).
 bool SubjectBefore(int x)
 {
     const int t = x - 1;
-    if (t < 0) return false;
-    if (Cls(t) == 3) return true;
-    return Cls(t) == 8 && (At(t, 4) == 's' || At(t, 4) == 'u') && At(t, 5) != 'r';
+    if (t < 0 || GramitRuleSign(t)) return false;
+    if (Cls(t) != 3 && !(Cls(t) == 8 && (At(t, 4) == 's' || At(t, 4) == 'u') && At(t, 5) != 'r')) return false;
+    int s = t - 1;
+    while (s >= 0 && (Cls(s) == 1 || Cls(s) == 4) && !GramitRuleSign(s)) --s;
+    return s < 0 || GramitRuleSign(s) || Cls(s) != 2;
 }
 
 // A direct object right after word w: an article or none, adjectives, a
