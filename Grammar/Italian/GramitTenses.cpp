@@ -113,6 +113,12 @@ char Requirement(int m, int segmentLast)
     }
     const WORD rawOpener = g_aClauseOpener[sub];
     const int op = OpenerWord(rawOpener);
+    // An indirect question takes either mood (scoprire quali siano).
+    if (op > 0 && Cls(op - 1) == 5) {
+        static const char* const kAsking[] = {"quale", "quali", "chi", "dove", "come", "cosa"};
+        for (const char* word : kAsking)
+            if (std::strcmp(Text(op), word) == 0) return 'b';
+    }
     bool adjectiveFlag = false, fromInfinitive = false;
     for (int i = v + 1; i < Verb(sub); ++i) {
         if (Cls(i) == 4 && Cls(i - 1) != 3 && (At(i, 1) & 4) && Key(i + 1, 7) && op == i + 1) {
@@ -168,7 +174,9 @@ char Requirement(int m, int segmentLast)
     const int nextOp = m + 1 < g_nClauseCount ? OpenerWord(g_aClauseOpener[m + 1]) : -1;
     if (m == segmentLast || nextOp < 0 || !Key(nextOp, 7)) return static_cast<char>(G);
     const int before = nextOp - 1;
+    // fa sì che: either mood.
     if ((Cls(before) == 6 && At(before, 2) == 's') || (Cls(before) == 7 && At(before, 2) == 't') ||
+        (Cls(before) == 7 && std::strcmp(Text(before), "s\xEC") == 0) ||
         (Cls(before) == 3 && (At(before, 2) & 12) == 8 && Cls(before - 1) == 2 && std::strcmp(Text(before - 1), "in") == 0))
         return 'b';
     return static_cast<char>(G);
