@@ -1104,6 +1104,7 @@ void NumberCheck(int i)
     for (int p = i + 1; p < i + 6 && p <= Last(); ++p) {
         if (Sign(i) || At(p, 1) >= 128 || Sign(p)) return;
         const BYTE c = Cls(p);
+        if (GramitRuleAdverbial(p)) return;
         if (c == kGramitPronoun || c == kGramitAdjective || (c == kGramitNoun && (At(p, 2) & 3) == 0)) {
             candidate = p;
             break;

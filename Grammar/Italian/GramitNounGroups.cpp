@@ -78,6 +78,8 @@ bool StartsGroup(int i)
     }
 }
 
+bool Adverbial(int w) { return GramitRuleAdverbial(w) != 0; }
+
 // Whether the group that holds p (nouns nouns and pronouns so far) ends
 // before the word after it.
 bool EndsAfter(int p, int nouns)
@@ -108,7 +110,7 @@ bool EndsAfter(int p, int nouns)
     if (cn == 10 || (Key(n, 42) && Key(p, 43))) return true;
     // prima di after a noun is the locution, not the adjective (le mani prima
     // di mangiare).
-    if (cp == 3 && Key(n, 24) && Key(n + 1, 6)) return true;
+    if ((cp == 3 || cp == 4) && Adverbial(n)) return true;
     if (cn == 2 && Byte(n, 3) != 'a') return true;
     if (cp == 3 && cn == 3 && Class(n + 1) == 4 && !Agree(A(n + 1), A(p)) && Agree(A(n + 1), A(n))) return true;
     if (cn == 6 && noun && Class(n + 1) == 4 && (Class(n + 2) == 3 || Class(n + 2) == 8)) return true;
@@ -459,7 +461,7 @@ bool NounGroups::Check(int g)
         if (m_head[g] > 0) --m_head[g];
     };
     if (!m_disagrees[g] || sw == 0) {
-        if (m_nouns[g] || sw == 0) return true;
+        if (m_nouns[g] || sw == 0 || (h == s && Adverbial(s))) return true;
         if ((g >= 1 && Agree(agreement, m_agreement[g - 1])) ||
             (g >= 2 && Agree(agreement, m_agreement[g - 2]) && Class(m_start[g - 1]) == 2)) {
             trim();
@@ -532,6 +534,12 @@ void NounGroups::Fill(int g)
 }
 
 }  // namespace
+
+int GramitRuleAdverbial(int w)
+{
+    if (Key(w, 24)) return Key(w + 1, 6) || (Joined(w + 1) && std::strncmp(GramitRuleText(w + 1), "de", 2) == 0);
+    return std::strcmp(GramitRuleText(w), "solo") == 0 && (Class(w + 1) == 6 || Class(w + 1) == 2);
+}
 
 void GramitRuleNounGroupAgreement()
 {

@@ -28,6 +28,10 @@ LONG GramitRuleLexRef(int t);
 // 1 when token t is key word n (built-in string 9000 + n); a key word the
 // lexicon lacks matches nothing.
 int GramitRuleIsKey(int t, int n);
+// 1 when token t is an adverb where it stands though read as an adjective:
+// prima before di (prima del punto), solo before a conjunction or a
+// preposition (necessarie solo se).
+int GramitRuleAdverbial(int t);
 // The active switch of rule group g.
 BYTE GramitRuleSwitch(int g);
 // Writes byte 2 (gender and number) of token t's record.
