@@ -253,7 +253,15 @@ void Types()
                 int n = i + 1;
                 if (Cls(n) == 7) ++n;
                 const bool infinitive = Cls(n) == 5 && At(n, 7) == 'F';
-                if (length == 3 && text[0] == 'c' && static_cast<BYTE>(text[2]) < '{' && !infinitive) {
+                // di cui sopra, di cui sotto before a sign or a verb of the
+                // third person: a reference, no clause (il valore di cui
+                // sopra è ignorato).
+                const bool reference = std::strcmp(text, "cui") == 0 && std::strcmp(GramitRuleText(i - 1), "di") == 0 &&
+                                       (std::strcmp(GramitRuleText(i + 1), "sopra") == 0 ||
+                                        std::strcmp(GramitRuleText(i + 1), "sotto") == 0) &&
+                                       (GramitRuleSign(i + 1) || i + 1 >= g_nLastToken ||
+                                        (Cls(i + 2) == 5 && (At(i + 2, 2) == '3' || At(i + 2, 2) == '6')));
+                if (length == 3 && text[0] == 'c' && static_cast<BYTE>(text[2]) < '{' && !infinitive && !reference) {
                     if (!commaAhead) {
                         makesSub = true;
                         if (GramitRuleIsKey(i, 7)) {
@@ -370,6 +378,39 @@ void Types()
     AddSegment(-1, static_cast<short>(g_nClauseCount > 0 ? g_nClauseCount - 1 : 0));
 }
 
+// A sentence that opens with a noun and its relative clause, whose last
+// clause is joined by a conjunction after a noun and agrees in number with
+// that noun: the last clause is the main one (le regole che riguardano la
+// definizione e l'uso possono ...).
+void MainAfterRelative()
+{
+    const int n = g_nClauseCount;
+    if (n < 2) return;
+    for (int k = 0; k < n; ++k)
+        if (g_aClauseKind[k] == 'C') return;
+    if (g_aClauseOpener[0] < kGramitOpenerRelative) return;
+    const int antecedent = g_aClauseOpener[0] - kGramitOpenerRelative - 1;
+    if (antecedent < 0 || Cls(antecedent) != 3 || Depth(antecedent) != 0) return;
+    for (int t = antecedent - 1; t >= 0; --t)
+        if ((Cls(t) != 1 && Cls(t) != 4) || GramitRuleSign(t)) return;
+    const int last = n - 1;
+    const int v = g_aClauseVerb[last];
+    if (g_aClauseOpener[last] != kGramitOpenerNone || v < 1 || (Cls(v - 1) != 3 && Cls(v - 1) != 4) ||
+        GramitRuleSign(v - 1))
+        return;
+    bool joined = false;
+    for (int t = g_aClauseVerb[last - 1] + 1; t < v; ++t) {
+        if (GramitRuleSign(t)) return;
+        joined = joined || (Cls(t) == 6 && (std::strcmp(Text(t), "e") == 0 || std::strcmp(Text(t), "ed") == 0 ||
+                                            std::strcmp(Text(t), "o") == 0 || std::strcmp(Text(t), "oppure") == 0));
+    }
+    if (!joined) return;
+    // sono reads as io sono until the context passes.
+    const BYTE number = At(antecedent, 2) & 0x0C;
+    const BYTE person = std::strcmp(Text(v), "sono") == 0 ? '6' : At(v, 2);
+    if ((person == '3' && number == 0x08) || (person == '6' && number == 0x04)) g_aClauseKind[last] = 'C';
+}
+
 }  // namespace
 
 BYTE GramitClauseCode(int t)
@@ -400,6 +441,7 @@ void GramitSegmentClauses()
         ++g_nClauseCount;
     }
     Types();
+    MainAfterRelative();
 }
 
 void GramitClausePass()
