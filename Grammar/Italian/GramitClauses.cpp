@@ -436,6 +436,10 @@ void GramitSegmentClauses()
         if (g_aWordDepth[w] != 0 || !Finite(w)) continue;
         g_aClauseVerb[g_nClauseCount] = static_cast<WORD>(w);
         g_aClauseCode[g_nClauseCount] = GramitClauseCode(w);
+        // Si and a present subjunctive opening the sentence give an order
+        // (si ricordi che ..., si tenga presente che ...): a present.
+        if (w == 1 && std::strcmp(Text(0), "si") == 0 && At(w, 7) == 'C' && (At(w, 8) & 0x0F) == 0)
+            g_aClauseCode[g_nClauseCount] = 0x80;
         g_aClauseKind[g_nClauseCount] = 'C';
         g_aClauseIncise[g_nClauseCount] = 0;
         ++g_nClauseCount;

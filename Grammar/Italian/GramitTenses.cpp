@@ -67,6 +67,23 @@ int Lexical(int v)
     return v;
 }
 
+bool Is(int t, const char* text) { return std::strcmp(Text(t), text) == 0; }
+
+// A conjunction after which a clause takes the subjunctive (sebbene,
+// purché, qualora, a meno che, nel caso in cui): either mood passes.
+bool SubjunctiveOpener(int op)
+{
+    if (op < 0) return false;
+    static const char* const kWords[] = {"bench\xE9", "sebbene", "purch\xE9", "qualora", "affinch\xE9", "nonostante",
+                                         "malgrado"};
+    for (const char* word : kWords)
+        if (Is(op, word)) return true;
+    if (Is(op, "che") && op >= 1)
+        return (op >= 2 && Is(op - 2, "a") && (Is(op - 1, "meno") || Is(op - 1, "patto") || Is(op - 1, "condizione"))) ||
+               Is(op - 1, "prima") || Is(op - 1, "senza") || (Is(op - 1, "caso") && op >= 2 && Is(op - 2, "nel"));
+    return Is(op, "cui") && op >= 2 && Is(op - 1, "in") && Is(op - 2, "caso");
+}
+
 char Requirement(int m, int segmentLast)
 {
     const int v = Verb(m);
@@ -99,6 +116,7 @@ char Requirement(int m, int segmentLast)
             if (g_aClauseKind[k] != 'S') continue;
             const int op = OpenerWord(g_aClauseOpener[k]);
             if (op < 0) break;
+            if (SubjunctiveOpener(op)) return 'b';
             if (G == 's') {
                 if (Key(op, 7)) r = 's';
                 else if (At(op, 2) == 'v') r = 'b';
@@ -113,6 +131,7 @@ char Requirement(int m, int segmentLast)
     }
     const WORD rawOpener = g_aClauseOpener[sub];
     const int op = OpenerWord(rawOpener);
+    if (SubjunctiveOpener(op)) return 'b';
     // An indirect question takes either mood (scoprire quali siano).
     if (op > 0 && Cls(op - 1) == 5) {
         static const char* const kAsking[] = {"quale", "quali", "chi", "dove", "come", "cosa"};
