@@ -210,12 +210,12 @@ void MissingComma(int f, int last)
              !g_aClauseComma[f + 2])
         main = f + 2;
     if (main < 0) return;
-    // A relative clause on the noun that is the main clause's subject takes
-    // no comma before its verb (le regole che riguardano l'uso degli alias
-    // possono ...).
+    // A relative clause on the noun or pronoun that is the main clause's
+    // subject takes no comma before its verb (le regole che riguardano l'uso
+    // degli alias possono ..., quelle che iniziano con ... vengono ...).
     if (main == f + 1 && g_aClauseOpener[f] >= kGramitOpenerRelative) {
         const int op = OpenerWord(g_aClauseOpener[f]);
-        if (op > 0 && Cls(op - 1) == 3) return;
+        if (op > 0 && (Cls(op - 1) == 3 || Cls(op - 1) == 4 || Cls(op - 1) == 8)) return;
     }
     const int prev = Verb(main - 1), v = Verb(main);
     // A clause joined by e or o to the subordinate before it goes on with it
