@@ -489,6 +489,10 @@ void Segment(int first, int last, short firstEntry)
                     ((GramitRuleClass(t) != 5 && (std::strcmp(GramitRuleText(t), "ecco") == 0 ||
                                                   std::strcmp(GramitRuleText(t), "basta") == 0)) ||
                      (GramitRuleClass(t) == 5 && At(t, 7) == 'F' && (t == 0 || Cls(t - 1) != 2)));
+    // So does an infinitive right after a comma (se si desidera ...,
+    // rispondere di no).
+    for (int t = Verb(first) + 1; t <= g_nLastToken && !predicate; ++t)
+        predicate = g_aWordDepth[t] == 0 && GramitRuleClass(t) == 5 && At(t, 7) == 'F' && GramitRuleSign(t - 1) == ',';
     const int clauses = last - first + 1;
     if (GramitRuleSwitch(35) == 1 && g_bCheckComplete == 1 && !predicate &&
         ((!anyMain && g_nClauseCommaCount <= g_nClauseCount + 2 && g_nLastToken > 6) ||
