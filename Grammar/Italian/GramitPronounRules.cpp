@@ -272,8 +272,9 @@ void GramitRuleComparative()
         if (interrupted) continue;
         const BYTE c = Cls(k + 1);
         // An adjective before its noun opens a noun term, which takes di
-        // (più giovane di sua sorella).
-        const bool che = c == 5 || (c == 4 && At(k + 1, 3) != 'n' && Cls(k + 2) != 3) ||
+        // (più giovane di sua sorella); so does a number (più piccolo di
+        // dieci).
+        const bool che = c == 5 || (c == 4 && At(k + 1, 3) != 'n' && At(k + 1, 3) != 'c' && Cls(k + 2) != 3) ||
                          (c == 2 && (Cls(k + 2) == 3 || Cls(k + 2) == 8));
         if (che && Key(k, 6) && !Key(k + 1, 8)) {
             Describe(40, 2520, 186, "[che]", k, k, i + 1);
