@@ -772,6 +772,11 @@ void Decide(int i, char* imperative)
         const BYTE n = At(i + 1, 2) & 12;
         if ((n == 8 && vp == '3') || (n == 4 && vp == '6')) return;
     }
+    // essere agrees with a plural noun after it (l'unità di misura sono i
+    // metri, il problema sono le dipendenze).
+    if (At(i, 6) == 'A' && infinitive[0] == 'e' && (vp == '6' || std::strcmp(text, "sono") == 0) && Cls(i + 1) == kGramitArticle &&
+        (At(i + 1, 2) & 12) == 4 && (Cls(i + 2) == kGramitNoun || (Cls(i + 2) == kGramitAdjective && Cls(i + 3) == kGramitNoun)))
+        return;
     if (!(s.mismatch == 2 || (s.count > 0 && s.mismatch == 0))) return;
 
     // D: the report.
@@ -1111,7 +1116,9 @@ void NumberCheck(int i)
         }
         if (c == kGramitConjunction || (c == kGramitPreposition && At(p, 3) == 's') || c == kGramitVerb) return;
         if (c == kGramitArticle) {
-            if (Plural456(r) || (r == '3' && (At(p, 2) & 12) == 8)) return;
+            // sono and a plural noun group: the noun is the predicate
+            // essere agrees with (il problema sono le dipendenze).
+            if (Plural456(r) || (r == '3' && (At(p, 2) & 12) == 8) || (Is(i, "sono") && (At(p, 2) & 12) == 4)) return;
             continue;
         }
         if (c == kGramitPreposition) {
