@@ -457,7 +457,8 @@ TEST(ItalianCorpus, RelativeQualeAgrees)
 // Published Italian prose (prose.tsv: sentences of Debian's Italian manual
 // pages), checked with the style groups (0 to 15) switched off in the
 // options file as a user who wants no style notes sets them. Printed: only
-// how many sentences get a finding and how many findings each category has;
+// how many sentences get a false finding (one not checked by hand and found
+// right, a "checked" row) and how many findings each category has;
 // ITALIAN_PROSE_FINDINGS=1 lists them, for checking by hand, never for
 // choosing a change; ITALIAN_PROSE_FILE scores another file of "ok" rows
 // instead (a tuning set from another source).
@@ -494,26 +495,36 @@ TEST(ItalianCorpus, PublishedProse)
     const std::vector<SentenceRow> rows = ReadSentenceFile(other ? other : ITALIAN_CORPUS_DIR "/prose.tsv");
     ASSERT_GE(rows.size(), other ? 1u : 80u);
     const bool list = std::getenv("ITALIAN_PROSE_FINDINGS") != nullptr;
-    int flagged = 0;
+    int flagged = 0, checked = 0;
     std::map<std::string, int> categories;
     for (const SentenceRow& row : rows) {
-        ASSERT_TRUE(row.correct) << row.text;
+        // A "checked" row: a finding checked by hand and found right.
+        ASSERT_TRUE(row.correct || (!row.fault.empty() && !row.category.empty())) << row.text;
         const std::vector<CorpusFinding> findings = CorpusCheckItalian(&corrector, row.text);
-        if (!findings.empty()) ++flagged;
+        bool wrong = false;
         for (size_t i = 0; i < findings.size(); ++i) {
-            ++categories[findings[i].category];
+            const CorpusFinding& f = findings[i];
+            bool right = false;
+            for (const auto& [start, end] : row.fault)
+                right = right || (f.category == row.category && f.start < end && f.end > start);
+            if (right) ++checked;
+            else wrong = true;
+            ++categories[f.category];
             if (list)
-                std::printf("    %s  ->  %s: %s", row.text.c_str(), CorpusFlag(row.text, findings[i]).c_str(),
+                std::printf("    %s  ->  %s: %s", row.text.c_str(), CorpusFlag(row.text, f).c_str(),
                             static_cast<const char*>(corrector.GetErrorMessage(static_cast<int>(i))));
         }
+        if (wrong) ++flagged;
     }
-    std::printf("Italian published prose: %d of %zu sentences with a finding (%.1f%%); goal at most 10%%\n", flagged,
-                rows.size(), CorpusRatio(flagged, static_cast<int>(rows.size())));
+    std::printf("Italian published prose: %d of %zu sentences with a false finding (%.1f%%); goal at most 10%%; "
+                "findings checked by hand and found right: %d\n",
+                flagged, rows.size(), CorpusRatio(flagged, static_cast<int>(rows.size())), checked);
     for (const auto& [category, n] : categories) std::printf("  %-16s %d findings\n", category.c_str(), n);
     std::fflush(stdout);
     // 49 of 117 when the set was put aside; what the engine gives now, so
     // that no change makes it worse.
     if (!other) {
-        EXPECT_LE(flagged, 13);
+        EXPECT_LE(flagged, 11);
+        EXPECT_LE(CorpusRatio(flagged, static_cast<int>(rows.size())), 10.0);
     }
 }
