@@ -179,6 +179,16 @@ TEST(ItalianWords, EverydayWordsAndRegularFormsAreKnown)
         "Normalmente arrivo alle otto.",
         "Solitamente mangio a casa.",
         "Hai risposto esattamente.",
+        // Adjectives in -ico, loanwords, nouns beside an adjective's form,
+        // an adjective that shares a verb's stem (esplicito, esplicare).
+        "Il valore numerico \xE8 nuovo.",
+        "I nomi sono in ordine alfabetico.",
+        "Il server \xE8 lento.",
+        "La password \xE8 lunga.",
+        "Ho letto una serie di libri.",
+        "Faccio ginnastica.",
+        "Il riferimento esplicito \xE8 chiaro.",
+        "Il database \xE8 vuoto.",
     };
     for (const char* s : sentences) {
         std::string why;
