@@ -774,8 +774,9 @@ void Decide(int i, char* imperative)
     }
     // essere agrees with a plural noun after it (l'unità di misura sono i
     // metri, il problema sono le dipendenze).
-    if (At(i, 6) == 'A' && infinitive[0] == 'e' && (vp == '6' || std::strcmp(text, "sono") == 0) && Cls(i + 1) == kGramitArticle &&
-        (At(i + 1, 2) & 12) == 4 && (Cls(i + 2) == kGramitNoun || (Cls(i + 2) == kGramitAdjective && Cls(i + 3) == kGramitNoun)))
+    if (At(i, 6) == 'A' && infinitive[0] == 'e' && (vp == '6' || Is(i, "sono")) && Cls(i + 1) == kGramitArticle &&
+        (At(i + 1, 2) & 12) == 4 &&
+        (Cls(i + 2) == kGramitNoun || (Cls(i + 2) == kGramitAdjective && Cls(i + 3) == kGramitNoun)))
         return;
     if (!(s.mismatch == 2 || (s.count > 0 && s.mismatch == 0))) return;
 

@@ -256,9 +256,8 @@ void Types()
                 // di cui sopra, di cui sotto before a sign or a verb of the
                 // third person: a reference, no clause (il valore di cui
                 // sopra è ignorato).
-                const bool reference = std::strcmp(text, "cui") == 0 && std::strcmp(GramitRuleText(i - 1), "di") == 0 &&
-                                       (std::strcmp(GramitRuleText(i + 1), "sopra") == 0 ||
-                                        std::strcmp(GramitRuleText(i + 1), "sotto") == 0) &&
+                const bool reference = std::strcmp(text, "cui") == 0 && std::strcmp(Text(i - 1), "di") == 0 &&
+                                       (std::strcmp(Text(i + 1), "sopra") == 0 || std::strcmp(Text(i + 1), "sotto") == 0) &&
                                        (GramitRuleSign(i + 1) || i + 1 >= g_nLastToken ||
                                         (Cls(i + 2) == 5 && (At(i + 2, 2) == '3' || At(i + 2, 2) == '6')));
                 if (length == 3 && text[0] == 'c' && static_cast<BYTE>(text[2]) < '{' && !infinitive && !reference) {

@@ -70,7 +70,7 @@ int Lexical(int v)
 bool Is(int t, const char* text) { return std::strcmp(Text(t), text) == 0; }
 
 // A conjunction after which a clause takes the subjunctive (sebbene,
-// purché, qualora, a meno che, nel caso in cui): either mood passes.
+// purché, qualora, a meno che, nel caso che): either mood passes.
 bool SubjunctiveOpener(int op)
 {
     if (op < 0) return false;
@@ -78,10 +78,11 @@ bool SubjunctiveOpener(int op)
                                          "malgrado"};
     for (const char* word : kWords)
         if (Is(op, word)) return true;
-    if (Is(op, "che") && op >= 1)
-        return (op >= 2 && Is(op - 2, "a") && (Is(op - 1, "meno") || Is(op - 1, "patto") || Is(op - 1, "condizione"))) ||
-               Is(op - 1, "prima") || Is(op - 1, "senza") || (Is(op - 1, "caso") && op >= 2 && Is(op - 2, "nel"));
-    return Is(op, "cui") && op >= 2 && Is(op - 1, "in") && Is(op - 2, "caso");
+    if (!Is(op, "che") || op < 1) return false;
+    if (Is(op - 1, "prima") || Is(op - 1, "senza")) return true;
+    if (op < 2) return false;
+    return (Is(op - 2, "a") && (Is(op - 1, "meno") || Is(op - 1, "patto") || Is(op - 1, "condizione"))) ||
+           (Is(op - 2, "nel") && Is(op - 1, "caso"));
 }
 
 char Requirement(int m, int segmentLast)
@@ -132,12 +133,8 @@ char Requirement(int m, int segmentLast)
     const WORD rawOpener = g_aClauseOpener[sub];
     const int op = OpenerWord(rawOpener);
     if (SubjunctiveOpener(op)) return 'b';
-    // An indirect question takes either mood (scoprire quali siano).
-    if (op > 0 && Cls(op - 1) == 5) {
-        static const char* const kAsking[] = {"quale", "quali", "chi", "dove", "come", "cosa"};
-        for (const char* word : kAsking)
-            if (std::strcmp(Text(op), word) == 0) return 'b';
-    }
+    // An indirect question takes either mood (non so dove sia).
+    if (op > 0 && Cls(op - 1) == 5 && (Is(op, "dove") || Is(op, "come") || Is(op, "cosa"))) return 'b';
     bool adjectiveFlag = false, fromInfinitive = false;
     for (int i = v + 1; i < Verb(sub); ++i) {
         if (Cls(i) == 4 && Cls(i - 1) != 3 && (At(i, 1) & 4) && Key(i + 1, 7) && op == i + 1) {
