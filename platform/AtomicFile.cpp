@@ -551,8 +551,14 @@ DWORD AtomicFile::Commit(bool failIfExists, Flush flush)
         Discard();
         return published;
     }
-    // The content is in place (and on disk, with its name, unless the caller flushes).
-    if (flush == Flush::now) ::fsync(m_folderFd);
+    // The content is in place (and on disk, with its name, unless the caller
+    // flushes). A failed flush of the folder leaves the new content in place
+    // and is told all the same: its name may not be on disk.
+    if (flush == Flush::now && ::fsync(m_folderFd) != 0) {
+        const DWORD code = FlushError(errno);
+        Discard();
+        return code;
+    }
     Discard();
     return ERROR_SUCCESS;
 }

@@ -59,7 +59,9 @@ public:
     // Flushes the new content to disk and puts it in place of the target.
     // With failIfExists a target that exists by then is kept and the commit
     // fails with ERROR_FILE_EXISTS. On failure the save is discarded and the
-    // target is as it was. ERROR_SUCCESS or a Win32 code.
+    // target is as it was, but for a failed flush of the folder after the new
+    // content took the target's name: the target then holds the new content
+    // (its name perhaps not on disk). ERROR_SUCCESS or a Win32 code.
     // flush: Flush::byCaller puts the content in place without flushing it
     // or its folder, for a caller that commits many files and then flushes
     // them all at once (SyncFileSystem); until then a machine crash may leave

@@ -1,0 +1,4 @@
+# The starting folder of the fault runs of the injector's probe: the file it
+# saves, with its old content.
+file(WRITE ${WORK}/kept/file.txt "old text\n")
+set(KEEP kept)

@@ -1,0 +1,356 @@
+# Runs a command as built with each of its local I/O calls failed in turn,
+# under the fault injector (target faultinject, platform/tests/FaultInject.cpp):
+# once clean, to count its calls (writes, links, renames, folder makings,
+# flushes on local files and folders), then once per counted call with that
+# call failed, each from a fresh start, and after each failed run once more
+# without a fault, from what the failed run left, as a user tries again.
+#
+# Given (-D):
+#   HOST     the program (build-test/host/coursehost)
+#   INJECT   the injector, $<TARGET_FILE:faultinject>
+#   WORK     the test's scratch folder, made anew before each run
+#   SETUP    a cmake file included before each run (in this scope, WORK set)
+#            that builds the starting folder under WORK; it may set KEEP,
+#            COMPARE or environment variables (set(ENV{...}))
+#   ARGS     the command's arguments, apart by |; may name files under WORK
+#   CHECK    a cmake file included after each failed run; it checks the exit
+#            status and the message and calls fault_fail(TEXT) for each fault
+#            it finds. It sees:
+#              RC, OUT, ERR   the failed run's exit status, standard output
+#                             and standard error
+#              AT             the number of the failed call
+#              CALL           its line of the injector's count ("7 rename
+#                             /w/.a.tmp -> /w/a"), KIND (write, link, rename,
+#                             mkdir, fsync) and CALL_PATH (its path; of a link
+#                             or rename the new one)
+#              ERRNO_TEXT     the failed call's cause in strerror's words
+#                             ("Input/output error")
+#              CLEAN_RC, CLEAN_OUT, CLEAN_ERR   the clean run's
+#              BEFORE, CLEAN, AFTER   digests of KEEP (fault_digest) before a
+#                             run, after the clean run, after this run
+# Optional:
+#   CHECK_RERUN  a cmake file included after each rerun instead of the default
+#            comparison, fault_compare_rerun() (which it may call); it sees
+#            the above and RERUN_RC, RERUN_OUT, RERUN_ERR, RERUN_COMPARE and
+#            CLEAN_COMPARE (digests of COMPARE)
+#   KEEP     what the user keeps: paths relative to WORK ("." all of WORK,
+#            the default); after a failed run each file there holds its bytes
+#            from before the run or those of the clean run, and nothing is
+#            there that neither had
+#   COMPARE  paths relative to WORK that a rerun must leave as the clean run
+#            did (default KEEP)
+#   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all
+#   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
+#   AT_LIST  the call numbers to fail (default every counted call), e.g. to
+#            look into one
+#   CLEAN_EXIT  the clean run's exit status, default 0
+#   DIR      the command's working folder, default WORK
+#   TIMEOUT  seconds for one run, default 120
+#
+# Every run has VELMORA_TEMP=WORK/tmp (empty after every run, failed or not;
+# left out of "."), VELMORA_REGISTRY_DIR=WORK/registry,
+# VELMORA_WINDOWS_DIR=WORK/windows, TZ=UTC and no display. The driver itself
+# finds these faults: a run that crashed, hung or printed a sanitizer's
+# report, a file left in WORK/tmp, a file of KEEP that is neither old nor new
+# whole or that neither had, a rerun whose exit status or COMPARE differs from
+# the clean run's. All faults are told together at the end, each with the
+# call that was failed. The injector's count goes to WORK.calls.
+include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
+cmake_minimum_required(VERSION 3.25)
+
+foreach(required HOST INJECT WORK SETUP ARGS CHECK)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "FaultRuns.cmake: ${required} not given")
+  endif()
+endforeach()
+string(REPLACE "|" ";" FAULT_ARGS "${ARGS}")
+if(NOT DEFINED ERRNO)
+  set(ERRNO EIO)
+endif()
+if(NOT DEFINED CLEAN_EXIT)
+  set(CLEAN_EXIT 0)
+endif()
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 120)
+endif()
+set(ERRNO_TEXTS "EIO=Input/output error" "ENOSPC=No space left on device" "EDQUOT=Disk quota exceeded"
+    "EROFS=Read-only file system" "EACCES=Permission denied" "EPERM=Operation not permitted")
+set(ERRNO_TEXT "")
+foreach(pair IN LISTS ERRNO_TEXTS)
+  if(pair MATCHES "^${ERRNO}=(.*)$")
+    set(ERRNO_TEXT "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+set(FAULT_COUNT_FILE ${WORK}.calls)
+if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
+else()
+  set(ENV{ASAN_OPTIONS} "verify_asan_link_order=0")
+endif()
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+unset(ENV{LD_PRELOAD})
+set(ENV{TZ} UTC)
+set(ENV{VELMORA_TEMP} ${WORK}/tmp)
+set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
+set(ENV{VELMORA_WINDOWS_DIR} ${WORK}/windows)
+set_property(GLOBAL PROPERTY FAULT_FOUND "")
+
+# fault_fail(text): a fault of the current run, told at the end.
+function(fault_fail text)
+  set_property(GLOBAL APPEND_STRING PROPERTY FAULT_FOUND "call ${AT} (${CALL}): ${text}\n")
+endfunction()
+
+# fault_digest(paths out): digest lines of the paths (relative to WORK) that
+# exist, "path/" for a folder and "path sha256" for a file, prefixed with
+# their path under WORK.
+function(fault_digest paths out)
+  set(digest "")
+  foreach(path IN LISTS paths)
+    set(full ${WORK}/${path})
+    if(path STREQUAL ".")
+      set(full ${WORK})
+    endif()
+    if(IS_DIRECTORY ${full})
+      tree_digest(${full} lines)
+      string(REPLACE "\n" ";" lines "${lines}")
+      foreach(line IN LISTS lines)
+        if(line STREQUAL "")
+          continue()
+        endif()
+        if(path STREQUAL ".")
+          if(line MATCHES "^tmp(/|$)")
+            continue()
+          endif()
+          string(APPEND digest "${line}\n")
+        else()
+          string(APPEND digest "${path}/${line}\n")
+        endif()
+      endforeach()
+    elseif(EXISTS ${full})
+      file(SHA256 ${full} sum)
+      string(APPEND digest "${path} ${sum}\n")
+    endif()
+  endforeach()
+  set(${out} "${digest}" PARENT_SCOPE)
+endfunction()
+
+# Splits a digest into its entry names (out_names) and, for each, a variable
+# prefix_<md5 of name> holding its line, both set in the caller's scope.
+function(fault_digest_entries digest prefix out_names)
+  string(REPLACE "\n" ";" lines "${digest}")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "/$")
+      set(name "${line}")
+    else()
+      string(REGEX REPLACE " [^ ]*$" "" name "${line}")
+    endif()
+    string(MD5 key "${name}")
+    set(${prefix}_${key} "${line}" PARENT_SCOPE)
+    list(APPEND names "${name}")
+  endforeach()
+  set(${out_names} "${names}" PARENT_SCOPE)
+endfunction()
+
+# fault_old_or_new(): each entry of AFTER is as in BEFORE or as in CLEAN, and
+# an entry both had is still there.
+function(fault_old_or_new)
+  fault_digest_entries("${BEFORE}" old old_names)
+  fault_digest_entries("${CLEAN}" new new_names)
+  fault_digest_entries("${AFTER}" now now_names)
+  foreach(name IN LISTS now_names)
+    string(MD5 key "${name}")
+    if(DEFINED old_${key} AND now_${key} STREQUAL old_${key})
+      continue()
+    endif()
+    if(DEFINED new_${key} AND now_${key} STREQUAL new_${key})
+      continue()
+    endif()
+    if(NOT DEFINED old_${key} AND NOT DEFINED new_${key})
+      fault_fail("left behind: ${WORK}/${name}")
+    else()
+      fault_fail("${WORK}/${name} is neither its old nor its new content")
+    endif()
+  endforeach()
+  foreach(name IN LISTS old_names)
+    string(MD5 key "${name}")
+    if(DEFINED new_${key} AND NOT DEFINED now_${key})
+      fault_fail("lost: ${WORK}/${name}")
+    endif()
+  endforeach()
+endfunction()
+
+# The entries of two digests that differ, for a message.
+function(fault_digest_difference was is out)
+  string(REPLACE "\n" ";" was "${was}")
+  string(REPLACE "\n" ";" is "${is}")
+  set(gone ${was})
+  list(REMOVE_ITEM gone ${is} "")
+  set(new ${is})
+  list(REMOVE_ITEM new ${was} "")
+  list(JOIN gone "; " gone)
+  list(JOIN new "; " new)
+  set(${out} "the clean run left {${gone}}, this one {${new}}" PARENT_SCOPE)
+endfunction()
+
+# fault_compare_rerun(): the rerun ends as the clean run did.
+function(fault_compare_rerun)
+  if(NOT RERUN_RC STREQUAL CLEAN_RC)
+    fault_fail("the rerun exits ${RERUN_RC}, the clean run ${CLEAN_RC}:\n${RERUN_ERR}")
+  endif()
+  if(NOT RERUN_COMPARE STREQUAL CLEAN_COMPARE)
+    fault_digest_difference("${CLEAN_COMPARE}" "${RERUN_COMPARE}" difference)
+    fault_fail("the rerun does not end as the clean run: ${difference}")
+  endif()
+endfunction()
+
+# A fresh start: WORK made anew by SETUP.
+macro(fault_prepare)
+  file(REMOVE_RECURSE ${WORK} ${FAULT_COUNT_FILE})
+  file(MAKE_DIRECTORY ${WORK}/tmp ${WORK}/registry ${WORK}/windows)
+  include(${SETUP})
+  if(NOT DEFINED KEEP)
+    set(KEEP ".")
+  endif()
+  if(NOT DEFINED COMPARE)
+    set(COMPARE ${KEEP})
+  endif()
+  if(NOT DEFINED DIR)
+    set(DIR ${WORK})
+  endif()
+endmacro()
+
+# Runs the command (injected when inject is true) into rc, out, err.
+macro(fault_run inject)
+  if(${inject})
+    set(ENV{LD_PRELOAD} ${INJECT})
+    set(ENV{VELMORA_FAULT_COUNT} ${FAULT_COUNT_FILE})
+  endif()
+  execute_process(COMMAND ${HOST} ${FAULT_ARGS} WORKING_DIRECTORY ${DIR} TIMEOUT ${TIMEOUT}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  unset(ENV{LD_PRELOAD})
+  unset(ENV{VELMORA_FAULT_COUNT})
+  unset(ENV{VELMORA_FAULT_AT})
+endmacro()
+
+# What every run must not do: crash, hang, print a sanitizer's report, leave
+# a file in WORK/tmp.
+function(fault_sound what rc err)
+  if(NOT rc MATCHES "^[0-9]+$")
+    fault_fail("${what} did not end: ${rc}\n${err}")
+  elseif(rc GREATER_EQUAL 128)
+    fault_fail("${what} was killed (exit ${rc})\n${err}")
+  endif()
+  if(err MATCHES "ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|runtime error: ")
+    fault_fail("${what} printed a sanitizer's report:\n${err}")
+  endif()
+  file(GLOB left ${WORK}/tmp/* ${WORK}/tmp/.*)
+  if(left)
+    fault_fail("${what} left in the temporary folder: ${left}")
+  endif()
+endfunction()
+
+# The clean run: how many calls, and what it leaves.
+set(AT 0)
+set(CALL "none")
+if(DEFINED CALLS)
+  set(ENV{VELMORA_FAULT_CALLS} ${CALLS})
+endif()
+set(ENV{VELMORA_FAULT_ERRNO} ${ERRNO})
+fault_prepare()
+fault_digest("${KEEP}" BEFORE)
+fault_run(TRUE)
+set(CLEAN_RC "${rc}")
+set(CLEAN_OUT "${out}")
+set(CLEAN_ERR "${err}")
+if(NOT rc STREQUAL CLEAN_EXIT)
+  message(FATAL_ERROR "the clean run exits ${rc}, not ${CLEAN_EXIT}:\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+fault_sound("the clean run" "${rc}" "${err}")
+get_property(found GLOBAL PROPERTY FAULT_FOUND)
+if(found)
+  message(NOTICE "${found}")
+  message(FATAL_ERROR "the clean run of ${HOST} ${ARGS} is not sound, above")
+endif()
+if(NOT EXISTS ${FAULT_COUNT_FILE})
+  message(FATAL_ERROR "the injector wrote no count to ${FAULT_COUNT_FILE}: is ${INJECT} the injector?")
+endif()
+file(STRINGS ${FAULT_COUNT_FILE} clean_calls)
+list(GET clean_calls 0 count)
+if(NOT count GREATER 0)
+  message(FATAL_ERROR "the clean run made no counted call: nothing to fail")
+endif()
+fault_digest("${KEEP}" CLEAN)
+fault_digest("${COMPARE}" CLEAN_COMPARE)
+if(NOT DEFINED AT_LIST)
+  set(AT_LIST)
+  foreach(i RANGE 1 ${count})
+    list(APPEND AT_LIST ${i})
+  endforeach()
+endif()
+
+set(runs 0)
+foreach(AT IN LISTS AT_LIST)
+  math(EXPR runs "${runs} + 1")
+  fault_prepare()
+  fault_digest("${KEEP}" BEFORE)
+  set(ENV{VELMORA_FAULT_AT} ${AT})
+  fault_run(TRUE)
+  set(RC "${rc}")
+  set(OUT "${out}")
+  set(ERR "${err}")
+  # The call as this run made it; the clean run's where this one left no count.
+  set(CALL "")
+  set(calls "")
+  if(EXISTS ${FAULT_COUNT_FILE})
+    file(STRINGS ${FAULT_COUNT_FILE} calls)
+  else()
+    set(calls ${clean_calls})
+  endif()
+  foreach(line IN LISTS calls)
+    if(line MATCHES "^${AT} ")
+      set(CALL "${line}")
+      break()
+    endif()
+  endforeach()
+  if(CALL STREQUAL "")
+    # This run made fewer calls: nothing was failed, so it ends as the clean one.
+    set(CALL "not reached")
+    if(NOT RC STREQUAL CLEAN_RC)
+      fault_fail("a run that reached fewer calls than the clean one exits ${RC}:\n${ERR}")
+    endif()
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9]+ ([a-z]+) .*$" "\\1" KIND "${CALL}")
+  string(REGEX REPLACE "^[0-9]+ [a-z]+ (.* -> )?" "" CALL_PATH "${CALL}")
+  fault_sound("the failed run" "${RC}" "${ERR}")
+  fault_digest("${KEEP}" AFTER)
+  fault_old_or_new()
+  include(${CHECK})
+
+  # Again without the fault, from what the failed run left.
+  fault_run(FALSE)
+  set(RERUN_RC "${rc}")
+  set(RERUN_OUT "${out}")
+  set(RERUN_ERR "${err}")
+  fault_sound("the rerun" "${rc}" "${err}")
+  fault_digest("${COMPARE}" RERUN_COMPARE)
+  if(DEFINED CHECK_RERUN)
+    include(${CHECK_RERUN})
+  else()
+    fault_compare_rerun()
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK} ${FAULT_COUNT_FILE})
+get_property(found GLOBAL PROPERTY FAULT_FOUND)
+if(found)
+  # Unformatted: a path is not broken across lines.
+  message(NOTICE "${found}")
+  message(FATAL_ERROR "faults in ${runs} runs of ${count} counted calls of ${HOST} ${ARGS}, above")
+endif()
+message(STATUS "${runs} runs, each with one of ${count} counted calls failed: every one sound")

@@ -1,0 +1,500 @@
+// A library preloaded into a program under test (LD_PRELOAD): it counts the
+// program's writes, links, renames, folder makings and flushes on local files
+// and folders, and fails one of them.
+//   VELMORA_FAULT_AT=N       the N-th counted call (from 1) fails once
+//   VELMORA_FAULT_ERRNO=E    its errno, a name (EIO, ENOSPC ...) or a number; EIO by default
+//   VELMORA_FAULT_CALLS=K,.. the kinds counted (write, link, rename, mkdir, fsync); all by default
+//   VELMORA_FAULT_COUNT=FILE written at exit: the number of counted calls, then
+//                            one line per call, "N kind path" ("old -> new" for
+//                            a link or a rename; "fd N" where no path is known)
+// A write is write, pwrite, writev, pwritev (and their 64-bit and v2 forms),
+// sendfile and copy_file_range into a regular file; fsync is fsync, fdatasync
+// and syncfs. Sockets, pipes, terminals, devices and memory files are not
+// counted, nor the calls glibc makes inside itself (stdio's own writes). The
+// variables are dropped from the environment at start, and this library from
+// LD_PRELOAD, so that children run as they would.
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+enum Kind { kWrite, kLink, kRename, kMkdir, kFsync, kKinds };
+const char* const kKindNames[kKinds] = {"write", "link", "rename", "mkdir", "fsync"};
+
+struct Settings {
+    bool active = false;
+    unsigned kinds = (1u << kKinds) - 1;
+    unsigned long long failAt = 0;  // 0: none
+    int error = EIO;
+    char countFile[4096] = {};
+    pid_t pid = 0;
+};
+Settings g_settings;
+
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+unsigned long long g_calls = 0;  // guarded by g_lock
+char* g_log = nullptr;           // the lines of the calls, guarded by g_lock
+size_t g_logSize = 0;
+size_t g_logCapacity = 0;
+std::atomic<bool> g_reported{false};
+
+template <typename F>
+F Real(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+#define REAL(name) \
+    static const auto real = Real<decltype(&::name)>(#name)
+
+ssize_t RealWrite(int fd, const void* data, size_t size)
+{
+    REAL(write);
+    return real(fd, data, size);
+}
+
+// Writes all of text to fd, bypassing the counting.
+void WriteAll(int fd, const char* text, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = RealWrite(fd, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+[[noreturn]] void Refuse(const char* what, const char* value)
+{
+    char line[512];
+    const int n = snprintf(line, sizeof line, "faultinject: %s: %s\n", what, value);
+    WriteAll(2, line, n > 0 ? static_cast<size_t>(n) : 0);
+    _exit(125);
+}
+
+struct ErrnoName {
+    const char* name;
+    int value;
+};
+const ErrnoName kErrnos[] = {
+    {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EDQUOT", EDQUOT},   {"EROFS", EROFS},
+    {"EACCES", EACCES}, {"EPERM", EPERM},           {"EEXIST", EEXIST},   {"ENOENT", ENOENT},
+    {"EXDEV", EXDEV},   {"EMLINK", EMLINK},         {"EFBIG", EFBIG},     {"EINTR", EINTR},
+    {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR},       {"EBUSY", EBUSY},     {"ENOMEM", ENOMEM},
+    {"EINVAL", EINVAL}, {"EBADF", EBADF},           {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ENOTEMPTY", ENOTEMPTY}, {"ELOOP", ELOOP},     {"EAGAIN", EAGAIN},   {"ENOTSUP", ENOTSUP},
+    {"ETXTBSY", ETXTBSY}, {"EMFILE", EMFILE},       {"ENFILE", ENFILE},
+};
+
+int ParseErrno(const char* text)
+{
+    for (const ErrnoName& e : kErrnos)
+        if (strcmp(text, e.name) == 0) return e.value;
+    char* end = nullptr;
+    const long value = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value <= 0 || value > 4095) Refuse("unknown VELMORA_FAULT_ERRNO", text);
+    return static_cast<int>(value);
+}
+
+unsigned ParseKinds(const char* text)
+{
+    unsigned kinds = 0;
+    const char* at = text;
+    while (*at != '\0') {
+        const char* end = strchr(at, ',');
+        const size_t length = end ? static_cast<size_t>(end - at) : strlen(at);
+        int found = -1;
+        for (int k = 0; k < kKinds; ++k)
+            if (strlen(kKindNames[k]) == length && strncmp(at, kKindNames[k], length) == 0) found = k;
+        if (found < 0 && length > 0) Refuse("unknown kind in VELMORA_FAULT_CALLS (write, link, rename, mkdir, fsync)", text);
+        if (found >= 0) kinds |= 1u << found;
+        at += length;
+        if (*at == ',') ++at;
+    }
+    return kinds;
+}
+
+// Drops this library from LD_PRELOAD (entries apart by colons or blanks).
+void DropFromPreload()
+{
+    const char* preload = getenv("LD_PRELOAD");
+    Dl_info self;
+    if (preload == nullptr || ::dladdr(reinterpret_cast<void*>(&DropFromPreload), &self) == 0 || !self.dli_fname)
+        return;
+    char ours[4096];
+    if (!realpath(self.dli_fname, ours)) return;
+    char kept[8192] = {};
+    size_t used = 0;
+    const char* at = preload;
+    while (*at != '\0') {
+        const size_t length = strcspn(at, ": ");
+        char entry[4096];
+        char resolved[4096];
+        if (length > 0 && length < sizeof entry) {
+            memcpy(entry, at, length);
+            entry[length] = '\0';
+            const bool mine = realpath(entry, resolved) && strcmp(resolved, ours) == 0;
+            if (!mine && used + length + 2 < sizeof kept) {
+                if (used > 0) kept[used++] = ':';
+                memcpy(kept + used, entry, length);
+                used += length;
+            }
+        }
+        at += length;
+        if (*at != '\0') ++at;
+    }
+    if (used == 0)
+        unsetenv("LD_PRELOAD");
+    else
+        setenv("LD_PRELOAD", kept, 1);
+}
+
+__attribute__((constructor)) void Start()
+{
+    const char* at = getenv("VELMORA_FAULT_AT");
+    const char* error = getenv("VELMORA_FAULT_ERRNO");
+    const char* calls = getenv("VELMORA_FAULT_CALLS");
+    const char* count = getenv("VELMORA_FAULT_COUNT");
+    Settings s;
+    if (at && *at) {
+        char* end = nullptr;
+        s.failAt = strtoull(at, &end, 10);
+        if (*end != '\0' || s.failAt == 0) Refuse("VELMORA_FAULT_AT is no call number (1 or more)", at);
+    }
+    if (error && *error) s.error = ParseErrno(error);
+    if (calls && *calls) s.kinds = ParseKinds(calls);
+    if (count && *count) {
+        // Kept absolute: the program may change its folder.
+        if (count[0] != '/') {
+            if (!getcwd(s.countFile, sizeof s.countFile)) Refuse("cannot read the working folder for", count);
+            strncat(s.countFile, "/", sizeof s.countFile - strlen(s.countFile) - 1);
+        }
+        strncat(s.countFile, count, sizeof s.countFile - strlen(s.countFile) - 1);
+    }
+    s.active = s.failAt != 0 || s.countFile[0] != '\0';
+    s.pid = getpid();
+    unsetenv("VELMORA_FAULT_AT");
+    unsetenv("VELMORA_FAULT_ERRNO");
+    unsetenv("VELMORA_FAULT_CALLS");
+    unsetenv("VELMORA_FAULT_COUNT");
+    DropFromPreload();
+    g_settings = s;
+}
+
+void Report()
+{
+    if (!g_settings.active || g_settings.countFile[0] == '\0' || getpid() != g_settings.pid) return;
+    if (g_reported.exchange(true)) return;
+    pthread_mutex_lock(&g_lock);
+    static const auto realOpen = Real<int (*)(const char*, int, ...)>("open");
+    const int fd = realOpen(g_settings.countFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        char first[32];
+        const int n = snprintf(first, sizeof first, "%llu\n", g_calls);
+        WriteAll(fd, first, static_cast<size_t>(n));
+        if (g_log) WriteAll(fd, g_log, g_logSize);
+        ::close(fd);
+    }
+    pthread_mutex_unlock(&g_lock);
+}
+
+__attribute__((destructor)) void Stop()
+{
+    Report();
+}
+
+// Appends text to the log (g_lock held); memory from mmap, not the
+// program's allocator.
+void Log(const char* text, size_t size)
+{
+    if (g_logSize + size > g_logCapacity) {
+        size_t capacity = g_logCapacity ? g_logCapacity : 1 << 16;
+        while (capacity < g_logSize + size) capacity *= 2;
+        void* grown = g_log ? ::mremap(g_log, g_logCapacity, capacity, MREMAP_MAYMOVE)
+                            : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) return;
+        g_log = static_cast<char*>(grown);
+        g_logCapacity = capacity;
+    }
+    memcpy(g_log + g_logSize, text, size);
+    g_logSize += size;
+}
+
+// The path of an open descriptor into out; false when unknown.
+bool PathOfFd(int fd, char* out, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, out, size - 1);
+    if (n <= 0) return false;
+    out[n] = '\0';
+    return true;
+}
+
+// A descriptor of a local file or folder: a regular file (not one in memory)
+// or a folder.
+bool LocalFd(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    if (!S_ISREG(st.st_mode)) return false;
+    char path[4096];
+    return !(PathOfFd(fd, path, sizeof path) && strncmp(path, "/memfd:", 7) == 0);
+}
+
+// The path named by (folder, name) of an *at call, as well as it can be told.
+void DescribeAt(int folder, const char* name, char* out, size_t size)
+{
+    if (name == nullptr) name = "";
+    if (name[0] == '/') {
+        snprintf(out, size, "%s", name);
+        return;
+    }
+    char base[4096];
+    bool known;
+    if (folder == AT_FDCWD)
+        known = getcwd(base, sizeof base) != nullptr;
+    else
+        known = PathOfFd(folder, base, sizeof base);
+    if (!known) snprintf(base, sizeof base, "fd %d", folder);
+    if (name[0] == '\0')
+        snprintf(out, size, "%s", base);
+    else
+        snprintf(out, size, "%s/%s", base, name);
+}
+
+// Counts a call of kind on what (told by describe) and answers whether it is
+// the one to fail.
+template <typename Describe>
+bool Fails(Kind kind, Describe describe)
+{
+    if (!g_settings.active || !(g_settings.kinds & (1u << kind)) || getpid() != g_settings.pid) return false;
+    char what[8300];
+    describe(what, sizeof what);
+    pthread_mutex_lock(&g_lock);
+    const unsigned long long n = ++g_calls;
+    char line[8400];
+    const int length = snprintf(line, sizeof line, "%llu %s %s\n", n, kKindNames[kind], what);
+    if (length > 0) Log(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
+    pthread_mutex_unlock(&g_lock);
+    return n == g_settings.failAt;
+}
+
+bool FailsOnFd(Kind kind, int fd)
+{
+    if (!g_settings.active || !(g_settings.kinds & (1u << kind))) return false;
+    if (!LocalFd(fd)) return false;
+    return Fails(kind, [fd](char* out, size_t size) {
+        if (!PathOfFd(fd, out, size)) snprintf(out, size, "fd %d", fd);
+    });
+}
+
+bool FailsOnPath(Kind kind, int folder, const char* name)
+{
+    return Fails(kind, [=](char* out, size_t size) { DescribeAt(folder, name, out, size); });
+}
+
+bool FailsOnPaths(Kind kind, int oldFolder, const char* oldName, int newFolder, const char* newName)
+{
+    return Fails(kind, [=](char* out, size_t size) {
+        char from[4096];
+        char to[4096];
+        DescribeAt(oldFolder, oldName, from, sizeof from);
+        DescribeAt(newFolder, newName, to, sizeof to);
+        snprintf(out, size, "%s -> %s", from, to);
+    });
+}
+
+int Failed()
+{
+    errno = g_settings.error;
+    return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) ssize_t write(int fd, const void* data, size_t size)
+{
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return RealWrite(fd, data, size);
+}
+
+__attribute__((visibility("default"))) ssize_t pwrite(int fd, const void* data, size_t size, off_t at)
+{
+    REAL(pwrite);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, data, size, at);
+}
+
+__attribute__((visibility("default"))) ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at)
+{
+    REAL(pwrite64);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, data, size, at);
+}
+
+__attribute__((visibility("default"))) ssize_t writev(int fd, const struct iovec* parts, int count)
+{
+    REAL(writev);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, parts, count);
+}
+
+__attribute__((visibility("default"))) ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t at)
+{
+    REAL(pwritev);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, parts, count, at);
+}
+
+__attribute__((visibility("default"))) ssize_t pwritev64(int fd, const struct iovec* parts, int count, off64_t at)
+{
+    REAL(pwritev64);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, parts, count, at);
+}
+
+__attribute__((visibility("default"))) ssize_t pwritev2(int fd, const struct iovec* parts, int count, off_t at,
+                                                        int flags)
+{
+    REAL(pwritev2);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, parts, count, at, flags);
+}
+
+__attribute__((visibility("default"))) ssize_t pwritev64v2(int fd, const struct iovec* parts, int count,
+                                                           off64_t at, int flags)
+{
+    REAL(pwritev64v2);
+    if (FailsOnFd(kWrite, fd)) return Failed();
+    return real(fd, parts, count, at, flags);
+}
+
+__attribute__((visibility("default"))) ssize_t sendfile(int out, int in, off_t* at, size_t count)
+{
+    REAL(sendfile);
+    if (FailsOnFd(kWrite, out)) return Failed();
+    return real(out, in, at, count);
+}
+
+__attribute__((visibility("default"))) ssize_t sendfile64(int out, int in, off64_t* at, size_t count)
+{
+    REAL(sendfile64);
+    if (FailsOnFd(kWrite, out)) return Failed();
+    return real(out, in, at, count);
+}
+
+__attribute__((visibility("default"))) ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt,
+                                                               size_t count, unsigned flags)
+{
+    REAL(copy_file_range);
+    if (FailsOnFd(kWrite, out)) return Failed();
+    return real(in, inAt, out, outAt, count, flags);
+}
+
+__attribute__((visibility("default"))) int link(const char* from, const char* to)
+{
+    REAL(link);
+    if (FailsOnPaths(kLink, AT_FDCWD, from, AT_FDCWD, to)) return Failed();
+    return real(from, to);
+}
+
+__attribute__((visibility("default"))) int linkat(int fromFolder, const char* from, int toFolder, const char* to,
+                                                  int flags)
+{
+    REAL(linkat);
+    if (FailsOnPaths(kLink, fromFolder, from, toFolder, to)) return Failed();
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+__attribute__((visibility("default"))) int rename(const char* from, const char* to)
+{
+    REAL(rename);
+    if (FailsOnPaths(kRename, AT_FDCWD, from, AT_FDCWD, to)) return Failed();
+    return real(from, to);
+}
+
+__attribute__((visibility("default"))) int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    REAL(renameat);
+    if (FailsOnPaths(kRename, fromFolder, from, toFolder, to)) return Failed();
+    return real(fromFolder, from, toFolder, to);
+}
+
+__attribute__((visibility("default"))) int renameat2(int fromFolder, const char* from, int toFolder,
+                                                     const char* to, unsigned flags)
+{
+    REAL(renameat2);
+    if (FailsOnPaths(kRename, fromFolder, from, toFolder, to)) return Failed();
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+__attribute__((visibility("default"))) int mkdir(const char* path, mode_t mode)
+{
+    REAL(mkdir);
+    if (FailsOnPath(kMkdir, AT_FDCWD, path)) return Failed();
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) int mkdirat(int folder, const char* path, mode_t mode)
+{
+    REAL(mkdirat);
+    if (FailsOnPath(kMkdir, folder, path)) return Failed();
+    return real(folder, path, mode);
+}
+
+__attribute__((visibility("default"))) int fsync(int fd)
+{
+    REAL(fsync);
+    if (FailsOnFd(kFsync, fd)) return Failed();
+    return real(fd);
+}
+
+__attribute__((visibility("default"))) int fdatasync(int fd)
+{
+    REAL(fdatasync);
+    if (FailsOnFd(kFsync, fd)) return Failed();
+    return real(fd);
+}
+
+__attribute__((visibility("default"))) int syncfs(int fd)
+{
+    REAL(syncfs);
+    if (FailsOnFd(kFsync, fd)) return Failed();
+    return real(fd);
+}
+
+// A process that ends without its destructors still leaves its count.
+__attribute__((visibility("default"))) void _exit(int status)
+{
+    Report();
+    static const auto real = Real<void (*)(int)>("_exit");
+    real(status);
+    __builtin_unreachable();
+}
+
+__attribute__((visibility("default"))) void _Exit(int status)
+{
+    Report();
+    static const auto real = Real<void (*)(int)>("_Exit");
+    real(status);
+    __builtin_unreachable();
+}
+
+}  // extern "C"
