@@ -45,6 +45,8 @@
 #            look into one
 #   CLEAN_EXIT  the clean run's exit status, default 0
 #   DIR      the command's working folder, default WORK
+#   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
+#            HOST is injected (VELMORA_FAULT_PROGRAM)
 #   TIMEOUT  seconds for one run, default 120
 #
 # Every run has VELMORA_TEMP=WORK/tmp (empty after every run, failed or not;
@@ -64,6 +66,12 @@ foreach(required HOST INJECT WORK SETUP ARGS CHECK)
   endif()
 endforeach()
 string(REPLACE "|" ";" FAULT_ARGS "${ARGS}")
+set(FAULT_WRAPPER "")
+if(DEFINED WRAPPER)
+  string(REPLACE "|" ";" FAULT_WRAPPER "${WRAPPER}")
+  get_filename_component(program ${HOST} NAME)
+  set(ENV{VELMORA_FAULT_PROGRAM} ${program})
+endif()
 if(NOT DEFINED ERRNO)
   set(ERRNO EIO)
 endif()
@@ -230,7 +238,7 @@ macro(fault_run inject)
     set(ENV{LD_PRELOAD} ${INJECT})
     set(ENV{VELMORA_FAULT_COUNT} ${FAULT_COUNT_FILE})
   endif()
-  execute_process(COMMAND ${HOST} ${FAULT_ARGS} WORKING_DIRECTORY ${DIR} TIMEOUT ${TIMEOUT}
+  execute_process(COMMAND ${FAULT_WRAPPER} ${HOST} ${FAULT_ARGS} WORKING_DIRECTORY ${DIR} TIMEOUT ${TIMEOUT}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   unset(ENV{LD_PRELOAD})
   unset(ENV{VELMORA_FAULT_COUNT})

@@ -7,6 +7,9 @@
 //   VELMORA_FAULT_COUNT=FILE written at exit: the number of counted calls, then
 //                            one line per call, "N kind path" ("old -> new" for
 //                            a link or a rename; "fd N" where no path is known)
+//   VELMORA_FAULT_PROGRAM=P  only a program of that file name is injected; the
+//                            others (a wrapper such as xvfb-run, its shell)
+//                            leave the variables to their children
 // A write is write, pwrite, writev, pwritev (and their 64-bit and v2 forms),
 // sendfile and copy_file_range into a regular file; fsync is fsync, fdatasync
 // and syncfs. Sockets, pipes, terminals, devices and memory files are not
@@ -162,8 +165,21 @@ void DropFromPreload()
         setenv("LD_PRELOAD", kept, 1);
 }
 
+// The file name of this process's program.
+bool ProgramIs(const char* name)
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return false;
+    path[n] = '\0';
+    const char* slash = strrchr(path, '/');
+    return strcmp(slash ? slash + 1 : path, name) == 0;
+}
+
 __attribute__((constructor)) void Start()
 {
+    const char* program = getenv("VELMORA_FAULT_PROGRAM");
+    if (program && *program && !ProgramIs(program)) return;
     const char* at = getenv("VELMORA_FAULT_AT");
     const char* error = getenv("VELMORA_FAULT_ERRNO");
     const char* calls = getenv("VELMORA_FAULT_CALLS");
@@ -190,6 +206,7 @@ __attribute__((constructor)) void Start()
     unsetenv("VELMORA_FAULT_ERRNO");
     unsetenv("VELMORA_FAULT_CALLS");
     unsetenv("VELMORA_FAULT_COUNT");
+    unsetenv("VELMORA_FAULT_PROGRAM");
     DropFromPreload();
     g_settings = s;
 }

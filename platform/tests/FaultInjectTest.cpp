@@ -151,6 +151,12 @@ TEST(FaultInject, CountsAndFailsTheNamedCall)
         {"no call number", {"VELMORA_FAULT_AT=0"}, 125, "faultinject: VELMORA_FAULT_AT is no call number (1 or more): 0\n",
          {}, false},
     };
+    // Only the program named is injected; the others pass the variables on.
+    const std::string probeName = std::filesystem::path(PROBE).filename().string();
+    cases.push_back({"the program named", {"VELMORA_FAULT_AT=1", "VELMORA_FAULT_PROGRAM=" + probeName}, 1,
+                     "probe: mkdir sub: Input/output error\n", Range(1, 1), false});
+    cases.push_back({"another program named", {"VELMORA_FAULT_AT=1", "VELMORA_FAULT_PROGRAM=sh"}, 1,
+                     "probe child: VELMORA_FAULT_AT is set\nprobe: the child failed (status 256)\n", {}, false});
     // Each call failed in turn, with the default errno.
     for (int at = 1; at <= kStepCount; ++at)
         cases.push_back({"call " + std::to_string(at), {"VELMORA_FAULT_AT=" + std::to_string(at)}, 1,
@@ -164,7 +170,7 @@ TEST(FaultInject, CountsAndFailsTheNamedCall)
         const ProbeRun run = RunProbe(folder, c.variables);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
-        if (c.status == 125)
+        if (c.status == 125 || c.counted.empty())
             EXPECT_EQ(run.count, "");
         else
             EXPECT_EQ(run.count, CountOf(c.counted, std::string(real) + "/work"));
