@@ -611,6 +611,27 @@ const char* const kSeparesAvoirMots[] = {
     "einrennen", "einschiffen", "gesundschrumpfen", "umrennen", "umschiffen", "wundlaufen",
 };
 const ListeMots kSeparesAvoir(kSeparesAvoirMots);
+const char* const kAttaquesMots[] = {
+    "b",   "bl",  "br",   "c",    "ch",   "chl",  "chr",  "cl",  "cr",  "d",    "dr",   "f",  "fl", "fr",
+    "g",   "gl",  "gn",   "gr",   "h",    "j",    "k",    "kl",  "kn",  "kr",   "l",    "m",  "n",  "p",
+    "pf",  "pfl", "pfr",  "ph",   "phr",  "pl",   "pr",   "ps",  "q",   "r",    "rh",   "s",  "sc", "sch",
+    "schl", "schm", "schn", "schr", "schw", "scr",  "sh",   "sk",  "skr", "sl",   "sm",   "sn", "sp", "sph",
+    "spl", "spr", "st",   "str",  "sw",   "t",    "th",   "thr", "tr",  "tsch", "tw",   "v",  "w",  "wr",
+    "z",   "zw",
+};
+const ListeMots kAttaques(kAttaquesMots);
+// The simple verbs, and verbs whose prefix stands before no verb
+// (erinnern, erobern), that the particles of the de_DE dictionary's verbs
+// stand before, with their kin (nachäffen, anöden, einölen, forterben).
+const char* const kVerbesVoyelleMots[] = {
+    "achten", "ächten", "ächzen", "ackern", "äffen", "ahmen", "ähneln", "ahnden", "ahnen", "altern", "ändern",
+    "angeln", "ängstigen", "ankern", "antworten", "arbeiten", "ärgern", "arten", "äschern", "äsen", "atmen",
+    "ätzen", "äugen", "äußern", "ebben", "ebnen", "ecken", "eggen", "ehren", "eichen", "eifern", "eignen",
+    "eilen", "einen", "eisen", "eitern", "ekeln", "enden", "engen", "entern", "erben", "erden", "erinnern",
+    "ernten", "erobern", "essen", "impfen", "irren", "öden", "öffnen", "ölen", "opfern", "ordern", "ordnen",
+    "orgeln", "orten", "üben", "ufern", "urteilen",
+};
+const ListeMots kVerbesVoyelle(kVerbesVoyelleMots);
 const ListeMots kVerbesClasse19(kVerbesClasse19Mots);
 const ListeMots kVerbesClasse22(kVerbesClasse22Mots);
 const ListeMots kVerbesClasse33(kVerbesClasse33Mots);

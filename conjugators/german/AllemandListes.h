@@ -63,6 +63,13 @@ extern const ListeMots kParticulesAjoutees;
 extern const ListeMots kParticulesAdjectifs;
 // -ieren verbs that stand alone: the remainder of a split -ieren verb.
 extern const ListeMots kVerbesIeren;
+// The consonant groups a German word begins with (the remainder of a split
+// verb begins with one of them, or with a vowel).
+extern const ListeMots kAttaques;
+// Verbs beginning with a vowel that stand after a particle (anordnen,
+// aufessen, nachahmen): a remainder beginning with a vowel is a verb only
+// on this list or after an inseparable prefix or a particle.
+extern const ListeMots kVerbesVoyelle;
 // Whole weak verbs that a strong class's ending would take (rechen, hinken).
 extern const ListeMots kVerbesFaiblesAjoutes;
 // Verbs whose participle takes no ge, their first syllable unstressed.

@@ -154,6 +154,11 @@ char DepuisFin(const CString& s, int i)
     return s.GetLength() >= i ? s[s.GetLength() - i] : '\0';
 }
 
+bool EstVoyelle(char c)
+{
+    return c != '\0' && std::strchr("aeiouyäöüAEIOUYÄÖÜ", c) != nullptr;
+}
+
 }  // namespace
 
 const ConjuTables CConjugueurAllemand::kTables = {
@@ -191,14 +196,39 @@ CString CConjugueurAllemand::RemplaceDerniereSuite(const CString& s, const CStri
     return s.Left(debut) + y + s.Mid(b + 1);
 }
 
-// What is left after a particle has a vowel before its ending -en, -eln,
-// -ern or -n.
-bool CConjugueurAllemand::ResteUnVerbe(const CString& reste)
+// What is left after a particle is a verb the conjugator knows or can
+// build. Its stem has a vowel before the ending -en, -eln, -ern or -n
+// (zurren is no zu-rren), and it begins as a German word begins: with a
+// consonant group a word opens with (danksagen is no da-nksagen), or with
+// a vowel only as a verb of the conjugator's vocabulary (ordnen, essen;
+// malochen is no mal-ochen), an inseparable prefix or a particle before a
+// verb (anerkennen, mitausstellen). An -ieren verb is one of its list of
+// -ieren verbs (abstrahieren is no ab-strahieren), or a native one (no
+// vowel before -ieren: einfrieren; after one consonant only zieren,
+// gieren and fieren: garnieren is no gar-nieren).
+bool CConjugueurAllemand::ResteUnVerbe(const CString& reste, int particules)
 {
     int fin = Finit(reste, "en") ? reste.GetLength() - 2 : reste.GetLength() - 1;
     if (Finit(reste, "eln") || Finit(reste, "ern")) fin = reste.GetLength() - 3;
-    for (int i = 0; i < fin; ++i)
-        if (std::strchr("aeiouyäöüAEIOUYÄÖÜ", reste[i])) return true;
+    int voyelle = 0;
+    while (voyelle < fin && !EstVoyelle(reste[voyelle])) ++voyelle;
+    if (voyelle >= fin) return false;
+    if (Finit(reste, "ieren"))
+        return kVerbesIeren.Contient(reste) ||
+               (IerenNatif(reste) && (reste.GetLength() > 6 || Parmi(reste, {"zieren", "gieren", "fieren"})) &&
+                kAttaques.Contient(reste.Left(voyelle)));
+    if (voyelle > 0) return kAttaques.Contient(reste.Left(voyelle));
+    if (kVerbesVoyelle.Contient(reste)) return true;
+    // No verb stacks more than a few particles (zurückübersetzen): the
+    // bound keeps a long remainder of particles from branching without end.
+    if (particules >= 3) return false;
+    for (const ListeMots* liste : {&kPrefixesInseparables, &kParticulesSeparables})
+        for (const char* p : liste->Mots()) {
+            const int n = static_cast<int>(std::strlen(p));
+            if (EstVoyelle(p[0]) && Commence(reste, p) && reste.GetLength() > n &&
+                ResteUnVerbe(reste.Mid(n), particules + 1))
+                return true;
+        }
     return false;
 }
 
@@ -215,8 +245,8 @@ bool CConjugueurAllemand::IerenNatif(const CString& verbe)
 }
 
 // A verb in -eien with a syllable before its ei (prophezeien, kasteien,
-// maledeien; benedeien after its prefix) is stressed on the ei: weak,
-// without ge and never split. One whose ei is its only vowel (schreien,
+// maledeien; benedeien after its prefix) is stressed on the ei: weak and
+// without ge. One whose ei is its only vowel (schreien,
 // speien, freien), alone, after an inseparable prefix (verschreien) or a
 // particle (anschreien), keeps its first syllable stressed.
 bool CConjugueurAllemand::EienAccentue(const CString& verbe)
@@ -609,20 +639,26 @@ void CConjugueurAllemand::SepareParticule()
     m_strParticule.Empty();
     m_bParticuleSeparee = 0;
     if (m_strVerbe.IsEmpty()) return;
+    if (kVerbesNonSepares.Contient(m_strVerbe) || kVerbesNonSeparesAjoutes.Contient(m_strVerbe)) return;
     const char premiere = ConjuMinuscule(m_strVerbe[0]);
-    // The first particle the verb begins with decides; the added ones are
-    // looked for first, as they begin with shorter ones (aufrecht, wiederein).
+    // A particle is one only before a verb (ResteUnVerbe), or where a list
+    // holds the whole verb as split. Of those, the first the verb begins
+    // with decides; the added ones are looked for first, as they begin with
+    // shorter ones (aufrecht, wiederein).
+    const bool separeListe = kVerbesEtreSepares1.Contient(m_strVerbe) || kVerbesEtreSepares2.Contient(m_strVerbe);
     auto cherche = [&](const ListeMots& liste) -> const char* {
-        for (const char* p : liste.Mots())
-            if (ConjuMinuscule(p[0]) == premiere && Commence(m_strVerbe, p) &&
-                !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en"))
+        for (const char* p : liste.Mots()) {
+            const int n = static_cast<int>(std::strlen(p));
+            if (ConjuMinuscule(p[0]) == premiere && Commence(m_strVerbe, p) && m_strVerbe.GetLength() > n &&
+                !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en") && (separeListe || ResteUnVerbe(m_strVerbe.Mid(n))))
                 return p;
+        }
         return nullptr;
     };
     // An infinitive before lassen (liegenlassen, lebenlassen,
     // baumelnlassen) or an adjective in -en (offenlassen): the particle,
     // "lasse leben", "lebengelassen".
-    if (Finit(m_strVerbe, "lassen") && m_strVerbe.GetLength() >= 11 && !kVerbesNonSepares.Contient(m_strVerbe)) {
+    if (Finit(m_strVerbe, "lassen") && m_strVerbe.GetLength() >= 11) {
         const CString devant = m_strVerbe.Left(m_strVerbe.GetLength() - 6);
         if (FinitParmi(devant, {"en", "eln", "ern"}) && ResteUnVerbe(devant)) {
             m_bParticuleSeparee = 1;
@@ -632,28 +668,13 @@ void CConjugueurAllemand::SepareParticule()
         }
     }
     // A verb stressed after its first syllable, or with a fused front, is
-    // one word (liebkosen: ich liebkose; maledeien; lobpreisen).
-    if (kVerbesSansGe.Contient(m_strVerbe) || EienAccentue(m_strVerbe) || !FrontSoude(m_strVerbe).IsEmpty()) return;
+    // one word (liebkosen: ich liebkose; lobpreisen).
+    if (kVerbesSansGe.Contient(m_strVerbe) || !FrontSoude(m_strVerbe).IsEmpty()) return;
     const char* p = cherche(kParticulesAjoutees);
     if (!p) p = cherche(kParticulesAdjectifs);
     if (!p) p = cherche(kParticulesSeparables);
     if (!p) return;
     const int n = static_cast<int>(std::strlen(p));
-    if (m_strVerbe.GetLength() <= n || kVerbesNonSepares.Contient(m_strVerbe) ||
-        kVerbesNonSeparesAjoutes.Contient(m_strVerbe))
-        return;
-    // No verb is left without a vowel before its ending (zurren is no zu-rren).
-    if (!ResteUnVerbe(m_strVerbe.Mid(n))) return;
-    // A verb in -ieren is split only before an -ieren verb (ab-kassieren),
-    // or when a list holds it as split: abstrahieren keeps its "ab".
-    // A native one splits too (vollschmieren, einfrieren); after one
-    // consonant only zieren, gieren and fieren are verbs (gar-nieren is none).
-    const CString resteIeren = m_strVerbe.Mid(n);
-    const bool natif = IerenNatif(resteIeren) &&
-                       (resteIeren.GetLength() > 6 || Parmi(resteIeren, {"zieren", "gieren", "fieren"}));
-    if (Finit(m_strVerbe, "ieren") && !kVerbesIeren.Contient(resteIeren) && !natif &&
-        !kVerbesEtreSepares1.Contient(m_strVerbe) && !kVerbesEtreSepares2.Contient(m_strVerbe))
-        return;
     m_bParticuleSeparee = 1;
     // An adjective before a verb with its own particle (feineinstellen)
     // takes that particle with it: "ich stelle fein ein", "feineingestellt".

@@ -63,7 +63,9 @@ public:
     // it begins with an inseparable prefix.
     bool EstDansListeComplete(const char* const* liste, int n);
     bool EstFauxPrefixe();
-    static bool ResteUnVerbe(const CString& reste);
+    // The remainder after a particle is a verb; particules counts the
+    // particles and prefixes already taken off inside the remainder.
+    static bool ResteUnVerbe(const CString& reste, int particules = 0);
     static bool IerenNatif(const CString& verbe);
     static bool EienAccentue(const CString& verbe);
     static CString FrontSoude(const CString& verbe);

@@ -825,6 +825,76 @@ TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
     }
 }
 
+// A particle is one only where a verb remains after it: a verb the
+// conjugator knows or can build, beginning as a word begins (no da-nksagen,
+// no mal-ochen, no schi-elen). Otherwise the verb is conjugated whole.
+// Beside each, verbs with the same first letters whose rest is a verb,
+// which still split, some of them on a verb beginning with a vowel.
+TEST(Allemand, ParticleOnlyWhereAVerbRemains)
+{
+    struct {
+        const char* classe;
+        const char* verbe;
+        int flat, personne;
+        const char* elements;
+    } lignes[] = {
+        {"no verb after the particle: whole", "danksagen", 0, 0, "ich:1+|danksage:0+|:4"},
+        {"no verb after the particle: whole", "danksagen", 1, 2, "er/sie/es:1+|danksagte:0+|:4"},
+        {"no verb after the particle: whole", "danksagen", 2, 0, "ich:1+|habe:2+|gedanksagt:0+|:0"},
+        {"no verb after the particle: whole", "danksagen", 3, 3, "wir:1+|hatten:2+|gedanksagt:0+|:0"},
+        {"no verb after the particle: whole", "danksagen", 14, 1, "danksage:0+|:7+|:4|!:3+ / danksag:0+|:7+|:4|!:3+"},
+        {"no verb after the particle: whole", "malochen", 0, 0, "ich:1+|maloche:0+|:4"},
+        {"no verb after the particle: whole", "malochen", 0, 2, "er/sie/es:1+|malocht:0+|:4"},
+        {"no verb after the particle: whole", "malochen", 1, 0, "ich:1+|malochte:0+|:4"},
+        {"no verb after the particle: whole", "malochen", 18, 0, "gemalocht:0+|:0"},
+        {"no verb after the particle: whole", "maledeien", 0, 2, "er/sie/es:1+|maledeit:0+|:4"},
+        {"no verb after the particle: whole", "maledeien", 1, 0, "ich:1+|maledeite:0+|:4"},
+        {"no verb after the particle: whole", "schielen", 0, 0, "ich:1+|schiele:0+|:4"},
+        {"no verb after the particle: whole", "schielen", 18, 0, "geschielt:0+|:0"},
+        {"no verb after the particle: whole", "schienen", 0, 2, "er/sie/es:1+|schient:0+|:4"},
+        {"no verb after the particle: whole", "abenteuern", 0, 0, "ich:1+|abenteuere:0+|:4"},
+        {"no verb after the particle: whole", "abenteuern", 18, 0, "geabenteuert:0+|:0"},
+        {"no verb after the particle: whole", "mitteln", 0, 0, "ich:1+|mittle:0+|:4"},
+        {"no verb after the particle: whole", "schilpen", 18, 0, "geschilpt:0+|:0"},
+        {"no verb after the particle: whole", "malträtieren", 0, 0, "ich:1+|malträtiere:0+|:4"},
+        {"no verb after the longer particle: the shorter one", "vorherrschen", 0, 2, "er/sie/es:1+|herrscht:0+|vor:4"},
+        {"no verb after the longer particle: the shorter one", "vorherrschen", 18, 0, "vorgeherrscht:0+|:0"},
+        {"a verb after the particle: split", "dasitzen", 0, 0, "ich:1+|sitze:0+|da:4"},
+        {"a verb after the particle: split", "darlegen", 18, 0, "dargelegt:0+|:0"},
+        {"a verb after the particle: split", "malnehmen", 0, 0, "ich:1+|nehme:0+|mal:4"},
+        {"a verb after the particle: split", "schifahren", 0, 0, "ich:1+|fahre:0+|schi:4"},
+        {"a verb after the particle: split", "anrufen", 0, 0, "ich:1+|rufe:0+|an:4"},
+        {"a verb after the particle: split", "anrufen", 18, 0, "angerufen:0+|:0"},
+        {"a verb after the particle: split", "abfahren", 2, 0, "ich:1+|bin:2+|abgefahren:0+|:0"},
+        {"a verb after the particle: split", "mitmachen", 0, 3, "wir:1+|machen:0+|mit:4"},
+        {"a verb after the particle: split", "zumachen", 1, 0, "ich:1+|machte:0+|zu:4"},
+        {"a verb after the particle: split", "anfeinden", 0, 0, "ich:1+|feinde:0+|an:4"},
+        {"a verb after the particle: split", "einheimsen", 0, 0, "ich:1+|heimse:0+|ein:4"},
+        {"a verb after the particle: split", "hinkriegen", 18, 0, "hingekriegt:0+|:0"},
+        {"a verb after the particle: split", "kundtun", 0, 0, "ich:1+|tue:0+|kund:4"},
+        {"a verb beginning with a vowel after the particle: split", "anordnen", 0, 0, "ich:1+|ordne:0+|an:4"},
+        {"a verb beginning with a vowel after the particle: split", "anordnen", 18, 0, "angeordnet:0+|:0"},
+        {"a verb beginning with a vowel after the particle: split", "aufessen", 1, 0, "ich:1+|aß:0+|auf:4"},
+        {"a verb beginning with a vowel after the particle: split", "nachahmen", 0, 0, "ich:1+|ahme:0+|nach:4"},
+        {"a verb beginning with a vowel after the particle: split", "nachäffen", 18, 0, "nachgeäfft:0+|:0"},
+        {"a verb beginning with a vowel after the particle: split", "einölen", 0, 0, "ich:1+|öle:0+|ein:4"},
+        {"a verb beginning with a vowel after the particle: split", "ausarbeiten", 18, 0, "ausgearbeitet:0+|:0"},
+        {"a verb beginning with a vowel after the particle: split", "einäschern", 0, 0, "ich:1+|äschere:0+|ein:4"},
+        {"a verb beginning with a vowel after the particle: split", "ausufern", 0, 2, "er/sie/es:1+|ufert:0+|aus:4"},
+        {"a prefixed verb after the particle: split", "anerkennen", 0, 0, "ich:1+|erkenne:0+|an:4"},
+        {"a prefixed verb after the particle: split", "anerkennen", 18, 0, "anerkannt:0+|:0"},
+        {"a prefixed verb after the particle: split", "vorenthalten", 0, 0, "ich:1+|enthalte:0+|vor:4"},
+        {"a prefixed verb after the particle: split", "zurückerobern", 0, 0, "ich:1+|erobere:0+|zurück:4"},
+        {"a prefixed verb after the particle: split", "weiterempfehlen", 18, 0, "weiterempfohlen:0+|:0"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
+        EXPECT_EQ(Elements(c, l.personne), l.elements)
+            << l.classe << ": " << l.verbe << " flat " << l.flat << " person " << l.personne;
+    }
+}
+
 // Forms no speaker writes, by class: the verb asked, its flat tense and
 // person, and the elements of that person (text:type, + for a space after).
 // The controls at the end of each class stay as they were.
