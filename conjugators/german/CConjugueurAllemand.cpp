@@ -981,7 +981,8 @@ void CConjugueurAllemand::Participes()
         if (VerbeFinit("ssen")) p = RemplaceSuite(p, "ss", "ß");
         break;
     }
-    if (!VerbeEst("eilen") && !VerbeEst("einigen")) p = RemplaceSuite(p, "gee", "e");
+    // A stem that begins with e keeps its ge (geehrt, abgeebbt, eingeengt):
+    // only an inseparable prefix drops it, below.
     if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe) || EienAccentue(m_strVerbe)) &&
         Commence(p, "ge"))
         p = p.Mid(2);
@@ -1031,7 +1032,6 @@ CString CConjugueurAllemand::FormeReguliere(int f, int p, int drapeau)
         if (drapeau) return CString();
         CString participe = "ge" + r + "t";
         if (VerbeFinit("ssen")) participe = RemplaceSuite(participe, "ss", "ß");
-        if (!VerbeEst("eilen") && !VerbeEst("einigen")) participe = RemplaceSuite(participe, "gee", "e");
         if ((m_bPrefixeInseparable || kVerbesSansGe.ContientCle(m_cleVerbe) || EienAccentue(m_strVerbe)) &&
             Commence(participe, "ge"))
             participe = participe.Mid(2);

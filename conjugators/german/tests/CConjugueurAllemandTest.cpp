@@ -895,6 +895,41 @@ TEST(Allemand, ParticleOnlyWhereAVerbRemains)
     }
 }
 
+// A verb whose stem begins with e keeps the ge of its participle, alone or
+// after a particle (geehrt, abgeebbt, eingeengt); only an inseparable
+// prefix drops it (erklärt, anerkannt), and eilen and ernten stay as they were.
+TEST(Allemand, StemBeginningWithEKeepsGe)
+{
+    struct {
+        const char* verbe;
+        int flat, personne;
+        const char* elements;
+    } lignes[] = {
+        {"ehren", 18, 0, "geehrt:0+|:0"},
+        {"erben", 18, 0, "geerbt:0+|:0"},
+        {"eichen", 2, 0, "ich:1+|habe:2+|geeicht:0+|:0"},
+        {"einen", 18, 0, "geeint:0+|:0"},
+        {"ebben", 18, 0, "geebbt:0+|:0"},
+        {"abebben", 2, 2, "er/sie/es:1+|ist:2+|abgeebbt:0+|:0"},
+        {"einengen", 18, 0, "eingeengt:0+|:0"},
+        {"anecken", 2, 0, "ich:1+|habe:2+|angeeckt:0+|:0"},
+        {"loseisen", 18, 0, "losgeeist:0+|:0"},
+        {"eilen", 18, 0, "geeilt:0+|:0"},
+        {"hineilen", 18, 0, "hingeeilt:0+|:0"},
+        {"ernten", 18, 0, "geerntet:0+|:0"},
+        {"erklären", 18, 0, "erklärt:0+|:0"},
+        {"entdecken", 2, 0, "ich:1+|habe:2+|entdeckt:0+|:0"},
+        {"empfehlen", 18, 0, "empfohlen:0+|:0"},
+        {"anerkennen", 18, 0, "anerkannt:0+|:0"},
+        {"einigen", 18, 0, "geeinigt:0+|:0"},
+    };
+    for (const auto& l : lignes) {
+        CConjugueurAllemand c;
+        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
+        EXPECT_EQ(Elements(c, l.personne), l.elements) << l.verbe << " flat " << l.flat << " person " << l.personne;
+    }
+}
+
 // Forms no speaker writes, by class: the verb asked, its flat tense and
 // person, and the elements of that person (text:type, + for a space after).
 // The controls at the end of each class stay as they were.
