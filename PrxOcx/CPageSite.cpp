@@ -62,6 +62,8 @@ bool CPageSite::CreateSpeechObject(CDuze1602Driver& driver)
     return driver.CreateDispatch(GetPluginPath("Speechctl"));
 }
 
+void CPageSite::OnNoSpeechObject() {}
+
 void CPageSite::OnBoxChanged(CTextBoxWindow&, CTextBoxWindow::CHANGE) {}
 
 void CPageSite::OnBoxDestroyed(CTextBoxWindow&) {}

@@ -37,6 +37,10 @@ public:
     // By default: the creation export of the speech library, loaded by full
     // path from the plug-in folder.
     virtual bool CreateSpeechObject(CDuze1602Driver& driver);
+    // The movie started speech recognition (reco.init) on a page without a
+    // speech object; the movie is then told there is no sound card. By
+    // default nothing else: a host that knows why may say so.
+    virtual void OnNoSpeechObject();
     // A box was made, moved, shown or hidden, repainted or focused.
     virtual void OnBoxChanged(CTextBoxWindow& box, CTextBoxWindow::CHANGE change);
     // What the boxes draw on; none: Cairo images.

@@ -478,6 +478,7 @@ bool CPrxOcxDlg::MaySpeechRead(const CString& file)
 void CPrxOcxDlg::InitReco()
 {
     if (!m_bRecoCreated) {
+        if (m_site) m_site->OnNoSpeechObject();
         SetFlashVariable("_root._reco._noSoundCard", "1");
         return;
     }

@@ -1,6 +1,9 @@
 #include "DemoResources.h"
 
+#include <gio/gio.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,7 +45,9 @@
 #include "CResourceInfos.h"
 #include "Coursebase.h"
 #include "FailureCause.h"
+#include "PathMap.h"
 #include "ResourceId.h"
+#include "SystemFolders.h"
 #include "TerminalText.h"
 
 namespace {
@@ -293,4 +298,68 @@ std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRo
         }
     }
     return {};
+}
+
+std::string SampleFolder()
+{
+    const CString program = GetModuleFilePath(nullptr);
+    if (program.IsEmpty()) return {};
+    const std::string file = MapPath(program.c_str());
+    if (file.empty()) return {};
+    std::string folder =
+        (std::filesystem::path(file).parent_path() / COURSEHOST_SAMPLE_FROM_PROGRAM).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+namespace {
+
+// Why path is not this user's alone ("" when it is): any user may write it,
+// or another user owns it. Links are judged by themselves, not followed.
+std::string NotOwnAlone(const std::string& path, guint32 self)
+{
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* error = nullptr;
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_UNIX_UID "," G_FILE_ATTRIBUTE_UNIX_MODE,
+                                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, &error);
+    g_object_unref(file);
+    std::string why;
+    if (!info) {
+        why = "cannot read " + path + ": " + (error ? error->message : "no status");
+    } else {
+        const guint32 owner = g_file_info_get_attribute_uint32(info, G_FILE_ATTRIBUTE_UNIX_UID);
+        const guint32 mode = g_file_info_get_attribute_uint32(info, G_FILE_ATTRIBUTE_UNIX_MODE);
+        const bool link = (mode & 0170000) == 0120000;
+        if (!link && (mode & 0002) != 0)
+            why = path + " may be written by every user";
+        else if (owner != self && owner != 0)
+            why = path + " belongs to another user (uid " + std::to_string(owner) + ")";
+        g_object_unref(info);
+    }
+    if (error) g_error_free(error);
+    return why;
+}
+
+}  // namespace
+
+std::string SampleFolderTrustProblem(const std::string& folder)
+{
+    GCredentials* credentials = g_credentials_new();
+    GError* error = nullptr;
+    auto user = g_credentials_get_unix_user(credentials, &error);
+    g_object_unref(credentials);
+    if (user == static_cast<decltype(user)>(-1)) {
+        std::string why = "the sample folder " + folder + " is not used: this user is not known";
+        if (error) why += std::string(" (") + error->message + ")";
+        if (error) g_error_free(error);
+        return why;
+    }
+    const auto self = static_cast<guint32>(user);
+    std::string why = NotOwnAlone(folder, self);
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; why.empty() && !ec && it != end;
+         it.increment(ec))
+        why = NotOwnAlone(it->path().string(), self);
+    if (why.empty() && ec) why = "cannot read " + folder + ": " + ec.message();
+    return why.empty() ? std::string() : "the sample folder " + folder + " is not used: " + why;
 }

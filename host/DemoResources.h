@@ -17,3 +17,12 @@
 // folder the course was opened from, with its trailing backslash. Returns
 // the failure's message, empty on success.
 std::string PrintDisciplineResources(DWORD disciplineId, const CString& courseRoot);
+
+// The sample folder (course/ and learner/) of the source tree the program
+// was built from, found from the program's own folder, so from any working
+// folder; "" when the program's file is not known.
+std::string SampleFolder();
+// Why the sample folder found beside the program is not used ("" when it
+// may be): it, or a folder or file in it, may be written by every user or
+// belongs to another user (root aside), who could change what is read.
+std::string SampleFolderTrustProblem(const std::string& folder);

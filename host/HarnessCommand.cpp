@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CArray.h"
 #include "CButton.h"
@@ -24,6 +26,7 @@
 #include "CProbebenchInt.h"
 #include "CVelmoraParms.h"
 #include "Coursebase.h"
+#include "DemoResources.h"
 #include "Evt.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
@@ -31,6 +34,7 @@
 #include "FolderTree.h"
 #include "GtkDialogView.h"
 #include "GtkNotifier.h"
+#include "OutputFile.h"
 #include "PathMap.h"
 #include "RecordedActivity.h"
 #include "ScratchFolder.h"
@@ -94,21 +98,6 @@ std::string Printable(const CString& text)
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     return out;
-}
-
-// The sample folder (course/ and learner/) of the source tree the program
-// was built from, found from the program's own folder; "" when the
-// program's file is not known.
-std::string SampleFolder()
-{
-    const CString program = GetModuleFilePath(nullptr);
-    if (program.IsEmpty()) return {};
-    const std::string file = MapPath(program.c_str());
-    if (file.empty()) return {};
-    std::string folder =
-        (std::filesystem::path(file).parent_path() / COURSEHOST_SAMPLE_FROM_PROGRAM).lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
 }
 
 // Runs GTK's loop for about ms milliseconds.
@@ -280,24 +269,41 @@ public:
         Settle();
     }
 
-    // The whole screen as a PNG.
+    // The whole screen as a PNG, kept to be saved in file once the walk is done.
     bool Shoot(const std::string& file)
     {
         GdkWindow* root = gdk_get_default_root_window();
         GdkPixbuf* shot =
             gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
         GError* error = nullptr;
-        const bool saved = shot && gdk_pixbuf_save(shot, file.c_str(), "png", &error, nullptr);
-        if (!saved) {
+        gchar* buffer = nullptr;
+        gsize size = 0;
+        const bool made = shot && gdk_pixbuf_save_to_buffer(shot, &buffer, &size, "png", &error, nullptr);
+        if (made) {
+            pictures.emplace_back(file, std::string(buffer, size));
+        } else {
             std::fprintf(stderr, "coursehost: cannot save %s: %s\n", file.c_str(), error ? error->message : "no picture");
             ++failures;
         }
+        g_free(buffer);
         if (error) g_error_free(error);
         if (shot) g_object_unref(shot);
-        return saved;
+        return made;
+    }
+
+    // Each picture taken, put in place of its file; false (told) at the first that fails.
+    bool SavePictures()
+    {
+        for (const auto& [file, bytes] : pictures)
+            if (const std::string why = SaveOutputFile(file, bytes); !why.empty()) {
+                std::fprintf(stderr, "coursehost: cannot save %s: %s\n", file.c_str(), why.c_str());
+                return false;
+            }
+        return true;
     }
 
     std::string m_screenshot;
+    std::vector<std::pair<std::string, std::string>> pictures;  // file, PNG bytes
 
 private:
     CGtkDialogPresenter& m_presenter;
@@ -347,10 +353,18 @@ void PrintHarnessHelp()
         "  --screenshot FILE  walks the test-window menu's first four commands and the\n"
         "                     parameters dialog (cancelled) as a user would, checks that\n"
         "                     each window shows what its model holds, saves the screen as\n"
-        "                     a PNG image in FILE and closes the bar\n"
+        "                     a PNG image in FILE, the screen with the parameters dialog\n"
+        "                     in FILE.parameters.png, and closes the bar\n"
+        "\n"
+        "Files written: the learner's files (LEARNER, or the scratch copy of the sample,\n"
+        "removed at the end), and with --screenshot FILE and FILE.parameters.png, each\n"
+        "written beside the old one and put in its place once the walk has succeeded;\n"
+        "a FILE that is a folder, a FIFO or a device is refused before the harness opens.\n"
+        "The sample folder is not used when every user may write it or it belongs to\n"
+        "another user.\n"
         "\n"
         "exit status: 0 the bar was closed; 1 no display, or a step failed (the reason on\n"
-        "standard error); 2 bad usage.\n");
+        "standard error); 2 bad usage; 130 interrupted (Ctrl-C).\n");
 }
 
 int HarnessCommand(int argc, char** argv)
@@ -384,6 +398,14 @@ int HarnessCommand(int argc, char** argv)
             return Usage(std::string("one LEARNER only, not also ") + argv[i]);
         } else {
             learnerArg = argv[i];
+        }
+    }
+    if (screenshot) {
+        const std::string parameters = std::string(screenshot) + ".parameters.png";
+        for (const std::string& file : {std::string(screenshot), parameters}) {
+            if (std::string ansi; !CommandLinePath(file, ansi)) return Fail("the screenshot " + UnwritablePath(file));
+            if (const std::string why = OutputFileProblem(file); !why.empty())
+                return Fail("cannot save " + file + ": " + why);
         }
     }
     if (!gtk_init_check(nullptr, nullptr))
@@ -421,6 +443,7 @@ int HarnessCommand(int argc, char** argv)
         for (const char* part : {"/course/Content.ini", "/learner/Diag"})
             if (!PathFileExists((sampleText + part).c_str()))
                 return Fail("the sample course is not complete in " + sample + ": " + sample + part + " is missing");
+        if (const std::string why = SampleFolderTrustProblem(sample); !why.empty()) return Fail(why);
         ClearFailureCause();
         scratch.emplace("harness");
         if (!scratch->made || !CopyFolderTree(sampleText.c_str(), scratch->path.c_str()))
@@ -507,7 +530,13 @@ int HarnessCommand(int argc, char** argv)
             }
             walk.Parameters();
             walk.Check(kBar, true);
-            if (walk.Shoot(screenshot)) std::printf("screenshot: %s\n", screenshot);
+            // The pictures are saved only when the walk found nothing wrong.
+            if (walk.Shoot(screenshot) && !walk.failures) {
+                if (walk.SavePictures())
+                    std::printf("screenshot: %s\n", screenshot);
+                else
+                    ++walk.failures;
+            }
             if (walk.failures) rc = 1;
             // The user closes the bar.
             if (CGtkDialogView* shown = presenter.ViewOf(kBar)) gtk_window_close(shown->GetWindow());

@@ -1,16 +1,18 @@
 #include "PageCommand.h"
 
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +22,13 @@
 #include "CWnd.h"
 #include "CWebMovie.h"
 #include "CWebPageSite.h"
+#include "FailureCause.h"
 #include "GtkNotifier.h"
+#include "InterruptWatch.h"
+#include "OutputFile.h"
 #include "PathMap.h"
 #include "RecordingFile.h"
+#include "ScratchFolder.h"
 #include "SpeechCommand.h"
 #include "TerminalText.h"
 #include "WaveDevice.h"
@@ -107,13 +113,51 @@ private:
     std::string* m_error;
 };
 
+// The PDF file of --print as a printer: the page is written in a scratch
+// folder and taken in whole; the host puts it in place of the file once the
+// run has done everything else.
+class PdfFilePrinter : public CPrintDestination {
+public:
+    PdfFilePrinter(std::string file, std::string folder) : m_file(std::move(file)), m_folder(std::move(folder)) {}
+    std::string GetName() const override { return m_file; }
+    std::string NewDocument() override
+    {
+        const std::string document = m_folder + "/page.pdf";
+        std::ofstream made(document, std::ios::binary | std::ios::trunc);
+        return made ? document : std::string();
+    }
+    bool Submit(const std::string& document, const CString&, std::string* reason) override
+    {
+        std::ifstream in(document, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool read = in.good() || in.eof();
+        in.close();
+        Discard(document);
+        if (!read || bytes.empty()) {
+            if (reason) *reason = "the printed page cannot be read back";
+            return false;
+        }
+        pdf = std::move(bytes);
+        return true;
+    }
+    void Discard(const std::string& document) override
+    {
+        std::error_code ec;
+        std::filesystem::remove(document, ec);
+    }
+    std::optional<std::string> pdf;  // the printed page, once taken
+
+private:
+    std::string m_file, m_folder;
+};
+
 // The host's notifier; with --print, the print setup answers with that PDF
 // file (Letter at 200 dpi) instead of asking; with --printer, GTK's answers
 // with that printer. In a run that no one watches, a message box answers its
 // default button at once, its text on standard error.
 class PageNotifier : public CGtkNotifier {
 public:
-    std::string pdf;
+    std::shared_ptr<PdfFilePrinter> pdf;
     int jobs = 0;
     std::string jobError;
     bool unattended = false;
@@ -135,12 +179,12 @@ public:
     }
     bool PrintSetup(CPrintSetupRequest& request) override
     {
-        if (pdf.empty()) {
+        if (!pdf) {
             if (!CGtkNotifier::PrintSetup(request)) return false;
             if (request.printer) request.printer = std::make_shared<CountedPrinter>(request.printer, &jobs, &jobError);
             return true;
         }
-        request.pdfPath = pdf;
+        request.printer = std::make_shared<CountedPrinter>(pdf, &jobs, &jobError);
         request.printableWidth = 1700;
         request.printableHeight = 2200;
         request.resolution = 200;
@@ -150,7 +194,8 @@ public:
 
 // The start limit of a run that no one watches, held from another thread:
 // whatever blocks the page's loop, a movie that has not started past it
-// ends the run with the reason and exit 1.
+// ends the run with the reason and exit 1, what the run made removed as on
+// an interrupt. The page's loop ends the run itself a little earlier.
 class StartLimit {
 public:
     explicit StartLimit(bool armed)
@@ -158,10 +203,10 @@ public:
         if (!armed) return;
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (m_ended.wait_for(lock, std::chrono::seconds(kSeconds + 5), [this] { return m_done; })) return;
-            std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", kSeconds);
+            if (m_ended.wait_for(lock, std::chrono::seconds(Seconds() + 5), [this] { return m_done; })) return;
+            std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", Seconds());
             std::fflush(stderr);
-            std::_Exit(1);
+            EndRunNow(1);
         });
     }
     ~StartLimit() { Disarm(); }
@@ -177,7 +222,13 @@ public:
         m_ended.notify_all();
         m_thread.join();
     }
-    static constexpr int kSeconds = 180;
+    // 180 s, or the seconds VELMORA_PAGE_START_LIMIT gives (1 to 3600).
+    static int Seconds()
+    {
+        const char* value = std::getenv("VELMORA_PAGE_START_LIMIT");
+        const long seconds = value && *value ? std::strtol(value, nullptr, 10) : 0;
+        return seconds > 0 && seconds <= 3600 ? static_cast<int>(seconds) : 180;
+    }
 
 private:
     std::mutex m_lock;
@@ -220,7 +271,6 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
         }
     }
     if (print) {
-        g_remove(print);
         std::string ignored;
         if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
             std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
@@ -228,12 +278,19 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
         } else {
             // The movie's command reaches the page through the main loop.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!g_file_test(print, G_FILE_TEST_IS_REGULAR) && std::chrono::steady_clock::now() < end)
+            while (notifier.jobs == 0 && std::chrono::steady_clock::now() < end)
                 if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-            if (g_file_test(print, G_FILE_TEST_IS_REGULAR)) {
+            std::string why;
+            if (notifier.jobs == 0)
+                why = "the movie's print did not come within 20 s";
+            else if (!notifier.jobError.empty() || !notifier.pdf->pdf)
+                why = notifier.jobError.empty() ? "nothing was printed" : notifier.jobError;
+            else
+                why = SaveOutputFile(print, *notifier.pdf->pdf);
+            if (why.empty()) {
                 std::printf("print: %s\n", print);
             } else {
-                std::fprintf(stderr, "coursehost: the page was not printed to %s\n", print);
+                std::fprintf(stderr, "coursehost: the page was not printed to %s: %s\n", print, why.c_str());
                 rc = 1;
             }
         }
@@ -242,21 +299,41 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
     return rc;
 }
 
-// Why the PDF cannot be written to file ("" when it can): checked before the
-// page opens, so that a run that cannot print makes nothing.
-std::string PrintTargetProblem(const char* file)
+// What the movie asks of speech on a page whose speech engine could not be
+// registered: no speech object, so that no false cause is shown; the host
+// ends the page with the real one once the movie starts recognition.
+class PageSite : public CWebPageSite {
+public:
+    std::string speechProblem;  // why the engine is not there ("" when it is)
+    bool speechWanted = false;
+    bool CreateSpeechObject(CDuze1602Driver& driver) override
+    {
+        return speechProblem.empty() && CWebPageSite::CreateSpeechObject(driver);
+    }
+    void OnNoSpeechObject() override { speechWanted = true; }
+};
+
+// The picture of the window as PNG bytes; "" with why not in error.
+std::string WindowPicture(GtkWidget* window, std::string* error)
 {
-    if (g_file_test(file, G_FILE_TEST_IS_DIR)) return "it is a folder";
-    gchar* folder = g_path_get_dirname(file);
-    std::string why;
-    if (!g_file_test(folder, G_FILE_TEST_EXISTS))
-        why = std::string("no folder ") + folder;
-    else if (!g_file_test(folder, G_FILE_TEST_IS_DIR))
-        why = std::string(folder) + " is not a folder";
-    else if (::access(folder, W_OK | X_OK) != 0)
-        why = std::string("the folder ") + folder + " is not writable (" + std::strerror(errno) + ")";
-    g_free(folder);
-    return why;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), 0, 0, gtk_widget_get_allocated_width(window),
+                                                 gtk_widget_get_allocated_height(window));
+    if (!shot) {
+        *error = "no picture of the window";
+        return {};
+    }
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* failure = nullptr;
+    std::string bytes;
+    if (gdk_pixbuf_save_to_buffer(shot, &buffer, &size, "png", &failure, nullptr))
+        bytes.assign(buffer, size);
+    else
+        *error = failure ? failure->message : "the picture cannot be made";
+    if (failure) g_error_free(failure);
+    g_free(buffer);
+    g_object_unref(shot);
+    return bytes;
 }
 
 }  // namespace
@@ -282,7 +359,13 @@ void PrintPageHelp()
         "  --printer NAME     then prints the page on the CUPS printer NAME\n"
         "  (with --recording, the picture is taken once the exercise has its answer)\n"
         "\n"
-        "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage.\n");
+        "Files written: the FILE of --screenshot and the FILE of --print, nothing else;\n"
+        "each is written beside the old one and takes its place only once whole (a\n"
+        "failed save leaves the old file); a FILE that is a folder, a FIFO or a device\n"
+        "is refused before the page opens.\n"
+        "\n"
+        "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage;\n"
+        "130 interrupted (Ctrl-C).\n");
 }
 
 int PageCommand(int argc, char** argv)
@@ -328,10 +411,6 @@ int PageCommand(int argc, char** argv)
             printer = argv[++i];
         } else if (!std::strcmp(argv[i], "--root")) {
             if (i + 1 >= argc) return usage("--root needs a FOLDER");
-            if (!g_file_test(argv[i + 1], G_FILE_TEST_IS_DIR)) {
-                std::fprintf(stderr, "coursehost: no course folder %s\n", argv[i + 1]);
-                return 1;
-            }
             roots.emplace_back(argv[++i]);
         } else if (argv[i][0] == '-' && argv[i][1]) {
             return usage(std::string("unknown option ") + argv[i]);
@@ -343,16 +422,35 @@ int PageCommand(int argc, char** argv)
         }
     }
     if (print && printer) return usage("--print and --printer: one of them");
-    if (std::string ansi; recording && !CommandLinePath(recording, ansi)) {
-        std::fprintf(stderr, "coursehost: the recording %s\n", UnwritablePath(recording).c_str());
-        return 1;
+    // Names the code page cannot write are refused, as by every command.
+    const std::pair<const char*, const char*> named[] = {
+        {"the movie ", movieGiven ? movie.c_str() : nullptr}, {"the recording ", recording},
+        {"the screenshot ", screenshot}, {"the printed page ", print}};
+    for (const auto& [what, path] : named)
+        if (std::string ansi; path && !CommandLinePath(path, ansi)) {
+            std::fprintf(stderr, "coursehost: %s%s\n", what, UnwritablePath(path).c_str());
+            return 1;
+        }
+    for (const std::string& root : roots) {
+        if (std::string ansi; !CommandLinePath(root, ansi)) {
+            std::fprintf(stderr, "coursehost: the course folder %s\n", UnwritablePath(root).c_str());
+            return 1;
+        }
+        if (!g_file_test(root.c_str(), G_FILE_TEST_IS_DIR)) {
+            std::fprintf(stderr, "coursehost: no course folder %s\n", root.c_str());
+            return 1;
+        }
     }
     if (!g_file_test(movie.c_str(), G_FILE_TEST_IS_REGULAR)) {
         std::fprintf(stderr, "coursehost: no movie %s\n", movie.c_str());
         return 1;
     }
-    if (const std::string why = print ? PrintTargetProblem(print) : std::string(); !why.empty()) {
+    if (const std::string why = print ? OutputFileProblem(print) : std::string(); !why.empty()) {
         std::fprintf(stderr, "coursehost: cannot print to %s: %s\n", print, why.c_str());
+        return 1;
+    }
+    if (const std::string why = screenshot ? OutputFileProblem(screenshot) : std::string(); !why.empty()) {
+        std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, why.c_str());
         return 1;
     }
     const std::string movieName = movie;  // as given, for the messages
@@ -366,11 +464,22 @@ int PageCommand(int argc, char** argv)
         std::fprintf(stderr, "coursehost: no such printer %s (lpstat -p lists the printers CUPS offers)\n", printer);
         return 1;
     }
+    // The printed page is written here first.
+    std::optional<ScratchFolder> printing;
+    if (print) {
+        printing.emplace("print");
+        if (!printing->made) {
+            std::fprintf(stderr, "coursehost: cannot print to %s: no scratch folder for the page: %s\n", print,
+                         DescribeSystemError(GetLastError()).c_str());
+            return 1;
+        }
+    }
     gchar* absolute = g_canonicalize_filename(movie.c_str(), nullptr);
     movie = absolute;
     g_free(absolute);
-    // The page's speech control finds the engine beside coursehost.
-    (void)RegisterEngineBesideHost();
+    // The page's speech control finds the engine beside coursehost; where it
+    // cannot be made known, the page's speech exercise cannot run and says why.
+    const std::string speechProblem = RegisterEngineBesideHost();
     if (recording) {
         Recording read;
         const std::string why = ReadRecording(recording, read);
@@ -405,7 +514,7 @@ int PageCommand(int argc, char** argv)
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
         PageNotifier notifier;
         notifier.unattended = screenshot || print || printer || recording;
-        if (print) notifier.pdf = print;
+        if (print) notifier.pdf = std::make_shared<PdfFilePrinter>(print, MapPath(printing->path.c_str()));
         if (printer) notifier.SetPrinterName(printer);
         notifier.SetParent(GTK_WINDOW(window));
         SetNotifier(&notifier);
@@ -419,7 +528,8 @@ int PageCommand(int argc, char** argv)
                          }),
                          &mainWindow);
         {
-            CWebPageSite site;
+            PageSite site;
+            site.speechProblem = speechProblem;
             site.SetCourseRoots(roots);
             HostEvents host;
             CPRXOCXCtrl control;
@@ -441,8 +551,9 @@ int PageCommand(int argc, char** argv)
 
             StartLimit limit(notifier.unattended);
             const auto start = std::chrono::steady_clock::now();
-            auto startedAt = start;
-            bool wasStarted = false;
+            // Once the movie has started, and once what is reported is there
+            // (with a recording, the exercise's answer).
+            std::optional<std::chrono::steady_clock::time_point> startedAt, readyAt;
             // A tick wakes the loop, so that the time limits and the timers
             // (the speech control's time-out) hold while the page is idle.
             const guint tick = g_timeout_add(50, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
@@ -459,46 +570,54 @@ int PageCommand(int argc, char** argv)
                     rc = 1;
                     break;
                 }
-                if (!screenshot && !print && !printer) continue;
-                const auto now = std::chrono::steady_clock::now();
-                // An exercise on a recording: its answer first (the recording in real time).
-                if (recording && host.started && !host.answered) {
-                    if (now - start > std::chrono::seconds(240)) {
-                        std::fprintf(stderr, "coursehost: the exercise gave no answer within 240 s\n");
-                        rc = 1;
-                        break;
-                    }
-                    g_usleep(1000);
-                    continue;
-                }
-                if (host.started && !wasStarted) {
-                    wasStarted = true;
-                    startedAt = now;
-                    limit.Disarm();
-                }
-                if (!wasStarted && now - start > std::chrono::seconds(StartLimit::kSeconds)) {
-                    std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", StartLimit::kSeconds);
+                // An exercise whose speech engine is not there, shown or not.
+                if (site.speechWanted) {
+                    std::fprintf(stderr, "coursehost: the pronunciation exercise cannot run: %s\n", speechProblem.c_str());
                     rc = 1;
                     break;
                 }
-                // Let the page draw what the movie asked for, then take the picture.
-                if (wasStarted && now - startedAt > std::chrono::milliseconds(1500)) {
-                    if (screenshot) {
-                        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), 0, 0,
-                                                                     gtk_widget_get_allocated_width(window),
-                                                                     gtk_widget_get_allocated_height(window));
-                        GError* error = nullptr;
-                        if (!shot || !gdk_pixbuf_save(shot, screenshot, "png", &error, nullptr)) {
-                            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot,
-                                         error ? error->message : "no picture");
-                            rc = 1;
-                        } else {
-                            std::printf("screenshot: %s\n", screenshot);
-                        }
-                        if (error) g_error_free(error);
-                        if (shot) g_object_unref(shot);
+                const auto now = std::chrono::steady_clock::now();
+                if (host.started && !startedAt) {
+                    startedAt = now;
+                    limit.Disarm();
+                }
+                if (!startedAt) {
+                    if (notifier.unattended && now - start > std::chrono::seconds(StartLimit::Seconds())) {
+                        std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", StartLimit::Seconds());
+                        rc = 1;
+                        break;
                     }
-                    if (ReportPage(site, print, printer, notifier) != 0) rc = 1;
+                    continue;
+                }
+                // Shown to the learner: open until closed.
+                if (!screenshot && !print && !printer) continue;
+                if (!readyAt) {
+                    // An exercise on a recording: its answer first (the recording in real time).
+                    if (recording && !host.answered) {
+                        if (now - start > std::chrono::seconds(240)) {
+                            std::fprintf(stderr, "coursehost: the exercise gave no answer within 240 s\n");
+                            rc = 1;
+                            break;
+                        }
+                        g_usleep(1000);
+                        continue;
+                    }
+                    readyAt = now;
+                }
+                // Let the page draw what the movie asked for, then take the picture.
+                if (now - *readyAt > std::chrono::milliseconds(1500)) {
+                    if (screenshot) {
+                        std::string why;
+                        const std::string picture = WindowPicture(window, &why);
+                        if (!picture.empty()) why = SaveOutputFile(screenshot, picture);
+                        if (why.empty()) {
+                            std::printf("screenshot: %s\n", screenshot);
+                        } else {
+                            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, why.c_str());
+                            rc = 1;
+                        }
+                    }
+                    if (rc == 0 && ReportPage(site, print, printer, notifier) != 0) rc = 1;
                     break;
                 }
                 g_usleep(1000);
@@ -519,6 +638,7 @@ int PageCommand(int argc, char** argv)
         mainWindow.DestroyWindow();
         gtk_widget_destroy(window);
     }
+    std::fflush(stdout);
     return rc;
 }
 
@@ -527,6 +647,8 @@ std::string RunExerciseDemo(const std::string& wave, const std::string& picture)
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 && *x11) || (wayland && *wayland)) {
+        // The cause, as without a display, before the page opens.
+        if (const std::string problem = RegisterEngineBesideHost(); !problem.empty()) return problem;
         std::string movie = COURSEHOST_EXERCISE_MOVIE, recording = wave, shot = picture;
         char option1[] = "--recording", option2[] = "--screenshot";
         char* args[] = {movie.data(), option1, recording.data(), option2, shot.data()};

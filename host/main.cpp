@@ -91,7 +91,7 @@ void PrintDemoHelp()
     std::printf(
         "usage: coursehost demo [FOLDER]\n"
         "\n"
-        "Runs a learner's activity on the sample course in FOLDER (default: examples),\n"
+        "Runs a learner's activity on the sample course in FOLDER (default: the sample),\n"
         "which holds course/ (a course with its Content.ini and Content.mdb) and learner/\n"
         "(a learner's folder with Diag/ and a recorded activity, Activity.evt). FOLDER is\n"
         "copied to a scratch folder first and never changed.\n"
@@ -104,9 +104,15 @@ void PrintDemoHelp()
         "microphone, and the speech control recognises and scores it (without a display,\n"
         "the recording is recognised among the exercise's answers without the page).\n"
         "Each step prints a plain sentence, then its technical line.\n"
+        "Without FOLDER, the sample is examples/ of the source tree coursehost was built\n"
+        "from, found from the program's own folder (so from any working folder), and\n"
+        "not used when every user may write it or it belongs to another user.\n"
+        "\n"
+        "Files written: none of FOLDER; the scratch copy and the export, in the user's\n"
+        "temporary folder, are removed at the end (also on Ctrl-C).\n"
         "\n"
         "exit status: 0 done; 1 a step failed (the file and the reason on standard\n"
-        "error); 2 bad usage.\n");
+        "error); 2 bad usage; 130 interrupted (Ctrl-C).\n");
 }
 
 // The .index files of the installed dictd dictionaries, by name.
@@ -434,11 +440,15 @@ int Demo(int argc, char** argv)
         if (folder) return Usage("demo", std::string("one FOLDER only, not also ") + argv[i]);
         folder = argv[i];
     }
-    std::string root = folder ? folder : "examples";
+    // Without a folder, the sample beside the program, from any working folder.
+    std::string root = folder ? folder : SampleFolder();
+    if (root.empty()) return Fail("cannot find the folder of coursehost, beside which the sample course is");
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     std::string rootText;
     if (!CommandLinePath(root, rootText)) return Fail(UnwritablePath(root));
     if (const std::string problem = SampleFolderProblem(root); !problem.empty()) return Fail(problem);
+    if (!folder)
+        if (const std::string problem = SampleFolderTrustProblem(root); !problem.empty()) return Fail(problem);
     ScratchFolder scratch("demo");
     if (!scratch.made) return Fail("cannot make a scratch folder: " + DescribeSystemError(GetLastError()));
     ClearFailureCause();

@@ -222,6 +222,16 @@ void InterruptsEndWith(int status)
     g_endStatus.store(status & 0xFF);
 }
 
+void EndRunNow(int status)
+{
+    g_endStatus.store(status & 0xFF);
+    const int fd = g_wakeWrite.load();
+    const unsigned char number = SIGTERM;
+    if (fd < 0 || ::write(fd, &number, 1) != 1) _exit(status & 0xFF);
+    // The watcher stops this thread with the others and ends the process.
+    for (;;) ::pause();
+}
+
 void WatchInterrupts()
 {
     static std::once_flag once;

@@ -21,6 +21,11 @@ VELMORA_EXPORT void WatchInterrupts();
 // program ends) still removes what is registered, and ends the process with
 // status, not 128 + the signal.
 VELMORA_EXPORT void InterruptsEndWith(int status);
+// Ends the run now, from any thread, as an interrupt ends it (the other
+// threads stopped, what is registered removed) but with status: for a time
+// limit that must hold whatever the program's threads are blocked in.
+// Without a watcher, the process ends with status at once. Never returns.
+[[noreturn]] VELMORA_EXPORT void EndRunNow(int status);
 
 // A file or folder (a path as the file layer maps it) removed with everything
 // in it if the program is interrupted during the object's life; Release

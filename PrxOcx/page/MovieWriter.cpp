@@ -109,7 +109,8 @@ void PushTemplate(Bytes& b, const std::string& args)
             PushString(b, args.substr(at, open - at));
             Action(b, kStringAdd);
         }
-        // "{A[B]}": the variable named A followed by the value of B; "{}": nothing.
+        // "{A[B]}": the variable named A followed by the value of B, "{A[B][C]}"
+        // by the values of B and C; "{}": nothing.
         const std::string name = args.substr(open + 1, close - open - 1);
         if (name.empty()) {
             at = close + 1;
@@ -118,9 +119,14 @@ void PushTemplate(Bytes& b, const std::string& args)
         const size_t index = name.find('[');
         if (index != std::string::npos && name.back() == ']') {
             PushString(b, name.substr(0, index));
-            PushString(b, name.substr(index + 1, name.size() - index - 2));
-            Action(b, kGetVariable);
-            Action(b, kStringAdd);
+            for (size_t from = index; from < name.size();) {
+                const size_t end = name.find(']', from);
+                PushString(b, name.substr(from + 1, end - from - 1));
+                Action(b, kGetVariable);
+                Action(b, kStringAdd);
+                from = end + 1;
+                if (from < name.size() && name[from] != '[') break;
+            }
         } else {
             PushString(b, name);
         }

@@ -32,7 +32,8 @@ std::string LoaderPath(const std::string& name);
 // Sends a command once, as soon as a variable the page sets has a value
 // (looked at five times a second); "{NAME}" in args stands for the value of
 // the variable NAME then, "{NAME[INDEX]}" for that of the variable NAME
-// followed by the value of INDEX ("{}" for nothing).
+// followed by the value of INDEX, "{NAME[I][J]}" by the values of I and J
+// ("{}" for nothing).
 struct Rule {
     std::string variable, value, command, args;
 };

@@ -78,6 +78,9 @@ public:
     bool makeMovie = true;
     CScriptedReco* reco = nullptr;  // not owned; null: the speech object cannot be made
     std::vector<std::string> boxChanges;
+    int noSpeechObject = 0;  // the movie's starts of speech without a speech object
+
+    void OnNoSpeechObject() override { ++noSpeechObject; }
 
     std::unique_ptr<IFlashMovie> CreateMovie() override
     {

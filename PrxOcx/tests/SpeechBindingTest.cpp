@@ -107,9 +107,11 @@ TEST(SpeechBinding, LoadedFromTheSpeechLibrary)
     EXPECT_EQ(driver.GetObject(), nullptr);
 }
 
-// No speech object: the process goes on, speech is off, the movie is told.
+// No speech object: the process goes on, speech is off, the movie is told,
+// and the site hears of the movie's start of speech (no box of a false cause).
 TEST(SpeechBinding, WithoutTheObjectSpeechIsOff)
 {
+    CScriptedNotifier notifier;
     CTraceLog trace;
     trace.Clear();
     RecoPage page(false);
@@ -120,8 +122,12 @@ TEST(SpeechBinding, WithoutTheObjectSpeechIsOff)
                                 "reco.getSoundDuration", "reco.localisationErreurStrings"})
         page.Send(command, "x");
     EXPECT_EQ(page.Movie().SetsFrom(first), "");
+    EXPECT_EQ(page.site.noSpeechObject, 0);
     page.Send("reco.init");
     EXPECT_EQ(page.Movie().SetsFrom(first), "_root._reco._noSoundCard=1;");
+    EXPECT_EQ(page.site.noSpeechObject, 1);
+    page.Send("reco.setCodeLangue", "AME");
+    EXPECT_TRUE(notifier.shown.empty()) << notifier.shown[0];
 }
 
 TEST(SpeechBinding, SoundCardTestAndInitialisation)

@@ -273,6 +273,38 @@ TEST_F(WebPage, APlainMovieGetsEveryAnswerThroughTheLoader)
     EXPECT_EQ(page.Movie().FlashVersion(), 0x200000);
 }
 
+// The sample pronunciation exercise as the build writes it: a recognised
+// answer shows with its score; a result that is none of the answers (index
+// -1, the control's lowest score 1) shows without a score.
+TEST_F(WebPage, TheExerciseShowsAScoreOnlyForAnAnswer)
+{
+    struct Case {
+        LONG index, score;
+        const char16_t* message;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {0, 7, u"result|0|7", u"Recognised: I would like a cup of tea. Score: 7 of 7."},
+        {2, 3, u"result|2|3", u"Recognised: Where is the station? Score: 3 of 7."},
+        {-1, 1, u"result|-1|1", u"Not recognised: none of the answers."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        LivePage page(EXERCISE_MOVIE);
+        page.WaitStarted();
+        auto* reco = static_cast<CScriptedReco*>(page.Dlg().GetRecoDriver().GetObject());
+        ASSERT_NE(reco, nullptr);
+        ASSERT_FALSE(reco->sinks.empty());
+        reco->index = c.index;
+        reco->score = c.score;
+        reco->sinks.front()->ResultatExiste(u"/tmp/r.wav");
+        ASSERT_TRUE(PumpUntil([&] { return page.HostGot(u"message", c.message); }, 10));
+        ASSERT_TRUE(PumpUntil([&] { return page.Dlg().GetBox("answer") != nullptr; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return page.Dlg().GetBox("answer")->GetText() == c.shown; }, 10))
+            << std::string(page.Dlg().GetBox("answer")->GetText().begin(), page.Dlg().GetBox("answer")->GetText().end());
+    }
+}
+
 TEST_F(WebPage, TheLoadedMovieKeepsItsFrameRate)
 {
     // Two frames at 2 a second: the second frame's command comes half a
