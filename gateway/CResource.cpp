@@ -2,6 +2,7 @@
 
 #include "CCheckReport.h"
 #include "CException.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "ResourceId.h"
@@ -38,10 +39,22 @@ bool CResource::CheckContent(const CString&, const CxArray<BYTE>&, CString* repo
 
 bool CResource::CopyPlannedFiles(const FileCopies& copies)
 {
+    // The failure cause names the file: the folder not made, or the copy's
+    // source and target.
     for (const auto& [from, to] : copies) {
         const CString folder = GetFileDir(to);
-        if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) return false;
-        if (!CopyFile(from, to, FALSE)) return false;
+        if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) {
+            const DWORD code = GetLastError();
+            SetFailureCause(folder, "cannot make the folder: " + DescribeSystemError(code));
+            SetLastError(code);
+            return false;
+        }
+        if (!CopyFile(from, to, FALSE)) {
+            const DWORD code = GetLastError();
+            SetFailureCause(from, "cannot copy it to " + to.str() + ": " + DescribeSystemError(code));
+            SetLastError(code);
+            return false;
+        }
     }
     return true;
 }

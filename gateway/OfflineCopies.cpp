@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CINIFile.h"
+#include "FailureCause.h"
 #include "CResDictation.h"
 #include "CResDictationInfos.h"
 #include "CResMediaList.h"
@@ -50,10 +51,25 @@ std::vector<DWORD> CourseNumbers(const CString& folder)
 
 }  // namespace
 
-bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource)
+bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource,
+                        std::vector<OfflineProblem>* problems)
 {
+    // The failure of the last call, kept with its file for the caller.
+    const auto note = [&](DWORD discipline, const CString& file, bool copy = false) {
+        const DWORD code = GetLastError();
+        const FailureCause cause = GetFailureCause();
+        if (problems) problems->push_back({discipline, file, cause.IsEmpty() ? DescribeSystemError(code) : cause.reason, copy});
+        SetLastError(code);
+    };
     CINIFile ini;
-    if (!ini.Load(root + "Content.ini")) return false;
+    if (!ini.Load(root + "Content.ini")) {
+        if (problems) {
+            const FailureCause cause = GetFailureCause();
+            problems->push_back(
+                {0, root + "Content.ini", cause.IsEmpty() ? DescribeSystemError(GetLastError()) : cause.reason, false});
+        }
+        return false;
+    }
     CString common;
     if (ini.SetSection("Common")) common = ini.GetString("Local");
     common = common.IsEmpty() ? root : AddBackslash(common);
@@ -72,12 +88,15 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         // Copies are written beside the resources: never outside the package.
         if (!IsInside(root, local)) {
             SetLastError(ERROR_ACCESS_DENIED);
+            note(discipline, local);
             result = false;
             continue;
         }
         CString infoFile;
         infoFile.Format("%s%sr%07d.ari", common.c_str(), disciplineFolder.c_str(), int(type));
+        ClearFailureCause();
         if (!infos.Load(infoFile)) {
+            note(discipline, infoFile);
             result = false;
             continue;
         }
@@ -95,16 +114,25 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
                 const CString path = GetResourceFilePath(local, type, MakeResourceId(course, numbers[i]));
                 if (!FileExists(path)) continue;
                 found = true;
+                ClearFailureCause();
                 if (!SerializeFile(path, false, resource)) {
+                    note(discipline, path);
                     result = false;
                     continue;
                 }
                 // Resolved paths are not part of the file: both copies hold the same bytes.
                 resource.ResolveMediaPaths(&key, local, local);
-                if (!SerializeFile(ChangeFileExt(path, clearPaths ? "arh" : "aro"), true, resource)) result = false;
+                const CString copy = ChangeFileExt(path, clearPaths ? "arh" : "aro");
+                ClearFailureCause();
+                if (!SerializeFile(copy, true, resource)) {
+                    note(discipline, copy, true);
+                    result = false;
+                }
             }
             if (!found) {
+                ClearFailureCause();
                 SetLastError(ERROR_FILE_NOT_FOUND);
+                note(discipline, GetResourceFilePath(local, type, numbers[i]));
                 result = false;
             }
         }

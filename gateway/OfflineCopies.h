@@ -6,13 +6,30 @@
 // extension "arh" (clearPaths: the file cgGetResource prefers) or "aro".
 #pragma once
 
+#include "Export.h"
+
+#include <string>
+#include <vector>
+
 #include "CResPlainInfos.h"
 #include "CResource.h"
 #include "CString.h"
+
+// One failure of WriteOfflineCopies: the discipline of the section it met
+// (0 for the root's Content.ini), the file, the reason, and whether it is
+// a copy that was not saved (else a file that was not read or found).
+struct OfflineProblem {
+    DWORD discipline;
+    CString file;
+    std::string reason;
+    bool copy;
+};
 
 // root ends with a backslash. A section whose Local root lies outside root is
 // skipped. False when Content.ini cannot be read, and when a section is
 // skipped, an info file does not load, a number is found nowhere or does not
 // load, or a copy cannot be saved (the last error tells the last of these);
 // the rest is still done. infos and resource are the type's working objects.
-[[nodiscard]] bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource);
+// With problems, each failure is also appended there.
+[[nodiscard]] VELMORA_EXPORT bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& infos, CResource& resource,
+                                      std::vector<OfflineProblem>* problems = nullptr);

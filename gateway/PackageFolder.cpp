@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <utility>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "FileCopyBatch.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
+#include "OfflineCopies.h"
 #include "PackageExports.h"
 #include "PartialContent.h"
 #include "ResourceId.h"
@@ -44,6 +46,7 @@
 #include "CResMedia2000Infos.h"
 #include "CResMediaList.h"
 #include "CResMediaListInfos.h"
+#include "CResInfoWriter.h"
 #include "CResMysteriousPhrase.h"
 #include "CResMysteriousPhraseInfos.h"
 #include "CResPatchWork.h"
@@ -254,6 +257,30 @@ bool AddPackageRows(CContentDatabase& database, const CPackageList& packages,
     return true;
 }
 
+// The cause of the last failed call of this thread, in words.
+std::string LastCause() { return DescribeSystemError(GetLastError()); }
+
+// The media a resource names, checked under the source folder: each file
+// found in no quality folder is a problem line (a package without it would
+// be short of it in silence).
+void CheckMedia(CResource& resource, const CString& source, const CString& local, DWORD id,
+                const CxArray<BYTE>& qualities, CString* errors)
+{
+    CString report;
+    if (resource.CheckContent(local, qualities, &report, id)) return;
+    const std::string text = report.str();
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        line.erase(0, first);
+        AppendLine(errors, "Can not copy the media of file: %s (%s)", source.c_str(), line.c_str());
+    }
+}
+
 // Copies one package resource (type, id) and its media into package;
 // problems are appended and the export goes on. Adds a media list's id to items.
 void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CString& package, DWORD type, DWORD id,
@@ -267,9 +294,9 @@ void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CSt
     const CString target = GetResourceFilePath(package, resource->GetTypeId(), id);
     const CString folder = GetFileDir(target);
     if (!DirectoryExists(folder) && !CreateDirectoryPath(folder))
-        AppendLine(errors, "Can not create directory : %s", folder.c_str());
+        AppendLine(errors, "Can not create directory : %s (%s)", folder.c_str(), LastCause().c_str());
     if (FileExists(source) && !batch.Copy(source, target, FALSE))
-        AppendLine(errors, "Can not copy file: %s", source.c_str());
+        AppendLine(errors, "Can not copy file: %s (%s)", source.c_str(), LastCause().c_str());
     ClearFailureCause();
     if (!SerializeFile(source, false, resource.get())) {
         // A file that is there opened: it did not read.
@@ -281,8 +308,20 @@ void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CSt
             AppendLine(errors, "%s: %s (%s)", what, source.c_str(), cause.c_str());
         return;
     }
-    // What the media copy misses is the type's to report.
-    static_cast<void>(resource->CopyMediaFiles(package, id, qualities, local));
+    // A media file the resource names that is missing, unreadable or not a
+    // file fails the export, with its name and the cause.
+    const int before = errors->GetLength();
+    CheckMedia(*resource, source, local, id, qualities, errors);
+    if (errors->GetLength() != before) return;
+    ClearFailureCause();
+    if (!resource->CopyMediaFiles(package, id, qualities, local)) {
+        const FailureCause cause = GetFailureCause();
+        if (cause.IsEmpty())
+            AppendLine(errors, "Can not copy the media of file: %s (%s)", source.c_str(), LastCause().c_str());
+        else
+            AppendLine(errors, "Can not copy the media of file: %s (%s: %s)", source.c_str(), cause.file.c_str(),
+                       cause.reason.c_str());
+    }
 }
 
 }  // namespace
@@ -369,44 +408,84 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
         return false;
     }
 
-    // Info files, then the offline copies of every discipline of the root:
-    // what they miss is theirs to report.
-    for (const ExportedType& t : kTypes) static_cast<void>(t.generate(package, package));
-    static_cast<void>(WriteResolvedMediaLists(destination, true));
-    static_cast<void>(CResDictation::PrepareOffline(destination, 1));
-    static_cast<void>(CResPhonetics::PrepareOffline(destination, 1));
-    static_cast<void>(CResSentences::PrepareOffline(destination, 1));
+    // Info files, then the offline copies of every discipline of the root.
+    // A file of this package that is not written is a problem; another
+    // discipline's copies are theirs to report.
+    for (const ExportedType& t : kTypes) {
+        ClearFailureCause();
+        // A copied file that did not load is reported already; the file not written is not.
+        const CString info = CResInfoWriter::InfoFilePath(package, t.id);
+        const bool generated = t.generate(package, package);
+        const std::string cause = LastCause();
+        if (!generated && !FileExists(info))
+            AppendLine(errors, "Can not write the info file %s (%s)", info.c_str(), cause.c_str());
+    }
+    {
+        CResMediaListInfos listInfos;
+        CResMediaList list;
+        CResDictationInfos dictationInfos;
+        CResDictation dictation;
+        CResPhoneticsInfos phoneticsInfos;
+        CResPhonetics phonetics;
+        CResSentencesInfos sentencesInfos;
+        CResSentences sentences;
+        const std::pair<CResPlainInfos*, CResource*> offline[] = {
+            {&listInfos, &list}, {&dictationInfos, &dictation}, {&phoneticsInfos, &phonetics},
+            {&sentencesInfos, &sentences}};
+        for (const auto& [infos, resource] : offline) {
+            std::vector<OfflineProblem> problems;
+            static_cast<void>(WriteOfflineCopies(destination, true, *infos, *resource, &problems));
+            // What was not read or found is the copy's or the info file's to report.
+            for (const OfflineProblem& p : problems)
+                if (p.discipline == id && p.copy)
+                    AppendLine(errors, "Can not write the offline copy %s (%s)", p.file.c_str(), p.reason.c_str());
+        }
+    }
     SetPosition(progress, count + kAfterDatabase);
-    static_cast<void>(owned->Close());
+    if (!owned->Close()) AppendLine(errors, "Can not close %s!", shown.c_str());
     owned.reset();
 
     // The classification, in the root's "Classes".
     CClassV6Impl& classification = GetClassificationObject();
     const CString kept = classification.GetFolder();
     const CString classes = CutAtLastBackslash(CutAtLastBackslash(package)) + "\\Classes";
-    static_cast<void>(CreateDirectoryPath(classes));
-    classification.SetFolder(classes);
-    if (!classification.Save()) AppendLine(errors, "Can not copy the set files for the classification.");
-    classification.SetFolder(kept);
+    if (!DirectoryExists(classes) && !CreateDirectoryPath(classes)) {
+        AppendLine(errors, "Can not create directory : %s (%s)", classes.c_str(), LastCause().c_str());
+    } else {
+        classification.SetFolder(classes);
+        ClearFailureCause();
+        SetLastError(ERROR_SUCCESS);
+        if (!classification.Save()) {
+            const FailureCause cause = GetFailureCause();
+            const std::string why = cause.IsEmpty() ? LastCause() : cause.file.str() + ": " + cause.reason;
+            AppendLine(errors, "Can not copy the set files for the classification. (%s)", why.c_str());
+        }
+        classification.SetFolder(kept);
+    }
 
     const CString glossary = Folder(package, kGlossaryNumber);
-    static_cast<void>(CreateDirectoryPath(glossary));
-    if (!WritePartialGlossary(discipline, &items, levels, glossary, errors))
+    if (!DirectoryExists(glossary) && !CreateDirectoryPath(glossary))
+        AppendLine(errors, "Can not create directory : %s (%s)", glossary.c_str(), LastCause().c_str());
+    else if (!WritePartialGlossary(discipline, &items, levels, glossary, errors))
         AppendLine(errors, "Problem during creation of the partial glossary.");
     SetPosition(progress, count + kAfterGlossary);
     const CString grammar = Folder(package, kGrammarNumber);
-    static_cast<void>(CreateDirectoryPath(grammar));
-    if (!WritePartialGrammar(discipline, &items, levels, grammar, errors))
+    if (!DirectoryExists(grammar) && !CreateDirectoryPath(grammar))
+        AppendLine(errors, "Can not create directory : %s (%s)", grammar.c_str(), LastCause().c_str());
+    else if (!WritePartialGrammar(discipline, &items, levels, grammar, errors))
         AppendLine(errors, "Problem during creation of the partial grammar.");
     SetPosition(progress, count + kAfterGrammar);
 
     if (withLessons) {
         std::set<DWORD> lessons;
         for (const DWORD item : items) lessons.insert(GetLessonIdOfItem(item));
-        // Its problems are its lines.
-        static_cast<void>(CLessonsData::GeneratePackage(
-            static_cast<BYTE>(discipline->m_Info.m_dwParam), &discipline->m_Glossary, &discipline->m_Grammar,
-            discipline->m_strLocalRoot, std::vector<DWORD>(lessons.begin(), lessons.end()), package, errors));
+        // Its problems are its lines; a failure without one gets its own.
+        const int lessonsBefore = errors->GetLength();
+        if (!CLessonsData::GeneratePackage(static_cast<BYTE>(discipline->m_Info.m_dwParam), &discipline->m_Glossary,
+                                           &discipline->m_Grammar, discipline->m_strLocalRoot,
+                                           std::vector<DWORD>(lessons.begin(), lessons.end()), package, errors) &&
+            errors->GetLength() == lessonsBefore)
+            AppendLine(errors, "Can not write the lesson data into %s (%s)", package.c_str(), LastCause().c_str());
     }
     if (const DWORD flushed = batch.Flush(); flushed != ERROR_SUCCESS)
         AppendLine(errors, "Can not write the files of %s to disk: %s", package.c_str(), Cause(flushed).c_str());

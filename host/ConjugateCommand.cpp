@@ -120,7 +120,7 @@ void PrintConjugateHelp()
         "exit status: 0 conjugated; 1 not conjugated (message on standard error);\n"
         "2 bad usage, unknown language code, missing library or export, a version\n"
         "other than 1000, a mode or tense not in the lists, a verb code page 1252\n"
-        "cannot hold.\n",
+        "cannot hold; 130 interrupted (Ctrl-C).\n",
         installed.c_str());
 }
 

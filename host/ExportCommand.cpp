@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,13 @@
 #include "CINIFile.h"
 #include "CKeyedObArray.h"
 #include "CPackageList.h"
+#include "CSaveFile.h"
 #include "CWnd.h"
 #include "Coursebase.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "FolderLock.h"
 #include "FolderTree.h"
 #include "InterruptWatch.h"
 #include "PathMap.h"
@@ -125,84 +128,158 @@ std::string ShownLine(std::string line, const std::vector<std::pair<std::string,
         }
         line.erase(at, end - at);
     }
-    for (const auto& [windows, shown] : folders) {
-        for (size_t at = line.find(windows); at != std::string::npos; at = line.find(windows, at)) {
-            line.replace(at, windows.size(), shown);
-            at += shown.size();
-            for (size_t i = at; i < line.size(); ++i)
-                if (line[i] == '\\') line[i] = '/';
-        }
+    // Each path that starts with one of the folders, up to the next such
+    // path: the folder as shown, the rest with slashes.
+    std::vector<std::pair<size_t, size_t>> starts;  // where, which folder
+    for (size_t f = 0; f < folders.size(); ++f)
+        for (size_t at = line.find(folders[f].first); at != std::string::npos;
+             at = line.find(folders[f].first, at + 1))
+            starts.emplace_back(at, f);
+    std::sort(starts.begin(), starts.end());
+    std::string shown;
+    size_t from = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const auto [at, f] = starts[k];
+        if (at < from) continue;  // inside a path taken already
+        shown.append(line, from, at - from);
+        shown += folders[f].second;
+        const size_t end = k + 1 < starts.size() ? std::max(starts[k + 1].first, at + folders[f].first.size())
+                                                 : line.size();
+        for (size_t i = at + folders[f].first.size(); i < end && i < line.size(); ++i)
+            shown += line[i] == '\\' ? '/' : line[i];
+        from = std::min(end, line.size());
     }
-    return line;
+    shown.append(line, std::min(from, line.size()), std::string::npos);
+    return shown;
 }
 
-// What the command makes in the destination before the export: removed
-// again unless the export succeeds, so that a failed export leaves the
-// destination as it was.
+// What the command makes in the destination: removed again unless the
+// export succeeds, so that a failed export leaves the destination as it was.
+// What the root holds is taken under the root's lock, so that nothing another
+// run made is taken for this one's; the folders made for the root go last,
+// and only while empty, once the lock is let go.
 class MadeForExport {
 public:
-    MadeForExport(const CString& root, const CString& package)
-        : m_root(root), m_package(package), m_hadIni(FileExists(root + "Content.ini")),
-          m_hadClasses(PathFileExists(root + "Classes"))
+    MadeForExport(const CString& root, const CString& package, const CString& mark)
+        : m_root(root), m_package(package), m_mark(mark)
     {
-        // The uppermost folder of the package's path that is missing.
-        for (CString f = package.Left(package.GetLength() - 1); !f.IsEmpty() && !PathFileExists(f);) {
-            m_firstMissing = f;
-            const int cut = f.ReverseFind('\\');
-            if (cut <= 0) break;
-            f = f.Left(cut);
-        }
-        for (const CString& path : Made()) {
-            std::unique_ptr<InterruptUndo> undo = InterruptUndo::Keep(path.c_str());
-            if (!undo) {
-                m_unkept = path;
-                break;
-            }
-            m_undos.push_back(std::move(undo));
-        }
     }
     ~MadeForExport()
     {
-        if (!m_kept) Undo();
-        m_undos.clear();
+        if (!m_kept) {
+            static_cast<void>(UndoInside());
+            UndoFolders();
+        }
     }
     MadeForExport(const MadeForExport&) = delete;
     MadeForExport& operator=(const MadeForExport&) = delete;
 
+    // Makes the missing folders of the root, each found missing by this run
+    // (one another run makes meanwhile is its own); an interrupt from then
+    // on removes the uppermost. False with the last error set.
+    bool MakeRoot()
+    {
+        std::vector<CString> missing;  // uppermost last
+        for (CString f = m_root.Left(m_root.GetLength() - 1); !f.IsEmpty() && !PathFileExists(f);) {
+            missing.push_back(f);
+            const int cut = f.ReverseFind('\\');
+            if (cut <= 0) break;
+            f = f.Left(cut);
+        }
+        DWORD failure = ERROR_SUCCESS;
+        CString top;
+        m_rootUndo = InterruptUndo::Made([&]() -> std::string {
+            for (auto f = missing.rbegin(); f != missing.rend(); ++f) {
+                if (CreateDirectory(*f)) {
+                    if (top.IsEmpty()) top = *f;
+                    m_madeFolders.insert(m_madeFolders.begin(), *f);
+                } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+                    failure = GetLastError();
+                    break;
+                }
+            }
+            return top.str();
+        });
+        if (!top.IsEmpty() && !m_rootUndo) failure = GetLastError();
+        if (failure == ERROR_SUCCESS) return true;
+        UndoFolders();
+        SetLastError(failure);
+        return false;
+    }
+    // Takes what the root holds, under its lock; false (Unkept names it)
+    // when an interrupt could not remove what this run is to make.
+    bool Survey()
+    {
+        m_hadIni = FileExists(m_root + "Content.ini");
+        m_hadClasses = PathFileExists(m_root + "Classes");
+        m_hadPackage = PathFileExists(m_package);
+        m_hadMark = FileExists(m_mark);
+        m_surveyed = true;
+        if (m_rootUndo) return true;  // the root goes whole
+        for (const CString& path : Inside()) {
+            std::unique_ptr<InterruptUndo> undo = InterruptUndo::Keep(path.c_str());
+            if (!undo) {
+                m_unkept = path;
+                return false;
+            }
+            m_undos.push_back(std::move(undo));
+        }
+        return true;
+    }
     void Keep()
     {
         m_undos.clear();
+        m_rootUndo.reset();
         m_kept = true;
     }
     // A path an interrupt could not remove: nothing may be made then.
     const CString& Unkept() const { return m_unkept; }
 
-private:
-    // What a failed export removes: a folder it made above the package's, or
-    // the package's folder, Content.ini and Classes when it made them.
-    std::vector<CString> Made() const
+    // Removes what this run made in the root (the mark last, and only when
+    // the rest went); empty, or what could not be removed and why.
+    std::string UndoInside()
     {
-        if (!m_firstMissing.IsEmpty() && m_firstMissing.GetLength() < m_package.GetLength() - 1)
-            return {m_firstMissing};
+        if (!m_surveyed || m_undone) return {};
+        m_undone = true;
+        std::string failed;
+        for (const CString& path : Inside()) {
+            const bool folder = path.Right(1) == "\\";
+            const CString name = folder ? path.Left(path.GetLength() - 1) : path;
+            if (path == m_mark && !failed.empty()) break;
+            if (!PathFileExists(name)) continue;
+            if (folder ? DeleteFolderTree(name, true) : DeleteFile(name)) continue;
+            if (failed.empty()) failed = MapPath(name.c_str()) + ": " + DescribeSystemError(GetLastError());
+        }
+        return failed;
+    }
+    // The folders this run made for the root, each while it is empty.
+    void UndoFolders()
+    {
+        for (const CString& folder : m_madeFolders)
+            if (!RemoveDirectory(folder)) break;
+        m_madeFolders.clear();
+    }
+
+private:
+    // What this run makes in the root, the mark last: folders end with a backslash.
+    std::vector<CString> Inside() const
+    {
         std::vector<CString> made;
-        if (!m_firstMissing.IsEmpty()) made.push_back(m_package);
+        if (!m_hadPackage) made.push_back(m_package);
         if (!m_hadIni) made.push_back(m_root + "Content.ini");
-        if (!m_hadClasses) made.push_back(m_root + "Classes");
+        if (!m_hadClasses) made.push_back(m_root + "Classes\\");
+        if (!m_hadMark) made.push_back(m_mark);
         return made;
     }
 
-    void Undo() const
-    {
-        for (const CString& path : Made()) {
-            if (path == m_root + "Content.ini") static_cast<void>(DeleteFile(path));
-            else static_cast<void>(DeleteFolderTree(path, true));
-        }
-    }
-
-    CString m_root, m_package, m_firstMissing, m_unkept;
-    bool m_hadIni, m_hadClasses;
+    CString m_root, m_package, m_mark, m_unkept;
+    bool m_hadIni = true, m_hadClasses = true, m_hadPackage = true, m_hadMark = true;
+    bool m_surveyed = false;
+    std::vector<CString> m_madeFolders;  // the root first, then the folders above it
     bool m_kept = false;
+    bool m_undone = false;
     // An interrupted export is undone as a failed one is.
+    std::unique_ptr<InterruptUndo> m_rootUndo;
     std::vector<std::unique_ptr<InterruptUndo>> m_undos;
 };
 
@@ -213,13 +290,28 @@ void PrintExportHelp(FILE* out)
     std::fprintf(out,
                  "usage: coursehost export COURSE DISCIPLINE PACKAGE... --to DIR [--quality 1,2,3]\n"
                  "  exports the packages (numbers of the discipline's Content.mdb) of discipline\n"
-                 "  DISCIPLINE of the course folder COURSE into DIR\\D<discipline>\\ (DIR is made\n"
-                 "  when missing and gets a Content.ini when it has none; one it has must list\n"
-                 "  DISCIPLINE with Type 0), with the media of the qualities listed (default:\n"
-                 "  1,2,3)\n"
+                 "  DISCIPLINE of the course folder COURSE into DIR, with the media of the\n"
+                 "  qualities listed (default: 1,2,3)\n"
+                 "\n"
+                 "What it writes in DIR (made when missing), for discipline 1:\n"
+                 "  DIR/D001/        the package: Content.mdb, the resources and their media,\n"
+                 "                   info files, offline copies, partial glossary and grammar,\n"
+                 "                   lesson data; a DIR/D001 with a Content.mdb is refused\n"
+                 "  DIR/Classes/     the classification's set files\n"
+                 "  DIR/Content.ini  when DIR has none (one it has must list DISCIPLINE with\n"
+                 "                   Type 0); the offline copies of every discipline it lists\n"
+                 "                   are written again\n"
+                 "  DIR/D001.incomplete, DIR/.export.lock\n"
+                 "                   while the export runs: the mark of an export not yet\n"
+                 "                   whole, and the lock that refuses a second export into DIR;\n"
+                 "                   an export that finds a mark left by a run that stopped\n"
+                 "                   (a crash, a power cut) says so and makes nothing\n"
+                 "A media file that a resource names and that is missing, unreadable or not a\n"
+                 "file fails the export.\n"
                  "\n"
                  "exit status: 0 exported; 1 the export failed (its lines on standard error; what\n"
-                 "it made in DIR is removed again); 2 bad usage.\n");
+                 "it made in DIR is removed again); 2 bad usage; 130 interrupted (Ctrl-C: what it\n"
+                 "made in DIR is removed).\n");
 }
 
 std::string WriteRootContentIni(const CString& root, const std::vector<ExportedDiscipline>& disciplines)
@@ -385,6 +477,67 @@ int ExportCommand(int argc, char** argv)
     while (shownRoot.size() > 1 && shownRoot.back() == '/') shownRoot.pop_back();
     name.Format("D%03lu", discipline);
     const std::string shown = shownRoot + "/" + name.c_str();
+    // A folder of the destination's path that is a file, or not a folder:
+    // named, before anything is made.
+    {
+        std::error_code ec;
+        std::filesystem::path part;
+        for (const auto& piece : std::filesystem::path(to) / name.c_str()) {
+            part /= piece;
+            const std::filesystem::file_status status = std::filesystem::status(part, ec);
+            if (std::filesystem::is_regular_file(status))
+                return Fail("cannot make the folder " + shown + ": " + part.string() + " is a file, not a folder");
+            if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+                return Fail("cannot make the folder " + shown + ": " + part.string() + " is " +
+                            (std::filesystem::is_fifo(status) ? "a FIFO (named pipe)" : "a special file") +
+                            ", not a folder");
+        }
+    }
+
+    // The root is made when missing, then locked: one export at a time
+    // works in it, and another is refused at once.
+    const CString mark = root + name + ".incomplete";
+    const std::string shownMark = shown + ".incomplete";
+    MadeForExport made(root, package, mark);
+    if (!made.MakeRoot()) {
+        made.Keep();
+        return Fail("cannot make the folder " + shown + ": " + LastCause());
+    }
+    FolderLock lock;
+    // A failure from here on: what this run made in the root goes while the
+    // lock is held, the folders it made for the root after.
+    const auto failInRoot = [&](const std::string& what) {
+        const std::string left = made.UndoInside();
+        lock.Unlock();
+        made.UndoFolders();
+        made.Keep();
+        if (!left.empty())
+            std::fprintf(stderr, "coursehost export: cannot remove what the failed export made: %s%s\n", left.c_str(),
+                         FileExists(mark) ? (" (" + shownMark + " marks " + shown + " as incomplete)").c_str() : "");
+        return Fail(what);
+    };
+    if (!lock.Lock(root + ".export.lock", FolderLock::exclusive, 0)) {
+        const DWORD code = GetLastError();
+        // Another run may be at work in a root this one made: only empty folders go.
+        made.Keep();
+        made.UndoFolders();
+        if (code == ERROR_LOCK_VIOLATION)
+            return Fail("another export into " + shownRoot + " is running (it holds " + shownRoot +
+                        "/.export.lock): wait for its end, or export into another folder");
+        return Fail("cannot lock " + shownRoot + "/.export.lock for the export: " + DescribeSystemError(code));
+    }
+    if (!made.Survey())
+        return failInRoot("cannot export into " + shown + ": " + MapPath(made.Unkept().c_str()) +
+                          " could not be removed on an interrupt: " + DescribeSystemError(GetLastError()));
+    // An earlier export that stopped before its end (a crash, a power cut)
+    // left its mark: it is not taken for a whole one, nor added to.
+    if (FileExists(mark))
+        return failInRoot(shown + " is an incomplete export: an earlier export into " + shownRoot +
+                          " stopped before its end (" + shownMark + " says so); remove " + shown + " and " +
+                          shownMark + ", then export again");
+    // The library cannot add to a package database it made before.
+    if (FileExists(package + "Content.mdb"))
+        return failInRoot(shown + " holds an export already (its Content.mdb); export into another folder");
     // The export writes no Content.ini: one the root has already must list
     // the discipline, or the export could not be opened there.
     if (FileExists(root + "Content.ini")) {
@@ -394,39 +547,24 @@ int ExportCommand(int argc, char** argv)
         if (!cgGetDisciplines(root, &listedThere) && !listedThere.GetCount()) {
             const FailureCause cause = GetFailureCause();
             const bool itself = cause.file.CompareNoCase(root + "Content.ini") == 0;
-            return Fail("cannot read " + ini + ", the destination's course list" +
-                        (itself && !cause.IsEmpty() ? ": " + cause.reason : std::string()));
+            return failInRoot("cannot read " + ini + ", the destination's course list" +
+                              (itself && !cause.IsEmpty() ? ": " + cause.reason : std::string()));
         }
         const CDisciplineInfo* there = listedThere.Find(discipline);
         if (!there || there->m_byType != 0)
-            return Fail(ini + " does not list discipline " + std::to_string(discipline) +
-                        " with content (Type 0), so the export could not be opened there; export into another "
-                        "folder, or add the discipline to that file first");
+            return failInRoot(ini + " does not list discipline " + std::to_string(discipline) +
+                              " with content (Type 0), so the export could not be opened there; export into another "
+                              "folder, or add the discipline to that file first");
     }
-    // A folder of the destination's path that is a file: named, before anything is made.
-    {
-        std::error_code ec;
-        std::filesystem::path part;
-        for (const auto& piece : std::filesystem::path(to) / name.c_str()) {
-            part /= piece;
-            const std::filesystem::file_status status = std::filesystem::status(part, ec);
-            if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-                return Fail("cannot make the folder " + shown + ": " + part.string() + " is a file, not a folder");
-        }
-    }
-    // The library cannot add to a package database it made before.
-    if (FileExists(package + "Content.mdb"))
-        return Fail(shown + " holds an export already (its Content.mdb); export into another folder");
-    MadeForExport made(root, package);
-    if (!made.Unkept().IsEmpty()) {
-        made.Keep();  // nothing made yet: nothing to undo
-        return Fail("cannot export into " + shown + ": " + MapPath(made.Unkept().c_str()) +
-                    " could not be removed on an interrupt: " + DescribeSystemError(GetLastError()));
-    }
+    // The mark, saved before anything else is made, goes last.
+    const std::string markText = "coursehost export of discipline " + std::to_string(discipline) + " into " +
+                                 name.str() + " began and has not ended: " + name.str() + " is incomplete.\r\n";
+    if (!SaveFileWhole(mark, markText.data(), markText.size()))
+        return failInRoot("cannot write " + shownMark + ": " + LastCause());
     if (!DirectoryExists(package) && !CreateDirectoryPath(package))
-        return Fail("cannot make the folder " + shown + ": " + LastCause());
+        return failInRoot("cannot make the folder " + shown + ": " + LastCause());
     if (const std::string failed = WriteRootContentIni(root, {{discipline, info->m_dwParam}}); !failed.empty())
-        return Fail(failed);
+        return failInRoot(failed);
 
     std::vector<std::string> problems;
     const bool exported = ExportPackages(discipline, packages, qualities, root, true, &problems);
@@ -439,9 +577,11 @@ int ExportCommand(int argc, char** argv)
     const std::vector<std::pair<std::string, std::string>> folders = {{root.str(), destination},
                                                                        {course.str(), source}};
     for (const std::string& line : problems) std::fprintf(stderr, "error: %s\n", ShownProblem(line, folders).c_str());
-    if (!exported) {
-        return Fail("the export into " + shown + " failed with " + std::to_string(problems.size()) + " problem(s)");
-    }
+    if (!exported)
+        return failInRoot("the export into " + shown + " failed with " + std::to_string(problems.size()) +
+                          " problem(s)");
+    // Whole and on disk: the mark goes.
+    if (!DeleteFile(mark)) return failInRoot("cannot remove " + shownMark + ": " + LastCause());
     made.Keep();
     InterruptsEndWith(0);
     std::printf("exported: %zu package(s) of discipline %lu into %s\n", packages.size(),

@@ -76,7 +76,8 @@ void PrintGrammarHelp(FILE* out)
                  "Exit status: 0 checked; 1 the corrector did not open or check (the errors\n"
                  "found before the sentence that failed are printed, then that sentence and\n"
                  "why) or TEXT has characters the code page lacks; 2 bad usage or no such\n"
-                 "plug-in or language.\n");
+                 "plug-in or language; 130 interrupted (Ctrl-C). A TEXT that begins with '-'\n"
+                 "goes after --.\n");
 }
 
 int GrammarCommand(int argc, char** argv)
@@ -98,7 +99,10 @@ int GrammarCommand(int argc, char** argv)
             return 0;
         }
         if (!std::strcmp(argv[i], "--thread")) threaded = true;
-        else if (argv[i][0] == '-' && argv[i][1] && args.size() < 2) return Usage(std::string("unknown option ") + argv[i]);
+        // After PLUGIN and CODE a word with a blank is a TEXT; one word
+        // beginning with '-' is taken for a mistyped option.
+        else if (argv[i][0] == '-' && argv[i][1] && (args.size() < 2 || !std::strpbrk(argv[i], " \t\n")))
+            return Usage(std::string("unknown option ") + argv[i]);
         else args.emplace_back(argv[i]);
     }
     // One line, no help: the usual slip is a TEXT of several words left unquoted.

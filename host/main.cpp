@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "MailCommand.h"
 #include "FileAndSystemUtilities.h"
 #include "TerminalText.h"
+#include "OutputFile.h"
 #include "Coursebase.h"
 #include "Evt.h"
 #include "FolderTree.h"
@@ -142,6 +145,11 @@ void PrintDictHelp()
         "\n"
         "  DICTIONARY  a dictd .index file, or the name of an installed dictionary\n"
         "  WORD        the word, UTF-8, in letters the ANSI code page can write\n"
+        "  --svg FILE  the one file the command writes: the drawing, as SVG, saved whole\n"
+        "              in place of FILE (a failed run leaves the FILE there was); a\n"
+        "              name the code page cannot write, or a FILE that cannot be\n"
+        "              written (a folder, a FIFO, a device, no folder) is refused\n"
+        "              before the look-up\n"
         "\n"
         "installed dictionaries:");
     const std::vector<std::string> names = InstalledDictionaries();
@@ -151,7 +159,8 @@ void PrintDictHelp()
         "\n"
         "\n"
         "exit status: 0 found; 1 no entry for WORD, no such dictionary, it cannot be\n"
-        "read, or WORD has letters the code page lacks; 2 bad usage.\n");
+        "read, WORD has letters the code page lacks, or the drawing cannot be written;\n"
+        "2 bad usage; 130 interrupted (Ctrl-C).\n");
 }
 
 // One line for a choice: the destination's text, its numbers, then each
@@ -621,6 +630,13 @@ int Dict(int argc, char** argv)
     if (args.size() != 2) return Usage("dict", "DICTIONARY and WORD expected");
     std::string name;
     if (!CommandLinePath(args[0], name)) return Fail(UnwritablePath(args[0]));
+    // The drawing's file, before any work: a name the code page can write,
+    // free or a regular file.
+    std::string svgAnsi;
+    if (svg && !CommandLinePath(svg, svgAnsi)) return Fail(UnwritablePath(svg));
+    if (svg)
+        if (const std::string problem = OutputFileProblem(svg); !problem.empty())
+            return Fail(std::string("cannot write ") + svg + ": " + problem);
     const std::string index = FindDictionary(name);
     if (index.empty())
         return Fail("no dictionary '" + args[0] + "' (give an .index file or an installed name such as fra-eng)");
@@ -677,18 +693,29 @@ int Dict(int argc, char** argv)
         if (!drawing) return Fail("nothing to draw for '" + args[1] + "'");
         int widest = 0, height = 0;
         info(&widest, &height, nullptr, nullptr);
+        // Drawn in the run's scratch folder, then saved whole in place of
+        // FILE: a failed run leaves the FILE there was.
+        const std::string scratch = MapPath(GetTempFolder() + "entry.svg");
         {
-            CCairoDC picture(svg, widest + 8, height + 8);
+            CCairoDC picture(scratch.c_str(), widest + 8, height + 8);
             if (!picture.IsValid()) {
                 // Cairo keeps no reason: a save begun there says it (and names nothing).
                 AtomicFile probe;
-                const DWORD code = probe.Begin(svg, true, false);
-                return Fail(std::string("cannot write ") + svg + ": " +
+                const DWORD code = probe.Begin(scratch, true, false);
+                return Fail(std::string("cannot make the drawing in ") + scratch + ": " +
                             (code != ERROR_SUCCESS ? DescribeSystemError(code) : std::string("the drawing cannot be made")));
             }
             picture.SetViewportOrg(4, 4);
             PlayMetaFile(&picture, drawing);
         }
+        std::ifstream in(scratch, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const bool drawn = !in.bad() && !bytes.empty();
+        in.close();
+        static_cast<void>(DeleteFile(UnmapPath(scratch)));
+        if (!drawn) return Fail("cannot read the drawing back from " + scratch);
+        if (const std::string failed = SaveOutputFile(svg, bytes); !failed.empty())
+            return Fail(std::string("cannot write ") + svg + ": " + failed);
         std::printf("svg: %s (%d x %d)\n", svg, widest + 8, height + 8);
     }
     // As dict(1): a look-up that finds nothing fails.

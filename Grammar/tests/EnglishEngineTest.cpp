@@ -181,7 +181,9 @@ TEST_F(EnglishEngine, RepairsOfVerbs)
             EXPECT_EQ(c->GetErrorText(0).str(), k.word);
             EXPECT_NE(c->GetErrorMessage(0).str().find(std::string("Did you mean \"") + k.repair + "\"?"), std::string::npos)
                 << c->GetErrorMessage(0).str();
-            if (std::string(code) != "ANG") EXPECT_TRUE(c->Close());
+            if (std::string(code) != "ANG") {
+                EXPECT_TRUE(c->Close());
+            }
         }
     }
 }
@@ -333,7 +335,9 @@ TEST_F(EnglishEngine, HeldOutSentences)
                 }
             }
             // A British check leaves its corrector closed.
-            if (std::string(code) != "ANG") EXPECT_TRUE(c->Close());
+            if (std::string(code) != "ANG") {
+                EXPECT_TRUE(c->Close());
+            }
         }
         std::printf("%s held-out: %d of %d correct sentences clean, %d of %d errors found at the word, %d with the "
                     "repair\n%s",

@@ -905,13 +905,15 @@ double CINIFile::ToDouble(const char* text)
 
 // --- Files ------------------------------------------------------------------
 
-std::string CINIFile::TooLarge(const std::string& size)
+std::string CINIFile::TooLarge(const std::string& size, ULONGLONG limit)
 {
-    return "larger than a settings file can be (" + size + " bytes, " + std::to_string(kMaxFileSize >> 20) +
+    return "larger than a settings file can be (" + size + " bytes, " + std::to_string(limit >> 20) +
            " MiB at most)";
 }
 
-bool CINIFile::Load(CString path)
+bool CINIFile::Load(CString path) { return Load(path, kMaxFileSize); }
+
+bool CINIFile::Load(CString path, ULONGLONG maxFileSize)
 {
     DropIndex();
     m_Lines.RemoveAll();
@@ -920,7 +922,7 @@ bool CINIFile::Load(CString path)
     m_CurLine = 0;
     m_SectionFound = false;
     auto tooLarge = [&](const std::string& size) {
-        SetFailureCause(path, TooLarge(size));
+        SetFailureCause(path, TooLarge(size, maxFileSize));
         SetLastError(ERROR_FILE_CORRUPT);
         return false;
     };
@@ -936,15 +938,15 @@ bool CINIFile::Load(CString path)
         // A file's size is known before reading; what a pipe or a growing
         // file holds is counted as it comes.
         const ULONGLONG size = file.GetLength();
-        if (size > kMaxFileSize) {
+        if (size > maxFileSize) {
             file.Abort();
             return tooLarge(std::to_string(size));
         }
         char buffer[16384];
         for (UINT got; (got = file.Read(buffer, sizeof buffer)) > 0;) {
-            if (text.size() + got > kMaxFileSize) {
+            if (text.size() + got > maxFileSize) {
                 file.Abort();
-                return tooLarge("more than " + std::to_string(kMaxFileSize));
+                return tooLarge("more than " + std::to_string(maxFileSize));
             }
             text.append(buffer, got);
         }

@@ -60,12 +60,16 @@ public:
     // of a course or a learner hold a few kilobytes.
     static constexpr ULONGLONG kMaxFileSize = 1u << 20;
     // Why a settings file of size bytes (a text such as "2147483648") is
-    // refused: "larger than a settings file can be (... bytes, 1 MiB at most)".
-    static std::string TooLarge(const std::string& size);
+    // refused: "larger than a settings file can be (... bytes, 1 MiB at most)",
+    // with the limit it was held to (a whole number of MiB).
+    static std::string TooLarge(const std::string& size, ULONGLONG limit = kMaxFileSize);
 
     // False when the file cannot be read or is larger than kMaxFileSize; the
     // failure cause (FailureCause.h) then names the file and the reason.
     bool Load(CString path);
+    // The same with the limit the caller names, for a file it knows to be
+    // larger than a settings file of a course or a learner.
+    bool Load(CString path, ULONGLONG maxFileSize);
     // Writes every line followed by CR LF; the file is replaced whole.
     bool Save(CString path);
     // Replaces the lines by the pieces of text cut at line feeds.

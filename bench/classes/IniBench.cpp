@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kKeysPerSection = 100;
+// The files measured are far larger than a course's or a learner's settings
+// (their 1 MiB limit): loaded within a limit named for them.
+constexpr ULONGLONG kBenchFileLimit = 64u << 20;
 
 struct Entry {
     std::string section, key, value;
@@ -120,7 +123,7 @@ void Fill(CINIFile& ini, const std::vector<Entry>& entries, bool fromFile)
     }
     const std::filesystem::path path = Folder() / "queries.ini";
     std::ofstream(path, std::ios::binary) << Text(entries, "\r\n");
-    if (!ini.Load(UnmapPath(path.string()))) BenchMismatch("ini load of the queried file");
+    if (!ini.Load(UnmapPath(path.string()), kBenchFileLimit)) BenchMismatch("ini load of the queried file");
 }
 
 std::unordered_map<std::string, std::string> Map(const std::vector<Entry>& entries)
@@ -239,7 +242,7 @@ const LoadSetAll& TheFile(int lines)
 void Ours(const LoadSetAll& f)
 {
     CINIFile ini;
-    if (!ini.Load(UnmapPath(f.source.string()))) BenchMismatch("ini_load_set_all load");
+    if (!ini.Load(UnmapPath(f.source.string()), kBenchFileLimit)) BenchMismatch("ini_load_set_all load");
     for (size_t i = 0; i < f.keys.size(); ++i) ini.SetSectionString(f.sections[i], f.keys[i], f.values[i]);
     if (!ini.Save(UnmapPath(f.target.string()))) BenchMismatch("ini_load_set_all save");
 }

@@ -577,6 +577,39 @@ TEST(CINIFile, LargerThanASettingsFileIsRefused)
     EXPECT_EQ(GetFailureCause().reason, rows[0].reason);
 }
 
+// A caller that names its own limit: a file over the settings limit loads
+// within it, and one over it is refused with that limit named.
+TEST(CINIFile, LimitNamedByTheCaller)
+{
+    TestFolder folder;
+    const std::string head = "[S]\r\nk=v\r\n;";
+    folder.Put("large.ini", head + std::string((3u << 20) - head.size(), 'x'));
+    struct Row {
+        ULONGLONG limit;
+        std::string reason;  // "" loads
+    };
+    const Row rows[] = {
+        {CINIFile::kMaxFileSize, "larger than a settings file can be (3145728 bytes, 1 MiB at most)"},
+        {2u << 20, "larger than a settings file can be (3145728 bytes, 2 MiB at most)"},
+        {3u << 20, ""},
+        {64u << 20, ""},
+    };
+    for (const Row& r : rows) {
+        CINIFile ini;
+        ClearFailureCause();
+        const bool loaded = ini.Load(folder.Win("large.ini"), r.limit);
+        EXPECT_EQ(loaded, r.reason.empty()) << r.limit;
+        EXPECT_EQ(GetFailureCause().reason, r.reason) << r.limit;
+        if (loaded) {
+            EXPECT_EQ(ini.GetSectionString("S", "k"), "v") << r.limit;
+        }
+    }
+    // The limit of a settings file stays the default.
+    CINIFile ini;
+    EXPECT_FALSE(ini.Load(folder.Win("large.ini")));
+    EXPECT_EQ(GetFailureCause().reason, rows[0].reason);
+}
+
 // Cases where a look-up that jumps by the index could stop elsewhere than the
 // walk from the cursor.
 TEST(CINIFile, IndexStopsWhereTheWalkStops)

@@ -1,0 +1,85 @@
+# `coursehost dict fd-fra-eng manger --svg FILE` (HOST) in a fresh folder
+# WORK, for each row: what FILE is beforehand, the exit status, a regular
+# expression for standard error, and what FILE must be afterwards. A FILE that
+# cannot be written (no regular file, no write permission) is refused before
+# the look-up, at once, and left as it was; a run writes FILE alone, nothing
+# beside it.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# name|before (none, fifo, folder, old, read-only)|exit|stderr|after (svg, fifo, folder, old, none)
+set(rows
+  "new.svg|none|0|^$|svg"
+  "over.svg|old|0|^$|svg"
+  "pipe.svg|fifo|1|^coursehost: cannot write %FILE%: it is a FIFO, not a file\n$|fifo"
+  "folder.svg|folder|1|^coursehost: cannot write %FILE%: it is a folder\n$|folder"
+  "kept.svg|read-only|1|^coursehost: cannot write %FILE%: [^\n]+\n$|old"
+  "жж.svg|none|1|^coursehost: %FILE%: its name has characters code page 1252 cannot write\n$|none")
+set(old "<old drawing/>\n")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 name)
+  list(GET fields 1 before)
+  list(GET fields 2 want_rc)
+  list(GET fields 3 want_err)
+  list(GET fields 4 after)
+  set(dir ${WORK}/${name}.d)
+  file(MAKE_DIRECTORY ${dir})
+  set(target ${dir}/${name})
+  if(before STREQUAL "fifo")
+    execute_process(COMMAND mkfifo ${target} RESULT_VARIABLE made)
+    if(NOT made STREQUAL "0")
+      message(FATAL_ERROR "${name}: cannot make the FIFO: ${made}")
+    endif()
+  elseif(before STREQUAL "folder")
+    file(MAKE_DIRECTORY ${target})
+  elseif(before STREQUAL "old" OR before STREQUAL "read-only")
+    file(WRITE ${target} "${old}")
+    if(before STREQUAL "read-only")
+      file(CHMOD ${target} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+    endif()
+  endif()
+  # A FIFO opened for writing would wait for a reader: the time-out says so.
+  execute_process(COMMAND ${HOST} dict fd-fra-eng manger --svg ${target}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" literal "${target}")
+  string(REPLACE "%FILE%" "${literal}" want_err "${want_err}")
+  if(NOT rc STREQUAL want_rc OR NOT err MATCHES "${want_err}")
+    message(FATAL_ERROR "${name}: exit ${rc} (${want_rc} expected), stderr not ${want_err}:\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+  if(want_rc STREQUAL "0" AND NOT out MATCHES "\nsvg: ${literal} [(][0-9]+ x [0-9]+[)]\n$")
+    message(FATAL_ERROR "${name}: the drawing is not named:\n${out}")
+  endif()
+  if(want_rc STREQUAL "1" AND out MATCHES "form 1")
+    message(FATAL_ERROR "${name}: looked up before the refusal:\n${out}")
+  endif()
+  # What FILE is now, and that nothing else is beside it.
+  file(GLOB beside LIST_DIRECTORIES true ${dir}/* ${dir}/.*)
+  if(after STREQUAL "none")
+    if(beside)
+      message(FATAL_ERROR "${name}: the refused run made ${beside}")
+    endif()
+    continue()
+  endif()
+  if(NOT beside STREQUAL target)
+    message(FATAL_ERROR "${name}: beside the drawing: ${beside}")
+  endif()
+  if(after STREQUAL "fifo")
+    execute_process(COMMAND test -p ${target} RESULT_VARIABLE is)
+    if(NOT is STREQUAL "0")
+      message(FATAL_ERROR "${name}: the FIFO was replaced")
+    endif()
+  elseif(after STREQUAL "folder")
+    if(NOT IS_DIRECTORY ${target})
+      message(FATAL_ERROR "${name}: the folder was replaced")
+    endif()
+  else()
+    file(READ ${target} now)
+    if(after STREQUAL "old" AND NOT now STREQUAL old)
+      message(FATAL_ERROR "${name}: the failed run changed the file there was:\n${now}")
+    elseif(after STREQUAL "svg" AND NOT now MATCHES "^<[?]xml[^\n]*\n<svg .*</svg>\n?$")
+      message(FATAL_ERROR "${name}: not an SVG drawing:\n${now}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
