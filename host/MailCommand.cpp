@@ -50,6 +50,70 @@ std::string CauseText()
     return ": " + MapPath(cause.file.c_str()) + ": " + cause.reason;
 }
 
+// A byte that a terminal may take for a command: C0 and C1 controls, DEL.
+// Other bytes are shown, UTF-8 or not.
+size_t ControlAt(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return i;
+        // U+0080 to U+009F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// A value of the account (or of a peer) in a message: between double
+// quotes, a quote, a backslash and control characters escaped (\n, \r,
+// \t, \xHH), a long value cut after 80 bytes with its length.
+std::string Shown(const std::string& value, size_t kShown = 80)
+{
+    size_t cut = value.size();
+    if (cut > kShown) {
+        cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string out = "\"";
+    for (size_t i = 0; i < cut; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else if (ControlAt(value.substr(i, 2)) == 0) {
+            // A C1 control in UTF-8: both bytes.
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "\\x%02X\\x%02X", c, static_cast<unsigned char>(value[i + 1]));
+            out += hex;
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (cut < value.size()) out.insert(out.size() - 1, "...").append(" (" + std::to_string(value.size()) + " bytes)");
+    return out;
+}
+
+// A text without quotes for a path or a name inside a longer message: as
+// Shown, without its quotes when nothing was escaped or cut.
+std::string Named(const std::string& value, size_t cut = 80)
+{
+    const std::string shown = Shown(value, cut);
+    return shown == "\"" + value + "\"" ? value : shown;
+}
+
 // The account file: the mailbox, the servers, the addresses.
 struct Account {
     std::string file;        // as given
@@ -104,7 +168,7 @@ std::string LoadAccount(const std::string& path, Account& account)
         if (text.empty()) return {};
         char* end = nullptr;
         const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-        if (*end || value == 0 || value > 65535) return path + ": [" + section + "] Port is no port number: " + text;
+        if (*end || value == 0 || value > 65535) return path + ": [" + section + "] Port is no port number: " + Shown(text);
         out = static_cast<unsigned>(value);
         return {};
     };
@@ -113,8 +177,9 @@ std::string LoadAccount(const std::string& path, Account& account)
     if (!CommandLinePath(AccountPath(folder, base), account.base))
         return path + ": [Mailbox] Base: " + UnwritablePath(base);
     if (std::string e = need("Mailbox", "User", account.user); !e.empty()) return e;
-    if (account.user.find_first_of("/\\:") != std::string::npos || account.user == "." || account.user == "..")
-        return path + ": [Mailbox] User is a name, not a path: " + account.user;
+    if (account.user.find_first_of("/\\:") != std::string::npos || account.user == "." || account.user == ".." ||
+        ControlAt(account.user) != std::string::npos)
+        return path + ": [Mailbox] User is a name, not a path: " + Shown(account.user);
     account.smtpServer = Value(ini, "Smtp", "Server");
     account.address = Value(ini, "Smtp", "Address");
     account.name = Value(ini, "Smtp", "Name");
@@ -133,13 +198,19 @@ std::string LoadAccount(const std::string& path, Account& account)
         std::error_code ec;
         account.caFile = std::filesystem::absolute(AccountPath(folder, ca), ec).string();
         if (ec || !std::filesystem::is_regular_file(account.caFile, ec))
-            return path + ": [Security] CAFile: no file " + AccountPath(folder, ca);
+            return path + ": [Security] CAFile: no file " + Named(AccountPath(folder, ca));
     }
     // The fields of an out-protocol descriptor are cut at "|".
     for (const std::string* text : {&account.smtpServer, &account.address, &account.name, &account.to})
-        if (text->find('|') != std::string::npos) return path + ": a value of [Smtp] holds \"|\": " + *text;
+        if (text->find('|') != std::string::npos) return path + ": a value of [Smtp] holds \"|\": " + Shown(*text);
+    // Names of servers and users go into protocol lines and messages: no control character.
+    for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"[Smtp] Server", &account.smtpServer},
+                                     {"[Pop3] Server", &account.popServer},
+                                     {"[Pop3] User", &account.popUser}})
+        if (ControlAt(*value) != std::string::npos)
+            return path + ": " + key + " holds a control character: " + Shown(*value);
     if (account.tls != "" && account.tls != "required" && account.tls != "local-plain")
-        return path + ": [Security] Tls is \"required\" or \"local-plain\", not " + account.tls;
+        return path + ": [Security] Tls is \"required\" or \"local-plain\", not " + Shown(account.tls);
     return {};
 }
 
@@ -197,7 +268,7 @@ std::string AddressProblem(const Account& account, const std::string& what)
     for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"Address", &account.address},
                                      std::pair<const char*, const std::string*>{"To", &account.to}})
         if (!IsMailAddress(*value))
-            return account.file + ": [Smtp] " + key + " is no mail address: \"" + *value + "\"" +
+            return account.file + ": [Smtp] " + key + " is no mail address: " + Shown(*value) +
                    (value->find(';') != std::string::npos ? " (a note belongs on a line of its own)" : "") + ": " + what;
     return {};
 }
@@ -288,7 +359,21 @@ private:
 
 std::string MailboxName(const Account& account)
 {
-    return "the mailbox of " + account.user + " in " + MapPath(account.base.c_str());
+    return "the mailbox of " + account.user + " in " + Named(MapPath(account.base.c_str()));
+}
+
+// What is wrong with a sender's name for a mail header: empty when nothing.
+// Every other character goes out quoted or encoded.
+std::string NameProblem(const std::string& name, const std::string& what)
+{
+    const size_t at = ControlAt(name);
+    if (at != std::string::npos)
+        return what + " holds a control character (byte " + std::to_string(at + 1) + "), which no mail header can carry: " +
+               Shown(name);
+    CxWString wide;
+    wide.SetUTF8(name.c_str());
+    if (std::string(wide.ToUTF8().c_str()) != name) return what + " is not UTF-8 text: " + Shown(name);
+    return {};
 }
 
 std::string MailboxFolder(const Account& account)
@@ -349,6 +434,10 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
     if (account.smtpServer.empty() || account.address.empty() || account.to.empty())
         return MailFail(account.file + ": [Smtp] Server, Address and To are needed to write a mail");
     if (const std::string wrong = AddressProblem(account, "nothing was written"); !wrong.empty()) return MailFail(wrong);
+    if (const std::string wrong = NameProblem(account.name, account.file + ": [Smtp] Name"); !wrong.empty())
+        return MailFail(wrong + ": nothing was written");
+    if (const std::string wrong = NameProblem(name, "--name"); !wrong.empty())
+        return MailFail(wrong + ": nothing was written");
     CStringArray attachments;
     std::string refused;
     const std::vector<std::string> files(operands.begin() + 1, operands.end());
@@ -405,10 +494,10 @@ void Readdress(const Account& account)
         if (!(entry->m_Attributes & CMailBoxEntry::ATTR_UNSENT)) continue;
         if (entry->m_Descriptors.IsEmpty()) {
             entry->m_Descriptors.Add(wanted);
-            std::printf("addressed again: position %ld, id %ld, to %s over %s:%u (how to send it went with a damaged "
-                        "index; it may have been sent before)\n",
+            std::printf("addressed again: position %ld, id %ld, to %s over %s:%u (how to send it went with the index "
+                        "that was made again)\n",
                         static_cast<long>(i), static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(),
-                        account.smtpServer.c_str(), account.smtpPort);
+                        Named(account.smtpServer).c_str(), account.smtpPort);
             continue;
         }
         for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize(); ++d) {
@@ -416,8 +505,8 @@ void Readdress(const Account& account)
             if (std::atoi(descriptor.c_str()) != 1 || descriptor == wanted) continue;
             if (std::find(old.begin(), old.end(), descriptor.str()) == old.end()) old.push_back(descriptor.str());
             std::printf("re-addressed: position %ld, id %ld, to %s over %s:%u\n", static_cast<long>(i),
-                        static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(), account.smtpServer.c_str(),
-                        account.smtpPort);
+                        static_cast<long>(PostbridgeGetItemIdAtIndex(i)), account.to.c_str(),
+                        Named(account.smtpServer).c_str(), account.smtpPort);
         }
     }
     for (const std::string& descriptor : old)
@@ -429,6 +518,8 @@ int Send(const Account& account)
     const bool addressed = !account.smtpServer.empty() && !account.address.empty() && !account.to.empty();
     if (addressed)
         if (const std::string wrong = AddressProblem(account, "nothing was sent"); !wrong.empty()) return MailFail(wrong);
+    if (const std::string wrong = NameProblem(account.name, account.file + ": [Smtp] Name"); addressed && !wrong.empty())
+        return MailFail(wrong + ": nothing was sent");
     OpenMailbox box(account);
     if (!box.IsOpen()) return CannotOpen(account, box);
     if (box.IsReadOnly()) return ReadOnlyRefusal(account, "nothing was sent");
@@ -442,10 +533,14 @@ int Send(const Account& account)
         const LONG at = PositionOf(static_cast<const CMailBoxEntry*>(sent->GetAt(i)));
         std::printf("sent: position %ld, id %ld\n", static_cast<long>(at), static_cast<long>(PostbridgeGetItemIdAtIndex(at)));
     }
+    // Each item not sent with the cause its way of sending gave.
     for (INT_PTR i = 0; unsent && i < unsent->GetSize(); ++i) {
-        const LONG at = PositionOf(static_cast<const CMailBoxEntry*>(unsent->GetAt(i)));
-        std::printf("not sent: position %ld, id %ld\n", static_cast<long>(at),
-                    static_cast<long>(PostbridgeGetItemIdAtIndex(at)));
+        const CMailBoxEntry* entry = static_cast<const CMailBoxEntry*>(unsent->GetAt(i));
+        const LONG at = PositionOf(entry);
+        std::printf("not sent: position %ld, id %ld: %s\n", static_cast<long>(at),
+                    static_cast<long>(PostbridgeGetItemIdAtIndex(at)),
+                    Named(entry->m_SendFailure.empty() ? std::string("no reason given") : entry->m_SendFailure, 1000)
+                        .c_str());
     }
     if (!saved) return MailFail("the index of " + MailboxName(account) + " is not saved" + why);
     if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
@@ -475,13 +570,22 @@ int Remove(const Account& account, LONG position)
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const LONG before = ItemCount();
     ClearFailureCause();
-    if (!PostbridgeRemoveMailAtIndex(position))
+    const bool clean = PostbridgeRemoveMailAtIndex(position);
+    const std::string why = CauseText();
+    // Gone from the list: the index without it is written, so it is removed,
+    // whatever failed after that.
+    bool gone = true;
+    for (LONG i = 0; i < ItemCount(); ++i)
+        if (PostbridgeGetItemIdAtIndex(i) == id) gone = false;
+    if (!gone)
         return MailFail("cannot remove the item at position " + std::to_string(position) + " from " +
-                        MailboxName(account) + CauseText());
+                        MailboxName(account) + (why.empty() ? ": nothing was removed" : why + ": nothing was removed"));
     const LONG replies = before - ItemCount() - 1;
     std::printf("removed: position %ld, id %ld", static_cast<long>(position), static_cast<long>(id));
     if (replies > 0) std::printf(", with %ld repl%s", static_cast<long>(replies), replies == 1 ? "y" : "ies");
     std::printf("\n");
+    if (!clean || !why.empty())
+        std::fprintf(stderr, "coursehost mail: warning: removed, but%s\n", why.empty() ? ": not every file went" : why.c_str());
     return 0;
 }
 
@@ -507,7 +611,8 @@ int Receive(const Account& account, bool passwordFromStdin)
     const bool all = PostbridgeReceiveMails();
     const std::string why = CauseText();
     const LONG after = ItemCount();
-    std::printf("received: %ld new item(s)\n", static_cast<long>(after - before));
+    // A failed receive that took nothing says only what failed.
+    if (all || after != before) std::printf("received: %ld new item(s)\n", static_cast<long>(after - before));
     if (!all) return MailFail("not everything was received" + why);
     if (!why.empty()) std::fprintf(stderr, "coursehost mail: warning%s\n", why.c_str());
     return 0;
@@ -549,6 +654,23 @@ CxWString AsItCame(const CxWString& text)
     return utf8;
 }
 
+// What a path names when it is no folder to save in, in words; empty for
+// a folder or nothing.
+std::string NoFolderWhy(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
+    switch (status.type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::directory: return {};
+    case std::filesystem::file_type::regular: return "it is a file, not a folder to save the attached files in";
+    case std::filesystem::file_type::fifo: return "it is a FIFO, not a folder to save the attached files in";
+    case std::filesystem::file_type::socket: return "it is a socket, not a folder to save the attached files in";
+    default: return "it is a device or a special file, not a folder to save the attached files in";
+    }
+}
+
 int Read(const Account& account, LONG position, const std::string& saveTo)
 {
     // The folder to save in, without the slashes that end it: made when the
@@ -558,7 +680,7 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     std::string folder;
     if (!saveTo.empty()) {
         if (!CommandLinePath(shownFolder, folder)) return MailFail(UnwritablePath(saveTo));
-        if (FileExists(folder.c_str())) return MailFail(saveTo + " is a file, not a folder to save the attached files in");
+        if (const std::string why = NoFolderWhy(shownFolder); !why.empty()) return MailFail(saveTo + ": " + why);
     }
     OpenMailbox box(account);
     if (!box.IsOpen()) return CannotOpen(account, box);
@@ -568,6 +690,33 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     ClearFailureCause();
     const LONG count = PostbridgeGetNbAttachments(position);
     if (count < 0) return MailFail("the item at position " + std::to_string(position) + " cannot be read" + CauseText());
+    // Where each attached file goes: every name is free, or nothing is saved.
+    struct Target {
+        std::string shown;  // as the user named the folder
+        std::string file;   // as the libraries name it
+    };
+    std::vector<Target> targets;
+    int failed = 0;
+    for (LONG n = 0; !folder.empty() && n < count; ++n) {
+        CxWcpString attached;
+        Target target;
+        if (PostbridgeGetAttachment(position, static_cast<DWORD>(n), &attached, nullptr)) {
+            std::string safe = SafeName(attached.m_Text.ToUTF8().c_str());
+            if (safe.empty() || !CommandLinePath(shownFolder + "/" + safe, target.file)) {
+                safe = "attached-" + std::to_string(n + 1);
+                (void)CommandLinePath(shownFolder + "/" + safe, target.file);
+            }
+            target.shown = (shownFolder == "/" ? "" : shownFolder) + "/" + safe;
+            std::error_code ec;
+            if (std::filesystem::symlink_status(target.shown, ec).type() != std::filesystem::file_type::not_found) {
+                std::fprintf(stderr, "coursehost mail: %s exists already: attached file %ld not saved\n",
+                             Named(target.shown).c_str(), static_cast<long>(n + 1));
+                ++failed;
+            }
+        }
+        targets.push_back(target);
+    }
+    if (failed) return MailFail(std::to_string(failed) + " attached file(s) would overwrite what exists: nothing was saved");
     const DWORD type = PostbridgeGetMessageType(position);
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const std::string name = PrintableText(entry->m_DisplayName.m_Text);
@@ -576,7 +725,6 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
                 TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
     std::printf("%s\n", PrintableText(text).c_str());
-    int failed = 0;
     for (LONG n = 0; n < count; ++n) {
         CxWcpString attached;
         if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), &attached, nullptr)) {
@@ -585,36 +733,24 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
         }
         const std::string shown = PrintableText(attached.m_Text);
         std::printf("attached file %ld: %s\n", static_cast<long>(n + 1), shown.c_str());
-        if (folder.empty()) continue;
+        if (folder.empty() || targets[n].file.empty()) continue;
         std::error_code made;
         if (!DirectoryExists(folder.c_str()) && !std::filesystem::create_directories(shownFolder, made)) {
             std::fprintf(stderr, "coursehost mail: the folder %s cannot be made: %s: attached file %ld not saved\n",
-                         shownFolder.c_str(), made ? made.message().c_str() : "it exists and is no folder",
+                         Named(shownFolder).c_str(), made ? made.message().c_str() : "it exists and is no folder",
                          static_cast<long>(n + 1));
             ++failed;
             continue;
         }
-        std::string safe = SafeName(attached.m_Text.ToUTF8().c_str());
-        std::string file;
-        if (safe.empty() || !CommandLinePath(shownFolder + "/" + safe, file)) {
-            safe = "attached-" + std::to_string(n + 1);
-            (void)CommandLinePath(shownFolder + "/" + safe, file);
-        }
-        const std::string saved = (shownFolder == "/" ? "" : shownFolder) + "/" + safe;
-        if (FileExists(file.c_str()) || DirectoryExists(file.c_str())) {
-            std::fprintf(stderr, "coursehost mail: %s exists already: attached file %ld not saved\n", saved.c_str(),
-                         static_cast<long>(n + 1));
-            ++failed;
-            continue;
-        }
+        // Written beside its name and put there whole; a failure leaves nothing.
         ClearFailureCause();
-        if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), nullptr, file.c_str())) {
+        if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), nullptr, targets[n].file.c_str())) {
             std::fprintf(stderr, "coursehost mail: attached file %ld cannot be saved as %s%s\n", static_cast<long>(n + 1),
-                         saved.c_str(), CauseText().c_str());
+                         Named(targets[n].shown).c_str(), CauseText().c_str());
             ++failed;
             continue;
         }
-        std::printf("saved: %s\n", saved.c_str());
+        std::printf("saved: %s\n", targets[n].shown.c_str());
     }
     if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
     return 0;
@@ -649,6 +785,18 @@ void PrintMailHelp()
         "A mailbox this user may read but not write is listed and read; every\n"
         "change to it is refused.\n"
         "\n"
+        "Files written: in the mailbox folder BASE/USER/mailbox, Mailbox.inv (the\n"
+        "index) and Mailbox.rec (the mailbox's own record of where each item came\n"
+        "from and what was sent, written before the index) by every change; an item\n"
+        "file ~ATn.am6 by write, reply and receive (each message or file received);\n"
+        "Mailbox.lck (the lock, while a command runs). A missing index beside item\n"
+        "files, or an unreadable one (kept as Mailbox.inv.bad), is made again from\n"
+        "Mailbox.rec and the item files by any command. read --save writes the\n"
+        "attached files into DIR. receive deletes the item files it took from\n"
+        "[Folder] In, remove the item files it removes. Working copies go into the\n"
+        "temporary folder and are removed. Each file is written beside its name and\n"
+        "renamed into place whole: a command that fails leaves the old files.\n"
+        "\n"
         "ACCOUNT is an INI file:\n"
         "  [Mailbox]  Base (the folder of USER/mailbox, relative to the file), User\n"
         "  [Smtp]     Server, Port (25), Address (the sender), Name, To\n"
@@ -664,7 +812,8 @@ void PrintMailHelp()
         "--password-stdin. No password and no mail leave before TLS is up.\n"
         "\n"
         "exit status: 0 done; 1 failed (the file or the server and the reason on\n"
-        "standard error); 2 bad usage.\n");
+        "standard error); 2 bad usage; 130 interrupted (Ctrl-C): what was done is\n"
+        "listed whole, nothing half-written is left.\n");
 }
 
 int MailCommand(int argc, char** argv)

@@ -77,13 +77,18 @@ void PrintMailboxHelp()
         "mail, 21 tutor's reply, 22 dated text, 23 plain message, 255 none), attributes\n"
         "(1 unread, 2 waiting to be sent, 8 attached files, 0x2000 learner's files),\n"
         "date and name. A missing mailbox is an error, and nothing is made; a mailbox\n"
-        "folder without its index gets a new, empty Mailbox.inv, as the course host's\n"
-        "opening of a mailbox makes one. A mailbox this user may read but not write\n"
-        "is listed as it is; one that another program holds open, or whose index is\n"
-        "a symbolic link, is refused with the reason.\n"
+        "folder without its index and without item files gets a new, empty\n"
+        "Mailbox.inv, as the course host's opening of a mailbox makes one; one whose\n"
+        "index is missing beside item files, or unreadable (kept as Mailbox.inv.bad),\n"
+        "gets it made again from its own record Mailbox.rec and the item files, with\n"
+        "a warning naming the index. Files written: Mailbox.inv, Mailbox.rec and\n"
+        "Mailbox.inv.bad in that folder, only in those cases, each written beside\n"
+        "its name and renamed into place; Mailbox.lck while it runs. A mailbox this\n"
+        "user may read but not write is listed as it is; one that another program\n"
+        "holds open, or whose index is a symbolic link, is refused with the reason.\n"
         "\n"
         "exit status: 0 listed; 1 the mailbox cannot be opened (the reason on standard\n"
-        "error); 2 bad usage.\n");
+        "error); 2 bad usage; 130 interrupted (Ctrl-C).\n");
 }
 
 void WarnOfRebuiltIndex(const char* program)

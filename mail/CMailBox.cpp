@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CArchive.h"
+#include "CMemFile.h"
 #include "CMailItemAttachments.h"
 #include "CMailItemHeader.h"
 #include "CMailItemMessage.h"
@@ -19,6 +20,7 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "MailboxRecord.h"
 #include "NoFollowScope.h"
 
 namespace {
@@ -27,6 +29,27 @@ constexpr BYTE kIndexMagic[4] = {0x49, 0x4E, 0x56, 0x20};
 constexpr const char* kReadOnlyReason = "the mailbox is read-only: nothing can be written in its folder";
 
 enum : DWORD { kPlaceSaveIndex = 730, kPlaceReadIndex = 731, kPlaceRebuild = 732 };
+
+// Whether the file holds exactly bytes (read in blocks; false when unreadable).
+template <typename Bytes>
+bool SameBytes(const CString& path, const Bytes& bytes)
+{
+    try {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+        if (file.GetLength() != bytes.size()) return false;
+        std::vector<char> block(64 * 1024);
+        for (size_t at = 0; at < bytes.size();) {
+            const UINT got = file.Read(block.data(), static_cast<UINT>(std::min(block.size(), bytes.size() - at)));
+            if (got == 0 || std::memcmp(block.data(), reinterpret_cast<const char*>(bytes.data()) + at, got) != 0)
+                return false;
+            at += got;
+        }
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
 
 // A file name of the index names an entry of the folder itself.
 bool IsPlainName(const CString& name)
@@ -55,17 +78,23 @@ bool CopyIntoFolder(const char* from, const CString& to)
 {
     try {
         CFile in;
-        if (!from || !in.Open(from, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
+        if (!from || !in.Open(from, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+            SetFailureCause(from ? from : "", DescribeSystemError(::GetLastError()));
+            return false;
+        }
         CSaveFile out;
         {
             const NoFollowScope noLinks;
-            if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+            if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+                SetFailureCause(to, DescribeSystemError(::GetLastError()));
                 return false;
+            }
         }
         std::vector<char> buffer(64 * 1024);
         for (UINT got; (got = in.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0;) out.Write(buffer.data(), got);
         out.Commit();
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        SetFailureCause(e, to);
         return false;
     }
     return true;
@@ -87,6 +116,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     m_NextId = 1;
     m_ItemList.RemoveAllItems();
     m_ItemList.m_UnsentIds.RemoveAll();
+    m_Origin.clear();
     m_ReadOnly = readOnly ? 1 : 0;
     m_Folder = AddBackslash(folder ? folder : "");
     if (m_Folder.IsEmpty()) return false;
@@ -127,14 +157,26 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         return false;
     }
     if (!present) {
+        // Item files without their index are listed again, never stranded.
+        std::vector<FileInfo> items;
+        if (FindFiles(m_Folder + "*.am6", items) && !items.empty()) {
+            if (!RebuildIndex(true)) {
+                m_ItemList.RemoveAllItems();
+                m_ItemList.m_UnsentIds.RemoveAll();
+                m_Origin.clear();
+                m_NextId = 1;
+                m_Lock.Unlock();
+                return false;
+            }
+            m_Open = 1;
+            return true;
+        }
         if (m_ReadOnly) {
-            // Nothing can be written: the folder's items are listed as they are.
-            ListItemFiles();
             m_Open = 1;
             return true;
         }
         // A new mailbox: its empty index is written at once.
-        if (!SaveIndex()) {
+        if (!SaveIndex() && !SavedUnflushed()) {
             m_Lock.Unlock();
             return false;
         }
@@ -153,12 +195,14 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     }
     const bool read = ReadIndex();
     m_IndexFile.Abort();
-    if (read || RebuildIndex()) {
+    if (read) LoadOrigins();
+    if (read || RebuildIndex(false)) {
         m_Open = 1;
         return true;
     }
     m_ItemList.RemoveAllItems();
     m_ItemList.m_UnsentIds.RemoveAll();
+    m_Origin.clear();
     m_NextId = 1;
     m_Lock.Unlock();
     return false;
@@ -227,43 +271,133 @@ bool CMailBox::ReadIndex()
 
 bool CMailBox::SaveIndex()
 {
+    m_SavedUnflushed = 0;
     if (m_ReadOnly) {
         m_LastError = MAILBOX_READ_ONLY;
         SetFailureCause(FolderName(), kReadOnlyReason);
         return false;
     }
     const CTime now = CTime::GetCurrentTime();
+    std::string record;
+    CMemFile index;
     try {
-        CSaveFile save;
-        BOOL opened;
-        {
-            // Never written where a link in its place leads.
-            const NoFollowScope noLinks;
-            opened = save.Open(IndexPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
-        }
-        if (!opened) {
-            const DWORD error = ::GetLastError();
-            FileInfo status;
-            SetFailureCause(IndexPath(), GetFileStatus(IndexPath(), status) && status.link
-                                             ? std::string("it is a symbolic link, which a mailbox index never is")
-                                             : DescribeSystemError(error));
-            return false;
-        }
-        CArchive ar(&save, CArchive::store, 4096);
+        record = RecordBytes();
+        CArchive ar(&index, CArchive::store, 4096);
         ar.Write(kIndexMagic, 4);
         ar << kIndexVersion << m_NextId << now.ToStored32();
         m_ItemList.Serialize(ar);
         ar.Close();
-        save.Commit();
     } catch (const CException& e) {
         LogException(kPlaceSaveIndex, e);
         SetFailureCause(e, IndexPath());
+        return false;
+    } catch (const std::bad_alloc&) {
+        SetFailureCause(IndexPath(), "no memory for the index");
+        return false;
+    }
+    // The record and the index are put in place together: a failure leaves
+    // both as they were.
+    CSaveFile saves[2];
+    const CString paths[2] = {RecordPath(), IndexPath()};
+    try {
+        for (int i = 0; i < 2; ++i) {
+            BOOL opened;
+            {
+                // Never written where a link in its place leads.
+                const NoFollowScope noLinks;
+                opened = saves[i].Open(paths[i], CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                                                     CFile::typeBinary);
+            }
+            if (!opened) {
+                const DWORD error = ::GetLastError();
+                FileInfo status;
+                SetFailureCause(paths[i], GetFileStatus(paths[i], status) && status.link
+                                              ? std::string("it is a symbolic link, which a mailbox file never is")
+                                              : DescribeSystemError(error));
+                return false;
+            }
+        }
+        saves[0].Write(record.data(), static_cast<UINT>(record.size()));
+        const std::vector<BYTE>& bytes = index.GetData();
+        saves[1].Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    } catch (const CException& e) {
+        LogException(kPlaceSaveIndex, e);
+        SetFailureCause(e, IndexPath());
+        return false;
+    }
+    CSaveFile* const both[2] = {&saves[0], &saves[1]};
+    size_t failed = 0;
+    if (!CommitTogether(both, 2, &failed)) {
+        const DWORD error = ::GetLastError();
+        // Both in place, only their folder not flushed to disk: saved, and told.
+        const bool placed = SameBytes(IndexPath(), index.GetData()) && SameBytes(RecordPath(), record);
+        SetFailureCause(paths[failed < 2 ? failed : 1],
+                        placed ? "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error)
+                               : DescribeSystemError(error));
+        if (!placed) return false;
+        m_SavedUnflushed = 1;
+        m_SaveTime = now;
+        m_Modified = 0;
+        m_Unsaved.clear();
         return false;
     }
     m_SaveTime = now;
     m_Modified = 0;
     m_Unsaved.clear();  // listed now: kept
     return true;
+}
+
+std::string CMailBox::RecordBytes() const
+{
+    MailboxRecord record;
+    record.m_NextId = m_NextId;
+    const CDWordArray& unsent = m_ItemList.m_UnsentIds;
+    std::unordered_set<DWORD> waiting(unsent.GetData(), unsent.GetData() + unsent.GetSize());
+    record.m_Waiting.assign(unsent.GetData(), unsent.GetData() + unsent.GetSize());
+    record.m_Items.reserve(m_ItemList.GetCount());
+    for (DWORD i = 0; i < m_ItemList.GetCount(); ++i) {
+        const CMailBoxEntry* entry = m_ItemList.m_Items[i].get();
+        // An entry without a plain file name has no file to account for.
+        if (!entry || entry->m_FileName.IsEmpty() || !IsPlainName(entry->m_FileName)) continue;
+        MailboxRecord::Item item;
+        item.id = m_ItemList.m_Ids[i];
+        item.level = entry->m_Level;
+        item.attributes = entry->m_Attributes;
+        item.sourceId = entry->m_SourceId;
+        item.date = entry->m_Date.ToStored32();
+        item.secondTime = entry->m_SecondTime.ToStored32();
+        item.name = entry->m_FileName;
+        const auto origin = m_Origin.find(item.id);
+        item.kind = origin == m_Origin.end() ? MailboxRecord::kUnknown : origin->second;
+        // What waits to be sent is the user's own; an own item that waits no more was sent.
+        if (waiting.count(item.id)) item.kind = MailboxRecord::kWaiting;
+        else if (item.kind == MailboxRecord::kWaiting) item.kind = MailboxRecord::kSent;
+        record.m_Items.push_back(std::move(item));
+    }
+    return record.Format();
+}
+
+void CMailBox::LoadOrigins()
+{
+    m_Origin.clear();
+    MailboxRecord record;
+    std::string why;
+    std::unordered_map<DWORD, const MailboxRecord::Item*> recorded;
+    // A record that cannot be read leaves every origin unknown until the next save.
+    if (record.Load(RecordPath(), why))
+        for (const MailboxRecord::Item& item : record.m_Items) recorded.emplace(item.id, &item);
+    const CDWordArray& unsent = m_ItemList.m_UnsentIds;
+    std::unordered_set<DWORD> waiting(unsent.GetData(), unsent.GetData() + unsent.GetSize());
+    for (DWORD i = 0; i < m_ItemList.GetCount(); ++i) {
+        const DWORD id = m_ItemList.m_Ids[i];
+        const CMailBoxEntry* entry = m_ItemList.m_Items[i].get();
+        char kind = MailboxRecord::kUnknown;
+        const auto found = recorded.find(id);
+        if (found != recorded.end() && entry && found->second->name == entry->m_FileName)
+            kind = found->second->kind == MailboxRecord::kSent ? MailboxRecord::kWaiting : found->second->kind;
+        if (waiting.count(id)) kind = MailboxRecord::kWaiting;
+        m_Origin[id] = kind;
+    }
 }
 
 CString CMailBox::CreateItemFile(CFile& claim)
@@ -345,14 +479,14 @@ bool IsOwnItem(CMailItem& item, DWORD type, const CString& user)
 
 }  // namespace
 
-void CMailBox::ListItemFiles()
+size_t CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool own)
 {
     std::vector<FileInfo> found;
-    if (!FindFiles(m_Folder + "*.am6", found)) return;
+    if (!FindFiles(m_Folder + "*.am6", found)) return 0;
     const CString user = MailboxUser(m_Folder);
     std::vector<FoundItem> items;
     for (const FileInfo& file : found) {
-        if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if ((file.attributes & FILE_ATTRIBUTE_DIRECTORY) || skip.count(file.name.str())) continue;
         CMailItem item;
         if (!item.Open(m_Folder + file.name, true, false)) continue;  // not an item: left as it is
         FoundItem one;
@@ -362,7 +496,7 @@ void CMailBox::ListItemFiles()
         CMailItemHeader header;
         const bool headed = header.Read(item);
         (void)FillEntryFromItem(*one.entry, item);
-        one.own = headed && IsOwnItem(item, one.entry->m_MessageType, user);
+        one.own = own && headed && IsOwnItem(item, one.entry->m_MessageType, user);
         item.Close();
         if (headed) {
             // The item's own dates, not the file's.
@@ -390,8 +524,10 @@ void CMailBox::ListItemFiles()
                                                         : std::strcmp(a.name, b.name) < 0;
     });
     // An own item keeps the id its header holds, so that what answers it
-    // finds it; ids held twice, and every other item, get new ones.
+    // finds it; ids held twice or listed already, and every other item, get
+    // new ones.
     std::unordered_set<DWORD> kept;
+    for (DWORD i = 0; i < m_ItemList.GetCount(); ++i) kept.insert(m_ItemList.m_Ids[i]);
     DWORD highest = 0;
     for (FoundItem& one : items) {
         // An id the exports could not give back as a positive number is none.
@@ -403,7 +539,7 @@ void CMailBox::ListItemFiles()
         if (!one.ownId) one.ownId = m_NextId++;
     // Each under the item it answers (after its replies, one level down)
     // once that is listed; one whose parent never is, at the end.
-    bool ascending = true;
+    bool ascending = m_ItemList.m_IdsAscending != 0 || m_ItemList.GetCount() == 0;
     std::vector<FoundItem*> waiting;
     for (FoundItem& one : items) waiting.push_back(&one);
     for (bool last = false; !waiting.empty();) {
@@ -429,6 +565,7 @@ void CMailBox::ListItemFiles()
                 one->entry->m_SourceId = parent >= 0 ? one->parentId : id;
                 m_ItemList.m_UnsentIds.Add(id);
             }
+            m_Origin[id] = one->own ? MailboxRecord::kWaiting : MailboxRecord::kReceived;
             ascending = ascending && at == count && (count == 0 || id > m_ItemList.m_Ids[count - 1]);
             m_ItemList.m_Ids.InsertAt(at, id);
             m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + at, std::move(one->entry));
@@ -438,43 +575,126 @@ void CMailBox::ListItemFiles()
         waiting.swap(later);
     }
     m_ItemList.m_IdsAscending = ascending ? 1 : 0;
+    return items.size();
 }
 
-bool CMailBox::RebuildIndex()
+std::string CMailBox::ListAgain()
+{
+    m_ItemList.RemoveAllItems();
+    m_ItemList.m_UnsentIds.RemoveAll();
+    m_Origin.clear();
+    m_NextId = 1;
+    MailboxRecord record;
+    std::string why;
+    if (!record.Load(RecordPath(), why)) {
+        // Today's rule: an item's own fields tell whether it was written here.
+        (void)ListItemFiles({}, true);
+        const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
+        std::string note = " by what their files say (" + GetFileName(RecordPath()).str() + ": " + why + ")";
+        if (own == 1)
+            note += "; 1 item written here waits to be sent again (whether it was sent went with the index)";
+        else if (own > 1)
+            note += "; " + std::to_string(own) +
+                    " items written here wait to be sent again (whether they were sent went with the index)";
+        return note;
+    }
+    // The record's items as it lists them: ids, threads, what was sent.
+    std::unordered_set<std::string> listed;
+    std::unordered_set<DWORD> ids;
+    DWORD highest = 0;
+    for (const MailboxRecord::Item& line : record.m_Items) {
+        if (!listed.insert(line.name.str()).second) continue;
+        CMailItem item;
+        const CString path = m_Folder + line.name;
+        if (!FileExists(path) || !item.Open(path, true, false)) continue;  // gone, or no item: not listed
+        auto entry = std::make_unique<CMailBoxEntry>();
+        (void)FillEntryFromItem(*entry, item);
+        item.Close();
+        entry->m_FileName = line.name;
+        entry->m_SourceId = line.sourceId;
+        entry->m_Date = CTime::FromStored32(line.date);
+        entry->m_SecondTime = CTime::FromStored32(line.secondTime);
+        entry->m_Attributes = static_cast<WORD>(line.attributes & ~CMailBoxEntry::ATTR_UNSENT);
+        if (line.kind == MailboxRecord::kWaiting) entry->m_Attributes |= CMailBoxEntry::ATTR_UNSENT;
+        // One level below the entry before at most: an answered item gone takes no reply along.
+        const DWORD count = m_ItemList.GetCount();
+        const BYTE deepest = count == 0 ? 0 : static_cast<BYTE>(std::min(255, m_ItemList.m_Items[count - 1]->m_Level + 1));
+        entry->m_Level = std::min(line.level, deepest);
+        const DWORD id = line.id == 0 || line.id > kLargestKeptId || !ids.insert(line.id).second ? 0 : line.id;
+        highest = std::max(highest, id);
+        m_ItemList.m_Ids.Add(id);
+        m_ItemList.m_Items.push_back(std::move(entry));
+    }
+    m_NextId = std::max<DWORD>({m_NextId, record.m_NextId, highest + 1});
+    if (m_NextId > kLargestKeptId) m_NextId = highest + 1;
+    bool ascending = true;
+    for (DWORD i = 0; i < m_ItemList.GetCount(); ++i) {
+        if (m_ItemList.m_Ids[i] == 0) m_ItemList.m_Ids[i] = m_NextId++;
+        ascending = ascending && (i == 0 || m_ItemList.m_Ids[i] > m_ItemList.m_Ids[i - 1]);
+    }
+    m_ItemList.m_IdsAscending = ascending ? 1 : 0;
+    // Origins as recorded; what waits, in the order it waited.
+    std::unordered_map<std::string, const MailboxRecord::Item*> byName;
+    for (const MailboxRecord::Item& line : record.m_Items) byName.emplace(line.name.str(), &line);
+    std::unordered_map<DWORD, DWORD> recordedIds;  // the record's id of each listed item: its id now
+    std::vector<DWORD> waitingHere;
+    for (DWORD i = 0; i < m_ItemList.GetCount(); ++i) {
+        const DWORD id = m_ItemList.m_Ids[i];
+        const MailboxRecord::Item& line = *byName.at(m_ItemList.m_Items[i]->m_FileName.str());
+        m_Origin[id] = line.kind == MailboxRecord::kSent ? MailboxRecord::kWaiting : line.kind;
+        recordedIds.emplace(line.id, id);
+        if (line.kind == MailboxRecord::kWaiting) waitingHere.push_back(id);
+    }
+    for (const DWORD recorded : record.m_Waiting) {
+        const auto found = recordedIds.find(recorded);
+        const auto at = found == recordedIds.end() ? waitingHere.end()
+                                                   : std::find(waitingHere.begin(), waitingHere.end(), found->second);
+        if (at == waitingHere.end()) continue;
+        m_ItemList.m_UnsentIds.Add(*at);
+        waitingHere.erase(at);
+    }
+    for (const DWORD id : waitingHere) m_ItemList.m_UnsentIds.Add(id);
+    // Files the record does not list: never the user's own.
+    const size_t strangers = ListItemFiles(listed, false);
+    std::string note = " as " + GetFileName(RecordPath()).str() + " lists them (ids, threads and what was sent kept)";
+    if (strangers)
+        note += "; " + std::to_string(strangers) + " item file(s) that " + GetFileName(RecordPath()).str() +
+                " does not list taken as received, never sent";
+    return note;
+}
+
+bool CMailBox::RebuildIndex(bool missing)
 {
     // Why the index was unreadable, for the message of the rebuild.
     const FailureCause why = GetFailureCause();
-    m_ItemList.RemoveAllItems();
-    m_ItemList.m_UnsentIds.RemoveAll();
-    m_NextId = 1;
-    ListItemFiles();
+    const std::string how = ListAgain();
     m_Modified = 1;
     CString kept;
     if (!m_ReadOnly) {
-        // The unreadable index is kept aside before the new one replaces it.
         const CString index = IndexPath();
-        kept = index + ".bad";
-        for (int n = 1; FileExists(kept); ++n) kept.Format("%s.bad%d", index.c_str(), n);
-        if (!CopyFile(index, kept, TRUE)) return false;
-        if (!SaveIndex()) {
-            DeleteFile(kept);
+        if (!missing) {
+            // The unreadable index is kept aside before the new one replaces it.
+            kept = index + ".bad";
+            for (int n = 1; FileExists(kept); ++n) kept.Format("%s.bad%d", index.c_str(), n);
+            if (!CopyFile(index, kept, TRUE)) {
+                SetFailureCause(kept, "the unreadable index cannot be kept: " + DescribeSystemError(::GetLastError()));
+                return false;
+            }
+        }
+        if (!SaveIndex() && !SavedUnflushed()) {
+            if (!kept.IsEmpty()) DeleteFile(kept);
             return false;
         }
     }
-    LogSetField(3, kept.IsEmpty() ? CString("Mailbox.inv unreadable: items listed again")
-                                  : "Mailbox.inv unreadable: kept as " + GetFileName(kept) + ", items listed again");
-    const std::string reason = why.file == IndexPath() && !why.IsEmpty() ? why.reason : "unreadable";
-    // Whether the user's own items were sent is not known any more.
-    const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
-    const std::string again = own == 0   ? std::string()
-                              : own == 1 ? std::string("; 1 item written here waits to be sent again (whether it was sent "
-                                                       "went with the index)")
-                                         : "; " + std::to_string(own) +
-                                               " items written here wait to be sent again (whether they were sent went "
-                                               "with the index)";
+    LogSetField(3, missing          ? CString("Mailbox.inv missing: items listed again")
+                   : kept.IsEmpty() ? CString("Mailbox.inv unreadable: items listed again")
+                                    : "Mailbox.inv unreadable: kept as " + GetFileName(kept) + ", items listed again");
+    const std::string reason = missing ? std::string("it is missing")
+                               : why.file == IndexPath() && !why.IsEmpty() ? why.reason
+                                                                           : "unreadable";
     SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
                                                           : "; kept as " + GetFileName(kept).str() +
-                                                                ", the items listed again") + again);
+                                                                ", the items listed again") + how);
     LogErrorCode(kPlaceRebuild);
     return true;
 }
@@ -525,7 +745,9 @@ LONG CMailBox::AddItemFile(const char* path, DWORD parentId, const CStringArray*
         CFile claim;
         stored = CreateItemFile(claim);
         if (!stored.IsEmpty()) claim.Abort();
+        else SetFailureCause(FolderName(), "no new item file can be made there: " + DescribeSystemError(::GetLastError()));
         if (stored.IsEmpty() || !CopyIntoFolder(path, stored)) {
+            m_LocalFailure = 1;
             if (!stored.IsEmpty()) DeleteFile(stored);
             m_LastError = MAILBOX_NO_FILE;
             return -1;
@@ -618,7 +840,10 @@ bool CMailBox::RemoveItem(DWORD id)
     for (DWORD n = k; n <= last; ++n) removedIds.push_back(m_ItemList.m_Ids[n]);
     m_ItemList.m_Items.erase(first, end);
     for (DWORD n = last - k + 1; n > 0; --n) m_ItemList.m_Ids.RemoveAt(k);
-    if (!SaveIndex()) {
+    // Saved but not flushed to disk: removed all the same, the cause kept as a warning.
+    const bool saved = SaveIndex();
+    const FailureCause unflushed = saved ? FailureCause() : GetFailureCause();
+    if (!saved && !SavedUnflushed()) {
         // The erased places are still reserved: putting back allocates nothing.
         m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + k, std::make_move_iterator(removed.begin()),
                                   std::make_move_iterator(removed.end()));
@@ -631,9 +856,13 @@ bool CMailBox::RemoveItem(DWORD id)
     if (std::find(removedIds.begin(), removedIds.end(), m_CurrentItemId) != removedIds.end()) CloseCurrentItem();
     for (const auto& entry : removed) {
         const CString& name = entry->m_FileName;
-        if (!name.IsEmpty() && IsPlainName(name) && !DeleteFileForce(m_Folder + name))
+        if (!name.IsEmpty() && IsPlainName(name) && !DeleteFileForce(m_Folder + name)) {
             m_LastError = MAILBOX_DELETE_FAILED;
+            SetFailureCause(m_Folder + name, "the removed item's file cannot be deleted: " +
+                                                 DescribeSystemError(::GetLastError()));
+        }
     }
+    if (!unflushed.IsEmpty()) SetFailureCause(unflushed.file, unflushed.reason);
     m_Modified = 1;
     return true;
 }

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CFile.h"
@@ -44,17 +47,25 @@ public:
     CMailBox& operator=(const CMailBox&) = delete;
 
     // Opens the mailbox of folder: takes the folder's lock within tries
-    // pauses of pauseMs and reads Mailbox.inv, made new when missing. An
-    // unreadable index is kept as "Mailbox.inv.bad" (numbered when taken),
-    // the folder's .am6 files listed again with new ids, and the mailbox
-    // opens; an error entry goes to the mail log, and the thread's failure
-    // cause names the index, why it was unreadable and where it was kept.
+    // pauses of pauseMs and reads Mailbox.inv, made new when missing in a
+    // folder without item files. An unreadable index is kept as
+    // "Mailbox.inv.bad" (numbered when taken), and, as for a missing index
+    // beside item files, the folder's .am6 files are listed again (by the
+    // mailbox's own record, Mailbox.rec, when it is whole: ids, threads and
+    // what was sent kept; else with new ids) and the mailbox opens; an error
+    // entry goes to the mail log, and the thread's failure cause names the
+    // index, why it was listed again and where the old one was kept.
     bool LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD pauseMs);
     // Reads the open index file; false for a wrong magic or version or a
     // damaged archive.
     bool ReadIndex();
-    // Writes Mailbox.inv whole; the old one stays when that fails.
+    // Writes the mailbox's record (Mailbox.rec) and Mailbox.inv, each whole,
+    // put in place together; when either fails both stay as they were.
+    // False also when both are in place but their folder could not be
+    // flushed to disk: SavedUnflushed tells that case, which must not be
+    // taken back (the failure cause says it).
     bool SaveIndex();
+    bool SavedUnflushed() const { return m_SavedUnflushed != 0; }
     // Closes the current item, saves when writable and modified (or forced)
     // and lets the folder go.
     bool CloseIndex(bool forceSave);
@@ -81,6 +92,10 @@ public:
     // None writes Mailbox.inv. A file from outside, placed under its header's
     // parent, ATTR_UNREAD; number gets its 10201 (10301 of a reply).
     [[nodiscard]] LONG AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number);
+    // The last AddReceivedItem or AddPlainMessage failed on this machine's
+    // side (a file not made, written or read back), not for what the item
+    // holds; the failure cause names the file and the reason.
+    bool FailedLocally() const { return m_LocalFailure != 0; }
     // A file the user made, to be sent: a new thread, ATTR_UNSENT.
     [[nodiscard]] LONG AddNewItem(const char* path, const CStringArray* descriptors, const CxWcpStringArray* names,
                                   LONG* position, CMailBoxEntry* entryCopy);
@@ -110,9 +125,22 @@ private:
     CString IndexPath() const { return m_Folder + "Mailbox.inv"; }
     // The folder as a message names it, without its final backslash.
     CString FolderName() const { return m_Folder.Left(m_Folder.GetLength() - 1); }
-    // Lists the folder's item files again after an unreadable index.
-    bool RebuildIndex();
-    void ListItemFiles();
+    CString RecordPath() const { return m_Folder + "Mailbox.rec"; }
+    // Lists the folder's item files again after an unreadable or a missing
+    // index (missing: nothing to keep aside).
+    bool RebuildIndex(bool missing);
+    // Lists the item files again: those the record lists as it lists them,
+    // the others by what their files say (strangers' when the record is
+    // whole). The failure cause's note on how, for the rebuild's message.
+    std::string ListAgain();
+    // Lists the item files not in skip, placed by their headers; own tells
+    // whether an item's fields may make it the user's own (no record).
+    // The number listed.
+    size_t ListItemFiles(const std::unordered_set<std::string>& skip, bool own);
+    // The origin of each listed item from the record, after a readable index.
+    void LoadOrigins();
+    // The bytes of Mailbox.rec for the list as it is.
+    std::string RecordBytes() const;
     // A new item file of the folder, claimed through claim: removed if the
     // program is interrupted from the moment it exists until the index that
     // lists it is saved. Empty when none was made.
@@ -131,9 +159,14 @@ private:
     CTime m_SaveTime;
     BYTE m_Modified = 0;
     BYTE m_ModifiedBeforeAdd = 0;  // m_Modified before the last item was added
+    BYTE m_LocalFailure = 0;
+    BYTE m_SavedUnflushed = 0;
     CMailItem m_CurrentItem;
     CString m_WorkingCopy;
     DWORD m_CurrentItemId = 0xFFFFFFFF;
     FolderLock m_Lock;
     std::vector<std::unique_ptr<InterruptUndo>> m_Unsaved;
+    // Where each listed item came from (MailboxRecord::Kind: kWaiting for
+    // the user's own, kReceived, kUnknown); what the record keeps.
+    std::unordered_map<DWORD, char> m_Origin;
 };

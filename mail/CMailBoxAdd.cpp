@@ -6,6 +6,7 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "MailboxRecord.h"
 
 void CMailBox::DropAdded(LONG id)
 {
@@ -20,6 +21,7 @@ void CMailBox::DropAdded(LONG id)
     CDWordArray& unsent = m_ItemList.m_UnsentIds;
     for (INT_PTR i = unsent.GetSize() - 1; i >= 0; --i)
         if (unsent[i] == static_cast<DWORD>(id)) unsent.RemoveAt(i);
+    m_Origin.erase(static_cast<DWORD>(id));
     // The last item added, taken back: the index is as it was, so that a
     // close saves nothing on its account (its id stays taken in this session).
     if (at >= 0 && static_cast<DWORD>(id) + 1 == m_NextId) m_Modified = m_ModifiedBeforeAdd;
@@ -28,8 +30,12 @@ void CMailBox::DropAdded(LONG id)
 
 LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* entryCopy, DWORD* number)
 {
+    m_LocalFailure = 0;
     CMailItem item;
-    if (!item.OpenReceived(path)) return -1;
+    if (!item.OpenReceived(path)) {
+        m_LocalFailure = item.FailedLocally() ? 1 : 0;
+        return -1;
+    }
     CMailItemHeader header;
     if (!header.Read(item)) return -1;
     CMailBoxEntry* entry = nullptr;
@@ -43,6 +49,7 @@ LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* 
         DropAdded(id);
         return -1;
     }
+    m_Origin[static_cast<DWORD>(id)] = MailboxRecord::kReceived;
     if (number) {
         DWORD value = 0;
         if (entry->m_MessageType == MAIL_TYPE_TUTOR_REPLY) {
@@ -84,6 +91,7 @@ LONG CMailBox::FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEn
     entry->m_SourceId = sourceId;
     if (entryCopy) entryCopy->CopyFrom(*entry);
     m_ItemList.m_UnsentIds.Add(static_cast<DWORD>(id));
+    m_Origin[static_cast<DWORD>(id)] = MailboxRecord::kWaiting;
     return id;
 }
 
@@ -112,6 +120,8 @@ LONG CMailBox::AddWrittenItem(const char* path, DWORD parentId, CString descript
 LONG CMailBox::AddPlainMessage(CString text, LONG* position)
 {
     m_LastError = MAILBOX_OK;
+    // Whatever fails here fails on this machine's side.
+    m_LocalFailure = 1;
     if (!m_Open || m_ReadOnly) {
         m_LastError = m_Open ? MAILBOX_READ_ONLY : MAILBOX_NOT_OPEN;
         return -1;
@@ -119,6 +129,7 @@ LONG CMailBox::AddPlainMessage(CString text, LONG* position)
     CFile claim;
     const CString stored = CreateItemFile(claim);
     if (stored.IsEmpty()) {
+        SetFailureCause(FolderName(), "no new item file can be made there: " + DescribeSystemError(::GetLastError()));
         m_LastError = MAILBOX_NO_FILE;
         return -1;
     }
@@ -143,5 +154,7 @@ LONG CMailBox::AddPlainMessage(CString text, LONG* position)
     entry->m_MessageType = MAIL_TYPE_TEXT;
     entry->m_Date = CTime::GetCurrentTime();
     entry->m_Attributes = CMailBoxEntry::ATTR_UNREAD;
+    m_Origin[static_cast<DWORD>(id)] = MailboxRecord::kReceived;
+    m_LocalFailure = 0;
     return id;
 }

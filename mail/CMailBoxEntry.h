@@ -2,6 +2,8 @@
 // queries show of it, and its place in its thread.
 #pragma once
 
+#include <string>
+
 #include "CObject.h"
 #include "CString.h"
 #include "CStringArray.h"
@@ -43,4 +45,6 @@ public:
     BYTE m_SecondValue = 0;
     DWORD m_MessageType = 255;
     CStringArray m_Descriptors;      // out protocols
+    // Why the last send through a descriptor failed, in words; never stored.
+    std::string m_SendFailure;
 };

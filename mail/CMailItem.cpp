@@ -36,11 +36,16 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
     if (IsOpen()) Close();
     const CString itemPath = path ? path : "";
     m_Compressed = 0;
+    m_LocalFailure = 0;
     m_ItemPath.Empty();
     if (FileExists(itemPath)) {
         const CString working = ClaimWorkingCopy();
-        std::string why = "no working copy can be made in the temporary folder";
-        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize, &why, m_FromOutside != 0)) {
+        bool local = working.IsEmpty();
+        std::string why = local ? "no working copy can be made in the temporary folder: " +
+                                      DescribeSystemError(::GetLastError())
+                                : std::string();
+        if (!working.IsEmpty() && DecompressItemFieldFile(itemPath, working, kItemBufferSize, &why, m_FromOutside != 0,
+                                                          &local)) {
             m_Compressed = 1;
             m_ItemPath = itemPath;
             if (CxTaggedFile::Open(working, readOnly, create)) return true;
@@ -51,6 +56,15 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
             return false;
         }
         if (!working.IsEmpty()) DeleteFile(working);
+        if (local) {
+            // A compressed item this machine could not take apart: not read as a plain one.
+            m_LocalFailure = 1;
+            SetFailureCause(why.rfind("it cannot be", 0) == 0 ? itemPath
+                            : working.IsEmpty()                  ? GetTempDir()
+                                                                 : working,
+                            why);
+            return false;
+        }
         // A plain item, or a damaged one that then fails the field file's tests.
         if (CxTaggedFile::Open(itemPath, readOnly, create)) return true;
         SetFailureCause(itemPath, why == "not a compressed item file" ? "not an item file" : why);

@@ -44,6 +44,10 @@ public:
     // An item file from outside, read-only: besides, it may declare no more
     // than the setting "ItemRatioLimit" allows for its size.
     bool OpenReceived(const char* path);
+    // The last Open failed on this machine's side (the working copy could
+    // not be made or written), not for what the file holds; the failure
+    // cause names the file and the reason.
+    bool FailedLocally() const { return m_LocalFailure != 0; }
     // Closes the working copy; after writing, compresses it into the item
     // file; removes it.
     bool Close() override;
@@ -55,6 +59,7 @@ public:
 private:
     BYTE m_Compressed = 0;
     BYTE m_FromOutside = 0;  // the file being opened comes from outside
+    BYTE m_LocalFailure = 0;
     CString m_ItemPath;
 };
 

@@ -1,17 +1,24 @@
 #include "CMailSender.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <random>
 
 #include "Base64.h"
 #include "CTime.h"
+#include "CodePage.h"
+#include "CxWString.h"
+#include "FailureCause.h"
 #include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
 #include "MailCommand.h"
 #include "MailThread.h"
 #include "MimeText.h"
+#include "Process.h"
 
 namespace {
 
@@ -97,6 +104,18 @@ bool ReadAttachment(const char* path, CString& bytes)
     }
 }
 
+// A Message-ID of its own: the time, the process, a count and random bits.
+CString NewMessageId(const CString& address)
+{
+    static std::atomic<unsigned> count{0};
+    std::random_device random;
+    char text[96];
+    std::snprintf(text, sizeof text, "velmora.%llx.%lx.%x.%08x%08x",
+                  static_cast<unsigned long long>(CTime::GetCurrentTime().GetTime()), static_cast<long>(GetCurrentProcessId()),
+                  count.fetch_add(1), static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    return CString(std::string(text) + "@" + MessageIdDomain(address.str()));
+}
+
 }  // namespace
 
 CMailSender::CMailSender(std::atomic<BYTE>* stop, std::atomic<BYTE>* suspend, std::atomic<LONG>* percent)
@@ -158,11 +177,15 @@ void CMailSender::WriteLine(CFile& file, const CString& text)
 bool CMailSender::CheckHeaderValues()
 {
     const MailAccount account = m_UseDefaultAccount ? GetDefaultSmtpAccount() : m_OwnAccount;
-    const bool safe = IsCommandValueSafe(account.m_Address, "<>") && IsCommandValueSafe(account.GetDisplayName(), "\"") &&
+    const bool safe = IsCommandValueSafe(account.m_Address, "<>") && IsCommandValueSafe(account.GetDisplayName()) &&
                       IsCommandValueSafe(m_To, "<>") && IsCommandValueSafe(m_Subject) && IsCommandValueSafe(m_Charset, "\"");
     bool copiesSafe = true;
     for (const CString& cc : CopyRecipients()) copiesSafe = copiesSafe && IsCommandValueSafe(cc, "<>");
-    if (!safe || !copiesSafe) m_LastError = kMimeFile;
+    if (!safe || !copiesSafe) {
+        m_LastError = kMimeFile;
+        SetFailureCause("", "the sender's name, an address or the subject holds a line break or a character no "
+                            "mail header can carry");
+    }
     return safe && copiesSafe;
 }
 
@@ -179,7 +202,10 @@ void CMailSender::WriteHeader(CFile& file)
 {
     try {
         const MailAccount account = m_UseDefaultAccount ? GetDefaultSmtpAccount() : m_OwnAccount;
-        WriteLine(file, "From: \"" + account.GetDisplayName() + "\" <" + account.m_Address + ">");
+        const CString display = account.GetDisplayName();
+        const CString name =
+            m_NameCodePage == 65001 ? display : CxWString(display, static_cast<int>(m_NameCodePage ? m_NameCodePage : GetACP())).ToUTF8();
+        WriteLine(file, CString(FromHeader(name.str(), account.m_Address.str())));
         WriteLine(file, "To: <" + m_To + ">");
         const std::vector<CString> copies = CopyRecipients();
         if (!copies.empty()) {
@@ -189,6 +215,7 @@ void CMailSender::WriteHeader(CFile& file)
         }
         WriteLine(file, "Subject: " + m_Subject);
         WriteLine(file, DateLine(CTime::GetCurrentTime()));
+        WriteLine(file, "Message-ID: <" + (m_MessageId.IsEmpty() ? NewMessageId(account.m_Address) : m_MessageId) + ">");
         WriteLine(file, "MIME-Version: 1.0");
         if (HasAttachments()) {
             WriteLine(file, m_HtmlAlternative ? "Content-Type: multipart/alternative;" : "Content-Type: multipart/mixed;");
@@ -239,6 +266,7 @@ bool CMailSender::WriteParts(CFile& file)
             if (!ReadAttachment(source, bytes) ||
                 !Base64Encode(reinterpret_cast<const BYTE*>(bytes.c_str()), static_cast<DWORD>(bytes.GetLength()), text)) {
                 m_LastError = kBadAttachment;
+                SetFailureCause(source, "the attached file cannot be read whole: " + DescribeSystemError(::GetLastError()));
                 return false;
             }
             bytes.Empty();
@@ -272,6 +300,8 @@ CString CMailSender::WriteMimeFile(const char* folder)
     const CString path = CreateUniqueFile(file, "eml", folder);
     if (path.IsEmpty()) {
         m_LastError = kMimeFile;
+        SetFailureCause(folder ? CString(folder) : GetTempDir(),
+                        "no file for the mail can be made there: " + DescribeSystemError(::GetLastError()));
         return CString();
     }
     bool written = false;
@@ -284,6 +314,7 @@ CString CMailSender::WriteMimeFile(const char* folder)
         if (written) file.Close();
     } catch (const CFileException& e) {
         LogException(kWriteMimeFilePlace, e);
+        SetFailureCause(e, path);
         m_LastError = kMimeFile;
         written = false;
     }

@@ -110,6 +110,16 @@ public:
     DWORD m_Timeout = GetMailTimeout();  // "Timeout", 90000 ms by default
     int m_LastError = kNoError;
     bool m_HtmlAlternative = false;
+    // MimeParse could not write a part on this machine's side (a file not
+    // made or written), not for what the message holds; the failure cause
+    // names the file and the reason.
+    bool m_LocalFailure = false;
+    // The Message-ID of what WriteMimeFile writes, without its angle
+    // brackets; one of its own is made when empty.
+    CString m_MessageId;
+    // The code page of the sender's display name (0: the ANSI code page;
+    // 65001: UTF-8).
+    UINT m_NameCodePage = 0;
 
 protected:
     // The check point: false with error 13 when the stop flag was set (it is

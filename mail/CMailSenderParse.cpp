@@ -6,6 +6,8 @@
 
 #include "Base64.h"
 #include "CMailSender.h"
+
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "MimeText.h"
 
@@ -215,7 +217,12 @@ bool CMailSender::WritePart(View part, const CString& folder, LONG* next)
 
     CFile file;
     const CString path = CreateUniqueFile(file, "tmp", folder, nullptr, next);
-    if (path.IsEmpty()) return false;
+    if (path.IsEmpty()) {
+        m_LocalFailure = true;
+        SetFailureCause(folder, "no file for a part of the message can be made there: " +
+                                    DescribeSystemError(::GetLastError()));
+        return false;
+    }
     try {
         const char* p = static_cast<const char*>(bytes);
         while (length > 0) {
@@ -225,7 +232,9 @@ bool CMailSender::WritePart(View part, const CString& folder, LONG* next)
             length -= chunk;
         }
         file.Close();
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        m_LocalFailure = true;
+        SetFailureCause(e, path);
         file.Abort();
         (void)DeleteFileForce(path);
         return false;

@@ -7,6 +7,7 @@
 #include "CMemFile.h"
 #include "CSaveFile.h"
 #include "CxCRC32.h"
+#include "FailureCause.h"
 #include "CxThreadLog.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
@@ -176,8 +177,10 @@ bool CxTaggedFile::Open(const char* path, bool readOnly, bool create)
 
 bool CxTaggedFile::CreateFile()
 {
-    if (!m_File.Open(m_strPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary))
+    if (!m_File.Open(m_strPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary)) {
+        SetFailureCause(m_strPath, DescribeSystemError(::GetLastError()));
         return false;
+    }
     m_Sections.push_back(std::make_unique<CxTaggedSection>());
     try {
         std::vector<BYTE> head(m_Magic, m_Magic + 4);
@@ -186,6 +189,7 @@ bool CxTaggedFile::CreateFile()
         m_File.Write(head.data(), static_cast<UINT>(head.size()));
     } catch (const CException& e) {
         LogException(kPlaceOpen, e);
+        SetFailureCause(e, m_strPath);
         m_File.Abort();
         Reset();
         return false;
@@ -256,6 +260,7 @@ bool CxTaggedFile::WriteTable()
         m_File.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     } catch (const CException& e) {
         LogException(kPlaceWriteTable, e);
+        SetFailureCause(e, m_strPath);
         return false;
     }
     return true;
@@ -285,6 +290,7 @@ bool CxTaggedFile::Close()
                 }
             } catch (const CException& e) {
                 LogException(kPlaceWriteHeader, e);
+                SetFailureCause(e, m_strPath);
                 ok = false;
             }
         }
@@ -294,6 +300,7 @@ bool CxTaggedFile::Close()
             m_File.Close();
         } catch (const CException& e) {
             LogException(kPlaceWriteHeader, e);
+            SetFailureCause(e, m_strPath);
             m_File.Abort();
             ok = false;
         }
@@ -435,6 +442,7 @@ bool CxTaggedFile::AddRecord(WORD id, WORD type, const std::vector<BYTE>& bytes,
         m_File.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     } catch (const CException& e) {
         LogException(place, e);
+        SetFailureCause(e, m_strPath);
         try {
             m_File.Seek(m_dwAppend, CFile::begin);
         } catch (const CException&) {
@@ -665,6 +673,7 @@ bool CxTaggedFile::ExtractFile(WORD id, const char* destination, bool overwrite)
         out.Commit();
     } catch (const CException& e) {
         LogException(kPlaceExtract, e);
+        SetFailureCause(e, destination);
         return false;
     }
     return true;

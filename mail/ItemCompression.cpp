@@ -10,6 +10,7 @@
 #include "CFile.h"
 #include "CSaveFile.h"
 #include "CxThreadLog.h"
+#include "FailureCause.h"
 #include "MailAccounts.h"
 #include "NoFollowScope.h"
 #include "PathMap.h"
@@ -71,7 +72,10 @@ bool IsBzip2File(const char* path)
 bool CompressItemFile(const char* source, const char* destination, DWORD blockSize)
 {
     CFile in;
-    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
+    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+        SetFailureCause(source, DescribeSystemError(::GetLastError()));
+        return false;
+    }
     try {
         std::vector<char> buffer(BufferSize(blockSize, in.GetLength()));
         std::vector<char> out(kOutBlock);
@@ -83,9 +87,15 @@ bool CompressItemFile(const char* source, const char* destination, DWORD blockSi
             const NoFollowScope noLinks;
             opened = save.Open(destination, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary);
         }
-        if (!opened) return false;
+        if (!opened) {
+            SetFailureCause(destination, DescribeSystemError(::GetLastError()));
+            return false;
+        }
         CompressStream z;
-        if (BZ2_bzCompressInit(&z.s, kBlockSize100k, 0, kWorkFactor) != BZ_OK) return false;
+        if (BZ2_bzCompressInit(&z.s, kBlockSize100k, 0, kWorkFactor) != BZ_OK) {
+            SetFailureCause(destination, "no memory to compress it");
+            return false;
+        }
         z.live = true;
         auto pump = [&](int action) {
             for (;;) {
@@ -117,6 +127,7 @@ bool CompressItemFile(const char* source, const char* destination, DWORD blockSi
         save.Commit();
     } catch (const CException& e) {
         LogException(kPlaceCompress, e);
+        SetFailureCause(e, destination);
         return false;
     }
     return true;
@@ -130,36 +141,42 @@ constexpr ULONGLONG kFieldHeaderSize = 22;
 constexpr size_t kDeclaredLengthAt = 14;
 
 bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, bool fromOutside,
-                std::string* why);
+                std::string* why, bool* local);
 
 }  // namespace
 
 bool DecompressItemFile(const char* source, const char* destination, DWORD blockSize)
 {
-    return Decompress(source, destination, blockSize, false, false, nullptr);
+    return Decompress(source, destination, blockSize, false, false, nullptr, nullptr);
 }
 
 bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why,
-                             bool fromOutside)
+                             bool fromOutside, bool* local)
 {
-    return Decompress(source, destination, blockSize, true, fromOutside, why);
+    return Decompress(source, destination, blockSize, true, fromOutside, why, local);
 }
 
 namespace {
 
 bool Decompress(const char* source, const char* destination, DWORD blockSize, bool fieldFile, bool fromOutside,
-                std::string* why)
+                std::string* why, bool* local)
 {
+    if (local) *local = false;
     const auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
         return false;
     };
+    // This machine's side failed: the reason with the system's words.
+    const auto failHere = [&fail, local](std::string reason, DWORD code) {
+        if (local) *local = true;
+        return fail(code == ERROR_SUCCESS ? reason : reason + ": " + DescribeSystemError(code));
+    };
     if (!IsBzip2File(source)) return fail("not a compressed item file");
     bool refused = false;
     const std::string target = MapPath(destination, &refused);
-    if (refused || target.empty()) return fail("the working copy cannot be named");
+    if (refused || target.empty()) return failHere("the working copy cannot be named", ERROR_SUCCESS);
     CFile in;
-    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return fail("it cannot be opened");
+    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return failHere("it cannot be opened", ::GetLastError());
     const ULONGLONG limit = GetItemSizeLimit();
     const ULONGLONG ratio = GetItemRatioLimit();
     try {
@@ -171,7 +188,8 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
         // The working copy is named only once it is whole; it needs no flush
         // to disk, being made again from the item whenever it is wanted.
         AtomicFile save;
-        if (save.Begin(target, true, false) != ERROR_SUCCESS) return fail("the working copy cannot be made");
+        if (const DWORD error = save.Begin(target, true, false); error != ERROR_SUCCESS)
+            return failHere("the working copy cannot be made", error);
         DecompressStream z;
         if (BZ2_bzDecompressInit(&z.s, 0, 0) != BZ_OK) return fail("no memory to decompress it");
         z.live = true;
@@ -224,15 +242,19 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
                 bound = length;
                 declared = true;
             }
-            if (made && save.Write(out.data(), made) != ERROR_SUCCESS) return fail("the working copy cannot be written");
+            if (made)
+                if (const DWORD error = save.Write(out.data(), made); error != ERROR_SUCCESS)
+                    return failHere("the working copy cannot be written", error);
         }
         // A field file shorter than its header is none.
         if (!declared) return fail("not an item file");
         in.Close();
-        if (save.Commit(false, AtomicFile::Flush::byCaller) != ERROR_SUCCESS) return fail("the working copy cannot be written");
+        if (const DWORD error = save.Commit(false, AtomicFile::Flush::byCaller); error != ERROR_SUCCESS)
+            return failHere("the working copy cannot be written", error);
     } catch (const CException& e) {
         LogException(kPlaceDecompress, e);
-        return fail("it cannot be read");
+        SetFailureCause(e, source);
+        return failHere("it cannot be read: " + GetFailureCause().reason, ERROR_SUCCESS);
     }
     return true;
 }

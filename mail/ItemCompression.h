@@ -25,8 +25,10 @@ bool DecompressItemFile(const char* source, const char* destination, DWORD block
 // length; no more than the declared length is ever decompressed. why, when
 // given, gets the reason of a failure in words. An item from outside may
 // besides declare no more than the "ItemRatioLimit" setting times the bytes
-// of source (kItemRatioGrace bytes whatever source's size).
+// of source (kItemRatioGrace bytes whatever source's size). local, when
+// given, tells a failure of this machine's side (the source unreadable, the
+// working copy not made or written) from one of the bytes.
 bool DecompressItemFieldFile(const char* source, const char* destination, DWORD blockSize, std::string* why = nullptr,
-                             bool fromOutside = false);
+                             bool fromOutside = false, bool* local = nullptr);
 // The file begins with "BZh" and a digit from 1 to 9.
 bool IsBzip2File(const char* path);

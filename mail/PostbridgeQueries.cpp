@@ -289,6 +289,7 @@ bool PostbridgeRemoveMailAtIndex(LONG position)
     const DWORD id = position >= 0 ? box->GetItemList().IdAt(static_cast<DWORD>(position)) : 0xFFFFFFFF;
     const bool removed = box->RemoveItem(id);
     DropRemovedEntries(*box);
+    // The removal saved the index; this save only adds what came before it.
     const bool saved = box->SaveIndex();
     return removed && saved;
 }

@@ -28,6 +28,14 @@ constexpr DWORD kListedFiles = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
 // Mail-log places of what a receive leaves behind.
 enum : DWORD { kPlaceFolderFile = 733, kPlacePopSource = 734, kPlacePopMessage = 735 };
 
+// The failure cause in words: "FILE: reason", or the reason alone.
+std::string CauseWords()
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return "no cause recorded";
+    return cause.file.IsEmpty() ? cause.reason : MapPath(cause.file) + ": " + cause.reason;
+}
+
 MailsSession* SessionWithMailBox()
 {
     MailsSession* session = FindSession();
@@ -53,6 +61,13 @@ bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string
         ListFiles(folder, files, pattern, kListedFiles, FILE_ATTRIBUTE_DIRECTORY);
         for (INT_PTR i = 0; i < files.GetSize(); ++i) {
             const LONG id = box.AddReceivedItem(files[i], nullptr, nullptr, nullptr);
+            if (id < 0 && box.FailedLocally()) {
+                all = false;
+                LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: cannot be stored, left in place: " + files[i]);
+                reasons.push_back(MapPath(files[i]) + " cannot be stored in the mailbox (" + CauseWords() +
+                                  "): left in place");
+                continue;
+            }
             if (id < 0) {
                 all = false;  // tried again by the next receive
                 LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: not an item, left in place: " + files[i]);
@@ -64,9 +79,14 @@ bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string
         }
     }
     if (ids.empty()) return all;
-    if (!box.SaveIndex()) {
+    const bool saved = box.SaveIndex();
+    if (!saved && box.SavedUnflushed()) {
+        // Listed, not yet surely on disk: taken all the same, and told.
+        all = false;
+        reasons.push_back("the mailbox's index (" + CauseWords() + ")");
+    } else if (!saved) {
         // Listed nowhere on disk: the copies go, the files stay for the next receive.
-        const std::string why = GetFailureCause().reason;
+        const std::string why = CauseWords();
         DropAll(box, ids);
         LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: the index cannot be saved; the files stay in " + folder);
         reasons.push_back("the mailbox's index cannot be saved (" + why + "): the files stay in " + MapPath(folder));
@@ -108,7 +128,11 @@ bool HasText(const CString& path)
 bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids, size_t& refused, std::string& why)
 {
     const CString folder = CreateUniqueTempDir(nullptr);
-    if (folder.IsEmpty()) return false;
+    if (folder.IsEmpty()) {
+        SetFailureCause(GetTempDir(), "no folder for the message's parts can be made there: " +
+                                          DescribeSystemError(::GetLastError()));
+        return false;
+    }
     const std::unique_ptr<InterruptUndo> parts = InterruptUndo::Keep(folder.c_str());
     if (!parts) {
         // Not left behind by an interrupt: not used.
@@ -123,12 +147,23 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids,
     bool items = false;
     // A message cut short keeps its raw text.
     bool keepRaw = !whole;
+    // A part this machine could not write or store: the message is not
+    // stored at all, never as a plain message in place of its items.
+    bool local = parsed.m_LocalFailure;
+    FailureCause localCause = local ? GetFailureCause() : FailureCause();
     for (int i = 0; i < parsed.GetAttachmentCount(); ++i) {
         const CString file = parsed.GetAttachmentPath(i);
         const bool named = parsed.m_AttachmentNames[i] != file;
+        if (local) {
+            (void)DeleteFileForce(file);
+            continue;
+        }
         if (FileExists(file)) {
             const LONG id = named ? box.AddReceivedItem(file, nullptr, nullptr, nullptr) : -1;
-            if (id >= 0) {
+            if (id < 0 && named && box.FailedLocally()) {
+                local = true;
+                localCause = GetFailureCause();
+            } else if (id >= 0) {
                 items = true;
                 ids.push_back(id);
             } else if (named || HasText(file)) {
@@ -141,6 +176,12 @@ bool StoreMessage(CMailBox& box, const CString& message, std::vector<LONG>& ids,
         }
     }
     (void)RemoveDirectory(folder);
+    if (local) {
+        DropAll(box, std::vector<LONG>(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end()));
+        ids.resize(before);
+        SetFailureCause(localCause.file, localCause.reason);
+        return false;
+    }
     if (!items) keepRaw = true;
     if (!keepRaw) return true;
     // The message without the server's end line.
@@ -243,9 +284,8 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
         std::string firstRefused;
         if (!StoreMessage(box, message, ids, refused, firstRefused)) {
             all = false;
-            const std::string text = name.str() + " cannot be stored in the mailbox" +
-                                     (GetFailureCause().IsEmpty() ? std::string() : " (" + GetFailureCause().reason + ")") +
-                                     ": left on the server";
+            const std::string text = name.str() + " cannot be stored in the mailbox (" + CauseWords() +
+                                     "): left on the server";
             LogErrorText(kPlacePopMessage, ("PostbridgeReceiveMails: " + text).c_str());
             reasons.push_back(text);
             continue;
@@ -257,9 +297,14 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
                             (refused == 1 ? "is" : "are") + " no item that can be taken (the first, " + firstRefused +
                             "): the message is kept as a plain message");
     }
-    if (!stored.empty() && !box.SaveIndex()) {
+    const bool saved = stored.empty() || box.SaveIndex();
+    if (!saved && box.SavedUnflushed()) {
+        // Listed, not yet surely on disk: taken all the same, and told.
+        all = false;
+        reasons.push_back("the mailbox's index (" + CauseWords() + ")");
+    } else if (!saved) {
         // Listed nowhere on disk: the items go, the messages stay on the server.
-        const std::string why = GetFailureCause().reason;
+        const std::string why = CauseWords();
         DropAll(box, ids);
         stored.clear();
         all = false;
@@ -342,7 +387,7 @@ bool PostbridgeReceiveMails()
     // Each source saved what it added; what is left is saved here.
     if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) {
         all = false;
-        reasons.push_back("the mailbox's index cannot be saved (" + GetFailureCause().reason + ")");
+        reasons.push_back("the mailbox's index cannot be saved (" + CauseWords() + ")");
     }
     std::string text;
     for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
@@ -363,6 +408,6 @@ bool PostbridgeAddNewMail(const char* path, CStringArray* descriptors, CxWcpStri
     // Not saved: false, and the item is taken back, so that a caller that
     // tries again does not get it twice.
     if (box.SaveIndex()) return true;
-    box.DropAdded(id);
+    if (!box.SavedUnflushed()) box.DropAdded(id);
     return false;
 }

@@ -4,12 +4,19 @@
 #include "CMailSender.h"
 #include "CMapiSender.h"
 #include "CNotesSender.h"
+#include "CxCRC32.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "MailAccounts.h"
 #include "MailsSession.h"
+#include "MimeText.h"
 #include "OutProtocol.h"
+#include "PathMap.h"
 #include "Postbridge.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -21,6 +28,20 @@ MailsSession* SessionWithMailBox()
     return session && session->m_MailBox && session->m_MailBox->IsOpen() ? session : nullptr;
 }
 
+// The Message-ID of an item's mail: the same for each sending of one item
+// by one sender, told apart from any other by the item's bytes.
+CString ItemMessageId(const CString& file, const CString& from)
+{
+    CxCRC32 content;
+    (void)content.UpdateFromFile(file, 0);
+    FileInfo status;
+    const ULONGLONG size = GetFileStatus(file, status) ? status.size : 0;
+    char text[80];
+    std::snprintf(text, sizeof text, "velmora.item.%08lx.%llx.%08lx", static_cast<unsigned long>(content.m_dwCrc),
+                  static_cast<unsigned long long>(size), static_cast<unsigned long>(CxCRC32::OfString(from)));
+    return CString(std::string(text) + "@" + MessageIdDomain(from.str()));
+}
+
 Outcome SendSmtpItem(const CString& descriptor, const CString& file)
 {
     CString to, server, from;
@@ -28,12 +49,19 @@ Outcome SendSmtpItem(const CString& descriptor, const CString& file)
     CxWcpString name;
     CMailSender sender;
     // Another number of fields: the transport's default account.
-    if (ParseOutProtocolSmtp(descriptor, to, server, port, from, name))
-        sender.SetSender(server, port, from, name.ToMultiByte());
-    else
+    if (ParseOutProtocolSmtp(descriptor, to, server, port, from, name)) {
+        // The name as the descriptor holds it, whatever a code page can write.
+        sender.SetSender(server, port, from, name.m_Text.ToUTF8());
+        sender.m_NameCodePage = 65001;
+    } else {
         sender.SetSender(nullptr, 0, nullptr, nullptr);
+    }
     sender.SetTo(to);
-    if (!sender.AddAttachment(file)) return Outcome::Neither;
+    if (!sender.AddAttachment(file)) {
+        SetFailureCause(file, "the item file is missing");
+        return Outcome::Neither;
+    }
+    sender.m_MessageId = ItemMessageId(file, sender.m_UseDefaultAccount ? GetDefaultSmtpAccount().m_Address : from);
     return sender.SendSmtp(false, nullptr, false) ? Outcome::Sent : Outcome::NotSent;
 }
 
@@ -41,8 +69,14 @@ Outcome CopyItem(const CString& descriptor, const CString& file)
 {
     CString folder;
     (void)ParseOutProtocolFile(descriptor, folder);
-    if (folder.IsEmpty()) return Outcome::NotSent;
-    return CopyFile(file, AddBackslash(folder) + GetFileName(file), FALSE) ? Outcome::Sent : Outcome::NotSent;
+    if (folder.IsEmpty()) {
+        SetFailureCause("", "the descriptor names no folder to copy the item into");
+        return Outcome::NotSent;
+    }
+    const CString target = AddBackslash(folder) + GetFileName(file);
+    if (CopyFile(file, target, FALSE)) return Outcome::Sent;
+    SetFailureCause(target, DescribeSystemError(::GetLastError()));
+    return Outcome::NotSent;
 }
 
 Outcome SendNotesItem(const CString& descriptor, const CString& file)
@@ -100,6 +134,8 @@ bool PostbridgeSendMails()
     session->m_SentItems.RemoveAll();
     session->m_UnsentItems.RemoveAll();
     CMailBox& box = *session->m_MailBox;
+    for (const auto& entry : box.GetItemList().m_Items)
+        if (entry) entry->m_SendFailure.clear();
     // What was sent could not be recorded: nothing goes, or it would go again.
     if (box.IsReadOnly()) {
         SetFailureCause(box.GetFolder().Left(box.GetFolder().GetLength() - 1),
@@ -117,7 +153,14 @@ bool PostbridgeSendMails()
         // A descriptor that sent the item leaves it; the others stay.
         for (INT_PTR d = 0; d < entry->m_Descriptors.GetSize();) {
             const CString descriptor = entry->m_Descriptors[d];
+            ClearFailureCause();
             const Outcome outcome = SendThrough(descriptor, file);
+            if (outcome != Outcome::Sent) {
+                const FailureCause why = GetFailureCause();
+                entry->m_SendFailure = why.IsEmpty()      ? std::string("the way of sending gave no reason")
+                                       : why.file.IsEmpty() ? why.reason
+                                                            : MapPath(why.file) + ": " + why.reason;
+            }
             if (outcome == Outcome::Sent) {
                 sent = true;
                 session->m_SentItems.Add(entry);

@@ -7,6 +7,7 @@
 #include "CMailItemMessage.h"
 #include "CMailItemSender.h"
 #include "CMailItemUserFiles.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "MailsSession.h"
@@ -20,7 +21,8 @@ namespace {
 bool SavedOrTakenBack(CMailBox& box, LONG id)
 {
     if (box.SaveIndex()) return true;
-    box.DropAdded(id);
+    // In place, only not flushed to disk: kept, and false with the cause.
+    if (!box.SavedUnflushed()) box.DropAdded(id);
     return false;
 }
 
@@ -36,10 +38,16 @@ CString CreateTemporaryItem(CMailItem& item)
 {
     CFile claim;
     const CString path = CreateUniqueFile(claim, "am6", GetTempDir());
-    if (path.IsEmpty()) return path;
+    if (path.IsEmpty()) {
+        SetFailureCause(GetTempDir(), "no file for the new item can be made there: " + DescribeSystemError(::GetLastError()));
+        return path;
+    }
     claim.Abort();
     (void)DeleteFile(path);  // claimed again by the item's exclusive create
-    if (!item.Open(path, false, true)) return CString();
+    if (!item.Open(path, false, true)) {
+        if (GetFailureCause().IsEmpty()) SetFailureCause(path, DescribeSystemError(::GetLastError()));
+        return CString();
+    }
     return path;
 }
 

@@ -212,10 +212,12 @@ TEST_F(MailBoxTest, UnreadableIndexIsRebuilt)
     ClearTestCurrentTime();
 }
 
-// What the item files tell survives an unreadable index: the user's own
-// items keep their ids and wait to be sent again (whether they were sent
-// went with the index), a reply goes under the item it answers, dates are
-// the items' own; received items get new ids and do not wait.
+// What the item files tell survives an unreadable index whose mailbox
+// record is gone too: the user's own items keep their ids and wait to be
+// sent again (whether they were sent went with the index), a reply goes
+// under the item it answers, dates are the items' own; received items get
+// new ids and do not wait. With the record whole, the list comes back as it
+// was: ids, levels, attributes, dates, sources and what waits.
 TEST_F(MailBoxTest, RebuiltIndexKeepsWhatTheItemsTell)
 {
     const CString folder = F().Win("base\\pupil\\mailbox") + "\\";
@@ -270,6 +272,28 @@ TEST_F(MailBoxTest, RebuiltIndexKeepsWhatTheItemsTell)
         ASSERT_TRUE(box.SaveIndex());
     }
     const std::string index = F().Get("base/pupil/mailbox/Mailbox.inv");
+    const std::string record = F().Get("base/pupil/mailbox/Mailbox.rec");
+    // The list as the index gives it, entry by entry.
+    auto listed = [](CMailBox& box) {
+        std::vector<std::string> lines;
+        const CMailItemList& list = box.GetItemList();
+        for (DWORD i = 0; i < list.GetCount(); ++i) {
+            const CMailBoxEntry& e = *list.EntryAt(i);
+            lines.push_back(std::to_string(list.IdAt(i)) + " " + std::to_string(e.m_Level) + " " +
+                            std::to_string(e.m_Attributes) + " " + std::to_string(e.m_Date.GetTime()) + " " +
+                            std::to_string(e.m_SecondTime.GetTime()) + " " + std::to_string(e.m_SourceId) + " " +
+                            std::to_string(e.m_MessageType) + " " + e.m_FileName.str());
+        }
+        for (INT_PTR i = 0; i < list.m_UnsentIds.GetSize(); ++i) lines.push_back("unsent " + std::to_string(list.m_UnsentIds[i]));
+        lines.push_back("next " + std::to_string(box.GetNextId()));
+        return lines;
+    };
+    std::vector<std::string> before;
+    {
+        CMailBox box;
+        ASSERT_TRUE(box.LoadIndex(folder, false, 10, 10));
+        before = listed(box);
+    }
     struct Row {
         const char* what;
         std::string damaged;
@@ -277,6 +301,16 @@ TEST_F(MailBoxTest, RebuiltIndexKeepsWhatTheItemsTell)
     const Row rows[] = {{"random bytes", std::string(index.size(), '\x5A')}, {"cut short", index.substr(0, index.size() / 2)}};
     for (const Row& row : rows) {
         F().Put("base/pupil/mailbox/Mailbox.inv", row.damaged);
+        F().Put("base/pupil/mailbox/Mailbox.rec", record);
+        {
+            CMailBox box;
+            ASSERT_TRUE(box.LoadIndex(folder, false, 10, 10)) << row.what;
+            EXPECT_EQ(listed(box), before) << row.what << " with the record";
+            EXPECT_NE(GetFailureCause().reason.find("the items listed again as Mailbox.rec lists them"), std::string::npos)
+                << GetFailureCause().reason;
+        }
+        F().Put("base/pupil/mailbox/Mailbox.inv", row.damaged);
+        std::filesystem::remove(F().Linux("base/pupil/mailbox/Mailbox.rec"));
         CMailBox box;
         ASSERT_TRUE(box.LoadIndex(folder, false, 10, 10)) << row.what;
         const CMailItemList& list = box.GetItemList();
@@ -447,8 +481,11 @@ TEST_F(MailBoxTest, PlacementRemovalAndLookups)
     ASSERT_TRUE(box.RemoveItem(e));
     auto after = F().Snapshot("box");
     EXPECT_NE(after["box/Mailbox.inv"], before["box/Mailbox.inv"]);
-    before.erase("box/Mailbox.inv");
-    after.erase("box/Mailbox.inv");
+    // The index and the mailbox's record of it.
+    for (const char* name : {"box/Mailbox.inv", "box/Mailbox.rec"}) {
+        before.erase(name);
+        after.erase(name);
+    }
     EXPECT_EQ(after, before);
     // Ids are never given again.
     ASSERT_TRUE(box.RemoveItem(c));

@@ -25,114 +25,13 @@
 
 #include "Base64.h"
 #include "FolderLock.h"
+#include "MailCommandFixture.h"
 #include "MailTestSupport.h"
 
 #ifdef COURSEHOST
 namespace {
 
-struct MailRun {
-    int rc = -1;
-    std::string out, err;
-};
-
-class MailCommandRoadTest : public ::testing::Test {
-protected:
-    const TestFolder& F() const { return m_sandbox.Folder(); }
-    std::string S(const std::string& name) const { return m_servers.Linux(name); }
-
-    // coursehost mail ARGS with the sandbox's registry and temporary folder;
-    // environment is put before the program, input is piped to it.
-    MailRun Mail(const std::string& arguments, const std::string& environment = "", const std::string& input = "",
-                 const std::string& runAs = "", const std::string& command0 = "mail")
-    {
-        const std::string out = F().Linux("cmd.out"), err = F().Linux("cmd.err"), rc = F().Linux("cmd.rc");
-        std::string command = "TZ=UTC VELMORA_REGISTRY_DIR=" + MailShellQuote(F().Linux("registry")) +
-                              " VELMORA_TEMP=" + MailShellQuote(m_temp.empty() ? F().Linux("temp") : m_temp) + " " +
-                              environment + " " + runAs + MailShellQuote(COURSEHOST) + " " + command0 + " " + arguments +
-                              " >" + MailShellQuote(out) + " 2>" + MailShellQuote(err) + "; echo $? >" + MailShellQuote(rc);
-        if (!input.empty()) command = "printf '%s\\n' " + MailShellQuote(input) + " | (" + command + ")";
-        MailRun run;
-        if (std::system(command.c_str()) != 0) return run;
-        run.rc = std::atoi(MailReadAll(rc).c_str());
-        run.out = MailReadAll(out);
-        run.err = MailReadAll(err);
-        return run;
-    }
-    // An account file of the sandbox.
-    std::string Account(const std::string& name, const std::string& user, const std::string& to, WORD smtp, WORD pop)
-    {
-        F().Put(name, "[Mailbox]\nBase=base\nUser=" + user + "\n[Smtp]\nServer=127.0.0.1\nPort=" + std::to_string(smtp) +
-                          "\nAddress=" + user + "@example.org\nName=" + user + "\nTo=" + to + "\n[Pop3]\nServer=127.0.0.1\nPort=" +
-                          std::to_string(pop) + "\nUser=" + user + "\n[Security]\nTls=required\nCAFile=" +
-                          S("certs/ca.pem") + "\n");
-        return MailShellQuote(F().Linux(name));
-    }
-    // The learner's account file that only receives, from the POP3 server on port pop.
-    std::string PupilPop3Account(WORD pop)
-    {
-        F().Put("pupil.ini", "[Mailbox]\nBase=base\nUser=pupil\n[Pop3]\nServer=127.0.0.1\nPort=" + std::to_string(pop) +
-                                 "\nUser=pupil\n[Security]\nCAFile=" + S("certs/ca.pem") + "\n");
-        return MailShellQuote(F().Linux("pupil.ini"));
-    }
-    // A server folder holding the one test CA's certificates.
-    std::string ServerFolder(const std::string& name)
-    {
-        const std::string folder = S(name);
-        std::filesystem::create_directories(folder);
-        for (const char* file : {"ca.pem", "server.pem", "server.key"})
-            std::filesystem::copy_file(S("certs/") + file, folder + "/" + file);
-        return folder;
-    }
-    // The one attached file of a mail the SMTP server recorded, as python3's
-    // email package decodes it.
-    std::string AttachedOf(const std::string& eml)
-    {
-        const std::string out = S("attached.bin");
-        const std::string script =
-            "import email, sys\n"
-            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
-            "parts = [p for p in m.walk() if p.get_filename()]\n"
-            "open(sys.argv[2], 'wb').write(parts[0].get_payload(decode=True) if len(parts) == 1 else b'')\n";
-        const std::string command = "/usr/bin/python3 -c " + MailShellQuote(script) + " " + MailShellQuote(eml) + " " +
-                                    MailShellQuote(out);
-        if (std::system(command.c_str()) != 0) return "<python failed>";
-        return MailReadAll(out);
-    }
-
-    // The prefix that runs the program as nobody when the test runs as root
-    // (root writes anything), with the sandbox open to it and a temporary
-    // folder of its own; empty otherwise.
-    std::string AsUser()
-    {
-        if (::geteuid() != 0) return "";
-        (void)std::system(("chmod -R a+rwX " + MailShellQuote(F().Linux())).c_str());
-        m_temp = F().Linux("nobody-temp");
-        return "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + MailShellQuote(F().Linux()) + " ";
-    }
-    // An account file of the sandbox for the mailbox of user, sending to
-    // 127.0.0.1:smtp; extra lines follow.
-    std::string SendAccount(const std::string& name, const std::string& user, WORD smtp, const std::string& extra = "")
-    {
-        F().Put(name, "[Mailbox]\nBase=base\nUser=" + user + "\n[Smtp]\nServer=127.0.0.1\nPort=" + std::to_string(smtp) +
-                          "\nAddress=" + user + "@example.org\nName=" + user + "\nTo=tutor@example.org\n" + extra);
-        return MailShellQuote(F().Linux(name));
-    }
-    // The mails an SMTP server of the script has recorded.
-    static int Recorded(const MailServer& server)
-    {
-        int n = 0;
-        while (server.Exists("mails/" + std::to_string(n + 1) + ".env")) ++n;
-        return n;
-    }
-    void MakeCerts()
-    {
-        ASSERT_EQ(std::system((MailServerScript() + " certs " + MailShellQuote(S("certs")) + " >/dev/null").c_str()), 0);
-    }
-
-    MailSandbox m_sandbox;
-    TestFolder m_servers;  // outside the sandbox: no password may reach the sandbox
-    std::string m_temp;    // the program's temporary folder, when not the sandbox's
-};
+class MailCommandRoadTest : public MailCommandFixture {};
 
 TEST_F(MailCommandRoadTest, LearnerAndTutorOverTls)
 {
@@ -220,7 +119,8 @@ TEST_F(MailCommandRoadTest, ServerWithoutTlsIsRefused)
     ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
     const MailRun run = Mail(account + " send");
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.out, "not sent: position 0, id 1\n");
+    EXPECT_EQ(run.out, "not sent: position 0, id 1: TLS required: 127.0.0.1:" + std::to_string(plain.Port()) +
+                           " offers no STARTTLS; nothing was sent\n");
     EXPECT_EQ(run.err, "coursehost mail: not every item was sent: TLS required: 127.0.0.1:" + std::to_string(plain.Port()) +
                            " offers no STARTTLS; nothing was sent\n");
     EXPECT_FALSE(plain.Exists("mails/1.env"));
@@ -312,7 +212,9 @@ TEST_F(MailCommandRoadTest, FailedSendNamesTheServerAndTheReason)
         ASSERT_EQ(Mail(account + " write 'my work'").rc, 0);
         MailRun run = Mail(account + " send");
         EXPECT_EQ(run.rc, 1);
-        EXPECT_EQ(run.out, "not sent: position 0, id 1\n");
+        const std::string item = "not sent: position 0, id 1: cannot send to " + row.to + " over " + row.server + ":" +
+                                 row.port + ": " + row.reason;
+        EXPECT_EQ(run.out.substr(0, item.size()), item) << run.out;
         const std::string said = "coursehost mail: not every item was sent: cannot send to " + row.to + " over " +
                                  row.server + ":" + row.port + ": " + row.reason;
         EXPECT_EQ(run.err.substr(0, said.size()), said) << run.err;
@@ -393,7 +295,8 @@ TEST_F(MailCommandRoadTest, CorrectedAccountSendsWaitingItemsAndRemoveTakesOne)
     ASSERT_EQ(Mail(account + " write 'second'").rc, 0);
     MailRun run = Mail(account + " send");
     EXPECT_EQ(run.rc, 1) << run.out << run.err;
-    EXPECT_EQ(run.out, "not sent: position 1, id 2\nnot sent: position 0, id 1\n");
+    EXPECT_EQ(run.out.rfind("not sent: position 1, id 2: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nnot sent: position 0, id 1: "), std::string::npos) << run.out;
 
     // The second is taken back; the first leaves over the corrected account.
     run = Mail(account + " remove 1");
@@ -530,7 +433,8 @@ TEST_F(MailCommandRoadTest, OverLimitMessageIsNamedAndTheRestReceived)
         SCOPED_TRACE(round);
         const MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw-Pupil");
         EXPECT_EQ(run.rc, 1);
-        EXPECT_EQ(run.out, round == 0 ? "received: 2 new item(s)\n" : "received: 0 new item(s)\n");
+        // A receive that took nothing prints no count beside the error.
+        EXPECT_EQ(run.out, round == 0 ? "received: 2 new item(s)\n" : "");
         // dovecot counts the message with CR LF line ends.
         EXPECT_EQ(run.err, "coursehost mail: not everything was received: message " + std::string(round == 0 ? "2" : "1") +
                                " of pupil@127.0.0.1:" + std::to_string(pop.Port()) + " is " + std::to_string(large.size()) +
@@ -559,8 +463,8 @@ TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
         const MailRun run = Mail(account + command);
         EXPECT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(run.err, "coursehost mail: warning: " + box +
-                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again; 1 "
-                               "item written here waits to be sent again (whether it was sent went with the index)\n");
+                               "/Mailbox.inv: not a mailbox index; kept as Mailbox.inv.bad, the items listed again as "
+                               "Mailbox.rec lists them (ids, threads and what was sent kept)\n");
         EXPECT_EQ(F().Get("base/pupil/mailbox/Mailbox.inv.bad"), "garbage, and no index at all");
         EXPECT_EQ(Mail(account + " list").err, "") << "the rebuilt index reads";
     }
@@ -759,10 +663,11 @@ TEST_F(MailCommandRoadTest, WriteReplyAndSendRefuseWhatIsNoAddress)
     }
 }
 
-// After a damaged Mailbox.inv (random bytes, or cut short) the items are
-// listed again, and what the learner wrote waits to be sent once more:
-// the next send gives it the account's address and the server receives
-// every one of them (one sent before goes again: at least once, never none).
+// After a damaged Mailbox.inv (random bytes, or cut short) with the
+// mailbox's own record gone too, the items are listed again by what their
+// files say, and what the learner wrote waits to be sent once more: the
+// next send gives it the account's address and the server receives every
+// one of them (one sent before goes again: at least once, never none).
 TEST_F(MailCommandRoadTest, DamagedIndexStillSendsWhatWaits)
 {
     MakeCerts();
@@ -800,6 +705,7 @@ TEST_F(MailCommandRoadTest, DamagedIndexStillSendsWhatWaits)
         ASSERT_EQ(Recorded(server), 1);
         const std::string box = "base" + user + "/" + user + "/mailbox/";
         F().Put(box + "Mailbox.inv", row.damage(F().Get(box + "Mailbox.inv")));
+        std::filesystem::remove(F().Linux(box + "Mailbox.rec"));
 
         MailRun run = Mail(account + " send");
         ASSERT_EQ(run.rc, 0) << run.out << run.err;
@@ -807,7 +713,7 @@ TEST_F(MailCommandRoadTest, DamagedIndexStillSendsWhatWaits)
                   std::string::npos)
             << run.err;
         const std::string over = " over 127.0.0.1:" + std::to_string(server.Port()) +
-                                 " (how to send it went with a damaged index; it may have been sent before)\n";
+                                 " (how to send it went with the index that was made again)\n";
         EXPECT_EQ(run.out, "addressed again: position 0, id 1, to tutor@example.org" + over +
                                "addressed again: position 1, id 2, to tutor@example.org" + over +
                                "addressed again: position 2, id 3, to tutor@example.org" + over +

@@ -162,8 +162,8 @@ TEST(MailboxCommand, ListsAndRefuses)
     EXPECT_EQ(rebuilt.out.rfind("mailbox of pupil in " + base + ": 2 items\n", 0), 0u) << rebuilt.out;
     EXPECT_EQ(rebuilt.err, "coursehost mailbox: warning: " + base +
                                "/pupil/mailbox/Mailbox.inv: the file ends early (truncated or damaged); kept as "
-                               "Mailbox.inv.bad, the items listed again; 1 item written here waits to be sent again "
-                               "(whether it was sent went with the index)\n");
+                               "Mailbox.inv.bad, the items listed again as Mailbox.rec lists them (ids, threads and "
+                               "what was sent kept)\n");
     EXPECT_EQ(f.Get("base/pupil/mailbox/Mailbox.inv.bad"), cut);
     const CommandRun clean = RunCoursehost(f, MailShellQuote(base) + " pupil");
     EXPECT_EQ(clean.err, "") << "the rebuilt index reads";

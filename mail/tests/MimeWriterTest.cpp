@@ -105,10 +105,12 @@ TEST(MimeWriter, ExactBytesWithoutAttachments)
     ASSERT_TRUE(mail.GetMimeCharset(1252));
     mail.SetSubject("S");
     mail.SetText("x");
+    mail.m_MessageId = "one@b.c";
     const CString path = mail.WriteMimeFile(box.Folder().WinFolder());
     EXPECT_EQ(path.str(), box.Folder().Win("~AT0.eml").str());
     EXPECT_EQ(Written(box.Folder(), path),
               "From: \"Ann\" <a@b.c>\r\nTo: <t@u.v>\r\nSubject: S\r\nDate: Wed, 31 Jan 2024 12:00:00 +0530\r\n"
+              "Message-ID: <one@b.c>\r\n"
               "MIME-Version: 1.0\r\nContent-Type: text/plain;\r\n\tcharset=\"windows-1252\"\r\n"
               "Content-Transfer-Encoding: 8bit\r\nX-Priority: 3\r\nX-MSMail-Priority: Normal\r\n"
               "X-Mailer: Velmora Mailer 1.0\r\n\r\nx\r\n\r\n");
@@ -238,6 +240,7 @@ TEST(MimeWriter, LayoutWithAttachments)
     };
     const std::vector<std::string> head = {
         "From: \"Ann\" <a@b.c>", "To: <t@u.v>", "Subject: S", "Date: Wed, 31 Jan 2024 12:00:00 +0530",
+        "Message-ID: <one@b.c>",
         "MIME-Version: 1.0",
     };
     const std::vector<std::string> text = {
@@ -275,6 +278,7 @@ TEST(MimeWriter, LayoutWithAttachments)
         mail.SetTo("t@u.v");
         mail.SetSubject("S");
         mail.SetText("x");
+        mail.m_MessageId = "one@b.c";
         ASSERT_TRUE(mail.GetMimeCharset(1251));
         // A path alone is named by its last part; a name by its own, its
         // quotes and line breaks made harmless.
@@ -319,11 +323,11 @@ TEST(MimeWriter, FailuresLeaveNoFile)
              m.m_OwnAccount.m_DisplayName = "Ann";
          },
          8},
-        {"display name with a quote",
+        {"display name with CR",
          [](CMailSender& m) {
              m.m_UseDefaultAccount = false;
              m.m_OwnAccount.m_Address = "a@b.c";
-             m.m_OwnAccount.m_DisplayName = "Ann\" <x@y.z>";
+             m.m_OwnAccount.m_DisplayName = "Ann\r<x@y.z>";
          },
          8},
         {"display name with LF",

@@ -1,0 +1,196 @@
+#include "MailboxRecord.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "CException.h"
+#include "CFile.h"
+#include "CxCRC32.h"
+#include "FailureCause.h"
+#include "NoFollowScope.h"
+
+namespace {
+
+constexpr std::string_view kFirstLine = "VELMORA MAILBOX RECORD 1\n";
+
+DWORD CrcOf(std::string_view bytes)
+{
+    CxCRC32 crc;
+    if (!bytes.empty()) (void)crc.Update(bytes.data(), static_cast<DWORD>(bytes.size()));
+    return crc.m_dwCrc;
+}
+
+// A decimal number of up to 10 digits that fits in a DWORD, then one blank
+// or the end of text.
+bool Number(std::string_view& text, DWORD& value, int base = 10)
+{
+    size_t n = 0;
+    unsigned long long v = 0;
+    while (n < text.size() && n < 10) {
+        const char c = text[n];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else break;
+        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        ++n;
+    }
+    if (n == 0 || v > 0xFFFFFFFFull) return false;
+    if (n < text.size() && text[n] != ' ') return false;
+    value = static_cast<DWORD>(v);
+    text.remove_prefix(n < text.size() ? n + 1 : n);
+    return true;
+}
+
+// An item file's name: a plain name of the folder, no blank or control
+// character at its ends, nothing that leaves the folder.
+bool PlainName(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+    return true;
+}
+
+}  // namespace
+
+std::string MailboxRecord::Format() const
+{
+    std::string text(kFirstLine);
+    text += "next " + std::to_string(m_NextId) + "\nwaiting";
+    for (const DWORD id : m_Waiting) text += " " + std::to_string(id);
+    text += "\n";
+    char line[96];
+    for (const Item& item : m_Items) {
+        std::snprintf(line, sizeof line, "%lu %u %c %x %lu %lu %lu ", static_cast<unsigned long>(item.id),
+                      static_cast<unsigned>(item.level), item.kind, static_cast<unsigned>(item.attributes),
+                      static_cast<unsigned long>(item.sourceId), static_cast<unsigned long>(item.date),
+                      static_cast<unsigned long>(item.secondTime));
+        text += line;
+        text += item.name.str();
+        text += '\n';
+    }
+    std::snprintf(line, sizeof line, "end %zu %08lx\n", m_Items.size(), static_cast<unsigned long>(CrcOf(text)));
+    return text + line;
+}
+
+bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
+{
+    m_Items.clear();
+    m_Waiting.clear();
+    m_NextId = 1;
+    if (bytes.substr(0, kFirstLine.size()) != kFirstLine) {
+        why = "not a mailbox record";
+        return false;
+    }
+    // The last line: "end COUNT CRC".
+    if (bytes.empty() || bytes.back() != '\n') {
+        why = "it ends early (truncated or damaged)";
+        return false;
+    }
+    const size_t lastStart = bytes.rfind('\n', bytes.size() - 2) + 1;
+    std::string_view last = bytes.substr(lastStart, bytes.size() - 1 - lastStart);
+    DWORD count = 0, crc = 0;
+    if (last.substr(0, 4) != "end " || (last.remove_prefix(4), !Number(last, count)) || !Number(last, crc, 16) ||
+        !last.empty()) {
+        why = "it ends early (truncated or damaged)";
+        return false;
+    }
+    if (CrcOf(bytes.substr(0, lastStart)) != crc) {
+        why = "its check sum does not match (damaged)";
+        return false;
+    }
+    std::string_view body = bytes.substr(kFirstLine.size(), lastStart - kFirstLine.size());
+    auto nextLine = [&body](std::string_view& line) {
+        const size_t end = body.find('\n');
+        if (end == std::string_view::npos) return false;
+        line = body.substr(0, end);
+        body.remove_prefix(end + 1);
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line.substr(0, 5) != "next " || (line.remove_prefix(5), !Number(line, m_NextId)) ||
+        !line.empty()) {
+        why = "no next id";
+        return false;
+    }
+    if (!nextLine(line) || line.substr(0, 7) != "waiting") {
+        why = "no list of the items waiting";
+        return false;
+    }
+    line.remove_prefix(7);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty()) {
+        DWORD id = 0;
+        if (!Number(line, id) || m_Waiting.size() >= count) {
+            why = "no list of the items waiting";
+            m_Waiting.clear();
+            return false;
+        }
+        m_Waiting.push_back(id);
+    }
+    while (nextLine(line)) {
+        Item item;
+        DWORD level = 0, attributes = 0;
+        bool ok = Number(line, item.id) && Number(line, level) && level <= 255 && line.size() > 2 && line[1] == ' ';
+        if (ok) {
+            item.kind = line[0];
+            ok = item.kind == kWaiting || item.kind == kSent || item.kind == kReceived || item.kind == kUnknown;
+            line.remove_prefix(2);
+        }
+        ok = ok && Number(line, attributes, 16) && attributes <= 0xFFFF && Number(line, item.sourceId) &&
+             Number(line, item.date) && Number(line, item.secondTime) && PlainName(line);
+        if (!ok) {
+            why = "line " + std::to_string(m_Items.size() + 4) + " is no item's line";
+            m_Items.clear();
+            return false;
+        }
+        item.level = static_cast<BYTE>(level);
+        item.attributes = static_cast<WORD>(attributes);
+        item.name = CString(std::string(line));
+        m_Items.push_back(std::move(item));
+    }
+    if (m_Items.size() != count) {
+        why = "it lists " + std::to_string(m_Items.size()) + " items, not " + std::to_string(count);
+        m_Items.clear();
+        m_Waiting.clear();
+        return false;
+    }
+    return true;
+}
+
+bool MailboxRecord::Load(const CString& path, std::string& why)
+{
+    std::string bytes;
+    try {
+        CFile file;
+        BOOL opened;
+        {
+            const NoFollowScope noLinks;
+            opened = file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary | CFile::modeRegularOnly);
+        }
+        if (!opened) {
+            why = DescribeSystemError(::GetLastError());
+            return false;
+        }
+        const ULONGLONG length = file.GetLength();
+        if (length > kLimit) {
+            why = "larger than a mailbox record can be (" + std::to_string(length) + " bytes, " +
+                  std::to_string(kLimit >> 20) + " MiB at most)";
+            return false;
+        }
+        bytes.resize(static_cast<size_t>(length));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(bytes.size() - got));
+            if (n == 0) break;
+            got += n;
+        }
+        bytes.resize(got);
+    } catch (const CException& e) {
+        SetFailureCause(e, path);
+        why = GetFailureCause().reason;
+        return false;
+    }
+    return Parse(bytes, why);
+}

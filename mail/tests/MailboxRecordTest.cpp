@@ -1,0 +1,128 @@
+// The mailbox's own record: what Format writes Parse reads back, and bytes
+// that are not a whole record are refused with the reason.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+
+#include "CxCRC32.h"
+#include "MailboxRecord.h"
+
+namespace {
+
+MailboxRecord Sample()
+{
+    MailboxRecord record;
+    record.m_NextId = 9;
+    record.m_Waiting = {8, 1};
+    for (const auto& [id, level, kind, name] :
+         {std::tuple<DWORD, BYTE, char, const char*>{1, 0, MailboxRecord::kSent, "~AT0.am6"},
+          {4, 1, MailboxRecord::kReceived, "~AT3.am6"},
+          {8, 2, MailboxRecord::kWaiting, "item with blanks.am6"},
+          {5, 0, MailboxRecord::kUnknown, "~AT4.am6"}}) {
+        MailboxRecord::Item item;
+        item.id = id;
+        item.level = level;
+        item.kind = kind;
+        item.attributes = 0x2009;
+        item.sourceId = id + 100;
+        item.date = 1700000000 + id;
+        item.secondTime = 0xFFFFFFFF;
+        item.name = name;
+        record.m_Items.push_back(item);
+    }
+    return record;
+}
+
+TEST(MailboxRecordTest, ReadsWhatItWrites)
+{
+    const MailboxRecord written = Sample();
+    const std::string bytes = written.Format();
+    MailboxRecord read;
+    std::string why;
+    ASSERT_TRUE(read.Parse(bytes, why)) << why;
+    EXPECT_EQ(read.m_NextId, 9u);
+    EXPECT_EQ(read.m_Waiting, written.m_Waiting);
+    ASSERT_EQ(read.m_Items.size(), written.m_Items.size());
+    for (size_t i = 0; i < read.m_Items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MailboxRecord::Item &a = written.m_Items[i], &b = read.m_Items[i];
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.level, b.level);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.attributes, b.attributes);
+        EXPECT_EQ(a.sourceId, b.sourceId);
+        EXPECT_EQ(a.date, b.date);
+        EXPECT_EQ(a.secondTime, b.secondTime);
+        EXPECT_EQ(a.name, b.name);
+    }
+    // An empty mailbox's record.
+    MailboxRecord empty;
+    ASSERT_TRUE(read.Parse(empty.Format(), why)) << why;
+    EXPECT_TRUE(read.m_Items.empty());
+}
+
+TEST(MailboxRecordTest, RefusesWhatIsNoWholeRecord)
+{
+    const std::string bytes = Sample().Format();
+    const size_t endLine = bytes.rfind("end ");
+    struct Row {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    std::string flipped = bytes;
+    flipped[flipped.find("~AT3")] = '-';
+    std::string kind = bytes;
+    kind[kind.find(" r ")] = 'x';
+    const Row rows[] = {
+        {"empty", "", "not a mailbox record"},
+        {"another file", "INV \x05\x00\x00\x00", "not a mailbox record"},
+        {"cut in an item's line", bytes.substr(0, bytes.find("~AT3")), "it ends early (truncated or damaged)"},
+        {"no end line", bytes.substr(0, endLine), "it ends early (truncated or damaged)"},
+        {"end line cut", bytes.substr(0, bytes.size() - 3), "it ends early (truncated or damaged)"},
+        {"a byte changed", flipped, "its check sum does not match (damaged)"},
+        {"a line left out",
+         bytes.substr(0, bytes.find("8 2 w")) + bytes.substr(bytes.find('\n', bytes.find("8 2 w")) + 1),
+         "its check sum does not match (damaged)"},
+        {"trailing bytes", bytes + "x", "it ends early (truncated or damaged)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MailboxRecord record;
+        std::string why;
+        EXPECT_FALSE(record.Parse(row.bytes, why));
+        EXPECT_EQ(why, row.why);
+        EXPECT_TRUE(record.m_Items.empty());
+    }
+    // Lines that the check sum covers but that are no item's: a record made
+    // by hand is read as strictly as one damaged.
+    struct Made {
+        const char* what;
+        std::string line;
+    };
+    const Made made[] = {
+        {"an unknown kind", "1 0 x 0 0 0 0 ~AT0.am6"},
+        {"a level past 255", "1 256 w 0 0 0 0 ~AT0.am6"},
+        {"a path", "1 0 w 0 0 0 0 ../Mailbox.inv"},
+        {"a folder in the name", "1 0 w 0 0 0 0 sub/~AT0.am6"},
+        {"no name", "1 0 w 0 0 0 0 "},
+        {"an id past 32 bits", "4294967296 0 w 0 0 0 0 ~AT0.am6"},
+        {"attributes past 16 bits", "1 0 w 10000 0 0 0 ~AT0.am6"},
+    };
+    for (const Made& row : made) {
+        SCOPED_TRACE(row.what);
+        std::string text = "VELMORA MAILBOX RECORD 1\nnext 2\nwaiting\n" + row.line + "\n";
+        CxCRC32 crc;
+        (void)crc.Update(text.data(), static_cast<DWORD>(text.size()));
+        char end[32];
+        std::snprintf(end, sizeof end, "end 1 %08lx\n", static_cast<unsigned long>(crc.m_dwCrc));
+        MailboxRecord record;
+        std::string why;
+        EXPECT_FALSE(record.Parse(text + end, why));
+        EXPECT_EQ(why, "line 4 is no item's line");
+    }
+}
+
+}  // namespace
