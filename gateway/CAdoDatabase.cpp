@@ -161,13 +161,19 @@ bool CAdoDatabase::Open(const char* connect, const char* user, const char* passw
     }
     unsigned index;
     if (!m_TableNames.FindNoCase(CxWString(t_Identifiers), &index)) {
-        // A read-only database cannot take it: the failure is logged and ignored.
+        // A read-only database cannot take it: the failure is logged and
+        // ignored. A database made by this open that lacks it is not whole.
         try {
             m_pConnection->Execute(kCreateIdentifiers);
             m_pConnection->Execute(kInsertIdentifier,
                                    {CDbVariant::I4(0), CDbVariant::I4(3), CDbVariant::Text(u"Version Number")});
         } catch (...) {
             ReportComError(kOpenIdentifiers, CurrentError());
+            if (createMissing) {
+                m_nError = 2;
+                static_cast<void>(Close());
+                return false;
+            }
         }
     }
     return true;

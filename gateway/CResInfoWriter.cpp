@@ -1,5 +1,8 @@
 #include "CResInfoWriter.h"
 
+#include "CException.h"
+#include "FailureCause.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -55,16 +58,27 @@ bool CResInfoWriter::Generate(const CString& scanFolder, const CString& destFold
 
 bool CResInfoWriter::Write(const CString& destFolder, DWORD typeId, CObject& infos, CObject* index)
 {
+    // The failure cause names the file and the reason.
+    const CString path = InfoFilePath(destFolder, typeId);
     try {
         CSaveFile file;
-        if (!file.Open(InfoFilePath(destFolder, typeId), CFile::modeCreate | CFile::modeWrite)) return false;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+            const DWORD code = GetLastError();
+            SetFailureCause(path, DescribeSystemError(code));
+            SetLastError(code);
+            return false;
+        }
         CArchive ar(&file, CArchive::store);
         infos.Serialize(ar);
         if (index) index->Serialize(ar);
         ar.Close();
         file.Close();
+    } catch (const CException& e) {
+        // The platform's exceptions; the save is discarded.
+        SetFailureCause(e, path);
+        return false;
     } catch (...) {
-        // The platform's exceptions and any other; the save is discarded.
+        SetFailureCause(path, "the file could not be written");
         return false;
     }
     return true;

@@ -213,11 +213,20 @@ bool Commit(CContentDatabase& database)
     }
 }
 
+// The database's last error after a statement failed: " in FILE ([source]
+// [description] {message})", or just " in FILE"; without FILE when it is empty.
+CString DbCause(const CContentDatabase& database, const CString& file)
+{
+    CString text = file.IsEmpty() ? CString() : " in " + file;
+    if (!database.m_strError.IsEmpty()) text += " (" + database.m_strError + ")";
+    return text;
+}
+
 // The rows of the packages chosen into the new database; false (the message
 // appended) at the first that fails.
 bool AddPackageRows(CContentDatabase& database, const CPackageList& packages,
                     const CPackageTranslationList* translations, const std::unordered_set<DWORD>& chosen,
-                    CString* errors)
+                    const CString& file, CString* errors)
 {
     for (DWORD i = 0; i < packages.GetCount(); ++i) {
         const DWORD packageId = packages.GetKeyAt(i);
@@ -235,8 +244,8 @@ bool AddPackageRows(CContentDatabase& database, const CPackageList& packages,
             database.ReportComError(0, e);
         }
         if (!added) {
-            AppendLine(errors, "Can not add Package [%ld], PackageId = %ld", Signed(package->m_IdString),
-                       Signed(packageId));
+            AppendLine(errors, "Can not add Package [%ld], PackageId = %ld%s", Signed(package->m_IdString),
+                       Signed(packageId), DbCause(database, file).c_str());
             return false;
         }
         for (DWORD j = 0; translations && j < translations->GetCount(); ++j) {
@@ -248,8 +257,8 @@ bool AddPackageRows(CContentDatabase& database, const CPackageList& packages,
                                    CDbVariant::I4(translation->m_IdLanguage),
                                    CDbVariant::I4(Signed(translation->m_IdDataType)),
                                    CDbVariant::Text(Utf16Of(text.m_Text))})) {
-                AppendLine(errors, "Can not add Translation [%ld], String = %s", Signed(translation->m_IdString),
-                           text.m_Text.ToMultiByte(text.m_CodePage).c_str());
+                AppendLine(errors, "Can not add Translation [%ld], String = %s%s", Signed(translation->m_IdString),
+                           text.m_Text.ToMultiByte(text.m_CodePage).c_str(), DbCause(database, file).c_str());
                 return false;
             }
         }
@@ -354,16 +363,21 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     // root: nothing is made relative to the current folder.
     CString shown, connect;
     shown.Format("DRIVER={%s};DBQ=%s%s", CContentDatabase::DRIVER, package.c_str(), CContentDatabase::FILE_NAME);
+    const CString databaseFile = package + CContentDatabase::FILE_NAME;
     if (!destination.IsEmpty() && !DirectoryExists(package)) static_cast<void>(CreateDirectoryPath(package));
     if (destination.IsEmpty() || !CContentDatabase::ConnectionText(package, &connect) ||
         !owned->Open(connect, "", "", false, true)) {
-        AppendLine(errors, "Can not open %s!", shown.c_str());
+        // The system's words for the failed call, when the driver's have none.
+        const std::string cause = LastCause();
+        CString why = DbCause(*owned, CString());
+        if (why.str().find(cause) == std::string::npos) why += " (" + CString(cause.c_str()) + ")";
+        AppendLine(errors, "Can not open %s!%s", shown.c_str(), why.c_str());
         return false;
     }
     // The tables and rows go in as one transaction, committed after the
     // last row; a failure before rolls them back as the database closes.
     if (!Begin(*owned)) {
-        AppendLine(errors, "Can not open %s!", shown.c_str());
+        AppendLine(errors, "Can not open %s!%s", shown.c_str(), DbCause(*owned, CString()).c_str());
         return false;
     }
     const struct {
@@ -376,13 +390,14 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     };
     for (const auto& t : tables) {
         if (!owned->Execute(t.statement)) {
-            AppendLine(errors, "Can not create %s table for %s!", t.table, shown.c_str());
+            AppendLine(errors, "Can not create %s table for %s!%s", t.table, shown.c_str(),
+                       DbCause(*owned, CString()).c_str());
             return false;
         }
     }
     std::unordered_set<DWORD> chosen;
     for (DWORD i = 0; packageIds && i < packageIds->GetSize(); ++i) chosen.insert((*packageIds)[i]);
-    if (packages && !AddPackageRows(*owned, *packages, translations, chosen, errors)) return false;
+    if (packages && !AddPackageRows(*owned, *packages, translations, chosen, databaseFile, errors)) return false;
 
     // The resources, their rows and files.
     const DWORD count = resources ? resources->GetCount() : 0;
@@ -396,7 +411,8 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
         if (!owned->Execute(u"INSERT INTO t_PackagesResources VALUES (?, ?, ?)",
                             {CDbVariant::I4(Signed(packageId)), CDbVariant::I4(Signed(type)),
                              CDbVariant::I4(Signed(resourceId))})) {
-            AppendLine(errors, "Can not add in PackageResource [%ld] Item [%ld]", Signed(type), Signed(resourceId));
+            AppendLine(errors, "Can not add in PackageResource [%ld] Item [%ld]%s", Signed(type), Signed(resourceId),
+                       DbCause(*owned, databaseFile).c_str());
             return false;
         }
         CopyResource(batch, *discipline, package, type, resourceId, levels, items, errors);
@@ -404,7 +420,7 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     }
 
     if (!Commit(*owned)) {
-        AppendLine(errors, "Can not add the rows to %s!", shown.c_str());
+        AppendLine(errors, "Can not add the rows to %s!%s", shown.c_str(), DbCause(*owned, CString()).c_str());
         return false;
     }
 
@@ -413,12 +429,13 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     // discipline's copies are theirs to report.
     for (const ExportedType& t : kTypes) {
         ClearFailureCause();
-        // A copied file that did not load is reported already; the file not written is not.
-        const CString info = CResInfoWriter::InfoFilePath(package, t.id);
-        const bool generated = t.generate(package, package);
-        const std::string cause = LastCause();
-        if (!generated && !FileExists(info))
-            AppendLine(errors, "Can not write the info file %s (%s)", info.c_str(), cause.c_str());
+        // A copied file that did not load is reported already; an info file
+        // not written (the writer names it) is not.
+        if (!t.generate(package, package)) {
+            const FailureCause cause = GetFailureCause();
+            if (!cause.IsEmpty() && cause.file.Right(4).CompareNoCase(".ari") == 0)
+                AppendLine(errors, "Can not write the info file %s (%s)", cause.file.c_str(), cause.reason.c_str());
+        }
     }
     {
         CResMediaListInfos listInfos;
@@ -442,7 +459,7 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
         }
     }
     SetPosition(progress, count + kAfterDatabase);
-    if (!owned->Close()) AppendLine(errors, "Can not close %s!", shown.c_str());
+    if (!owned->Close()) AppendLine(errors, "Can not close %s!%s", shown.c_str(), DbCause(*owned, CString()).c_str());
     owned.reset();
 
     // The classification, in the root's "Classes".

@@ -802,11 +802,12 @@ TEST(cgExportPackage, FailuresStopWithTheirLine)
         How how;
         const char* rows;  // of the source; null: the course's own
         std::string line;  // "<P>" stands for the package folder
+        bool causeFollows = false;  // the line goes on with the database's cause, in brackets
     } cases[] = {
         {"an unknown discipline", Unknown, nullptr, "Can not get Discipline n\xB0" "9\n"},
         {"an unknown discipline, customized", UnknownCustomized, nullptr, "Can not get Discipline n\xB0" "9\n"},
         {"a second export into the root", Again, nullptr,
-         "Can not create t_Packages table for DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<P>Content.mdb!\n"},
+         "Can not create t_Packages table for DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<P>Content.mdb! (", true},
         {"no package in the source", NoPackages, "INSERT INTO t_Translations VALUES (1, 14, 1, 'x');",
          "Can not get packages for discipline n\xB0" "1\n"},
     };
@@ -837,7 +838,15 @@ TEST(cgExportPackage, FailuresStopWithTheirLine)
         std::string line = c.line;
         if (const size_t at = line.find("<P>"); at != std::string::npos)
             line.replace(at, 3, course.folder().Win("out\\D001\\").str());
-        EXPECT_EQ(std::string(errors.c_str()), "old\n" + line);
+        if (c.causeFollows) {
+            const std::string text = errors.c_str();
+            EXPECT_EQ(text.substr(0, 4 + line.size()), "old\n" + line);
+            EXPECT_GT(text.size(), 4 + line.size() + 2) << text;
+            EXPECT_EQ(text.substr(text.size() - 2), ")\n") << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        } else {
+            EXPECT_EQ(std::string(errors.c_str()), "old\n" + line);
+        }
         EXPECT_EQ(course.folder().Snapshot(), before);
         EXPECT_TRUE(bar.m_Sent.empty());
     }
