@@ -464,9 +464,14 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
     }
     if (!written) {
         std::string why = CauseText();
-        if (why.empty() && reply >= 0)
-            why = tutor ? ": the item at position " + std::to_string(reply) + " is no learner's mail"
-                        : ": the item at position " + std::to_string(reply) + " is no tutor's reply";
+        // Only an item of another type is told by its type; any other failure has its cause.
+        const DWORD type = reply >= 0 && reply < before ? PostbridgeGetMessageType(reply) : 0;
+        if (why.empty() && reply >= 0 && tutor && type != 20 && type != 22)
+            why = ": the item at position " + std::to_string(reply) + " is no learner's mail";
+        else if (why.empty() && reply >= 0 && !tutor && type != 21)
+            why = ": the item at position " + std::to_string(reply) + " is no tutor's reply";
+        else if (why.empty())
+            why = ": the mail library recorded no cause";
         return MailFail(std::string("cannot write the ") + (tutor ? "reply" : "mail") + " into " +
                         MailboxName(account) + why);
     }

@@ -175,8 +175,8 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
             m_Open = 1;
             return true;
         }
-        // A new mailbox: its empty index is written at once.
-        if (!SaveIndex() && !SavedUnflushed()) {
+        // A new mailbox: its empty index is written at once (and surely on disk).
+        if (!SaveIndex()) {
             m_Lock.Unlock();
             return false;
         }
@@ -681,8 +681,9 @@ bool CMailBox::RebuildIndex(bool missing)
                 return false;
             }
         }
-        if (!SaveIndex() && !SavedUnflushed()) {
-            if (!kept.IsEmpty()) DeleteFile(kept);
+        // Not surely on disk: the open fails with the cause, the old index kept aside all the same.
+        if (!SaveIndex()) {
+            if (!kept.IsEmpty() && !SavedUnflushed()) DeleteFile(kept);
             return false;
         }
     }

@@ -32,8 +32,8 @@ bool CMailItemAttachments::Write(CMailItem& item, const CStringArray& paths, con
     for (DWORD i = 0; i < shown.GetSize(); ++i)
         ok = item.AddFile(static_cast<WORD>(10601 + i), paths[i], shown.GetAt(i)) && ok;
     item.LeaveSection();
-    AddCarriedFileNames(item, shown);
-    return ok;
+    // The names the item carries belong to it as much as the files.
+    return AddCarriedFileNames(item, shown) && ok;
 }
 
 WORD CMailItemAttachments::Read(CMailItem& item)

@@ -66,8 +66,7 @@ bool CMailItemUserFiles::Write(CMailItem& item, const CStringArray& tracking, co
     if (withOptions) names.AddCopy(CarriedName(optionsFile));
     for (DWORD i = 0; i < learningNames.GetSize(); ++i) names.AddCopy(learningNames.GetAt(i));
     if (withUpdate) names.AddCopy(CarriedName(optionsUpdate));
-    AddCarriedFileNames(item, names);
-    return ok;
+    return AddCarriedFileNames(item, names) && ok;
 }
 
 bool CMailItemUserFiles::Read(CMailItem& item, WORD& tracking, WORD& diagnosis, WORD& options, WORD& learningPath,

@@ -576,7 +576,10 @@ bool CxTaggedFile::AddFile(WORD id, const char* sourcePath, const CxWcpString& n
     const DWORD n = static_cast<DWORD>(name.m_Text.GetLength());
     if (n > 32767) return false;
     CFile source;
-    if (!source.Open(sourcePath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
+    if (!source.Open(sourcePath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+        SetFailureCause(sourcePath, DescribeSystemError(::GetLastError()));
+        return false;
+    }
     ULONGLONG length = 0;
     try {
         length = source.GetLength();
@@ -592,6 +595,8 @@ bool CxTaggedFile::AddFile(WORD id, const char* sourcePath, const CxWcpString& n
     }
     auto fail = [&](const CException* e) {
         if (e) LogException(kPlaceFileCopy, *e);
+        if (e) SetFailureCause(*e, m_strPath);
+        else SetFailureCause(sourcePath, "the file shrank while it was attached");
         source.Abort();
         try {
             m_File.Seek(m_dwAppend, CFile::begin);

@@ -41,11 +41,11 @@ import sys
 from email.message import EmailMessage
 out, homework, reply = sys.argv[1:4]
 def item(name, path, text):
+    # The item alone: a text part would be kept besides as a plain message.
     m = EmailMessage()
     m['From'] = 'tutor@example.org'
     m['To'] = 'pupil@example.org'
     m['Subject'] = name
-    m.set_content(text)
     m.add_attachment(open(path, 'rb').read(), maintype='application', subtype='octet-stream', filename=name)
     return bytes(m)
 open(out + '/1.eml', 'wb').write(item('~AT0.am6', homework, 'my homework'))
