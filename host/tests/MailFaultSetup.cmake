@@ -32,9 +32,10 @@ elseif(MODE STREQUAL "receive")
   if(NOT started EQUAL 0)
     message(FATAL_ERROR "no POP3 server (dovecot, scripts/install-deps): ${why}")
   endif()
-  # The three messages, made once by python3's email package.
+  # The three messages, made by python3's email package.
   set(messages ${WORK}-messages)
-  if(NOT EXISTS ${messages}/3.eml)
+  if(TRUE)
+    file(REMOVE_RECURSE ${messages})
     file(MAKE_DIRECTORY ${messages})
     execute_process(COMMAND /usr/bin/python3 -c [=[
 import sys
