@@ -110,6 +110,10 @@ void CProbebenchInt::TraceExpectedWork(DWORD id1, DWORD id2, DWORD id3, CActComp
 
 void CProbebenchInt::ResetTraceList() { ProbebenchApp().m_TraceDlg.ResetList(); }
 
+FailureCause CProbebenchInt::TraceFailure() { return ProbebenchApp().m_TraceDlg.AppendFailure(); }
+
+bool CProbebenchInt::RestoreTraceFiles() { return ProbebenchApp().m_TraceDlg.RestoreFiles(); }
+
 void CProbebenchInt::ResetWorkTraces() { ProbebenchApp().m_ProfileUpdates.ResetList(); }
 
 void CProbebenchInt::ResetExpectedWorkTraces() { ProbebenchApp().m_ExpectedUpdates.ResetList(); }

@@ -11,6 +11,7 @@
 #include "CCompetence.h"
 #include "CString.h"
 #include "CTime.h"
+#include "FailureCause.h"
 #include "Types.h"
 
 class CDiagnosisInt;
@@ -43,6 +44,12 @@ public:
     static void TraceExpectedWork(DWORD id1, DWORD id2, DWORD id3, CActCompetences::LEARNING_MODE mode, WORD level,
                                   DWORD code, CCompetence::TYPE type);
     static void ResetTraceList();
+    // The trace window's first line that could not be appended to its file
+    // (its file and the cause), empty when none; and its files put back as
+    // they were when the engine was bound, for a run that failed (false when
+    // one cannot be: the cause then in TraceFailure).
+    static FailureCause TraceFailure();
+    static bool RestoreTraceFiles();
     static void ResetWorkTraces();
     static void ResetExpectedWorkTraces();
 };

@@ -8,8 +8,11 @@
 #include "CFile.h"
 #include "CListBox.h"
 #include "CSaveFile.h"
+#include "FailureCause.h"
+#include "FileSystem.h"
 #include "ProbebenchTemplates.h"
 #include "TextMode.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -17,12 +20,24 @@ constexpr ULONGLONG kTrimAbove = 1048576;
 constexpr UINT kTrimKeep = 524288;
 constexpr int kMostLines = 500;  // an index above it drops the first line
 
-// Appends text to path in text mode (each LF written as CR LF); skipped when
-// the file cannot be opened or written.
-void Append(CAppendFile& file, const CString& path, const CString& text)
+// Cuts the file at path back to size bytes. False, with the last error set,
+// when it cannot.
+bool CutBack(const CString& path, ULONGLONG size)
 {
-    const std::string bytes = TextModeBytes(std::string_view(text.c_str(), static_cast<size_t>(text.GetLength())));
-    (void)file.Append(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size()));
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeNoTruncate | CFile::typeBinary, &error)) {
+            SetLastError(error.m_lOsError > 0 ? static_cast<DWORD>(error.m_lOsError) : ERROR_WRITE_FAULT);
+            return false;
+        }
+        if (file.GetLength() > size) file.SetLength(size);
+        file.Close();
+        return true;
+    } catch (const CFileException& e) {
+        SetLastError(e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT);
+        return false;
+    }
 }
 
 unsigned TraceLevel(CDiagnosisInt* engine)
@@ -58,11 +73,51 @@ void CTraceDlg::SetTestInstance(CString folder, CDiagnosisInt* engine)
     SetFolder(folder);
 }
 
+// Appends text to path in text mode (each LF written as CR LF). A line that
+// cannot be appended is skipped, the first one noted for the caller to tell.
+void CTraceDlg::Append(CAppendFile& file, const CString& path, const CString& text)
+{
+    // A line traced about a failure leaves that failure's last error as it is.
+    struct KeepLastError {
+        DWORD code = GetLastError();
+        int err = GetLastErrno();
+        ~KeepLastError() { SetLastError(err ? Win32ErrorWithErrno(code, err) : code); }
+    } keep;
+    bool known = false;
+    for (const auto& [started, size] : m_started) known = known || started == path;
+    if (!known) {
+        FileInfo info;
+        const bool present = GetFileStatus(path.c_str(), info);
+        m_started.emplace_back(path, present ? static_cast<LONGLONG>(info.size) : -1);
+    }
+    const std::string bytes = TextModeBytes(std::string_view(text.c_str(), static_cast<size_t>(text.GetLength())));
+    if (!file.Append(path.c_str(), bytes.data(), static_cast<UINT>(bytes.size())) && m_appendFailure.IsEmpty())
+        m_appendFailure = {path, "cannot append a trace line: " + DescribeSystemError(GetLastError())};
+}
+
+bool CTraceDlg::RestoreFiles()
+{
+    m_actFile.Close();
+    m_traceFile.Close();
+    bool restored = true;
+    for (const auto& [path, size] : m_started) {
+        const bool done = size < 0 ? DeleteFile(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND
+                                   : CutBack(path, static_cast<ULONGLONG>(size));
+        if (!done && restored)
+            m_appendFailure = {path, "cannot be put back as it was: " + DescribeSystemError(GetLastError())};
+        restored = restored && done;
+    }
+    m_started.clear();
+    return restored;
+}
+
 void CTraceDlg::SetFolder(CString folder)
 {
     if (folder == m_strFolder) return;
     m_actFile.Close();
     m_traceFile.Close();
+    m_started.clear();
+    m_appendFailure = {};
     m_strFolder = folder;
     if (TraceLevel(m_pEngine) != 0) TrimTraceFile(m_strFolder + "Trace.dgn");
 }

@@ -86,6 +86,14 @@ int FailBecause(const std::string& what)
     return Fail(what + ": " + (file.empty() ? std::string() : file + ": ") + cause.reason.c_str());
 }
 
+// 1, told, when a trace line of the replay could not be written whole.
+int TraceFailed()
+{
+    const FailureCause cause = CProbebenchInt::TraceFailure();
+    if (cause.IsEmpty()) return 0;
+    return Fail("the trace of the replay is not whole: " + Shown(cause.file) + ": " + cause.reason);
+}
+
 struct CourseClose {
     ~CourseClose() { cgClose(); }
 };
@@ -116,19 +124,25 @@ std::string Replay(CDiagnosisInt& engine, RecordedActivity& activity)
     engine.GetGoal()->SetSubCptcSetLevelGroups(CCompetence::ALL, CGoal::LEVEL_GROUP_1, CGoal::LEVEL_GROUP_1);
     engine.GetGoal()->AddSemFam(10000);
     if (!engine.UpdateGoal()) return "cannot save the learner's goal";
+    // A choice whose learner's file could not be saved is a failure: it
+    // would stand on what the learner's folder does not hold.
     const auto choose = [&](const char* label) {
         CVelmoraParms settings;
         settings.Init(VelmoraKeys, false, "");
         CDestination destination;
         bool reached = false;
+        ClearFailureCause();
         const bool chosen = engine.GetNextActivity(CDiagnosisInt::NEXT_ACTIVITY, CDestination::LIEU_NONE, &destination,
                                                    &settings, &reached);
+        if (!GetFailureCause().IsEmpty()) return false;
         std::printf("%s: %s\n", label, chosen ? destination.Format().c_str() : "(none)");
+        return true;
     };
-    choose("first choice");
+    if (!choose("first choice")) return "cannot save the learner during the first choice";
+    ClearFailureCause();
     if (!engine.AnalyzeActivityEvents(activity.events)) return "cannot save the learner after the activity";
     std::printf("activity: %d events\n", static_cast<int>(activity.events.GetSize()));
-    choose("second choice");
+    if (!choose("second choice")) return "cannot save the learner during the second choice";
     return {};
 }
 
@@ -517,6 +531,7 @@ int HarnessCommand(int argc, char** argv)
             ClearFailureCause();
             const std::string failed = Replay(*engine, activity);
             if (!failed.empty()) rc = FailBecause(failed);
+            else rc = TraceFailed();
         }
         if (!rc && screenshot) {
             Walk walk(presenter, notifier);
@@ -546,6 +561,10 @@ int HarnessCommand(int argc, char** argv)
             gtk_main_iteration();
             presenter.Refresh();
         }
+        if (!rc && replay) rc = TraceFailed();
+        // A run that failed leaves the trace files as they were: its lines
+        // would stand beside those of the next run.
+        if (rc && replay && !CProbebenchInt::RestoreTraceFiles()) (void)TraceFailed();
         notifier.SetParent(nullptr);
         CProbebenchInt::DeleteTestInstance(engine);
         CProbebenchInt::SetLessonsData(nullptr);

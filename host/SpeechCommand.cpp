@@ -1,6 +1,7 @@
 #include "SpeechCommand.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "RecordingFile.h"
 #include "ScratchFolder.h"
 #include "TerminalText.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -145,6 +147,14 @@ std::string RegisterEngineBesideHost()
         if (registry.Open(root, "", KEY_ALL_ACCESS) && registry.CreateSubKey("Software\\Velmora\\LH1602") &&
             registry.SetString("EnginePath", folder))
             return "";
+        // The store's code carries the system's cause for SettingsStoreProblem.
+        const DWORD code = registry.m_LastError;
+        SetLastError(code);
+        // Only the machine's settings refused to this user leave the user's to
+        // try; a failed write is told.
+        const int err = GetLastErrno();
+        const bool refused = code == ERROR_ACCESS_DENIED || err == EACCES || err == EPERM || err == EROFS;
+        if (root != HKEY_LOCAL_MACHINE || !refused) break;
     }
     return "the speech engine cannot be made known to the speech control: " + SettingsStoreProblem();
 }
@@ -209,14 +219,19 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
         return "the engine cannot expect " + words + " (the speech control says: " + reco.Error() + ")";
     }
     // The control's recordings folder is the one folder it makes in scratch.
-    if (reco->SetTempDirectory(Wide(UnmapPath(scratch.string()).str())) != S_OK)
-        return "the speech control cannot keep its recordings in " + scratch.string() + ": " + reco.Error();
+    SetLastError(ERROR_SUCCESS);
+    if (reco->SetTempDirectory(Wide(UnmapPath(scratch.string()).str())) != S_OK) {
+        // The control's own words, or the system's where it has none.
+        const std::string why = GetLastError() != ERROR_SUCCESS ? DescribeSystemError(GetLastError()) : reco.Error();
+        return "the speech control cannot keep its recordings in " + scratch.string() + ": " + why;
+    }
     std::filesystem::path recordings;
     for (const auto& entry : std::filesystem::directory_iterator(scratch, ec))
         if (entry.is_directory(ec)) recordings = entry.path();
     if (recordings.empty() || !std::filesystem::copy_file(wave, recordings / "said.wav", ec))
         return "cannot copy " + wave + " to a scratch folder: " + ec.message();
     const CString said = UnmapPath((recordings / "said.wav").string());
+    ClearFailureCause();
     if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0) {
         // The control names the scratch copy: the person knows the file given.
         std::string why = reco.Error();
@@ -225,6 +240,9 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
         return "cannot recognise " + wave + " (the speech control says: " + why + ")";
     }
     if (!reco.sink.result) return "the engine gave no result for " + wave;
+    // A recording the control could not trim gives another result.
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty() && cause.file == said)
+        return "cannot recognise " + wave + ": the copy in " + recordings.string() + ": " + cause.reason;
     LONG index = 0, score = 0;
     std::u16string text, waveText, pitch;
     int duration = 0;

@@ -11,6 +11,7 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
+#include "FileSystem.h"
 
 namespace {
 
@@ -485,7 +486,9 @@ CString CListcheckDlg::WriteLog(const CString& text)
                 file.Close();
                 return name;
             } catch (const CException&) {
+                // The log this call made goes with its failure.
                 file.Abort();
+                static_cast<void>(DeleteFile(name));
                 return CString();
             }
         }

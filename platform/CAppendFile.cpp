@@ -72,17 +72,24 @@ BOOL CAppendFile::Append(const char* path, const void* data, UINT count)
     const char* p = static_cast<const char*>(data);
     const UINT granted = static_cast<UINT>(FileFaults::Allow(count));
     UINT done = 0;
+    // A failed append takes back what it wrote: the file ends as it was.
+    const auto cutBack = [&](DWORD code) {
+        struct stat now;
+        if (done > 0 && ::fstat(m_fd, &now) == 0 && now.st_size >= static_cast<off_t>(done))
+            (void)::ftruncate(m_fd, now.st_size - static_cast<off_t>(done));
+        return Fail(code);
+    };
     while (done < granted) {
         const ssize_t n = ::write(m_fd, p + done, granted - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Fail(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno, m_linuxPath));
+            return cutBack(errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno, m_linuxPath));
         }
         done += static_cast<UINT>(n);
     }
     if (granted < count) {
         FileFaults::Refused();
-        return Fail(ERROR_DISK_FULL);
+        return cutBack(ERROR_DISK_FULL);
     }
     return TRUE;
 }

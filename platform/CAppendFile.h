@@ -27,7 +27,7 @@ public:
     // path, mapped once per file). FALSE with the last error set when the
     // file cannot be opened or written, is held by another open
     // (ERROR_SHARING_VIOLATION) or is read-only; a write cut short by a full
-    // disk leaves what it wrote.
+    // disk or an error takes back what it wrote, the file left as it was.
     [[nodiscard]] BOOL Append(const char* path, const void* data, UINT count);
     // Lets the file go; the next append opens it again.
     void Close();

@@ -184,6 +184,8 @@ public:
     FolderFlushes(const FolderFlushes&) = delete;
     FolderFlushes& operator=(const FolderFlushes&) = delete;
 
+    // The save whose commits come next.
+    void SetCurrent(size_t index) { m_current = index; }
     bool TakeFlush(int folderFd) override
     {
         struct stat st;
@@ -192,13 +194,21 @@ public:
             if (f.device == st.st_dev && f.inode == st.st_ino) return true;
         const int own = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
         if (own < 0) return false;
-        m_folders.push_back({st.st_dev, st.st_ino, own});
+        m_folders.push_back({st.st_dev, st.st_ino, own, m_current});
         return true;
     }
     // As a single commit does: the names are in place whatever this answers.
-    void Flush() const
+    // ERROR_SUCCESS, or the error of the first folder that failed, with
+    // *failed the first save in it.
+    DWORD Flush(size_t* failed) const
     {
-        for (const Folder& f : m_folders) ::fsync(f.fd);
+        DWORD result = ERROR_SUCCESS;
+        for (const Folder& f : m_folders) {
+            if (::fsync(f.fd) == 0 || result != ERROR_SUCCESS) continue;
+            result = errno == EIO ? ERROR_WRITE_FAULT : Win32ErrorFromErrno(errno);
+            *failed = f.save;
+        }
+        return result;
     }
 
 private:
@@ -206,7 +216,9 @@ private:
         dev_t device;
         ino_t inode;
         int fd;
+        size_t save;  // the first save in it
     };
+    size_t m_current = 0;
     AtomicFile::FlushSink* m_previous;
     std::vector<Folder> m_folders;
 };
@@ -253,6 +265,7 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     }
     FolderFlushes flushes;
     for (size_t i = 0; i < count; ++i) {
+        flushes.SetCurrent(i);
         try {
             // Compared once, above: the targets are held meanwhile.
             if (same[i]) saves[i]->KeepTarget();
@@ -264,6 +277,13 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
             return fail(i, code);
         }
     }
-    flushes.Flush();
+    // Every new file is in place: a folder that cannot be flushed is told,
+    // the files left new.
+    size_t unflushed = 0;
+    if (const DWORD flushed = flushes.Flush(&unflushed); flushed != ERROR_SUCCESS) {
+        if (failed) *failed = unflushed;
+        SetLastError(flushed);
+        return false;
+    }
     return true;
 }

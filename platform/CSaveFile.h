@@ -68,5 +68,7 @@ VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t siz
 // every save is in place; when one cannot be kept or committed, the targets
 // committed before get their old files back and the other saves are
 // discarded. False, with the last
-// error set and *failed (when given) the index of the save that failed.
+// error set and *failed (when given) the index of the save that failed; when
+// a folder cannot be flushed after every save is in place, the files stay new
+// and *failed is the first save in that folder.
 VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed = nullptr);

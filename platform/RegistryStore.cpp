@@ -19,6 +19,7 @@
 #include "CString.h"
 #include "FileFaults.h"
 #include "ThreadSafety.h"
+#include "Win32Error.h"
 
 // Each store is an SQLite database in WAL mode, synchronous=FULL:
 //   keys(id, parent, name, fold): a key; the hives ("HKEY_CURRENT_USER"...)
@@ -79,16 +80,26 @@ int FaultClose(sqlite3_file* f)
     return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
 }
 int FaultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); }
+// The errno of this thread's last write, flush or truncation of a store file
+// that failed: the cause of the error a call then answers (ErrorOf).
+thread_local int t_ioErrno = 0;
+int Noted(int rc)
+{
+    if (rc != SQLITE_OK) t_ioErrno = errno;
+    return rc;
+}
+
 int FaultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at)
 {
     const ULONGLONG allowed = FileFaults::Allow(static_cast<ULONGLONG>(n));
-    if (allowed >= static_cast<ULONGLONG>(n)) return Real(f)->pMethods->xWrite(Real(f), p, n, at);
+    if (allowed >= static_cast<ULONGLONG>(n)) return Noted(Real(f)->pMethods->xWrite(Real(f), p, n, at));
     if (allowed) Real(f)->pMethods->xWrite(Real(f), p, static_cast<int>(allowed), at);
     FileFaults::Refused();
+    t_ioErrno = ENOSPC;
     return SQLITE_FULL;
 }
-int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
-int FaultSync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }
+int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Noted(Real(f)->pMethods->xTruncate(Real(f), n)); }
+int FaultSync(sqlite3_file* f, int flags) { return Noted(Real(f)->pMethods->xSync(Real(f), flags)); }
 int FaultFileSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
 int FaultLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
 int FaultUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
@@ -98,7 +109,7 @@ int FaultSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Rea
 int FaultDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 int FaultShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
-    return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+    return Noted(Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out));
 }
 int FaultShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -205,7 +216,14 @@ DWORD ErrorOf(int rc, bool write)
     case SQLITE_MISMATCH:
     case SQLITE_CONSTRAINT:
     case SQLITE_RANGE: return ERROR_BADDB;
-    default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;  // a value too large among them
+    default: {
+        // A value too large among them; a failed write, flush or truncation
+        // keeps its errno as the cause.
+        const DWORD code = write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+        const int err = t_ioErrno;
+        t_ioErrno = 0;
+        return err ? Win32ErrorWithErrno(code, err) : code;
+    }
     }
 }
 
@@ -643,14 +661,16 @@ DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
     if (s.folder.empty()) return ERROR_CANTOPEN;
     const std::string file = StoreFile(s, id);
     struct stat st;
+    bool made = false;  // the file is new: a store that cannot be made leaves none
     if (::stat(file.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) return ERROR_CANTREAD;
         if (!create) return ERROR_SUCCESS;
-        if (!MakeFolders(s.folder)) return ERROR_CANTWRITE;
+        if (!MakeFolders(s.folder)) return Win32ErrorWithErrno(ERROR_CANTWRITE, errno);
         // Made here so that it (and the journal files after it) is private.
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return ERROR_CANTWRITE;
-        ::close(fd);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return Win32ErrorWithErrno(ERROR_CANTWRITE, errno);
+        made = fd >= 0;
+        if (fd >= 0) ::close(fd);
     } else if (!S_ISREG(st.st_mode)) {
         return ERROR_BADDB;
     }
@@ -671,6 +691,10 @@ DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
     if (e != ERROR_SUCCESS) {
         if (e == ERROR_BADDB) db->KeepFileOnClose();
         s.whole.erase(file);
+        if (made) {
+            db.reset();
+            for (const char* suffix : {"-wal", "-shm", "-journal", ""}) ::unlink((file + suffix).c_str());
+        }
         return e;
     }
     if (checkWhole) s.whole[file] = mark;
@@ -687,6 +711,7 @@ std::uintptr_t Id(HKEY key) { return reinterpret_cast<std::uintptr_t>(key); }
 DWORD FindHandle(State& s, HKEY key, Handle*& h, REGSAM right = 0)
 {
     Configure(s);
+    t_ioErrno = 0;
     const std::uintptr_t id = Id(key);
     if (id >= 0x80000000u && id <= 0x80000006u) {
         h = &s.roots[id - 0x80000000u];

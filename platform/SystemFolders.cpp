@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PathMap.h"
+#include "Win32Error.h"
 
 // --- Folders of the system ------------------------------------------------------------
 
@@ -62,13 +63,24 @@ std::string LinuxTempFolder()
     if (base.empty()) base = "/tmp";
     const std::string shared = JoinLinuxPath(base, "velmora-" + std::to_string(::geteuid()));
     if (MakePrivateFolder(shared)) return shared;
-    // The name is taken by someone else: a folder of this process.
+    // Only a name taken by someone else gets a folder of this process; a
+    // folder that could not be made is an error.
+    const int err = errno;
+    struct stat st;
+    if (::lstat(shared.c_str(), &st) != 0) {
+        SetLastError(Win32ErrorFromErrno(err, shared));
+        return std::string();
+    }
     static std::mutex lock;
     static std::string own;
     std::lock_guard<std::mutex> guard(lock);
     if (own.empty() || !MakePrivateFolder(own)) {
         std::string pattern = shared + "-XXXXXX";
+        const bool first = own.empty();
         own = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        if (own.empty()) SetLastError(Win32ErrorFromErrno(errno, shared));
+        // Removed at exit when nothing is left in it.
+        if (first && !own.empty()) std::atexit([] { ::rmdir(own.c_str()); });
     }
     return own;
 }

@@ -5,6 +5,7 @@
 #include "CReco.h"
 #include "CSignalAnalyser.h"
 #include "CWaveFile.h"
+#include "FailureCause.h"
 #include "RecoTrace.h"
 
 namespace {
@@ -43,6 +44,8 @@ void CReco::RemovePrePostVoice(const CString& path)
     // Written beside the recording and renamed over it: a failed write keeps it.
     if (!WriteWaveFile(path, format, samples + first, length)) {
         RECO_TRACE('E', "RemovePrePostVoice: can't write " + path);
+        // The caller may tell it: the recording stays untrimmed.
+        SetFailureCause(path, "cannot write the trimmed recording: " + DescribeSystemError(GetLastError()));
         return;
     }
     auto copy = std::make_unique<BYTE[]>(static_cast<size_t>(length) * 2);

@@ -398,11 +398,16 @@ BOOL WriteWaveFile(const char* path, const WAVEFORMATEX& format, const short* sa
     bool refused = false;
     const std::string target = MapPath(path, &refused);
     if (refused || target.empty()) return FALSE;
-    // Nothing is named until the whole file is written.
+    // Nothing is named until the whole file is written; a failure leaves its
+    // code in the last error.
     AtomicFile out;
-    if (out.Begin(target, true, false) != ERROR_SUCCESS) return FALSE;
-    if (out.Write(head, sizeof head) != ERROR_SUCCESS || out.Write(samples, dataBytes) != ERROR_SUCCESS) return FALSE;
-    return out.Commit(false, AtomicFile::Flush::byCaller) == ERROR_SUCCESS ? TRUE : FALSE;
+    DWORD code = out.Begin(target, true, false);
+    if (code == ERROR_SUCCESS) code = out.Write(head, sizeof head);
+    if (code == ERROR_SUCCESS) code = out.Write(samples, dataBytes);
+    if (code == ERROR_SUCCESS) code = out.Commit(false, AtomicFile::Flush::byCaller);
+    if (code == ERROR_SUCCESS) return TRUE;
+    SetLastError(code);
+    return FALSE;
 }
 
 namespace {

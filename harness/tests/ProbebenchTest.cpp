@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -281,6 +282,51 @@ TEST_F(Probebench, TraceFilesBetweenLines)
     EXPECT_EQ(folder.Get("Diag/Trace.dgn"), "kept\r\nthree\r\nfive\r\n");
     EXPECT_EQ(folder.Get("Diag/old"), "two\r\n");
     EXPECT_EQ(ListLines().size(), 5u);
+}
+
+// A trace line that cannot be appended is told with its file and cause; a
+// run that failed puts the trace files back as they were when the engine was
+// bound: cut back, or removed when the binding made them.
+TEST_F(Probebench, FailedAppendToldAndFilesPutBack)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // Trace.dgn at the binding; null: missing
+        bool fail;           // the second line's write fails
+        const char* written;  // Trace.dgn before the files are put back
+        const char* reason;   // "" none
+    };
+    const Case cases[] = {
+        {"a new file", nullptr, false, "one\r\ntwo\r\n", ""},
+        {"an old file", "old\r\n", false, "old\r\none\r\ntwo\r\n", ""},
+        {"a line that fails", "old\r\n", true, "old\r\none\r\n", "cannot append a trace line: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string user = "u" + std::to_string(n++);
+        const std::string diag = user + "/Diag";
+        folder.MakeFolder(diag);
+        if (c.before) folder.Put(diag + "/Trace.dgn", c.before);
+        engine.Set(CDiagnosisParms::TraceLevel, 2);
+        CProbebenchInt::NewTestInstance(engine.handle, folder.Win(user) + "\\");
+        CProbebenchInt::Trace("one");
+        if (c.fail) FileFaults::FailWritesAfter(0);
+        CProbebenchInt::Trace("two");
+        FileFaults::Off();
+        EXPECT_EQ(folder.Get(diag + "/Trace.dgn"), c.written);
+        const FailureCause cause = CProbebenchInt::TraceFailure();
+        EXPECT_EQ(cause.reason.substr(0, std::strlen(c.reason)), c.reason);
+        EXPECT_EQ(cause.reason.size() > std::strlen(c.reason), *c.reason != 0) << cause.reason;
+        if (*c.reason) {
+            EXPECT_EQ(std::string(cause.file.c_str()), folder.Win(user + "\\Diag\\Trace.dgn").str());
+        }
+        EXPECT_TRUE(CProbebenchInt::RestoreTraceFiles());
+        EXPECT_EQ(folder.Has(diag + "/Trace.dgn"), c.before != nullptr);
+        if (c.before) {
+            EXPECT_EQ(folder.Get(diag + "/Trace.dgn"), c.before);
+        }
+    }
 }
 
 // Binding trims Trace.dgn above 1048576 bytes to its last 524288, once per

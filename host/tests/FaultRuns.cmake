@@ -39,10 +39,20 @@
 #            there that neither had
 #   COMPARE  paths relative to WORK that a rerun must leave as the clean run
 #            did (default KEEP)
+#   STATE    a cmake file that sets STATE_TEXT to a view of what the user
+#            keeps that bytes do not show (the values of a database, a file
+#            with times in it), one "name view" line per entry (the view
+#            without blanks, a digest of it where it is long); it is included
+#            after each start, run and rerun: after a failed run each entry is
+#            as before it or as after the clean run and none is new that
+#            neither had, after a rerun all are as after the clean run
+#            (BEFORE_STATE, CLEAN_STATE, AFTER_STATE, RERUN_STATE)
 #   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all
 #   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
 #   AT_LIST  the call numbers to fail (default every counted call), e.g. to
 #            look into one
+#   SLICE    i/n: only the calls i, i+n, i+2n ... (1 <= i <= n), so that n
+#            ctest entries share the runs of a long command
 #   CLEAN_EXIT  the clean run's exit status, default 0
 #   DIR      the command's working folder, default WORK
 #   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
@@ -164,12 +174,12 @@ function(fault_digest_entries digest prefix out_names)
   set(${out_names} "${names}" PARENT_SCOPE)
 endfunction()
 
-# fault_old_or_new(): each entry of AFTER is as in BEFORE or as in CLEAN, and
-# an entry both had is still there.
-function(fault_old_or_new)
-  fault_digest_entries("${BEFORE}" old old_names)
-  fault_digest_entries("${CLEAN}" new new_names)
-  fault_digest_entries("${AFTER}" now now_names)
+# fault_old_or_new(before clean after): each entry of the digest after is as
+# in before or as in clean, and an entry both had is still there.
+function(fault_old_or_new before clean after)
+  fault_digest_entries("${before}" old old_names)
+  fault_digest_entries("${clean}" new new_names)
+  fault_digest_entries("${after}" now now_names)
   foreach(name IN LISTS now_names)
     string(MD5 key "${name}")
     if(DEFINED old_${key} AND now_${key} STREQUAL old_${key})
@@ -205,7 +215,8 @@ function(fault_digest_difference was is out)
   set(${out} "the clean run left {${gone}}, this one {${new}}" PARENT_SCOPE)
 endfunction()
 
-# fault_compare_rerun(): the rerun ends as the clean run did.
+# fault_compare_rerun(): the rerun ends as the clean run did (its exit
+# status, COMPARE and the STATE view).
 function(fault_compare_rerun)
   if(NOT RERUN_RC STREQUAL CLEAN_RC)
     fault_fail("the rerun exits ${RERUN_RC}, the clean run ${CLEAN_RC}:\n${RERUN_ERR}")
@@ -213,6 +224,10 @@ function(fault_compare_rerun)
   if(NOT RERUN_COMPARE STREQUAL CLEAN_COMPARE)
     fault_digest_difference("${CLEAN_COMPARE}" "${RERUN_COMPARE}" difference)
     fault_fail("the rerun does not end as the clean run: ${difference}")
+  endif()
+  if(NOT RERUN_STATE STREQUAL CLEAN_STATE)
+    fault_digest_difference("${CLEAN_STATE}" "${RERUN_STATE}" difference)
+    fault_fail("the rerun keeps not what the clean run kept: ${difference}")
   endif()
 endfunction()
 
@@ -230,6 +245,15 @@ macro(fault_prepare)
   if(NOT DEFINED DIR)
     set(DIR ${WORK})
   endif()
+endmacro()
+
+# The view of STATE into out ("" without STATE).
+macro(fault_state out)
+  set(STATE_TEXT "")
+  if(DEFINED STATE)
+    include(${STATE})
+  endif()
+  set(${out} "${STATE_TEXT}")
 endmacro()
 
 # Runs the command (injected when inject is true) into rc, out, err.
@@ -271,6 +295,7 @@ endif()
 set(ENV{VELMORA_FAULT_ERRNO} ${ERRNO})
 fault_prepare()
 fault_digest("${KEEP}" BEFORE)
+fault_state(BEFORE_STATE)
 fault_run(TRUE)
 set(CLEAN_RC "${rc}")
 set(CLEAN_OUT "${out}")
@@ -294,11 +319,23 @@ if(NOT count GREATER 0)
 endif()
 fault_digest("${KEEP}" CLEAN)
 fault_digest("${COMPARE}" CLEAN_COMPARE)
+fault_state(CLEAN_STATE)
 if(NOT DEFINED AT_LIST)
+  set(first 1)
+  set(step 1)
+  if(DEFINED SLICE)
+    if(NOT SLICE MATCHES "^([0-9]+)/([0-9]+)$" OR CMAKE_MATCH_1 LESS 1 OR CMAKE_MATCH_1 GREATER CMAKE_MATCH_2)
+      message(FATAL_ERROR "SLICE ${SLICE} is not i/n with 1 <= i <= n")
+    endif()
+    set(first ${CMAKE_MATCH_1})
+    set(step ${CMAKE_MATCH_2})
+  endif()
   set(AT_LIST)
-  foreach(i RANGE 1 ${count})
-    list(APPEND AT_LIST ${i})
-  endforeach()
+  if(first LESS_EQUAL count)
+    foreach(i RANGE ${first} ${count} ${step})
+      list(APPEND AT_LIST ${i})
+    endforeach()
+  endif()
 endif()
 
 set(runs 0)
@@ -306,6 +343,7 @@ foreach(AT IN LISTS AT_LIST)
   math(EXPR runs "${runs} + 1")
   fault_prepare()
   fault_digest("${KEEP}" BEFORE)
+  fault_state(BEFORE_STATE)
   set(ENV{VELMORA_FAULT_AT} ${AT})
   fault_run(TRUE)
   set(RC "${rc}")
@@ -337,7 +375,9 @@ foreach(AT IN LISTS AT_LIST)
   string(REGEX REPLACE "^[0-9]+ [a-z]+ (.* -> )?" "" CALL_PATH "${CALL}")
   fault_sound("the failed run" "${RC}" "${ERR}")
   fault_digest("${KEEP}" AFTER)
-  fault_old_or_new()
+  fault_old_or_new("${BEFORE}" "${CLEAN}" "${AFTER}")
+  fault_state(AFTER_STATE)
+  fault_old_or_new("${BEFORE_STATE}" "${CLEAN_STATE}" "${AFTER_STATE}")
   include(${CHECK})
 
   # Again without the fault, from what the failed run left.
@@ -347,6 +387,7 @@ foreach(AT IN LISTS AT_LIST)
   set(RERUN_ERR "${err}")
   fault_sound("the rerun" "${rc}" "${err}")
   fault_digest("${COMPARE}" RERUN_COMPARE)
+  fault_state(RERUN_STATE)
   if(DEFINED CHECK_RERUN)
     include(${CHECK_RERUN})
   else()

@@ -59,7 +59,7 @@ TEST(CAppendFile, KeptOpenWhileThePathNamesTheFile)
         {"disk full after a byte", [](const TestFolder&) {
              FileFaults::FailWritesAfter(1);
              return Holder();
-         }, FALSE, ERROR_DISK_FULL, {{"d/log.txt", "a\r\nb"}}},
+         }, FALSE, ERROR_DISK_FULL, {{"d/log.txt", "a\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
