@@ -330,7 +330,8 @@ std::string WriteRootContentIni(const CString& root, const std::vector<ExportedD
         written = written && ini.SetString("Param", number);
     }
     if (written && ini.Save(path)) return {};
-    return "cannot write the root's Content.ini: " + LastCause();
+    const std::string cause = LastCause();
+    return "cannot write the root's Content.ini " + MapPath(path.c_str()) + ": " + cause;
 }
 
 std::string ShownProblem(const std::string& line, const std::vector<std::pair<std::string, std::string>>& folders)

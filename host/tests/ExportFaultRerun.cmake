@@ -1,0 +1,18 @@
+# The rerun after a failed export (FaultRuns.cmake) ends as the clean run:
+# exit 0 and the same files, each CRCFile.ini taken without the times it
+# holds. After a run that made its failure good (exit 0), the rerun finds
+# that export and is refused, changing nothing.
+if(RC STREQUAL "0")
+  if(NOT RERUN_RC STREQUAL "1" OR NOT RERUN_ERR MATCHES "holds an export already")
+    fault_fail("the rerun over a whole export exits ${RERUN_RC}:\n${RERUN_OUT}${RERUN_ERR}")
+  endif()
+elseif(NOT RERUN_RC STREQUAL "0")
+  fault_fail("the rerun exits ${RERUN_RC}:\n${RERUN_OUT}${RERUN_ERR}")
+endif()
+foreach(digest CLEAN_COMPARE RERUN_COMPARE)
+  string(REGEX REPLACE "(CRCFile[.]ini) [0-9a-f]+\n" "\\1\n" ${digest}_untimed "${${digest}}")
+endforeach()
+if(NOT RERUN_COMPARE_untimed STREQUAL CLEAN_COMPARE_untimed)
+  fault_digest_difference("${CLEAN_COMPARE_untimed}" "${RERUN_COMPARE_untimed}" difference)
+  fault_fail("the rerun does not end as the clean run: ${difference}")
+endif()
