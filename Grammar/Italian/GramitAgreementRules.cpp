@@ -286,7 +286,9 @@ void ObjectMarks()
                     break;
                 }
                 if (c == kGramitAdjective) {
-                    if (Cls(p + 1) == kGramitNoun && !(Key(p, kKeyQuanto) && (At(p, 2) & 0xCC) == 0x88)) object = p + 1;
+                    // (a comma closes the group: fa freddo, Paolo ...)
+                    if (Cls(p + 1) == kGramitNoun && !Sign(p) && !(Key(p, kKeyQuanto) && (At(p, 2) & 0xCC) == 0x88))
+                        object = p + 1;
                     break;
                 }
                 if (c == kGramitPronoun) {
@@ -341,6 +343,14 @@ bool ArticleClitic(int t)
 {
     return t >= 0 && Cls(t) == kGramitArticle && Cls(t + 1) == kGramitVerb &&
            (Is(t, "lo") || Is(t, "la") || Is(t, "li") || Is(t, "le") || Is(t, "l'"));
+}
+
+// Whether a comma follows one of the words from first to before last.
+bool CommaBetween(int first, int last)
+{
+    for (int t = first; t < last; ++t)
+        if (Sign(t) == ',') return true;
+    return false;
 }
 
 // Step B: the subject search of finite verb i.
@@ -489,8 +499,11 @@ void SubjectSearch(int i)
             // Rule 2600: after the nouns that follow the verb before (viene
             // usato un riferimento e la tabella contiene ...), e opens a
             // clause of its own: they are no part of this verb's subject.
+            // Nouns after a comma that closes the clause before follow no
+            // verb (se piove, Marco e Luca restano a casa).
             if (At(k, 2) == 'c' && (Is(k, "e") || Is(k, "ed")) && !Sign(k) && Cls(start) == kGramitVerb &&
-                s.lastCandidate != kNone && s.lastCandidate > start && s.lastCandidate < k) {
+                s.lastCandidate != kNone && s.lastCandidate > start && s.lastCandidate < k &&
+                !CommaBetween(start, s.lastCandidate)) {
                 s.count = 0;
                 s.lastCandidate = kNone;
                 s.coordWord = -1;
@@ -516,15 +529,20 @@ void SubjectSearch(int i)
         } else if (sign == '-') {
             s.count = 0;
         } else if (sign == ',') {
+            // The first comma after the verb before closes its clause: the
+            // nouns before it are that verb's, neither listed with the nouns
+            // after it nor a relative's antecedent (dopo che è finita la
+            // lezione, la ragazza ...).
+            const bool closes = Cls(start) == kGramitVerb && !CommaBetween(start, k);
             if (c == kGramitNoun && Cls(k + 2) == kGramitNoun && Cls(k - 1) == Cls(k + 1) && Cls(k - 2) != kGramitAdverb &&
-                Cls(k - 2) != kGramitConjunction) {
+                Cls(k - 2) != kGramitConjunction && !closes) {
                 s.coordPerson = Plural(current);
             } else if (++s.commas == 1) {
                 s.beforeComma = s.count;
                 int best = -1;
                 for (int n = 0; n < s.count; ++n)
                     if (best < 0 || s.list[n].score > s.list[best].score) best = n;
-                if (best >= 0) {
+                if (best >= 0 && !closes) {
                     const int w = s.list[best].word;
                     s.relAntecedent = w;
                     if (Cls(w) == kGramitNoun)

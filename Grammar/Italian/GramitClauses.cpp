@@ -134,6 +134,26 @@ void AddSegment(short firstEntry, short lastClause)
     ++g_nClauseSegmentCount;
 }
 
+// Conjunction i joins words of verb v's subject, no clauses: a noun group
+// after the comma that closes the clause of verb from, and one between i
+// and v (quando arriva l'estate, Paolo e Giulia vanno al mare).
+bool JoinsSubject(int from, int i, int v)
+{
+    const auto nominal = [](int t) {
+        const BYTE c = Cls(t);
+        return Depth(t) == 0 && (c == 1 || c == 2 || c == 3 || c == 4 || (c == 8 && !GramitRuleIsKey(t, 7)));
+    };
+    int comma = -1;
+    for (int t = i - 1; t >= from && comma < 0; --t) {
+        if (Sign(t) == ',' && Depth(t) == 0) comma = t;
+        else if (t == from || Sign(t) || !nominal(t)) return false;
+    }
+    if (comma < 0 || comma >= i - 1 || Sign(i) || i + 1 >= v) return false;
+    for (int t = i + 1; t < v; ++t)
+        if (Sign(t) || !(nominal(t) || Cls(t) == 7)) return false;
+    return true;
+}
+
 // Typing of the clauses.
 void Types()
 {
@@ -211,7 +231,7 @@ void Types()
                     } else if (conditional) {
                         secondPosition = static_cast<WORD>(i);
                     }
-                } else if (At(i, 2) == 'c' && !subordinatorSeen &&
+                } else if (At(i, 2) == 'c' && !subordinatorSeen && !(k > 0 && JoinsSubject(scanStart, i, v)) &&
                            (Cls(i + 1) == 5 || Cls(i + 2) == 5 || Cls(i + 1) != Cls(i - 1) ||
                             ((Cls(i + 1) == 3 || Cls(i + 1) == 7) && Cls(i + 3) == 5))) {
                     int score = 0;

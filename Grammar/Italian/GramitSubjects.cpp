@@ -1,5 +1,7 @@
 #include "GramitSubjects.h"
 
+#include <cstring>
+
 #include "GramitRulePasses.h"
 
 namespace {
@@ -25,6 +27,18 @@ BYTE EncliticStart(int v)
     int n = 0;
     while (infinitive[n]) ++n;
     return GramitRuleByte(v, 10 + n + 1);
+}
+
+// dell', dall', nell', sull': the joined preposition before a vowel, read
+// as the adjective dello, dallo ... that agrees with its noun (dell'auto).
+bool ElidedJoined(int w)
+{
+    if (GramitRuleClass(w) != kGramitAdjective) return false;
+    static const char* const kJoined[] = {"dell'", "dall'", "nell'", "sull'"};
+    const char* text = GramitRuleText(w);
+    for (const char* joined : kJoined)
+        if (std::strcmp(text, joined) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -68,7 +82,7 @@ int GramitCanBeSubject(int k, int v)
 
 int GramitIsNotPreposition(int w)
 {
-    if (GramitRuleClass(w) != kGramitPreposition) return 1;
+    if (GramitRuleClass(w) != kGramitPreposition) return ElidedJoined(w) ? 0 : 1;
     if (GramitRuleByte(w, 3) == 's') return 0;
     const BYTE before = GramitRuleClass(w - 1);
     if (before == kGramitNoun || before == kGramitAdjective || before == kGramitArticle || before == kGramitPronoun) return 0;

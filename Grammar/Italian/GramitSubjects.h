@@ -21,5 +21,6 @@ char GramitPhrasePerson(int w);
 // 1 when noun k can be the subject of verb v; 0 when an enclitic "l..."
 // of v (or of the infinitive v governs) makes it the object.
 int GramitCanBeSubject(int k, int v);
-// 0 when w is a preposition that introduces a complement, 1 otherwise.
+// 0 when w is a preposition that introduces a complement (an elided joined
+// one, dell' read as an adjective, too), 1 otherwise.
 int GramitIsNotPreposition(int w);

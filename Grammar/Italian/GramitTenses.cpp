@@ -341,13 +341,27 @@ Check Table3(BYTE M, int c, char Q, int mainVerb)
     }
 }
 
+// Clause c opens right after an infinitive (verificare che ..., chiedere
+// bene che ...): the infinitive, not the finite verb before it, governs it.
+bool AfterInfinitive(int c)
+{
+    if (g_aClauseOpener[c] >= kGramitOpenerAdjacent) return false;
+    int b = OpenerWord(g_aClauseOpener[c]) - 1;
+    if (b >= 0 && Cls(b) == 7) --b;
+    return b >= 0 && Cls(b) == 5 && At(b, 7) == 'F';
+}
+
 Check Table4(BYTE M, int c, bool special)
 {
     const BYTE S = g_aClauseCode[c];
     switch (M) {
     case 0x40: return {In("\x41\x44\x45\x21", S) || (S == 0x40 && special), "\x44\x45\x21", false};
     case 0x41: return {In("\x44\x45\x41\x21", S), "\x44\x45\x41\x21", false};
-    case 0x20: return {In("\x44\x45\x81", S) || (S == 0x82 && At(Verb(c), 2) == '5'), "\x44\x45\x81", false};
+    // An infinitive after the present conditional takes the present's
+    // subjunctive too (si dovrebbe verificare che siano d'accordo).
+    case 0x20:
+        return {In("\x44\x45\x81", S) || (S == 0x82 && At(Verb(c), 2) == '5') || (In("\x40\x41", S) && AfterInfinitive(c)),
+                "\x44\x45\x81", false};
     case 0x21: return {In("\x44\x21", S), "\x44\x21", false};
     default: return {true, "", false};
     }

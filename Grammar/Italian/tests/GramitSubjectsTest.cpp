@@ -116,6 +116,14 @@ TEST_F(GramitSubjects, ComplementPrepositions)
         {"partitive plural dei", {GrpVerb("mangia", "mangiare"), GrpJoined("dei", 0x84, "di")}, 1, 1},
         {"del, singular", {GrpVerb("mangia", "mangiare"), GrpJoined("del", 0x88, "di")}, 1, 0},
         {"at the start", {GrpJoined("delle", 0x44, "di")}, 0, 1},
+        // The elided joined prepositions read as the adjectives dello,
+        // dallo, nello, sullo; no other elided adjective.
+        {"dell' after a noun", {GrpNoun("chiavi", 0x44), GrpAdjective("dell'", 0x48)}, 1, 0},
+        {"dall' after a noun", {GrpNoun("foto", 0x44), GrpAdjective("dall'", 0x88)}, 1, 0},
+        {"nell' after a verb", {GrpVerb("va", "andare"), GrpAdjective("nell'", 0x88)}, 1, 0},
+        {"sull' at the start", {GrpAdjective("sull'", 0x48)}, 0, 0},
+        {"quell', an adjective", {GrpVerb("vedo", "vedere"), GrpAdjective("quell'", 0x88)}, 1, 1},
+        {"bell', an adjective", {GrpNoun("libro", 0x88), GrpAdjective("bell'", 0x88)}, 1, 1},
     };
     for (const auto& c : cases) {
         Fill(c.words);

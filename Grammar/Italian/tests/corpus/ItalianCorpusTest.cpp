@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -454,6 +455,160 @@ TEST(ItalianCorpus, RelativeQualeAgrees)
     }
 }
 
+namespace {
+
+struct ClassCase {
+    const char* text;
+    const char* flagged;   // nullptr: no finding at all
+    const char* category;  // of the one finding, on flagged
+};
+
+// Each case through the shipped corrector: a correct sentence gets no finding
+// (no "manca un verbo principale" either), a wrong one a single finding of its
+// category on its word.
+void CheckClassCases(const std::vector<ClassCase>& cases)
+{
+    GramitResetEngine();
+    TestFolder folder;
+    GramitEnvSetting windows("VELMORA_WINDOWS_DIR", folder.Linux().c_str());
+    CItalianCorrector corrector(GC_LANG_ITA);
+    ASSERT_TRUE(corrector.Open()) << "Grammar.lex beside the program";
+    for (const ClassCase& c : cases) {
+        const std::string text = c.text;
+        const std::vector<CorpusFinding> found = CorpusCheckItalian(&corrector, text);
+        std::string got;
+        for (const CorpusFinding& f : found) got += "  " + CorpusFlag(text, f);
+        if (!c.flagged) {
+            EXPECT_TRUE(found.empty()) << text << "  ->" << got;
+            continue;
+        }
+        // The flagged words alone, not inside a longer word (va, arriva).
+        const size_t n = std::strlen(c.flagged);
+        const auto letter = [&](size_t k) { return k < text.size() && std::isalpha(static_cast<unsigned char>(text[k])); };
+        size_t at = text.find(c.flagged);
+        while (at != std::string::npos && ((at > 0 && letter(at - 1)) || letter(at + n))) at = text.find(c.flagged, at + 1);
+        ASSERT_NE(at, std::string::npos) << text;
+        const int start = static_cast<int>(at), end = static_cast<int>(at + n);
+        EXPECT_TRUE(found.size() == 1 && found[0].category == c.category && found[0].start <= start && found[0].end >= end)
+            << text << "  (" << c.category << " \"" << c.flagged << "\" expected)  ->" << got;
+    }
+}
+
+}  // namespace
+
+// The subject after an opening clause and its comma (se, quando, mentre,
+// poiché, appena, dopo che): coordinated names, noun groups and a pronoun
+// with a noun, the verb in the right and in the wrong number; controls
+// without the opening clause, with a single subject and with nouns listed.
+TEST(ItalianCorpus, SubjectAfterOpeningClause)
+{
+    CheckClassCases({
+        {"Se piove, Marco e Luca restano a casa.", nullptr, nullptr},
+        {"Se piove, Marco e Luca resta a casa.", "resta", "Verbi"},
+        {"Se fa bel tempo, il padre e la madre escono in giardino.", nullptr, nullptr},
+        {"Se fa bel tempo, il padre e la madre esce in giardino.", "esce", "Verbi"},
+        {"Se il tempo \xE8 bello, io e mia sorella andiamo al parco.", nullptr, nullptr},
+        {"Se il tempo \xE8 bello, io e mia sorella va al parco.", "va", "Verbi"},
+        {"Quando arriva l'estate, Paolo e Giulia vanno al mare.", nullptr, nullptr},
+        {"Quando arriva l'estate, Paolo e Giulia va al mare.", "va", "Verbi"},
+        {"Quando finisce la scuola, i ragazzi e le ragazze partono per le vacanze.", nullptr, nullptr},
+        {"Quando finisce la scuola, i ragazzi e le ragazze parte per le vacanze.", "parte", "Verbi"},
+        {"Quando piove, tu e tuo fratello leggete un libro.", nullptr, nullptr},
+        {"Quando piove, tu e tuo fratello legge un libro.", "legge", "Verbi"},
+        {"Mentre Marco cucina, Anna e Sara apparecchiano la tavola.", nullptr, nullptr},
+        {"Mentre Marco cucina, Anna e Sara apparecchia la tavola.", "apparecchia", "Verbi"},
+        {"Mentre il padre lavora, la madre e la nonna preparano la cena.", nullptr, nullptr},
+        {"Mentre il padre lavora, la madre e la nonna prepara la cena.", "prepara", "Verbi"},
+        {"Mentre la mamma dorme, io e mio fratello giochiamo in silenzio.", nullptr, nullptr},
+        {"Mentre la mamma dorme, io e mio fratello gioca in silenzio.", "gioca", "Verbi"},
+        {"Poich\xE9 fa freddo, Paolo e Giulia restano a casa.", nullptr, nullptr},
+        {"Poich\xE9 fa freddo, Paolo e Giulia resta a casa.", "resta", "Verbi"},
+        {"Poich\xE9 \xE8 tardi, i bambini e i genitori tornano a casa.", nullptr, nullptr},
+        {"Poich\xE9 \xE8 tardi, i bambini e i genitori torna a casa.", "torna", "Verbi"},
+        {"Poich\xE9 piove, noi e i nostri amici prendiamo l'autobus.", nullptr, nullptr},
+        {"Poich\xE9 piove, noi e i nostri amici prende l'autobus.", "prende", "Verbi"},
+        {"Appena finisce la lezione, Marco e Luca tornano a casa.", nullptr, nullptr},
+        {"Appena finisce la lezione, Marco e Luca torna a casa.", "torna", "Verbi"},
+        {"Appena arriva il treno, il nonno e la nonna scendono.", nullptr, nullptr},
+        {"Appena arriva il treno, il nonno e la nonna scende.", "scende", "Verbi"},
+        {"Appena suona la campanella, tu e i tuoi compagni correte fuori.", nullptr, nullptr},
+        {"Appena suona la campanella, tu e i tuoi compagni corre fuori.", "corre", "Verbi"},
+        {"Dopo che \xE8 finita la lezione, la ragazza e il ragazzo escono.", nullptr, nullptr},
+        {"Dopo che \xE8 finita la lezione, la ragazza e il ragazzo esce.", "esce", "Verbi"},
+        {"Dopo che Marco ha mangiato, Paolo e Giulia lavano i piatti.", nullptr, nullptr},
+        {"Dopo che Marco ha mangiato, Paolo e Giulia lava i piatti.", "lava", "Verbi"},
+        {"Dopo che abbiamo cenato, io e mia moglie guardiamo un film.", nullptr, nullptr},
+        {"Dopo che abbiamo cenato, io e mia moglie guarda un film.", "guarda", "Verbi"},
+        // controls
+        {"Poich\xE9 fa freddo, la ragazza resta a casa.", nullptr, nullptr},
+        {"Poich\xE9 fa freddo, i ragazzi resta a casa.", "resta", "Verbi"},
+        {"Dopo che \xE8 finita la lezione, la ragazza resta a casa.", nullptr, nullptr},
+        {"Dopo che \xE8 finita la lezione, la ragazza restano a casa.", "restano", "Verbi"},
+        {"Marco e Luca restano a casa.", nullptr, nullptr},
+        {"Marco e Luca resta a casa.", "resta", "Verbi"},
+        {"Il padre, la madre e il figlio sono a casa.", nullptr, nullptr},
+        {"Il padre, la madre e il figlio \xE8 a casa.", "\xE8", "Verbi"},
+        {"Se vuoi, il padre, la madre e i figli vengono con noi.", nullptr, nullptr},
+        {"Se vuoi, il padre, la madre e i figli viene con noi.", "viene", "Verbi"},
+        {"Quando arrivano il padre, la madre e i figli, andiamo a tavola.", nullptr, nullptr},
+        {"\xC8 arrivato un treno e la ragazza scrive una lettera.", nullptr, nullptr},
+        {"\xC8 arrivato un treno e la ragazza scrivono una lettera.", "scrivono", "Verbi"},
+        // published prose: the slip is the participle's gender
+        {"Se il simbolo \xE8 intero, la larghezza e l'altezza sono regolate automaticamente.", nullptr, nullptr},
+        {"Se il simbolo \xE8 intero, la larghezza e l'altezza sono regolati automaticamente.", "regolati", "Concordanza"},
+    });
+}
+
+// A noun group after an elided joined preposition (dell', dall', nell',
+// sull', all') is no subject, as one after della is not.
+TEST(ItalianCorpus, NounGroupAfterElidedPreposition)
+{
+    CheckClassCases({
+        {"Le chiavi dell'auto sono qui.", nullptr, nullptr},
+        {"Le chiavi dell'auto \xE8 qui.", "\xE8", "Verbi"},
+        {"La chiave dell'auto \xE8 qui.", nullptr, nullptr},
+        {"La chiave dell'auto sono qui.", "sono", "Verbi"},
+        {"I ragazzi dell'ultima classe giocano a calcio.", nullptr, nullptr},
+        {"I ragazzi dell'ultima classe gioca a calcio.", "gioca", "Verbi"},
+        {"Il figlio dell'avvocato \xE8 bravo.", nullptr, nullptr},
+        {"Il figlio dell'avvocato sono bravo.", "sono", "Verbi"},
+        {"Le foto dall'aereo sono belle.", nullptr, nullptr},
+        {"Le foto dall'aereo \xE8 bella.", "\xE8", "Verbi"},
+        {"I libri nell'armadio sono vecchi.", nullptr, nullptr},
+        {"I libri nell'armadio \xE8 vecchio.", "\xE8", "Verbi"},
+        {"Le tazze sull'armadio sono rotte.", nullptr, nullptr},
+        {"Le tazze sull'armadio \xE8 rotta.", "\xE8", "Verbi"},
+        {"Le finestre all'ingresso sono aperte.", nullptr, nullptr},
+        {"Le finestre all'ingresso \xE8 aperta.", "\xE8", "Verbi"},
+        {"I libri della biblioteca sono nuovi.", nullptr, nullptr},
+        {"I libri della biblioteca \xE8 nuovo.", "\xE8", "Verbi"},
+        {"Dell'acqua \xE8 caduta sul tavolo.", nullptr, nullptr},
+    });
+}
+
+// An infinitive after the present conditional governs the clause after it,
+// which takes the present's subjunctive too; the conditional alone and a
+// past main clause still ask for the imperfect.
+TEST(ItalianCorpus, InfinitiveAfterConditional)
+{
+    CheckClassCases({
+        {"Si dovrebbe verificare che siano d'accordo.", nullptr, nullptr},
+        {"Si dovrebbe verificare che fossero d'accordo.", nullptr, nullptr},
+        {"Si dovrebbe verificare bene che siano d'accordo.", nullptr, nullptr},
+        {"Bisognerebbe verificare che siano d'accordo.", nullptr, nullptr},
+        {"Dovresti controllare che la porta sia chiusa.", nullptr, nullptr},
+        {"Vorrei verificare che la porta sia chiusa.", nullptr, nullptr},
+        {"Potremmo chiedere che vengano domani.", nullptr, nullptr},
+        {"Verifico che la porta sia chiusa.", nullptr, nullptr},
+        {"Vorrei che tu venissi.", nullptr, nullptr},
+        {"Vorrei che tu venga.", "venga", "Verbi"},
+        {"Vorrei che la porta sia chiusa.", "sia", "Verbi"},
+        {"Sarebbe meglio che tu venga.", "venga", "Verbi"},
+        {"Dovremmo chiedere che vengono domani.", "vengono", "Verbi"},
+        {"Si doveva verificare che siano d'accordo.", "siano", "Verbi"},
+    });
+}
+
 // Published Italian prose (prose.tsv: sentences of Debian's Italian manual
 // pages), checked with the style groups (0 to 15) switched off in the
 // options file as a user who wants no style notes sets them. Printed: only
@@ -524,7 +679,7 @@ TEST(ItalianCorpus, PublishedProse)
     // 49 of 117 when the set was put aside; what the engine gives now, so
     // that no change makes it worse.
     if (!other) {
-        EXPECT_LE(flagged, 11);
+        EXPECT_LE(flagged, 10);
         EXPECT_LE(CorpusRatio(flagged, static_cast<int>(rows.size())), 10.0);
     }
 }
