@@ -182,15 +182,6 @@ std::u16string Utf16Of(const CxWString& text)
 
 LONG Signed(DWORD value) { return static_cast<LONG>(value); }
 
-// The system's text of a Win32 error, on one line.
-CString Cause(DWORD code)
-{
-    CString text = FormatSystemMessage(code);
-    text.TrimRight();
-    if (text.IsEmpty()) text.Format("error %lu", code);
-    return text;
-}
-
 bool Begin(CContentDatabase& database)
 {
     try {
@@ -505,7 +496,8 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
             AppendLine(errors, "Can not write the lesson data into %s (%s)", package.c_str(), LastCause().c_str());
     }
     if (const DWORD flushed = batch.Flush(); flushed != ERROR_SUCCESS)
-        AppendLine(errors, "Can not write the files of %s to disk: %s", package.c_str(), Cause(flushed).c_str());
+        AppendLine(errors, "Can not write the files of %s to disk: %s", package.c_str(),
+                   DescribeSystemError(flushed).c_str());
     SetPosition(progress, count + kDone);
     return errors->GetLength() == before;
 }
