@@ -457,8 +457,8 @@ void CDbConnection::CreateDatabase(const char* connect)
     if (error != ERROR_SUCCESS) {
         file.Discard();
         Refuse(DB_E_FAIL, error == ERROR_FILE_EXISTS ? "The database file exists already: " + path
-                                                    : "Cannot write the database file " + path + " (error " +
-                                                          std::to_string(error) + ")");
+                                                    : "Cannot write the database file " + path + " (" +
+                                                          DescribeSystemError(error) + ")");
     }
 }
 

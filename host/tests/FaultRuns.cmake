@@ -49,10 +49,13 @@
 #            (BEFORE_STATE, CLEAN_STATE, AFTER_STATE, RERUN_STATE)
 #   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all
 #   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
-#   AT_LIST  the call numbers to fail (default every counted call), e.g. to
-#            look into one
-#   SLICE    i/n: only the calls i, i+n, i+2n ... (1 <= i <= n), so that n
-#            ctest entries share the runs of a long command
+#   AT_LIST  the call numbers to fail, e.g. to look into one. By default
+#            one call of each kind on each kind of file (the first whose kind
+#            and file, of a link or rename the new name, digits and temporary
+#            suffixes left out, no earlier call had); with the environment's
+#            VELMORA_FAULT_RUNS=all every counted call
+#   SLICE    i/n: only every n-th of those calls from the i-th (1 <= i <= n),
+#            so that n ctest entries share the runs of a long command
 #   CLEAN_EXIT  the clean run's exit status, default 0
 #   DIR      the command's working folder, default WORK
 #   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
@@ -330,11 +333,50 @@ if(NOT DEFINED AT_LIST)
     set(first ${CMAKE_MATCH_1})
     set(step ${CMAKE_MATCH_2})
   endif()
+  # By default one call of each kind on each kind of file: the first call
+  # whose kind and file (of a link or rename the new name) are new once
+  # digits and temporary suffixes are left out. VELMORA_FAULT_RUNS=all
+  # fails every call.
+  set(sites)
+  if(NOT "$ENV{VELMORA_FAULT_RUNS}" STREQUAL "all")
+    set(i 0)
+    foreach(line IN LISTS clean_calls)
+      if(i GREATER 0)
+        string(REGEX REPLACE "^[0-9]+ ([a-z]+) (.*)$" "\\1" kind "${line}")
+        string(REGEX REPLACE "^[0-9]+ [a-z]+ (.*)$" "\\1" where "${line}")
+        string(REGEX REPLACE "^.* -> " "" where "${where}")
+        string(REGEX REPLACE "#5[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]" "#T" where "${where}")
+        string(REGEX REPLACE "-j[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]$" "-jT" where "${where}")
+        string(REGEX REPLACE "[0-9]+" "N" where "${where}")
+        set(key "${kind} ${where}")
+        if(NOT key IN_LIST sites)
+          list(APPEND sites "${key}")
+          string(REGEX REPLACE "^([0-9]+) .*$" "\\1" number "${line}")
+          list(APPEND site_calls ${number})
+        endif()
+      endif()
+      math(EXPR i "${i} + 1")
+    endforeach()
+  endif()
   set(AT_LIST)
   if(first LESS_EQUAL count)
     foreach(i RANGE ${first} ${count} ${step})
       list(APPEND AT_LIST ${i})
     endforeach()
+  endif()
+  if(sites)
+    # Of the calls of this slice, those that open a new site.
+    set(chosen)
+    list(LENGTH site_calls n)
+    math(EXPR last "${n} - 1")
+    foreach(j RANGE ${last})
+      math(EXPR in_slice "${j} % ${step} + 1")
+      if(in_slice EQUAL first)
+        list(GET site_calls ${j} call)
+        list(APPEND chosen ${call})
+      endif()
+    endforeach()
+    set(AT_LIST ${chosen})
   endif()
 endif()
 
