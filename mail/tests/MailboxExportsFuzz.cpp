@@ -34,7 +34,7 @@ void CheckFolder()
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(box)) {
         const std::string name = e.path().filename().string();
-        if (name != "Mailbox.inv" && name != "Mailbox.lck") ++files;
+        if (name != "Mailbox.inv" && name != "Mailbox.rec" && name != "Mailbox.lck") ++files;
     }
     if (files != Box().GetItemList().GetCount()) std::abort();
 }
