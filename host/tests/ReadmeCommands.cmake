@@ -35,7 +35,8 @@ foreach(n RANGE 1 ${index})
   string(REPLACE "build/host/coursehost" "${HOST}" text "${text}")
   string(REPLACE "build/listcheck/Listcheck" "${LISTCHECK}" text "${text}")
   separate_arguments(args UNIX_COMMAND "${text}")
-  execute_process(COMMAND ${args} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # Through `cmake -E env`: a command may begin with NAME=VALUE settings.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${args} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   if(NOT rc STREQUAL "0")
     message(FATAL_ERROR "`${cmd_${n}}` exits ${rc}:\n${out}${err}")
