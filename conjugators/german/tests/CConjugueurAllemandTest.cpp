@@ -65,7 +65,8 @@ bool Conjugue(CConjugueurAllemand& c, const char* verbe, int flat, int aux = 2, 
     return ok;
 }
 
-// A class of faults: the inflected words of one person of one flat tense.
+// A class of faults: what rendu (Mots or Elements) gives for one person of
+// one flat tense.
 struct CasClasse {
     const char* classe;
     const char* verbe;
@@ -73,12 +74,13 @@ struct CasClasse {
     const char* attendu;
 };
 
-void VerifieClasses(std::initializer_list<CasClasse> cas)
+void VerifieClasses(std::string (*rendu)(CConjugueur&, int), std::initializer_list<CasClasse> cas)
 {
     for (const CasClasse& k : cas) {
         CConjugueurAllemand c;
         ASSERT_TRUE(Conjugue(c, k.verbe, k.flat)) << k.verbe;
-        EXPECT_EQ(Mots(c, k.personne), k.attendu) << k.classe << ": " << k.verbe << " flat " << k.flat;
+        EXPECT_EQ(rendu(c, k.personne), k.attendu)
+            << k.classe << ": " << k.verbe << " flat " << k.flat << " person " << k.personne;
     }
 }
 
@@ -651,7 +653,7 @@ TEST(Allemand, OneObjectConjugatesAsFreshObjectsDoBackwards)
 // its first example and two more (flat tense, person, inflected words).
 TEST(Allemand, WholeVocabularyClasses)
 {
-    VerifieClasses({
+    VerifieClasses(Mots, {
         {"e after d or t, m or n after a consonant", "kreiden", 1, 0, "kreidete"},
         {"e after d or t, m or n after a consonant", "ausbuchten", 0, 2, "buchtet"},
         {"e after d or t, m or n after a consonant", "beheimaten", 1, 1, "beheimatetest"},
@@ -683,7 +685,7 @@ TEST(Allemand, WholeVocabularyClasses)
 // verbs or more: the forms the list names (flat tense, person, inflected words).
 TEST(Allemand, WholeVocabularyClassesMore)
 {
-    VerifieClasses({
+    VerifieClasses(Mots, {
         {"a verb ending in schaben is no haben", "abschaben", 0, 0, "schabe"},
         {"a verb ending in schaben is no haben", "schaben", 1, 2, "schabte"},
         {"a verb ending in schaben is no haben", "ausschaben", 0, 2, "schabt"},
@@ -727,7 +729,7 @@ TEST(Allemand, WholeVocabularyClassesMore)
 // witwen and entwitwen follow the rule).
 TEST(Allemand, WholeVocabularyEngineFaults)
 {
-    VerifieClasses({
+    VerifieClasses(Mots, {
         {"strong with an inseparable prefix, no weak Präteritum", "verzeihen", 1, 0, "verzieh"},
         {"strong with an inseparable prefix, no weak Präteritum", "erwägen", 1, 4, "erwogt"},
         {"strong with an inseparable prefix, no weak Präteritum", "bezeihen", 1, 1, "beziehst"},
@@ -832,12 +834,7 @@ TEST(Allemand, ParticlesSplitOnlyBeforeAVerb)
 // which still split, some of them on a verb beginning with a vowel.
 TEST(Allemand, ParticleOnlyWhereAVerbRemains)
 {
-    struct {
-        const char* classe;
-        const char* verbe;
-        int flat, personne;
-        const char* elements;
-    } lignes[] = {
+    VerifieClasses(Elements, {
         {"no verb after the particle: whole", "danksagen", 0, 0, "ich:1+|danksage:0+|:4"},
         {"no verb after the particle: whole", "danksagen", 1, 2, "er/sie/es:1+|danksagte:0+|:4"},
         {"no verb after the particle: whole", "danksagen", 2, 0, "ich:1+|habe:2+|gedanksagt:0+|:0"},
@@ -886,13 +883,7 @@ TEST(Allemand, ParticleOnlyWhereAVerbRemains)
         {"a prefixed verb after the particle: split", "vorenthalten", 0, 0, "ich:1+|enthalte:0+|vor:4"},
         {"a prefixed verb after the particle: split", "zurückerobern", 0, 0, "ich:1+|erobere:0+|zurück:4"},
         {"a prefixed verb after the particle: split", "weiterempfehlen", 18, 0, "weiterempfohlen:0+|:0"},
-    };
-    for (const auto& l : lignes) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
-        EXPECT_EQ(Elements(c, l.personne), l.elements)
-            << l.classe << ": " << l.verbe << " flat " << l.flat << " person " << l.personne;
-    }
+    });
 }
 
 // A verb whose stem begins with e keeps the ge of its participle, alone or
@@ -900,34 +891,25 @@ TEST(Allemand, ParticleOnlyWhereAVerbRemains)
 // prefix drops it (erklärt, anerkannt), and eilen and ernten stay as they were.
 TEST(Allemand, StemBeginningWithEKeepsGe)
 {
-    struct {
-        const char* verbe;
-        int flat, personne;
-        const char* elements;
-    } lignes[] = {
-        {"ehren", 18, 0, "geehrt:0+|:0"},
-        {"erben", 18, 0, "geerbt:0+|:0"},
-        {"eichen", 2, 0, "ich:1+|habe:2+|geeicht:0+|:0"},
-        {"einen", 18, 0, "geeint:0+|:0"},
-        {"ebben", 18, 0, "geebbt:0+|:0"},
-        {"abebben", 2, 2, "er/sie/es:1+|ist:2+|abgeebbt:0+|:0"},
-        {"einengen", 18, 0, "eingeengt:0+|:0"},
-        {"anecken", 2, 0, "ich:1+|habe:2+|angeeckt:0+|:0"},
-        {"loseisen", 18, 0, "losgeeist:0+|:0"},
-        {"eilen", 18, 0, "geeilt:0+|:0"},
-        {"hineilen", 18, 0, "hingeeilt:0+|:0"},
-        {"ernten", 18, 0, "geerntet:0+|:0"},
-        {"erklären", 18, 0, "erklärt:0+|:0"},
-        {"entdecken", 2, 0, "ich:1+|habe:2+|entdeckt:0+|:0"},
-        {"empfehlen", 18, 0, "empfohlen:0+|:0"},
-        {"anerkennen", 18, 0, "anerkannt:0+|:0"},
-        {"einigen", 18, 0, "geeinigt:0+|:0"},
-    };
-    for (const auto& l : lignes) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
-        EXPECT_EQ(Elements(c, l.personne), l.elements) << l.verbe << " flat " << l.flat << " person " << l.personne;
-    }
+    VerifieClasses(Elements, {
+        {"stem beginning with e", "ehren", 18, 0, "geehrt:0+|:0"},
+        {"stem beginning with e", "erben", 18, 0, "geerbt:0+|:0"},
+        {"stem beginning with e", "eichen", 2, 0, "ich:1+|habe:2+|geeicht:0+|:0"},
+        {"stem beginning with e", "einen", 18, 0, "geeint:0+|:0"},
+        {"stem beginning with e", "ebben", 18, 0, "geebbt:0+|:0"},
+        {"after a particle", "abebben", 2, 2, "er/sie/es:1+|ist:2+|abgeebbt:0+|:0"},
+        {"after a particle", "einengen", 18, 0, "eingeengt:0+|:0"},
+        {"after a particle", "anecken", 2, 0, "ich:1+|habe:2+|angeeckt:0+|:0"},
+        {"after a particle", "loseisen", 18, 0, "losgeeist:0+|:0"},
+        {"as before", "eilen", 18, 0, "geeilt:0+|:0"},
+        {"as before", "hineilen", 18, 0, "hingeeilt:0+|:0"},
+        {"as before", "ernten", 18, 0, "geerntet:0+|:0"},
+        {"as before", "einigen", 18, 0, "geeinigt:0+|:0"},
+        {"inseparable prefix, no ge", "erklären", 18, 0, "erklärt:0+|:0"},
+        {"inseparable prefix, no ge", "entdecken", 2, 0, "ich:1+|habe:2+|entdeckt:0+|:0"},
+        {"inseparable prefix, no ge", "empfehlen", 18, 0, "empfohlen:0+|:0"},
+        {"inseparable prefix, no ge", "anerkennen", 18, 0, "anerkannt:0+|:0"},
+    });
 }
 
 // Forms no speaker writes, by class: the verb asked, its flat tense and
@@ -935,12 +917,7 @@ TEST(Allemand, StemBeginningWithEKeepsGe)
 // The controls at the end of each class stay as they were.
 TEST(Allemand, FormsNoSpeakerWrites)
 {
-    struct {
-        const char* classe;
-        const char* verbe;
-        int flat, personne;
-        const char* elements;
-    } lignes[] = {
+    VerifieClasses(Elements, {
         {"adverb or nested particle", "abseitsstehen", 0, 0, "ich:1+|stehe:0+|abseits:4"},
         {"adverb or nested particle", "abseitsstehen", 18, 0, "abseitsgestanden:0+|:0"},
         {"adverb or nested particle", "beiseitelegen", 0, 0, "ich:1+|lege:0+|beiseite:4"},
@@ -1043,13 +1020,7 @@ TEST(Allemand, FormsNoSpeakerWrites)
         {"sein of the verb inherited", "hineilen", 2, 0, "ich:1+|bin:2+|hingeeilt:0+|:0"},
         {"sein of the verb inherited", "weiterreisen", 2, 0, "ich:1+|bin:2+|weitergereist:0+|:0"},
         {"sein of the verb inherited", "aufstehen", 2, 0, "ich:1+|bin:2+|aufgestanden:0+|:0"},
-    };
-    for (const auto& l : lignes) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
-        EXPECT_EQ(Elements(c, l.personne), l.elements)
-            << l.classe << ": " << l.verbe << " flat " << l.flat << " person " << l.personne;
-    }
+    });
 }
 
 // Classes given forms no speaker writes, each mended by its rule: no ge
@@ -1058,12 +1029,7 @@ TEST(Allemand, FormsNoSpeakerWrites)
 // before lassen, sein kept by a particle of direction, native -ieren.
 TEST(Allemand, FrontsStressAndLassen)
 {
-    struct {
-        const char* classe;
-        const char* verbe;
-        int flat, personne;
-        const char* elements;
-    } lignes[] = {
+    VerifieClasses(Elements, {
         {"stressed after the first syllable, no ge", "prophezeien", 18, 0, "prophezeit:0+|:0"},
         {"stressed after the first syllable, no ge", "krakeelen", 18, 0, "krakeelt:0+|:0"},
         {"stressed after the first syllable, no ge", "kasteien", 18, 0, "kasteit:0+|:0"},
@@ -1182,11 +1148,5 @@ TEST(Allemand, FrontsStressAndLassen)
         {"native -ieren, ge", "skizzieren", 18, 0, "skizziert:0+|:0"},
         {"native -ieren, ge", "datieren", 18, 0, "datiert:0+|:0"},
         {"native -ieren, ge", "einfrieren", 18, 0, "eingefroren:0+|:0"},
-    };
-    for (const auto& l : lignes) {
-        CConjugueurAllemand c;
-        ASSERT_TRUE(Conjugue(c, l.verbe, l.flat)) << l.verbe;
-        EXPECT_EQ(Elements(c, l.personne), l.elements)
-            << l.classe << ": " << l.verbe << " flat " << l.flat << " person " << l.personne;
-    }
+    });
 }
