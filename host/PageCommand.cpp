@@ -203,8 +203,8 @@ public:
         if (!armed) return;
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (m_ended.wait_for(lock, std::chrono::seconds(Seconds() + 5), [this] { return m_done; })) return;
-            std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", Seconds());
+            if (m_ended.wait_for(lock, std::chrono::seconds(seconds + 5), [this] { return m_done; })) return;
+            std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", seconds);
             std::fflush(stderr);
             EndRunNow(1);
         });
@@ -223,19 +223,37 @@ public:
         m_thread.join();
     }
     // 180 s, or the seconds VELMORA_PAGE_START_LIMIT gives (1 to 3600).
+    const int seconds = Seconds();
+
+private:
     static int Seconds()
     {
         const char* value = std::getenv("VELMORA_PAGE_START_LIMIT");
-        const long seconds = value && *value ? std::strtol(value, nullptr, 10) : 0;
-        return seconds > 0 && seconds <= 3600 ? static_cast<int>(seconds) : 180;
+        const long given = value && *value ? std::strtol(value, nullptr, 10) : 0;
+        return given > 0 && given <= 3600 ? static_cast<int>(given) : 180;
     }
 
-private:
     std::mutex m_lock;
     std::condition_variable m_ended;
     bool m_done = false;
     std::thread m_thread;
 };
+
+// Sends the movie's "print" and waits up to 20 s for the job it makes
+// (the command reaches the page through the main loop); false, said, when
+// the movie does not take it.
+bool EmitPrint(CWebMovie* movie, const PageNotifier& notifier)
+{
+    std::string ignored;
+    if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
+        std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
+        return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (notifier.jobs == 0 && std::chrono::steady_clock::now() < end)
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    return true;
+}
 
 // What the page shows once the movie has started: its video, the markup
 // variables read back from the movie, and, when asked, the page printed by
@@ -252,47 +270,29 @@ int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageN
     for (const char* name : {"_root.markupText", "_root.markupId", "_root.markupDone"})
         std::printf("%s = %s\n", name, movie ? movie->GetVariable(name).c_str() : "");
     int rc = 0;
-    if (printer) {
-        std::string ignored;
-        if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
-            std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
+    if ((printer || print) && !EmitPrint(movie, notifier)) {
+        rc = 1;
+    } else if (printer) {
+        if (notifier.jobs == 0 || !notifier.jobError.empty()) {
+            std::fprintf(stderr, "coursehost: the page was not printed on %s: %s\n", printer,
+                         notifier.jobs == 0 ? "no such printer, or it did not answer" : notifier.jobError.c_str());
             rc = 1;
         } else {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (notifier.jobs == 0 && std::chrono::steady_clock::now() < end)
-                if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-            if (notifier.jobs == 0 || !notifier.jobError.empty()) {
-                std::fprintf(stderr, "coursehost: the page was not printed on %s: %s\n", printer,
-                             notifier.jobs == 0 ? "no such printer, or it did not answer" : notifier.jobError.c_str());
-                rc = 1;
-            } else {
-                std::printf("printer: %s\n", printer);
-            }
+            std::printf("printer: %s\n", printer);
         }
-    }
-    if (print) {
-        std::string ignored;
-        if (!movie || !movie->CallMovie("Emit", {"print", "Course page"}, &ignored)) {
-            std::fprintf(stderr, "coursehost: the movie did not take the print command\n");
-            rc = 1;
+    } else if (print) {
+        std::string why;
+        if (notifier.jobs == 0)
+            why = "the movie's print did not come within 20 s";
+        else if (!notifier.jobError.empty() || !notifier.pdf->pdf)
+            why = notifier.jobError.empty() ? "nothing was printed" : notifier.jobError;
+        else
+            why = SaveOutputFile(print, *notifier.pdf->pdf);
+        if (why.empty()) {
+            std::printf("print: %s\n", print);
         } else {
-            // The movie's command reaches the page through the main loop.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (notifier.jobs == 0 && std::chrono::steady_clock::now() < end)
-                if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-            std::string why;
-            if (notifier.jobs == 0)
-                why = "the movie's print did not come within 20 s";
-            else if (!notifier.jobError.empty() || !notifier.pdf->pdf)
-                why = notifier.jobError.empty() ? "nothing was printed" : notifier.jobError;
-            else
-                why = SaveOutputFile(print, *notifier.pdf->pdf);
-            if (why.empty()) {
-                std::printf("print: %s\n", print);
-            } else {
-                std::fprintf(stderr, "coursehost: the page was not printed to %s: %s\n", print, why.c_str());
-                rc = 1;
-            }
+            std::fprintf(stderr, "coursehost: the page was not printed to %s: %s\n", print, why.c_str());
+            rc = 1;
         }
     }
     std::fflush(stdout);
@@ -582,8 +582,8 @@ int PageCommand(int argc, char** argv)
                     limit.Disarm();
                 }
                 if (!startedAt) {
-                    if (notifier.unattended && now - start > std::chrono::seconds(StartLimit::Seconds())) {
-                        std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", StartLimit::Seconds());
+                    if (notifier.unattended && now - start > std::chrono::seconds(limit.seconds)) {
+                        std::fprintf(stderr, "coursehost: the movie did not start within %d s\n", limit.seconds);
                         rc = 1;
                         break;
                     }
