@@ -113,10 +113,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     (void)CloseIndex(false);
     m_LastError = MAILBOX_OK;
     m_Modified = 0;
-    m_NextId = 1;
-    m_ItemList.RemoveAllItems();
-    m_ItemList.m_UnsentIds.RemoveAll();
-    m_Origin.clear();
+    ClearList();
     m_ReadOnly = readOnly ? 1 : 0;
     m_Folder = AddBackslash(folder ? folder : "");
     if (m_Folder.IsEmpty()) return false;
@@ -143,6 +140,12 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         m_LastError = why == ERROR_ACCESS_DENIED ? MAILBOX_READ_ONLY : MAILBOX_NOT_OPEN;
         return false;
     }
+    // A failed open keeps no list and lets the folder go.
+    const auto letGo = [this] {
+        ClearList();
+        m_Lock.Unlock();
+        return false;
+    };
 
     // The index is never reached through a link, nor anything in its place
     // that is not a file: whoever can write into the folder could make the
@@ -160,14 +163,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         // Item files without their index are listed again, never stranded.
         std::vector<FileInfo> items;
         if (FindFiles(m_Folder + "*.am6", items) && !items.empty()) {
-            if (!RebuildIndex(true)) {
-                m_ItemList.RemoveAllItems();
-                m_ItemList.m_UnsentIds.RemoveAll();
-                m_Origin.clear();
-                m_NextId = 1;
-                m_Lock.Unlock();
-                return false;
-            }
+            if (!RebuildIndex(true)) return letGo();
             m_Open = 1;
             return true;
         }
@@ -200,12 +196,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         m_Open = 1;
         return true;
     }
-    m_ItemList.RemoveAllItems();
-    m_ItemList.m_UnsentIds.RemoveAll();
-    m_Origin.clear();
-    m_NextId = 1;
-    m_Lock.Unlock();
-    return false;
+    return letGo();
 }
 
 bool CMailBox::ReadIndex()
@@ -578,12 +569,17 @@ size_t CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool
     return items.size();
 }
 
-std::string CMailBox::ListAgain()
+void CMailBox::ClearList()
 {
     m_ItemList.RemoveAllItems();
     m_ItemList.m_UnsentIds.RemoveAll();
     m_Origin.clear();
     m_NextId = 1;
+}
+
+std::string CMailBox::ListAgain()
+{
+    ClearList();
     MailboxRecord record;
     std::string why;
     if (!record.Load(RecordPath(), why)) {

@@ -133,6 +133,8 @@ private:
     // the others by what their files say (strangers' when the record is
     // whole). The failure cause's note on how, for the rebuild's message.
     std::string ListAgain();
+    // Empties the list: no items, none waiting, ids from 1.
+    void ClearList();
     // Lists the item files not in skip, placed by their headers; own tells
     // whether an item's fields may make it the user's own (no record).
     // The number listed.
@@ -166,7 +168,7 @@ private:
     DWORD m_CurrentItemId = 0xFFFFFFFF;
     FolderLock m_Lock;
     std::vector<std::unique_ptr<InterruptUndo>> m_Unsaved;
-    // Where each listed item came from (MailboxRecord::Kind: kWaiting for
+    // Where each listed item came from (a MailboxRecord kind: kWaiting for
     // the user's own, kReceived, kUnknown); what the record keeps.
     std::unordered_map<DWORD, char> m_Origin;
 };

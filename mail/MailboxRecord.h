@@ -22,7 +22,6 @@
 
 class MailboxRecord {
 public:
-    static constexpr const char* kFileName = "Mailbox.rec";
     // Larger files are damaged: a line is well below 100 bytes.
     static constexpr size_t kLimit = 64u << 20;
 

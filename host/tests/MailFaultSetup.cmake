@@ -34,14 +34,13 @@ elseif(MODE STREQUAL "receive")
   endif()
   # The three messages, made by python3's email package.
   set(messages ${WORK}-messages)
-  if(TRUE)
-    file(REMOVE_RECURSE ${messages})
-    file(MAKE_DIRECTORY ${messages})
-    execute_process(COMMAND /usr/bin/python3 -c [=[
+  file(REMOVE_RECURSE ${messages})
+  file(MAKE_DIRECTORY ${messages})
+  execute_process(COMMAND /usr/bin/python3 -c [=[
 import sys
 from email.message import EmailMessage
 out, homework, reply = sys.argv[1:4]
-def item(name, path, text):
+def item(name, path):
     # The item alone: a text part would be kept besides as a plain message.
     m = EmailMessage()
     m['From'] = 'tutor@example.org'
@@ -49,14 +48,13 @@ def item(name, path, text):
     m['Subject'] = name
     m.add_attachment(open(path, 'rb').read(), maintype='application', subtype='octet-stream', filename=name)
     return bytes(m)
-open(out + '/1.eml', 'wb').write(item('~AT0.am6', homework, 'my homework'))
+open(out + '/1.eml', 'wb').write(item('~AT0.am6', homework))
 open(out + '/2.eml', 'wb').write(b'From: tutor@example.org\r\nSubject: note\r\n\r\nJust words.\r\n')
-open(out + '/3.eml', 'wb').write(item('~AT1.am6', reply, 'corrected'))
+open(out + '/3.eml', 'wb').write(item('~AT1.am6', reply))
 ]=] ${messages} ${EXAMPLES}/mail/tutor/mailbox/~AT0.am6 ${EXAMPLES}/mail/pupil/mailbox/~AT1.am6
-                    RESULT_VARIABLE made ERROR_VARIABLE why)
-    if(NOT made EQUAL 0)
-      message(FATAL_ERROR "python3 made no messages: ${why}")
-    endif()
+                  RESULT_VARIABLE made ERROR_VARIABLE why)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "python3 made no messages: ${why}")
   endif()
   foreach(n 1 2 3)
     execute_process(COMMAND ${SCRIPTS}/mail-server deliver ${server} ${messages}/${n}.eml RESULT_VARIABLE delivered)
