@@ -25,6 +25,7 @@
 #                             or rename the new one)
 #              ERRNO_TEXT     the failed call's cause in strerror's words
 #                             ("Input/output error")
+#              WORK_RE        WORK as a regular expression
 #              CLEAN_RC, CLEAN_OUT, CLEAN_ERR   the clean run's
 #              BEFORE, CLEAN, AFTER   digests of KEEP (fault_digest) before a
 #                             run, after the clean run, after this run
@@ -103,6 +104,7 @@ foreach(pair IN LISTS ERRNO_TEXTS)
   endif()
 endforeach()
 set(FAULT_COUNT_FILE ${WORK}.calls)
+string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" WORK_RE "${WORK}")
 if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
   set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
 else()
@@ -120,6 +122,21 @@ set_property(GLOBAL PROPERTY FAULT_FOUND "")
 # fault_fail(text): a fault of the current run, told at the end.
 function(fault_fail text)
   set_property(GLOBAL APPEND_STRING PROPERTY FAULT_FOUND "call ${AT} (${CALL}): ${text}\n")
+endfunction()
+
+# fault_told(out clean_out err message): the failed run exits 0 with what the
+# clean run printed (a failure that changed nothing), or exits 1 with err
+# matching the regular expression message (the file and the cause).
+function(fault_told out clean_out err message)
+  if(RC STREQUAL "0")
+    if(NOT out STREQUAL clean_out)
+      fault_fail("exit 0 with another result:\n${OUT}")
+    endif()
+  elseif(NOT RC STREQUAL "1")
+    fault_fail("exit ${RC}, not 1:\n${ERR}")
+  elseif(NOT err MATCHES "${message}")
+    fault_fail("the message names not the file and ${ERRNO_TEXT}:\n${ERR}")
+  endif()
 endfunction()
 
 # fault_digest(paths out): digest lines of the paths (relative to WORK) that
