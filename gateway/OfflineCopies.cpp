@@ -62,12 +62,9 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         SetLastError(code);
     };
     CINIFile ini;
+    ClearFailureCause();
     if (!ini.Load(root + "Content.ini")) {
-        if (problems) {
-            const FailureCause cause = GetFailureCause();
-            problems->push_back(
-                {0, root + "Content.ini", cause.IsEmpty() ? DescribeSystemError(GetLastError()) : cause.reason, false});
-        }
+        note(0, root + "Content.ini");
         return false;
     }
     CString common;
@@ -87,6 +84,7 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         local = local.IsEmpty() ? root + disciplineFolder : AddBackslash(local);
         // Copies are written beside the resources: never outside the package.
         if (!IsInside(root, local)) {
+            ClearFailureCause();
             SetLastError(ERROR_ACCESS_DENIED);
             note(discipline, local);
             result = false;

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "CResDictation.h"
+#include "CResDictationInfos.h"
 #include "CResMediaList.h"
 #include "Coursebase.h"
+#include "FailureCause.h"
 #include "MediaResourceBytes.h"
+#include "OfflineCopies.h"
 #include "ResourceId.h"
 #include "TestFolder.h"
 
@@ -262,4 +265,66 @@ TEST(OfflineCopies, FailuresGoOnAndStayInsideTheRoot)
     EXPECT_FALSE(CResDictation::PrepareOffline(folder.WinFolder(), 1));
     EXPECT_FALSE(WriteResolvedMediaLists(folder.WinFolder(), true));
     EXPECT_EQ(folder.Snapshot(), before);
+}
+
+// Each failure is told with its section's discipline, its file and its own
+// cause, never one an earlier call left behind.
+TEST(OfflineCopies, ProblemsNameTheirFileAndCause)
+{
+    struct Want {
+        DWORD discipline;
+        std::string file;    // below the folder: root/ or out/ beside it
+        std::string reason;  // found in the problem's reason; empty: any
+        bool copy;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<std::string> ini;  // empty: no Content.ini
+        std::vector<std::pair<std::string, Bytes>> files;  // below the root
+        std::vector<std::string> folders;                  // below the root
+        std::vector<Want> problems;
+    } cases[] = {
+        {"no Content.ini", {}, {}, {}, {{0, "root/Content.ini", "", false}}},
+        {"a Local outside the root, then a damaged info file",
+         Join({Section(1, 1, "<out>D001\\"), Section(2, 2)}),
+         {{"D002/r0000005.ari", Bytes{1}}},
+         {},
+         {{1, "out/D001/", DescribeSystemError(ERROR_ACCESS_DENIED), false},
+          {2, "root/D002/r0000005.ari", "", false}}},
+        {"a copy whose name a folder holds, then a Local outside the root",
+         Join({Section(1, 1), Section(2, 2, "<out>D002\\")}),
+         {{"D001/r0000005.ari", InfoFile(5, {1})}, {"D001/" + ResourceFile(0, 5, 1), Dictation({{0, {u"a"}, {}}})}},
+         {"D001/" + ResourceFile(0, 5, 1, "arh")},
+         {{1, "root/D001/" + ResourceFile(0, 5, 1, "arh"), "", true},
+          {2, "out/D002/", DescribeSystemError(ERROR_ACCESS_DENIED), false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const std::string root = Win(folder, "root/"), out = Win(folder, "out/");
+        folder.MakeFolder("root");
+        if (!c.ini.empty()) {
+            std::string ini = Ini(c.ini);
+            for (size_t at; (at = ini.find("<out>")) != std::string::npos;) ini.replace(at, 5, out);
+            Put(folder, "root/Content.ini", ini);
+        }
+        for (const auto& [rel, bytes] : c.files) Put(folder, "root/" + rel, bytes);
+        for (const std::string& rel : c.folders) folder.MakeFolder("root/" + rel);
+        CResDictationInfos infos;
+        CResDictation dictation;
+        std::vector<OfflineProblem> problems;
+        SetFailureCause(Win(folder, "earlier.txt").c_str(), "an earlier failure");
+        EXPECT_FALSE(WriteOfflineCopies(root.c_str(), true, infos, dictation, &problems));
+        ASSERT_EQ(problems.size(), c.problems.size());
+        for (size_t i = 0; i < problems.size(); ++i) {
+            const Want& w = c.problems[i];
+            const std::string file = Win(folder, w.file);
+            EXPECT_EQ(problems[i].discipline, w.discipline) << i;
+            EXPECT_EQ(problems[i].file.str(), file) << i;
+            EXPECT_FALSE(problems[i].reason.empty()) << i;
+            EXPECT_EQ(problems[i].reason.find("earlier"), std::string::npos) << i << ": " << problems[i].reason;
+            EXPECT_NE(problems[i].reason.find(w.reason), std::string::npos) << i << ": " << problems[i].reason;
+            EXPECT_EQ(problems[i].copy, w.copy) << i;
+        }
+    }
 }
