@@ -702,8 +702,8 @@ int Dict(int argc, char** argv)
                 // Cairo keeps no reason: a save begun there says it (and names nothing).
                 AtomicFile probe;
                 const DWORD code = probe.Begin(scratch, true, false);
-                return Fail(std::string("cannot make the drawing in ") + scratch + ": " +
-                            (code != ERROR_SUCCESS ? DescribeSystemError(code) : std::string("the drawing cannot be made")));
+                return Fail(std::string("cannot write ") + svg + ": the drawing cannot be made" +
+                            (code != ERROR_SUCCESS ? " in the scratch folder: " + DescribeSystemError(code) : ""));
             }
             picture.SetViewportOrg(4, 4);
             PlayMetaFile(&picture, drawing);
@@ -713,7 +713,8 @@ int Dict(int argc, char** argv)
         const bool drawn = !in.bad() && !bytes.empty();
         in.close();
         static_cast<void>(DeleteFile(UnmapPath(scratch)));
-        if (!drawn) return Fail("cannot read the drawing back from " + scratch);
+        if (!drawn)
+            return Fail(std::string("cannot write ") + svg + ": the drawing cannot be read back from the scratch folder");
         if (const std::string failed = SaveOutputFile(svg, bytes); !failed.empty())
             return Fail(std::string("cannot write ") + svg + ": " + failed);
         std::printf("svg: %s (%d x %d)\n", svg, widest + 8, height + 8);
