@@ -4,13 +4,7 @@
 # DEST and into an empty one. Each must fail with the one problem line
 # "PROBLEM path REASON" (path: the damaged file in WORK as the command line
 # names it; REASON may be empty) and leave DEST and WORK as they were.
-include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
-
-# text with every character a regular expression gives a meaning escaped.
-function(literal text out)
-  string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ExportDigest.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 copy_sample(${WORK} ${EXAMPLES}/)
@@ -34,15 +28,7 @@ foreach(kind fresh empty)
   if(NOT err MATCHES "^${want}$")
     message(FATAL_ERROR "${kind}: stderr is not\n${want}\nbut\n${err}")
   endif()
-  if(kind STREQUAL "fresh" AND EXISTS ${destination})
-    message(FATAL_ERROR "the failed export left ${destination}")
-  endif()
-  if(kind STREQUAL "empty")
-    tree_digest(${destination} left)
-    if(NOT left STREQUAL "")
-      message(FATAL_ERROR "the failed export left in ${destination}:\n${left}")
-    endif()
-  endif()
+  export_left_nothing(${kind} ${destination} "")
   file(REMOVE_RECURSE ${destination})
 endforeach()
 tree_digest(${WORK} after)

@@ -5,13 +5,7 @@
 # (HOST) into a fresh DEST and into an empty one must end at once with exit
 # 1, a line naming the media file and why (CAUSE, a regular expression), and
 # DEST as it was.
-include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
-
-# text with every character a regular expression gives a meaning escaped.
-function(literal text out)
-  string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ExportDigest.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 copy_sample(${WORK} ${EXAMPLES}/)
@@ -56,15 +50,7 @@ foreach(kind fresh empty)
   if(out MATCHES "exported")
     message(FATAL_ERROR "${KIND}, ${kind}: the failed export says it exported:\n${out}")
   endif()
-  if(kind STREQUAL "fresh" AND EXISTS ${destination})
-    message(FATAL_ERROR "${KIND}: the failed export left ${destination}")
-  endif()
-  if(kind STREQUAL "empty")
-    tree_digest(${destination} left)
-    if(NOT left STREQUAL "")
-      message(FATAL_ERROR "${KIND}: the failed export left in ${destination}:\n${left}")
-    endif()
-  endif()
+  export_left_nothing(${kind} ${destination} "${KIND}: ")
   file(REMOVE_RECURSE ${destination})
 endforeach()
 file(REMOVE_RECURSE ${WORK})
