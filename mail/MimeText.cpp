@@ -74,8 +74,10 @@ std::vector<std::string_view> Pieces(std::string_view text, size_t max)
     while (text.size() > max) {
         size_t cut = text.rfind(' ', max);
         if (cut != std::string_view::npos && cut > 0) {
+            // The blank opens the next piece: a reader drops what stands
+            // between encoded words.
             pieces.push_back(text.substr(0, cut));
-            text.remove_prefix(cut + 1);
+            text.remove_prefix(cut);
             continue;
         }
         cut = max;

@@ -34,15 +34,18 @@ protected:
         return MailShellQuote(F().Linux(file));
     }
     // A header of a mail the SMTP server recorded, as python3's email
-    // package reads it (From: the display name only); "<python failed>"
-    // when it cannot.
+    // package reads it (From: the display name only, its encoded words
+    // joined as RFC 2047 says, what stands between them dropped);
+    // "<python failed>" when it cannot.
     std::string Header(const std::string& eml, const std::string& name)
     {
         const std::string out = S("header.txt");
         const std::string script =
-            "import email, email.policy, sys\n"
-            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
-            "v = m[sys.argv[2]].addresses[0].display_name if sys.argv[2] == 'From' else str(m[sys.argv[2]])\n"
+            "import email, email.header, email.utils, re, sys\n"
+            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+            "v = re.sub(r'\\r?\\n(?=[ \\t])', '', m[sys.argv[2]])\n"
+            "v = str(email.header.make_header(email.header.decode_header(v)))\n"
+            "v = email.utils.parseaddr(v)[0] if sys.argv[2] == 'From' else v\n"
             "open(sys.argv[3], 'w', encoding='utf-8').write(v)\n";
         const std::string command = "/usr/bin/python3 -c " + MailShellQuote(script) + " " + MailShellQuote(eml) + " " +
                                     MailShellQuote(name) + " " + MailShellQuote(out);
@@ -199,7 +202,6 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
     struct Row {
         const char* what;
         std::string name;
-        bool blanksAdded = false;  // a run longer than a header line: encoded words, which the parser parts by blanks
     };
     const Row rows[] = {
         {"quotes and a backslash", "Ann \"The Tutor\" Lee \\ B."},
@@ -207,7 +209,7 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         {"Cyrillic", "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 \xd0\x9b\xd0\xb8"},
         {"long with blanks", words},
         {"long outside ASCII with blanks", wide},
-        {"long without blanks", std::string(2000, 'x'), true},
+        {"long without blanks", std::string(2000, 'x')},
         {"a plain one", "Ann Lee"},
     };
     std::set<std::string> ids;
@@ -221,9 +223,7 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         ASSERT_EQ(run.rc, 0) << run.out << run.err;
         ASSERT_EQ(Recorded(server), ++mails);
         const std::string eml = S("smtp/mails/" + std::to_string(mails) + ".eml");
-        std::string from = Header(eml, "From");
-        if (row.blanksAdded) std::erase(from, ' ');
-        EXPECT_EQ(from, row.name);
+        EXPECT_EQ(Header(eml, "From"), row.name);
         EXPECT_LE(LongestHeaderLine(MailReadAll(eml)), 78u);
         const std::string id = Header(eml, "Message-ID");
         EXPECT_EQ(id.front(), '<') << id;
