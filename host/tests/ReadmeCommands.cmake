@@ -1,8 +1,10 @@
 # Runs the commands of README's console blocks as written (from the source
 # folder SOURCE, in UTC) and compares what each prints (standard output, then
 # standard error) with the lines that follow it. A line "..." stands for any
-# lines. build/host/coursehost and build/listcheck/Listcheck are the programs
-# HOST and LISTCHECK; /tmp/velmora-export is removed before and after.
+# lines; a command "echo $?" prints the status of the one before, which may
+# then fail. build/host/coursehost and build/listcheck/Listcheck are the programs
+# HOST and LISTCHECK; /tmp/velmora-export and the fault injector example's
+# /tmp/fi-settings and /tmp/fi-calls.txt are removed before and after.
 set(ENV{TZ} UTC)
 file(STRINGS ${SOURCE}/README.md lines ENCODING UTF-8)
 set(in_block FALSE)
@@ -29,16 +31,28 @@ if(index LESS 5)
   message(FATAL_ERROR "README.md holds only ${index} console commands")
 endif()
 
-file(REMOVE_RECURSE /tmp/velmora-export)
+file(REMOVE_RECURSE /tmp/velmora-export /tmp/fi-settings /tmp/fi-calls.txt)
 foreach(n RANGE 1 ${index})
+  # A line ending in "\" goes on in the next: CMake's list keeps the two as
+  # one item, which foreach gives joined by a ";".
+  string(REGEX REPLACE ";[ ]*" " " cmd_${n} "${cmd_${n}}")
   set(text "${cmd_${n}}")
   string(REPLACE "build/host/coursehost" "${HOST}" text "${text}")
   string(REPLACE "build/listcheck/Listcheck" "${LISTCHECK}" text "${text}")
-  separate_arguments(args UNIX_COMMAND "${text}")
-  # Through `cmake -E env`: a command may begin with NAME=VALUE settings.
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${args} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT rc STREQUAL "0")
+  math(EXPR next "${n} + 1")
+  if(text STREQUAL "echo $?")
+    # The status of the command before, which may be one that fails.
+    set(out "${rc}\n")
+    set(err "")
+    set(rc 0)
+  else()
+    separate_arguments(args UNIX_COMMAND "${text}")
+    # Through `cmake -E env`: a command may begin with NAME=VALUE settings.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${args} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  endif()
+  # A command may fail only where README shows its status with `echo $?`.
+  if(NOT rc STREQUAL "0" AND NOT "${cmd_${next}}" STREQUAL "echo $?")
     message(FATAL_ERROR "`${cmd_${n}}` exits ${rc}:\n${out}${err}")
   endif()
   set(got "${out}${err}")
@@ -65,4 +79,4 @@ foreach(n RANGE 1 ${index})
     message(FATAL_ERROR "`${cmd_${n}}` prints more than README.md shows:\n${rest}")
   endif()
 endforeach()
-file(REMOVE_RECURSE /tmp/velmora-export)
+file(REMOVE_RECURSE /tmp/velmora-export /tmp/fi-settings /tmp/fi-calls.txt)
