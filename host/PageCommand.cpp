@@ -255,45 +255,51 @@ bool EmitPrint(CWebMovie* movie, const PageNotifier& notifier)
     return true;
 }
 
-// What the page shows once the movie has started: its video, the markup
-// variables read back from the movie, and, when asked, the page printed by
-// the movie's "print".
-int ReportPage(CWebPageSite& site, const char* print, const char* printer, PageNotifier& notifier)
+// What the page shows once the movie has started: the picture taken of it,
+// saved in screenshot, its video, the markup variables read back from the
+// movie, and, when asked, the page printed by the movie's "print". The files
+// take their places only once the print has come whole: a run that fails
+// leaves the old ones.
+int ReportPage(CWebPageSite& site, const char* screenshot, const std::string& picture, const char* print,
+               const char* printer, PageNotifier& notifier)
 {
+    CWebMovie* movie = site.GetMovie();
+    int rc = 0;
+    std::string notPrinted;  // why the page was not printed
+    if ((printer || print) && !EmitPrint(movie, notifier))
+        rc = 1;
+    else if ((printer || print) && notifier.jobs == 0)
+        notPrinted = printer ? "no such printer, or it did not answer" : "the movie's print did not come within 20 s";
+    else if (!notifier.jobError.empty())
+        notPrinted = notifier.jobError;
+    else if (print && !notifier.pdf->pdf)
+        notPrinted = "nothing was printed";
+    if (!notPrinted.empty()) rc = 1;
+    if (screenshot && rc == 0) {
+        if (const std::string failed = SaveOutputFile(screenshot, picture); failed.empty()) {
+            std::printf("screenshot: %s\n", screenshot);
+        } else {
+            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, failed.c_str());
+            rc = 1;
+        }
+    }
     RECT r{};
     if (site.GetVideoPlacement(&r))
         std::printf("video: %s %ld,%ld-%ld,%ld shown\n", site.GetVideoFile().c_str(), static_cast<long>(r.left),
                     static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
     else
         std::printf("video: none\n");
-    CWebMovie* movie = site.GetMovie();
     for (const char* name : {"_root.markupText", "_root.markupId", "_root.markupDone"})
         std::printf("%s = %s\n", name, movie ? movie->GetVariable(name).c_str() : "");
-    int rc = 0;
-    if ((printer || print) && !EmitPrint(movie, notifier)) {
+    if (print && rc == 0) notPrinted = SaveOutputFile(print, *notifier.pdf->pdf);
+    if (!notPrinted.empty()) {
+        std::fprintf(stderr, "coursehost: the page was not printed %s %s: %s\n", printer ? "on" : "to",
+                     printer ? printer : print, notPrinted.c_str());
         rc = 1;
-    } else if (printer) {
-        if (notifier.jobs == 0 || !notifier.jobError.empty()) {
-            std::fprintf(stderr, "coursehost: the page was not printed on %s: %s\n", printer,
-                         notifier.jobs == 0 ? "no such printer, or it did not answer" : notifier.jobError.c_str());
-            rc = 1;
-        } else {
-            std::printf("printer: %s\n", printer);
-        }
-    } else if (print) {
-        std::string why;
-        if (notifier.jobs == 0)
-            why = "the movie's print did not come within 20 s";
-        else if (!notifier.jobError.empty() || !notifier.pdf->pdf)
-            why = notifier.jobError.empty() ? "nothing was printed" : notifier.jobError;
-        else
-            why = SaveOutputFile(print, *notifier.pdf->pdf);
-        if (why.empty()) {
-            std::printf("print: %s\n", print);
-        } else {
-            std::fprintf(stderr, "coursehost: the page was not printed to %s: %s\n", print, why.c_str());
-            rc = 1;
-        }
+    } else if (printer && notifier.jobs > 0) {
+        std::printf("printer: %s\n", printer);
+    } else if (print && rc == 0) {
+        std::printf("print: %s\n", print);
     }
     std::fflush(stdout);
     return rc;
@@ -606,18 +612,14 @@ int PageCommand(int argc, char** argv)
                 }
                 // Let the page draw what the movie asked for, then take the picture.
                 if (now - *readyAt > std::chrono::milliseconds(1500)) {
-                    if (screenshot) {
-                        std::string why;
-                        const std::string picture = WindowPicture(window, &why);
-                        if (!picture.empty()) why = SaveOutputFile(screenshot, picture);
-                        if (why.empty()) {
-                            std::printf("screenshot: %s\n", screenshot);
-                        } else {
-                            std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, why.c_str());
-                            rc = 1;
-                        }
+                    std::string picture, why;
+                    if (screenshot) picture = WindowPicture(window, &why);
+                    if (screenshot && picture.empty()) {
+                        std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, why.c_str());
+                        rc = 1;
+                    } else if (ReportPage(site, screenshot, picture, print, printer, notifier) != 0) {
+                        rc = 1;
                     }
-                    if (rc == 0 && ReportPage(site, print, printer, notifier) != 0) rc = 1;
                     break;
                 }
                 g_usleep(1000);

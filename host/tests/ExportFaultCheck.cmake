@@ -5,9 +5,7 @@
 # folder flush that the flush of the whole file system at the end covers)
 # may end with exit 0 and "exported", but then with what a clean run makes,
 # each CRCFile.ini taken without the times it holds.
-macro(export_untimed digest out)
-  string(REGEX REPLACE "(CRCFile[.]ini) [0-9a-f]+\n" "\\1\n" ${out} "${digest}")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/ExportDigest.cmake)
 if(RC STREQUAL "0")
   fault_digest(out out_after)
   export_untimed("${out_after}" after_untimed)
@@ -27,7 +25,7 @@ endif()
 if(OUT MATCHES "exported")
   fault_fail("the failed export says it exported:\n${OUT}")
 endif()
-string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" work "${WORK}")
+literal("${WORK}" work)
 # Causes other layers word on their own, left as they are here: an info
 # file's save (the file named, the cause another error's), the lesson data's
 # "Cannot create lessonSetData" (no file named) and "Cannot copy : FILE in
