@@ -295,8 +295,10 @@ void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CSt
     const CString folder = GetFileDir(target);
     if (!DirectoryExists(folder) && !CreateDirectoryPath(folder))
         AppendLine(errors, "Can not create directory : %s (%s)", folder.c_str(), LastCause().c_str());
+    // The cause may be the target's (its folder not made, a full disk): it is
+    // named with it.
     if (FileExists(source) && !batch.Copy(source, target, FALSE))
-        AppendLine(errors, "Can not copy file: %s (%s)", source.c_str(), LastCause().c_str());
+        AppendLine(errors, "Can not copy file: %s (to %s: %s)", source.c_str(), target.c_str(), LastCause().c_str());
     ClearFailureCause();
     if (!SerializeFile(source, false, resource.get())) {
         // A file that is there opened: it did not read.
