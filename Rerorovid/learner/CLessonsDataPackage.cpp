@@ -12,6 +12,18 @@
 
 namespace {
 
+// The end of a line that tells a failed call: its cause.
+CString CopyCause() { return CString((" (" + DescribeSystemError(GetLastError()) + ")\n").c_str()); }
+
+// Makes a Diag folder with its parents; one not made is told with its cause,
+// and the copies into it go on, each told.
+bool MakeDiagFolder(const CString& folder, CString* errors)
+{
+    if (CreateDirectoryPath(folder)) return true;
+    *errors += "\nDiag error : Cannot create : " + folder + CopyCause();
+    return false;
+}
+
 // Copies the files of sourceDiag matching pattern into packageDiag: every
 // match, or the first in name order when first is set.
 bool CopyMatching(const CString& sourceDiag, const CString& pattern, bool first, const CString& packageDiag,
@@ -30,7 +42,7 @@ bool CopyMatching(const CString& sourceDiag, const CString& pattern, bool first,
     bool ok = true;
     for (const CString& name : names) {
         if (!CopyFile(sourceDiag + name, packageDiag + name, FALSE)) {
-            *errors += "\nDiag error : Cannot copy : " + sourceDiag + name + " in " + packageDiag + name + "\n";
+            *errors += "\nDiag error : Cannot copy : " + sourceDiag + name + " in " + packageDiag + name + CopyCause();
             ok = false;
         }
     }
@@ -52,7 +64,9 @@ bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CStr
         GetLessonNumVect(level, folder, &lessons);
         if (lessons.empty()) continue;
         std::vector<FailureCause> unreadable;
+        ClearFailureCause();
         const DWORD id = data.GetLessonSetID(lessons, &unreadable);
+        const FailureCause notSaved = GetFailureCause();
         // The set is made without them; each is told once.
         for (const FailureCause& cause : unreadable) {
             const CString shown = shownDiag + cause.file.Mid(cause.file.ReverseFind('\\') + 1);
@@ -64,7 +78,12 @@ bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CStr
         name.Format(CTestableData::LESSON_SET_DATA_FILE_FORMAT, static_cast<int>(id));
         // A set whose file could not be written stays only in memory.
         if (id == 0xFFFFFFFF || !FileExists(data.GetDiagFolder() + name)) {
-            *errors += "\nDiag error : Cannot create lessonSetData\n";
+            // A set file not written is named, with the cause of its save.
+            if (id != 0xFFFFFFFF && notSaved.file == data.GetDiagFolder() + name)
+                *errors += "\nDiag error : Cannot create lessonSetData : " + shownDiag + name + " (" +
+                           notSaved.reason.c_str() + ")\n";
+            else
+                *errors += "\nDiag error : Cannot create lessonSetData\n";
             ok = false;
         }
     }
@@ -76,8 +95,7 @@ bool CLessonsData::GeneratePackage(BYTE, CGloV6* glossary, CGramV6* grammar, CSt
 {
     const CString sourceDiag = WithBackslash(source) + DISCIPLINE_DIAG_FOLDER;
     const CString packageDiag = WithBackslash(package) + DISCIPLINE_DIAG_FOLDER;
-    CreateDirectoryPath(packageDiag);
-    bool ok = true;
+    bool ok = MakeDiagFolder(packageDiag, errors);
     for (DWORD k : numbers) {
         const bool lesson = k >= 1000;
         CString ai, ldd;
@@ -97,8 +115,7 @@ bool CLessonsData::MergePackages(CGloV6* glossary, CGramV6* grammar, CString pac
 {
     const CString packageDiag = WithBackslash(package) + DISCIPLINE_DIAG_FOLDER;
     const CString contentDiag = WithBackslash(content) + DISCIPLINE_DIAG_FOLDER;
-    CreateDirectoryPath(contentDiag);
-    bool ok = true;
+    bool ok = MakeDiagFolder(contentDiag, errors);
     std::vector<DWORD> lessons;
     GetLessonNumVect(0, package, &lessons);
     for (DWORD n : lessons) {
@@ -107,7 +124,7 @@ bool CLessonsData::MergePackages(CGloV6* glossary, CGramV6* grammar, CString pac
         ldd.Format(CTestableData::LESSON_DETAILED_DATA_FILE_FORMAT, static_cast<int>(n));
         for (const CString& name : {ai, ldd}) {
             if (!CopyFile(packageDiag + name, contentDiag + name, FALSE)) {
-                *errors += "\nDiag error : Cannot copy : " + packageDiag + name + " in " + contentDiag + name + "\n";
+                *errors += "\nDiag error : Cannot copy : " + packageDiag + name + " in " + contentDiag + name + CopyCause();
                 ok = false;
             }
         }

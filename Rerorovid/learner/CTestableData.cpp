@@ -73,7 +73,9 @@ DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons, std::vect
             unreadable->push_back(GetFailureCause());
     }
     BuildElementCountsAndMGData(&set.m_DetailedData, nullptr, &set.m_ElementCounts, nullptr);
-    set.Save(FileName(LESSON_SET_DATA_FILE_FORMAT, id));
+    // A set not written stays in memory; the cause is left for the caller.
+    const CString path = FileName(LESSON_SET_DATA_FILE_FORMAT, id);
+    if (!set.Save(path)) SetFailureCause(path, DescribeSystemError(GetLastError()));
     return id;
 }
 

@@ -26,13 +26,7 @@ if(OUT MATCHES "exported")
   fault_fail("the failed export says it exported:\n${OUT}")
 endif()
 literal("${WORK}" work)
-# Causes other layers word on their own, left as they are here: an info
-# file's save (the file named, the cause another error's), the lesson data's
-# "Cannot create lessonSetData" (no file named) and "Cannot copy : FILE in
-# FILE" (no cause).
-if(NOT ERR MATCHES "${work}/[^\n]*(${ERRNO_TEXT}|disk I/O error)" AND
-   NOT ERR MATCHES "Can not write the info file ${work}/out/D001/r[0-9]+[.]ari [(]" AND
-   NOT (CALL_PATH MATCHES "/out/D001/Diag" AND ERR MATCHES "Diag error : Cannot (create lessonSetData|copy : )"))
+if(NOT ERR MATCHES "${work}/[^\n]*(${ERRNO_TEXT}|disk I/O error)")
   fault_fail("no line names a file and the cause (${ERRNO_TEXT}):\n${ERR}")
 endif()
 if(START STREQUAL "fresh" AND EXISTS ${WORK}/out)

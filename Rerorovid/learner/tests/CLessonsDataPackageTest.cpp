@@ -54,9 +54,27 @@ TEST(CLessonsDataPackage, GenerateReportsWhatItCannotFindOrCopy)
     errors = "";
     EXPECT_FALSE(CLessonsData::GeneratePackage(0, nullptr, nullptr, source.Win(), {10024}, package.Win(), &errors));
     EXPECT_EQ(std::string(errors.c_str()),
-              "\nDiag error : Cannot copy : " + src + "AI210024000.dgn in " + dst + "AI210024000.dgn\n" +
+              "\nDiag error : Cannot copy : " + src + "AI210024000.dgn in " + dst + "AI210024000.dgn (Is a directory)\n" +
                   "\nDiag error : Cannot find : " + src + "LDD?10024???.ttb\n");
     EXPECT_FALSE(package.Has("Diag/LSD0.ttb"));
+}
+
+TEST(CLessonsDataPackage, ADiagFolderNotMadeIsToldWithItsCause)
+{
+    // A file where the package's Diag folder goes: the folder is told, then each copy into it.
+    TestFolder source, package;
+    MakeContent(source);
+    package.Put("Diag", "a file\n");
+    const std::string src = std::string(source.Win().c_str()) + "\\Diag\\";
+    const std::string dst = std::string(package.Win().c_str()) + "\\Diag\\";
+    CString errors;
+    EXPECT_FALSE(CLessonsData::GeneratePackage(0, nullptr, nullptr, source.Win(), {10023}, package.Win(), &errors));
+    std::string want = "\nDiag error : Cannot create : " + dst + " (File exists)\n";
+    for (const char* name : {"AI110023000.dgn", "AI210023000.dgn", "AI210023007.dgn", "LDD110023000.ttb",
+                             "LDD210023000.ttb", "LDD210023007.ttb"})
+        want += "\nDiag error : Cannot copy : " + src + name + " in " + dst + name + " (Not a directory)\n";
+    EXPECT_EQ(std::string(errors.c_str()), want);
+    EXPECT_EQ(package.List(""), Names{"Diag"});
 }
 
 TEST(CLessonsDataPackage, MergeReplacesTheLessonSets)
@@ -110,8 +128,12 @@ TEST(CLessonsDataPackage, AnUnwritableSetIsReported)
     const bool ok = CLessonsData::MergePackages(nullptr, nullptr, package.Win(), content.Win(), &errors);
     FileFaults::Off();
     EXPECT_FALSE(ok);
-    EXPECT_EQ(errors, CString("\nDiag error : Cannot create lessonSetData\n\nDiag error : Cannot create "
-                              "lessonSetData\n\nDiag error : Cannot create lessonSetData\n"));
+    // Each set file is named, with the cause of its save.
+    const std::string diag = std::string(content.Win().c_str()) + "\\Diag\\";
+    std::string want;
+    for (const char* name : {"LSD0.ttb", "LSD1.ttb", "LSD2.ttb"})
+        want += "\nDiag error : Cannot create lessonSetData : " + diag + name + " (No space left on device)\n";
+    EXPECT_EQ(std::string(errors.c_str()), want);
     EXPECT_FALSE(content.Has("Diag/LSD0.ttb"));
 }
 
