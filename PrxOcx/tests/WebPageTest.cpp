@@ -307,12 +307,13 @@ TEST_F(WebPage, TheExerciseShowsAScoreOnlyForAnAnswer)
 
 TEST_F(WebPage, TheLoadedMovieKeepsItsFrameRate)
 {
-    // Two frames at 2 a second: the second frame's command comes half a
-    // second after the first, not at the loader's 12 frames a second.
+    // Two frames at 1 a second: the second frame's command comes a second
+    // after the first, not at the loader's 12 frames a second (83 ms). The
+    // margin takes a busy machine's late delivery of the first.
     TestFolder folder;
     MovieWriter::Course course;
     course.callbacks = false;
-    course.frameRate = 2;
+    course.frameRate = 1;
     course.commands = {{"message", "started"}};
     course.secondFrame = {{"message", "second"}};
     const MovieWriter::Bytes movie = MovieWriter::CourseMovie(course);
@@ -321,7 +322,7 @@ TEST_F(WebPage, TheLoadedMovieKeepsItsFrameRate)
     page.WaitStarted();
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(PumpUntil([&] { return page.HostGot(u"message", u"second"); }, 10));
-    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
 }
 
 TEST_F(WebPage, AMovieReachesNothingOutsideTheCourse)
