@@ -56,7 +56,12 @@ bool PlainName(std::string_view name)
 
 std::string MailboxRecord::Format() const
 {
-    std::string text(kFirstLine);
+    // Sized once: a large mailbox's record is not copied as it grows.
+    size_t size = kFirstLine.size() + 64 + 11 * m_Waiting.size();
+    for (const Item& item : m_Items) size += 72 + item.name.GetLength();
+    std::string text;
+    text.reserve(size);
+    text += kFirstLine;
     text += "next " + std::to_string(m_NextId) + "\nwaiting";
     for (const DWORD id : m_Waiting) text += " " + std::to_string(id);
     text += "\n";
@@ -71,7 +76,8 @@ std::string MailboxRecord::Format() const
         text += '\n';
     }
     std::snprintf(line, sizeof line, "end %zu %08lx\n", m_Items.size(), static_cast<unsigned long>(CrcOf(text)));
-    return text + line;
+    text += line;
+    return text;
 }
 
 bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
