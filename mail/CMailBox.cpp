@@ -270,7 +270,17 @@ bool CMailBox::SaveIndex()
     }
     const CTime now = CTime::GetCurrentTime();
     std::string record;
-    CMemFile index;
+    // Room for the index at once, by the size of the last one: a large index
+    // is not copied as it grows.
+    std::vector<BYTE> room;
+    try {
+        FileInfo last;
+        const size_t lastSize = GetFileStatus(IndexPath(), last) ? static_cast<size_t>(last.size) : 0;
+        room.reserve(lastSize + lastSize / 4 + 4096);
+    } catch (const std::bad_alloc&) {
+        // It grows as it is written.
+    }
+    CMemFile index(std::move(room));
     try {
         record = RecordBytes();
         CArchive ar(&index, CArchive::store, 4096);
