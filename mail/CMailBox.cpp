@@ -269,37 +269,18 @@ bool CMailBox::SaveIndex()
         return false;
     }
     const CTime now = CTime::GetCurrentTime();
-    std::string record;
-    // Room for the index at once, by the size of the last one: a large index
-    // is not copied as it grows.
-    std::vector<BYTE> room;
+    MailboxRecord record;
     try {
-        FileInfo last;
-        const size_t lastSize = GetFileStatus(IndexPath(), last) ? static_cast<size_t>(last.size) : 0;
-        room.reserve(lastSize + lastSize / 4 + 4096);
+        record = Record();
     } catch (const std::bad_alloc&) {
-        // It grows as it is written.
-    }
-    CMemFile index(std::move(room));
-    try {
-        record = RecordBytes();
-        CArchive ar(&index, CArchive::store, 4096);
-        ar.Write(kIndexMagic, 4);
-        ar << kIndexVersion << m_NextId << now.ToStored32();
-        m_ItemList.Serialize(ar);
-        ar.Close();
-    } catch (const CException& e) {
-        LogException(kPlaceSaveIndex, e);
-        SetFailureCause(e, IndexPath());
-        return false;
-    } catch (const std::bad_alloc&) {
-        SetFailureCause(IndexPath(), "no memory for the index");
+        SetFailureCause(RecordPath(), "no memory for the record");
         return false;
     }
     // The record and the index are put in place together: a failure leaves
     // both as they were.
     CSaveFile saves[2];
     const CString paths[2] = {RecordPath(), IndexPath()};
+    int writing = 1;
     try {
         for (int i = 0; i < 2; ++i) {
             BOOL opened;
@@ -318,12 +299,14 @@ bool CMailBox::SaveIndex()
                 return false;
             }
         }
-        saves[0].Write(record.data(), static_cast<UINT>(record.size()));
-        const std::vector<BYTE>& bytes = index.GetData();
-        saves[1].Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        // Both written as they are made: a large mailbox is never held whole.
+        writing = 0;
+        record.Format([&](std::string_view block) { saves[0].Write(block.data(), static_cast<UINT>(block.size())); });
+        writing = 1;
+        WriteIndex(saves[1], now, 64 * 1024);
     } catch (const CException& e) {
         LogException(kPlaceSaveIndex, e);
-        SetFailureCause(e, IndexPath());
+        SetFailureCause(e, paths[writing]);
         return false;
     }
     CSaveFile* const both[2] = {&saves[0], &saves[1]};
@@ -331,7 +314,14 @@ bool CMailBox::SaveIndex()
     if (!CommitTogether(both, 2, &failed)) {
         const DWORD error = ::GetLastError();
         // Both in place, only their folder not flushed to disk: saved, and told.
-        const bool placed = SameBytes(IndexPath(), index.GetData()) && SameBytes(RecordPath(), record);
+        bool placed = false;
+        try {
+            CMemFile index;
+            WriteIndex(index, now, 4096);
+            placed = SameBytes(IndexPath(), index.GetData()) && SameBytes(RecordPath(), record.Format());
+        } catch (const CException&) {
+        } catch (const std::bad_alloc&) {
+        }
         SetFailureCause(paths[failed < 2 ? failed : 1],
                         placed ? "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error)
                                : DescribeSystemError(error));
@@ -348,7 +338,16 @@ bool CMailBox::SaveIndex()
     return true;
 }
 
-std::string CMailBox::RecordBytes() const
+void CMailBox::WriteIndex(CFile& file, const CTime& now, UINT bufferSize)
+{
+    CArchive ar(&file, CArchive::store, bufferSize);
+    ar.Write(kIndexMagic, 4);
+    ar << kIndexVersion << m_NextId << now.ToStored32();
+    m_ItemList.Serialize(ar);
+    ar.Close();
+}
+
+MailboxRecord CMailBox::Record() const
 {
     MailboxRecord record;
     record.m_NextId = m_NextId;
@@ -375,7 +374,7 @@ std::string CMailBox::RecordBytes() const
         else if (item.kind == MailboxRecord::kWaiting) item.kind = MailboxRecord::kSent;
         record.m_Items.push_back(std::move(item));
     }
-    return record.Format();
+    return record;
 }
 
 void CMailBox::LoadOrigins()

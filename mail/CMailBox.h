@@ -16,6 +16,7 @@
 #include "CMailItemList.h"
 #include "CString.h"
 #include "CStringArray.h"
+#include "MailboxRecord.h"
 #include "CTime.h"
 #include "CxWcpStringArray.h"
 #include "FolderLock.h"
@@ -141,8 +142,10 @@ private:
     size_t ListItemFiles(const std::unordered_set<std::string>& skip, bool own);
     // The origin of each listed item from the record, after a readable index.
     void LoadOrigins();
-    // The bytes of Mailbox.rec for the list as it is.
-    std::string RecordBytes() const;
+    // Mailbox.rec for the list as it is.
+    MailboxRecord Record() const;
+    // Writes the index as saved at now to file; throws as CArchive does.
+    void WriteIndex(CFile& file, const CTime& now, UINT bufferSize);
     // A new item file of the folder, claimed through claim: removed if the
     // program is interrupted from the moment it exists until the index that
     // lists it is saved. Empty when none was made.

@@ -61,23 +61,44 @@ std::string MailboxRecord::Format() const
     for (const Item& item : m_Items) size += 72 + item.name.GetLength();
     std::string text;
     text.reserve(size);
-    text += kFirstLine;
-    text += "next " + std::to_string(m_NextId) + "\nwaiting";
-    for (const DWORD id : m_Waiting) text += " " + std::to_string(id);
-    text += "\n";
+    Format([&](std::string_view block) { text += block; });
+    return text;
+}
+
+void MailboxRecord::Format(const std::function<void(std::string_view)>& write) const
+{
+    std::string block;
+    block.reserve(kBlock);
+    CxCRC32 crc;
+    // Hands on what is gathered once the next line may not fit.
+    auto flush = [&](size_t room) {
+        if (block.size() + room <= kBlock) return;
+        if (!block.empty()) (void)crc.Update(block.data(), static_cast<DWORD>(block.size()));
+        write(block);
+        block.clear();
+    };
+    block += kFirstLine;
+    block += "next " + std::to_string(m_NextId) + "\nwaiting";
+    for (const DWORD id : m_Waiting) {
+        flush(16);
+        block += ' ';
+        block += std::to_string(id);
+    }
+    block += '\n';
     char line[96];
     for (const Item& item : m_Items) {
+        flush(sizeof line + 1 + static_cast<size_t>(item.name.GetLength()));
         std::snprintf(line, sizeof line, "%lu %u %c %x %lu %lu %lu ", static_cast<unsigned long>(item.id),
                       static_cast<unsigned>(item.level), item.kind, static_cast<unsigned>(item.attributes),
                       static_cast<unsigned long>(item.sourceId), static_cast<unsigned long>(item.date),
                       static_cast<unsigned long>(item.secondTime));
-        text += line;
-        text += item.name.str();
-        text += '\n';
+        block += line;
+        block.append(item.name.str());
+        block += '\n';
     }
-    std::snprintf(line, sizeof line, "end %zu %08lx\n", m_Items.size(), static_cast<unsigned long>(CrcOf(text)));
-    text += line;
-    return text;
+    flush(kBlock);
+    std::snprintf(line, sizeof line, "end %zu %08lx\n", m_Items.size(), static_cast<unsigned long>(crc.m_dwCrc));
+    write(line);
 }
 
 bool MailboxRecord::Parse(std::string_view bytes, std::string& why)

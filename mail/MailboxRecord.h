@@ -13,6 +13,7 @@
 // where CRC is the CRC-32 of every byte before the "end" line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ public:
 
     // The file's bytes.
     std::string Format() const;
+    // The same bytes, handed to write in blocks of about kBlock bytes: a
+    // large record is written without being held whole.
+    static constexpr size_t kBlock = 64 * 1024;
+    void Format(const std::function<void(std::string_view)>& write) const;
     // Reads bytes written by Format; false with why (in words) when they are
     // not a whole record.
     [[nodiscard]] bool Parse(std::string_view bytes, std::string& why);

@@ -63,6 +63,49 @@ TEST(MailboxRecordTest, ReadsWhatItWrites)
     EXPECT_TRUE(read.m_Items.empty());
 }
 
+// A record of many blocks: its check sum covers every block, and no line is
+// lost or split where the blocks meet.
+TEST(MailboxRecordTest, ALargeRecordIsWrittenInBlocksAndReadBack)
+{
+    MailboxRecord written;
+    written.m_NextId = 30001;
+    for (DWORD i = 0; i < 30000; ++i) {
+        if (i % 2 == 0) written.m_Waiting.push_back(30000 - i);
+        MailboxRecord::Item item;
+        item.id = i + 1;
+        item.level = static_cast<BYTE>(i % 3);
+        item.kind = i % 2 ? MailboxRecord::kReceived : MailboxRecord::kWaiting;
+        item.sourceId = i;
+        item.date = 1700000000 + i;
+        // Now and then a name near the longest a file may have.
+        item.name.Format("~AT%lu.am6", static_cast<unsigned long>(i));
+        if (i % 1000 == 3) item.name = CString(std::string(240, 'n').c_str()) + item.name;
+        written.m_Items.push_back(item);
+    }
+    std::string joined;
+    size_t blocks = 0;
+    written.Format([&](std::string_view block) {
+        ++blocks;
+        EXPECT_FALSE(block.empty());
+        joined += block;
+    });
+    EXPECT_GT(blocks, 10u);
+    EXPECT_EQ(joined, written.Format());
+    MailboxRecord read;
+    std::string why;
+    ASSERT_TRUE(read.Parse(joined, why)) << why;
+    EXPECT_EQ(read.m_NextId, 30001u);
+    EXPECT_EQ(read.m_Waiting, written.m_Waiting);
+    ASSERT_EQ(read.m_Items.size(), written.m_Items.size());
+    for (size_t i = 0; i < read.m_Items.size(); i += 997) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.m_Items[i].id, written.m_Items[i].id);
+        EXPECT_EQ(read.m_Items[i].kind, written.m_Items[i].kind);
+        EXPECT_EQ(read.m_Items[i].name, written.m_Items[i].name);
+    }
+    EXPECT_EQ(read.m_Items[3].name, written.m_Items[3].name);
+}
+
 TEST(MailboxRecordTest, RefusesWhatIsNoWholeRecord)
 {
     const std::string bytes = Sample().Format();
