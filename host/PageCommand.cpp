@@ -281,6 +281,8 @@ int ReportPage(CWebPageSite& site, const char* screenshot, const std::string& pi
         } else {
             std::fprintf(stderr, "coursehost: cannot save %s: %s\n", screenshot, failed.c_str());
             rc = 1;
+            // Both files or neither: the print made is not kept.
+            if (print) notPrinted = std::string("it is not kept, since ") + screenshot + " was not saved";
         }
     }
     RECT r{};
