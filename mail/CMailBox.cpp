@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "CArchive.h"
-#include "CMemFile.h"
 #include "CMailItemAttachments.h"
 #include "CMailItemHeader.h"
 #include "CMailItemMessage.h"
@@ -29,27 +28,6 @@ constexpr BYTE kIndexMagic[4] = {0x49, 0x4E, 0x56, 0x20};
 constexpr const char* kReadOnlyReason = "the mailbox is read-only: nothing can be written in its folder";
 
 enum : DWORD { kPlaceSaveIndex = 730, kPlaceReadIndex = 731, kPlaceRebuild = 732 };
-
-// Whether the file holds exactly bytes (read in blocks; false when unreadable).
-template <typename Bytes>
-bool SameBytes(const CString& path, const Bytes& bytes)
-{
-    try {
-        CFile file;
-        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
-        if (file.GetLength() != bytes.size()) return false;
-        std::vector<char> block(64 * 1024);
-        for (size_t at = 0; at < bytes.size();) {
-            const UINT got = file.Read(block.data(), static_cast<UINT>(std::min(block.size(), bytes.size() - at)));
-            if (got == 0 || std::memcmp(block.data(), reinterpret_cast<const char*>(bytes.data()) + at, got) != 0)
-                return false;
-            at += got;
-        }
-        return true;
-    } catch (const CException&) {
-        return false;
-    }
-}
 
 // A file name of the index names an entry of the folder itself.
 bool IsPlainName(const CString& name)
@@ -303,25 +281,19 @@ bool CMailBox::SaveIndex()
         writing = 0;
         record.Format([&](std::string_view block) { saves[0].Write(block.data(), static_cast<UINT>(block.size())); });
         writing = 1;
-        WriteIndex(saves[1], now, 64 * 1024);
+        WriteIndex(saves[1], now);
     } catch (const CException& e) {
         LogException(kPlaceSaveIndex, e);
         SetFailureCause(e, paths[writing]);
         return false;
     }
     CSaveFile* const both[2] = {&saves[0], &saves[1]};
-    size_t failed = 0;
-    if (!CommitTogether(both, 2, &failed)) {
+    CommitFailure failure;
+    if (!CommitTogether(both, 2, &failure)) {
         const DWORD error = ::GetLastError();
         // Both in place, only their folder not flushed to disk: saved, and told.
-        bool placed = false;
-        try {
-            CMemFile index;
-            WriteIndex(index, now, 4096);
-            placed = SameBytes(IndexPath(), index.GetData()) && SameBytes(RecordPath(), record.Format());
-        } catch (const CException&) {
-        } catch (const std::bad_alloc&) {
-        }
+        const bool placed = failure.placed;
+        const size_t failed = failure.failed;
         SetFailureCause(paths[failed < 2 ? failed : 1],
                         placed ? "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error)
                                : DescribeSystemError(error));
@@ -338,9 +310,9 @@ bool CMailBox::SaveIndex()
     return true;
 }
 
-void CMailBox::WriteIndex(CFile& file, const CTime& now, UINT bufferSize)
+void CMailBox::WriteIndex(CFile& file, const CTime& now)
 {
-    CArchive ar(&file, CArchive::store, bufferSize);
+    CArchive ar(&file, CArchive::store, 64 * 1024);
     ar.Write(kIndexMagic, 4);
     ar << kIndexVersion << m_NextId << now.ToStored32();
     m_ItemList.Serialize(ar);

@@ -145,7 +145,7 @@ private:
     // Mailbox.rec for the list as it is.
     MailboxRecord Record() const;
     // Writes the index as saved at now to file; throws as CArchive does.
-    void WriteIndex(CFile& file, const CTime& now, UINT bufferSize);
+    void WriteIndex(CFile& file, const CTime& now);
     // A new item file of the folder, claimed through claim: removed if the
     // program is interrupted from the moment it exists until the index that
     // lists it is saved. Empty when none was made.

@@ -227,9 +227,20 @@ private:
 
 bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
 {
+    CommitFailure failure;
+    const bool committed = CommitTogether(saves, count, &failure);
+    if (!committed && failed) *failed = failure.failed;
+    return committed;
+}
+
+bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failure)
+{
+    CommitFailure ignored;
+    CommitFailure& told = failure ? *failure : ignored;
+    told = CommitFailure();
     auto fail = [&](size_t at, DWORD code) {
         for (size_t i = 0; i < count; ++i) saves[i]->Abort();
-        if (failed) *failed = at;
+        told.failed = at;
         SetLastError(code);
         return false;
     };
@@ -272,8 +283,12 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
             else saves[i]->Commit();
         } catch (const CFileException& e) {
             const DWORD code = e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_WRITE_FAULT;
-            for (size_t j = i; j-- > 0;)
-                if (kept[j]) kept[j]->Restore();
+            // A target whose old file cannot be put back stays new, and is told.
+            for (size_t j = i; j-- > 0;) {
+                if (!kept[j] || kept[j]->Restore()) continue;
+                if (told.leftNew.empty()) told.restoreError = GetLastError();
+                told.leftNew.insert(told.leftNew.begin(), j);
+            }
             return fail(i, code);
         }
     }
@@ -281,7 +296,8 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
     // the files left new.
     size_t unflushed = 0;
     if (const DWORD flushed = flushes.Flush(&unflushed); flushed != ERROR_SUCCESS) {
-        if (failed) *failed = unflushed;
+        told.failed = unflushed;
+        told.placed = true;
         SetLastError(flushed);
         return false;
     }

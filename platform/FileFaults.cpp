@@ -11,6 +11,7 @@ std::atomic<std::int64_t> g_left{-1};
 std::atomic<bool> g_endProcess{false};
 // Commits left before commits fail; negative when off.
 std::atomic<std::int64_t> g_commitsLeft{-1};
+std::atomic<bool> g_failRestores{false};
 
 void Arm(ULONGLONG bytes, bool endProcess)
 {
@@ -35,9 +36,14 @@ void FileFaults::Off()
     g_left.store(-1);
     g_endProcess.store(false);
     g_commitsLeft.store(-1);
+    g_failRestores.store(false);
 }
 
-bool FileFaults::IsOn() { return g_left.load() >= 0 || g_commitsLeft.load() >= 0; }
+void FileFaults::FailRestores() { g_failRestores.store(true); }
+
+bool FileFaults::AllowRestore() { return !g_failRestores.load(); }
+
+bool FileFaults::IsOn() { return g_left.load() >= 0 || g_commitsLeft.load() >= 0 || g_failRestores.load(); }
 
 ULONGLONG FileFaults::Allow(ULONGLONG count)
 {

@@ -21,7 +21,9 @@ public:
     // Commits of the atomic writer fail with diskFull, the target left as it
     // was, once commits more commits have succeeded.
     static void FailCommitsAfter(ULONGLONG commits);
-    // Writes and commits succeed again.
+    // Old files kept for a joint commit cannot be put back (KeptFile::Restore).
+    static void FailRestores();
+    // Writes, commits and restores succeed again.
     static void Off();
     static bool IsOn();
 
@@ -33,4 +35,6 @@ public:
     static void Refused();
     // For the atomic writer: false when this commit is to fail.
     static bool AllowCommit();
+    // For the kept files: false when restores are to fail.
+    static bool AllowRestore();
 };

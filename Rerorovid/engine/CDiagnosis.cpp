@@ -228,9 +228,21 @@ bool CDiagnosis::SaveLearnerFiles(bool report)
     if (report && !m_Report.WriteSave(actReport)) return SaveFailed(CActReport::FILE_NAME);
     CSaveFile* const saves[] = {&profile, &synthetic, &actReport};
     const char* const names[] = {CProfile::FILE_NAME, CSyntheticProfile::FILE_NAME, CActReport::FILE_NAME};
-    size_t failed = 0;
-    if (!CommitTogether(saves, report ? 3 : 2, &failed)) return SaveFailed(names[failed]);
-    return true;
+    CommitFailure failure;
+    if (CommitTogether(saves, report ? 3 : 2, &failure)) return true;
+    const DWORD error = GetLastError();
+    SaveFailed(names[failure.failed]);
+    // Files saved before the failure whose old ones cannot be put back are new.
+    if (failure.leftNew.empty()) return false;
+    std::string saved;
+    for (const size_t i : failure.leftNew) saved += (saved.empty() ? "" : ", ") + std::string(names[i]);
+    const std::string why = DescribeSystemError(failure.restoreError);
+    RerorovidTrace::TraceFormat(m_pProbebench, "Error : %s saved, the old file(s) cannot be put back (%s)",
+                                saved.c_str(), why.c_str());
+    SetFailureCause(m_DiagFolder + names[failure.failed], "cannot be saved: " + DescribeSystemError(error) + "; " +
+                                                             saved + " saved, the old file(s) cannot be put back: " +
+                                                             why);
+    return false;
 }
 
 void CDiagnosis::ResetProfileAndProgression()

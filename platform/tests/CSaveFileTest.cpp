@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -284,6 +286,61 @@ TEST(CSaveFile, CommitTogetherLeavesUnchangedFilesAsTheyAre)
         if (existed) {
             EXPECT_EQ(t.List(), names) << c.name;
         }
+    }
+}
+
+// A commit that fails after others, whose old files then cannot be put
+// back: those targets are new and are told as such, the rest stay old, and
+// no other name is left.
+TEST(CSaveFile, CommitTogetherTellsTheTargetsLeftNew)
+{
+    FaultsOff faults;
+    TestFolder t;
+    const std::vector<std::string> names = {"Profile.dgn", "SyntProf.dgn", "ActReprt.dgn"};
+    const std::vector<std::string> old = {"old profile", "", "old report"};  // "" : missing
+    const std::vector<std::string> fresh = {"new profile", "new synthetic", "new report"};
+    struct Case {
+        const char* name;
+        ULONGLONG commits;  // commits that succeed before one fails
+        std::vector<size_t> leftNew;
+    };
+    const Case cases[] = {
+        {"the first commit fails", 0, {}},
+        {"the second fails, the first not put back", 1, {0}},
+        {"the last fails, a missing file not removed again", 2, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (old[i].empty()) std::remove(t.Linux(names[i]).c_str());
+            else t.Put(names[i], old[i]);
+        }
+        std::vector<std::unique_ptr<CSaveFile>> saves;
+        for (size_t i = 0; i < names.size(); ++i) {
+            saves.push_back(std::make_unique<CSaveFile>(t.Win(names[i]).c_str(), kSave));
+            saves.back()->Write(fresh[i].data(), static_cast<UINT>(fresh[i].size()));
+        }
+        CSaveFile* const list[] = {saves[0].get(), saves[1].get(), saves[2].get()};
+        FileFaults::FailCommitsAfter(c.commits);
+        FileFaults::FailRestores();
+        CommitFailure failure;
+        failure.placed = true;
+        EXPECT_FALSE(CommitTogether(list, 3, &failure)) << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << c.name;
+        FileFaults::Off();
+        EXPECT_EQ(failure.failed, size_t(c.commits)) << c.name;
+        EXPECT_FALSE(failure.placed) << c.name;
+        EXPECT_EQ(failure.leftNew, c.leftNew) << c.name;
+        EXPECT_EQ(failure.restoreError, c.leftNew.empty() ? 0u : DWORD(ERROR_WRITE_FAULT)) << c.name;
+        std::vector<std::string> listed;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool isNew = std::find(c.leftNew.begin(), c.leftNew.end(), i) != c.leftNew.end();
+            const std::string& want = isNew ? fresh[i] : old[i];
+            EXPECT_EQ(t.Has(names[i]), !want.empty()) << c.name << ": " << names[i];
+            EXPECT_EQ(t.Get(names[i]), want) << c.name << ": " << names[i];
+            if (!want.empty()) listed.push_back(names[i]);
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(t.List(), listed) << c.name;
     }
 }
 

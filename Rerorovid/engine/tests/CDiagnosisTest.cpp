@@ -530,6 +530,7 @@ TEST(CDiagnosis, FailedAnalysisSaveKeepsTheLearnerFilesTogether)
         ULONGLONG bytes;    // writes fail after these
         ULONGLONG commits;  // commits fail after these
         std::string failed;  // the file traced; "" : no failure
+        bool restoresFail = false;  // the old files kept cannot be put back
     };
     std::vector<Case> cases;
     ULONGLONG at = 0;
@@ -543,6 +544,9 @@ TEST(CDiagnosis, FailedAnalysisSaveKeepsTheLearnerFilesTogether)
     for (ULONGLONG k = 0; k < 3; ++k)
         cases.push_back({"the commit of " + files[k], ~0ull, k, files[k]});
     cases.push_back({"every commit", ~0ull, 3, ""});
+    // Profile.dgn in place when SyntProf.dgn fails, and its old file cannot be
+    // put back: it is new, and told so.
+    cases.push_back({"the commit of SyntProf.dgn, Profile.dgn not put back", ~0ull, 1, "SyntProf.dgn", true});
     int n = 0;
     for (const Case& c : cases) {
         const std::string user = "user" + std::to_string(n++);
@@ -553,6 +557,7 @@ TEST(CDiagnosis, FailedAnalysisSaveKeepsTheLearnerFilesTogether)
         sink.lines.clear();
         if (c.bytes != ~0ull) FileFaults::FailWritesAfter(c.bytes);
         if (c.commits != ~0ull) FileFaults::FailCommitsAfter(c.commits);
+        if (c.restoresFail) FileFaults::FailRestores();
         const bool result = h.h->AnalyzeActivityEvents(second.events);
         FileFaults::Off();
         EXPECT_EQ(result, c.failed.empty()) << c.name;
@@ -563,8 +568,25 @@ TEST(CDiagnosis, FailedAnalysisSaveKeepsTheLearnerFilesTogether)
             EXPECT_EQ(after.size(), before.size()) << c.name;
             continue;
         }
-        EXPECT_EQ(after, before) << c.name;
         ASSERT_FALSE(sink.lines.empty()) << c.name;
+        if (c.restoresFail) {
+            auto want = before;
+            want.at(user + "/Diag/Profile.dgn") = saved.at("reference/Diag/Profile.dgn");
+            EXPECT_EQ(after, want) << c.name;
+            ASSERT_GE(sink.lines.size(), 2u) << c.name;
+            EXPECT_EQ(sink.lines[sink.lines.size() - 2],
+                      "F:Error : Cannot save " + c.failed + " (There is not enough space on the disk.)")
+                << c.name;
+            EXPECT_EQ(sink.lines.back().rfind("F:Error : Profile.dgn saved, the old file(s) cannot be put back (", 0), 0u)
+                << sink.lines.back();
+            const FailureCause cause = GetFailureCause();
+            EXPECT_EQ(std::string(cause.file).substr(std::string(cause.file).size() - 12), "SyntProf.dgn");
+            EXPECT_EQ(cause.reason.rfind("cannot be saved: ", 0), 0u) << cause.reason;
+            EXPECT_NE(cause.reason.find("; Profile.dgn saved, the old file(s) cannot be put back: "), std::string::npos)
+                << cause.reason;
+            continue;
+        }
+        EXPECT_EQ(after, before) << c.name;
         EXPECT_EQ(sink.lines.back(), "F:Error : Cannot save " + c.failed + " (There is not enough space on the disk.)")
             << c.name;
         EXPECT_EQ(GetLastError(), ERROR_DISK_FULL) << c.name;
