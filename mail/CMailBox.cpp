@@ -258,9 +258,10 @@ bool CMailBox::SaveIndex()
     // both as they were.
     CSaveFile saves[2];
     const CString paths[2] = {RecordPath(), IndexPath()};
-    int writing = 1;
+    int writing = 0;
     try {
         for (int i = 0; i < 2; ++i) {
+            writing = i;
             BOOL opened;
             {
                 // Never written where a link in its place leads.

@@ -16,11 +16,11 @@
 #include "CMailItemList.h"
 #include "CString.h"
 #include "CStringArray.h"
-#include "MailboxRecord.h"
 #include "CTime.h"
 #include "CxWcpStringArray.h"
 #include "FolderLock.h"
 #include "InterruptWatch.h"
+#include "MailboxRecord.h"
 #include "Types.h"
 
 // Mailbox error codes (the last error).

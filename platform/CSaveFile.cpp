@@ -225,14 +225,6 @@ private:
 
 }  // namespace
 
-bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed)
-{
-    CommitFailure failure;
-    const bool committed = CommitTogether(saves, count, &failure);
-    if (!committed && failed) *failed = failure.failed;
-    return committed;
-}
-
 bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failure)
 {
     CommitFailure ignored;

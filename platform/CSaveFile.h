@@ -68,19 +68,15 @@ VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t siz
 // is (SameAsTarget). The old file of each target is kept (KeptFile) until
 // every save is in place; when one cannot be kept or committed, the targets
 // committed before get their old files back and the other saves are
-// discarded. False, with the last error set and *failed (when given) the
-// index of the save that failed; when a folder cannot be flushed after every
-// save is in place, the files stay new and *failed is the first save in that
-// folder.
-VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, size_t* failed = nullptr);
-
-// What became of the targets of a CommitTogether that failed.
+// discarded. False, with the last error set and *failure (when given)
+// telling what became of the targets: when a folder cannot be flushed after
+// every save is in place, the files stay new (placed) and failed is the first
+// save in that folder.
 struct CommitFailure {
-    size_t failed = 0;            // as *failed above
+    size_t failed = 0;            // the index of the save that failed
     bool placed = false;          // every new file is in place, a folder not flushed
     std::vector<size_t> leftNew;  // saves committed before the failure whose old
                                   // files could not be put back: their targets are new
     DWORD restoreError = 0;       // why the first of those could not
 };
-// As above, telling the outcome in *failure (when given).
-VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failure);
+VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failure = nullptr);

@@ -118,13 +118,13 @@ bool KeptFile::Restore()
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    // A path still naming the kept file (never replaced) keeps it: rename
-    // would leave both names.
-    struct stat kept, target;
     if (!FileFaults::AllowRestore()) {
         SetLastError(ERROR_WRITE_FAULT);
         return false;
     }
+    // A path still naming the kept file (never replaced) keeps it: rename
+    // would leave both names.
+    struct stat kept, target;
     const bool unchanged = !m_kept.empty() && ::lstat(m_kept.c_str(), &kept) == 0 &&
                            ::lstat(m_target.c_str(), &target) == 0 && kept.st_dev == target.st_dev &&
                            kept.st_ino == target.st_ino;

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -194,9 +193,10 @@ TEST(CSaveFile, CommitTogetherKeepsTheOldFilesOrTheNew)
         if (c.closed) saves[1]->Abort();
         CSaveFile* const list[] = {saves[0].get(), saves[1].get(), saves[2].get()};
         if (c.commits != ~0ull) FileFaults::FailCommitsAfter(c.commits);
-        size_t failed = 99;
+        CommitFailure failure;
+        failure.failed = 99;
         SetLastError(0);
-        EXPECT_EQ(CommitTogether(list, 3, &failed), c.result) << c.name;
+        EXPECT_EQ(CommitTogether(list, 3, &failure), c.result) << c.name;
         FileFaults::Off();
         const std::vector<std::string>& want = c.result ? fresh : old;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -208,7 +208,7 @@ TEST(CSaveFile, CommitTogetherKeepsTheOldFilesOrTheNew)
             continue;
         }
         EXPECT_EQ(t.List(), before) << c.name;
-        EXPECT_EQ(failed, c.failed) << c.name;
+        EXPECT_EQ(failure.failed, c.failed) << c.name;
         EXPECT_EQ(GetLastError(), c.closed ? ERROR_INVALID_HANDLE : ERROR_DISK_FULL) << c.name;
         for (const auto& save : saves) EXPECT_FALSE(save->IsOpen()) << c.name;
     }
@@ -265,13 +265,14 @@ TEST(CSaveFile, CommitTogetherLeavesUnchangedFilesAsTheyAre)
         report.Write("new report", 10);
         CSaveFile* const list[] = {&profile, &report};
         if (c.commits != all) FileFaults::FailCommitsAfter(c.commits);
-        size_t failed = 99;
-        const bool committed = CommitTogether(list, 2, &failed);
+        CommitFailure failure;
+        failure.failed = 99;
+        const bool committed = CommitTogether(list, 2, &failure);
         FileFaults::Off();
         AtomicFile::UseNamedTemporary(false);
         EXPECT_EQ(committed, c.commits == all) << c.name;
         if (c.commits != all) {
-            EXPECT_EQ(failed, size_t(c.commits)) << c.name;
+            EXPECT_EQ(failure.failed, size_t(c.commits)) << c.name;
         }
         // A failure leaves both files as they were.
         EXPECT_EQ(t.Get("Profile.dgn"), c.commits == all ? c.fresh : std::string(c.old)) << c.name;
