@@ -6,6 +6,10 @@
 //                   which must not be injected
 //   save FILE TEXT  saves TEXT as FILE with the platform's atomic writer
 //   careless FILE TEXT  writes TEXT over FILE in place, errors ignored
+//   print FILE TEXT     saves, then says "saved FILE" on standard output; a
+//                       failed save or print is told (exit 1)
+//   print-careless FILE TEXT  the same, a failed print not told
+//   quiet FILE TEXT     saves and says "saved FILE", a failed save not told
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -142,17 +146,27 @@ int Child(const std::string& folder)
     return 0;
 }
 
-int Save(const std::string& file, const std::string& text)
+int Save(const std::string& file, const std::string& text, bool told = true)
 {
     AtomicFile save;
     DWORD result = save.Begin(file, true, false);
     if (result == ERROR_SUCCESS) result = save.Write(text.data(), text.size());
     if (result == ERROR_SUCCESS) result = save.Commit();
-    if (result != ERROR_SUCCESS) {
+    if (result != ERROR_SUCCESS && told) {
         fprintf(stderr, "probe: cannot save %s: %s\n", file.c_str(), DescribeSystemError(result).c_str());
-        return 1;
     }
-    return 0;
+    return result == ERROR_SUCCESS ? 0 : 1;
+}
+
+// Says the save on standard output; false when that failed and is told.
+bool Say(const std::string& file, bool told)
+{
+    const bool said = printf("saved %s\n", file.c_str()) >= 0 && fflush(stdout) == 0;
+    if (!said && told) {
+        fprintf(stderr, "probe: standard output: %s\n", strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 int Careless(const std::string& file, const std::string& text)
@@ -173,6 +187,14 @@ int main(int argc, char** argv)
     if (mode == "child" && argc == 3) return Child(argv[2]);
     if (mode == "save" && argc == 4) return Save(argv[2], argv[3]);
     if (mode == "careless" && argc == 4) return Careless(argv[2], argv[3]);
-    fprintf(stderr, "usage: %s calls FOLDER | save FILE TEXT | careless FILE TEXT\n", argv[0]);
+    if ((mode == "print" || mode == "print-careless") && argc == 4) {
+        if (Save(argv[2], argv[3]) != 0) return 1;
+        return Say(argv[2], mode == "print") ? 0 : 1;
+    }
+    if (mode == "quiet" && argc == 4) {
+        (void)Save(argv[2], argv[3], false);
+        return Say(argv[2], true) ? 0 : 1;
+    }
+    fprintf(stderr, "usage: %s calls FOLDER | save|careless|print|print-careless|quiet FILE TEXT\n", argv[0]);
     return 2;
 }
