@@ -370,9 +370,9 @@ std::string NameProblem(const std::string& name, const std::string& what)
     if (at != std::string::npos)
         return what + " holds a control character (byte " + std::to_string(at + 1) + "), which no mail header can carry: " +
                Shown(name);
-    CxWString wide;
-    wide.SetUTF8(name.c_str());
-    if (std::string(wide.ToUTF8().c_str()) != name) return what + " is not UTF-8 text: " + Shown(name);
+    // Through UTF-16 and back: invalid bytes come back as U+FFFD, a
+    // character outside the BMP as itself.
+    if (Utf16ToTerminal(TerminalToUtf16(name)) != name) return what + " is not UTF-8 text: " + Shown(name);
     return {};
 }
 
