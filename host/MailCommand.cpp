@@ -395,11 +395,11 @@ int ReadOnlyRefusal(const Account& account, const std::string& what)
 }
 
 // The text of an item on the terminal: lines kept, other control characters
-// as blanks, no carriage return.
+// as blanks, no carriage return; a surrogate pair as its one character.
 std::string PrintableText(const CxWString& text)
 {
     std::string out;
-    for (const char c : std::string(text.ToUTF8().c_str())) {
+    for (const char c : Utf16ToTerminal(std::u16string(text.GetString(), static_cast<size_t>(text.GetLength())))) {
         if (c == '\r') continue;
         out += (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? ' ' : c;
     }

@@ -239,6 +239,13 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         EXPECT_NE(id.find("@example.org>"), std::string::npos) << id;
         EXPECT_TRUE(ids.insert(id).second) << id;
     }
+    // list and mailbox show each name as written.
+    const std::string lister = PlainAccount("a.ini", "base", "pupil", server.Port());
+    for (const MailRun& shown :
+         {Mail(lister + " list"), Mail(MailShellQuote(F().Linux("base")) + " pupil", "", "", "", "mailbox")}) {
+        ASSERT_EQ(shown.rc, 0) << shown.err;
+        for (const Row& row : rows) EXPECT_NE(shown.out.find(row.name), std::string::npos) << row.what << "\n" << shown.out;
+    }
     const Row refused[] = {
         {"a carriage return", "Ann\rLee"},
         {"a tab", "Ann\tLee"},
