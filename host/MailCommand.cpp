@@ -370,9 +370,9 @@ std::string NameProblem(const std::string& name, const std::string& what)
     if (at != std::string::npos)
         return what + " holds a control character (byte " + std::to_string(at + 1) + "), which no mail header can carry: " +
                Shown(name);
-    CxWString wide;
-    wide.SetUTF8(name.c_str());
-    if (std::string(wide.ToUTF8().c_str()) != name) return what + " is not UTF-8 text: " + Shown(name);
+    // Through UTF-16 and back: invalid bytes come back as U+FFFD, a
+    // character outside the BMP as itself.
+    if (Utf16ToTerminal(TerminalToUtf16(name)) != name) return what + " is not UTF-8 text: " + Shown(name);
     return {};
 }
 
@@ -395,11 +395,11 @@ int ReadOnlyRefusal(const Account& account, const std::string& what)
 }
 
 // The text of an item on the terminal: lines kept, other control characters
-// as blanks, no carriage return.
+// as blanks, no carriage return; a surrogate pair as its one character.
 std::string PrintableText(const CxWString& text)
 {
     std::string out;
-    for (const char c : std::string(text.ToUTF8().c_str())) {
+    for (const char c : Utf16ToTerminal(std::u16string(text.GetString(), static_cast<size_t>(text.GetLength())))) {
         if (c == '\r') continue;
         out += (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7F ? ' ' : c;
     }

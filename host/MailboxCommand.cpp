@@ -26,10 +26,11 @@ int MailboxFail(const std::string& what)
     return 1;
 }
 
-// A name read from an item, on one line and without control characters.
+// A name read from an item, on one line and without control characters; a
+// surrogate pair as its one character.
 std::string PrintableName(const CxWString& name)
 {
-    std::string text = name.ToUTF8().c_str();
+    std::string text = Utf16ToTerminal(std::u16string(name.GetString(), static_cast<size_t>(name.GetLength())));
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return text;

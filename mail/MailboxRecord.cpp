@@ -20,9 +20,11 @@ DWORD CrcOf(std::string_view bytes)
     return crc.m_dwCrc;
 }
 
-// A decimal number of up to 10 digits that fits in a DWORD, then one blank
-// or the end of text.
-bool Number(std::string_view& text, DWORD& value, int base = 10)
+// A number as Format writes it: decimal (or lowercase hexadecimal) digits
+// without a leading zero, or exactly width hexadecimal digits, that fit in
+// a DWORD; then the end of text, or one blank before more text. Any other
+// form (03, +3, a blank too many) is none: what is read is what was written.
+bool Number(std::string_view& text, DWORD& value, int base = 10, size_t width = 0)
 {
     size_t n = 0;
     unsigned long long v = 0;
@@ -36,7 +38,8 @@ bool Number(std::string_view& text, DWORD& value, int base = 10)
         ++n;
     }
     if (n == 0 || v > 0xFFFFFFFFull) return false;
-    if (n < text.size() && text[n] != ' ') return false;
+    if (width ? n != width : n > 1 && text[0] == '0') return false;
+    if (n < text.size() && (text[n] != ' ' || n + 1 == text.size())) return false;
     value = static_cast<DWORD>(v);
     text.remove_prefix(n < text.size() ? n + 1 : n);
     return true;
@@ -118,7 +121,7 @@ bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
     const size_t lastStart = bytes.rfind('\n', bytes.size() - 2) + 1;
     std::string_view last = bytes.substr(lastStart, bytes.size() - 1 - lastStart);
     DWORD count = 0, crc = 0;
-    if (last.substr(0, 4) != "end " || (last.remove_prefix(4), !Number(last, count)) || !Number(last, crc, 16) ||
+    if (last.substr(0, 4) != "end " || (last.remove_prefix(4), !Number(last, count)) || !Number(last, crc, 16, 8) ||
         !last.empty()) {
         why = "it ends early (truncated or damaged)";
         return false;
@@ -146,7 +149,11 @@ bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
         return false;
     }
     line.remove_prefix(7);
-    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (!line.empty() && (line.front() != ' ' || line.size() == 1)) {
+        why = "no list of the items waiting";
+        return false;
+    }
+    if (!line.empty()) line.remove_prefix(1);
     while (!line.empty()) {
         DWORD id = 0;
         if (!Number(line, id) || m_Waiting.size() >= count) {
@@ -170,6 +177,7 @@ bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
         if (!ok) {
             why = "line " + std::to_string(m_Items.size() + 4) + " is no item's line";
             m_Items.clear();
+            m_Waiting.clear();
             return false;
         }
         item.level = static_cast<BYTE>(level);

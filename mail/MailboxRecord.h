@@ -10,7 +10,9 @@
 //   ID LEVEL KIND ATTRIBUTES SOURCE DATE SECOND NAME   (KIND: w, s, r or u;
 //                                                      times as stored, 32-bit)
 //   end COUNT CRC
-// where CRC is the CRC-32 of every byte before the "end" line.
+// where CRC is the CRC-32 of every byte before the "end" line, in 8 hex
+// digits. Numbers stand as Format writes them (no leading zero, no sign, one
+// blank between fields): a record in any other form is read as damaged.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@
 #include "CMailSender.h"
 #include "CMapiSender.h"
 #include "CNotesSender.h"
+#include "CodePage.h"
 #include "CxCRC32.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
@@ -50,8 +51,12 @@ Outcome SendSmtpItem(const CString& descriptor, const CString& file)
     CMailSender sender;
     // Another number of fields: the transport's default account.
     if (ParseOutProtocolSmtp(descriptor, to, server, port, from, name)) {
-        // The name as the descriptor holds it, whatever a code page can write.
-        sender.SetSender(server, port, from, name.m_Text.ToUTF8());
+        // The name as the descriptor holds it, whatever a code page can
+        // write; a surrogate pair is the one character it stands for.
+        std::string utf8;
+        const size_t units = static_cast<size_t>(name.m_Text.GetLength());
+        for (size_t i = 0; i < units;) AppendUtf8(utf8, NextCodePoint(name.m_Text.GetString(), units, i));
+        sender.SetSender(server, port, from, utf8.c_str());
         sender.m_NameCodePage = 65001;
     } else {
         sender.SetSender(nullptr, 0, nullptr, nullptr);

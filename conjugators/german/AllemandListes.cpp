@@ -579,7 +579,8 @@ const char* const kVerbesSansGeMots[] = {
     "rumoren", "schmarotzen", "stibitzen", "trompeten",
     // Stressed on their second syllable (Duden; liebkosen and offenbaren
     // with the participle forms without ge in the de_DE dictionary).
-    "krakeelen", "liebkosen", "offenbaren", "palavern", "salbadern", "scharmützeln", "scharwenzeln", "willfahren",
+    "krakeelen", "liebkosen", "malochen", "offenbaren", "palavern", "salbadern", "scharmützeln", "scharwenzeln",
+    "willfahren",
 };
 const ListeMots kVerbesSansGe(kVerbesSansGeMots);
 // Fronts checked in the de_DE dictionary (zwangsversteigern, strafversetzen,

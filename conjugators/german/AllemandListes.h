@@ -67,8 +67,9 @@ extern const ListeMots kVerbesIeren;
 // verb begins with one of them, or with a vowel).
 extern const ListeMots kAttaques;
 // Verbs beginning with a vowel that stand after a particle (anordnen,
-// aufessen, nachahmen): a remainder beginning with a vowel is a verb only
-// on this list or after an inseparable prefix or a particle.
+// aufessen, nachahmen): after a rare particle (mal, da), a remainder
+// beginning with a vowel is a verb only on this list or after an
+// inseparable prefix or a particle; after a common one, any of a verb's shape.
 extern const ListeMots kVerbesVoyelle;
 // Whole weak verbs that a strong class's ending would take (rechen, hinken).
 extern const ListeMots kVerbesFaiblesAjoutes;

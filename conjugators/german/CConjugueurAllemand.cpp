@@ -159,6 +159,18 @@ bool EstVoyelle(char c)
     return c != '\0' && std::strchr("aeiouyäöüAEIOUYÄÖÜ", c) != nullptr;
 }
 
+// A remainder that begins with a vowel begins as a German verb can: not
+// with y, nor with two vowels other than aa, au, äu, ei and eu (no verb
+// begins with ie, ee or oo).
+bool DebutDeVerbe(const CString& reste)
+{
+    const char a = ConjuMinuscule(reste[0]);
+    if (a == 'y') return false;
+    if (reste.GetLength() < 2 || !EstVoyelle(reste[1])) return true;
+    const char b = ConjuMinuscule(reste[1]);
+    return (a == 'a' && (b == 'a' || b == 'u')) || (a == 'ä' && b == 'u') || (a == 'e' && (b == 'i' || b == 'u'));
+}
+
 }  // namespace
 
 const ConjuTables CConjugueurAllemand::kTables = {
@@ -200,13 +212,17 @@ CString CConjugueurAllemand::RemplaceDerniereSuite(const CString& s, const CStri
 // build. Its stem has a vowel before the ending -en, -eln, -ern or -n
 // (zurren is no zu-rren), and it begins as a German word begins: with a
 // consonant group a word opens with (danksagen is no da-nksagen), or with
-// a vowel only as a verb of the conjugator's vocabulary (ordnen, essen;
-// malochen is no mal-ochen), an inseparable prefix or a particle before a
-// verb (anerkennen, mitausstellen). An -ieren verb is one of its list of
-// -ieren verbs (abstrahieren is no ab-strahieren), or a native one (no
-// vowel before -ieren: einfrieren; after one consonant only zieren,
-// gieren and fieren: garnieren is no gar-nieren).
-bool CConjugueurAllemand::ResteUnVerbe(const CString& reste, int particules)
+// a vowel. After a common particle (courante) any such remainder is a verb
+// (herumeiern, ausästen, anulken); after a rare one (mal, da, schi) one
+// beginning with a vowel is a verb only as a verb of the conjugator's
+// vocabulary (ordnen, essen; malochen is no mal-ochen). Either way a
+// remainder that begins with an inseparable prefix or a particle is a verb
+// only when a verb follows that (anerkennen, mitausstellen; abenteuern is
+// no ab-ent-euern). An -ieren verb is one of its list of -ieren verbs
+// (abstrahieren is no ab-strahieren), or a native one (no vowel before
+// -ieren: einfrieren; after one consonant only zieren, gieren and fieren:
+// garnieren is no gar-nieren).
+bool CConjugueurAllemand::ResteUnVerbe(const CString& reste, int particules, bool courante)
 {
     int fin = Finit(reste, "en") ? reste.GetLength() - 2 : reste.GetLength() - 1;
     if (Finit(reste, "eln") || Finit(reste, "ern")) fin = reste.GetLength() - 3;
@@ -222,13 +238,32 @@ bool CConjugueurAllemand::ResteUnVerbe(const CString& reste, int particules)
     // No verb stacks more than a few particles (zurückübersetzen): the
     // bound keeps a long remainder of particles from branching without end.
     if (particules >= 3) return false;
+    bool prefixe = false;
     for (const ListeMots* liste : {&kPrefixesInseparables, &kParticulesSeparables})
         for (const char* p : liste->Mots()) {
             const int n = static_cast<int>(std::strlen(p));
-            if (EstVoyelle(p[0]) && Commence(reste, p) && reste.GetLength() > n &&
-                ResteUnVerbe(reste.Mid(n), particules + 1))
+            if (!EstVoyelle(p[0]) || !Commence(reste, p) || reste.GetLength() <= n) continue;
+            prefixe = true;
+            if (ResteUnVerbe(reste.Mid(n), particules + 1, liste == &kParticulesSeparables && ParticuleCourante(p)))
                 return true;
         }
+    return courante && !prefixe && DebutDeVerbe(reste);
+}
+
+// The particles that stand before new and rare verbs every day: those an
+// adjective particle takes along (ab, an, auf, aus, ein, mit, nach, zu ...),
+// those that are inseparable prefixes too (durch, um, über, unter), two of
+// them joined (herum, hinein, voran, umher) and one after r (rum, rein).
+bool CConjugueurAllemand::ParticuleCourante(const char* particule)
+{
+    auto simple = [](const CString& p) {
+        return kParticulesImbriquees.Contient(p) || (kPrefixesInseparables.Contient(p) && kParticulesSeparables.Contient(p));
+    };
+    const CString p(particule);
+    if (simple(p)) return true;
+    if (p.GetLength() > 1 && ConjuMinuscule(p[0]) == 'r' && simple(p.Mid(1))) return true;
+    for (int n = 2; n + 1 < p.GetLength(); ++n)
+        if (simple(p.Left(n)) && simple(p.Mid(n))) return true;
     return false;
 }
 
@@ -650,7 +685,8 @@ void CConjugueurAllemand::SepareParticule()
         for (const char* p : liste.Mots()) {
             const int n = static_cast<int>(std::strlen(p));
             if (ConjuMinuscule(p[0]) == premiere && Commence(m_strVerbe, p) && m_strVerbe.GetLength() > n &&
-                !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en") && (separeListe || ResteUnVerbe(m_strVerbe.Mid(n))))
+                !ConjuEgalSansCasse(m_strVerbe, CString(p) + "en") &&
+                (separeListe || ResteUnVerbe(m_strVerbe.Mid(n), 0, ParticuleCourante(p))))
                 return p;
         }
         return nullptr;
@@ -684,7 +720,7 @@ void CConjugueurAllemand::SepareParticule()
             const int m = static_cast<int>(std::strlen(q));
             if (!Commence(reste, q) || reste.GetLength() <= m || ConjuEgalSansCasse(reste, CString(q) + "en"))
                 continue;
-            if (kVerbesNonSepares.Contient(reste) || !ResteUnVerbe(reste.Mid(m))) break;
+            if (kVerbesNonSepares.Contient(reste) || !ResteUnVerbe(reste.Mid(m), 0, true)) break;
             m_bPaire = 1;
             m_strParticule = m_strVerbe.Left(n + m);
             if (m_bTempsSimple) m_strParticule = m_strVerbe.Left(n) + " " + reste.Left(m);

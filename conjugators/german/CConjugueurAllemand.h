@@ -64,8 +64,10 @@ public:
     bool EstDansListeComplete(const char* const* liste, int n);
     bool EstFauxPrefixe();
     // The remainder after a particle is a verb; particules counts the
-    // particles and prefixes already taken off inside the remainder.
-    static bool ResteUnVerbe(const CString& reste, int particules = 0);
+    // particles and prefixes already taken off inside the remainder, and
+    // courante tells that the particle before it is a common one.
+    static bool ResteUnVerbe(const CString& reste, int particules = 0, bool courante = false);
+    static bool ParticuleCourante(const char* particule);
     static bool IerenNatif(const CString& verbe);
     static bool EienAccentue(const CString& verbe);
     static CString FrontSoude(const CString& verbe);

@@ -184,10 +184,12 @@ TEST_F(MailboxRecordRoadTest, TutorsRebuildKeepsIdsAndThreads)
 }
 
 // Names as a header carries them: a quote in a quoted string, a name outside
-// ASCII and a long one encoded and folded; the From: the server receives
+// ASCII (outside the BMP too) and a long one encoded and folded, never
+// within a character; the From: the server receives
 // parses back to the name, no header line is longer than 78 characters, and
-// each mail has a Message-ID of its own. A name with a control character is
-// refused by write with the cause, and nothing is written.
+// each mail has a Message-ID of its own. A name with a control character, or
+// bytes that are no UTF-8, is refused by write with the cause, and nothing is
+// written.
 TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
 {
     F().MakeFolder("temp");
@@ -199,6 +201,10 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
     std::string wide;
     for (int i = 0; i < 60; ++i) wide += "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 ";
     wide.pop_back();
+    // Characters outside the BMP (4 bytes in UTF-8, a surrogate pair in
+    // UTF-16), run together so that every fold falls beside one of them.
+    std::string astral = "a";
+    for (int i = 0; i < 40; ++i) astral += i % 2 ? "\xf0\x9f\x98\x80" : "\xf0\xa0\xae\xb7";
     struct Row {
         const char* what;
         std::string name;
@@ -211,6 +217,9 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         {"long outside ASCII with blanks", wide},
         {"long without blanks", std::string(2000, 'x')},
         {"a plain one", "Ann Lee"},
+        {"an emoji", "Ann \xf0\x9f\x98\x80 Lee"},
+        {"a name outside the BMP", "\xf0\xa0\xae\xb7\xe9\x87\x8e \xe5\xa4\xaa\xe9\x83\x8e"},
+        {"long outside the BMP without blanks", astral},
     };
     std::set<std::string> ids;
     int mails = 0;
@@ -230,6 +239,13 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         EXPECT_NE(id.find("@example.org>"), std::string::npos) << id;
         EXPECT_TRUE(ids.insert(id).second) << id;
     }
+    // list and mailbox show each name as written.
+    const std::string lister = PlainAccount("a.ini", "base", "pupil", server.Port());
+    for (const MailRun& shown :
+         {Mail(lister + " list"), Mail(MailShellQuote(F().Linux("base")) + " pupil", "", "", "", "mailbox")}) {
+        ASSERT_EQ(shown.rc, 0) << shown.err;
+        for (const Row& row : rows) EXPECT_NE(shown.out.find(row.name), std::string::npos) << row.what << "\n" << shown.out;
+    }
     const Row refused[] = {
         {"a carriage return", "Ann\rLee"},
         {"a tab", "Ann\tLee"},
@@ -244,6 +260,23 @@ TEST_F(MailboxRecordRoadTest, SenderNameGoesOutAsAHeaderCarriesIt)
         EXPECT_NE(run.err.find(": [Smtp] Name holds a control character (byte 4), which no mail header can carry: \"Ann\\"),
                   std::string::npos)
             << run.err;
+        EXPECT_NE(run.err.find(": nothing was written\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(MailExists(F(), "base-bad/pupil/mailbox/~AT0.am6"));
+    }
+    // Bytes that are no UTF-8: a stray byte, a sequence cut short, a
+    // surrogate written on its own (a pair encoded half by half).
+    const Row notUtf8[] = {
+        {"a stray byte", "Ann\xffLee"},
+        {"a sequence cut short", "Ann\xf0\x9f\x98 Lee"},
+        {"surrogates on their own", "Ann\xed\xa0\xbd\xed\xb8\x80Lee"},
+    };
+    for (const Row& row : notUtf8) {
+        SCOPED_TRACE(row.what);
+        const std::string account = PlainAccount("bad.ini", "base-bad", "pupil", server.Port(), "", row.name);
+        const MailRun run = Mail(account + " write 'a mail'");
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(": [Smtp] Name is not UTF-8 text: \"Ann"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(": nothing was written\n"), std::string::npos) << run.err;
         EXPECT_FALSE(MailExists(F(), "base-bad/pupil/mailbox/~AT0.am6"));
     }

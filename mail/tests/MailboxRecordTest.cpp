@@ -168,4 +168,69 @@ TEST(MailboxRecordTest, RefusesWhatIsNoWholeRecord)
     }
 }
 
+// Records made by hand in forms the writer never writes: a number with a
+// leading zero or a sign, a blank too many or too few, a check sum not in 8
+// digits. Each is refused as damaged, so that a record read is written back
+// byte for byte and a mailbox falls back on what its items say.
+TEST(MailboxRecordTest, ReadsOnlyWhatItWrites)
+{
+    struct Row {
+        const char* what;
+        std::string body;  // the lines after the first
+        std::string end;   // the end line, %s the check sum in 8 digits
+        const char* why;   // nullptr: read and written back the same
+    };
+    const std::string item = "1 0 w 2009 101 1700000001 4294967295 ~AT0.am6\n";
+    const std::string waiting = "next 2\nwaiting 1\n";
+    const char* const ends = "it ends early (truncated or damaged)";
+    const char* const line = "line 4 is no item's line";
+    const Row rows[] = {
+        {"as written", waiting + item, "end 1 %s\n", nullptr},
+        {"none waiting, as written", "next 2\nwaiting\n" + item, "end 1 %s\n", nullptr},
+        {"a count with a leading zero", waiting + item, "end 01 %s\n", ends},
+        {"a count of 0 with a leading zero", "next 2\nwaiting\n", "end 00 %s\n", ends},
+        {"a count with a sign", waiting + item, "end +1 %s\n", ends},
+        {"two blanks before the count", waiting + item, "end  1 %s\n", ends},
+        {"a blank after the check sum", waiting + item, "end 1 %s \n", ends},
+        {"a check sum in 9 digits", waiting + item, "end 1 0%s\n", ends},
+        {"next with a leading zero", "next 02\nwaiting 1\n" + item, "end 1 %s\n", "no next id"},
+        {"a blank after next", "next 2 \nwaiting 1\n" + item, "end 1 %s\n", "no next id"},
+        {"waiting with a blank alone", "next 2\nwaiting \n" + item, "end 1 %s\n", "no list of the items waiting"},
+        {"waiting without its blank", "next 2\nwaiting1\n" + item, "end 1 %s\n", "no list of the items waiting"},
+        {"a waiting id with a leading zero", "next 2\nwaiting 01\n" + item, "end 1 %s\n",
+         "no list of the items waiting"},
+        {"a blank after the waiting ids", "next 2\nwaiting 1 \n" + item, "end 1 %s\n", "no list of the items waiting"},
+        {"an id with a leading zero", waiting + "01 0 w 2009 101 1700000001 4294967295 ~AT0.am6\n", "end 1 %s\n", line},
+        {"a level with a leading zero", waiting + "1 00 w 2009 101 1700000001 4294967295 ~AT0.am6\n", "end 1 %s\n",
+         line},
+        {"attributes with a leading zero", waiting + "1 0 w 02009 101 1700000001 4294967295 ~AT0.am6\n", "end 1 %s\n",
+         line},
+        {"a date with a leading zero", waiting + "1 0 w 2009 101 0170000000 4294967295 ~AT0.am6\n", "end 1 %s\n",
+         line},
+        {"two blanks between fields", waiting + "1 0 w 2009  101 1700000001 4294967295 ~AT0.am6\n", "end 1 %s\n",
+         line},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string text = "VELMORA MAILBOX RECORD 1\n" + row.body;
+        CxCRC32 crc;
+        (void)crc.Update(text.data(), static_cast<DWORD>(text.size()));
+        char sum[16];
+        std::snprintf(sum, sizeof sum, "%08lx", static_cast<unsigned long>(crc.m_dwCrc));
+        std::string end = row.end;
+        end.replace(end.find("%s"), 2, sum);
+        MailboxRecord record;
+        std::string why;
+        if (!row.why) {
+            ASSERT_TRUE(record.Parse(text + end, why)) << why;
+            EXPECT_EQ(record.Format(), text + end);
+            continue;
+        }
+        EXPECT_FALSE(record.Parse(text + end, why));
+        EXPECT_EQ(why, row.why);
+        EXPECT_TRUE(record.m_Items.empty());
+        EXPECT_TRUE(record.m_Waiting.empty());
+    }
+}
+
 }  // namespace

@@ -843,7 +843,8 @@ TEST(Allemand, ParticleOnlyWhereAVerbRemains)
         {"no verb after the particle: whole", "malochen", 0, 0, "ich:1+|maloche:0+|:4"},
         {"no verb after the particle: whole", "malochen", 0, 2, "er/sie/es:1+|malocht:0+|:4"},
         {"no verb after the particle: whole", "malochen", 1, 0, "ich:1+|malochte:0+|:4"},
-        {"no verb after the particle: whole", "malochen", 18, 0, "gemalocht:0+|:0"},
+        {"no verb after the particle: whole", "malochen", 18, 0, "malocht:0+|:0"},
+        {"no verb after the particle: whole", "malochen", 2, 2, "er/sie/es:1+|hat:2+|malocht:0+|:0"},
         {"no verb after the particle: whole", "maledeien", 0, 2, "er/sie/es:1+|maledeit:0+|:4"},
         {"no verb after the particle: whole", "maledeien", 1, 0, "ich:1+|maledeite:0+|:4"},
         {"no verb after the particle: whole", "schielen", 0, 0, "ich:1+|schiele:0+|:4"},
@@ -883,6 +884,52 @@ TEST(Allemand, ParticleOnlyWhereAVerbRemains)
         {"a prefixed verb after the particle: split", "vorenthalten", 0, 0, "ich:1+|enthalte:0+|vor:4"},
         {"a prefixed verb after the particle: split", "zurückerobern", 0, 0, "ich:1+|erobere:0+|zurück:4"},
         {"a prefixed verb after the particle: split", "weiterempfehlen", 18, 0, "weiterempfohlen:0+|:0"},
+    });
+}
+
+// After a common particle (ab, an, auf, aus, durch, ein, herum, um, and r
+// before one: rum) a remainder with a verb's shape is a verb, whatever
+// letter it begins with: it splits, ge- after the particle. Verbs none of the
+// conjugator's lists hold. Beside them, the rare particles before a vowel
+// (mal-ochen, mal-edeien, schi-elen), a particle before a prefix before no
+// verb (ab-ent-euern) and inseparable prefixes before such a verb stay whole.
+TEST(Allemand, CommonParticleBeforeAnyVerb)
+{
+    VerifieClasses(Elements, {
+        {"common particle, verb beginning with a vowel", "herumeiern", 0, 0, "ich:1+|eiere:0+|herum:4"},
+        {"common particle, verb beginning with a vowel", "herumeiern", 18, 0, "herumgeeiert:0+|:0"},
+        {"common particle, verb beginning with a vowel", "ausästen", 0, 0, "ich:1+|äste:0+|aus:4"},
+        {"common particle, verb beginning with a vowel", "ausästen", 18, 0, "ausgeästet:0+|:0"},
+        {"common particle, verb beginning with a vowel", "einigeln", 0, 2, "er/sie/es:1+|igelt:0+|ein:4"},
+        {"common particle, verb beginning with a vowel", "einigeln", 18, 0, "eingeigelt:0+|:0"},
+        {"common particle, verb beginning with a vowel", "anulken", 1, 0, "ich:1+|ulkte:0+|an:4"},
+        {"common particle, verb beginning with a vowel", "anulken", 18, 0, "angeulkt:0+|:0"},
+        {"common particle, verb beginning with a vowel", "anäugeln", 0, 0, "ich:1+|äugle:0+|an:4"},
+        {"common particle, verb beginning with a vowel", "anäugeln", 18, 0, "angeäugelt:0+|:0"},
+        {"common particle, verb beginning with a vowel", "ausixen", 0, 0, "ich:1+|ixe:0+|aus:4"},
+        {"common particle, verb beginning with a vowel", "ausixen", 2, 2, "er/sie/es:1+|hat:2+|ausgeixt:0+|:0"},
+        {"common particle, verb beginning with a vowel", "herumalbern", 0, 3, "wir:1+|albern:0+|herum:4"},
+        {"common particle, verb beginning with a vowel", "herumalbern", 18, 0, "herumgealbert:0+|:0"},
+        {"common particle, verb beginning with a vowel", "durchochsen", 0, 0, "ich:1+|ochse:0+|durch:4"},
+        {"common particle, verb beginning with a vowel", "durchochsen", 18, 0, "durchgeochst:0+|:0"},
+        {"common particle, verb beginning with a vowel", "abaschen", 1, 2, "er/sie/es:1+|aschte:0+|ab:4"},
+        {"common particle, verb beginning with a vowel", "abaschen", 18, 0, "abgeascht:0+|:0"},
+        {"common particle, verb beginning with a vowel", "rumeiern", 0, 0, "ich:1+|eiere:0+|rum:4"},
+        {"common particle, verb beginning with a vowel", "rumeiern", 18, 0, "rumgeeiert:0+|:0"},
+        {"a verb of the vocabulary, as before", "abebben", 18, 0, "abgeebbt:0+|:0"},
+        {"a verb of the vocabulary, as before", "anöden", 0, 0, "ich:1+|öde:0+|an:4"},
+        {"a verb of the vocabulary, as before", "aufessen", 18, 0, "aufgegessen:0+|:0"},
+        {"rare particle before a vowel: whole", "malochen", 0, 0, "ich:1+|maloche:0+|:4"},
+        {"rare particle before a vowel: whole", "malochen", 18, 0, "malocht:0+|:0"},
+        {"rare particle before a vowel: whole", "maledeien", 18, 0, "maledeit:0+|:0"},
+        {"rare particle before a vowel: whole", "schielen", 0, 0, "ich:1+|schiele:0+|:4"},
+        {"no verb after a particle: whole", "danksagen", 0, 0, "ich:1+|danksage:0+|:4"},
+        {"no verb after the prefix after the particle: whole", "abenteuern", 0, 0, "ich:1+|abenteuere:0+|:4"},
+        {"no verb after the prefix after the particle: whole", "abenteuern", 18, 0, "geabenteuert:0+|:0"},
+        {"inseparable prefix before such a verb", "verulken", 0, 0, "ich:1+|verulke:0+|:4"},
+        {"inseparable prefix before such a verb", "verulken", 18, 0, "verulkt:0+|:0"},
+        {"inseparable prefix before such a verb", "entölen", 18, 0, "entölt:0+|:0"},
+        {"inseparable prefix before such a verb", "umarmen", 18, 0, "umarmt:0+|:0"},
     });
 }
 
