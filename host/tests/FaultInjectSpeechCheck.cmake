@@ -1,9 +1,5 @@
 # A failed call of `coursehost speech`: exit 1 with the file or folder and
-# the cause. A run that exits 0 after it printed what the clean run printed
-# and says on standard error how it made good: a warning naming a file or
-# folder under WORK and the cause (the driver has checked the files and the
-# settings). Exit 0 without a word is a failure told as success.
+# the cause; or exit 0 with what the clean run printed, after a failed call
+# on what the user keeps (the recording, the engine's settings and lock, the
+# settings store) only with a warning naming it and the cause (fault_told).
 fault_told("${OUT}" "${CLEAN_OUT}" "${ERR}" "^coursehost speech: [^\n]*${WORK_RE}[^\n]*: ${ERRNO_TEXT}")
-if(RC STREQUAL "0" AND NOT ERR MATCHES "(^|\n)coursehost speech: warning: [^\n]*${WORK_RE}[^\n]*: ${ERRNO_TEXT}\n")
-  fault_fail("exit 0 with no warning naming the file and ${ERRNO_TEXT}:\n${ERR}")
-endif()
