@@ -5,11 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "BindTrace.h"
 #include "CNotifier.h"
 #include "CPageSite.h"
+#include "FailureCause.h"
 #include "CStyledText.h"
 #include "CTagVocabulary.h"
 #include "PageText.h"
@@ -475,6 +477,18 @@ bool CPrxOcxDlg::MaySpeechRead(const CString& file)
     return false;
 }
 
+bool CPrxOcxDlg::TellRecoFailure()
+{
+    // The control sets the cause (or clears it) on this thread just before
+    // it answers or fires its result.
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return false;
+    ClearFailureCause();
+    const std::string file = MapPath(cause.file.c_str());
+    FireToHost(RECO_FAILURE_COMMAND, CString((file.empty() ? cause.file.str() : file) + ": " + cause.reason));
+    return true;
+}
+
 void CPrxOcxDlg::InitReco()
 {
     if (!m_bRecoCreated) {
@@ -531,7 +545,10 @@ bool CPrxOcxDlg::OnRecoCommand(const CString& command, const CString& args)
     // Without a speech object the other commands do nothing.
     if (!m_bRecoCreated) return false;
     if (Is(command, "reco.reconnaissance")) {
-        if (m_bAppActive) m_Reco.Reconnaissance();
+        if (m_bAppActive) {
+            ClearFailureCause();
+            if (m_Reco.Reconnaissance() == 0) static_cast<void>(TellRecoFailure());
+        }
     } else if (Is(command, "reco.fermerMoteur")) {
         m_Reco.FermerMoteur();
     } else if (Is(command, "reco.play")) {
@@ -603,6 +620,8 @@ void CPrxOcxDlg::TransferSamples(const CString& countName)
 
 void CPrxOcxDlg::OnRecoEvent(DWORD event, const CString* text)
 {
+    // A recording the control could not keep whole gives no result.
+    if ((event == 1 || event == 3) && TellRecoFailure()) return;
     CString name, value;
     switch (event) {
     case 1:

@@ -48,6 +48,10 @@ public:
     static constexpr int SET_VARIABLE_ATTEMPTS = 10;
     // The event the host receives when the learner abandons the sound card.
     static constexpr char RECO_ABORT_COMMAND[] = "reco.abort";
+    // The event the host receives when the speech control's own files failed
+    // (its recordings folder, a recording): the exercise has no result. Its
+    // arguments: "FILE: CAUSE".
+    static constexpr char RECO_FAILURE_COMMAND[] = "reco.failure";
 
     CPrxOcxDlg();
     ~CPrxOcxDlg();
@@ -163,6 +167,9 @@ private:
     // the current recording): one of the course folders the page reads or
     // of the control's own recordings; else refused, the reason traced.
     bool MaySpeechRead(const CString& file);
+    // The failure of its own files that the speech control left in the
+    // thread's failure cause, told to the host; false when there is none.
+    bool TellRecoFailure();
     void FireToHost(const CString& command, const CString& args);
 
     CShockwaveFlash m_Flash;

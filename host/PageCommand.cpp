@@ -67,19 +67,23 @@ std::string Narrow(const std::u16string& text)
 }
 
 // The host's side of the control's events: each is printed; "reco.abort"
-// (the learner gave up the sound card) closes the page. A pronunciation
-// exercise tells its end with the message "result|INDEX|SCORE" or "timeout".
+// (the learner gave up the sound card) closes the page, "reco.failure" (the
+// speech control's own files failed: "FILE: CAUSE") ends it as failed. A
+// pronunciation exercise tells its end with the message "result|INDEX|SCORE"
+// or "timeout".
 class HostEvents : public _DPRXOCXEvents {
 public:
     bool started = false;
     bool abort = false;
     bool answered = false;
+    std::string failure;
     void FSCommand(const std::u16string& command, const std::u16string& args) override
     {
         std::printf("FSCommand: %s(%s)\n", Narrow(command).c_str(), Narrow(args).c_str());
         std::fflush(stdout);
         started = true;
         if (command == u"reco.abort") abort = true;
+        if (command == u"reco.failure" && failure.empty()) failure = Narrow(args);
         if (command == u"message" && (args.rfind(u"result|", 0) == 0 || args == u"timeout")) answered = true;
     }
 };
@@ -372,8 +376,9 @@ void PrintPageHelp()
         "failed save leaves the old file); a FILE that is a folder, a FIFO or a device\n"
         "is refused before the page opens.\n"
         "\n"
-        "exit status: 0 shown and closed; 1 the page cannot be shown; 2 bad usage;\n"
-        "130 interrupted (Ctrl-C).\n");
+        "exit status: 0 shown and closed; 1 the page cannot be shown, or its speech\n"
+        "exercise cannot record or keep the recording (no result is given then);\n"
+        "2 bad usage; 130 interrupted (Ctrl-C).\n");
 }
 
 int PageCommand(int argc, char** argv)
@@ -578,6 +583,12 @@ int PageCommand(int argc, char** argv)
                     rc = 1;
                     break;
                 }
+                // A recording the speech control could not keep: no result.
+                if (!host.failure.empty()) {
+                    std::fprintf(stderr, "coursehost: the pronunciation exercise cannot run: %s\n", host.failure.c_str());
+                    rc = 1;
+                    break;
+                }
                 // An exercise whose speech engine is not there, shown or not.
                 if (site.speechWanted) {
                     std::fprintf(stderr, "coursehost: the pronunciation exercise cannot run: %s\n", speechProblem.c_str());
@@ -642,6 +653,7 @@ int PageCommand(int argc, char** argv)
         mainWindow.DestroyWindow();
         gtk_widget_destroy(window);
     }
+    WarnOfLeftSpeechLock("coursehost");
     std::fflush(stdout);
     return rc;
 }

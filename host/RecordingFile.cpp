@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CWaveFile.h"
+#include "FailureCause.h"
 #include "PathMap.h"
 
 namespace {
@@ -25,6 +26,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     const std::string name = "the recording " + path;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::none) return "cannot read " + name + ": " + error.message();
     if (!fs::exists(status)) return name + " does not exist";
     if (!fs::is_regular_file(status)) return name + " is not a file";
     const std::uintmax_t length = fs::file_size(path, error);
@@ -32,7 +34,15 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     if (length > kMaxBytes) return name + " is longer than the speech control takes (64 MiB)";
     if (::access(path.c_str(), R_OK) != 0) return "cannot read " + name + ": " + std::strerror(errno);
     CWaveFile wave;
-    if (!wave.OpenRead(UnmapPath(fs::absolute(path, error).string()))) return name + " is not a WAVE file";
+    // A file that cannot be opened or read is not told as one that is no WAVE file.
+    const auto unread = [&](const std::string& what) {
+        return "cannot read " + what + ": " + DescribeSystemError(wave.GetReadError());
+    };
+    if (!wave.OpenRead(UnmapPath(fs::absolute(path, error).string()))) {
+        const DWORD why = GetLastError();
+        if (why != ERROR_SUCCESS) return "cannot read " + name + ": " + DescribeSystemError(why);
+        return name + " is not a WAVE file";
+    }
     if (wave.HasTooManyChunks())
         return name + " has more than " + std::to_string(CWaveFile::kMaxChunks) +
                " chunks before its samples, far more than a recording has (damaged?)";
@@ -45,6 +55,7 @@ std::string ReadRecording(const std::string& path, Recording& recording)
         return name + " is in a format the speech control does not take (a format chunk of " + std::to_string(format.cksize) +
                " bytes); " + kExpected;
     const WAVEFORMATEX wf = wave.ReadFormat();
+    if (wave.GetReadError() != ERROR_SUCCESS) return unread(name);
     const DWORD rate = wf.nSamplesPerSec;
     if (wf.wFormatTag != WAVE_FORMAT_PCM || wf.nChannels != 1 || wf.wBitsPerSample != 16 ||
         (rate != 11025 && rate != 22050 && rate != 44100))
@@ -58,7 +69,9 @@ std::string ReadRecording(const std::string& path, Recording& recording)
     if (data.cksize < 2) return name + " holds no samples";
     std::unique_ptr<BYTE[]> bytes;
     DWORD count = 0;
-    if (!wave.ReadData(bytes, count) || count < 2) return "cannot read the samples of " + name;
+    if (!wave.ReadData(bytes, count) || count < 2)
+        return wave.GetReadError() != ERROR_SUCCESS ? unread("the samples of " + name)
+                                                    : "cannot read the samples of " + name;
     recording.samples.assign(reinterpret_cast<const char*>(bytes.get()), count - count % 2);
     recording.rate = rate;
     return "";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AsrBinding.h"
 #include "CRegistry.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
@@ -180,8 +181,10 @@ void PrintSpeechHelp()
         "file failed (the reason on standard error); 2 bad usage.\n");
 }
 
-std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
-                          const std::string& heading)
+namespace {
+
+std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words, const std::string& code, bool details,
+                              const std::string& heading)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
@@ -232,7 +235,14 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
         return "cannot copy " + wave + " to a scratch folder: " + ec.message();
     const CString said = UnmapPath((recordings / "said.wav").string());
     ClearFailureCause();
-    if (reco->ReconnaissanceFrom(Wide(said.str()), &result) != S_OK || result == 0) {
+    const bool recognised = reco->ReconnaissanceFrom(Wide(said.str()), &result) == S_OK && result != 0;
+    // A copy the control could not read or trim gives another result, or none.
+    const auto copyFailed = [&](const std::string& why) {
+        return "cannot recognise " + wave + ": the copy in " + recordings.string() + ": " + why;
+    };
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty() && cause.file == said)
+        return copyFailed(cause.reason);
+    if (!recognised) {
         // The control names the scratch copy: the person knows the file given.
         std::string why = reco.Error();
         for (size_t at = 0; (at = why.find(said.str(), at)) != std::string::npos; at += wave.size())
@@ -240,15 +250,23 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
         return "cannot recognise " + wave + " (the speech control says: " + why + ")";
     }
     if (!reco.sink.result) return "the engine gave no result for " + wave;
-    // A recording the control could not trim gives another result.
-    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty() && cause.file == said)
-        return "cannot recognise " + wave + ": the copy in " + recordings.string() + ": " + cause.reason;
     LONG index = 0, score = 0;
     std::u16string text, waveText, pitch;
     int duration = 0;
     (void)reco->GetIndexResultat(&index);
     (void)reco->GetChaineResultat(&text);
     (void)reco->GetScoreResultat(&score);
+    // The details come from the copy: one that cannot be read gives none.
+    if (details) {
+        if (reco->GetSoundDuration(u"", &duration) != S_OK) {
+            std::string why = reco.Error();
+            if (why.compare(0, static_cast<size_t>(said.GetLength()) + 2, said.str() + ": ") == 0)
+                why.erase(0, static_cast<size_t>(said.GetLength()) + 2);
+            return copyFailed(why);
+        }
+        (void)reco->GetWaveBuffer(200, 99, &waveText);
+        (void)reco->GetF0Buffer(200, 99, &pitch);
+    }
     if (!heading.empty()) std::printf("%s\n", heading.c_str());
     // Nothing recognised (silence, noise, or none of the items said): no score.
     if (index < 0)
@@ -256,14 +274,29 @@ std::string RunSpeechRoad(const std::string& wave, const std::string& words, con
     else
         std::printf("result: index %ld, text %s, score %ld\n", static_cast<long>(index), Narrow(text).c_str(),
                     static_cast<long>(score));
-    if (details) {
-        (void)reco->GetSoundDuration(u"", &duration);
-        (void)reco->GetWaveBuffer(200, 99, &waveText);
-        (void)reco->GetF0Buffer(200, 99, &pitch);
+    if (details)
         std::printf("recording: %d ms after trimming, waveform %zu digits, pitch %zu digits\n", duration,
                     waveText.size(), pitch.size());
-    }
     return "";
+}
+
+}  // namespace
+
+void WarnOfLeftSpeechLock(const std::string& who)
+{
+    const std::string why = RemoveLeftAsrSettingsLock();
+    if (why.empty()) return;
+    const std::string lock = MapPath(AsrSettingsLockPath(AsrUserSettingsPath()).c_str());
+    std::fprintf(stderr, "%s: warning: %s: the speech engine's lock file cannot be removed: %s\n", who.c_str(),
+                 lock.c_str(), why.c_str());
+}
+
+std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
+                          const std::string& heading, const std::string& who)
+{
+    const std::string failed = RunSpeechRoadOnce(wave, words, code, details, heading);
+    WarnOfLeftSpeechLock(who);
+    return failed;
 }
 
 int SpeechCommand(int argc, char** argv)
@@ -311,7 +344,7 @@ int SpeechCommand(int argc, char** argv)
         return 1;
     }
     std::error_code ec;
-    if (std::filesystem::exists(operands[0], ec)) {
+    if (std::filesystem::status(operands[0], ec).type() != std::filesystem::file_type::not_found) {
         Recording checked;
         const std::string why = ReadRecording(operands[0], checked);
         if (!why.empty()) {
@@ -322,7 +355,7 @@ int SpeechCommand(int argc, char** argv)
     std::string words;
     for (size_t i = 1; i < operands.size(); ++i) words += (i > 1 ? "|" : "") + operands[i];
     const std::string heading = "\"" + operands[0] + "\" recognised among " + words + " (" + code + "):";
-    const std::string failed = RunSpeechRoad(operands[0], words, code, true, heading);
+    const std::string failed = RunSpeechRoad(operands[0], words, code, true, heading, "coursehost speech");
     if (failed.empty()) return 0;
     std::fprintf(stderr, "coursehost speech: %s\n", failed.c_str());
     return 1;

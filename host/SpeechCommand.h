@@ -15,6 +15,10 @@ void PrintSpeechHelp();
 std::string RegisterEngineBesideHost();
 // The road on wave (a scratch copy is used) among words ('|' between) in
 // course language code, its lines printed (heading first, when given, once
-// there is a result); "" when it ran, else the reason.
+// there is a result); "" when it ran, else the reason. What its end could not
+// clean up is told as a warning after who ("coursehost speech").
 std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
-                          const std::string& heading = {});
+                          const std::string& heading = {}, const std::string& who = "coursehost");
+// The speech engine's lock file that a run's clean-up could not remove is
+// removed, or named with the cause in a warning after who.
+void WarnOfLeftSpeechLock(const std::string& who);

@@ -2,6 +2,8 @@
 // and the learner's folder and drives the libraries through a learner's activity.
 #include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +88,8 @@ void PrintHelp()
         "\n"
         "Each command also takes --help; -- ends the options. coursehost --version\n"
         "prints the version. Exit status: 0 done, 1 failed (the reason on standard\n"
-        "error), 2 bad usage, 130 interrupted.\n");
+        "error; also when the result cannot be written to standard output: a full\n"
+        "disk, a reader that has gone), 2 bad usage, 130 interrupted.\n");
 }
 
 void PrintDemoHelp()
@@ -745,11 +748,37 @@ bool PrintCommandHelp(const std::string& command)
     return true;
 }
 
+bool IsCommand(const std::string& command)
+{
+    for (const char* known : {"demo", "conjugate", "export", "dict", "grammar", "page", "harness", "speech", "mailbox",
+                              "mail", "help"})
+        if (command == known) return true;
+    return false;
+}
+
 }  // namespace
 
 namespace {
 
 int Command(int argc, char** argv);
+
+
+// A result that did not reach standard output (a full disk behind '>', a
+// reader that went away) fails the run, whatever the command: rc, or 1 where
+// rc said done, with the cause on standard error.
+int EndWithOutput(int argc, char** argv, int rc)
+{
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int cause = errno;
+    if (flushed && !failedBefore) return rc;
+    std::string who = "coursehost";
+    if (argc >= 2 && IsCommand(argv[1])) who += std::string(" ") + argv[1];
+    const std::string why = !flushed && cause != 0 ? std::strerror(cause) : "a write failed";
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", who.c_str(), why.c_str());
+    return rc == 0 ? 1 : rc;
+}
 
 }  // namespace
 
@@ -759,7 +788,10 @@ int main(int argc, char** argv)
     // the command registered and exits 128 + the signal (130 for Ctrl-C);
     // once it has ended, the program ends with its status.
     WatchInterrupts();
-    const int rc = Command(argc, argv);
+    // A reader of standard output that goes away ends no run half done: the
+    // write fails and the run is told as failed at its end.
+    std::signal(SIGPIPE, SIG_IGN);
+    const int rc = EndWithOutput(argc, argv, Command(argc, argv));
     InterruptsEndWith(rc);
     return rc;
 }
@@ -771,6 +803,7 @@ int Command(int argc, char** argv)
     // What the libraries put in the temporary folder goes in a folder of
     // this run, removed at its end and on an interrupt.
     ScratchFolder run("coursehost");
+    const DWORD runFailure = run.made ? ERROR_SUCCESS : GetLastError();
     if (run.made) SetTempFolder(run.path);
     struct RunEnd {
         ~RunEnd() { SetTempFolder(CString()); }
@@ -801,6 +834,12 @@ int Command(int argc, char** argv)
         if (PrintCommandHelp(argv[2])) return 0;
         std::fprintf(stderr, "coursehost: no command '%s' (see coursehost help)\n", argv[2]);
         return 2;
+    }
+    // A command's files made elsewhere would be left behind, or mistaken for another run's.
+    if (!run.made && IsCommand(command)) {
+        std::fprintf(stderr, "coursehost %s: cannot make the run's scratch folder %s: %s\n", command.c_str(),
+                     MapPath(run.path.c_str()).c_str(), DescribeSystemError(runFailure).c_str());
+        return 1;
     }
     if (command == "demo") return Demo(argc - 2, argv + 2);
     if (command == "conjugate") return ConjugateCommand(argc - 2, argv + 2);

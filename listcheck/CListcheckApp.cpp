@@ -210,8 +210,14 @@ int CListcheckApp::InitInstance(int argc, const char* const* argv, const WindowR
             std::fprintf(stderr, "%s\n", text.c_str());
             std::fflush(stderr);
         };
+        ClearFailureCause();
         const int status = RunCommand(line.mode == CommandLine::correct, line.fileName, out, line.given, progress);
         std::fwrite(out.data(), 1, out.size(), stdout);
+        if ((status == 0 || status == 1) && line.mode == CommandLine::correct) {
+            // The corrected list is committed: what failed after is a warning.
+            if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
+                std::fprintf(stderr, "Listcheck: warning: the list %s: %s\n", line.given.c_str(), cause.reason.c_str());
+        }
         if (status == 2 || status == 3) {
             const FailureCause cause = GetFailureCause();
             if (status == 2)
@@ -266,6 +272,7 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
                                                : "the list cannot be corrected");
         return 3;
     }
+    ClearFailureCause();
     if (correct && correctable) {
         const std::vector<int> errors = dlg.GetErrorList();
         dlg.OnCorrect();
@@ -280,6 +287,12 @@ int CListcheckApp::RunCommand(bool correct, const CString& list, std::string& ou
         }
         for (const int item : errors)
             out += Terminal((dlg.GetItemText(item, 2) + ": " + dlg.GetItemText(item, 3)).str()) + "\n";
+        ClearFailureCause();
+        if (!dlg.GetSaveWarning().empty()) {
+            // Saved: the box's text is told by the caller as a warning.
+            static_cast<void>(notifier.Take());
+            SetFailureCause(list, "saved, but its folder cannot be flushed to disk: " + dlg.GetSaveWarning());
+        }
         out += Terminal(notifier.Take());
     }
     return dlg.GetErrorList().empty() ? 0 : 1;

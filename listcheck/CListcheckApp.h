@@ -50,7 +50,9 @@ public:
     // named it; empty: the list's Linux path). The log file is removed once printed.
     // 0 when no error is left, 1 with errors, 2 when the list does not load, 3
     // when the corrected list cannot be saved (nothing of the correction is
-    // printed; for 2 and 3 the thread's failure cause says why).
+    // printed; for 2 and 3 the thread's failure cause says why). A corrected
+    // list saved whose folder could not be flushed to disk is saved: 0 or 1,
+    // with the failure cause naming it (a warning); else the cause is empty.
     static int RunCommand(bool correct, const CString& list, std::string& out, const std::string& given = {},
                           const Progress& progress = {});
 };

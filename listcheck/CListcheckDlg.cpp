@@ -538,11 +538,16 @@ void CListcheckDlg::CorrectWorker(const std::vector<int>& errors)
         });
     }
     ClearFailureCause();
-    const bool saved = m_list.Save(m_listPath);
-    Post([this, saved, failure = saved ? std::string() : GetFailureCause().reason] {
+    std::string unflushed;
+    const bool saved = m_list.Save(m_listPath, &unflushed);
+    Post([this, saved, unflushed, failure = saved ? std::string() : GetFailureCause().reason] {
         m_saveFailed = !saved;
         m_saveFailure = failure;
+        m_saveWarning = unflushed;
         if (!saved) GetNotifier().MessageBox("Cannot save the list file", kCaption, MB_OK | MB_ICONERROR);
+        if (!unflushed.empty())
+            GetNotifier().MessageBox(("The list file is saved, but its folder cannot be flushed to disk: " + unflushed).c_str(),
+                                     kCaption, MB_OK | MB_ICONWARNING);
         const bool remaining = !m_errors.empty();
         Enable(IDC_CORRECT, remaining);
         Enable(IDOK, true);

@@ -105,6 +105,9 @@ public:
     bool SaveFailed() const { return m_saveFailed; }
     // Why the last correction's list could not be saved; empty when unknown.
     const std::string& GetSaveFailure() const { return m_saveFailure; }
+    // The last correction's list is saved, but its folder could not be
+    // flushed to disk: why; empty otherwise.
+    const std::string& GetSaveWarning() const { return m_saveWarning; }
     // A worker runs, or what one posted is not dispatched yet.
     bool IsBusy() const { return m_running > 0; }
     // Dispatches the queue until no worker runs and nothing it posted waits.
@@ -163,6 +166,7 @@ private:
     std::string m_loadFailure;
     bool m_saveFailed = false;
     std::string m_saveFailure;
+    std::string m_saveWarning;
     int m_running = 0;  // workers started and not yet reaped
     std::vector<std::thread> m_threads;
     ChangeHandler m_onChange;

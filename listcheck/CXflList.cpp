@@ -100,8 +100,9 @@ bool CXflList::Load(const char* path)
     return true;
 }
 
-bool CXflList::Save(const char* path)
+bool CXflList::Save(const char* path, std::string* unflushed)
 {
+    if (unflushed) unflushed->clear();
     CSaveFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
         SetFailureCause(path, DescribeSystemError(GetLastError()));
@@ -115,7 +116,6 @@ bool CXflList::Save(const char* path)
         m_sizes.Serialize(ar);
         m_paths.Serialize(ar);
         ar.Close();
-        file.Close();
     } catch (const CException& e) {
         file.Abort();
         SetFailureCause(e, path);
@@ -124,6 +124,18 @@ bool CXflList::Save(const char* path)
         file.Abort();
         SetFailureCause(path, "cannot be written");
         return false;
+    }
+    // Committed as the joint commit does, which tells a list in place whose
+    // folder alone was not flushed.
+    CSaveFile* const saves[1] = {&file};
+    CommitFailure failure;
+    if (!CommitTogether(saves, 1, &failure)) {
+        const std::string why = DescribeSystemError(GetLastError());
+        if (!failure.placed) {
+            SetFailureCause(path, why);
+            return false;
+        }
+        if (unflushed) *unflushed = why;
     }
     return true;
 }

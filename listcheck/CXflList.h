@@ -4,6 +4,8 @@
 // CRC of one file computed the way the lists were made.
 #pragma once
 
+#include <string>
+
 #include "CString.h"
 #include "CStringArray.h"
 #include "CTime.h"
@@ -27,8 +29,10 @@ public:
     // On failure the thread's failure cause names the file and the reason.
     bool Load(const char* path);
     // Writes the list (version 1), whole or not at all: on failure the old
-    // file stays as it was. True on success.
-    bool Save(const char* path);
+    // file stays as it was. True on success. A list put in place whose
+    // folder cannot be flushed to disk is saved: true, with *unflushed (when
+    // given) the cause in words (else empty).
+    [[nodiscard]] bool Save(const char* path, std::string* unflushed = nullptr);
 
     // The number of files (the arrays are parallel).
     DWORD GetCount() const { return m_crcs.GetSize(); }

@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "CRegistry.h"
+#include "FailureCause.h"
+#include "FileSystem.h"
+#include "FolderLock.h"
 #include "FileAndSystemUtilities.h"
 #include "ModuleLoader.h"
 
@@ -159,3 +162,20 @@ BOOL UnloadAsrEngine(int version)
 bool IsAsrEngineLoaded() { return g_published.load() != nullptr; }
 
 const AsrApi* GetAsrApi() { return g_published.load(); }
+
+std::string RemoveLeftAsrSettingsLock()
+{
+    const CString settings = AsrUserSettingsPath();
+    if (settings.IsEmpty()) return {};
+    const CString lockPath = AsrSettingsLockPath(settings);
+    if (!FileExists(lockPath)) return {};
+    // Held by another run: that run removes it.
+    FolderLock lock;
+    if (!lock.Lock(lockPath, FolderLock::exclusive, 0)) return {};
+    // Held by this run alone, as its last holder: removed while held.
+    const bool removed = DeleteFile(lockPath) != FALSE;
+    const DWORD why = removed ? ERROR_SUCCESS : GetLastError();
+    lock.Unlock();
+    if (removed || !FileExists(lockPath)) return {};
+    return DescribeSystemError(why);
+}

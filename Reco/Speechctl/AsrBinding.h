@@ -3,6 +3,8 @@
 // A call made while nothing is loaded answers 0 without calling.
 #pragma once
 
+#include <string>
+
 #include "AsrEngine.h"
 #include "CString.h"
 #include "Types.h"
@@ -35,6 +37,11 @@ CString GetAsrIniPath(const CString& folder, int version);
 CString GetAsrRegistryKey(int version);
 // No engine window is left behind on this platform: nothing to close.
 void KillStaleAsrWindow();
+
+// The user's engine settings lock file (AsrSettingsLockPath) that a holder
+// left behind when its removal failed, removed now unless another run holds
+// it: "" when none is left, else why it cannot be removed.
+[[nodiscard]] std::string RemoveLeftAsrSettingsLock();
 
 // The bound table, null while nothing is loaded.
 const AsrApi* GetAsrApi();

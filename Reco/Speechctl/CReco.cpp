@@ -71,7 +71,10 @@ CReco::CReco(_IDuze1602Events* early)
     SetRecoTraceSink(this);
     GetProductVersion();
     m_WavesDir = CreateUniqueTempDir(GetTempDir());
-    if (m_WavesDir.IsEmpty()) RECO_TRACE('E', "Can't create the recordings folder in " + GetTempDir());
+    if (m_WavesDir.IsEmpty()) {
+        m_WavesError = GetLastError();
+        RECO_TRACE('E', "Can't create the recordings folder in " + GetTempDir());
+    }
     m_bSendEventRE = FALSE;
     ClearHistory();
     m_MixerStateFile = GetUniqueFileName();
@@ -640,6 +643,7 @@ void TimeOutTimerProc(HWND, UINT, UINT_PTR, DWORD)
     reco->m_bSendEventRE = send;
     reco->m_Chaine = "Time Out";
     reco->m_CurHistoryPos = -1;  // no entry: nothing of a previous one answers
+    reco->TellRecordingFailure();
     if (send) reco->FireTimeOut();
     else RECO_TRACE('M', "TimeOut not sent");
     if (reco->IsOwnRecording(reco->m_WavFileName)) (void)DeleteFile(reco->m_WavFileName);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "CException.h"
@@ -18,6 +19,7 @@
 #include "RecoHistoryEntry.h"
 #include "RecoTrace.h"
 #include "RecoWaveFormat.h"
+#include "ThreadSafety.h"
 #include "Types.h"
 #include "WindowMessages.h"
 
@@ -181,6 +183,16 @@ public:
     static std::vector<short> Decimate(const short* samples, DWORD n, DWORD factor, short history[8]);
     // A history entry for waveFile, which becomes the position.
     void AddHistoryEntry(const CString& waveFile);
+    // A failure of this object's own recording files (the recordings folder,
+    // a recording's file, its trimmed copy), on any thread: the first one
+    // since the recording began is kept, and told with the result.
+    void NoteRecordingFailure(const CString& file, const std::string& reason);
+    // The failure kept, now forgotten; false when there is none.
+    bool TakeRecordingFailure(CString& file, std::string& reason);
+    // Before a result or a time-out is fired: the thread's failure cause is
+    // the recording's failure kept (the event's receiver tells it in place
+    // of the result), else empty.
+    void TellRecordingFailure();
     // Cuts path to its voiced part (2 % kept each side); BufferIn gets the samples.
     void RemovePrePostVoice(const CString& path);
     // The normalised samples of path (owned by the caller), their count and rate; null when none.
@@ -257,6 +269,7 @@ public:
     std::atomic<bool> m_bTrace{false};
     LONG m_NoiseToVoiceJump = 1500;
     CString m_WavesDir;
+    DWORD m_WavesError = 0;  // why m_WavesDir could not be made
     CString m_WavFileName;
     CString m_MixerStateFile;
     std::unique_ptr<CMixerSettings> m_Mixer;
@@ -277,6 +290,9 @@ public:
 
     std::recursive_mutex m_RecorderLock;
     std::recursive_mutex m_PlayerLock;
+    Mutex m_FailureLock;
+    CString m_FailureFile GUARDED_BY(m_FailureLock);
+    std::string m_FailureReason GUARDED_BY(m_FailureLock);
 
 protected:
     // A client connected before the construction's own traces run.

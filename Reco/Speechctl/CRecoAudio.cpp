@@ -11,6 +11,7 @@
 #include "CRecorder.h"
 #include "CWaveFile.h"
 #include "Clock.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "OutputStorage.h"
@@ -59,6 +60,7 @@ bool CRecordSink::Open() { return m_File.WriteFormat(m_Reco->m_WaveFormatIn) && 
 DWORD CRecordSink::Transfer(BYTE* memory, DWORD count)
 {
     const LONG written = m_File.WriteData(memory, count);
+    if (written < 0) NoteFailure();
     m_Reco->OnRecordedBuffer(memory, count);
     return written < 0 ? 0 : DWORD(written);
 }
@@ -67,7 +69,16 @@ void CRecordSink::Close()
 {
     if (!m_File.EndData()) RECO_TRACE('W', "Can't end WaveData");
     m_File.Close();
+    NoteFailure();
     if (m_Reco->_theRecorder) (void)m_Reco->_theRecorder->Close();
+}
+
+void CRecordSink::NoteFailure()
+{
+    // The recognition's recording is not whole: its result is not told as one.
+    if (m_File.GetWriteError() != ERROR_SUCCESS)
+        m_Reco->NoteRecordingFailure(m_File.GetPath(),
+                                     "cannot write the recording: " + DescribeSystemError(m_File.GetWriteError()));
 }
 
 OutputStorage::OutputStorage(CReco* owner, const CString& path) : m_Owner(owner)
@@ -118,11 +129,20 @@ void CReco::StartRecording()
     RECO_TRACE('M', "---> StartRecording");
     DWORD freeKB = 0;
     // No recordings folder (it could not be made): no place to record in.
-    if (m_WavesDir.IsEmpty() || GetDiskSpaceKB(m_WavesDir, &freeKB) == 0xFFFFFFFF || freeKB == 0xFFFFFFFF) {
+    if (m_WavesDir.IsEmpty()) {
+        NoteRecordingFailure(GetTempDir(), "cannot make the speech control's recordings folder in it: " +
+                                               (m_WavesError != ERROR_SUCCESS ? DescribeSystemError(m_WavesError)
+                                                                              : std::string("no folder was made")));
+        TraceErrorWithDump(kTraceUnit, __LINE__, "Can't get disk space on " + m_WavesDir);
+        return;
+    }
+    if (GetDiskSpaceKB(m_WavesDir, &freeKB) == 0xFFFFFFFF || freeKB == 0xFFFFFFFF) {
+        NoteRecordingFailure(m_WavesDir, "cannot find the free space of its disk: " + DescribeSystemError(GetLastError()));
         TraceErrorWithDump(kTraceUnit, __LINE__, "Can't get disk space on " + m_WavesDir);
         return;
     }
     if (freeKB < 1024) {
+        NoteRecordingFailure(m_WavesDir, "its disk is full: no room for a recording");
         TraceErrorWithDump(kTraceUnit, __LINE__, "Disk full (" + m_WavesDir.Left(2) + "), can't record.");
         return;
     }
@@ -146,7 +166,10 @@ void CReco::StartRecording()
             }
             const DWORD error = GetLastError();
             delete sink;
-            if (error != ERROR_FILE_EXISTS) break;
+            if (error != ERROR_FILE_EXISTS) {
+                NoteRecordingFailure(name, "cannot make the recording: " + DescribeSystemError(error));
+                break;
+            }
         }
         if (!m_RecordSink) {
             RECO_TRACE('W', "Can't create a recording file in " + m_WavesDir);
@@ -177,6 +200,35 @@ void CReco::StartRecording()
         return;
     }
     RECO_TRACE('M', "<--- StartRecording");
+}
+
+void CReco::NoteRecordingFailure(const CString& file, const std::string& reason)
+{
+    MutexLock hold(m_FailureLock);
+    if (!m_FailureReason.empty()) return;
+    m_FailureFile = file;
+    m_FailureReason = reason;
+}
+
+bool CReco::TakeRecordingFailure(CString& file, std::string& reason)
+{
+    MutexLock hold(m_FailureLock);
+    file = m_FailureFile;
+    reason = m_FailureReason;
+    m_FailureFile.Empty();
+    m_FailureReason.clear();
+    return !reason.empty();
+}
+
+void CReco::TellRecordingFailure()
+{
+    ClearFailureCause();
+    CString file;
+    std::string reason;
+    if (!TakeRecordingFailure(file, reason)) return;
+    SetFailureCause(file, reason);
+    m_Erreur = (file + ": " + reason.c_str());
+    RECO_TRACE('W', m_Erreur);
 }
 
 void CReco::StopRecording()
@@ -359,15 +411,21 @@ HRESULT CReco::GetSoundDuration(const std::u16string& waveFilename, int* r)
             return S_FALSE;
         }
         CWaveFile file;
-        if (!file.OpenRead(path)) {
+        // The error text names the file and why it cannot be read.
+        const auto unread = [&](DWORD error) {
+            m_Erreur = path + ": " + (error != ERROR_SUCCESS ? "cannot read it: " + DescribeSystemError(error)
+                                                             : std::string("not a WAVE file"))
+                                         .c_str();
             TraceErrorWithDump(kTraceUnit, __LINE__, "<--- GetSoundDuration Can't open sound " + path);
             return S_FALSE;
-        }
+        };
+        if (!file.OpenRead(path)) return unread(GetLastError());
         const WAVEFORMATEX format = file.ReadFormat();
         std::unique_ptr<BYTE[]> data;
         DWORD count = 0;
         (void)file.ReadData(data, count);
         file.Close();
+        if (file.GetReadError() != ERROR_SUCCESS) return unread(file.GetReadError());
         const ULONGLONG per = ULONGLONG(format.wBitsPerSample) * format.nSamplesPerSec;
         if (count == 0 || per == 0) {
             duration = 0;

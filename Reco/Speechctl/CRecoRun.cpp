@@ -8,6 +8,7 @@
 #include "BstrText.h"
 #include "CReco.h"
 #include "CWaveFile.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "LanguageTable.h"
 #include "RecoTrace.h"
@@ -43,7 +44,13 @@ void CReco::StartEngine()
     if (m_RecoDepuisBuffer) {
         // The recorder is stopped: its filter history starts from silence.
         std::fill(std::begin(m_FeedHistory), std::end(m_FeedHistory), short(0));
+        CString file;
+        std::string reason;
+        static_cast<void>(TakeRecordingFailure(file, reason));  // of an earlier recording, told then
         StartRecording();
+        // No file to record in: nothing is recognised; the caller tells why.
+        TellRecordingFailure();
+        if (!GetFailureCause().IsEmpty()) return;
     } else {
         m_WavFileName.Empty();
     }
@@ -232,6 +239,7 @@ void CReco::QueryResult(DWORD notification)
         m_CurHistoryPos = -1;
         if (m_bSendEventRE) {
             if (IsOwnRecording(m_WavFileName)) RemovePrePostVoice(m_WavFileName);
+            TellRecordingFailure();
             FireResultatExiste(m_WavFileName);
         } else {
             RECO_TRACE('M', "ScoreLH == 0 => ResultatExiste not sent...");
@@ -270,6 +278,7 @@ void CReco::QueryResult(DWORD notification)
     if (m_ScoreLH != 0 && m_Chaine != kUnrecognized) AddHistoryEntry(m_WavFileName);
     else m_CurHistoryPos = -1;
     if (IsOwnRecording(m_WavFileName)) RemovePrePostVoice(m_WavFileName);
+    TellRecordingFailure();
     FireResultatExiste(m_WavFileName);
 }
 

@@ -18,8 +18,14 @@ void CReco::RemovePrePostVoice(const CString& path)
 {
     RECO_TRACE('M', "---> RemovePrePostVoice(" + path + ")");
     CWaveFile file;
+    // A recording that cannot be read stays untrimmed: told with the result.
+    const auto unread = [&](DWORD error) {
+        NoteRecordingFailure(path, "cannot read the recording: " + DescribeSystemError(error));
+    };
     if (!file.OpenRead(path)) {
+        const DWORD error = GetLastError();
         RECO_TRACE('E', "RemovePrePostVoice: can't read " + path);
+        if (error != ERROR_SUCCESS) unread(error);
         return;
     }
     const WAVEFORMATEX format = file.ReadFormat();
@@ -28,6 +34,10 @@ void CReco::RemovePrePostVoice(const CString& path)
     SampleStats stats;
     if (!file.ReadData(data, bytes, &stats)) bytes = 0;
     file.Close();
+    if (file.GetReadError() != ERROR_SUCCESS) {
+        unread(file.GetReadError());
+        return;
+    }
     const DWORD count = bytes / 2;
     if (count == 0 || !data) return;
     short* samples = reinterpret_cast<short*>(data.get());
@@ -44,8 +54,8 @@ void CReco::RemovePrePostVoice(const CString& path)
     // Written beside the recording and renamed over it: a failed write keeps it.
     if (!WriteWaveFile(path, format, samples + first, length)) {
         RECO_TRACE('E', "RemovePrePostVoice: can't write " + path);
-        // The caller may tell it: the recording stays untrimmed.
-        SetFailureCause(path, "cannot write the trimmed recording: " + DescribeSystemError(GetLastError()));
+        // Told with the result: the recording stays untrimmed.
+        NoteRecordingFailure(path, "cannot write the trimmed recording: " + DescribeSystemError(GetLastError()));
         return;
     }
     auto copy = std::make_unique<BYTE[]>(static_cast<size_t>(length) * 2);

@@ -23,6 +23,9 @@ public:
     const CWaveFile& File() const { return m_File; }
 
 private:
+    // A write of the file that failed is kept by the object for its result.
+    void NoteFailure();
+
     CWaveFile m_File;
     CReco* m_Reco;
     bool m_created = false;

@@ -59,6 +59,19 @@ void PutFormat(BYTE* p, const WAVEFORMATEX& f)
 // Adds count samples to stats.
 void AddSampleStats(SampleStats& stats, const short* samples, DWORD count);
 
+// The cause of a read or a write that threw (the file layer sets the last error).
+DWORD ReadErrorOf()
+{
+    const DWORD code = GetLastError();
+    return code != ERROR_SUCCESS ? code : ERROR_READ_FAULT;
+}
+
+DWORD WriteErrorOf()
+{
+    const DWORD code = GetLastError();
+    return code != ERROR_SUCCESS ? code : ERROR_WRITE_FAULT;
+}
+
 }  // namespace
 
 CWaveFile::~CWaveFile()
@@ -73,7 +86,9 @@ BOOL CWaveFile::OpenRead(const char* path)
     m_chunk = MMCKINFO{};
     m_chunks.clear();
     m_tooManyChunks = false;
+    m_readError = ERROR_SUCCESS;
     if (!path || !m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::modeRegularOnly)) return FALSE;
+    DWORD why = ERROR_SUCCESS;  // read whole, but not a RIFF WAVE file
     try {
         m_length = m_file.GetLength();
         BYTE head[12];
@@ -85,13 +100,23 @@ BOOL CWaveFile::OpenRead(const char* path)
             m_path = path;
             m_writing = false;
             WalkChunks();
-            return TRUE;
+            if (m_readError == ERROR_SUCCESS) return TRUE;
+            why = m_readError;
         }
     } catch (const CException&) {
+        why = ReadErrorOf();
     }
     m_file.Abort();
     m_riff = MMCKINFO{};
+    m_chunks.clear();
+    m_readError = why;
+    SetLastError(why);
     return FALSE;
+}
+
+void CWaveFile::NoteWriteError()
+{
+    if (m_writeError == ERROR_SUCCESS) m_writeError = WriteErrorOf();
 }
 
 void CWaveFile::WalkChunks()
@@ -131,6 +156,7 @@ void CWaveFile::WalkChunks()
             at += 8 + ULONGLONG(chunk.cksize) + (chunk.cksize & 1);
         }
     } catch (const CException&) {
+        m_readError = ReadErrorOf();
     }
 }
 
@@ -156,6 +182,7 @@ WAVEFORMATEX CWaveFile::ReadFormat()
         m_file.Seek(chunk.dwDataOffset, CFile::begin);
         if (m_file.Read(bytes, chunk.cksize) != chunk.cksize) return format;
     } catch (const CException&) {
+        m_readError = ReadErrorOf();
         return format;
     }
     format.wFormatTag = WORD(bytes[0] | bytes[1] << 8);
@@ -226,6 +253,7 @@ BOOL CWaveFile::ReadData(std::unique_ptr<BYTE[]>& buffer, DWORD& count, SampleSt
         if (stats) *stats = gathered;
         return TRUE;
     } catch (const CException&) {
+        m_readError = ReadErrorOf();
     } catch (const std::bad_alloc&) {
     }
     return FALSE;
@@ -237,6 +265,7 @@ BOOL CWaveFile::Create(const char* path, bool createNew)
     m_riff = MMCKINFO{};
     m_chunk = MMCKINFO{};
     m_written = 0;
+    m_writeError = ERROR_SUCCESS;
     const UINT mode = CFile::modeReadWrite | CFile::shareDenyWrite | (createNew ? CFile::modeCreateNew : CFile::modeCreate);
     if (!path || !m_file.Open(path, mode)) return FALSE;
     BYTE head[12];
@@ -276,6 +305,7 @@ bool CWaveFile::CreateChunk(DWORD id)
         m_chunk.dwFlags = kChunkBeingWritten;
         return true;
     } catch (const CException&) {
+        NoteWriteError();
         return false;
     }
 }
@@ -299,6 +329,7 @@ bool CWaveFile::AscendChunk()
         m_chunk.dwFlags = 0;
         return true;
     } catch (const CException&) {
+        NoteWriteError();
         return false;
     }
 }
@@ -311,6 +342,7 @@ BOOL CWaveFile::WriteFormat(const WAVEFORMATEX& format)
     try {
         m_file.Write(bytes, sizeof bytes);
     } catch (const CException&) {
+        NoteWriteError();
         return FALSE;
     }
     return AscendChunk() ? TRUE : FALSE;
@@ -328,6 +360,7 @@ LONG CWaveFile::WriteData(const void* bytes, DWORD count)
     try {
         m_file.Write(bytes, count);
     } catch (const CException&) {
+        NoteWriteError();
         return -1;
     }
     m_written += count;
@@ -357,17 +390,20 @@ void CWaveFile::Close()
                 ascended = true;
             }
         } catch (const CException&) {
+            NoteWriteError();
         }
         if (!ascended) RECO_TRACE('W', "Close, Ascend failed");
         try {
             m_file.Flush();
         } catch (const CException&) {
+            NoteWriteError();
             RECO_TRACE('W', "Close, Flush failed");
         }
     }
     try {
         m_file.Close();
     } catch (const CException&) {
+        if (m_writing) NoteWriteError();
         RECO_TRACE('W', "Close, close failed");
         m_file.Abort();
     }

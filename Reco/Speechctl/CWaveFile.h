@@ -45,8 +45,9 @@ public:
     CWaveFile(const CWaveFile&) = delete;
     CWaveFile& operator=(const CWaveFile&) = delete;
 
-    // Opens path for reading; false when it cannot be opened or holds no
-    // RIFF chunk of form "WAVE".
+    // Opens path for reading; false when it cannot be opened or read (the
+    // last error says why) or holds no RIFF chunk of form "WAVE" (the last
+    // error ERROR_SUCCESS).
     [[nodiscard]] BOOL OpenRead(const char* path);
     // Creates path (truncating it) with its RIFF chunk of form "WAVE";
     // createNew fails instead when the name is taken (a file or a link).
@@ -70,6 +71,10 @@ public:
     [[nodiscard]] BOOL EndData();
     // Fixes the RIFF size, flushes and closes; each failing step traces.
     void Close();
+    // The system's error of the first write, flush or close that failed
+    // since Create (ERROR_SUCCESS: none), Close's included: the file written
+    // is not whole.
+    DWORD GetWriteError() const { return m_writeError; }
 
     // The first chunk id among the RIFF chunk's children that OpenRead
     // walked: its size and data offset.
@@ -80,6 +85,10 @@ public:
     // OpenRead found no "data" chunk among the first kMaxChunks: the file is
     // taken to hold no samples.
     bool HasTooManyChunks() const { return m_tooManyChunks; }
+    // The system's error of the last failed read since OpenRead
+    // (ERROR_SUCCESS: none): a chunk or format not found for it is unread,
+    // not missing.
+    DWORD GetReadError() const { return m_readError; }
     bool IsOpen() const { return m_file.IsOpen(); }
     const CString& GetPath() const { return m_path; }
     // Bytes handed to WriteData since BeginData.
@@ -95,10 +104,14 @@ private:
     bool CreateChunk(DWORD id);
     // Fixes the current chunk's size and pads it to an even length.
     bool AscendChunk();
+    // Keeps the last error as the first failed write's, if none is kept.
+    void NoteWriteError();
 
     MMCKINFO m_riff;
     std::vector<MMCKINFO> m_chunks;  // walked by OpenRead, in file order
     bool m_tooManyChunks = false;
+    DWORD m_readError = 0;
+    DWORD m_writeError = 0;
     CFile m_file;
     MMCKINFO m_chunk;
     CString m_path;

@@ -146,6 +146,10 @@ TEST(RecordingFile, FilesThatCannotBeRead)
     }
     ASSERT_EQ(::chmod(folder.Linux("locked.wav").c_str(), 0644), 0);
     EXPECT_EQ(folder.Snapshot(), before);
+    // A file that opens but cannot be read (its first bytes give EIO) is told
+    // as such, not as a file that is no WAVE file.
+    Recording unread;
+    EXPECT_EQ(ReadRecording("/proc/self/mem", unread), "cannot read the recording /proc/self/mem: Input/output error");
     EXPECT_EQ(large.List(), std::vector<std::string>{"big.wav"});
     EXPECT_EQ(std::filesystem::file_size(large.Linux("big.wav")), (64u << 20) + 1);
 }

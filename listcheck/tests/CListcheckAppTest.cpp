@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -59,11 +60,12 @@ struct ProgramOutput {
 
 // The program run in folder with its arguments: its exit status, standard
 // output and standard error (kept in the folder's file "stderr" meanwhile).
-ProgramOutput RunProgramIn(const TestFolder& folder, const std::string& arguments)
+// environment: assignments put before the program ("NAME=value ").
+ProgramOutput RunProgramIn(const TestFolder& folder, const std::string& arguments, const std::string& environment = {})
 {
     ProgramOutput run{-1, "", ""};
     const std::string err = folder.Linux("stderr");
-    FILE* pipe = ::popen((std::string("'") + LISTCHECK_PROGRAM + "' " + arguments + " 2>" + Quote(err)).c_str(), "r");
+    FILE* pipe = ::popen((environment + "'" + LISTCHECK_PROGRAM + "' " + arguments + " 2>" + Quote(err)).c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
@@ -388,6 +390,55 @@ TEST(CListcheckApp, CorrectThatCannotSaveEndsWithErrors)
     // Saved, the same correction ends with no error left.
     out.clear();
     EXPECT_EQ(CListcheckApp::RunCommand(true, list, out), 0) << out;
+}
+
+// --correct whose list is saved but whose folder cannot be flushed to disk
+// (the flush failed by the fault injector, as the program is run): the
+// correction is committed, so exit 0 with a warning naming the list and the
+// cause; the list holds the CRC found.
+TEST(CListcheckApp, CorrectWhoseFolderIsNotFlushedWarns)
+{
+    ASSERT_TRUE(HaveListWriter()) << "/usr/bin/python3 lacks crcmod (Debian package python3-crcmod)";
+    RegistrySandbox box;
+    const TestFolder& folder = box.Folder();
+    TempFolderInstalled temp(folder);
+    folder.MakeFolder("lists");
+    folder.Put("lists/a.txt", "123456789");
+    ListLayout layout;
+    layout.flag = 1;
+    layout.entries = {{"a.txt", 9, "", 0x77}};
+    const std::string list = folder.Linux("lists/l.xfl");
+    const std::string injected = "LD_PRELOAD='" FAULTINJECT "' VELMORA_FAULT_CALLS=fsync "
+                                 "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+    // A clean run counts the flushes; the last one of the list's folder is
+    // failed next. A first run has made the settings store, whose flushes
+    // come first, as they come next.
+    ASSERT_TRUE(WriteListWithPython(folder, "lists/l.xfl", layout));
+    ASSERT_EQ(RunProgramIn(folder, "--verify " + Quote(list)).status, 1);
+    const std::string counted = folder.Linux("calls");
+    ProgramOutput run = RunProgramIn(folder, "--correct " + Quote(list), injected + "VELMORA_FAULT_COUNT=" + Quote(counted) + " ");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::string corrected = folder.Get("lists/l.xfl");
+    std::istringstream calls(folder.Get("calls"));
+    std::string line, at;
+    while (std::getline(calls, line)) {
+        const size_t space = line.find(" fsync ");
+        if (space != std::string::npos && line.substr(space + 7) == folder.Linux("lists")) at = line.substr(0, space);
+    }
+    ASSERT_FALSE(at.empty()) << "no flush of the list's folder counted:\n" << folder.Get("calls");
+
+    ASSERT_TRUE(WriteListWithPython(folder, "lists/l.xfl", layout));
+    run = RunProgramIn(folder, "--correct " + Quote(list), injected + "VELMORA_FAULT_AT=" + at + " ");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\na.txt: Corrected\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(EndsWith(run.err, "Listcheck: warning: the list " + list +
+                                      ": saved, but its folder cannot be flushed to disk: Input/output error\n"))
+        << run.err;
+    EXPECT_EQ(folder.Get("lists/l.xfl"), corrected);
+    // Run again, nothing is left to correct.
+    run = RunProgramIn(folder, "--correct " + Quote(list));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("0 error found\n"), std::string::npos) << run.out;
 }
 
 // The command-line forms print UTF-8: a list name and file names with
