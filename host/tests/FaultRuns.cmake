@@ -41,6 +41,10 @@
 #            the default); after a failed run each file there holds its bytes
 #            from before the run or those of the clean run, and nothing is
 #            there that neither had
+#   RERUN_EVERY  rerun after every failed run; by default a run that left
+#            all of WORK and STATE as they were has no rerun (its rerun would
+#            start where the clean run did). For commands whose peers keep
+#            state outside WORK (a mail server)
 #   KEPT     what the user keeps, for the rule of fault_told(): paths
 #            relative to WORK; by default KEEP, and "." (all of WORK) where
 #            STATE is given, since STATE views files the driver cannot name
@@ -511,10 +515,12 @@ if(NOT DEFINED AT_LIST)
 endif()
 
 set(runs 0)
+set(reruns_left_out 0)
 foreach(AT IN LISTS AT_LIST)
   math(EXPR runs "${runs} + 1")
   fault_prepare()
   fault_digest("${KEEP}" BEFORE)
+  fault_digest("." BEFORE_ALL)
   fault_state(BEFORE_STATE)
   set(ENV{VELMORA_FAULT_AT} ${AT})
   fault_run(TRUE)
@@ -552,7 +558,14 @@ foreach(AT IN LISTS AT_LIST)
   fault_old_or_new("${BEFORE_STATE}" "${CLEAN_STATE}" "${AFTER_STATE}")
   include(${CHECK})
 
-  # Again without the fault, from what the failed run left.
+  # Again without the fault, from what the failed run left. A run that left
+  # all of WORK and STATE as they were starts its rerun where the clean run
+  # started: that rerun is the clean run again, and is left out.
+  fault_digest("." AFTER_ALL)
+  if(NOT RERUN_EVERY AND AFTER_ALL STREQUAL BEFORE_ALL AND AFTER_STATE STREQUAL BEFORE_STATE)
+    math(EXPR reruns_left_out "${reruns_left_out} + 1")
+    continue()
+  endif()
   fault_run(FALSE)
   set(RERUN_RC "${rc}")
   set(RERUN_OUT "${out}")
@@ -603,7 +616,7 @@ if(found)
   message(FATAL_ERROR "faults in ${runs} runs of ${count} counted calls of ${HOST} ${ARGS}, above")
 endif()
 if(stdout_run)
-  message(STATUS "${runs} runs, each with one of ${count} counted calls failed or standard output on a full disk: every one sound")
+  message(STATUS "${runs} runs, each with one of ${count} counted calls failed or standard output on a full disk: every one sound (${reruns_left_out} reruns left out, their run having changed nothing)")
 else()
-  message(STATUS "${runs} runs, each with one of ${count} counted calls failed: every one sound")
+  message(STATUS "${runs} runs, each with one of ${count} counted calls failed: every one sound (${reruns_left_out} reruns left out, their run having changed nothing)")
 endif()

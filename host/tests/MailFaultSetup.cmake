@@ -23,6 +23,8 @@ elseif(MODE MATCHES "^(write|remove)$")
   set(MAIL_ACCOUNT ${WORK}/mail/pupil.ini)
   set(MAIL_BOX ${WORK}/mail/pupil/mailbox)
 elseif(MODE STREQUAL "receive")
+  # The server's messages are outside WORK: every failed run has its rerun.
+  set(RERUN_EVERY ON)
   set(server ${WORK}-pop)
   execute_process(COMMAND ${SCRIPTS}/mail-server stop ${server} OUTPUT_QUIET ERROR_QUIET)
   file(REMOVE_RECURSE ${server})
