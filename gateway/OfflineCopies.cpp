@@ -127,7 +127,16 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
                     continue;
                 }
                 // Resolved paths are not part of the file: both copies hold the same bytes.
+                ClearFailureCause();
                 resource.ResolveMediaPaths(&key, local, local);
+                // A referenced item that is there but did not read would leave
+                // its media out of the copy; one that is missing stays missing.
+                if (const FailureCause referenced = GetFailureCause();
+                    !referenced.IsEmpty() && !referenced.file.IsEmpty() && PathFileExists(referenced.file)) {
+                    note(discipline, referenced.file);
+                    result = false;
+                    continue;
+                }
                 const CString copy = ChangeFileExt(path, clearPaths ? "arh" : "aro");
                 ClearFailureCause();
                 if (!SerializeFile(copy, true, resource)) {
