@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -604,6 +605,13 @@ int ExportCommand(int argc, char** argv)
     if (!exported)
         return failInRoot("the export into " + shown + " failed with " + std::to_string(problems.size()) +
                           " problem(s)");
+    // What was printed must have reached standard output before the export
+    // is taken as whole: a run whose progress was lost is undone, not kept
+    // with a failure that a retry would meet as "holds an export already".
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        return failInRoot(std::string("cannot write to standard output: ") + std::strerror(err));
+    }
     // Whole and on disk: the mark goes.
     if (!DeleteFile(mark)) return failInRoot("cannot remove " + shownMark + ": " + LastCause());
     made.Keep();
