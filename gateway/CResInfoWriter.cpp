@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "FailureCause.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileSystem.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -19,24 +21,48 @@ constexpr DWORD kGrammarNumber = 1002;
 
 }  // namespace
 
-bool CResInfoWriter::Scan(const CString& scanFolder, DWORD typeId, const Visit& visit)
+namespace {
+
+// The scan behind Scan; *unreadable is set when a folder could not be listed.
+bool ScanFolder(const CString& scanFolder, DWORD typeId, const CResInfoWriter::Visit& visit, bool* unreadable)
 {
     bool result = true;
     const CString folder = AddBackslash(scanFolder);
+    // A folder that is not there, or holds no match, lists nothing; one that
+    // cannot be read is a failure, its cause kept.
+    const auto list = [&](const CString& pattern, std::vector<FileInfo>& found) {
+        if (FindFiles(pattern, found)) return true;
+        const DWORD code = GetLastError();
+        if (!CResInfoWriter::ListedNothing()) {
+            SetFailureCause(GetFileDir(pattern), "the folder cannot be read: " + DescribeSystemError(code));
+            SetLastError(code);
+            *unreadable = true;
+            result = false;
+        }
+        return false;
+    };
     std::vector<FileInfo> entries;
-    if (!FindFiles(folder + "*.*", entries)) return true;
+    if (!list(folder + "*.*", entries)) return result;
     std::vector<FileInfo> files;
     for (const FileInfo& entry : entries) {
         if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) || entry.name == "." || entry.name == "..") continue;
         CString typeFolder;
         typeFolder.Format("%sr%07d\\", AddBackslash(folder + entry.name).c_str(), int(typeId));
-        if (!FindFiles(typeFolder + "r???????.ars", files)) continue;
+        if (!list(typeFolder + "r???????.ars", files)) continue;
         for (const FileInfo& file : files) {
             const CString path = typeFolder + file.name;
-            if (!visit(path, NumberOfPath(path))) result = false;
+            if (!visit(path, CResInfoWriter::NumberOfPath(path))) result = false;
         }
     }
     return result;
+}
+
+}  // namespace
+
+bool CResInfoWriter::Scan(const CString& scanFolder, DWORD typeId, const Visit& visit)
+{
+    bool unreadable = false;
+    return ScanFolder(scanFolder, typeId, visit, &unreadable);
 }
 
 bool CResInfoWriter::Generate(const CString& scanFolder, const CString& destFolder, CResource& work, const Take& take,
@@ -44,14 +70,18 @@ bool CResInfoWriter::Generate(const CString& scanFolder, const CString& destFold
 {
     Groups groups;
     groups.SetSorted(false);
-    bool result = Scan(scanFolder, work.GetTypeId(), [&](const CString& path, DWORD number) {
+    bool unreadable = false;
+    bool result = ScanFolder(scanFolder, work.GetTypeId(), [&](const CString& path, DWORD number) {
         if (!SerializeFile(path, false, work)) return false;
         const BYTE key = take(number);
         CxArray<DWORD>* numbers = groups.Find(key);
         if (!numbers) numbers = groups.AddNew(key);
         numbers->Add(number);
         return true;
-    });
+    }, &unreadable);
+    // An info file without the files of a folder that could not be read
+    // would take the place of a whole one.
+    if (unreadable) return false;
     if (!Write(destFolder, work.GetTypeId(), groups, index)) result = false;
     return result;
 }
@@ -82,6 +112,13 @@ bool CResInfoWriter::Write(const CString& destFolder, DWORD typeId, CObject& inf
         return false;
     }
     return true;
+}
+
+bool CResInfoWriter::ListedNothing()
+{
+    const DWORD code = GetLastError();
+    const int err = GetLastErrno();
+    return (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) && (err == 0 || err == ENOENT);
 }
 
 CString CResInfoWriter::InfoFilePath(const CString& folder, DWORD typeId)

@@ -38,14 +38,17 @@ public:
     using Take = std::function<BYTE(DWORD number)>;
 
     // The scan of scanFolder (a trailing backslash is added when missing) for
-    // the files of typeId. False when a visit answered false; the scan goes on.
+    // the files of typeId. False when a visit answered false, or when a folder
+    // that is there could not be listed (the failure cause names it); the
+    // scan goes on. A folder that is missing lists nothing.
     [[nodiscard]] static bool Scan(const CString& scanFolder, DWORD typeId, const Visit& visit);
 
     // The generation of the info file of work's type from the files under
     // scanFolder into destFolder: each file is loaded into work (a file that
     // does not load is left out), then take gives its group and fills index.
-    // The file is written even when some resource did not load. False when a
-    // file did not load or the info file could not be written.
+    // The file is written even when some resource did not load, but not when
+    // a folder could not be listed. False when a file did not load, a folder
+    // could not be listed or the info file could not be written.
     [[nodiscard]] static bool Generate(const CString& scanFolder, const CString& destFolder, CResource& work,
                                        const Take& take, CObject* index = nullptr);
 
@@ -53,6 +56,9 @@ public:
     // typeId, whole; false (nothing written) on failure.
     [[nodiscard]] static bool Write(const CString& destFolder, DWORD typeId, CObject& infos, CObject* index);
 
+    // After FindFiles answered false: true when the folder is missing or holds
+    // no match, false when it could not be read (a failure, not "empty").
+    static bool ListedNothing();
     // The path of a type's info file in folder.
     static CString InfoFilePath(const CString& folder, DWORD typeId);
     // The number of a resource file from its path: the value of the seven

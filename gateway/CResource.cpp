@@ -49,9 +49,13 @@ bool CResource::CopyPlannedFiles(const FileCopies& copies)
             SetLastError(code);
             return false;
         }
+        ClearFailureCause();
         if (!CopyFile(from, to, FALSE)) {
             const DWORD code = GetLastError();
-            SetFailureCause(from, "cannot copy it to " + to.str() + ": " + DescribeSystemError(code));
+            // A source that is no file is named with its kind.
+            const FailureCause kind = GetFailureCause();
+            const std::string why = !kind.IsEmpty() && kind.file == from ? kind.reason : DescribeSystemError(code);
+            SetFailureCause(from, "cannot copy it to " + to.str() + ": " + why);
             SetLastError(code);
             return false;
         }
@@ -87,7 +91,10 @@ bool CResource::CheckMediaFile(const CMediaRef& media, const CString& folder, BY
         if (!FileExists(located.m_strPath)) report.AddFormat(lineFormat, located.m_strPath.c_str());
         return true;
     }
-    // Missing from every quality folder: listed under the quality asked for.
-    if (media.NamesFile()) report.AddFormat(lineFormat, media.GetExpectedPath(folder, quality).c_str());
+    // Missing from every quality folder: listed under the quality asked for,
+    // a video under Q3, the one folder it is copied into.
+    if (media.NamesFile())
+        report.AddFormat(lineFormat,
+                         media.GetExpectedPath(folder, media.m_byKind == CMediaRef::KIND_VIDEO ? 3 : quality).c_str());
     return false;
 }

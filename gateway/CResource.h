@@ -77,8 +77,8 @@ protected:
     // One media file of the resource checked for one quality under folder:
     // when it is found (from quality on) but its file is gone, or when a
     // reference that names a file is found in no quality, lineFormat with the
-    // path (the quality's own path when found nowhere) is added. True when it
-    // was found.
+    // path (the quality's own path when found nowhere; a video's in Q3, where
+    // it is copied) is added. True when it was found.
     static bool CheckMediaFile(const CMediaRef& media, const CString& folder, BYTE quality, const char* lineFormat,
                                CCheckReport& report);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CINIFile.h"
+#include "CResInfoWriter.h"
 #include "FailureCause.h"
 #include "CResDictation.h"
 #include "CResDictationInfos.h"
@@ -33,12 +34,13 @@ bool IsInside(const CString& root, const CString& folder)
     return f.GetLength() >= r.GetLength() && f.Left(r.GetLength()).CompareNoCase(r) == 0;
 }
 
-// The course numbers of the "C%04d" folders of folder, in name order.
-std::vector<DWORD> CourseNumbers(const CString& folder)
+// The course numbers of the "C%04d" folders of folder, in name order; false
+// (the last error set) when folder is there but cannot be listed.
+bool CourseNumbers(const CString& folder, std::vector<DWORD>& courses)
 {
-    std::vector<DWORD> courses;
+    courses.clear();
     std::vector<FileInfo> found;
-    if (!FindFiles(folder + "C????", found)) return courses;
+    if (!FindFiles(folder + "C????", found)) return CResInfoWriter::ListedNothing();
     for (const FileInfo& f : found) {
         if (!(f.attributes & FILE_ATTRIBUTE_DIRECTORY) || f.name.GetLength() != 5) continue;
         bool digits = true;
@@ -46,7 +48,7 @@ std::vector<DWORD> CourseNumbers(const CString& folder)
         const DWORD course = digits ? DWORD(std::atoi(f.name.c_str() + 1)) : 0x1000;
         if (course < 0x1000) courses.push_back(course);
     }
-    return courses;
+    return true;
 }
 
 }  // namespace
@@ -105,7 +107,13 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
         key.m_dwDisciplineId = discipline;
         key.m_byPreferredQuality = kKeyQuality;
         key.m_dwRootKind = CDisciplineKey::ROOT_UNC;
-        const std::vector<DWORD> courses = CourseNumbers(local);
+        std::vector<DWORD> courses;
+        if (!CourseNumbers(local, courses)) {
+            ClearFailureCause();
+            note(discipline, local);
+            result = false;
+            continue;
+        }
         for (DWORD i = 0; i < numbers.GetSize(); ++i) {
             bool found = false;
             for (const DWORD course : courses) {
@@ -119,7 +127,16 @@ bool WriteOfflineCopies(const CString& root, bool clearPaths, CResPlainInfos& in
                     continue;
                 }
                 // Resolved paths are not part of the file: both copies hold the same bytes.
+                ClearFailureCause();
                 resource.ResolveMediaPaths(&key, local, local);
+                // A referenced item that is there but did not read would leave
+                // its media out of the copy; one that is missing stays missing.
+                if (const FailureCause referenced = GetFailureCause();
+                    !referenced.IsEmpty() && !referenced.file.IsEmpty() && PathFileExists(referenced.file)) {
+                    note(discipline, referenced.file);
+                    result = false;
+                    continue;
+                }
                 const CString copy = ChangeFileExt(path, clearPaths ? "arh" : "aro");
                 ClearFailureCause();
                 if (!SerializeFile(copy, true, resource)) {

@@ -281,10 +281,27 @@ void CheckMedia(CResource& resource, const CString& source, const CString& local
     }
 }
 
+// Files of the package whose problem is told already: a later failure to read
+// them is not told again.
+class ToldFiles {
+public:
+    void Add(const CString& path) { m_paths.push_back(path); }
+    bool Has(const CString& path) const
+    {
+        for (const CString& p : m_paths)
+            if (p.CompareNoCase(path) == 0) return true;
+        return false;
+    }
+
+private:
+    std::vector<CString> m_paths;
+};
+
 // Copies one package resource (type, id) and its media into package;
-// problems are appended and the export goes on. Adds a media list's id to items.
+// problems are appended and the export goes on. Adds a media list's id to
+// items, and the copy to told when it is missing or does not load.
 void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CString& package, DWORD type, DWORD id,
-                  const CxArray<BYTE>& qualities, std::set<DWORD>& items, CString* errors)
+                  const CxArray<BYTE>& qualities, std::set<DWORD>& items, ToldFiles& told, CString* errors)
 {
     std::unique_ptr<CResource> resource = MakeResource(type);
     if (!resource) return;
@@ -293,14 +310,22 @@ void CopyResource(FileCopyBatch& batch, const CDiscipline& discipline, const CSt
     const CString source = GetResourceFilePath(local, resource->GetTypeId(), id);
     const CString target = GetResourceFilePath(package, resource->GetTypeId(), id);
     const CString folder = GetFileDir(target);
-    if (!DirectoryExists(folder) && !CreateDirectoryPath(folder))
+    if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) {
         AppendLine(errors, "Can not create directory : %s (%s)", folder.c_str(), LastCause().c_str());
+        told.Add(target);
+    }
     // The cause may be the target's (its folder not made, a full disk): it is
     // named with it.
-    if (FileExists(source) && !batch.Copy(source, target, FALSE))
-        AppendLine(errors, "Can not copy file: %s (to %s: %s)", source.c_str(), target.c_str(), LastCause().c_str());
+    ClearFailureCause();
+    if (FileExists(source) && !batch.Copy(source, target, FALSE)) {
+        const FailureCause kind = GetFailureCause();
+        AppendLine(errors, "Can not copy file: %s (to %s: %s)", source.c_str(), target.c_str(),
+                   !kind.IsEmpty() && kind.file == source ? kind.reason.c_str() : LastCause().c_str());
+        told.Add(target);
+    }
     ClearFailureCause();
     if (!SerializeFile(source, false, resource.get())) {
+        told.Add(target);
         // A file that is there opened: it did not read.
         const std::string cause = GetFailureCause().reason;
         const char* what = FileExists(source) ? "Can not read file" : "Can not open file";
@@ -396,6 +421,7 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     const DWORD count = resources ? resources->GetCount() : 0;
     Send(progress, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(count + kDone)));
     std::set<DWORD> items;
+    ToldFiles told;
     for (DWORD i = 0; i < count; ++i) {
         const DWORD packageId = resources->GetKeyAt(i);
         const CPackageResource* row = resources->GetAt(i);
@@ -408,7 +434,7 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
                        DbCause(*owned, databaseFile).c_str());
             return false;
         }
-        CopyResource(batch, *discipline, package, type, resourceId, levels, items, errors);
+        CopyResource(batch, *discipline, package, type, resourceId, levels, items, told, errors);
         if (i % 5 == 0) SetPosition(progress, i);
     }
 
@@ -422,12 +448,21 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
     // discipline's copies are theirs to report.
     for (const ExportedType& t : kTypes) {
         ClearFailureCause();
+        SetLastError(ERROR_SUCCESS);
         // A copied file that did not load is reported already; an info file
-        // not written (the writer names it) is not.
+        // not written (the writer names it), a folder not listed or a copy
+        // not read back are not.
         if (!t.generate(package, package)) {
             const FailureCause cause = GetFailureCause();
-            if (!cause.IsEmpty() && cause.file.Right(4).CompareNoCase(".ari") == 0)
+            const CString info = CResInfoWriter::InfoFilePath(package, t.id);
+            if (cause.IsEmpty())
+                AppendLine(errors, "Can not write the info file %s (%s)", info.c_str(), LastCause().c_str());
+            else if (cause.file.CompareNoCase(info) == 0)
                 AppendLine(errors, "Can not write the info file %s (%s)", cause.file.c_str(), cause.reason.c_str());
+            else if (!told.Has(cause.file))
+                AppendLine(errors, "Can not write the info file %s (%s: %s)", info.c_str(), cause.file.c_str(),
+                           cause.reason.c_str());
+            told.Add(info);
         }
     }
     {
@@ -445,10 +480,17 @@ bool GeneratePackageFolder(CCoursebaseState& state, CContentDatabase* database, 
         for (const auto& [infos, resource] : offline) {
             std::vector<OfflineProblem> problems;
             static_cast<void>(WriteOfflineCopies(destination, true, *infos, *resource, &problems));
-            // What was not read or found is the copy's or the info file's to report.
-            for (const OfflineProblem& p : problems)
-                if (p.discipline == id && p.copy)
+            // A file of this package that was not read or found is a problem,
+            // unless it is one told already (a copy that failed, an info file
+            // not written).
+            for (const OfflineProblem& p : problems) {
+                // Discipline 0: the root's Content.ini, which lists this one.
+                if ((p.discipline != id && p.discipline != 0) || told.Has(p.file)) continue;
+                if (p.copy)
                     AppendLine(errors, "Can not write the offline copy %s (%s)", p.file.c_str(), p.reason.c_str());
+                else
+                    AppendLine(errors, "Can not write the offline copies of %s (%s)", p.file.c_str(), p.reason.c_str());
+            }
         }
     }
     SetPosition(progress, count + kAfterDatabase);

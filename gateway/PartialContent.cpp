@@ -7,7 +7,9 @@
 
 #include "CDiscipline.h"
 #include "CNotifier.h"
+#include "CResInfoWriter.h"
 #include "CResMedia2000.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileContentAndFolderTrees.h"
 #include "FileCopyBatch.h"
@@ -38,18 +40,38 @@ std::set<DWORD> LessonIdsOf(const std::set<DWORD>& items)
     return lessons;
 }
 
+// " (cause)" of the last failed call: the failure cause when it names file,
+// else the last error in words.
+CString Cause(const CString& file)
+{
+    const FailureCause cause = GetFailureCause();
+    const std::string why = !cause.IsEmpty() && cause.file == file ? cause.reason : DescribeSystemError(GetLastError());
+    return CString(" (") + why.c_str() + ")";
+}
+
+// " (file: cause)" of a save into folder that failed, from its failure
+// cause; " in folder (cause)" with the last error's words when it has none.
+CString SaveCause(const CString& folder)
+{
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return " in " + folder + " (" + DescribeSystemError(GetLastError()).c_str() + ")";
+    return " (" + cause.file + ": " + cause.reason.c_str() + ")";
+}
+
 // Copies source to target, making target's folder first; problems go to
-// errors as the glossary words them. False when something failed.
+// errors as the glossary words them, with their cause. False when something
+// failed.
 bool CopyMediaFile(FileCopyBatch& batch, const CString& source, const CString& target, CString* errors)
 {
     const CString folder = GetFileDir(target);
     const CString bare = folder.Left(folder.GetLength() - 1);
     if (!DirectoryExists(bare) && !CreateDirectoryPath(bare)) {
-        *errors += "Can not create directory : " + bare + "\n";
+        *errors += "Can not create directory : " + bare + Cause(bare) + "\n";
         return false;
     }
+    ClearFailureCause();
     if (!batch.Copy(source, target, FALSE)) {
-        *errors += "Can not copy file: " + source + "\n";
+        *errors += "Can not copy file: " + source + Cause(source) + "\n";
         return false;
     }
     return true;
@@ -58,26 +80,36 @@ bool CopyMediaFile(FileCopyBatch& batch, const CString& source, const CString& t
 // The copies of batch flushed to disk; a failure is told as one of folder.
 bool FlushCopies(FileCopyBatch& batch, const char* failure, const CString& folder, CString* errors)
 {
-    if (batch.Flush() == ERROR_SUCCESS) return true;
-    *errors += failure + folder + "\n";
+    const DWORD flushed = batch.Flush();
+    if (flushed == ERROR_SUCCESS) return true;
+    *errors += failure + folder + " (" + DescribeSystemError(flushed).c_str() + ")\n";
     return false;
 }
 
 bool CopySwfFiles(FileCopyBatch& batch, const CString& source, const CString& destination, CString* errors)
 {
     if (!DirectoryExists(destination) && !CreateDirectoryPath(destination)) {
-        *errors += "Can not create directory : " + destination + "\n";
+        *errors += "Can not create directory : " + destination + Cause(destination) + "\n";
         return false;
     }
     bool result = true;
     std::vector<FileInfo> found;
-    // A missing folder, or one without a match, lists nothing.
-    if (!FindFiles(AddBackslash(source) + "*.swf", found)) found.clear();
+    // A missing folder, or one without a match, lists nothing; one that
+    // cannot be read is a problem.
+    if (!FindFiles(AddBackslash(source) + "*.swf", found)) {
+        if (!CResInfoWriter::ListedNothing()) {
+            *errors += "Cannot read the folder " + AddBackslash(source) + " (" +
+                       DescribeSystemError(GetLastError()).c_str() + ")\n";
+            return false;
+        }
+        found.clear();
+    }
     for (const FileInfo& file : found) {
         if (file.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // ".", "..", folders
         const CString from = AddBackslash(source) + file.name;
+        ClearFailureCause();
         if (!batch.Copy(from, AddBackslash(destination) + file.name, FALSE)) {
-            *errors += "Cannot copy file: " + from + "\n";
+            *errors += "Cannot copy file: " + from + Cause(from) + "\n";
             result = false;
         }
     }
@@ -190,8 +222,9 @@ bool WritePartialGlossary(CDiscipline* discipline, const std::set<DWORD>* items,
     static_cast<void>(partial.BuildSortedLists());  // false only while a rebuild runs: never in a new object
     CxByteArray saved;
     saved.Copy(qualities);
+    ClearFailureCause();
     if (!partial.Save(true, &saved)) {
-        *errors += "Cannot save the files of the partial glossary\n";
+        *errors += "Cannot save the files of the partial glossary" + SaveCause(partial.GetFolder()) + "\n";
         return false;
     }
     return result;
@@ -259,8 +292,9 @@ bool WritePartialGrammar(CDiscipline* discipline, const std::set<DWORD>* items, 
                       [&](const CGramKeyword& keyword) { return keyword.m_dwId / 100 == subpoint; });
     }
 
+    ClearFailureCause();
     if (!partial.Save()) {
-        *errors += "Cannot save the files of the partial grammar\n";
+        *errors += "Cannot save the files of the partial grammar" + SaveCause(partial.GetFolder()) + "\n";
         return false;
     }
 
@@ -284,8 +318,9 @@ bool WritePartialGrammar(CDiscipline* discipline, const std::set<DWORD>* items, 
         CString from, to;
         from.Format("%sr%07d.ars", sourceFolder.c_str(), int(point));
         to.Format("%sr%07d.ars", targetFolder.c_str(), int(point));
+        ClearFailureCause();
         if (!batch.Copy(from, to, FALSE)) {
-            *errors += "Cannot copy ars file: " + from + "\n";
+            *errors += "Cannot copy ars file: " + from + Cause(from) + "\n";
             result = false;
         }
     }

@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,7 +169,7 @@ public:
     {
         if (!m_kept) {
             static_cast<void>(UndoInside());
-            UndoFolders();
+            static_cast<void>(UndoFolders());
         }
     }
     MadeForExport(const MadeForExport&) = delete;
@@ -202,7 +203,7 @@ public:
         });
         if (!top.IsEmpty() && !m_rootUndo) failure = GetLastError();
         if (failure == ERROR_SUCCESS) return true;
-        UndoFolders();
+        static_cast<void>(UndoFolders());  // the failure to make one is what is told
         SetLastError(failure);
         return false;
     }
@@ -252,12 +253,21 @@ public:
         }
         return failed;
     }
-    // The folders this run made for the root, each while it is empty.
-    void UndoFolders()
+    // The folders this run made for the root, each while it is empty (one
+    // that another run put something in is its own); empty, or the folder
+    // that could not be removed and why.
+    [[nodiscard]] std::string UndoFolders()
     {
-        for (const CString& folder : m_madeFolders)
-            if (!RemoveDirectory(folder)) break;
+        std::string failed;
+        for (const CString& folder : m_madeFolders) {
+            if (RemoveDirectory(folder)) continue;
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) continue;
+            if (code != ERROR_DIR_NOT_EMPTY) failed = MapPath(folder.c_str()) + ": " + DescribeSystemError(code);
+            break;
+        }
         m_madeFolders.clear();
+        return failed;
     }
 
 private:
@@ -505,23 +515,37 @@ int ExportCommand(int argc, char** argv)
         return Fail("cannot make the folder " + shown + ": " + LastCause());
     }
     FolderLock lock;
+    const std::string shownLock = shownRoot + "/.export.lock";
+    // The lock let go; a lock file that could not be removed is named.
+    const auto release = [&]() {
+        if (!lock.Release())
+            std::fprintf(stderr, "coursehost export: warning: %s is left behind: it cannot be removed: %s\n",
+                         shownLock.c_str(), LastCause().c_str());
+    };
     // A failure from here on: what this run made in the root goes while the
-    // lock is held, the folders it made for the root after.
+    // lock is held, the folders it made for the root after; what stays is
+    // named.
     const auto failInRoot = [&](const std::string& what) {
         const std::string left = made.UndoInside();
-        lock.Unlock();
-        made.UndoFolders();
+        release();
+        const std::string folder = made.UndoFolders();
         made.Keep();
         if (!left.empty())
-            std::fprintf(stderr, "coursehost export: cannot remove what the failed export made: %s%s\n", left.c_str(),
+            std::fprintf(stderr, "coursehost export: warning: cannot remove what the failed export made: %s%s\n",
+                         left.c_str(),
                          FileExists(mark) ? (" (" + shownMark + " marks " + shown + " as incomplete)").c_str() : "");
+        if (!folder.empty())
+            std::fprintf(stderr, "coursehost export: warning: cannot remove the folder the failed export made: %s\n",
+                         folder.c_str());
         return Fail(what);
     };
     if (!lock.Lock(root + ".export.lock", FolderLock::exclusive, 0)) {
         const DWORD code = GetLastError();
         // Another run may be at work in a root this one made: only empty folders go.
         made.Keep();
-        made.UndoFolders();
+        if (const std::string folder = made.UndoFolders(); !folder.empty())
+            std::fprintf(stderr, "coursehost export: warning: cannot remove the folder this run made: %s\n",
+                         folder.c_str());
         if (code == ERROR_LOCK_VIOLATION)
             return Fail("another export into " + shownRoot + " is running (it holds " + shownRoot +
                         "/.export.lock): wait for its end, or export into another folder");
@@ -581,11 +605,20 @@ int ExportCommand(int argc, char** argv)
     if (!exported)
         return failInRoot("the export into " + shown + " failed with " + std::to_string(problems.size()) +
                           " problem(s)");
+    // What was printed must have reached standard output before the export
+    // is taken as whole: a run whose progress was lost is undone, not kept
+    // with a failure that a retry would meet as "holds an export already".
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int err = errno;
+        return failInRoot(std::string("cannot write to standard output: ") + std::strerror(err));
+    }
     // Whole and on disk: the mark goes.
     if (!DeleteFile(mark)) return failInRoot("cannot remove " + shownMark + ": " + LastCause());
     made.Keep();
     InterruptsEndWith(0);
     std::printf("exported: %zu package(s) of discipline %lu into %s\n", packages.size(),
                 static_cast<unsigned long>(discipline), shown.c_str());
+    // The export is whole: a lock file left after it is only named.
+    release();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "FailureCause.h"
 #include "PathLook.h"
 #include "PathMap.h"
 #include "ShareLock.h"
@@ -16,13 +17,22 @@
 
 namespace {
 
-// ERROR_BROKEN_PIPE: a pipe with no writer has no bytes to give.
-constexpr DWORD kErrorBrokenPipe = 109;
-
 BOOL FailWith(DWORD code)
 {
     SetLastError(code);
     return FALSE;
+}
+
+// A source that is no regular file: ERROR_ACCESS_DENIED, with the failure
+// cause naming it and its kind.
+BOOL NotAFile(const char* existing, mode_t mode)
+{
+    const char* kind = S_ISFIFO(mode)   ? "it is a FIFO (named pipe), not a file"
+                       : S_ISDIR(mode)  ? "it is a folder, not a file"
+                       : S_ISSOCK(mode) ? "it is a socket, not a file"
+                                        : "it is a device, not a file";
+    SetFailureCause(existing, kind);
+    return FailWith(ERROR_ACCESS_DENIED);
 }
 
 // Maps or sets ERROR_PATH_NOT_FOUND and gives false.
@@ -60,8 +70,13 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
     PathLook look;  // what the mapping saw of the target: no second look
     to = MapPathLooking(newName, &refused, &look);
     if (refused) return FailWith(ERROR_PATH_NOT_FOUND);
-    // The source is read with others denied writing; a FIFO must not hang the open.
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // The kind is checked before the open, and again on what was opened: only
+    // a regular file is copied (a FIFO or a device may never end, or never
+    // open), and the open itself never waits.
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return FailWith(Win32ErrorFromErrno(errno, from));
+    if (!S_ISREG(st.st_mode)) return NotAFile(existing, st.st_mode);
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (source < 0) return FailWith(Win32ErrorFromErrno(errno == ENXIO ? EACCES : errno, from));
     if (failIfExists && (look.state == PathLook::found || (look.state == PathLook::none && Exists(to)))) {
         ::close(source);
@@ -76,36 +91,19 @@ BOOL FileCopyBatch::Copy(const char* existing, const char* newName, BOOL failIfE
         target.Discard();
         return FailWith(code == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : code);
     };
-    struct stat st;
     if (::fstat(source, &st) != 0) return fail(Win32ErrorFromErrno(errno));
-    // A folder or a device is no file to copy (a device may never end).
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-    // A FIFO is copied as the stream it is while a writer holds it; one with
-    // no writer would read as empty at once and is refused.
-    size_t pending = 0;  // bytes of the FIFO's first read, in the buffer
+    if (!S_ISREG(st.st_mode)) {
+        ::close(source);
+        return NotAFile(existing, st.st_mode);
+    }
     constexpr size_t kBufferSize = 65536;
     if (!m_buffer) m_buffer.reset(new char[kBufferSize]);
     char* const buf = m_buffer.get();
-    if (S_ISFIFO(st.st_mode)) {
-        ssize_t n;
-        do n = ::read(source, buf, kBufferSize);
-        while (n < 0 && errno == EINTR);
-        if (n == 0) return fail(Win32ErrorWithErrno(kErrorBrokenPipe, EPIPE));
-        if (n < 0 && errno != EAGAIN) return fail(Win32ErrorFromErrno(errno));
-        if (n > 0) pending = static_cast<size_t>(n);
-        // Reads of a regular file never wait: only the FIFO is made blocking again.
-        if (::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) & ~O_NONBLOCK) != 0)
-            return fail(Win32ErrorFromErrno(errno));
-    }
     file = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     DWORD code = LockShareModes(source, O_RDONLY, file, true, false, false, true);
     held = code == ERROR_SUCCESS;
     if (code == ERROR_SUCCESS) code = target.Begin(to, true, false, look);
     if (code != ERROR_SUCCESS) return fail(code);
-    if (pending) {
-        code = target.Write(buf, pending);
-        if (code != ERROR_SUCCESS) return fail(code);
-    }
     for (;;) {
         const ssize_t n = ::read(source, buf, kBufferSize);
         if (n < 0 && errno == EINTR) continue;

@@ -39,7 +39,9 @@ public:
 
     // CopyFile (FileSystem.h): content, permission bits (as Permissions
     // says) and modification time; the new file replaces the old one whole,
-    // or nothing changes.
+    // or nothing changes. Only a regular file is copied, and no open waits: a
+    // FIFO, a device or a folder is refused at once with ERROR_ACCESS_DENIED
+    // and a failure cause that names it and its kind.
     // FALSE with the last error set.
     BOOL Copy(const char* existing, const char* newName, BOOL failIfExists);
     // Flushes to disk every file system the copies since the last flush went

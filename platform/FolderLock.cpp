@@ -96,19 +96,28 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     }
 }
 
-void FolderLock::Unlock()
+void FolderLock::Unlock() { static_cast<void>(Release()); }
+
+bool FolderLock::Release()
 {
+    int removeError = 0;
     if (m_fd >= 0) {
         // Only the last holder gets it exclusive at once; the name it removes
         // is still its own file, since removing takes the exclusive lock.
         // The interrupt's removal goes only after this one, and before the
         // descriptor it uses is closed.
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path) && ::unlink(m_path.c_str()) != 0 &&
+            errno != ENOENT)
+            removeError = errno;
         m_undo.reset();
         ::close(m_fd);
     }
+    const std::string path = m_path;
     m_undo.reset();
     m_fd = -1;
     m_path.clear();
     m_locked = false;
+    if (removeError == 0) return true;
+    SetLastError(Win32ErrorFromErrno(removeError, path));
+    return false;
 }

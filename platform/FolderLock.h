@@ -33,6 +33,9 @@ public:
     bool Lock(const char* lockPath, Mode mode, DWORD timeoutMs = kDefaultTimeout);
     // Lets go (removing the lock file when nobody else holds it).
     void Unlock();
+    // Unlock, telling whether the lock file went: false, with the last error
+    // set, when it was this holder's to remove and could not be removed.
+    [[nodiscard]] bool Release();
     bool IsLocked() const { return m_locked; }
 
 private:

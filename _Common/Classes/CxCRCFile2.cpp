@@ -11,6 +11,7 @@
 #include "CNotifier.h"
 #include "Clock.h"
 #include "Crc32Kernel.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "KeptFile.h"
 
@@ -122,16 +123,32 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
 
     const bool writing = (openFlags & 3) != 0;
     const bool createNew = (openFlags & modeCreate) && (openFlags & modeWrite) && !(openFlags & modeNoTruncate);
+    // False when the CRC file is there but cannot be read: the check would
+    // be lost. A file too short for a trailer has none.
     auto loadExpected = [this] {
-        if (m_bIniMode)
-            LoadCrcFromIni();
-        else
-            ReadTrailerCrc();
+        if (m_bIniMode) return LoadCrcFromIni();
+        static_cast<void>(ReadTrailerCrc());
+        return true;
+    };
+    const auto unreadIni = [&](CFileException* e) {
+        const DWORD code = GetLastError();
+        if (e) {
+            CString iniPath, key;
+            GetCrcIniPath(fileName, iniPath, key);
+            *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)), static_cast<LONG>(code),
+                                iniPath);
+        }
+        SetLastError(code);
+        return FALSE;
     };
 
     BOOL opened = FALSE;
     if (writing) {
-        if (!createNew && m_bCheck) loadExpected();
+        if (!createNew && m_bCheck && !loadExpected()) {
+            static_cast<void>(unreadIni(error));
+            m_strPath.Empty();
+            return FALSE;
+        }
         // Every write goes to a new file that replaces the live one only on
         // Close; it is read back for its check, so it is opened read-write.
         m_nOpenFlags = openFlags;
@@ -159,7 +176,10 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
                                                                         static_cast<LONG>(code), name);
                                              return FALSE;
                                          }
-                                         loadExpected();
+                                         if (!loadExpected()) {
+                                             m_folderLock.Unlock();
+                                             return unreadIni(e);
+                                         }
                                          if (CStdioFile::Open(name, flags, e)) return TRUE;
                                          m_folderLock.Unlock();
                                          return FALSE;
@@ -353,20 +373,25 @@ void CxCRCFile2::GetCrcIniPath(const char* path, CString& iniPath, CString& key)
     key = text.Mid(slash + 1);
 }
 
-void CxCRCFile2::LoadCrcFromIni()
+bool CxCRCFile2::LoadCrcFromIni()
 {
-    if (m_strPath.IsEmpty()) return;
+    if (m_strPath.IsEmpty()) return true;
     CString iniPath, key;
     GetCrcIniPath(m_strPath, iniPath, key);
     CINIFile ini;
     if (!ini.Load(iniPath)) {
         m_crcExpected.m_dwCrc = 0;
         m_tDate = CTime(0);
-        return;
+        // None recorded only when there is no CRC file.
+        const DWORD code = GetLastError();
+        const bool absent = !PathFileExists(iniPath);
+        SetLastError(code);
+        return absent;
     }
     m_crcExpected.m_dwCrc = ParseProfileInt(ini.GetSectionString(kSection, key));
     const CString date = ini.GetSectionString(kSection, CString(kDatePrefix) + key);
     m_tDate = date.IsEmpty() ? CTime(0) : ParseDate(date);
+    return true;
 }
 
 bool CxCRCFile2::SaveCrcToIni(DWORD crc)
@@ -380,11 +405,22 @@ bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CStri
 {
     CString iniPath, name;
     GetCrcIniPath(path, iniPath, name);
+    // The failure cause names the file that failed and why.
+    const auto failed = [&](const CString& file) {
+        const DWORD code = GetLastError();
+        if (GetFailureCause().IsEmpty() || GetFailureCause().file.CompareNoCase(file) != 0)
+            SetFailureCause(file, code == ERROR_SUCCESS ? "it cannot be written" : DescribeSystemError(code));
+        SetLastError(code);
+        return false;
+    };
     FolderLock lock;
-    if (!lock.Lock(LockPathOf(path), FolderLock::exclusive)) return false;
+    if (!lock.Lock(LockPathOf(path), FolderLock::exclusive)) return failed(LockPathOf(path));
     CINIFile ini;
-    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return false;
-    return ini.SetSectionString(kSection, key, value) && ini.Save(iniPath);
+    ClearFailureCause();
+    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return failed(iniPath);
+    ClearFailureCause();
+    if (!ini.SetSectionString(kSection, key, value) || !ini.Save(iniPath)) return failed(iniPath);
+    return true;
 }
 
 // With the folder's lock held exclusive.

@@ -60,13 +60,17 @@ public:
     bool IsCrcValid() const;
     // CRCFile.ini in the folder of path (up to its last backslash) and the key (the name).
     static void GetCrcIniPath(const char* path, CString& iniPath, CString& key);
-    void LoadCrcFromIni();
+    // The expected CRC and date of the file from its CRCFile.ini; none when
+    // there is no CRCFile.ini. False (the last error set) when there is one
+    // that cannot be read: a checked open then fails.
+    [[nodiscard]] bool LoadCrcFromIni();
     // Writes the CRC ("%d") and "DATE_" entries of section "Main" under the
     // folder's exclusive lock; false when the INI cannot be written.
     bool SaveCrcToIni(DWORD crc);
     // Writes key = value into section "Main" of the CRCFile.ini beside path,
-    // under the folder's exclusive lock; false when it cannot be written.
-    static bool SaveMainValue(const char* path, const CString& key, const CString& value);
+    // under the folder's exclusive lock; false when it cannot be written (the
+    // failure cause names the file and why).
+    [[nodiscard]] static bool SaveMainValue(const char* path, const CString& key, const CString& value);
     // INI mode: SaveCrcToIni; trailer mode: the closed file is replaced by a
     // copy with the 4 CRC bytes appended.
     bool StoreCrc(DWORD crc);

@@ -618,6 +618,8 @@ bool CGloV6Impl::ReadIndexed(const WCHAR* table, Set& records, std::vector<DWORD
         if (ini.Load(iniPath)) {
             const CString text = ini.GetSectionString("Main", "Version_" + key);
             if (!text.IsEmpty()) stored = static_cast<LONG>(std::strtol(text, nullptr, 10));
+        } else if (PathFileExists(iniPath)) {
+            return false;  // one there but not read: the version is not known
         }
     }
     if (stored >= kRefusedVersion) return false;
@@ -716,8 +718,8 @@ bool CGloV6Impl::WriteIndexed(const WCHAR* table, const Set& records, bool withI
     CxCRCFile2::GetCrcIniPath(indexPath, iniPath, key);
     CString value;
     value.Format("%d", static_cast<int>(kVersion));
-    CxCRCFile2::SaveMainValue(indexPath, "Version_" + key, value);
-    return true;
+    // Without its version the index would be read as the first one's.
+    return CxCRCFile2::SaveMainValue(indexPath, "Version_" + key, value);
 }
 
 bool CGloV6Impl::SerializeSounds(bool load, bool withIndex, const CxByteArray* qualities)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "CResInfoWriter.h"
 #include "CResWordAssociation.h"
 #include "CResWordAssociationInfos.h"
+#include "FailureCause.h"
 #include "FileFaults.h"
 #include "ResourceFileBytes.h"
 #include "TestFolder.h"
@@ -206,7 +209,8 @@ TEST(CResWordAssociationInfos, GenerateBytes)
     }
 }
 
-// A writer that cannot save leaves the folder as it was (an old info file too).
+// A writer that cannot save, or a scan that cannot list a folder, leaves the
+// folder as it was (an old info file too); a folder not listed is named.
 TEST(CResWordAssociationInfos, GenerateFailureWritesNothing)
 {
     struct Case {
@@ -214,12 +218,15 @@ TEST(CResWordAssociationInfos, GenerateFailureWritesNothing)
         const char* dest;
         bool oldFile;
         void (*arm)();
+        const char* unlisted;  // a type folder made a link to itself, which cannot be listed
     };
     const Case cases[] = {
-        {"missing destination folder", "missing", false, [] {}},
-        {"disk full, no old file", "out", false, [] { FileFaults::FailWritesAfter(0); }},
-        {"disk full over an old file", "out", true, [] { FileFaults::FailWritesAfter(3); }},
-        {"commit refused over an old file", "out", true, [] { FileFaults::FailCommitsAfter(0); }},
+        {"missing destination folder", "missing", false, [] {}, nullptr},
+        {"disk full, no old file", "out", false, [] { FileFaults::FailWritesAfter(0); }, nullptr},
+        {"disk full over an old file", "out", true, [] { FileFaults::FailWritesAfter(3); }, nullptr},
+        {"commit refused over an old file", "out", true, [] { FileFaults::FailCommitsAfter(0); }, nullptr},
+        {"a type folder not listed, no old file", "out", false, [] {}, "C0001/r0000001"},
+        {"a type folder not listed, over an old file", "out", true, [] {}, "C0001/r0000001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,11 +234,25 @@ TEST(CResWordAssociationInfos, GenerateFailureWritesNothing)
         PutAll(folder, {{"C0000/r0000001/r0000001.ars", WordAssociation(7)}});
         folder.MakeFolder("out");
         if (c.oldFile) folder.Put("out/r0000001.ari", "old bytes");
+        if (c.unlisted) folder.MakeFolder("C0001");
         const auto before = folder.Snapshot();
+        // The link goes before the snapshot after: the folder's walks stop at it.
+        if (c.unlisted) {
+            ASSERT_EQ(::symlink("r0000001", folder.Linux(c.unlisted).c_str()), 0);
+        }
         c.arm();
+        ClearFailureCause();
         const bool result = CResWordAssociationInfos::Generate(folder.WinFolder(), folder.Win(c.dest));
         FileFaults::Off();
+        if (c.unlisted) {
+            ASSERT_EQ(::unlink(folder.Linux(c.unlisted).c_str()), 0);
+        }
         EXPECT_FALSE(result);
         EXPECT_EQ(folder.Snapshot(), before);
+        if (c.unlisted) {
+            const FailureCause cause = GetFailureCause();
+            EXPECT_EQ(std::string(cause.file.c_str()), folder.Win("C0001\\r0000001\\").str());
+            EXPECT_EQ(cause.reason, "the folder cannot be read: Too many levels of symbolic links");
+        }
     }
 }

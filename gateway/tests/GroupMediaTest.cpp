@@ -232,7 +232,7 @@ TEST(GroupMediaChecks, ReportsByteExact)
          GrpComposition({{2, 14, 0x00100003}, {3, 14, 0x00100004}}), {1, 2},
          "\t\tFile not found: " + at(MediaFile(1, 14, 1, "p0000003.swf")) + "!\n" + "\t\tFile not found: " +
              at(MediaFile(1, 14, 2, "p0000003.swf")) + "!\n" + "\t\tFile not found: " +
-             at(MediaFile(1, 14, 1, "v0000004.mpg")) + "!\n"},
+             at(MediaFile(1, 14, 3, "v0000004.mpg")) + "!\n"},
         {"14: a video in Q2 only and a picture in Q1 only pass",
          {{MediaFile(1, 14, 2, "v0000004.avi"), "V"}, {MediaFile(1, 14, 1, "p0000003.swf"), "P"}}, kMediaComposition,
          GrpComposition({{2, 14, 0x00100003}, {3, 14, 0x00100004}}), {1, 2}, ""},

@@ -192,7 +192,7 @@ TEST(MediaChecks, ReportsByteExact)
         {"40: a video missing everywhere is listed once, as .mpg",
          {{item9, "I"}},
          kCopyMediaList, MediaList({Entry(9, {video})}), {1, 2},
-         "\t\tFile not found : " + at("C0001/r0000040/Q1/v0000004.mpg") + "\n"},
+         "\t\tFile not found : " + at("C0001/r0000040/Q3/v0000004.mpg") + "\n"},
         {"40: references naming no file give no line",
          {{item9, "I"}},
          kCopyMediaList, MediaList({Entry(9, {{0, 40, 4}, {4, 40, 4}, {1, 0, 4}, {1, 40, 0}})}), {1}, ""},

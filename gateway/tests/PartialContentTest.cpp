@@ -396,7 +396,7 @@ TEST(PartialContent, Grammar)
          {Item20003(7)},
          {1, 2},
          false,
-         "Cannot copy ars file: %s\\r0000005.ars\n",
+         "Cannot copy ars file: %s\\r0000005.ars (No such file or directory)\n",
          "1 3 5",
          "1001 1002 3001 3002 5001 5002",
          "20003:300101 20003:900101",
@@ -407,7 +407,7 @@ TEST(PartialContent, Grammar)
          "20003:300101 20003:900101", "3:3 5:3", {"r0000003.ars"}, {"Q1/", "Q1/003/"}},
         {"items 117 and 500: two lessons below 4096", {117, 500}, {}, true, "", "2 7", "2001 2002 7001 7002",
          "117:200101 500:700101", "3:2 3:7 5:2 5:7", {"r0000002.ars", "r0000007.ars"}, none},
-        {"no quality: pages still copied", {Item20003(7)}, {}, false, "Cannot copy ars file: %s\\r0000005.ars\n",
+        {"no quality: pages still copied", {Item20003(7)}, {}, false, "Cannot copy ars file: %s\\r0000005.ars (No such file or directory)\n",
          "1 3 5", "1001 1002 3001 3002 5001 5002", "20003:300101 20003:900101", "3:1 3:3 3:5 5:1 5:3 5:5",
          {"r0000001.ars", "r0000003.ars"}, none},
     };
@@ -485,9 +485,9 @@ TEST(PartialContent, CopySwfFolder)
          },
          true, "", {{"a.swf", "new"}}},
         {"destination cannot be made", mixed, [](const TestFolder& d) { d.Put("dst", "a file"); }, false,
-         "Can not create directory : %s\\dst\\sub\n", {}},
+         "Can not create directory : %s\\dst\\sub (File exists)\n", {}},
         {"a copy refused: the others still made", mixed, [](const TestFolder&) { FileFaults::FailCommitsAfter(1); },
-         false, "Cannot copy file: %s\\src\\b.swf\n", {{"A.SWF", "a"}}},
+         false, "Cannot copy file: %s\\src\\b.swf (No space left on device)\n", {{"A.SWF", "a"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,13 +530,13 @@ TEST(PartialContent, SaveFailure)
     };
     const Case cases[] = {
         {"glossary: every commit after the media refused", true, [] { FileFaults::FailCommitsAfter(5); },
-         "Cannot save the files of the partial glossary\n",
+         "Cannot save the files of the partial glossary",
          {"C0000/r0001001/Q1/000/01.swf", "C0000/r0001001/Q1/000/02.swf", "C0000/r0001001/Q1/000/05.swf",
           "C0000/r0001001/Q1/000/06.swf", "C0000/r0001001/Q1/000/50.swf"}},
         {"grammar: disk full", false, [] { FileFaults::FailWritesAfter(0); },
-         "Cannot save the files of the partial grammar\n", {}},
+         "Cannot save the files of the partial grammar", {}},
         {"grammar: every commit refused", false, [] { FileFaults::FailCommitsAfter(0); },
-         "Cannot save the files of the partial grammar\n", {}},
+         "Cannot save the files of the partial grammar", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,7 +555,9 @@ TEST(PartialContent, SaveFailure)
                                                               f.d.Win(Win(destination)), &errors);
         FileFaults::Off();
         EXPECT_FALSE(written);
-        EXPECT_EQ(std::string(errors.c_str()), "old\n" + c.error);
+        // The folder saved into, and the cause.
+        const std::string folder = f.d.Win(Win(destination)).str() + "\\";
+        EXPECT_EQ(std::string(errors.c_str()), "old\n" + c.error + " in " + folder + " (No space left on device)\n");
         EXPECT_EQ(notifier.Count("begin"), notifier.Count("end"));
 
         auto after = before;

@@ -9,11 +9,18 @@ function(export_digest root out)
   file(GLOB_RECURSE crcs RELATIVE ${root} ${root}/*CRCFile.ini)
   foreach(crc IN LISTS crcs)
     file(READ ${root}/${crc} text)
-    string(REGEX REPLACE "DATE_([^=\r\n]*)=[^\r\n]*" "DATE_\\1=(time)" text "${text}")
+    export_untimed_ini("${text}" text)
     string(SHA256 sum "${text}")
     string(REGEX REPLACE "(^|\n)${crc} [0-9a-f]+\n" "\\1${crc} ${sum} (times left out)\n" digest "${digest}")
   endforeach()
   set(${out} "${digest}" PARENT_SCOPE)
+endfunction()
+
+# export_untimed_ini(text out): the text of a CRCFile.ini without the times
+# it holds (DATE_ lines, the time its file was written).
+function(export_untimed_ini text out)
+  string(REGEX REPLACE "DATE_([^=\r\n]*)=[^\r\n]*" "DATE_\\1=(time)" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # export_untimed(digest out): a digest (tree_digest, fault_digest) with each

@@ -1,11 +1,18 @@
 # The rerun after a failed export (FaultRuns.cmake) ends as the clean run:
-# exit 0 and the same files, each CRCFile.ini taken without the times it
-# holds. After a run that made its failure good (exit 0), the rerun finds
-# that export and is refused, changing nothing.
+# exit 0 and the same files, each CRCFile.ini with the same entries, the
+# times they hold left out. After a run that made its failure good (exit 0),
+# the rerun finds that export and is refused, changing nothing. After a
+# failed run that left its mark (named in its warning), the rerun is refused
+# as over an incomplete export.
 if(RC STREQUAL "0")
   if(NOT RERUN_RC STREQUAL "1" OR NOT RERUN_ERR MATCHES "holds an export already")
     fault_fail("the rerun over a whole export exits ${RERUN_RC}:\n${RERUN_OUT}${RERUN_ERR}")
   endif()
+elseif(ERR MATCHES "warning: [^\n]*marks [^\n]* as incomplete")
+  if(NOT RERUN_RC STREQUAL "1" OR NOT RERUN_ERR MATCHES "is an incomplete export")
+    fault_fail("the rerun over a marked export exits ${RERUN_RC}:\n${RERUN_OUT}${RERUN_ERR}")
+  endif()
+  return()
 elseif(NOT RERUN_RC STREQUAL "0")
   fault_fail("the rerun exits ${RERUN_RC}:\n${RERUN_OUT}${RERUN_ERR}")
 endif()
@@ -15,4 +22,8 @@ export_untimed("${RERUN_COMPARE}" RERUN_COMPARE_untimed)
 if(NOT RERUN_COMPARE_untimed STREQUAL CLEAN_COMPARE_untimed)
   fault_digest_difference("${CLEAN_COMPARE_untimed}" "${RERUN_COMPARE_untimed}" difference)
   fault_fail("the rerun does not end as the clean run: ${difference}")
+endif()
+if(NOT RERUN_STATE STREQUAL CLEAN_STATE)
+  fault_digest_difference("${CLEAN_STATE}" "${RERUN_STATE}" difference)
+  fault_fail("the rerun does not end with the clean run's CRC entries: ${difference}")
 endif()

@@ -14,6 +14,7 @@
 
 #include "CFile.h"
 #include "CSaveFile.h"
+#include "FailureCause.h"
 #include "FileCopyBatch.h"
 #include "FileFaults.h"
 #include "FileSystem.h"
@@ -275,47 +276,43 @@ TEST(FileCopyBatch, Permissions)
     }
 }
 
-// A source that is not a regular file: a FIFO is copied as the stream it is
-// while a writer holds it, and refused when it has no writer (it would read as
-// empty at once); a device is refused (it may never end). A refused copy
-// makes no file.
+// A source that is not a regular file is refused at once, named with its
+// kind, and makes no file: a FIFO with a writer holding it open (it would be
+// read for as long as the writer lives), one without (it would wait for a
+// writer), a link to a FIFO, a device (it may never end).
 TEST(FileCopyBatch, SpecialSources)
 {
     struct Case {
         const char* name;
         const char* source;  // in the folder, or a Linux path
-        bool writer;         // a FIFO's writer sends "streamed bytes" and closes
-        BOOL want;
-        DWORD error;
+        bool writer;         // a writer holds the FIFO open until the copy returns
+        const char* kind;    // the failure cause's words
     };
     const Case cases[] = {
-        {"a FIFO with a writer", "pipe", true, TRUE, 0},
-        {"a FIFO without a writer", "pipe", false, FALSE, 109},
-        {"a character device", "/dev/zero", false, FALSE, ERROR_ACCESS_DENIED},
+        {"a FIFO with a writer", "pipe", true, "it is a FIFO (named pipe), not a file"},
+        {"a FIFO without a writer", "pipe", false, "it is a FIFO (named pipe), not a file"},
+        {"a link to a FIFO", "link", false, "it is a FIFO (named pipe), not a file"},
+        {"a character device", "/dev/zero", false, "it is a device, not a file"},
     };
     for (const bool batched : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (batched ? ", batch" : ", CopyFile"));
             TestFolder d;
             ASSERT_EQ(::mkfifo(d.Linux("pipe").c_str(), 0644), 0);
+            ASSERT_EQ(::symlink("pipe", d.Linux("link").c_str()), 0);
             const std::string source(c.source);
             const CString from = source[0] == '/' ? UnmapPath(source) : CString(d.Win(source));
-            // A reader of our own lets the writer open at once; it reads nothing.
+            // A reader of our own lets the writer open at once.
             int reader = -1, writer = -1;
             if (c.writer) {
                 reader = ::open(d.Linux("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
                 writer = ::open(d.Linux("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 ASSERT_GE(writer, 0);
+                ASSERT_EQ(::write(writer, "streamed ", 9), 9);
             }
-            std::thread feed([writer] {
-                if (writer < 0) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                EXPECT_EQ(::write(writer, "streamed ", 9), 9);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                EXPECT_EQ(::write(writer, "bytes", 5), 5);
-                ::close(writer);
-            });
+            ClearFailureCause();
             SetLastError(0);
+            const auto start = std::chrono::steady_clock::now();
             BOOL got;
             if (batched) {
                 FileCopyBatch batch;
@@ -326,15 +323,14 @@ TEST(FileCopyBatch, SpecialSources)
             } else {
                 got = CopyFile(from.c_str(), d.Win("copy").c_str(), FALSE);
             }
-            feed.join();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            if (writer >= 0) ::close(writer);
             if (reader >= 0) ::close(reader);
-            EXPECT_EQ(got, c.want);
-            if (!c.want) {
-                EXPECT_EQ(GetLastError(), c.error);
-                EXPECT_EQ(d.List(), std::vector<std::string>{"pipe"});
-                continue;
-            }
-            EXPECT_EQ(d.Get("copy"), "streamed bytes");
+            EXPECT_FALSE(got);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(GetFailureCause().reason, c.kind);
+            EXPECT_EQ(GetFailureCause().file, from);
+            EXPECT_EQ(d.List(), (std::vector<std::string>{"link", "pipe"}));
         }
     }
 }

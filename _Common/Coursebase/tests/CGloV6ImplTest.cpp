@@ -279,7 +279,8 @@ TEST_F(GlossaryFiles, OnDemandReadsMatchTheFullRead)
         f.Put("t_Glo_Sounds.idx", idx);
         CString iniPath, key;
         CxCRCFile2::GetCrcIniPath(f.Win("t_Glo_Sounds.idx"), iniPath, key);
-        CxCRCFile2::SaveMainValue(f.Win("t_Glo_Sounds.idx"), "Version_t_Glo_Sounds.idx", version == 1 ? "1" : "2");
+        ASSERT_TRUE(
+            CxCRCFile2::SaveMainValue(f.Win("t_Glo_Sounds.idx"), "Version_t_Glo_Sounds.idx", version == 1 ? "1" : "2"));
 
         CGloV6Impl onDisk;
         ASSERT_TRUE(onDisk.Load(f.Win()));
