@@ -126,6 +126,16 @@ bool CDiagnosis::Load(CString userFolder, BYTE courseLanguage, BYTE translationL
     return true;
 }
 
+bool CDiagnosis::Unload()
+{
+    if (!m_Loaded) return true;
+    const bool saved = m_Progression.Save() || SaveFailed(CProgression::FILE_NAME);
+    // Told here, so not tried again in silence.
+    m_Loaded = 0;
+    ResetLearnerData();
+    return saved;
+}
+
 bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
                              CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness)
 {

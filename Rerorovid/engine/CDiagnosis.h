@@ -49,6 +49,10 @@ public:
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     bool IsLoaded() const { return m_Loaded != 0; }
+    // Saves what the loaded learner has not saved yet (the progression) and
+    // unloads it. False when that save fails (traced, the cause set, the old
+    // file whole); the learner is unloaded all the same. True when not loaded.
+    [[nodiscard]] bool Unload();
 
     // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
     void SetProbebenchInt(CProbebenchInt* harness);
