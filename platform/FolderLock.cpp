@@ -96,19 +96,26 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     }
 }
 
-void FolderLock::Unlock()
+void FolderLock::Unlock() { static_cast<void>(Release()); }
+
+bool FolderLock::Release()
 {
+    int err = 0;
     if (m_fd >= 0) {
         // Only the last holder gets it exclusive at once; the name it removes
         // is still its own file, since removing takes the exclusive lock.
         // The interrupt's removal goes only after this one, and before the
         // descriptor it uses is closed.
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path) && ::unlink(m_path.c_str()) != 0 &&
+            errno != ENOENT)
+            err = errno;
         m_undo.reset();
         ::close(m_fd);
     }
     m_undo.reset();
+    if (err) SetLastError(Win32ErrorFromErrno(err, m_path));
     m_fd = -1;
     m_path.clear();
     m_locked = false;
+    return err == 0;
 }
