@@ -2,6 +2,9 @@
 # each screenshot, "name view": the traces by their lines with the durations
 # left out ("in 12ms"), the other files by their being there (their bytes hold
 # the time of the run, and the engine saves some of them at several steps).
+# HARNESS_PROGRESS: the digest of the learner's Progress.dgn (its days and
+# percentages, the same for two runs of one day), empty without one;
+# HARNESS_CLEAN_PROGRESS that of the clean run.
 set(STATE_TEXT "")
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${WORK} ${WORK}/learner/* ${WORK}/shot.png*)
 list(SORT entries)
@@ -17,3 +20,11 @@ foreach(entry IN LISTS entries)
     string(APPEND STATE_TEXT "${entry} made\n")
   endif()
 endforeach()
+set(HARNESS_PROGRESS "")
+if(EXISTS ${WORK}/learner/Diag/Progress.dgn)
+  file(SHA256 ${WORK}/learner/Diag/Progress.dgn HARNESS_PROGRESS)
+endif()
+# The view after the clean run: the one taken after its start, none after it yet.
+if(DEFINED BEFORE_STATE AND NOT DEFINED CLEAN_STATE)
+  set(HARNESS_CLEAN_PROGRESS "${HARNESS_PROGRESS}")
+endif()
