@@ -574,12 +574,13 @@ int HarnessCommand(int argc, char** argv)
             presenter.Refresh();
         }
         if (!rc && replay) rc = TraceFailed();
-        // The learner's progress is saved last: when that fails, the rest is
-        // kept (a second replay would do the activity twice), and told.
+        // The learner's progress is saved last: when that or an earlier save of
+        // data the engine rebuilds fails, the rest is kept (a second replay
+        // would do the activity twice), and told.
         ClearFailureCause();
         if (!engine->Unload()) {
             const FailureCause cause = GetFailureCause();
-            std::fprintf(stderr, "coursehost harness: warning: the learner's progress is not saved: %s: %s\n",
+            std::fprintf(stderr, "coursehost harness: warning: a learner file is not saved: %s: %s\n",
                          Shown(cause.file).c_str(), cause.reason.c_str());
         }
         // A run that failed leaves the trace files as they were: its lines

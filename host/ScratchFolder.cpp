@@ -79,9 +79,9 @@ std::string ScratchFolder::Remove()
     m_removed = true;
     std::string why;
     if (made && !DeleteFolderTree(path.c_str(), false)) {
-        why = DescribeSystemError(GetLastError());
-        // What else can go goes; the lock file too, if it is still there.
-        static_cast<void>(DeleteFolderTree(path.c_str(), true));
+        const DWORD code = GetLastError();
+        // What else can go goes (the lock file too); told when something stays.
+        if (!DeleteFolderTree(path.c_str(), true) || PathFileExists(path.c_str())) why = DescribeSystemError(code);
     }
     // The lock goes once the folder is gone: until then, no other run takes it for a left-over.
     m_lock.Unlock();

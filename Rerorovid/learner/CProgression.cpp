@@ -85,7 +85,7 @@ CProgression::~CProgression()
     // The owner saves first and tells a failure (CDiagnosis::Unload); a
     // destructor can tell nothing: this is the last try for one that did not.
     try {
-        if (!Save()) m_Modified = false;
+        static_cast<void>(Save());
     } catch (...) {
     }
 }

@@ -225,14 +225,17 @@ void CTestableData::BuildElementCountsAndMGData(const CTTBDetailedData* table, c
     }
 }
 
-bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out)
+bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out,
+                                          bool* saved)
 {
+    if (saved) *saved = true;
     const CTTBLessonSetData* set = GetLessonSetData(setID);
     if (!set) return false;
     out->Reset();
     BuildElementCountsAndMGData(&set->m_DetailedData, goal, &out->m_ElementCounts, out);
     const std::vector<DWORD> lessons(set->m_LessonNums.begin(), set->m_LessonNums.end());
-    out->Save(folder, GetLessonSetDataDate(setID), &lessons);
+    const bool written = out->Save(folder, GetLessonSetDataDate(setID), &lessons);
+    if (saved) *saved = written;
     return true;
 }
 

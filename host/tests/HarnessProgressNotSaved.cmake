@@ -2,8 +2,9 @@
 # harness WORK/learner --replay --screenshot` (HOST under XVFB_RUN) with the
 # last counted call on Progress.dgn (its putting in place) failed by the
 # fault injector (INJECT). The run keeps its work and exits 0 with a warning
-# naming Progress.dgn and the cause; the learner then has no Progress.dgn, as
-# before, and the next run saves it.
+# naming Progress.dgn and the cause; Progress.dgn is none, as before, or that
+# of an earlier save of the run (when the machine's tick count passed the
+# hour): whole, the next run reads it and saves it.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FaultInjectEnv.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -56,14 +57,11 @@ set(ENV{VELMORA_FAULT_AT} ${at})
 run(failed)
 string(REGEX REPLACE "\n?\\(coursehost:[0-9]+\\): [^\n]*\n?" "" err "${err_failed}")
 string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" work_re "${WORK}")
-if(NOT err MATCHES "^coursehost harness: warning: the learner's progress is not saved: ${work_re}/learner/Diag/Progress[.]dgn: cannot be saved: Input/output error\n$")
+if(NOT err MATCHES "^coursehost harness: warning: a learner file is not saved: ${work_re}/learner/Diag/Progress[.]dgn: cannot be saved: Input/output error\n$")
   message(FATAL_ERROR "call ${last} failed: no warning naming Progress.dgn and the cause:\n${err_failed}")
 endif()
 if(NOT out_failed MATCHES "\nclosed\n$")
   message(FATAL_ERROR "call ${last} failed: the run did not end as a clean one:\n${out_failed}")
-endif()
-if(EXISTS ${WORK}/learner/Diag/Progress.dgn)
-  message(FATAL_ERROR "call ${last} failed: a Progress.dgn is there")
 endif()
 file(REMOVE ${WORK}/shot.png)
 run(next)
