@@ -7,6 +7,9 @@ string(REGEX REPLACE "[0-9]+ms" "ms" clean "${CLEAN_OUT}")
 # GTK's warnings aside.
 string(REGEX REPLACE "\n?\\(coursehost:[0-9]+\\): [^\n]*\n?" "" err "${ERR}")
 fault_told("${out}" "${clean}" "${err}" "coursehost: [^\n]*${WORK_RE}[^\n]*: [^\n]*${ERRNO_TEXT}")
+if(HARNESS_LOCK_LEFT AND NOT err MATCHES "coursehost harness: warning: [^\n]*${WORK_RE}/learner/[.]harness[.]lock[^\n]*: [^\n]*${ERRNO_TEXT}")
+  fault_fail("${WORK}/learner/.harness.lock is left, and no warning names it with ${ERRNO_TEXT}")
+endif()
 # Exit 0: the learner's files as the clean run left them (their entries, the
 # traces, the progress by its bytes), unless a warning says which was not
 # saved and why.

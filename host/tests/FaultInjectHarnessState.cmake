@@ -8,8 +8,13 @@
 set(STATE_TEXT "")
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${WORK} ${WORK}/learner/* ${WORK}/shot.png*)
 list(SORT entries)
+# The learner's lock, left only where its removal failed, is no data of the
+# learner (the next run takes it again): the check wants it named in a warning.
+set(HARNESS_LOCK_LEFT FALSE)
 foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY ${WORK}/${entry})
+  if(entry STREQUAL "learner/.harness.lock")
+    set(HARNESS_LOCK_LEFT TRUE)
+  elseif(IS_DIRECTORY ${WORK}/${entry})
     string(APPEND STATE_TEXT "${entry}/\n")
   elseif(entry MATCHES "Trace[.]dgn$")
     file(READ ${WORK}/${entry} text)
