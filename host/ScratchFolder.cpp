@@ -59,7 +59,9 @@ ScratchFolder::ScratchFolder(const char* prefix)
         if (!m_lock.Lock(path + kLockName, FolderLock::exclusive)) {
             const DWORD code = GetLastError();
             if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) continue;
-            return;  // held by a live run, or no lock can be made here
+            // Held by a live run, or no lock can be made here: one made here goes again.
+            if (fresh) static_cast<void>(DeleteFolderTree(path.c_str(), true));
+            return;
         }
         if (fresh) {
             made = true;
