@@ -31,6 +31,7 @@
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "FolderLock.h"
 #include "FolderTree.h"
 #include "GtkDialogView.h"
 #include "GtkNotifier.h"
@@ -430,6 +431,9 @@ int HarnessCommand(int argc, char** argv)
     CString course, learner;
     std::string courseShown;
     std::optional<ScratchFolder> scratch;
+    // One run at a time on a learner: another is refused before it changes anything.
+    FolderLock learnerLock;
+    std::string lockShown;
     if (learnerArg) {
         std::string given = learnerArg;
         while (given.size() > 1 && given.back() == '/') given.pop_back();
@@ -449,6 +453,14 @@ int HarnessCommand(int argc, char** argv)
             return Fail("no course beside the learner folder " + given + ": " + courseShown +
                         "/Content.ini is missing (the course is looked for in course/ beside the learner's folder)");
         course = UnmapPath(courseShown) + "\\";
+        lockShown = given + "/.harness.lock";
+        if (!learnerLock.Lock(learner + ".harness.lock", FolderLock::exclusive, 0)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_LOCK_VIOLATION)
+                return Fail("another harness run is working on the learner " + given + " (it holds " + lockShown +
+                            "): wait for its end");
+            return Fail("cannot lock the learner " + given + " with " + lockShown + ": " + DescribeSystemError(code));
+        }
     } else {
         const std::string sample = SampleFolder();
         if (sample.empty()) return Fail("cannot find the folder of coursehost, beside which the sample course is");
@@ -562,6 +574,15 @@ int HarnessCommand(int argc, char** argv)
             presenter.Refresh();
         }
         if (!rc && replay) rc = TraceFailed();
+        // The learner's progress is saved last: when that or an earlier save of
+        // data the engine rebuilds fails, the rest is kept (a second replay
+        // would do the activity twice), and told.
+        ClearFailureCause();
+        if (!engine->Unload()) {
+            const FailureCause cause = GetFailureCause();
+            std::fprintf(stderr, "coursehost harness: warning: a learner file is not saved: %s: %s\n",
+                         Shown(cause.file).c_str(), cause.reason.c_str());
+        }
         // A run that failed leaves the trace files as they were: its lines
         // would stand beside those of the next run.
         if (rc && replay && !CProbebenchInt::RestoreTraceFiles()) (void)TraceFailed();
@@ -572,6 +593,9 @@ int HarnessCommand(int argc, char** argv)
         presenter.Clear();
     }
     SetNotifier(nullptr);
+    if (learnerLock.IsLocked() && !learnerLock.Release())
+        std::fprintf(stderr, "coursehost harness: warning: %s is not removed: %s\n", lockShown.c_str(),
+                     DescribeSystemError(GetLastError()).c_str());
     if (!rc) std::printf("closed\n");
     return rc;
 }

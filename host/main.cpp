@@ -798,6 +798,8 @@ int main(int argc, char** argv)
 
 namespace {
 
+int RunCommand(int argc, char** argv);
+
 int Command(int argc, char** argv)
 {
     // What the libraries put in the temporary folder goes in a folder of
@@ -805,9 +807,21 @@ int Command(int argc, char** argv)
     ScratchFolder run("coursehost");
     const DWORD runFailure = run.made ? ERROR_SUCCESS : GetLastError();
     if (run.made) SetTempFolder(run.path);
-    struct RunEnd {
-        ~RunEnd() { SetTempFolder(CString()); }
-    } runEnd;
+    const int rc = RunCommand(argc, argv);
+    SetTempFolder(CString());
+    // The command's work is done: a folder that stays is told, the status kept.
+    if (const std::string why = run.Remove(); !why.empty()) {
+        std::string folder = MapPath(run.path.c_str());
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const bool named = argc >= 2 && argv[1][0] != '-';
+        std::fprintf(stderr, "coursehost%s%s: warning: the scratch folder %s is not removed: %s\n", named ? " " : "",
+                     named ? argv[1] : "", folder.c_str(), why.c_str());
+    }
+    return rc;
+}
+
+int RunCommand(int argc, char** argv)
+{
     if (argc < 2) {
         PrintHelp();
         return 2;

@@ -90,6 +90,7 @@ void CDiagnosis::ResetLearnerData()
         CProgression pending(m_Progression);
     }
     m_Loaded = 0;
+    m_NotSaved = FailureCause();
     m_Profile = CProfile();
     m_Progression = CProgression();
     m_SyntheticProfile = CSyntheticProfile();
@@ -124,6 +125,24 @@ bool CDiagnosis::Load(CString userFolder, BYTE courseLanguage, BYTE translationL
     RerorovidTrace::TraceFormat(m_pProbebench, "Ready (Loading duration : %d)",
                                 static_cast<int>(GetTickCount() - start));
     return true;
+}
+
+bool CDiagnosis::Unload()
+{
+    if (!m_Loaded) return true;
+    // Not traced: the trace files stay those of the work done.
+    bool saved = m_Progression.Save();
+    if (!saved) {
+        SetFailureCause(m_DiagFolder + CProgression::FILE_NAME,
+                        "cannot be saved: " + DescribeSystemError(GetLastError()));
+    } else if (!m_NotSaved.IsEmpty()) {
+        SetFailureCause(m_NotSaved.file, m_NotSaved.reason);
+        saved = false;
+    }
+    // Told here, so not tried again in silence.
+    m_Loaded = 0;
+    ResetLearnerData();
+    return saved;
 }
 
 bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
@@ -327,7 +346,12 @@ void CDiagnosis::UpdateMatchingGoalData()
     m_SyntheticProfile.ResetAndRemoveFile();
     m_Report.ClearScannedLessons();
     const DWORD start = GetTickCount();
-    m_pTestable->BuildMatchingGoalData(m_DiagFolder, m_LessonSetID, &m_Goal, &m_MatchingGoal);
+    bool saved = true;
+    m_pTestable->BuildMatchingGoalData(m_DiagFolder, m_LessonSetID, &m_Goal, &m_MatchingGoal, &saved);
+    // Kept in memory; told when the learner is unloaded (Unload).
+    if (!saved && m_NotSaved.IsEmpty())
+        m_NotSaved = {m_DiagFolder + CTTBMatchingGoalData::FILE_NAME,
+                      "cannot be saved: " + DescribeSystemError(GetLastError())};
     RerorovidTrace::TraceFormat(m_pProbebench, "UpdateMatchingGoalData duration : %dms",
                                 static_cast<int>(GetTickCount() - start));
     m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, true);

@@ -24,6 +24,7 @@
 #include "CSyntheticProfile.h"
 #include "CTTBMatchingGoalData.h"
 #include "CTime.h"
+#include "FailureCause.h"
 #include "Types.h"
 
 class CActItem;
@@ -49,6 +50,11 @@ public:
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     bool IsLoaded() const { return m_Loaded != 0; }
+    // Saves what the loaded learner has not saved yet (the progression) and
+    // unloads it. False when that save fails, or when the matching-goal data
+    // could not be saved as it was rebuilt (the cause set, the old file
+    // whole); the learner is unloaded all the same. True when not loaded.
+    [[nodiscard]] bool Unload();
 
     // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
     void SetProbebenchInt(CProbebenchInt* harness);
@@ -185,6 +191,7 @@ private:
     [[nodiscard]] bool SetCurrentLesson(DWORD lesson);
 
     int m_Loaded = 0;
+    FailureCause m_NotSaved;  // the first learner file not saved that Load's caller has not been told of
     DWORD m_CurrentLesson = 0;
     CProfile m_Profile;
     CProgression m_Progression;

@@ -51,8 +51,10 @@ bool CDiagnosisInt::IsValidForUser(CString contentFolder, const CLessonsData* le
 {
     std::vector<DWORD> lessonNums;
     if (lessons) lessons->GetLessonNumVect(level, &lessonNums);
-    if (lessonNums.empty() && !contentFolder.IsEmpty())
-        CLessonsData::GetLessonNumVect(level, contentFolder, &lessonNums);
+    // A folder that cannot be listed answers false, its cause set.
+    if (lessonNums.empty() && !contentFolder.IsEmpty() &&
+        !CLessonsData::GetLessonNumVect(level, contentFolder, &lessonNums))
+        return false;
     return !lessonNums.empty();
 }
 
@@ -71,6 +73,8 @@ bool CDiagnosisInt::Load(CString userFolder, BYTE courseLanguage, BYTE translati
     if (!m_pDiagnosis) return false;
     return m_pDiagnosis->Load(userFolder, courseLanguage, translationLanguage, level, testable, lessons, harness);
 }
+
+bool CDiagnosisInt::Unload() { return !m_pDiagnosis || m_pDiagnosis->Unload(); }
 
 void CDiagnosisInt::SetProbebenchInt(CProbebenchInt* harness) { m_pDiagnosis->SetProbebenchInt(harness); }
 

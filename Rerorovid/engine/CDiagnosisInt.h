@@ -72,6 +72,10 @@ public:
     // loaded until a Load succeeds).
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
+    // Saves what the learner has not saved yet and unloads it; false (the
+    // cause set) when that save fails, the learner unloaded all the same.
+    // True without an engine or a learner loaded.
+    [[nodiscard]] bool Unload();
     void SetProbebenchInt(CProbebenchInt* harness);
     void ResetProfileAndProgression();
     // False, nothing changed, before a Load, for a level without lessons or

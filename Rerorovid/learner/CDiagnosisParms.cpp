@@ -8,6 +8,7 @@
 #include "CFile.h"
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
+#include "TTBArchive.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // written read back the same.
 bool ReadFile(CINIFile& ini, const CString& path)
 {
-    if (!FileExists(path)) return true;
+    if (ttb::Absent(path)) return true;
     if (!ini.Load(path)) return false;
     if (ini.m_LineCount > 0 && ini.m_Lines[0].Left(3) == kByteOrderMark) {
         CStringArray lines;

@@ -153,7 +153,7 @@ bool CGoal::Load(CString folder, CTime date, const std::vector<DWORD>& lessons)
 {
     Reset();
     const CString path = AddBackslash(folder) + FILE_NAME;
-    if (!FileExists(path)) return true;
+    if (ttb::Absent(path)) return true;
     return ttb::LoadFile(
         path,
         [&](CArchive& ar) {

@@ -108,7 +108,13 @@ bool CLessonsData::ListItemFiles(const CString& folder, std::vector<std::pair<CS
     files.clear();
     const CString diag = folder + DISCIPLINE_DIAG_FOLDER;
     std::vector<FileInfo> found;
-    if (!FindFiles(diag + LESSON_ACTITEMS_FILE_SEARCH, found)) return false;
+    if (!FindFiles(diag + LESSON_ACTITEMS_FILE_SEARCH, found)) {
+        // No folder or no item file: no lesson. Any other failure is told.
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+        SetFailureCause(diag, "cannot be listed: " + DescribeSystemError(code));
+        return false;
+    }
     for (const FileInfo& f : found)
         if ((f.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.emplace_back(diag + f.name, LessonNumOfName(f.name));
     return true;
@@ -163,7 +169,7 @@ bool CLessonsData::Load(BYTE language, CString folder, BYTE level, CGloV6* gloss
     if (folder.IsEmpty()) return false;
     m_Folder = WithBackslash(folder);
     std::vector<std::pair<CString, DWORD>> files;
-    ListItemFiles(m_Folder, files);
+    if (!ListItemFiles(m_Folder, files)) return false;
     for (const auto& [path, lessonNum] : files) {
         if (level != 0 && GetLessonCDLevel(lessonNum) != level) continue;
         if (!ReadItemFile(path, m_Lessons[lessonNum])) {
@@ -265,7 +271,8 @@ CActItem* CLessonsData::GetOrCreateActItem(DWORD lessonNum, DWORD code)
 void CLessonsData::GetLessonNumVect(BYTE level, std::vector<DWORD>* out) const
 {
     if (m_Level != 0 && m_Level != level) {
-        if (!m_Folder.IsEmpty()) GetLessonNumVect(level, m_Folder, out);
+        // A folder that cannot be listed gives no lesson, its cause set.
+        if (!m_Folder.IsEmpty() && !GetLessonNumVect(level, m_Folder, out)) out->clear();
         return;
     }
     out->clear();
@@ -273,12 +280,13 @@ void CLessonsData::GetLessonNumVect(BYTE level, std::vector<DWORD>* out) const
         if (level == 0 || GetLessonCDLevel(lessonNum) == level) out->push_back(lessonNum);
 }
 
-void CLessonsData::GetLessonNumVect(BYTE level, CString folder, std::vector<DWORD>* out)
+bool CLessonsData::GetLessonNumVect(BYTE level, CString folder, std::vector<DWORD>* out)
 {
     out->clear();
-    if (folder.IsEmpty()) return;
+    if (folder.IsEmpty()) return true;
     std::vector<std::pair<CString, DWORD>> files;
-    ListItemFiles(WithBackslash(folder), files);
+    if (!ListItemFiles(WithBackslash(folder), files)) return false;
     for (const auto& [path, lessonNum] : files)
         if (level == 0 || GetLessonCDLevel(lessonNum) == level) out->push_back(lessonNum);
+    return true;
 }

@@ -46,7 +46,8 @@ public:
 
     void Reset();
     // Reads every item file of folder's "Diag\" (of the level, 0 for all), in
-    // name order; false at the first file that cannot be read, keeping what was read.
+    // name order; false (the cause set) when "Diag\" cannot be listed, or at
+    // the first file that cannot be read, keeping what was read.
     bool Load(BYTE language, CString folder, BYTE level, CGloV6* glossary, CGramV6* grammar);
     // Writes the item file of lesson N under folder; false without lesson N or when writing fails.
     bool SaveLessonData(DWORD lessonNum, CString folder);
@@ -58,7 +59,9 @@ public:
     CActItem* GetOrCreateActItem(DWORD lessonNum, DWORD code);
 
     void GetLessonNumVect(BYTE level, std::vector<DWORD>* out) const;
-    static void GetLessonNumVect(BYTE level, CString folder, std::vector<DWORD>* out);
+    // The lessons of the item files in folder's "Diag\"; false, the cause set,
+    // when that folder exists but cannot be listed.
+    [[nodiscard]] static bool GetLessonNumVect(BYTE level, CString folder, std::vector<DWORD>* out);
 
     // Copies the item and detailed-data files of the lessons (five-digit folder
     // numbers) or videos (sub-numbers below 1000) into package's "Diag\" and
@@ -89,8 +92,10 @@ public:
 private:
     // The folder with a backslash behind, unless it is empty or ends with one.
     static CString WithBackslash(CString folder);
-    // The item files of folder (ending with a backslash) in name order, with their lesson numbers.
-    static bool ListItemFiles(const CString& folder, std::vector<std::pair<CString, DWORD>>& files);
+    // The item files of folder (ending with a backslash) in name order, with
+    // their lesson numbers; none without the folder. False, the cause set,
+    // when the folder cannot be listed.
+    [[nodiscard]] static bool ListItemFiles(const CString& folder, std::vector<std::pair<CString, DWORD>>& files);
     // Makes the lesson sets of the levels 0 to 4 of folder's lessons. A lesson
     // table that cannot be read is named in errors as the file of that name
     // in shownDiag (the folder it was copied from).

@@ -61,7 +61,11 @@ bool CLessonsData::MakeLessonSets(CGloV6* glossary, CGramV6* grammar, const CStr
     std::set<std::string> told;
     for (BYTE level = 0; level <= 4; ++level) {
         std::vector<DWORD> lessons;
-        GetLessonNumVect(level, folder, &lessons);
+        if (!GetLessonNumVect(level, folder, &lessons)) {
+            *errors += "\nDiag error : Cannot read : " + GetFailureCause().file + " (" +
+                       GetFailureCause().reason.c_str() + ")\n";
+            return false;
+        }
         if (lessons.empty()) continue;
         std::vector<FailureCause> unreadable;
         ClearFailureCause();
@@ -117,7 +121,11 @@ bool CLessonsData::MergePackages(CGloV6* glossary, CGramV6* grammar, CString pac
     const CString contentDiag = WithBackslash(content) + DISCIPLINE_DIAG_FOLDER;
     bool ok = MakeDiagFolder(contentDiag, errors);
     std::vector<DWORD> lessons;
-    GetLessonNumVect(0, package, &lessons);
+    if (!GetLessonNumVect(0, package, &lessons)) {
+        *errors += "\nDiag error : Cannot read : " + GetFailureCause().file + " (" + GetFailureCause().reason.c_str() +
+                   ")\n";
+        return false;
+    }
     for (DWORD n : lessons) {
         CString ai, ldd;
         ai.Format(LESSON_ACTITEMS_FILE_FORMAT, static_cast<int>(n));

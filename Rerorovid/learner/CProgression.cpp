@@ -82,10 +82,11 @@ void CopyTo(std::vector<BYTE>* out, const std::vector<BYTE>& series)
 
 CProgression::~CProgression()
 {
+    // The owner saves first and tells a failure (CDiagnosis::Unload); a
+    // destructor can tell nothing: this is the last try for one that did not.
     try {
-        Save();
+        static_cast<void>(Save());
     } catch (...) {
-        // A destructor reports nothing; the changes are lost only when even this save fails.
     }
 }
 
@@ -102,7 +103,7 @@ bool CProgression::Load(CString folder, DWORD saveMinutes)
     m_Folder = AddBackslash(folder);
     if (m_Folder.IsEmpty()) return true;
     const CString path = m_Folder + FILE_NAME;
-    if (!FileExists(path)) return true;
+    if (ttb::Absent(path)) return true;
     std::vector<CTime> dates, goalDates;
     std::vector<BYTE> total, CO, EO, CE, EE, lexical, grammatical;
     try {
@@ -191,7 +192,9 @@ bool CProgression::Update(CTime when, const Totals& totals, bool goalChanged)
         for (const auto& [series, value] : samples) Append(*series, value);
     }
     const DWORD elapsed = GetTickCount() - m_LastSaveTick;
-    if (elapsed >= ULONGLONG(m_SavePeriod) * 60000) Save();
+    // A save that fails here leaves the history modified: the next save, at
+    // the latest the owner's at unload, writes it or tells why not.
+    if (elapsed >= ULONGLONG(m_SavePeriod) * 60000) static_cast<void>(Save());
     return true;
 }
 

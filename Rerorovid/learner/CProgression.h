@@ -47,7 +47,9 @@ public:
 
     // Samples the synthetic profile's totals for the day of when; the goal
     // dates get that day when goalChanged. Saves when the save period has
-    // elapsed since the last save. Always true.
+    // elapsed since the last save; a save that fails leaves the history
+    // modified, for the next one (Save, at the latest when the learner is
+    // unloaded, tells). Always true.
     bool Update(CTime when, const CSyntheticProfile* profile, bool goalChanged);
     bool Update(CTime when, const Totals& totals, bool goalChanged);
 
@@ -62,6 +64,9 @@ public:
     CTime GetFirstDate() const;
     CTime GetLastDate() const;
 
+    // Writes the file when modified; false (still modified, the old file
+    // whole, the last error set) on failure or when no folder is set.
+    [[nodiscard]] bool Save();
     bool IsModified() const { return m_Modified; }
     const CString& GetFolder() const { return m_Folder; }
     const std::vector<CTime>& GetDates() const { return m_Dates; }
@@ -71,10 +76,6 @@ public:
     static CTime DayOf(CTime when);
 
 private:
-    // Writes the file when modified; false (still modified) on failure or
-    // when no folder is set.
-    bool Save();
-
     CString m_Folder;
     DWORD m_SavePeriod = 3;    // minutes
     DWORD m_LastSaveTick = 0;  // GetTickCount of the last save

@@ -35,7 +35,7 @@ bool CTTBMatchingGoalData::Load(CString folder, CTime date, const std::vector<DW
 {
     Reset();
     const CString path = PathIn(folder);
-    if (!FileExists(path)) return true;
+    if (ttb::Absent(path)) return true;
     return ttb::LoadFile(
         path,
         [&](CArchive& ar) {

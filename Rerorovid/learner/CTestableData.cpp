@@ -12,6 +12,7 @@
 #include "CLessonsData.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "TTBArchive.h"
 
 namespace {
 CTestableData::LearningModesOfType g_LearningModes = nullptr;
@@ -49,7 +50,7 @@ bool CTestableData::Load(CString folder, CGloV6* glossary, CGramV6* grammar)
     m_DiagFolder = folder + CLessonsData::DISCIPLINE_DIAG_FOLDER;
     for (DWORD id = 0;; ++id) {
         const CString path = FileName(LESSON_SET_DATA_FILE_FORMAT, id);
-        if (!FileExists(path)) return true;
+        if (ttb::Absent(path)) return true;
         if (!m_LessonSets[id].Load(path)) return false;
     }
 }
@@ -65,7 +66,7 @@ DWORD CTestableData::GetLessonSetID(const std::vector<DWORD>& lessons, std::vect
     for (DWORD lesson : lessons) {
         // A missing table adds nothing; a damaged one is left out too, and told.
         const CString path = FileName(LESSON_DETAILED_DATA_FILE_FORMAT, lesson);
-        if (!FileExists(path)) continue;
+        if (ttb::Absent(path)) continue;
         CTTBDetailedData table;
         if (table.Load(path))
             set.m_DetailedData.Merge(table);
@@ -224,14 +225,17 @@ void CTestableData::BuildElementCountsAndMGData(const CTTBDetailedData* table, c
     }
 }
 
-bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out)
+bool CTestableData::BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out,
+                                          bool* saved)
 {
+    if (saved) *saved = true;
     const CTTBLessonSetData* set = GetLessonSetData(setID);
     if (!set) return false;
     out->Reset();
     BuildElementCountsAndMGData(&set->m_DetailedData, goal, &out->m_ElementCounts, out);
     const std::vector<DWORD> lessons(set->m_LessonNums.begin(), set->m_LessonNums.end());
-    out->Save(folder, GetLessonSetDataDate(setID), &lessons);
+    const bool written = out->Save(folder, GetLessonSetDataDate(setID), &lessons);
+    if (saved) *saved = written;
     return true;
 }
 

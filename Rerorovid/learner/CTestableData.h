@@ -69,8 +69,10 @@ public:
     static DWORD WrapAround(const std::vector<DWORD>& order, DWORD lessonNum);
 
     // Fills out from the set and the goal and writes it to folder + "MatchingG.ttb";
-    // false, out untouched, for an unknown set.
-    bool BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out);
+    // false, out untouched, for an unknown set. saved (when given): whether
+    // the file was written (false, the last error set, when not).
+    bool BuildMatchingGoalData(CString folder, DWORD setID, const CGoal* goal, CTTBMatchingGoalData* out,
+                               bool* saved = nullptr);
 
     // Builds the detailed table of the lesson from its items (what their analysers
     // test) and writes it to "LDD%d.ttb"; false without glossary, grammar, lessons

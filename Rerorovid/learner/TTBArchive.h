@@ -15,9 +15,20 @@
 #include "CSaveFile.h"
 #include "CString.h"
 #include "CTime.h"
+#include "FileSystem.h"
 #include "Types.h"
 
 namespace ttb {
+
+// True only when nothing has the name path (the file, or a folder on its way,
+// is missing). A file that cannot be looked at is not taken as absent: its
+// read then tells why.
+inline bool Absent(const CString& path)
+{
+    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
 
 template <typename T>
 void StoreSet(CArchive& ar, const std::set<T>& set)

@@ -17,6 +17,7 @@
 #include "CTTBMatchingGoalData.h"
 #include "DiagnosisTestSupport.h"
 #include "FailureCause.h"
+#include "FileFaults.h"
 
 namespace damaged_learner_files {
 
@@ -268,6 +269,48 @@ TEST(DamagedLearnerFiles, TheOlderVersionsThatReadAsEmpty)
         ClearFailureCause();
         EXPECT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
             << row << ": " << GetFailureCause().reason;
+    }
+}
+
+// The progress not saved as the learner is unloaded (the disk full from its
+// first update on): Unload tells it with the file, the old file whole, and
+// nothing is written when the engine goes; saved otherwise.
+TEST(DamagedLearnerFiles, ProgressNotSavedAtUnloadIsTold)
+{
+    Course course;
+    const Files whole = LearnerFiles(course);
+    const struct {
+        const char* name;
+        bool full;
+    } rows[] = {{"saved", false}, {"disk full", true}};
+    for (const auto& r : rows) {
+        const std::string user = std::string("unload-") + (r.full ? "full" : "free");
+        PutLearner(course.folder, user, whole);
+        const std::string file = user + "/Diag/" + CProgression::FILE_NAME;
+        const std::string old = course.folder.Get(file);
+        {
+            HandleScope h;
+            ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+                << r.name;
+            if (r.full) FileFaults::FailWritesAfter(0);
+            // A sample of today, saved at once or left to the unload.
+            ASSERT_NE(h.h->GetProgressions(), nullptr) << r.name;
+            ClearFailureCause();
+            const bool unloaded = h.h->Unload();
+            FileFaults::Off();
+            EXPECT_EQ(unloaded, !r.full) << r.name;
+            if (r.full) {
+                EXPECT_EQ(GetFailureCause().file, course.User(user) + "\\Diag\\" + CProgression::FILE_NAME) << r.name;
+                EXPECT_EQ(GetFailureCause().reason.rfind("cannot be saved: ", 0), 0u) << GetFailureCause().reason;
+                EXPECT_EQ(course.folder.Get(file), old) << r.name;
+            } else {
+                EXPECT_NE(course.folder.Get(file), old) << r.name;
+            }
+        }
+        // Unloaded: the engine's end writes nothing more.
+        if (r.full) {
+            EXPECT_EQ(course.folder.Get(file), old) << r.name;
+        }
     }
 }
 

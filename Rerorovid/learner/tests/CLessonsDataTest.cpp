@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "AllocationWatch.h"
 #include "CLessonsData.h"
+#include "FailureCause.h"
 #include "TestFolder.h"
 
 namespace {
@@ -195,7 +200,7 @@ TEST(CLessonsData, SaveAndLoad)
     EXPECT_EQ(saved.substr(0, head.size()), head);
 
     Lessons listed;
-    CLessonsData::GetLessonNumVect(2, folder.Win(), &listed);
+    EXPECT_TRUE(CLessonsData::GetLessonNumVect(2, folder.Win(), &listed));
     EXPECT_EQ(listed, (Lessons{210023000, 210023007}));
     // A store of level 1 answers other levels from the files.
     CLessonsData level1;
@@ -217,6 +222,52 @@ TEST(CLessonsData, LoadEdges)
     EXPECT_TRUE(store.Load(1, empty.Win(), 0, nullptr, nullptr));
     TestFolder none;
     EXPECT_TRUE(store.Load(1, none.Win(), 0, nullptr, nullptr));
+}
+
+// A "Diag\" that is there but cannot be listed (no descriptor left to
+// open it) is no course without lessons: the load and the listing fail,
+// naming the folder and the cause.
+TEST(CLessonsData, DiagThatCannotBeListedIsTold)
+{
+    TestFolder folder;
+    folder.MakeFolder("Diag");
+    SaveLesson(folder, 110023000);
+    const CString diag = folder.Win() + "\\Diag\\";
+    // Every descriptor from the lowest free one on is refused while f runs.
+    const auto withoutDescriptors = [](const std::function<void()>& f) {
+        const int lowest = ::dup(0);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        struct rlimit was;
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        struct rlimit low = was;
+        low.rlim_cur = static_cast<rlim_t>(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        f();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+    };
+    CLessonsData store;
+    bool loaded = true, listed = true;
+    Lessons lessons{42};
+    FailureCause loadCause, listCause;
+    withoutDescriptors([&] {
+        ClearFailureCause();
+        loaded = store.Load(1, folder.Win(), 0, nullptr, nullptr);
+        loadCause = GetFailureCause();
+        ClearFailureCause();
+        listed = CLessonsData::GetLessonNumVect(0, folder.Win(), &lessons);
+        listCause = GetFailureCause();
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(listed);
+    EXPECT_TRUE(lessons.empty());
+    for (const FailureCause& cause : {loadCause, listCause}) {
+        EXPECT_EQ(cause.file, diag);
+        EXPECT_EQ(cause.reason.rfind("cannot be listed: ", 0), 0u) << cause.reason;
+    }
+    // With descriptors again: the lesson is there.
+    EXPECT_TRUE(CLessonsData::GetLessonNumVect(0, folder.Win(), &lessons));
+    EXPECT_EQ(lessons, Lessons{110023000});
 }
 
 TEST(CLessonsData, BadFilesStopTheLoadAndKeepWhatWasRead)
