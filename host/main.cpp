@@ -798,7 +798,7 @@ int main(int argc, char** argv)
 
 namespace {
 
-int RunCommand(int argc, char** argv);
+int RunCommand(int argc, char** argv, const ScratchFolder& run, DWORD runFailure);
 
 int Command(int argc, char** argv)
 {
@@ -807,7 +807,7 @@ int Command(int argc, char** argv)
     ScratchFolder run("coursehost");
     const DWORD runFailure = run.made ? ERROR_SUCCESS : GetLastError();
     if (run.made) SetTempFolder(run.path);
-    const int rc = RunCommand(argc, argv);
+    const int rc = RunCommand(argc, argv, run, runFailure);
     SetTempFolder(CString());
     // The command's work is done: a folder that stays is told, the status kept.
     if (const std::string why = run.Remove(); !why.empty()) {
@@ -820,7 +820,7 @@ int Command(int argc, char** argv)
     return rc;
 }
 
-int RunCommand(int argc, char** argv)
+int RunCommand(int argc, char** argv, const ScratchFolder& run, DWORD runFailure)
 {
     if (argc < 2) {
         PrintHelp();
