@@ -96,14 +96,21 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     }
 }
 
-void FolderLock::Unlock()
+void FolderLock::Unlock() { (void)Release(); }
+
+bool FolderLock::Release()
 {
+    bool removed = true;
     if (m_fd >= 0) {
         // Only the last holder gets it exclusive at once; the name it removes
         // is still its own file, since removing takes the exclusive lock.
         // The interrupt's removal goes only after this one, and before the
         // descriptor it uses is closed.
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path)) ::unlink(m_path.c_str());
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(m_fd, m_path) && ::unlink(m_path.c_str()) != 0 &&
+            errno != ENOENT) {
+            SetLastError(Win32ErrorFromErrno(errno, m_path));
+            removed = false;
+        }
         m_undo.reset();
         ::close(m_fd);
     }
@@ -111,4 +118,5 @@ void FolderLock::Unlock()
     m_fd = -1;
     m_path.clear();
     m_locked = false;
+    return removed;
 }

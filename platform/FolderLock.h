@@ -33,6 +33,9 @@ public:
     bool Lock(const char* lockPath, Mode mode, DWORD timeoutMs = kDefaultTimeout);
     // Lets go (removing the lock file when nobody else holds it).
     void Unlock();
+    // As Unlock; false (last error set) when the lock file was to be removed
+    // and could not be: it is then left in the folder.
+    [[nodiscard]] bool Release();
     bool IsLocked() const { return m_locked; }
 
 private:
