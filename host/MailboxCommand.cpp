@@ -47,8 +47,21 @@ MailCommandSession::MailCommandSession() : m_mutex(CreateMutex(nullptr, FALSE, n
 
 MailCommandSession::~MailCommandSession()
 {
+    if (!m_mutex) return;
     (void)MTRemove();
     (void)CloseHandle(m_mutex);
+}
+
+void MailCommandSession::End(const char* program)
+{
+    if (!m_mutex) return;
+    ClearFailureCause();
+    (void)MTRemove();
+    (void)CloseHandle(m_mutex);
+    m_mutex = nullptr;
+    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
+        std::fprintf(stderr, "%s: warning: %s%s\n", program,
+                     cause.file.IsEmpty() ? "" : (MapPath(cause.file.c_str()) + ": ").c_str(), cause.reason.c_str());
 }
 
 void PrintMailboxItems(const std::string& heading)
@@ -142,5 +155,6 @@ int MailboxCommand(int argc, char** argv)
     }
     WarnOfRebuiltIndex("coursehost mailbox");
     PrintMailboxItems("mailbox of " + user + " in " + base);
+    session.End("coursehost mailbox");
     return 0;
 }
