@@ -1,9 +1,11 @@
 # Runs a command as built with each of its local I/O calls failed in turn,
 # under the fault injector (target faultinject, platform/tests/FaultInject.cpp):
-# once clean, to count its calls (writes, links, renames, folder makings,
-# flushes on local files and folders), then once per counted call with that
-# call failed, each from a fresh start, and after each failed run once more
-# without a fault, from what the failed run left, as a user tries again.
+# once clean, to count its calls (opens, writes, truncations, links, renames,
+# removals, folder makings, flushes on local files and folders under WORK),
+# then once per chosen call with that call failed, each from a fresh start,
+# and after each failed run once more without a fault, from what the failed
+# run left, as a user tries again. One more run has standard output on a
+# full disk (/dev/full).
 #
 # Given (-D):
 #   HOST     the program (build-test/host/coursehost)
@@ -11,18 +13,19 @@
 #   WORK     the test's scratch folder, made anew before each run
 #   SETUP    a cmake file included before each run (in this scope, WORK set)
 #            that builds the starting folder under WORK; it may set KEEP,
-#            COMPARE or environment variables (set(ENV{...}))
+#            KEPT, COMPARE, STDOUT_RUN or environment variables (set(ENV{...}))
 #   ARGS     the command's arguments, apart by |; may name files under WORK
 #   CHECK    a cmake file included after each failed run; it checks the exit
 #            status and the message and calls fault_fail(TEXT) for each fault
-#            it finds. It sees:
+#            it finds (fault_told() is the common rule). It sees:
 #              RC, OUT, ERR   the failed run's exit status, standard output
 #                             and standard error
 #              AT             the number of the failed call
 #              CALL           its line of the injector's count ("7 rename
 #                             /w/.a.tmp -> /w/a"), KIND (write, link, rename,
-#                             mkdir, fsync) and CALL_PATH (its path; of a link
-#                             or rename the new one)
+#                             mkdir, fsync, open, unlink, truncate) and
+#                             CALL_PATH (its path; of a link or rename the new
+#                             one)
 #              ERRNO_TEXT     the failed call's cause in strerror's words
 #                             ("Input/output error")
 #              WORK_RE        WORK as a regular expression
@@ -38,6 +41,9 @@
 #            the default); after a failed run each file there holds its bytes
 #            from before the run or those of the clean run, and nothing is
 #            there that neither had
+#   KEPT     what the user keeps, for the rule of fault_told(): paths
+#            relative to WORK; by default KEEP, and "." (all of WORK) where
+#            STATE is given, since STATE views files the driver cannot name
 #   COMPARE  paths relative to WORK that a rerun must leave as the clean run
 #            did (default KEEP)
 #   STATE    a cmake file that sets STATE_TEXT to a view of what the user
@@ -50,13 +56,18 @@
 #            (BEFORE_STATE, CLEAN_STATE, AFTER_STATE, RERUN_STATE)
 #   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all
 #   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
-#   AT_LIST  the call numbers to fail, e.g. to look into one. By default
-#            one call of each kind on each kind of file (the first whose kind
-#            and file, of a link or rename the new name, digits and temporary
-#            suffixes left out, no earlier call had); with the environment's
-#            VELMORA_FAULT_RUNS=all every counted call
+#   AT_LIST  the call numbers to fail, e.g. to look into one (then no run
+#            with standard output on a full disk). By default the first and
+#            the last call of each kind on each kind of file (its kind and
+#            file, of a link or rename the new name, digits and temporary
+#            suffixes left out); with the environment's VELMORA_FAULT_RUNS=all
+#            every counted call
 #   SLICE    i/n: only every n-th of those calls from the i-th (1 <= i <= n),
-#            so that n ctest entries share the runs of a long command
+#            so that n ctest entries share the runs of a long command; the
+#            run with standard output on a full disk goes with slice 1
+#   STDOUT_RUN  OFF: no run with standard output on a full disk; only for a
+#            command whose clean run prints nothing there (else the test
+#            fails)
 #   CLEAN_EXIT  the clean run's exit status, default 0
 #   DIR      the command's working folder, default WORK
 #   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
@@ -65,12 +76,28 @@
 #
 # Every run has VELMORA_TEMP=WORK/tmp (empty after every run, failed or not;
 # left out of "."), VELMORA_REGISTRY_DIR=WORK/registry,
-# VELMORA_WINDOWS_DIR=WORK/windows, TZ=UTC and no display. The driver itself
-# finds these faults: a run that crashed, hung or printed a sanitizer's
-# report, a file left in WORK/tmp, a file of KEEP that is neither old nor new
-# whole or that neither had, a rerun whose exit status or COMPARE differs from
-# the clean run's. All faults are told together at the end, each with the
-# call that was failed. The injector's count goes to WORK.calls.
+# VELMORA_WINDOWS_DIR=WORK/windows, TZ=UTC and no display; the injector counts
+# only calls under WORK (VELMORA_FAULT_UNDER). The driver itself finds these
+# faults: a run that crashed, hung or printed a sanitizer's report, a file
+# left in WORK/tmp, a file of KEEP that is neither old nor new whole or that
+# neither had, a rerun whose exit status or COMPARE differs from the clean
+# run's. All faults are told together at the end, each with the call that
+# was failed. The injector's count goes to WORK.calls.
+#
+# Standard output on a full disk (glibc's stdio writes are not counted, so
+# this is not a counted call; it is told as call 0, KIND stdout): the
+# command exits 1, a line of standard error names standard output and "No
+# space left on device", and KEEP is old or new whole. No rerun follows it.
+#
+# fault_told(), the rule of a CHECK for a failed call: exit 1 with the file
+# and the cause; or exit 0 with what the clean run printed, which is taken
+# as a failure the command made good: after a failed call on what the user
+# keeps (a path of the call line under KEPT, or beside a kept file with its
+# name in it, as a temporary copy of it is; WORK/tmp is never kept) only
+# when standard error has a line that names the failed file or its folder
+# and the cause (fault_warned()), as the command's output must say how it
+# made good. After a failed call on a scratch file (WORK/tmp) exit 0 with
+# the clean run's output is enough.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 cmake_minimum_required(VERSION 3.25)
 
@@ -114,6 +141,7 @@ set(ENV{TZ} UTC)
 set(ENV{VELMORA_TEMP} ${WORK}/tmp)
 set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
 set(ENV{VELMORA_WINDOWS_DIR} ${WORK}/windows)
+set(ENV{VELMORA_FAULT_UNDER} ${WORK})
 set_property(GLOBAL PROPERTY FAULT_FOUND "")
 
 # fault_fail(text): a fault of the current run, told at the end.
@@ -121,13 +149,81 @@ function(fault_fail text)
   set_property(GLOBAL APPEND_STRING PROPERTY FAULT_FOUND "call ${AT} (${CALL}): ${text}\n")
 endfunction()
 
-# fault_told(out clean_out err message): the failed run exits 0 with what the
-# clean run printed (a failure that changed nothing), or exits 1 with err
-# matching the regular expression message (the file and the cause).
+# fault_call_kept(out): whether the failed call (CALL) names a path of what
+# the user keeps (KEPT): under a kept folder, or a kept file or a name beside
+# it that holds its name (its temporary copy). WORK/tmp is not kept.
+function(fault_call_kept out)
+  set(paths "${CALL_PATH}")
+  if(CALL MATCHES "^[0-9]+ [a-z]+ (.*) -> ")
+    list(APPEND paths "${CMAKE_MATCH_1}")
+  endif()
+  set(kept FALSE)
+  foreach(keep IN LISTS KEPT)
+    set(full ${WORK}/${keep})
+    if(keep STREQUAL ".")
+      set(full ${WORK})
+    endif()
+    get_filename_component(full_dir "${full}" DIRECTORY)
+    get_filename_component(full_name "${full}" NAME)
+    foreach(path IN LISTS paths)
+      string(FIND "${path}/" "${WORK}/tmp/" in_temp)
+      string(FIND "${path}/" "${full}/" in_kept)
+      get_filename_component(dir "${path}" DIRECTORY)
+      get_filename_component(name "${path}" NAME)
+      string(FIND "${name}" "${full_name}" named)
+      if(in_temp EQUAL 0)
+        continue()
+      elseif(in_kept EQUAL 0)
+        set(kept TRUE)
+      elseif(NOT IS_DIRECTORY "${full}" AND dir STREQUAL full_dir AND named GREATER_EQUAL 0)
+        set(kept TRUE)
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# fault_warned(err out): whether a line of err names the failed call's file
+# (either name of a link or rename) or its folder, and the cause.
+function(fault_warned err out)
+  set(paths "${CALL_PATH}")
+  if(CALL MATCHES "^[0-9]+ [a-z]+ (.*) -> ")
+    list(APPEND paths "${CMAKE_MATCH_1}")
+  endif()
+  set(names)
+  foreach(path IN LISTS paths)
+    string(REGEX REPLACE " [(]deleted[)]$" "" path "${path}")
+    get_filename_component(dir "${path}" DIRECTORY)
+    foreach(name "${path}" "${dir}")
+      string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" name_re "${name}")
+      list(APPEND names "${name_re}")
+    endforeach()
+  endforeach()
+  list(JOIN names "|" names)
+  set(warned FALSE)
+  if(err MATCHES "(^|\n)[^\n]*(${names})[^\n]*${ERRNO_TEXT}" OR err MATCHES "(^|\n)[^\n]*${ERRNO_TEXT}[^\n]*(${names})")
+    set(warned TRUE)
+  endif()
+  set(${out} ${warned} PARENT_SCOPE)
+endfunction()
+
+# fault_told(out clean_out err message): the failed run exits 1 with err
+# matching the regular expression message (the file and the cause), or
+# exits 0 with what the clean run printed (a failure the command made good),
+# after a failed call on a kept file only with a line of err that names the
+# file or its folder and the cause (see the header).
 function(fault_told out clean_out err message)
   if(RC STREQUAL "0")
     if(NOT out STREQUAL clean_out)
       fault_fail("exit 0 with another result:\n${OUT}")
+      return()
+    endif()
+    fault_call_kept(kept)
+    if(kept)
+      fault_warned("${err}" warned)
+      if(NOT warned)
+        fault_fail("exit 0 after a failed call on a kept file, with no line naming it (or its folder) and ${ERRNO_TEXT}:\n${ERR}")
+      endif()
     endif()
   elseif(NOT RC STREQUAL "1")
     fault_fail("exit ${RC}, not 1:\n${ERR}")
@@ -259,6 +355,13 @@ macro(fault_prepare)
   if(NOT DEFINED COMPARE)
     set(COMPARE ${KEEP})
   endif()
+  if(NOT DEFINED KEPT)
+    if(DEFINED STATE)
+      set(KEPT ".")
+    else()
+      set(KEPT ${KEEP})
+    endif()
+  endif()
   if(NOT DEFINED DIR)
     set(DIR ${WORK})
   endif()
@@ -337,6 +440,10 @@ endif()
 fault_digest("${KEEP}" CLEAN)
 fault_digest("${COMPARE}" CLEAN_COMPARE)
 fault_state(CLEAN_STATE)
+set(stdout_run FALSE)
+if(DEFINED STDOUT_RUN AND NOT STDOUT_RUN AND NOT CLEAN_OUT STREQUAL "")
+  message(FATAL_ERROR "STDOUT_RUN is ${STDOUT_RUN}, but the clean run prints on standard output:\n${CLEAN_OUT}")
+endif()
 if(NOT DEFINED AT_LIST)
   set(first 1)
   set(step 1)
@@ -347,30 +454,36 @@ if(NOT DEFINED AT_LIST)
     set(first ${CMAKE_MATCH_1})
     set(step ${CMAKE_MATCH_2})
   endif()
-  # By default one call of each kind on each kind of file: the first call
-  # whose kind and file (of a link or rename the new name) are new once
-  # digits and temporary suffixes are left out. VELMORA_FAULT_RUNS=all
-  # fails every call.
+  # By default the first and the last call of each kind on each kind of
+  # file: kind and file (of a link or rename the new name) once digits and
+  # temporary suffixes are left out. VELMORA_FAULT_RUNS=all fails every call.
   set(sites)
+  set(site_calls)
   if(NOT "$ENV{VELMORA_FAULT_RUNS}" STREQUAL "all")
     set(i 0)
     foreach(line IN LISTS clean_calls)
       if(i GREATER 0)
+        string(REGEX REPLACE "^([0-9]+) ([a-z]+) (.*)$" "\\1" number "${line}")
         string(REGEX REPLACE "^[0-9]+ ([a-z]+) (.*)$" "\\1" kind "${line}")
         string(REGEX REPLACE "^[0-9]+ [a-z]+ (.*)$" "\\1" where "${line}")
         string(REGEX REPLACE "^.* -> " "" where "${where}")
         string(REGEX REPLACE "#5[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]" "#T" where "${where}")
         string(REGEX REPLACE "-j[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]$" "-jT" where "${where}")
         string(REGEX REPLACE "[0-9]+" "N" where "${where}")
-        set(key "${kind} ${where}")
-        if(NOT key IN_LIST sites)
-          list(APPEND sites "${key}")
-          string(REGEX REPLACE "^([0-9]+) .*$" "\\1" number "${line}")
-          list(APPEND site_calls ${number})
+        string(MD5 site "${kind} ${where}")
+        if(NOT DEFINED site_first_${site})
+          set(site_first_${site} ${number})
+          list(APPEND sites ${site})
         endif()
+        set(site_last_${site} ${number})
       endif()
       math(EXPR i "${i} + 1")
     endforeach()
+    foreach(site IN LISTS sites)
+      list(APPEND site_calls ${site_first_${site}} ${site_last_${site}})
+    endforeach()
+    list(REMOVE_DUPLICATES site_calls)
+    list(SORT site_calls COMPARE NATURAL)
   endif()
   set(AT_LIST)
   if(first LESS_EQUAL count)
@@ -379,7 +492,7 @@ if(NOT DEFINED AT_LIST)
     endforeach()
   endif()
   if(sites)
-    # Of the calls of this slice, those that open a new site.
+    # Of the calls of this slice, the first and last of each site.
     set(chosen)
     list(LENGTH site_calls n)
     math(EXPR last "${n} - 1")
@@ -391,6 +504,9 @@ if(NOT DEFINED AT_LIST)
       endif()
     endforeach()
     set(AT_LIST ${chosen})
+  endif()
+  if(first EQUAL 1 AND (NOT DEFINED STDOUT_RUN OR STDOUT_RUN))
+    set(stdout_run TRUE)
   endif()
 endif()
 
@@ -451,6 +567,34 @@ foreach(AT IN LISTS AT_LIST)
   endif()
 endforeach()
 
+# Standard output on a full disk: exit 1, named with its cause, KEEP old or
+# new whole.
+if(stdout_run)
+  if(NOT EXISTS /dev/full)
+    message(FATAL_ERROR "no /dev/full: standard output on a full disk cannot be tried")
+  endif()
+  math(EXPR runs "${runs} + 1")
+  set(AT 0)
+  set(CALL "standard output on a full disk, /dev/full")
+  set(KIND stdout)
+  set(CALL_PATH /dev/full)
+  fault_prepare()
+  fault_digest("${KEEP}" BEFORE)
+  fault_state(BEFORE_STATE)
+  execute_process(COMMAND ${FAULT_WRAPPER} ${HOST} ${FAULT_ARGS} WORKING_DIRECTORY ${DIR} TIMEOUT ${TIMEOUT}
+                  RESULT_VARIABLE RC OUTPUT_FILE /dev/full ERROR_VARIABLE ERR)
+  fault_sound("the run" "${RC}" "${ERR}")
+  fault_digest("${KEEP}" AFTER)
+  fault_old_or_new("${BEFORE}" "${CLEAN}" "${AFTER}")
+  fault_state(AFTER_STATE)
+  fault_old_or_new("${BEFORE_STATE}" "${CLEAN_STATE}" "${AFTER_STATE}")
+  if(NOT RC STREQUAL "1")
+    fault_fail("exit ${RC}, not 1:\n${ERR}")
+  elseif(NOT ERR MATCHES "(^|\n)[^\n]*standard output[^\n]*No space left on device")
+    fault_fail("no line of standard error names standard output and No space left on device:\n${ERR}")
+  endif()
+endif()
+
 file(REMOVE_RECURSE ${WORK} ${FAULT_COUNT_FILE})
 get_property(found GLOBAL PROPERTY FAULT_FOUND)
 if(found)
@@ -458,4 +602,8 @@ if(found)
   message(NOTICE "${found}")
   message(FATAL_ERROR "faults in ${runs} runs of ${count} counted calls of ${HOST} ${ARGS}, above")
 endif()
-message(STATUS "${runs} runs, each with one of ${count} counted calls failed: every one sound")
+if(stdout_run)
+  message(STATUS "${runs} runs, each with one of ${count} counted calls failed or standard output on a full disk: every one sound")
+else()
+  message(STATUS "${runs} runs, each with one of ${count} counted calls failed: every one sound")
+endif()

@@ -1,25 +1,39 @@
 // A library preloaded into a program under test (LD_PRELOAD): it counts the
-// program's writes, links, renames, folder makings and flushes on local files
-// and folders, and fails one of them.
+// program's opens, writes, truncations, links, renames, removals, folder
+// makings and flushes on local files and folders, and fails one of them.
 //   VELMORA_FAULT_AT=N       the N-th counted call (from 1) fails once
 //   VELMORA_FAULT_ERRNO=E    its errno, a name (EIO, ENOSPC ...) or a number; EIO by default
-//   VELMORA_FAULT_CALLS=K,.. the kinds counted (write, link, rename, mkdir, fsync); all by default
+//   VELMORA_FAULT_CALLS=K,.. the kinds counted (write, link, rename, mkdir, fsync,
+//                            open, unlink, truncate); all by default
+//   VELMORA_FAULT_UNDER=D:.. only calls on paths under these absolute folders
+//                            are counted (a link or rename: either name); the
+//                            folders and the paths are taken with their links
+//                            resolved when a call is counted. Everywhere by default
 //   VELMORA_FAULT_COUNT=FILE written at exit: the number of counted calls, then
 //                            one line per call, "N kind path" ("old -> new" for
 //                            a link or a rename; "fd N" where no path is known)
 //   VELMORA_FAULT_PROGRAM=P  only a program of that file name is injected; the
 //                            others (a wrapper such as xvfb-run, its shell)
 //                            leave the variables to their children
-// A write is write, pwrite, writev, pwritev (and their 64-bit and v2 forms),
-// sendfile and copy_file_range into a regular file; fsync is fsync, fdatasync
-// and syncfs. Sockets, pipes, terminals, devices and memory files are not
-// counted, nor the calls glibc makes inside itself (stdio's own writes). The
+// An open is open, openat, creat (and their 64-bit and checked forms), fopen
+// and opendir of an existing regular file or folder, or of a new file it
+// creates; a write is write, pwrite, writev, pwritev (and their 64-bit and v2
+// forms), sendfile and copy_file_range into a regular file; a truncation is
+// ftruncate and truncate; an unlink is unlink, unlinkat (a folder too), rmdir
+// and remove; fsync is fsync, fdatasync and syncfs. Sockets, pipes,
+// terminals, devices, memory files and what lies under /proc, /sys and /dev
+// are not counted, nor the calls glibc makes inside itself (stdio's own
+// writes, the loader's opens) or this library's own (its count file). The
 // variables are dropped from the environment at start, and this library from
 // LD_PRELOAD, so that children run as they would.
+#undef _FORTIFY_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,15 +47,20 @@
 
 namespace {
 
-enum Kind { kWrite, kLink, kRename, kMkdir, kFsync, kKinds };
-const char* const kKindNames[kKinds] = {"write", "link", "rename", "mkdir", "fsync"};
+enum Kind { kWrite, kLink, kRename, kMkdir, kFsync, kOpen, kUnlink, kTruncate, kKinds };
+const char* const kKindNames[kKinds] = {"write", "link", "rename", "mkdir", "fsync", "open", "unlink", "truncate"};
+#define KIND_LIST "write, link, rename, mkdir, fsync, open, unlink, truncate"
+
+constexpr int kMaxUnder = 16;
 
 struct Settings {
     bool active = false;
     unsigned kinds = (1u << kKinds) - 1;
     unsigned long long failAt = 0;  // 0: none
     int error = EIO;
-    char countFile[4096] = {};
+    char countFile[PATH_MAX] = {};
+    int underCount = 0;  // 0: everywhere
+    char under[kMaxUnder][PATH_MAX] = {};
     pid_t pid = 0;
 };
 Settings g_settings;
@@ -122,12 +141,34 @@ unsigned ParseKinds(const char* text)
         int found = -1;
         for (int k = 0; k < kKinds; ++k)
             if (strlen(kKindNames[k]) == length && strncmp(at, kKindNames[k], length) == 0) found = k;
-        if (found < 0 && length > 0) Refuse("unknown kind in VELMORA_FAULT_CALLS (write, link, rename, mkdir, fsync)", text);
+        if (found < 0 && length > 0) Refuse("unknown kind in VELMORA_FAULT_CALLS (" KIND_LIST ")", text);
         if (found >= 0) kinds |= 1u << found;
         at += length;
         if (*at == ',') ++at;
     }
     return kinds;
+}
+
+// The folders of VELMORA_FAULT_UNDER into s, each absolute, a trailing slash
+// left out.
+void ParseUnder(const char* text, Settings& s)
+{
+    const char* at = text;
+    while (*at != '\0') {
+        const size_t length = strcspn(at, ":");
+        if (length > 0) {
+            if (at[0] != '/') Refuse("VELMORA_FAULT_UNDER holds a folder that is not absolute", text);
+            if (length >= PATH_MAX) Refuse("VELMORA_FAULT_UNDER holds a folder too long", text);
+            if (s.underCount == kMaxUnder) Refuse("VELMORA_FAULT_UNDER holds more than 16 folders", text);
+            char* folder = s.under[s.underCount++];
+            memcpy(folder, at, length);
+            folder[length] = '\0';
+            for (size_t n = length; n > 1 && folder[n - 1] == '/'; --n) folder[n - 1] = '\0';
+        }
+        at += length;
+        if (*at == ':') ++at;
+    }
+    if (s.underCount == 0) Refuse("VELMORA_FAULT_UNDER names no folder", text);
 }
 
 // Drops this library from LD_PRELOAD (entries apart by colons or blanks).
@@ -184,7 +225,8 @@ __attribute__((constructor)) void Start()
     const char* error = getenv("VELMORA_FAULT_ERRNO");
     const char* calls = getenv("VELMORA_FAULT_CALLS");
     const char* count = getenv("VELMORA_FAULT_COUNT");
-    Settings s;
+    const char* under = getenv("VELMORA_FAULT_UNDER");
+    static Settings s;  // large: not on the stack
     if (at && *at) {
         char* end = nullptr;
         s.failAt = strtoull(at, &end, 10);
@@ -192,6 +234,7 @@ __attribute__((constructor)) void Start()
     }
     if (error && *error) s.error = ParseErrno(error);
     if (calls && *calls) s.kinds = ParseKinds(calls);
+    if (under && *under) ParseUnder(under, s);
     if (count && *count) {
         // Kept absolute: the program may change its folder.
         if (count[0] != '/') {
@@ -206,6 +249,7 @@ __attribute__((constructor)) void Start()
     unsetenv("VELMORA_FAULT_ERRNO");
     unsetenv("VELMORA_FAULT_CALLS");
     unsetenv("VELMORA_FAULT_COUNT");
+    unsetenv("VELMORA_FAULT_UNDER");
     unsetenv("VELMORA_FAULT_PROGRAM");
     DropFromPreload();
     g_settings = s;
@@ -250,6 +294,12 @@ void Log(const char* text, size_t size)
     g_logSize += size;
 }
 
+// Whether this process counts calls of kind.
+bool Counting(Kind kind)
+{
+    return g_settings.active && (g_settings.kinds & (1u << kind)) && getpid() == g_settings.pid;
+}
+
 // The path of an open descriptor into out; false when unknown.
 bool PathOfFd(int fd, char* out, size_t size)
 {
@@ -261,16 +311,85 @@ bool PathOfFd(int fd, char* out, size_t size)
     return true;
 }
 
+// Whether path lies in folder (or is it); both absolute.
+bool Within(const char* path, const char* folder)
+{
+    const size_t n = strlen(folder);
+    if (n == 1 && folder[0] == '/') return path[0] == '/';
+    return strncmp(path, folder, n) == 0 && (path[n] == '\0' || path[n] == '/');
+}
+
+// What the kernel keeps in memory or makes up: not a local file.
+bool Virtual(const char* path)
+{
+    return strncmp(path, "/memfd:", 7) == 0 || Within(path, "/proc") || Within(path, "/sys") || Within(path, "/dev");
+}
+
+// An absolute path with its links resolved into out (PATH_MAX): the longest
+// part that exists as realpath gives it, the rest as written; its last name
+// is not followed (a link removed or renamed is that link).
+bool Resolve(const char* path, char* out)
+{
+    if (path[0] != '/') return false;
+    char copy[PATH_MAX];
+    if (snprintf(copy, sizeof copy, "%s", path) >= static_cast<int>(sizeof copy)) return false;
+    size_t length = strlen(copy);
+    while (length > 1 && copy[length - 1] == '/') copy[--length] = '\0';
+    // Cut names off the end until what is left resolves.
+    size_t cut = length;
+    for (;;) {
+        char* slash = nullptr;
+        for (size_t i = cut; i > 0; --i)
+            if (copy[i - 1] == '/') {
+                slash = copy + i - 1;
+                break;
+            }
+        if (slash == nullptr) return false;
+        const char kept = *slash;
+        *slash = '\0';
+        char resolved[PATH_MAX];
+        const bool found = realpath(slash == copy ? "/" : copy, resolved) != nullptr;
+        *slash = kept;
+        if (found) {
+            const char* rest = slash;  // "/name..." or "/" at the root
+            const size_t base = strcmp(resolved, "/") == 0 ? 0 : strlen(resolved);
+            if (base + strlen(rest) >= PATH_MAX) return false;
+            memcpy(out, resolved, base);
+            strcpy(out + base, rest[1] == '\0' ? "" : rest);
+            if (out[0] == '\0') strcpy(out, "/");
+            return true;
+        }
+        cut = static_cast<size_t>(slash - copy);
+        if (cut == 0) return false;
+    }
+}
+
+// Whether a call on path (absolute, as described) is within the limit.
+bool Allowed(const char* path)
+{
+    if (g_settings.underCount == 0) return true;
+    char resolved[PATH_MAX];
+    if (!Resolve(path, resolved)) return false;
+    for (int i = 0; i < g_settings.underCount; ++i) {
+        char folder[PATH_MAX];
+        const char* limit = realpath(g_settings.under[i], folder) ? folder : g_settings.under[i];
+        if (Within(resolved, limit)) return true;
+    }
+    return false;
+}
+
 // A descriptor of a local file or folder: a regular file (not one in memory)
 // or a folder.
-bool LocalFd(int fd)
+bool LocalFd(int fd, char* path, size_t size)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) return true;
-    if (!S_ISREG(st.st_mode)) return false;
-    char path[4096];
-    return !(PathOfFd(fd, path, sizeof path) && strncmp(path, "/memfd:", 7) == 0);
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
+    if (!PathOfFd(fd, path, size)) {
+        snprintf(path, size, "fd %d", fd);
+        return g_settings.underCount == 0;
+    }
+    return !Virtual(path);
 }
 
 // The path named by (folder, name) of an *at call, as well as it can be told.
@@ -294,17 +413,12 @@ void DescribeAt(int folder, const char* name, char* out, size_t size)
         snprintf(out, size, "%s/%s", base, name);
 }
 
-// Counts a call of kind on what (told by describe) and answers whether it is
-// the one to fail.
-template <typename Describe>
-bool Fails(Kind kind, Describe describe)
+// Counts a call of kind on what and answers whether it is the one to fail.
+bool Fails(Kind kind, const char* what)
 {
-    if (!g_settings.active || !(g_settings.kinds & (1u << kind)) || getpid() != g_settings.pid) return false;
-    char what[8300];
-    describe(what, sizeof what);
     pthread_mutex_lock(&g_lock);
     const unsigned long long n = ++g_calls;
-    char line[8400];
+    char line[2 * PATH_MAX + 64];
     const int length = snprintf(line, sizeof line, "%llu %s %s\n", n, kKindNames[kind], what);
     if (length > 0) Log(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
     pthread_mutex_unlock(&g_lock);
@@ -313,27 +427,64 @@ bool Fails(Kind kind, Describe describe)
 
 bool FailsOnFd(Kind kind, int fd)
 {
-    if (!g_settings.active || !(g_settings.kinds & (1u << kind))) return false;
-    if (!LocalFd(fd)) return false;
-    return Fails(kind, [fd](char* out, size_t size) {
-        if (!PathOfFd(fd, out, size)) snprintf(out, size, "fd %d", fd);
-    });
+    if (!Counting(kind)) return false;
+    char path[PATH_MAX];
+    if (!LocalFd(fd, path, sizeof path)) return false;
+    if (path[0] == '/' && !Allowed(path)) return false;
+    return Fails(kind, path);
 }
 
 bool FailsOnPath(Kind kind, int folder, const char* name)
 {
-    return Fails(kind, [=](char* out, size_t size) { DescribeAt(folder, name, out, size); });
+    if (!Counting(kind)) return false;
+    char path[PATH_MAX];
+    DescribeAt(folder, name, path, sizeof path);
+    if (!Allowed(path)) return false;
+    return Fails(kind, path);
 }
 
 bool FailsOnPaths(Kind kind, int oldFolder, const char* oldName, int newFolder, const char* newName)
 {
-    return Fails(kind, [=](char* out, size_t size) {
-        char from[4096];
-        char to[4096];
-        DescribeAt(oldFolder, oldName, from, sizeof from);
-        DescribeAt(newFolder, newName, to, sizeof to);
-        snprintf(out, size, "%s -> %s", from, to);
-    });
+    if (!Counting(kind)) return false;
+    char from[PATH_MAX];
+    char to[PATH_MAX];
+    DescribeAt(oldFolder, oldName, from, sizeof from);
+    DescribeAt(newFolder, newName, to, sizeof to);
+    if (!Allowed(from) && !Allowed(to)) return false;
+    char what[2 * PATH_MAX + 8];
+    snprintf(what, sizeof what, "%s -> %s", from, to);
+    return Fails(kind, what);
+}
+
+// An open of (folder, name) with flags: counted when it names a local
+// regular file or folder, or a file it creates.
+bool FailsOnOpen(int folder, const char* name, int flags)
+{
+    if (!Counting(kOpen) || name == nullptr) return false;
+    struct stat st;
+    if (::fstatat(folder, name, &st, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+    } else if (!(errno == ENOENT && (flags & O_CREAT))) {
+        return false;
+    }
+    char path[PATH_MAX];
+    DescribeAt(folder, name, path, sizeof path);
+    char resolved[PATH_MAX];
+    if (Virtual(path) || (Resolve(path, resolved) && Virtual(resolved))) return false;
+    if (!Allowed(path)) return false;
+    return Fails(kOpen, path);
+}
+
+// The open flags of an fopen mode, as far as counting needs them.
+int FlagsOfMode(const char* mode)
+{
+    return mode && (mode[0] == 'w' || mode[0] == 'a') ? O_CREAT : 0;
+}
+
+// The mode argument of an open that creates.
+bool TakesMode(int flags)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
 int Failed()
@@ -345,6 +496,136 @@ int Failed()
 }  // namespace
 
 extern "C" {
+
+__attribute__((visibility("default"))) int open(const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(const char*, int, ...)>("open");
+    mode_t mode = 0;
+    if (TakesMode(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (FailsOnOpen(AT_FDCWD, path, flags)) return Failed();
+    return real(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int open64(const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(const char*, int, ...)>("open64");
+    mode_t mode = 0;
+    if (TakesMode(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (FailsOnOpen(AT_FDCWD, path, flags)) return Failed();
+    return real(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int openat(int folder, const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if (TakesMode(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (FailsOnOpen(folder, path, flags)) return Failed();
+    return real(folder, path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int openat64(int folder, const char* path, int flags, ...)
+{
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
+    mode_t mode = 0;
+    if (TakesMode(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (FailsOnOpen(folder, path, flags)) return Failed();
+    return real(folder, path, flags, mode);
+}
+
+// The checked forms a program built with _FORTIFY_SOURCE calls.
+__attribute__((visibility("default"))) int __open_2(const char* path, int flags)
+{
+    static const auto real = Real<int (*)(const char*, int)>("__open_2");
+    if (FailsOnOpen(AT_FDCWD, path, flags)) return Failed();
+    return real(path, flags);
+}
+
+__attribute__((visibility("default"))) int __open64_2(const char* path, int flags)
+{
+    static const auto real = Real<int (*)(const char*, int)>("__open64_2");
+    if (FailsOnOpen(AT_FDCWD, path, flags)) return Failed();
+    return real(path, flags);
+}
+
+__attribute__((visibility("default"))) int __openat_2(int folder, const char* path, int flags)
+{
+    static const auto real = Real<int (*)(int, const char*, int)>("__openat_2");
+    if (FailsOnOpen(folder, path, flags)) return Failed();
+    return real(folder, path, flags);
+}
+
+__attribute__((visibility("default"))) int __openat64_2(int folder, const char* path, int flags)
+{
+    static const auto real = Real<int (*)(int, const char*, int)>("__openat64_2");
+    if (FailsOnOpen(folder, path, flags)) return Failed();
+    return real(folder, path, flags);
+}
+
+__attribute__((visibility("default"))) int creat(const char* path, mode_t mode)
+{
+    REAL(creat);
+    if (FailsOnOpen(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC)) return Failed();
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) int creat64(const char* path, mode_t mode)
+{
+    REAL(creat64);
+    if (FailsOnOpen(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC)) return Failed();
+    return real(path, mode);
+}
+
+// glibc's fopen and opendir open inside the library, not through open.
+__attribute__((visibility("default"))) FILE* fopen(const char* path, const char* mode)
+{
+    REAL(fopen);
+    if (FailsOnOpen(AT_FDCWD, path, FlagsOfMode(mode))) {
+        Failed();
+        return nullptr;
+    }
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) FILE* fopen64(const char* path, const char* mode)
+{
+    REAL(fopen64);
+    if (FailsOnOpen(AT_FDCWD, path, FlagsOfMode(mode))) {
+        Failed();
+        return nullptr;
+    }
+    return real(path, mode);
+}
+
+__attribute__((visibility("default"))) DIR* opendir(const char* path)
+{
+    REAL(opendir);
+    if (FailsOnOpen(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) {
+        Failed();
+        return nullptr;
+    }
+    return real(path);
+}
 
 __attribute__((visibility("default"))) ssize_t write(int fd, const void* data, size_t size)
 {
@@ -495,6 +776,63 @@ __attribute__((visibility("default"))) int syncfs(int fd)
     REAL(syncfs);
     if (FailsOnFd(kFsync, fd)) return Failed();
     return real(fd);
+}
+
+__attribute__((visibility("default"))) int ftruncate(int fd, off_t length)
+{
+    REAL(ftruncate);
+    if (FailsOnFd(kTruncate, fd)) return Failed();
+    return real(fd, length);
+}
+
+__attribute__((visibility("default"))) int ftruncate64(int fd, off64_t length)
+{
+    REAL(ftruncate64);
+    if (FailsOnFd(kTruncate, fd)) return Failed();
+    return real(fd, length);
+}
+
+__attribute__((visibility("default"))) int truncate(const char* path, off_t length)
+{
+    REAL(truncate);
+    if (FailsOnPath(kTruncate, AT_FDCWD, path)) return Failed();
+    return real(path, length);
+}
+
+__attribute__((visibility("default"))) int truncate64(const char* path, off64_t length)
+{
+    REAL(truncate64);
+    if (FailsOnPath(kTruncate, AT_FDCWD, path)) return Failed();
+    return real(path, length);
+}
+
+__attribute__((visibility("default"))) int unlink(const char* path)
+{
+    REAL(unlink);
+    if (FailsOnPath(kUnlink, AT_FDCWD, path)) return Failed();
+    return real(path);
+}
+
+__attribute__((visibility("default"))) int unlinkat(int folder, const char* path, int flags)
+{
+    REAL(unlinkat);
+    if (FailsOnPath(kUnlink, folder, path)) return Failed();
+    return real(folder, path, flags);
+}
+
+__attribute__((visibility("default"))) int rmdir(const char* path)
+{
+    REAL(rmdir);
+    if (FailsOnPath(kUnlink, AT_FDCWD, path)) return Failed();
+    return real(path);
+}
+
+// glibc's remove unlinks inside the library.
+__attribute__((visibility("default"))) int remove(const char* path)
+{
+    REAL(remove);
+    if (FailsOnPath(kUnlink, AT_FDCWD, path)) return Failed();
+    return real(path);
 }
 
 // A process that ends without its destructors still leaves its count.

@@ -6,6 +6,11 @@
 //                   which must not be injected
 //   save FILE TEXT  saves TEXT as FILE with the platform's atomic writer
 //   careless FILE TEXT  writes TEXT over FILE in place, errors ignored
+//   print FILE TEXT     saves, then says "saved FILE" on standard output; a
+//                       failed save or print is told (exit 1)
+//   print-careless FILE TEXT  the same, a failed print not told
+//   quiet FILE TEXT     saves and says "saved FILE", a failed save not told
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -47,6 +52,7 @@ int Calls(const std::string& folder)
     if (::pwrite(fd, one, 4, 4) != 4) return Fail("pwrite a");
     if (::writev(fd, parts, 1) != 4) return Fail("writev a");
     if (::pwritev(fd, parts, 1, 12) != 4) return Fail("pwritev a");
+    if (::ftruncate(fd, 12) != 0) return Fail("ftruncate a");
     if (::fsync(fd) != 0) return Fail("fsync a");
     if (::fdatasync(fd) != 0) return Fail("fdatasync a");
     if (::rename((sub + "/a").c_str(), (sub + "/b").c_str()) != 0) return Fail("rename a b");
@@ -56,15 +62,36 @@ int Calls(const std::string& folder)
     if (::mkdirat(folderFd, "d", 0755) != 0) return Fail("mkdirat d");
     if (::renameat(folderFd, "d", folderFd, "e") != 0) return Fail("renameat d e");
     if (::fsync(folderFd) != 0) return Fail("fsync sub");
-    const int copy = ::open((sub + "/f").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (copy < 0) return Fail("open f");
+    const int copy = ::openat(folderFd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (copy < 0) return Fail("openat f");
     off_t from = 0;
     if (::sendfile(copy, fd, &from, 4) != 4) return Fail("sendfile f");
     ::close(copy);
+    if (::truncate((sub + "/c").c_str(), 4) != 0) return Fail("truncate c");
+    const int made = ::creat((sub + "/g").c_str(), 0644);
+    if (made < 0) return Fail("creat g");
+    ::close(made);
+    FILE* stream = ::fopen((sub + "/h").c_str(), "we");
+    if (stream == nullptr) return Fail("fopen h");
+    fclose(stream);
+    DIR* listing = ::opendir(sub.c_str());
+    if (listing == nullptr) return Fail("opendir sub");
+    closedir(listing);
+    if (::unlink((sub + "/c").c_str()) != 0) return Fail("unlink c");
+    if (::unlinkat(folderFd, "g", 0) != 0) return Fail("unlinkat g");
+    if (::unlinkat(folderFd, "e", AT_REMOVEDIR) != 0) return Fail("unlinkat e");
+    if (::remove((sub + "/h").c_str()) != 0) return Fail("remove h");
+    if (::mkdir((sub + "/i").c_str(), 0755) != 0) return Fail("mkdir i");
+    if (::rmdir((sub + "/i").c_str()) != 0) return Fail("rmdir i");
+    const int top = ::open((folder + "/top.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (top < 0) return Fail("open top");
+    if (::write(top, one, 4) != 4) return Fail("write top");
+    ::close(top);
     ::close(folderFd);
     ::close(fd);
 
-    // Not counted: a pipe, a socket, a device and a file in memory.
+    // Not counted: a pipe, a socket, a device, a FIFO, a file in memory, what
+    // /proc makes up, and an open of a file that is not there.
     int pipeFds[2];
     if (::pipe(pipeFds) != 0 || ::write(pipeFds[1], one, 4) != 4) return Fail("write pipe");
     int sockets[2];
@@ -73,7 +100,13 @@ int Calls(const std::string& folder)
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0 || ::write(null, one, 4) != 4) return Fail("write null");
     const int memory = ::memfd_create("probe", MFD_CLOEXEC);
-    if (memory < 0 || ::write(memory, one, 4) != 4) return Fail("write memory");
+    if (memory < 0 || ::write(memory, one, 4) != 4 || ::ftruncate(memory, 2) != 0) return Fail("write memory");
+    if (::mkfifo((folder + "/fifo").c_str(), 0644) != 0) return Fail("mkfifo");
+    const int fifo = ::open((folder + "/fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0 || ::write(fifo, one, 4) != 4) return Fail("write fifo");
+    if (::open("/proc/self/status", O_RDONLY | O_CLOEXEC) < 0) return Fail("open /proc/self/status");
+    if (::open((sub + "/missing").c_str(), O_RDONLY | O_CLOEXEC) >= 0 || errno != ENOENT)
+        return Fail("open missing");
 
     // A child: not injected, its environment without the injector's variables.
     char self[4096];
@@ -95,7 +128,8 @@ int Calls(const std::string& folder)
 
 int Child(const std::string& folder)
 {
-    for (const char* name : {"VELMORA_FAULT_AT", "VELMORA_FAULT_ERRNO", "VELMORA_FAULT_CALLS", "VELMORA_FAULT_COUNT"})
+    for (const char* name : {"VELMORA_FAULT_AT", "VELMORA_FAULT_ERRNO", "VELMORA_FAULT_CALLS", "VELMORA_FAULT_COUNT",
+                             "VELMORA_FAULT_UNDER"})
         if (getenv(name)) {
             fprintf(stderr, "probe child: %s is set\n", name);
             return 1;
@@ -112,17 +146,27 @@ int Child(const std::string& folder)
     return 0;
 }
 
-int Save(const std::string& file, const std::string& text)
+int Save(const std::string& file, const std::string& text, bool told = true)
 {
     AtomicFile save;
     DWORD result = save.Begin(file, true, false);
     if (result == ERROR_SUCCESS) result = save.Write(text.data(), text.size());
     if (result == ERROR_SUCCESS) result = save.Commit();
-    if (result != ERROR_SUCCESS) {
+    if (result != ERROR_SUCCESS && told) {
         fprintf(stderr, "probe: cannot save %s: %s\n", file.c_str(), DescribeSystemError(result).c_str());
-        return 1;
     }
-    return 0;
+    return result == ERROR_SUCCESS ? 0 : 1;
+}
+
+// Says the save on standard output; false when that failed and is told.
+bool Say(const std::string& file, bool told)
+{
+    const bool said = printf("saved %s\n", file.c_str()) >= 0 && fflush(stdout) == 0;
+    if (!said && told) {
+        fprintf(stderr, "probe: standard output: %s\n", strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 int Careless(const std::string& file, const std::string& text)
@@ -143,6 +187,14 @@ int main(int argc, char** argv)
     if (mode == "child" && argc == 3) return Child(argv[2]);
     if (mode == "save" && argc == 4) return Save(argv[2], argv[3]);
     if (mode == "careless" && argc == 4) return Careless(argv[2], argv[3]);
-    fprintf(stderr, "usage: %s calls FOLDER | save FILE TEXT | careless FILE TEXT\n", argv[0]);
+    if ((mode == "print" || mode == "print-careless") && argc == 4) {
+        if (Save(argv[2], argv[3]) != 0) return 1;
+        return Say(argv[2], mode == "print") ? 0 : 1;
+    }
+    if (mode == "quiet" && argc == 4) {
+        (void)Save(argv[2], argv[3], false);
+        return Say(argv[2], true) ? 0 : 1;
+    }
+    fprintf(stderr, "usage: %s calls FOLDER | save|careless|print|print-careless|quiet FILE TEXT\n", argv[0]);
     return 2;
 }
