@@ -357,7 +357,10 @@ public:
         m_readOnly = m_open && PostbridgeIsMailBoxReadOnly();
     }
     // The mailbox closes with the session: what its close could not do is a warning.
-    ~OpenMailbox() { m_session.End("coursehost mail"); }
+    ~OpenMailbox() { (void)Close(); }
+    // Closes the mailbox now (its index saved when it is modified); false
+    // when the close could not do everything, which is then told.
+    bool Close() { return m_session.End("coursehost mail"); }
     OpenMailbox(const OpenMailbox&) = delete;
     OpenMailbox& operator=(const OpenMailbox&) = delete;
     bool IsOpen() const { return m_open; }
@@ -566,11 +569,21 @@ int Send(const Account& account)
                     Named(entry->m_SendFailure.empty() ? std::string("no reason given") : entry->m_SendFailure, 1000)
                         .c_str());
     }
-    // Sent but not recorded: the next send sends them again, which the user is told.
-    if (!saved)
+    if (!saved) {
+        const LONG sentCount = sent ? static_cast<LONG>(sent->GetSize()) : 0;
+        const bool allSent = !unsent || unsent->GetSize() == 0;
+        // The close saves the index once more: recorded then, and told.
+        if (box.Close()) {
+            if (!allSent) return MailFail("not every item was sent" + why);
+            std::printf("sent %ld item(s)\n", static_cast<long>(sentCount));
+            std::fprintf(stderr, "coursehost mail: warning: sent, but the index was saved only on closing, after%s\n",
+                         why.c_str());
+            return 0;
+        }
+        // Sent but not recorded: the next send sends them again, which the user is told.
         return MailFail("the index of " + MailboxName(account) + " is not saved" + why +
-                        (sent && sent->GetSize() > 0 ? ": the items sent still wait, and the next send sends them again"
-                                                     : ""));
+                        (sentCount > 0 ? ": the items sent still wait, and the next send sends them again" : ""));
+    }
     if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
     // A waiting item that no way of sending serves is not sent, and said so.
     LONG stranded = 0;

@@ -52,16 +52,18 @@ MailCommandSession::~MailCommandSession()
     (void)CloseHandle(m_mutex);
 }
 
-void MailCommandSession::End(const char* program)
+bool MailCommandSession::End(const char* program)
 {
-    if (!m_mutex) return;
+    if (!m_mutex) return true;
     ClearFailureCause();
     (void)MTRemove();
     (void)CloseHandle(m_mutex);
     m_mutex = nullptr;
-    if (const FailureCause cause = GetFailureCause(); !cause.IsEmpty())
-        std::fprintf(stderr, "%s: warning: %s%s\n", program,
-                     cause.file.IsEmpty() ? "" : (MapPath(cause.file.c_str()) + ": ").c_str(), cause.reason.c_str());
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return true;
+    std::fprintf(stderr, "%s: warning: %s%s\n", program,
+                 cause.file.IsEmpty() ? "" : (MapPath(cause.file.c_str()) + ": ").c_str(), cause.reason.c_str());
+    return false;
 }
 
 void PrintMailboxItems(const std::string& heading)
@@ -155,6 +157,6 @@ int MailboxCommand(int argc, char** argv)
     }
     WarnOfRebuiltIndex("coursehost mailbox");
     PrintMailboxItems("mailbox of " + user + " in " + base);
-    session.End("coursehost mailbox");
+    (void)session.End("coursehost mailbox");
     return 0;
 }

@@ -21,9 +21,9 @@ public:
     MailCommandSession& operator=(const MailCommandSession&) = delete;
 
     // Ends the session, closing its mailbox, once; what the close could not
-    // do (a lock file that stays) is the warning "PROGRAM: warning: FILE:
-    // reason" on standard error.
-    void End(const char* program);
+    // do (a save, a lock file that stays) is the warning "PROGRAM: warning:
+    // FILE: reason" on standard error, and false.
+    bool End(const char* program);
 
 private:
     HANDLE m_mutex = nullptr;
