@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CINIFile.h"
@@ -299,12 +300,22 @@ LONG ItemCount()
     return count;
 }
 
-LONG PositionOf(const CMailBoxEntry* entry)
-{
-    for (LONG i = 0; const CMailBoxEntry* at = PostbridgeGetItemAtIndex(i); ++i)
-        if (at == entry) return i;
-    return -1;
-}
+// The position of each entry of the open mailbox, looked up once for many.
+class Positions {
+public:
+    Positions()
+    {
+        for (LONG i = 0; const CMailBoxEntry* at = PostbridgeGetItemAtIndex(i); ++i) m_at.emplace(at, i);
+    }
+    LONG Of(const CMailBoxEntry* entry) const
+    {
+        const auto found = m_at.find(entry);
+        return found == m_at.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<const CMailBoxEntry*, LONG> m_at;
+};
 
 bool ReadPosition(const std::string& text, LONG& position)
 {
@@ -345,6 +356,13 @@ public:
         else WarnOfRebuiltIndex("coursehost mail");
         m_readOnly = m_open && PostbridgeIsMailBoxReadOnly();
     }
+    // The mailbox closes with the session: what its close could not do is a warning.
+    ~OpenMailbox() { (void)Close(); }
+    // Closes the mailbox now (its index saved when it is modified); false
+    // when the close could not do everything, which is then told.
+    bool Close() { return m_session.End("coursehost mail"); }
+    OpenMailbox(const OpenMailbox&) = delete;
+    OpenMailbox& operator=(const OpenMailbox&) = delete;
     bool IsOpen() const { return m_open; }
     bool IsReadOnly() const { return m_readOnly; }
     // Why it did not open: ": FILE: reason".
@@ -478,11 +496,14 @@ int Write(const Account& account, const std::vector<std::string>& operands, cons
     // The new item has the highest id.
     LONG newest = 0;
     LONG position = -1;
-    for (LONG i = 0; i < ItemCount(); ++i)
-        if (PostbridgeGetItemIdAtIndex(i) > newest) newest = PostbridgeGetItemIdAtIndex(i), position = i;
+    for (LONG i = 0, count = ItemCount(); i < count; ++i)
+        if (const LONG id = PostbridgeGetItemIdAtIndex(i); id > newest) newest = id, position = i;
     std::printf("written: %s at position %ld, id %ld, %zu attached file(s), to %s, waiting to be sent\n",
                 tutor ? "reply" : "mail", static_cast<long>(position), static_cast<long>(newest), files.size(),
                 account.to.c_str());
+    // Listed and kept: a step after the save that failed is a warning, or a retry would write it twice.
+    if (const std::string why = CauseText(); !why.empty())
+        std::fprintf(stderr, "coursehost mail: warning: written, but%s\n", why.c_str());
     return 0;
 }
 
@@ -534,20 +555,35 @@ int Send(const Account& account)
     const std::string why = CauseText();
     const CPtrArray* sent = PostbridgeGetSentItems();
     const CPtrArray* unsent = PostbridgeGetNotSentItems();
+    const Positions positions;
     for (INT_PTR i = 0; sent && i < sent->GetSize(); ++i) {
-        const LONG at = PositionOf(static_cast<const CMailBoxEntry*>(sent->GetAt(i)));
+        const LONG at = positions.Of(static_cast<const CMailBoxEntry*>(sent->GetAt(i)));
         std::printf("sent: position %ld, id %ld\n", static_cast<long>(at), static_cast<long>(PostbridgeGetItemIdAtIndex(at)));
     }
     // Each item not sent with the cause its way of sending gave.
     for (INT_PTR i = 0; unsent && i < unsent->GetSize(); ++i) {
         const CMailBoxEntry* entry = static_cast<const CMailBoxEntry*>(unsent->GetAt(i));
-        const LONG at = PositionOf(entry);
+        const LONG at = positions.Of(entry);
         std::printf("not sent: position %ld, id %ld: %s\n", static_cast<long>(at),
                     static_cast<long>(PostbridgeGetItemIdAtIndex(at)),
                     Named(entry->m_SendFailure.empty() ? std::string("no reason given") : entry->m_SendFailure, 1000)
                         .c_str());
     }
-    if (!saved) return MailFail("the index of " + MailboxName(account) + " is not saved" + why);
+    if (!saved) {
+        const LONG sentCount = sent ? static_cast<LONG>(sent->GetSize()) : 0;
+        const bool allSent = !unsent || unsent->GetSize() == 0;
+        // The close saves the index once more: recorded then, and told.
+        if (box.Close()) {
+            if (!allSent) return MailFail("not every item was sent" + why);
+            std::printf("sent %ld item(s)\n", static_cast<long>(sentCount));
+            std::fprintf(stderr, "coursehost mail: warning: sent, but the index was saved only on closing, after%s\n",
+                         why.c_str());
+            return 0;
+        }
+        // Sent but not recorded: the next send sends them again, which the user is told.
+        return MailFail("the index of " + MailboxName(account) + " is not saved" + why +
+                        (sentCount > 0 ? ": the items sent still wait, and the next send sends them again" : ""));
+    }
     if (unsent && unsent->GetSize() > 0) return MailFail("not every item was sent" + why);
     // A waiting item that no way of sending serves is not sent, and said so.
     LONG stranded = 0;
@@ -561,6 +597,8 @@ int Send(const Account& account)
         return MailFail(std::to_string(stranded) + " item(s) wait with no way to send them: " + account.file +
                         " needs [Smtp] Server, Address and To");
     std::printf("sent %ld item(s)\n", static_cast<long>(sent ? sent->GetSize() : 0));
+    // What was sent is recorded: a step after that failed is a warning.
+    if (!why.empty()) std::fprintf(stderr, "coursehost mail: warning: sent, but%s\n", why.c_str());
     return 0;
 }
 
@@ -579,13 +617,14 @@ int Remove(const Account& account, LONG position)
     const std::string why = CauseText();
     // Gone from the list: the index without it is written, so it is removed,
     // whatever failed after that.
+    const LONG after = ItemCount();
     bool gone = true;
-    for (LONG i = 0; i < ItemCount(); ++i)
+    for (LONG i = 0; i < after && gone; ++i)
         if (PostbridgeGetItemIdAtIndex(i) == id) gone = false;
     if (!gone)
         return MailFail("cannot remove the item at position " + std::to_string(position) + " from " +
                         MailboxName(account) + (why.empty() ? ": nothing was removed" : why + ": nothing was removed"));
-    const LONG replies = before - ItemCount() - 1;
+    const LONG replies = before - after - 1;
     std::printf("removed: position %ld, id %ld", static_cast<long>(position), static_cast<long>(id));
     if (replies > 0) std::printf(", with %ld repl%s", static_cast<long>(replies), replies == 1 ? "y" : "ies");
     std::printf("\n");
@@ -725,11 +764,15 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
     const DWORD type = PostbridgeGetMessageType(position);
     const LONG id = PostbridgeGetItemIdAtIndex(position);
     const std::string name = PrintableText(entry->m_DisplayName.m_Text);
+    ClearFailureCause();
     CxWString text = PostbridgeGetItemMessageText(position);
+    // Marked read in the index, which was written with a step after failed.
+    const std::string marked = CauseText();
     if (type == 23) text = AsItCame(Untagged(text));
     std::printf("item %ld: id %ld, %s (type %lu), %s\n", static_cast<long>(position), static_cast<long>(id),
                 TypeName(type), static_cast<unsigned long>(type), name.empty() ? "-" : name.c_str());
     std::printf("%s\n", PrintableText(text).c_str());
+    if (!marked.empty()) std::fprintf(stderr, "coursehost mail: warning: marked read, but%s\n", marked.c_str());
     for (LONG n = 0; n < count; ++n) {
         CxWcpString attached;
         if (!PostbridgeGetAttachment(position, static_cast<DWORD>(n), &attached, nullptr)) {
@@ -741,7 +784,7 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
         if (folder.empty() || targets[n].file.empty()) continue;
         std::error_code made;
         if (!DirectoryExists(folder.c_str()) && !std::filesystem::create_directories(shownFolder, made)) {
-            std::fprintf(stderr, "coursehost mail: the folder %s cannot be made: %s: attached file %ld not saved\n",
+            std::fprintf(stderr, "coursehost mail: %s: the folder cannot be made: %s: attached file %ld not saved\n",
                          Named(shownFolder).c_str(), made ? made.message().c_str() : "it exists and is no folder",
                          static_cast<long>(n + 1));
             ++failed;
@@ -756,6 +799,9 @@ int Read(const Account& account, LONG position, const std::string& saveTo)
             continue;
         }
         std::printf("saved: %s\n", targets[n].shown.c_str());
+        // In place whole: a step after that failed is a warning, or a retry would be refused.
+        if (const std::string why = CauseText(); !why.empty())
+            std::fprintf(stderr, "coursehost mail: warning: saved, but%s\n", why.c_str());
     }
     if (failed) return MailFail(std::to_string(failed) + " attached file(s) not read or saved");
     return 0;

@@ -48,8 +48,23 @@ MailCommandSession::MailCommandSession() : m_mutex(CreateMutex(nullptr, FALSE, n
 
 MailCommandSession::~MailCommandSession()
 {
+    if (!m_mutex) return;
     (void)MTRemove();
     (void)CloseHandle(m_mutex);
+}
+
+bool MailCommandSession::End(const char* program)
+{
+    if (!m_mutex) return true;
+    ClearFailureCause();
+    (void)MTRemove();
+    (void)CloseHandle(m_mutex);
+    m_mutex = nullptr;
+    const FailureCause cause = GetFailureCause();
+    if (cause.IsEmpty()) return true;
+    std::fprintf(stderr, "%s: warning: %s%s\n", program,
+                 cause.file.IsEmpty() ? "" : (MapPath(cause.file.c_str()) + ": ").c_str(), cause.reason.c_str());
+    return false;
 }
 
 void PrintMailboxItems(const std::string& heading)
@@ -143,5 +158,6 @@ int MailboxCommand(int argc, char** argv)
     }
     WarnOfRebuiltIndex("coursehost mailbox");
     PrintMailboxItems("mailbox of " + user + " in " + base);
+    (void)session.End("coursehost mailbox");
     return 0;
 }

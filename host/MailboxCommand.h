@@ -15,12 +15,18 @@ void PrintMailboxHelp();
 class MailCommandSession {
 public:
     MailCommandSession();
+    // Ends the session when End has not.
     ~MailCommandSession();
     MailCommandSession(const MailCommandSession&) = delete;
     MailCommandSession& operator=(const MailCommandSession&) = delete;
 
+    // Ends the session, closing its mailbox, once; what the close could not
+    // do (a save, a lock file that stays) is the warning "PROGRAM: warning:
+    // FILE: reason" on standard error, and false.
+    bool End(const char* program);
+
 private:
-    HANDLE m_mutex;
+    HANDLE m_mutex = nullptr;
 };
 
 // After a mailbox opened: the warning, "PROGRAM: warning: FILE: reason" on

@@ -21,6 +21,7 @@
 #include "FileSystem.h"
 #include "MailboxRecord.h"
 #include "NoFollowScope.h"
+#include "PathMap.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     bool locked = false;
     DWORD why = ERROR_SUCCESS;
     for (DWORD t = 0; t < tries && !locked; ++t) {
-        locked = m_Lock.Lock(m_Folder + "Mailbox.lck", m_ReadOnly ? FolderLock::shared : FolderLock::exclusive, 0);
+        locked = m_Lock.Lock(LockPath(), m_ReadOnly ? FolderLock::shared : FolderLock::exclusive, 0);
         if (locked) break;
         why = ::GetLastError();
         if (why != ERROR_LOCK_VIOLATION) break;
@@ -114,14 +115,14 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         if (why == ERROR_LOCK_VIOLATION)
             SetFailureCause(FolderName(), "another program has the mailbox open (it holds Mailbox.lck)");
         else
-            SetFailureCause(m_Folder + "Mailbox.lck", DescribeSystemError(why));
+            SetFailureCause(LockPath(), DescribeSystemError(why));
         m_LastError = why == ERROR_ACCESS_DENIED ? MAILBOX_READ_ONLY : MAILBOX_NOT_OPEN;
         return false;
     }
     // A failed open keeps no list and lets the folder go.
     const auto letGo = [this] {
         ClearList();
-        m_Lock.Unlock();
+        (void)LetGo();
         return false;
     };
 
@@ -134,7 +135,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     if (present && (status.link || (status.attributes & FILE_ATTRIBUTE_DIRECTORY))) {
         SetFailureCause(index, status.link ? "it is a symbolic link, which a mailbox index never is: nothing was changed"
                                            : "it is a folder, not a mailbox index: nothing was changed");
-        m_Lock.Unlock();
+        (void)LetGo();
         return false;
     }
     if (!present) {
@@ -151,7 +152,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
         }
         // A new mailbox: its empty index is written at once (and surely on disk).
         if (!SaveIndex()) {
-            m_Lock.Unlock();
+            (void)LetGo();
             return false;
         }
         m_Open = 1;
@@ -164,7 +165,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     }
     if (!opened) {
         SetFailureCause(index, DescribeSystemError(::GetLastError()));
-        m_Lock.Unlock();
+        (void)LetGo();
         return false;
     }
     const bool read = ReadIndex();
@@ -240,7 +241,7 @@ bool CMailBox::ReadIndex()
 
 bool CMailBox::SaveIndex()
 {
-    m_SavedUnflushed = 0;
+    m_SavedInPlace = 0;
     if (m_ReadOnly) {
         m_LastError = MAILBOX_READ_ONLY;
         SetFailureCause(FolderName(), kReadOnlyReason);
@@ -290,25 +291,33 @@ bool CMailBox::SaveIndex()
     }
     CSaveFile* const both[2] = {&saves[0], &saves[1]};
     CommitFailure failure;
-    if (!CommitTogether(both, 2, &failure)) {
-        const DWORD error = ::GetLastError();
-        // Both in place, only their folder not flushed to disk: saved, and told.
-        const bool placed = failure.placed;
-        const size_t failed = failure.failed;
-        SetFailureCause(paths[failed < 2 ? failed : 1],
-                        placed ? "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error)
-                               : DescribeSystemError(error));
-        if (!placed) return false;
-        m_SavedUnflushed = 1;
-        m_SaveTime = now;
-        m_Modified = 0;
-        m_Unsaved.clear();
+    const bool committed = CommitTogether(both, 2, &failure);
+    const DWORD error = committed ? ERROR_SUCCESS : ::GetLastError();
+    if (!committed && !failure.placed) {
+        SetFailureCause(paths[failure.failed < 2 ? failure.failed : 1], DescribeSystemError(error));
         return false;
     }
     m_SaveTime = now;
     m_Modified = 0;
     m_Unsaved.clear();  // listed now: kept
-    return true;
+    if (committed && failure.leftKept.empty()) return true;
+    // Both in place, only a step after failed: saved, and told.
+    m_SavedInPlace = 1;
+    std::string why;
+    CString file;
+    if (!committed) {
+        file = paths[failure.failed < 2 ? failure.failed : 1];
+        why = "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error);
+    }
+    if (!failure.leftKept.empty()) {
+        const std::string left = "the copy of the old file kept for the save cannot be removed: " +
+                                 DescribeSystemError(failure.keptError);
+        if (file.IsEmpty()) file = UnmapPath(failure.leftKept.front());
+        else why += "; " + failure.leftKept.front() + ": " + left;
+        if (why.empty()) why = left;
+    }
+    SetFailureCause(file, why);
+    return false;
 }
 
 void CMailBox::WriteIndex(CFile& file, const CTime& now)
@@ -398,9 +407,19 @@ bool CMailBox::CloseIndex(bool forceSave)
     CloseCurrentItem();
     bool ok = true;
     if (!m_ReadOnly && (m_Modified || forceSave)) ok = SaveIndex();
-    m_Lock.Unlock();
+    ok = LetGo() && ok;
     m_Open = 0;
     return ok;
+}
+
+bool CMailBox::LetGo()
+{
+    if (m_Lock.Release()) return true;
+    const std::string why = "the lock file cannot be removed: " + DescribeSystemError(::GetLastError());
+    const FailureCause before = GetFailureCause();
+    if (before.IsEmpty()) SetFailureCause(LockPath(), why);
+    else SetFailureCause(before.file, before.reason + "; " + MapPath(LockPath()) + ": " + why);
+    return false;
 }
 
 namespace {
@@ -661,7 +680,7 @@ bool CMailBox::RebuildIndex(bool missing)
         }
         // Not surely on disk: the open fails with the cause, the old index kept aside all the same.
         if (!SaveIndex()) {
-            if (!kept.IsEmpty() && !SavedUnflushed()) DeleteFile(kept);
+            if (!kept.IsEmpty() && !SavedInPlace()) DeleteFile(kept);
             return false;
         }
     }
@@ -822,7 +841,7 @@ bool CMailBox::RemoveItem(DWORD id)
     // Saved but not flushed to disk: removed all the same, the cause kept as a warning.
     const bool saved = SaveIndex();
     const FailureCause unflushed = saved ? FailureCause() : GetFailureCause();
-    if (!saved && !SavedUnflushed()) {
+    if (!saved && !SavedInPlace()) {
         // The erased places are still reserved: putting back allocates nothing.
         m_ItemList.m_Items.insert(m_ItemList.m_Items.begin() + k, std::make_move_iterator(removed.begin()),
                                   std::make_move_iterator(removed.end()));
@@ -867,8 +886,9 @@ CMailItem* CMailBox::OpenItem(DWORD id, bool readOnly)
     if (!m_CurrentItem.Open(working, readOnly, false)) {
         DeleteFile(working);
         m_LastError = MAILBOX_OPEN_FAILED;
-        // Named as the mailbox holds it, not as the working copy.
-        if (const CMailBoxEntry* entry = m_ItemList.FindEntry(id))
+        // Damage is named as the mailbox holds the item, not as the working
+        // copy; a local failure names the file that failed.
+        if (const CMailBoxEntry* entry = m_ItemList.FindEntry(id); entry && !m_CurrentItem.FailedLocally())
             SetFailureCause(m_Folder + entry->m_FileName, GetFailureCause().IsEmpty() ? std::string("it cannot be read")
                                                                                      : GetFailureCause().reason);
         return nullptr;

@@ -62,13 +62,15 @@ public:
     bool ReadIndex();
     // Writes the mailbox's record (Mailbox.rec) and Mailbox.inv, each whole,
     // put in place together; when either fails both stay as they were.
-    // False also when both are in place but their folder could not be
-    // flushed to disk: SavedUnflushed tells that case, which must not be
-    // taken back (the failure cause says it).
+    // False also when both are in place but a step after failed (their
+    // folder not flushed to disk, the old record's copy kept for the save
+    // not removed): SavedInPlace tells that case, which must not be taken
+    // back (the failure cause says what failed).
     bool SaveIndex();
-    bool SavedUnflushed() const { return m_SavedUnflushed != 0; }
+    bool SavedInPlace() const { return m_SavedInPlace != 0; }
     // Closes the current item, saves when writable and modified (or forced)
-    // and lets the folder go.
+    // and lets the folder go. False too when its lock file (Mailbox.lck)
+    // stays for a failed removal, which the failure cause names.
     bool CloseIndex(bool forceSave);
 
     CMailBoxEntry* FindEntry(DWORD id) const { return m_ItemList.FindEntry(id); }
@@ -127,6 +129,10 @@ private:
     // The folder as a message names it, without its final backslash.
     CString FolderName() const { return m_Folder.Left(m_Folder.GetLength() - 1); }
     CString RecordPath() const { return m_Folder + "Mailbox.rec"; }
+    CString LockPath() const { return m_Folder + "Mailbox.lck"; }
+    // Lets the folder's lock go; a lock file that stays is added to the
+    // failure cause. False then.
+    bool LetGo();
     // Lists the folder's item files again after an unreadable or a missing
     // index (missing: nothing to keep aside).
     bool RebuildIndex(bool missing);
@@ -165,7 +171,7 @@ private:
     BYTE m_Modified = 0;
     BYTE m_ModifiedBeforeAdd = 0;  // m_Modified before the last item was added
     BYTE m_LocalFailure = 0;
-    BYTE m_SavedUnflushed = 0;
+    BYTE m_SavedInPlace = 0;
     CMailItem m_CurrentItem;
     CString m_WorkingCopy;
     DWORD m_CurrentItemId = 0xFFFFFFFF;

@@ -7,6 +7,7 @@
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
 #include "MailboxRecord.h"
+#include "PathMap.h"
 
 void CMailBox::DropAdded(LONG id)
 {
@@ -14,7 +15,13 @@ void CMailBox::DropAdded(LONG id)
     const LONG at = m_ItemList.FindPosition(static_cast<DWORD>(id));
     if (at >= 0) {
         const CString name = m_ItemList.m_Items[at]->m_FileName;
-        if (!name.IsEmpty()) (void)DeleteFileForce(m_Folder + name);
+        // A file that stays is named beside the failure that took it back.
+        if (!name.IsEmpty() && !DeleteFileForce(m_Folder + name)) {
+            const std::string left = MapPath(m_Folder + name) + ": the item taken back cannot be removed: " +
+                                     DescribeSystemError(::GetLastError());
+            const FailureCause why = GetFailureCause();
+            SetFailureCause(why.file, why.IsEmpty() ? left : why.reason + "; " + left);
+        }
         m_ItemList.m_Ids.RemoveAt(at);
         m_ItemList.m_Items.erase(m_ItemList.m_Items.begin() + at);
     }
@@ -37,7 +44,10 @@ LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* 
         return -1;
     }
     CMailItemHeader header;
-    if (!header.Read(item)) return -1;
+    if (!header.Read(item)) {
+        m_LocalFailure = item.FailedLocally() ? 1 : 0;
+        return -1;
+    }
     CMailBoxEntry* entry = nullptr;
     const LONG id = AddItemFile(path, header.m_ParentId, nullptr, nullptr, position, &entry, true);
     if (id < 0) return -1;
@@ -45,7 +55,9 @@ LONG CMailBox::AddReceivedItem(const char* path, LONG* position, CMailBoxEntry* 
     entry->m_SecondTime = header.m_Modified;
     entry->m_SourceId = header.m_ParentId;
     entry->m_Attributes = CMailBoxEntry::ATTR_UNREAD;
-    if (!FillEntryFromItem(*entry, item)) {
+    // A section unread for a local failure is no sign of a bad item.
+    if (!FillEntryFromItem(*entry, item) || item.FailedLocally()) {
+        m_LocalFailure = item.FailedLocally() ? 1 : 0;
         DropAdded(id);
         return -1;
     }
@@ -71,9 +83,11 @@ LONG CMailBox::FinishOwnItem(LONG id, DWORD parentId, DWORD sourceId, CMailBoxEn
 {
     CMailItem item;
     if (!item.Open(m_Folder + entry->m_FileName, false, false)) {
-        // The file is taken back with the entry: the cause names no file.
+        // The file is taken back with the entry: the cause names no file,
+        // but the one that failed on this machine.
         const FailureCause why = GetFailureCause();
-        SetFailureCause("", "the new item cannot be read back: " + (why.IsEmpty() ? std::string("unreadable") : why.reason));
+        SetFailureCause(item.FailedLocally() ? why.file : CString(),
+                        "the new item cannot be read back: " + (why.IsEmpty() ? std::string("unreadable") : why.reason));
         DropAdded(id);
         return -1;
     }

@@ -51,8 +51,15 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
             if (CxTaggedFile::Open(working, readOnly, create)) return true;
             m_Compressed = 0;
             m_ItemPath.Empty();
+            const FailureCause cause = GetFailureCause();
             DeleteFile(working);
-            SetFailureCause(itemPath, "its fields are damaged");
+            if (IoFailed()) {
+                // The working copy could not be read back: nothing is known of the item.
+                m_LocalFailure = 1;
+                SetFailureCause(working, "the item's working copy cannot be read back: " + cause.reason);
+                return false;
+            }
+            SetFailureCause(itemPath, cause.IsEmpty() ? std::string("its fields are damaged") : cause.reason);
             return false;
         }
         if (!working.IsEmpty()) DeleteFile(working);
@@ -67,22 +74,37 @@ bool CMailItem::Open(const char* path, bool readOnly, bool create)
         }
         // A plain item, or a damaged one that then fails the field file's tests.
         if (CxTaggedFile::Open(itemPath, readOnly, create)) return true;
+        if (IoFailed()) {
+            m_LocalFailure = 1;  // the cause names the file and the reason
+            return false;
+        }
         SetFailureCause(itemPath, why == "not a compressed item file" ? "not an item file" : why);
         return false;
     }
-    if (!create) return false;
+    if (!create) {
+        SetFailureCause(itemPath, "the file is missing");
+        return false;
+    }
+    // Whatever fails from here fails on this machine's side.
+    m_LocalFailure = 1;
     // The item file's name is claimed by an exclusive create; it gets its
     // content when the item is closed.
     CFile claim;
-    if (!claim.Open(itemPath, CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+    if (!claim.Open(itemPath, CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+        SetFailureCause(itemPath, DescribeSystemError(::GetLastError()));
         return false;
+    }
     claim.Abort();
     const CString working = ClaimWorkingCopy();
+    if (working.IsEmpty())
+        SetFailureCause(GetTempDir(), "no working copy can be made in the temporary folder: " +
+                                          DescribeSystemError(::GetLastError()));
     if (working.IsEmpty() || !CreateOver(working)) {
         if (!working.IsEmpty()) DeleteFile(working);
         DeleteFile(itemPath);
         return false;
     }
+    m_LocalFailure = 0;
     m_Compressed = 1;
     m_ItemPath = itemPath;
     return true;

@@ -44,10 +44,10 @@ public:
     // An item file from outside, read-only: besides, it may declare no more
     // than the setting "ItemRatioLimit" allows for its size.
     bool OpenReceived(const char* path);
-    // The last Open failed on this machine's side (the working copy could
-    // not be made or written), not for what the file holds; the failure
-    // cause names the file and the reason.
-    bool FailedLocally() const { return m_LocalFailure != 0; }
+    // The last Open, or a read since, failed on this machine's side (a file
+    // or the working copy not opened, made, read or written), not for what
+    // the item holds; the failure cause names the file and the reason.
+    bool FailedLocally() const { return m_LocalFailure != 0 || IoFailed(); }
     // Closes the working copy; after writing, compresses it into the item
     // file; removes it.
     bool Close() override;

@@ -117,10 +117,17 @@ void CxTaggedFile::Reset()
 
 // --- Opening and closing ----------------------------------------------------------
 
+void CxTaggedFile::IoFailure(const CException& e)
+{
+    m_IoFailed = 1;
+    SetFailureCause(e, m_strPath);
+}
+
 bool CxTaggedFile::Open(const char* path, bool readOnly, bool create)
 {
     if (m_Mode != MODE_CLOSED) Close();
     Reset();
+    m_IoFailed = 0;
     m_strPath = path ? path : "";
     std::memcpy(m_Magic, kMagic, 4);
     m_Version = kVersion;
@@ -132,16 +139,23 @@ bool CxTaggedFile::Open(const char* path, bool readOnly, bool create)
         openedReadOnly = readOnly;
         const UINT flags =
             readOnly ? CFile::modeRead | CFile::shareDenyNone : CFile::modeReadWrite | CFile::shareExclusive;
-        if (!m_File.Open(m_strPath, flags | CFile::typeBinary)) return false;
-        auto fail = [&]() {
+        if (!m_File.Open(m_strPath, flags | CFile::typeBinary)) {
+            // Not opened: this machine's failure, whatever the file holds.
+            m_IoFailed = 1;
+            SetFailureCause(m_strPath, DescribeSystemError(::GetLastError()));
+            return false;
+        }
+        // What the bytes are, or the local failure (IoFailure) that kept them unread.
+        auto fail = [&](const char* damage) {
+            if (damage) SetFailureCause(m_strPath, damage);
             m_File.Abort();
             Reset();
             return false;
         };
         try {
             BYTE head[kHeaderSize];
-            if (m_File.Read(head, kHeaderSize) != kHeaderSize) return fail();
-            if (std::memcmp(head, kMagic, 4) != 0) return fail();
+            if (m_File.Read(head, kHeaderSize) != kHeaderSize) return fail("it is cut short: no whole header");
+            if (std::memcmp(head, kMagic, 4) != 0) return fail("not an item file");
             m_Version = WordAt(head + 4);
             m_HeaderSize = DWordAt(head + 6);
             m_TableOffset = DWordAt(head + 10);
@@ -149,21 +163,28 @@ bool CxTaggedFile::Open(const char* path, bool readOnly, bool create)
             m_Crc = DWordAt(head + 18);
         } catch (const CException& e) {
             LogException(kPlaceHeader, e);
-            return fail();
+            IoFailure(e);
+            return fail(nullptr);
         }
         CxCRC32 crc;
-        if (!crc.UpdateFromCFile(m_File, kHeaderSize) || crc.m_dwCrc != m_Crc) return fail();
+        if (!crc.UpdateFromCFile(m_File, kHeaderSize)) {
+            m_IoFailed = 1;
+            return fail("it cannot be read to check its CRC");
+        }
+        if (crc.m_dwCrc != m_Crc) return fail("its fields are damaged (the CRC of its header does not match)");
         try {
             const ULONGLONG length = m_File.GetLength();
             // The table lies after the header, at least its count inside the file.
-            if (m_TableOffset < kHeaderSize || ULONGLONG(m_TableOffset) + 2 > length) return fail();
+            if (m_TableOffset < kHeaderSize || ULONGLONG(m_TableOffset) + 2 > length)
+                return fail("its fields are damaged (the table lies outside the file)");
             m_dwAppend = m_TableOffset;
             m_File.Seek(m_TableOffset, CFile::begin);
-            if (!LoadTable(length)) return fail();
+            if (!LoadTable(length)) return fail("its fields are damaged (the table is cut short)");
             m_File.Seek(m_TableOffset, CFile::begin);
         } catch (const CException& e) {
             LogException(kPlaceTable, e);
-            return fail();
+            IoFailure(e);
+            return fail(nullptr);
         }
     } else {
         if (!create || !CreateFile()) return false;
@@ -178,6 +199,7 @@ bool CxTaggedFile::Open(const char* path, bool readOnly, bool create)
 bool CxTaggedFile::CreateFile()
 {
     if (!m_File.Open(m_strPath, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary)) {
+        m_IoFailed = 1;
         SetFailureCause(m_strPath, DescribeSystemError(::GetLastError()));
         return false;
     }
@@ -189,7 +211,7 @@ bool CxTaggedFile::CreateFile()
         m_File.Write(head.data(), static_cast<UINT>(head.size()));
     } catch (const CException& e) {
         LogException(kPlaceOpen, e);
-        SetFailureCause(e, m_strPath);
+        IoFailure(e);
         m_File.Abort();
         Reset();
         return false;
@@ -202,6 +224,7 @@ bool CxTaggedFile::CreateOver(const char* path)
 {
     if (m_Mode != MODE_CLOSED) Close();
     Reset();
+    m_IoFailed = 0;
     m_strPath = path ? path : "";
     std::memcpy(m_Magic, kMagic, 4);
     m_Version = kVersion;
@@ -260,7 +283,7 @@ bool CxTaggedFile::WriteTable()
         m_File.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     } catch (const CException& e) {
         LogException(kPlaceWriteTable, e);
-        SetFailureCause(e, m_strPath);
+        IoFailure(e);
         return false;
     }
     return true;
@@ -290,7 +313,7 @@ bool CxTaggedFile::Close()
                 }
             } catch (const CException& e) {
                 LogException(kPlaceWriteHeader, e);
-                SetFailureCause(e, m_strPath);
+                IoFailure(e);
                 ok = false;
             }
         }
@@ -300,7 +323,7 @@ bool CxTaggedFile::Close()
             m_File.Close();
         } catch (const CException& e) {
             LogException(kPlaceWriteHeader, e);
-            SetFailureCause(e, m_strPath);
+            IoFailure(e);
             m_File.Abort();
             ok = false;
         }
@@ -442,7 +465,7 @@ bool CxTaggedFile::AddRecord(WORD id, WORD type, const std::vector<BYTE>& bytes,
         m_File.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     } catch (const CException& e) {
         LogException(place, e);
-        SetFailureCause(e, m_strPath);
+        IoFailure(e);
         try {
             m_File.Seek(m_dwAppend, CFile::begin);
         } catch (const CException&) {
@@ -473,6 +496,7 @@ bool CxTaggedFile::ReadAt(DWORD offset, void* buffer, DWORD count, DWORD place)
         return count == 0 || m_File.Read(buffer, count) == count;
     } catch (const CException& e) {
         LogException(place, e);
+        IoFailure(e);
         return false;
     }
 }
@@ -595,7 +619,7 @@ bool CxTaggedFile::AddFile(WORD id, const char* sourcePath, const CxWcpString& n
     }
     auto fail = [&](const CException* e) {
         if (e) LogException(kPlaceFileCopy, *e);
-        if (e) SetFailureCause(*e, m_strPath);
+        if (e) IoFailure(*e);
         else SetFailureCause(sourcePath, "the file shrank while it was attached");
         source.Abort();
         try {
@@ -670,14 +694,27 @@ bool CxTaggedFile::ExtractFile(WORD id, const char* destination, bool overwrite)
             const UINT chunk = std::min<DWORD>(left, kCopyBlock);
             if (m_File.Read(block.data(), chunk) != chunk) {
                 out.Abort();
+                SetFailureCause(m_strPath, "its fields are damaged (an embedded file is cut short)");
                 return false;
             }
             out.Write(block.data(), chunk);
             left -= chunk;
         }
-        out.Commit();
+        CSaveFile* const one[1] = {&out};
+        CommitFailure failure;
+        if (!CommitTogether(one, 1, &failure)) {
+            const DWORD error = ::GetLastError();
+            m_IoFailed = 1;
+            if (!failure.placed) {
+                SetFailureCause(destination, DescribeSystemError(error));
+                return false;
+            }
+            // Whole in place, only its folder not flushed to disk: written, and told.
+            SetFailureCause(destination, "written, but its folder cannot be flushed to disk: " + DescribeSystemError(error));
+        }
     } catch (const CException& e) {
         LogException(kPlaceExtract, e);
+        IoFailure(e);
         SetFailureCause(e, destination);
         return false;
     }

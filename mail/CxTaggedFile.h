@@ -59,6 +59,10 @@ public:
     // Writes the table and the header when open for writing, then closes.
     virtual bool Close();
 
+    // Since the last Open began, a call failed on this machine's side (the
+    // file not opened, read or sought: an I/O error, not what the file
+    // holds); the failure cause names the file and the reason.
+    bool IoFailed() const { return m_IoFailed != 0; }
     DWORD GetMode() const { return m_Mode; }
     bool IsOpen() const { return m_Mode != MODE_CLOSED; }
     CString GetFilePath() const { return m_strPath; }
@@ -100,7 +104,9 @@ public:
     // Name and content length of an embedded file; the file is left at the
     // start of the content.
     bool GetFileInfo(WORD id, CxWcpString* name, DWORD* length);
-    // Writes the content as destination, whole or not at all.
+    // Writes the content as destination, whole or not at all. True too when
+    // it is in place whole and only its folder could not be flushed to disk:
+    // the failure cause then says so.
     bool ExtractFile(WORD id, const char* destination, bool overwrite);
 
     // Entries of the current section.
@@ -128,8 +134,12 @@ private:
     bool OpenRecord(WORD id, WORD type, DWORD minimum, DWORD& offset, DWORD& size, DWORD place);
     bool ReadAt(DWORD offset, void* buffer, DWORD count, DWORD place);
 
+    // Records a local failure of the file: the cause from the exception.
+    void IoFailure(const CException& e);
+
     CFile m_File;
     CString m_strPath;
+    BYTE m_IoFailed = 0;
     DWORD m_Mode = MODE_CLOSED;
     // Header.
     BYTE m_Magic[4];

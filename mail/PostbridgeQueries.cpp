@@ -11,6 +11,7 @@
 #include "CMailItemMessage.h"
 #include "CMailItemSender.h"
 #include "CMailItemUserFiles.h"
+#include "FailureCause.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
 #include "StringHelpers.h"
@@ -212,8 +213,10 @@ CxWString PostbridgeGetItemMessageText(LONG position)
     if (CMailBoxEntry* entry = EntryAt(position)) {
         if (entry->m_Attributes & CMailBoxEntry::ATTR_UNREAD) box->MarkModified();
         entry->m_Attributes &= static_cast<WORD>(~CMailBoxEntry::ATTR_UNREAD);
-        // A failed save leaves the mailbox modified: its close tries again.
-        (void)box->SaveIndex();
+        // A failed save leaves the mailbox modified: its close tries again,
+        // and what that cannot do is told then. In place, only a step after
+        // failed: the failure cause tells it.
+        if (!box->SaveIndex() && !box->SavedInPlace()) ClearFailureCause();
     }
     return text;
 }

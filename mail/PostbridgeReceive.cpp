@@ -51,7 +51,8 @@ void DropAll(CMailBox& box, const std::vector<LONG>& ids)
 
 // Imports the item files of a folder source; false when one stays. A file
 // is deleted only once the index that lists its copy is saved.
-bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string>& reasons)
+bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string>& reasons,
+                   std::vector<std::string>& notes)
 {
     bool all = true;
     std::vector<LONG> ids;
@@ -80,10 +81,9 @@ bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string
     }
     if (ids.empty()) return all;
     const bool saved = box.SaveIndex();
-    if (!saved && box.SavedUnflushed()) {
-        // Listed, not yet surely on disk: taken all the same, and told.
-        all = false;
-        reasons.push_back("the mailbox's index (" + CauseWords() + ")");
+    if (!saved && box.SavedInPlace()) {
+        // Listed, only a step after the save failed: taken all the same, and told.
+        notes.push_back("received, but the mailbox's index: " + CauseWords());
     } else if (!saved) {
         // Listed nowhere on disk: the copies go, the files stay for the next receive.
         const std::string why = CauseWords();
@@ -92,13 +92,14 @@ bool ReceiveFolder(CMailBox& box, const CString& folder, std::vector<std::string
         reasons.push_back("the mailbox's index cannot be saved (" + why + "): the files stay in " + MapPath(folder));
         return false;
     }
-    // Gone from the source, or they would come in twice.
+    // Gone from the source, or they would come in twice. Received all the
+    // same: one that stays is told, never taken back.
     for (const CString& file : imported)
         if (!DeleteFileForce(file)) {
-            all = false;
+            const std::string why = DescribeSystemError(::GetLastError());
             LogErrorText(kPlaceFolderFile, "PostbridgeReceiveMails: imported, cannot be deleted: " + file);
-            reasons.push_back(MapPath(file) + " is received but cannot be deleted: " +
-                              DescribeSystemError(::GetLastError()));
+            notes.push_back(MapPath(file) + ": received, but it cannot be deleted (" + why +
+                            "): the next receive takes it again unless it is removed");
         }
     return all;
 }
@@ -298,10 +299,9 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
                             "): the message is kept as a plain message");
     }
     const bool saved = stored.empty() || box.SaveIndex();
-    if (!saved && box.SavedUnflushed()) {
-        // Listed, not yet surely on disk: taken all the same, and told.
-        all = false;
-        reasons.push_back("the mailbox's index (" + CauseWords() + ")");
+    if (!saved && box.SavedInPlace()) {
+        // Listed, only a step after the save failed: taken all the same, and told.
+        notes.push_back("received, but the mailbox's index: " + CauseWords());
     } else if (!saved) {
         // Listed nowhere on disk: the items go, the messages stay on the server.
         const std::string why = CauseWords();
@@ -380,14 +380,18 @@ bool PostbridgeReceiveMails()
     // what was taken otherwise than it came, told there after a success.
     std::vector<std::string> reasons, notes;
     for (const auto& source : session->m_FileInProtocols)
-        if (!ReceiveFolder(box, source->m_Folder, reasons)) all = false;
+        if (!ReceiveFolder(box, source->m_Folder, reasons, notes)) all = false;
     for (const auto& source : session->m_PopInProtocols)
         if (!ReceivePop3(box, *source, reasons, notes)) all = false;
     // HTTP sources are kept and never read.
     // Each source saved what it added; what is left is saved here.
     if (!box.IsReadOnly() && box.IsModified() && !box.SaveIndex()) {
-        all = false;
-        reasons.push_back("the mailbox's index cannot be saved (" + CauseWords() + ")");
+        if (box.SavedInPlace()) {
+            notes.push_back("the mailbox's index: " + CauseWords());
+        } else {
+            all = false;
+            reasons.push_back("the mailbox's index cannot be saved (" + CauseWords() + ")");
+        }
     }
     std::string text;
     for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
@@ -406,8 +410,9 @@ bool PostbridgeAddNewMail(const char* path, CStringArray* descriptors, CxWcpStri
     const LONG id = box.AddNewItem(path, descriptors, names, nullptr, nullptr);
     if (id < 0) return false;
     // Not saved: false, and the item is taken back, so that a caller that
-    // tries again does not get it twice.
-    if (box.SaveIndex()) return true;
-    if (!box.SavedUnflushed()) box.DropAdded(id);
+    // tries again does not get it twice. In place, only a step after
+    // failed: true, the cause kept for a warning.
+    if (box.SaveIndex() || box.SavedInPlace()) return true;
+    box.DropAdded(id);
     return false;
 }

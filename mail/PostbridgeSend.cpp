@@ -184,7 +184,9 @@ bool PostbridgeSendMails()
         unsent.RemoveAt(i);
         box.MarkModified();
     }
-    return box.SaveIndex();
+    // In place, only a step after the save failed: what was sent is
+    // recorded; true, the cause kept for a warning.
+    return box.SaveIndex() || box.SavedInPlace();
 }
 
 CPtrArray* PostbridgeGetSentItems()

@@ -21,8 +21,9 @@ namespace {
 bool SavedOrTakenBack(CMailBox& box, LONG id)
 {
     if (box.SaveIndex()) return true;
-    // In place, only not flushed to disk: kept, and false with the cause.
-    if (!box.SavedUnflushed()) box.DropAdded(id);
+    // In place, only a step after failed: kept, true, the cause kept for a warning.
+    if (box.SavedInPlace()) return true;
+    box.DropAdded(id);
     return false;
 }
 

@@ -285,9 +285,16 @@ bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failur
         }
     }
     // Every new file is in place: a folder that cannot be flushed is told,
-    // the files left new.
+    // the files left new. The old files' copies go; one that stays is told.
     size_t unflushed = 0;
-    if (const DWORD flushed = flushes.Flush(&unflushed); flushed != ERROR_SUCCESS) {
+    const DWORD flushed = flushes.Flush(&unflushed);
+    for (const std::unique_ptr<KeptFile>& old : kept) {
+        std::string left;
+        if (!old || old->Release(&left)) continue;
+        if (told.leftKept.empty()) told.keptError = GetLastError();
+        told.leftKept.push_back(left);
+    }
+    if (flushed != ERROR_SUCCESS) {
         told.failed = unflushed;
         told.placed = true;
         SetLastError(flushed);

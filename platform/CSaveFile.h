@@ -8,6 +8,7 @@
 #include "Export.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -71,12 +72,16 @@ VELMORA_EXPORT bool SaveFileWhole(const char* path, const void* data, size_t siz
 // discarded. False, with the last error set and *failure (when given)
 // telling what became of the targets: when a folder cannot be flushed after
 // every save is in place, the files stay new (placed) and failed is the first
-// save in that folder.
+// save in that folder. *failure is filled anew by every call: after a
+// commit that succeeded, or whose files are all placed, leftKept names the
+// hidden copies of old files (KeptFile) that could not be removed.
 struct CommitFailure {
     size_t failed = 0;            // the index of the save that failed
     bool placed = false;          // every new file is in place, a folder not flushed
     std::vector<size_t> leftNew;  // saves committed before the failure whose old
                                   // files could not be put back: their targets are new
     DWORD restoreError = 0;       // why the first of those could not
+    std::vector<std::string> leftKept;  // Linux paths left behind
+    DWORD keptError = 0;                // why the first of those stays
 };
 VELMORA_EXPORT bool CommitTogether(CSaveFile* const* saves, size_t count, CommitFailure* failure = nullptr);

@@ -140,10 +140,18 @@ bool KeptFile::Restore()
     return true;
 }
 
-void KeptFile::Forget()
+void KeptFile::Forget() { (void)Release(); }
+
+bool KeptFile::Release(std::string* left)
 {
-    if (!m_kept.empty()) ::unlink(m_kept.c_str());
+    bool removed = true;
+    if (!m_kept.empty() && ::unlink(m_kept.c_str()) != 0 && errno != ENOENT) {
+        SetLastError(Win32ErrorFromErrno(errno, m_kept));
+        if (left) *left = m_kept;
+        removed = false;
+    }
     m_kept.clear();
     m_target.clear();
     m_active = false;
+    return removed;
 }

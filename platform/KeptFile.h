@@ -26,6 +26,9 @@ public:
     bool Restore();
     // Removes the hidden name.
     void Forget();
+    // As Forget; false (last error set) when the hidden name cannot be
+    // removed, which is then left as it is and given in *left.
+    [[nodiscard]] bool Release(std::string* left = nullptr);
 
 private:
     std::string m_target;  // Linux path of the file

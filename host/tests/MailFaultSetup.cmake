@@ -6,6 +6,11 @@
 #   receive  an empty mailbox and a POP3 server (scripts/mail-server, in
 #            WORK-pop) holding three messages: a learner's homework item, a
 #            plain message, a tutor's reply item
+#   read     the sample learner's mailbox, its mail (position 0) read with
+#            its attached file saved into mail/saved
+#   send     the same mailbox, its mail waiting, and an SMTP server (in
+#            WORK-smtp, started with the clean run; mails_before: the mails
+#            it holds before a run)
 # The mailbox is checked by what coursehost lists (MailFaultCheck.cmake):
 # its index holds the time of its save, so its bytes are never the clean
 # run's.
@@ -17,6 +22,32 @@ if(MODE STREQUAL "reply")
   file(COPY ${EXAMPLES}/mail/tutor.ini DESTINATION ${WORK}/mail)
   set(MAIL_ACCOUNT ${WORK}/mail/tutor.ini)
   set(MAIL_BOX ${WORK}/mail/tutor/mailbox)
+elseif(MODE MATCHES "^(read|send)$")
+  file(COPY ${EXAMPLES}/mail/pupil DESTINATION ${WORK}/mail)
+  set(server ${WORK}-smtp)
+  # Started with the clean run (call 0), kept for the others.
+  if(AT EQUAL 0 OR NOT EXISTS ${server}/port)
+    execute_process(COMMAND ${SCRIPTS}/mail-server stop ${server} OUTPUT_QUIET ERROR_QUIET)
+    file(REMOVE_RECURSE ${server})
+    file(MAKE_DIRECTORY ${server})
+    execute_process(COMMAND ${SCRIPTS}/mail-server start ${server} smtp plain
+                    RESULT_VARIABLE started OUTPUT_QUIET ERROR_VARIABLE why)
+    if(NOT started EQUAL 0)
+      message(FATAL_ERROR "no SMTP server (aiosmtpd, scripts/install-deps): ${why}")
+    endif()
+  endif()
+  # The mails it holds before the run.
+  file(GLOB mails_before ${server}/mails/*.eml)
+  list(LENGTH mails_before mails_before)
+  file(READ ${server}/port port)
+  string(STRIP "${port}" port)
+  file(WRITE ${WORK}/mail/pupil.ini "[Mailbox]\nBase=.\nUser=pupil\n[Smtp]\nServer=127.0.0.1\nPort=${port}\nAddress=ann@example.org\nName=Ann Lee\nTo=tutor@example.org\n[Security]\nTls=local-plain\n")
+  set(MAIL_ACCOUNT ${WORK}/mail/pupil.ini)
+  set(MAIL_BOX ${WORK}/mail/pupil/mailbox)
+  if(MODE STREQUAL "read")
+    # The index is written by a read (its save time), the item files not.
+    set(KEEP mail/saved mail/files mail/pupil/mailbox/~AT0.am6 mail/pupil/mailbox/~AT1.am6)
+  endif()
 elseif(MODE MATCHES "^(write|remove)$")
   file(COPY ${EXAMPLES}/mail/pupil DESTINATION ${WORK}/mail)
   file(COPY ${EXAMPLES}/mail/pupil.ini DESTINATION ${WORK}/mail)

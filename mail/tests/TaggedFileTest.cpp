@@ -14,6 +14,7 @@
 #include "Clock.h"
 #include "CxCRC32.h"
 #include "CxTaggedFile.h"
+#include "FailureCause.h"
 #include "MailTestSupport.h"
 
 namespace {
@@ -132,8 +133,25 @@ TEST_F(TaggedFileTest, DamagedFilesDoNotOpen)
         bad[row.at] = static_cast<char>(bad[row.at] ^ 0x40);
         F().Put("bad.tag", bad);
         CxTaggedFile file;
+        ClearFailureCause();
         EXPECT_FALSE(file.Open(F().Win("bad.tag"), true, false)) << row.name;
         EXPECT_FALSE(file.IsOpen()) << row.name;
+        // Damage, not this machine's failure: named with what is wrong.
+        EXPECT_FALSE(file.IoFailed()) << row.name;
+        EXPECT_EQ(GetFailureCause().file, F().Win("bad.tag")) << row.name;
+        EXPECT_FALSE(GetFailureCause().reason.empty()) << row.name;
+    }
+    {
+        // A file another program holds alone cannot be opened: a local failure, never damage.
+        CFile held;
+        ASSERT_TRUE(held.Open(F().Win("good.tag"), CFile::modeRead | CFile::shareExclusive | CFile::typeBinary));
+        CxTaggedFile file;
+        ClearFailureCause();
+        EXPECT_FALSE(file.Open(F().Win("good.tag"), false, false));
+        EXPECT_TRUE(file.IoFailed());
+        EXPECT_EQ(GetFailureCause().file, F().Win("good.tag"));
+        EXPECT_FALSE(GetFailureCause().reason.empty());
+        held.Abort();
     }
     CxTaggedFile missing;
     EXPECT_FALSE(missing.Open(F().Win("none.tag"), false, false));
