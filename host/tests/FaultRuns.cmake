@@ -77,6 +77,10 @@
 #   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
 #            HOST is injected (VELMORA_FAULT_PROGRAM)
 #   TIMEOUT  seconds for one run, default 120
+#   KNOWN    a file of faults known and not yet mended: one regular
+#            expression a line (# begins a comment), matched against the
+#            failed call's line without its number ("open /w/course/x.set");
+#            a fault of such a call is printed as known and fails nothing
 #
 # Every run has VELMORA_TEMP=WORK/tmp (empty after every run, failed or not;
 # left out of "."), VELMORA_REGISTRY_DIR=WORK/registry,
@@ -147,9 +151,26 @@ set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
 set(ENV{VELMORA_WINDOWS_DIR} ${WORK}/windows)
 set(ENV{VELMORA_FAULT_UNDER} ${WORK})
 set_property(GLOBAL PROPERTY FAULT_FOUND "")
+set_property(GLOBAL PROPERTY FAULT_KNOWN_FOUND "")
+set(FAULT_KNOWN_LINES)
+if(DEFINED KNOWN)
+  file(STRINGS ${KNOWN} known_lines)
+  foreach(line IN LISTS known_lines)
+    if(NOT line MATCHES "^[ \t]*(#|$)")
+      list(APPEND FAULT_KNOWN_LINES "${line}")
+    endif()
+  endforeach()
+endif()
 
 # fault_fail(text): a fault of the current run, told at the end.
 function(fault_fail text)
+  foreach(known IN LISTS FAULT_KNOWN_LINES)
+    string(REGEX REPLACE "^[0-9]+ " "" call_text "${CALL}")
+    if(call_text MATCHES "${known}")
+      set_property(GLOBAL APPEND_STRING PROPERTY FAULT_KNOWN_FOUND "call ${AT} (${CALL}): ${text}\n")
+      return()
+    endif()
+  endforeach()
   set_property(GLOBAL APPEND_STRING PROPERTY FAULT_FOUND "call ${AT} (${CALL}): ${text}\n")
 endfunction()
 
@@ -609,6 +630,10 @@ if(stdout_run)
 endif()
 
 file(REMOVE_RECURSE ${WORK} ${FAULT_COUNT_FILE})
+get_property(known_found GLOBAL PROPERTY FAULT_KNOWN_FOUND)
+if(known_found)
+  message(NOTICE "known faults, not yet mended (${KNOWN}):\n${known_found}")
+endif()
 get_property(found GLOBAL PROPERTY FAULT_FOUND)
 if(found)
   # Unformatted: a path is not broken across lines.
