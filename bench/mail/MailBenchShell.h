@@ -83,6 +83,29 @@ inline bool MailBenchStartTls(const std::string& folder, const std::string& kind
                           " > /dev/null");
 }
 
+// An environment variable set for the time of a scope, then as it was.
+class MailBenchScopedVariable {
+public:
+    MailBenchScopedVariable(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~MailBenchScopedVariable()
+    {
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    MailBenchScopedVariable(const MailBenchScopedVariable&) = delete;
+    MailBenchScopedVariable& operator=(const MailBenchScopedVariable&) = delete;
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
 // The Python lines that make a context trusting the bench CA alone, as "ctx".
 inline std::string MailBenchPythonContext()
 {

@@ -113,33 +113,11 @@ ItemServer& TheItemServer()
     return server;
 }
 
-// The library's temporary folder on tmpfs too, for the time of a receive.
-class TemporaryOnTmpfs {
-public:
-    explicit TemporaryOnTmpfs(const std::string& folder)
-    {
-        if (const char* old = std::getenv("VELMORA_TEMP")) m_old = old, m_had = true;
-        ::setenv("VELMORA_TEMP", folder.c_str(), 1);
-    }
-    ~TemporaryOnTmpfs()
-    {
-        if (m_had)
-            ::setenv("VELMORA_TEMP", m_old.c_str(), 1);
-        else
-            ::unsetenv("VELMORA_TEMP");
-    }
-    TemporaryOnTmpfs(const TemporaryOnTmpfs&) = delete;
-    TemporaryOnTmpfs& operator=(const TemporaryOnTmpfs&) = delete;
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 double OursReceive(ItemServer& s)
 {
     BENCH_EXPECT(s.Deliver(), "mailbox: delivery failed");
-    const TemporaryOnTmpfs temporary(s.work + "/temp");
+    // The library's temporary folder on tmpfs too, for the time of the receive.
+    const MailBenchScopedVariable temporary("VELMORA_TEMP", s.work + "/temp");
     BENCH_EXPECT(PostbridgeOpenMailBox(UnmapPath(s.work + "/base"), "tutor"), "mailbox: cannot open");
     const double seconds = BenchSeconds([] { BENCH_EXPECT(PostbridgeReceiveMails(), "mailbox: the receive failed"); });
     LONG count = 0;
