@@ -222,6 +222,12 @@ std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words,
                    cause.reason;
         return "the speech engine is not ready (the speech control says: " + reco.Error() + ")";
     }
+    // Ready: what the control could not clean up on the way (a lock file
+    // that stays) is a warning.
+    if (const FailureCause left = GetFailureCause(); !left.IsEmpty())
+        std::fprintf(stderr, "%s: warning: %s%s%s\n", who.c_str(),
+                     left.file.IsEmpty() ? "" : ToTerminal(CString(MapPath(left.file.c_str()).c_str())).c_str(),
+                     left.file.IsEmpty() ? "" : ": ", left.reason.c_str());
     (void)reco->put_RecoDepuisBuffer(1);
     (void)reco->put_TimeOut(8000);
     (void)reco->put_VocaAvecTranscriptions(0);

@@ -207,7 +207,11 @@ std::string RemoveLeftAsrSettingsLock()
     const std::string linuxLock =
         MapPath(GetWindowsFolder().c_str()) + "/Asr1602/" + GetFileName(lockPath).str();
     struct stat st;
-    if (::lstat(linuxLock.c_str(), &st) != 0) return {};
+    if (::lstat(linuxLock.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return linuxLock + ": cannot look for the speech engine's lock file left there: " +
+               DescribeSystemError(Win32ErrorFromErrno(errno, linuxLock));
+    }
     // Held by another run: that run removes it.
     FolderLock lock;
     if (!lock.Lock(lockPath, FolderLock::exclusive, 0)) return {};

@@ -266,7 +266,8 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         int err = 0;
         const std::string folder = kAsrVersion == 1602 ? UnreadableAsrSettingsFolder(err) : std::string();
         if (folder.empty()) return false;
-        SetFailureCause(UnmapPath(folder), "cannot read the folder: " + DescribeSystemError(Win32ErrorFromErrno(err, folder)));
+        SetFailureCause(UnmapPath(folder),
+                        "cannot read the folder: " + DescribeSystemError(Win32ErrorFromErrno(err, folder)));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return true;
     };
@@ -334,6 +335,11 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
+    // Registered: a lock file that stays is the cause left for the caller,
+    // the registration kept.
+    if (!lock.Release())
+        SetFailureCause(AsrSettingsLockPath(path),
+                        "the lock file could not be removed after use: " + DescribeSystemError(GetLastError()));
     m_Erreur = "OK";
     return TRUE;
 }
