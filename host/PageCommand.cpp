@@ -492,7 +492,9 @@ int PageCommand(int argc, char** argv)
     g_free(absolute);
     // The page's speech control finds the engine beside coursehost; where it
     // cannot be made known, the page's speech exercise cannot run and says why.
-    const std::string speechProblem = RegisterEngineBesideHost();
+    std::string madeGood;
+    const std::string speechProblem = RegisterEngineBesideHost(&madeGood);
+    WarnOfMadeGoodSettings("coursehost", madeGood);
     if (recording) {
         Recording read;
         const std::string why = ReadRecording(recording, read);
@@ -664,7 +666,9 @@ std::string RunExerciseDemo(const std::string& wave, const std::string& picture)
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 && *x11) || (wayland && *wayland)) {
         // The cause, as without a display, before the page opens.
-        if (const std::string problem = RegisterEngineBesideHost(); !problem.empty()) return problem;
+        std::string madeGood;
+        if (const std::string problem = RegisterEngineBesideHost(&madeGood); !problem.empty()) return problem;
+        WarnOfMadeGoodSettings("coursehost", madeGood);
         std::string movie = COURSEHOST_EXERCISE_MOVIE, recording = wave, shot = picture;
         char option1[] = "--recording", option2[] = "--screenshot";
         char* args[] = {movie.data(), option1, recording.data(), option2, shot.data()};

@@ -165,6 +165,12 @@ std::string RegisterEngineBesideHost(std::string* madeGood)
     return "the speech engine cannot be made known to the speech control: " + SettingsStoreProblem();
 }
 
+void WarnOfMadeGoodSettings(const std::string& who, const std::string& madeGood)
+{
+    if (madeGood.empty()) return;
+    std::fprintf(stderr, "%s: warning: the settings were stored after a failure: %s\n", who.c_str(), madeGood.c_str());
+}
+
 void PrintSpeechHelp()
 {
     std::printf(
@@ -203,9 +209,7 @@ std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words,
         return "cannot make a scratch folder " + scratch.string() + ": " + DescribeSystemError(GetLastError());
     std::string madeGood;
     if (const std::string problem = RegisterEngineBesideHost(&madeGood); !problem.empty()) return problem;
-    if (!madeGood.empty())
-        std::fprintf(stderr, "%s: warning: the settings were stored after a failure: %s\n", who.c_str(),
-                     madeGood.c_str());
+    WarnOfMadeGoodSettings(who, madeGood);
     SpeechControl reco;
     if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());
     LONG result = 0;
@@ -218,6 +222,12 @@ std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words,
                    cause.reason;
         return "the speech engine is not ready (the speech control says: " + reco.Error() + ")";
     }
+    // Ready: what the control could not clean up on the way (a lock file
+    // that stays) is a warning.
+    if (const FailureCause left = GetFailureCause(); !left.IsEmpty())
+        std::fprintf(stderr, "%s: warning: %s%s%s\n", who.c_str(),
+                     left.file.IsEmpty() ? "" : ToTerminal(CString(MapPath(left.file.c_str()).c_str())).c_str(),
+                     left.file.IsEmpty() ? "" : ": ", left.reason.c_str());
     (void)reco->put_RecoDepuisBuffer(1);
     (void)reco->put_TimeOut(8000);
     (void)reco->put_VocaAvecTranscriptions(0);
@@ -295,9 +305,7 @@ void WarnOfLeftSpeechLock(const std::string& who)
 {
     const std::string why = RemoveLeftAsrSettingsLock();
     if (why.empty()) return;
-    const std::string lock = MapPath(AsrSettingsLockPath(AsrUserSettingsPath()).c_str());
-    std::fprintf(stderr, "%s: warning: %s: the speech engine's lock file cannot be removed: %s\n", who.c_str(),
-                 lock.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: warning: %s\n", who.c_str(), why.c_str());
 }
 
 std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,

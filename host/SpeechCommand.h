@@ -14,6 +14,8 @@ void PrintSpeechHelp();
 // settings that name it cannot be written). madeGood (may be null) gets the
 // store's file and cause of a failure it made good on the way ("" none).
 std::string RegisterEngineBesideHost(std::string* madeGood = nullptr);
+// RegisterEngineBesideHost's madeGood, when not "", as a warning after who.
+void WarnOfMadeGoodSettings(const std::string& who, const std::string& madeGood);
 // The road on wave (a scratch copy is used) among words ('|' between) in
 // course language code, its lines printed (heading first, when given, once
 // there is a result); "" when it ran, else the reason. What its end could not

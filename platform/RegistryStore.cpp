@@ -114,6 +114,22 @@ int NotingOpen(const char* path, int flags, int mode)
     return fd;
 }
 
+// SQLite flushes the folder of a journal it made, but keeps quiet when that
+// flush fails: it is done here instead, at the same moment, and a failure is
+// noted as the store's other ones are. The answer tells SQLite that the
+// folder cannot be opened, which it takes as nothing to flush.
+int FlushingDirectoryOpen(const char* path, int* fd)
+{
+    *fd = -1;
+    std::string folder = path ? path : "";
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) NoteFault(folder.c_str(), errno);
+    if (dir >= 0) ::close(dir);
+    return SQLITE_CANTOPEN;
+}
+
 int FaultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at)
 {
     const ULONGLONG allowed = FileFaults::Allow(static_cast<ULONGLONG>(n));
@@ -222,6 +238,7 @@ const char* FaultVfs()
         if (real->iVersion >= 3 && real->xGetSystemCall && real->xSetSystemCall) {
             g_systemOpen = reinterpret_cast<OpenCall>(real->xGetSystemCall(real, "open"));
             if (g_systemOpen) real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(NotingOpen));
+            real->xSetSystemCall(real, "openDirectory", reinterpret_cast<sqlite3_syscall_ptr>(FlushingDirectoryOpen));
         }
         vfs.iVersion = 2;
         vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;

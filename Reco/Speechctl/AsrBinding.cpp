@@ -1,6 +1,10 @@
 #include "AsrBinding.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -11,6 +15,9 @@
 #include "FolderLock.h"
 #include "FileAndSystemUtilities.h"
 #include "ModuleLoader.h"
+#include "PathMap.h"
+#include "SystemFolders.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -163,19 +170,54 @@ bool IsAsrEngineLoaded() { return g_published.load() != nullptr; }
 
 const AsrApi* GetAsrApi() { return g_published.load(); }
 
+std::string UnreadableAsrSettingsFolder(int& err)
+{
+    err = 0;
+    const CString windows = GetWindowsFolder();
+    if (windows.IsEmpty()) return {};
+    const std::string top = MapPath(windows.c_str());
+    for (const std::string& folder : {top, top + "/Asr1602"}) {
+        DIR* dir = ::opendir(folder.c_str());
+        // A missing folder holds nothing yet.
+        if (!dir && (errno == ENOENT || errno == ENOTDIR)) return {};
+        if (dir) {
+            errno = 0;
+            while (::readdir(dir)) {
+            }
+            err = errno;
+            ::closedir(dir);
+        } else {
+            err = errno;
+        }
+        if (err) return folder;
+    }
+    return {};
+}
+
 std::string RemoveLeftAsrSettingsLock()
 {
     const CString settings = AsrUserSettingsPath();
     if (settings.IsEmpty()) return {};
+    int err = 0;
+    if (const std::string folder = UnreadableAsrSettingsFolder(err); !folder.empty())
+        return folder + ": cannot read the folder of the speech engine's settings to remove a lock file left there: " +
+               DescribeSystemError(Win32ErrorFromErrno(err, folder));
+    // The lock file as the control makes it, without a search of its folder.
     const CString lockPath = AsrSettingsLockPath(settings);
-    if (!FileExists(lockPath)) return {};
+    const std::string linuxLock =
+        MapPath(GetWindowsFolder().c_str()) + "/Asr1602/" + GetFileName(lockPath).str();
+    struct stat st;
+    if (::lstat(linuxLock.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return linuxLock + ": cannot look for the speech engine's lock file left there: " +
+               DescribeSystemError(Win32ErrorFromErrno(errno, linuxLock));
+    }
     // Held by another run: that run removes it.
     FolderLock lock;
     if (!lock.Lock(lockPath, FolderLock::exclusive, 0)) return {};
-    // Held by this run alone, as its last holder: removed while held.
-    const bool removed = DeleteFile(lockPath) != FALSE;
-    const DWORD why = removed ? ERROR_SUCCESS : GetLastError();
-    lock.Unlock();
-    if (removed || !FileExists(lockPath)) return {};
-    return DescribeSystemError(why);
+    // Held by this run alone, as its last holder: letting go removes it.
+    if (lock.Release()) return {};
+    const DWORD why = GetLastError();
+    if (::lstat(linuxLock.c_str(), &st) != 0) return {};
+    return linuxLock + ": the speech engine's lock file cannot be removed: " + DescribeSystemError(why);
 }

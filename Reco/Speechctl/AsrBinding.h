@@ -40,8 +40,13 @@ void KillStaleAsrWindow();
 
 // The user's engine settings lock file (AsrSettingsLockPath) that a holder
 // left behind when its removal failed, removed now unless another run holds
-// it: "" when none is left, else why it cannot be removed.
+// it: "" when none is left, else the file (or its folder) and why it cannot
+// be removed.
 [[nodiscard]] std::string RemoveLeftAsrSettingsLock();
+// The folder of the user's engine settings, or the Windows folder above it,
+// that is there but cannot be listed (Linux path), with its errno in err;
+// "" when both can be, or are missing.
+[[nodiscard]] std::string UnreadableAsrSettingsFolder(int& err);
 
 // The bound table, null while nothing is loaded.
 const AsrApi* GetAsrApi();

@@ -17,9 +17,11 @@
 #include "FileSystem.h"
 #include "FolderLock.h"
 #include "LanguageTable.h"
+#include "PathMap.h"
 #include "RecoMessagePump.h"
 #include "RecoTrace.h"
 #include "SystemMessages.h"
+#include "Win32Error.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -258,12 +260,25 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         m_Erreur = "Impossible d'ouvrir le fichier asrapi.ini";
         return FALSE;
     }
+    // A folder that is there but cannot be read is not taken as missing:
+    // looked at before the folder is made, and once it is there.
+    const auto unreadable = [&] {
+        int err = 0;
+        const std::string folder = kAsrVersion == 1602 ? UnreadableAsrSettingsFolder(err) : std::string();
+        if (folder.empty()) return false;
+        SetFailureCause(UnmapPath(folder),
+                        "cannot read the folder: " + DescribeSystemError(Win32ErrorFromErrno(err, folder)));
+        m_Erreur = "Impossible d'ouvrir le fichier " + path;
+        return true;
+    };
+    if (unreadable()) return FALSE;
     const CString folder = GetFileDir(path);
     if (!DirectoryExists(folder) && !CreateDirectoryPath(folder)) {
         SetFailureCause(folder, "cannot make the folder: " + DescribeSystemError(GetLastError()));
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
+    if (unreadable()) return FALSE;
     // Other runs read and register at the same time: one at a time, and the
     // file is replaced only when its entries change.
     FolderLock lock;
@@ -320,6 +335,11 @@ BOOL CReco::RegisterDatabase(const CString& enginePath, const CString& dbFolder)
         m_Erreur = "Impossible d'ouvrir le fichier " + path;
         return FALSE;
     }
+    // Registered: a lock file that stays is the cause left for the caller,
+    // the registration kept.
+    if (!lock.Release())
+        SetFailureCause(AsrSettingsLockPath(path),
+                        "the lock file could not be removed after use: " + DescribeSystemError(GetLastError()));
     m_Erreur = "OK";
     return TRUE;
 }

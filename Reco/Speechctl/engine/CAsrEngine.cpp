@@ -10,6 +10,7 @@
 #include "CFile.h"
 #include "CINIFile.h"
 #include "CStringArray.h"
+#include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
 #include "FolderLock.h"
 
@@ -183,6 +184,10 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
         // there that cannot be read is no settings, not a missing database.
         FolderLock lock;
         if (!lock.Lock(AsrSettingsLockPath(userPath), FolderLock::shared) || !user.Load(userPath)) return kAsrNoSettings;
+        // Read: a lock file that stays is the cause left for the caller.
+        if (!lock.Release())
+            SetFailureCause(AsrSettingsLockPath(userPath),
+                            "the lock file could not be removed after use: " + DescribeSystemError(GetLastError()));
         find(user);
     }
     if (folder.IsEmpty()) find(ini);

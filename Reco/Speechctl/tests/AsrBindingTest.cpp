@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AsrBinding.h"
+#include "FolderLock.h"
 #include "RecoTestSupport.h"
 
 namespace {
@@ -140,5 +141,38 @@ TEST(AsrBinding, RegistrySwapOfTheOlderVersions)
         EXPECT_EQ(UnloadAsrEngine(1600), TRUE);
         EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, key, "directory"), kept == none ? folder.str() + "Asr1600\\" : kept);
         EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, key, "directory.backup"), none);
+    }
+}
+
+// A lock file of the engine settings left behind is removed unless another
+// holder has it; none, or a folder not made yet, is nothing to do.
+TEST(AsrBinding, RemoveLeftSettingsLock)
+{
+    enum Setup { noFolder, noLock, leftLock, heldLock };
+    const struct {
+        const char* name;
+        Setup setup;
+        bool lockAfter;
+    } cases[] = {
+        {"no folder", noFolder, false},
+        {"no lock", noLock, false},
+        {"left lock", leftLock, false},
+        {"held by another", heldLock, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoSandbox sandbox;
+        const std::filesystem::path lock = sandbox.Folder().Linux("windows/Asr1602/.asrapi.lock");
+        if (c.setup != noFolder) sandbox.Folder().MakeFolder("windows/Asr1602");
+        if (c.setup == leftLock) sandbox.Folder().Put("windows/Asr1602/.asrapi.lock", "");
+        FolderLock other;
+        if (c.setup == heldLock) {
+            ASSERT_TRUE(other.Lock(AsrSettingsLockPath(AsrUserSettingsPath()), FolderLock::shared));
+        }
+        EXPECT_EQ(RemoveLeftAsrSettingsLock(), "");
+        EXPECT_EQ(std::filesystem::exists(lock), c.lockAfter);
+        int err = -1;
+        EXPECT_EQ(UnreadableAsrSettingsFolder(err), "");
+        EXPECT_EQ(err, 0);
     }
 }
