@@ -69,6 +69,18 @@ CString LockPathOf(const CString& path)
     return path.Left(path.ReverseFind('\\') + 1) + kLockName;
 }
 
+// Lets go of lock; false, with the lock file and the reason as the failure
+// cause, when its file stays. An earlier cause is kept.
+bool ReleaseLock(FolderLock& lock, const CString& lockPath)
+{
+    if (lock.Release()) return true;
+    const DWORD code = GetLastError();
+    if (GetFailureCause().IsEmpty())
+        SetFailureCause(lockPath, "the lock file cannot be removed: " + DescribeSystemError(code));
+    SetLastError(code);
+    return false;
+}
+
 bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString& value1, const CString& key2,
                      const CString& value2)
 {
@@ -119,6 +131,8 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
     m_tDate = CTime(0);
     m_bCrcStored = 0;
     m_bWriteFailed = false;
+    m_bLockLeft = false;
+    m_retriedOpen = FailureCause();
     m_trailerAt = ~0ull;
 
     const bool writing = (openFlags & 3) != 0;
@@ -168,22 +182,41 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
         m_nOpenFlags = openFlags;
         if (PathFileExists(fileName)) {
             const CString lockPath = LockPathOf(fileName);
+            // The first attempt that failed is kept: a read that went
+            // through only on a later attempt is told (RetriedOpen).
+            const auto failedAttempt = [this](CFileException* e, const char* name) {
+                if (!m_retriedOpen.IsEmpty() || !e) return FALSE;
+                m_retriedOpen.file = e->m_strFileName.IsEmpty() ? CString(name) : e->m_strFileName;
+                m_retriedOpen.reason = e->m_lOsError > 0 ? DescribeSystemError(static_cast<DWORD>(e->m_lOsError))
+                                                         : std::string("cannot be opened");
+                return FALSE;
+            };
             opened = OpenWithRetries(fileName, openFlags | shareDenyWrite, error,
                                      [&](const char* name, UINT flags, CFileException* e) {
                                          if (!m_folderLock.Lock(lockPath, FolderLock::shared)) {
                                              const DWORD code = GetLastError();
                                              if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
-                                                                        static_cast<LONG>(code), name);
+                                                                        static_cast<LONG>(code), lockPath);
+                                             failedAttempt(e, name);
+                                             SetLastError(code);
                                              return FALSE;
                                          }
                                          if (!loadExpected()) {
-                                             m_folderLock.Unlock();
-                                             return unreadIni(e);
+                                             static_cast<void>(m_folderLock.Release());
+                                             const BOOL result = unreadIni(e);
+                                             const DWORD code = GetLastError();
+                                             failedAttempt(e, name);
+                                             SetLastError(code);
+                                             return result;
                                          }
                                          if (CStdioFile::Open(name, flags, e)) return TRUE;
-                                         m_folderLock.Unlock();
+                                         const DWORD code = GetLastError();
+                                         static_cast<void>(m_folderLock.Release());
+                                         failedAttempt(e, name);
+                                         SetLastError(code);
                                          return FALSE;
                                      });
+            if (!opened) m_retriedOpen = FailureCause();
         }
         if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();
@@ -323,7 +356,7 @@ void CxCRCFile2::Close()
             m_bWriteFailed = true;
         }
     }
-    m_folderLock.Unlock();
+    if (!ReleaseLock(m_folderLock, LockPathOf(m_strPath))) m_bLockLeft = true;
     if (m_bSaveMode) {
         if (m_bCheck)
             FinishWrite();
@@ -338,7 +371,7 @@ void CxCRCFile2::Abort()
 {
     EndSave();
     CShareFile::Abort();
-    m_folderLock.Unlock();
+    if (!ReleaseLock(m_folderLock, LockPathOf(m_strPath))) m_bLockLeft = true;
     m_strPath.Empty();
 }
 
@@ -398,7 +431,9 @@ bool CxCRCFile2::SaveCrcToIni(DWORD crc)
 {
     if (m_strPath.IsEmpty()) return false;
     FolderLock lock;
-    return lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) && WriteCrcEntries(crc);
+    if (!lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) || !WriteCrcEntries(crc)) return false;
+    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    return true;
 }
 
 bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CString& value)
@@ -420,6 +455,8 @@ bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CStri
     if (!ini.Load(iniPath) && PathFileExists(iniPath)) return failed(iniPath);
     ClearFailureCause();
     if (!ini.SetSectionString(kSection, key, value) || !ini.Save(iniPath)) return failed(iniPath);
+    // Written: a lock file that stays is only the failure cause.
+    static_cast<void>(ReleaseLock(lock, LockPathOf(path)));
     return true;
 }
 
@@ -453,6 +490,7 @@ bool CxCRCFile2::StoreCrc(DWORD crc)
         file.Abort();
         return false;
     }
+    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
     return true;
 }
 
@@ -544,6 +582,8 @@ bool CxCRCFile2::FinishSave()
         return false;
     }
     m_bCrcStored = 1;
+    old.Forget();
+    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
     return true;
 }
 
@@ -591,7 +631,24 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
                  const std::function<void(CArchive&)>& readBody)
 {
     CxCRCFile2 file(1, 1);
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
+        // Only a missing file is absent: one there that cannot be opened (or
+        // its CRCFile.ini) is named with the reason.
+        const DWORD code = GetLastError();
+        const bool missing = error.m_lOsError == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ||
+                             error.m_lOsError == static_cast<LONG>(ERROR_PATH_NOT_FOUND) ||
+                             (error.m_lOsError < 0 && !PathFileExists(path));
+        if (!missing) {
+            if (error.m_lOsError < 0) error.m_lOsError = static_cast<LONG>(code);
+            SetFailureCause(error, path);
+        }
+        SetLastError(code);
+        return false;
+    }
+    // Opened only on a later attempt: the failed one is told, the file read.
+    if (const FailureCause& retried = file.RetriedOpen(); !retried.IsEmpty())
+        SetFailureCause(retried.file, retried.reason);
     try {
         CArchive ar(&file, CArchive::load, kArchiveBuffer);
         DWORD version = 0;
@@ -603,12 +660,15 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         }
         readBody(ar);
         ar.Close();
-    } catch (const CException&) {
-        // A file that ends early or cannot be read: what was read stays.
+    } catch (const CException& e) {
+        // A file that ends early or cannot be read: what was read stays. A
+        // read that failed (not damage) is named with the reason.
+        if (dynamic_cast<const CFileException*>(&e)) SetFailureCause(e, path);
         file.Abort();
         return false;
     }
     const bool valid = file.IsCrcValid();
+    // Read whole: a lock file that stays is the failure cause, not a failure.
     file.Close();
     return valid;
 }

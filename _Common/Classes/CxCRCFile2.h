@@ -26,6 +26,7 @@
 #include "CString.h"
 #include "CTime.h"
 #include "CxCRC32.h"
+#include "FailureCause.h"
 #include "FolderLock.h"
 #include "Types.h"
 
@@ -88,6 +89,10 @@ public:
     // The corrupt-file message box for path (nothing when the system has no text).
     static void ReportCorruptFile(const char* path);
 
+    // A checked read opened only after an attempt failed: the file of that
+    // attempt and why; empty when the first attempt opened it.
+    const FailureCause& RetriedOpen() const { return m_retriedOpen; }
+
     // For tests: called with the new content of a checked save before its CRC
     // is checked (null: none).
     static void SetBeforeVerifyHook(std::function<void(CFile& written)> hook);
@@ -97,6 +102,9 @@ public:
     BYTE m_bCheck;
     BYTE m_bIniMode;         // clear: trailer mode
     BYTE m_bCrcStored = 0;   // the written file was verified and its CRC recorded
+    // The folder's lock file stayed when it was let go (after a read, or a
+    // save that is in place): the failure cause names it and why.
+    bool m_bLockLeft = false;
     CxCRC32 m_crcExpected;   // 0: nothing recorded
     CxCRC32 m_crcRunning;
 
@@ -113,6 +121,7 @@ private:
     bool m_bSaveText = false;
     bool m_bWriteFailed = false;
     ULONGLONG m_trailerAt = ~0ull;  // trailer mode: reads from here on are not fed
+    FailureCause m_retriedOpen;
 };
 
 // Loading protocol of a .set file: opens it for reading, reads the version,
