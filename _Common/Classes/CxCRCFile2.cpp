@@ -216,7 +216,6 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
                                          SetLastError(code);
                                          return FALSE;
                                      });
-            if (!opened) m_retriedOpen = FailureCause();
         }
         if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();
@@ -639,7 +638,9 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         const bool missing = error.m_lOsError == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ||
                              error.m_lOsError == static_cast<LONG>(ERROR_PATH_NOT_FOUND) ||
                              (error.m_lOsError < 0 && !PathFileExists(path));
-        if (!missing) {
+        if (!missing && !file.RetriedOpen().IsEmpty()) {
+            SetFailureCause(file.RetriedOpen().file, file.RetriedOpen().reason);
+        } else if (!missing) {
             if (error.m_lOsError < 0) error.m_lOsError = static_cast<LONG>(code);
             SetFailureCause(error, path);
         }
@@ -647,7 +648,7 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         return false;
     }
     // Opened only on a later attempt: the failed one is told, the file read.
-    if (const FailureCause& retried = file.RetriedOpen(); !retried.IsEmpty())
+    if (const FailureCause& retried = file.RetriedOpen(); file.IsOpen() && !retried.IsEmpty())
         SetFailureCause(retried.file, retried.reason);
     try {
         CArchive ar(&file, CArchive::load, kArchiveBuffer);

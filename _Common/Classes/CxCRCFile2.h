@@ -89,8 +89,8 @@ public:
     // The corrupt-file message box for path (nothing when the system has no text).
     static void ReportCorruptFile(const char* path);
 
-    // A checked read opened only after an attempt failed: the file of that
-    // attempt and why; empty when the first attempt opened it.
+    // The first failed attempt of a checked read's Open (whether a later one
+    // opened it or not): its file and why; empty when none failed.
     const FailureCause& RetriedOpen() const { return m_retriedOpen; }
 
     // For tests: called with the new content of a checked save before its CRC

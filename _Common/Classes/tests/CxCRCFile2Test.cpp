@@ -13,6 +13,7 @@
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
 #include "FileSystem.h"
+#include "FailureCause.h"
 #include "FileFaults.h"
 #include "FolderLock.h"
 #include "PathMap.h"
@@ -338,6 +339,58 @@ TEST_F(CrcFileTest, MissingFileForReading)
     char c;
     EXPECT_EQ(file.Read(&c, 1), 0u);
     EXPECT_TRUE(notifier.texts.empty());
+}
+
+// A table load that fails: a missing table is absent (no cause); one that is
+// there but cannot be opened, or whose CRCFile.ini cannot, is named with the
+// reason; nothing in the folder changes.
+TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        const char* folderAt;  // made a folder in place of the file; null: none
+        bool table;            // the table saved first
+        bool loaded;
+        const char* named;     // the file the cause names; null: no cause
+        const char* reason;    // null: any
+    };
+    const Case cases[] = {
+        {"missing table", nullptr, false, false, nullptr, ""},
+        {"whole table", nullptr, true, true, nullptr, ""},
+        {"table is a folder", "t.set", false, false, "t.set", "Is a directory"},
+        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, "CRCFile.ini", nullptr},
+    };
+    CShareFile::SetRetryParameters(50, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        RecordingNotifier notifier;
+        const CString path = folder.Win("t.set");
+        if (c.table) {
+            ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
+        }
+        if (c.folderAt) {
+            if (folder.Has(c.folderAt)) std::filesystem::remove(folder.Linux(c.folderAt));
+            folder.MakeFolder(c.folderAt);
+        }
+        const std::vector<std::string> before = folder.List();
+        ClearFailureCause();
+        DWORD value = 0;
+        EXPECT_EQ(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }),
+                  c.loaded);
+        const FailureCause cause = GetFailureCause();
+        if (c.named) {
+            EXPECT_EQ(std::string(cause.file.c_str()), std::string(folder.Win(c.named).c_str()));
+            if (c.reason) {
+                EXPECT_EQ(cause.reason, c.reason);
+            } else {
+                EXPECT_FALSE(cause.reason.empty());
+            }
+        } else {
+            EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
+        }
+        EXPECT_EQ(folder.List(), before);
+    }
 }
 
 TEST_F(CrcFileTest, SaveInterruptedByAnotherExceptionKeepsTheOldFile)
