@@ -583,6 +583,9 @@ int HarnessCommand(int argc, char** argv)
             std::fprintf(stderr, "coursehost harness: warning: a learner file is not saved: %s: %s\n",
                          Shown(cause.file).c_str(), cause.reason.c_str());
         }
+        for (const FailureCause& left : engine->TakeLeftBehind())
+            std::fprintf(stderr, "coursehost harness: warning: a copy of an old learner file is left: %s: %s\n",
+                         Shown(left.file).c_str(), left.reason.c_str());
         // A run that failed leaves the trace files as they were: its lines
         // would stand beside those of the next run.
         if (rc && replay && !CProbebenchInt::RestoreTraceFiles()) (void)TraceFailed();

@@ -138,16 +138,21 @@ std::string SettingsStoreProblem()
 }  // namespace
 
 // The engine folder beside the host (Asr1602) is the one the control uses.
-std::string RegisterEngineBesideHost()
+std::string RegisterEngineBesideHost(std::string* madeGood)
 {
     const CString folder = AddBackslash(GetPluginFolder());
     const std::string engine = MapPath((folder + "Asr1602").c_str());
     if (!std::filesystem::is_directory(engine + "/Mic1602")) return "no speech engine beside coursehost (" + engine + ")";
+    (void)TakeRegistryStoreFault();
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         CRegistry registry(root, KEY_ALL_ACCESS);
         if (registry.Open(root, "", KEY_ALL_ACCESS) && registry.CreateSubKey("Software\\Velmora\\LH1602") &&
-            registry.SetString("EnginePath", folder))
+            registry.SetString("EnginePath", folder)) {
+            // Committed: a failure on the way that the store made good is a warning.
+            const std::string fault = TakeRegistryStoreFault();
+            if (madeGood) *madeGood = fault;
             return "";
+        }
         // The store's code carries the system's cause for SettingsStoreProblem.
         const DWORD code = registry.m_LastError;
         SetLastError(code);
@@ -184,7 +189,7 @@ void PrintSpeechHelp()
 namespace {
 
 std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words, const std::string& code, bool details,
-                              const std::string& heading)
+                              const std::string& heading, const std::string& who)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(wave, ec)) return "no wave file " + wave;
@@ -196,7 +201,11 @@ std::string RunSpeechRoadOnce(const std::string& wave, const std::string& words,
     const std::filesystem::path scratch = MapPath(folder.path.c_str());
     if (!folder.made)
         return "cannot make a scratch folder " + scratch.string() + ": " + DescribeSystemError(GetLastError());
-    if (const std::string problem = RegisterEngineBesideHost(); !problem.empty()) return problem;
+    std::string madeGood;
+    if (const std::string problem = RegisterEngineBesideHost(&madeGood); !problem.empty()) return problem;
+    if (!madeGood.empty())
+        std::fprintf(stderr, "%s: warning: the settings were stored after a failure: %s\n", who.c_str(),
+                     madeGood.c_str());
     SpeechControl reco;
     if (!reco) return "the speech control (Speechctl) cannot be loaded from " + std::string(GetPluginFolder().c_str());
     LONG result = 0;
@@ -294,7 +303,7 @@ void WarnOfLeftSpeechLock(const std::string& who)
 std::string RunSpeechRoad(const std::string& wave, const std::string& words, const std::string& code, bool details,
                           const std::string& heading, const std::string& who)
 {
-    const std::string failed = RunSpeechRoadOnce(wave, words, code, details, heading);
+    const std::string failed = RunSpeechRoadOnce(wave, words, code, details, heading, who);
     WarnOfLeftSpeechLock(who);
     return failed;
 }

@@ -11,8 +11,9 @@ int SpeechCommand(int argc, char** argv);
 void PrintSpeechHelp();
 // Registers the speech engine beside coursehost (Asr1602) as the one the
 // speech control uses; "" when done, else why not (no engine there, or the
-// settings that name it cannot be written).
-std::string RegisterEngineBesideHost();
+// settings that name it cannot be written). madeGood (may be null) gets the
+// store's file and cause of a failure it made good on the way ("" none).
+std::string RegisterEngineBesideHost(std::string* madeGood = nullptr);
 // The road on wave (a scratch copy is used) among words ('|' between) in
 // course language code, its lines printed (heading first, when given, once
 // there is a result); "" when it ran, else the reason. What its end could not

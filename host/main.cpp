@@ -773,6 +773,8 @@ int EndWithOutput(int argc, char** argv, int rc)
     const bool flushed = std::fflush(stdout) == 0;
     const int cause = errno;
     if (flushed && !failedBefore) return rc;
+    // A run that failed has told its cause (the export tells this one itself).
+    if (rc != 0) return rc;
     std::string who = "coursehost";
     if (argc >= 2 && IsCommand(argv[1])) who += std::string(" ") + argv[1];
     const std::string why = !flushed && cause != 0 ? std::strerror(cause) : "a write failed";

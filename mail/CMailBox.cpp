@@ -170,7 +170,7 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     }
     const bool read = ReadIndex();
     m_IndexFile.Abort();
-    if (read) LoadOrigins();
+    if (read && !LoadOrigins()) return letGo();
     if (read || RebuildIndex(false)) {
         m_Open = 1;
         return true;
@@ -359,14 +359,20 @@ MailboxRecord CMailBox::Record() const
     return record;
 }
 
-void CMailBox::LoadOrigins()
+bool CMailBox::LoadOrigins()
 {
     m_Origin.clear();
     MailboxRecord record;
     std::string why;
     std::unordered_map<DWORD, const MailboxRecord::Item*> recorded;
-    // A record that cannot be read leaves every origin unknown until the next save.
-    if (record.Load(RecordPath(), why))
+    // A missing or damaged record leaves every origin unknown until the next
+    // save; one this computer cannot read is a failure, never a record lost.
+    const MailboxRecord::Read read = record.ReadFile(RecordPath(), why);
+    if (read == MailboxRecord::Read::unreadable) {
+        SetFailureCause(RecordPath(), why);
+        return false;
+    }
+    if (read == MailboxRecord::Read::whole)
         for (const MailboxRecord::Item& item : record.m_Items) recorded.emplace(item.id, &item);
     const CDWordArray& unsent = m_ItemList.m_UnsentIds;
     std::unordered_set<DWORD> waiting(unsent.GetData(), unsent.GetData() + unsent.GetSize());
@@ -380,6 +386,7 @@ void CMailBox::LoadOrigins()
         if (waiting.count(id)) kind = MailboxRecord::kWaiting;
         m_Origin[id] = kind;
     }
+    return true;
 }
 
 CString CMailBox::CreateItemFile(CFile& claim)
@@ -578,22 +585,27 @@ void CMailBox::ClearList()
     m_NextId = 1;
 }
 
-std::string CMailBox::ListAgain()
+bool CMailBox::ListAgain(std::string& note)
 {
     ClearList();
     MailboxRecord record;
     std::string why;
-    if (!record.Load(RecordPath(), why)) {
+    const MailboxRecord::Read read = record.ReadFile(RecordPath(), why);
+    if (read == MailboxRecord::Read::unreadable) {
+        SetFailureCause(RecordPath(), why);
+        return false;
+    }
+    if (read != MailboxRecord::Read::whole) {
         // Today's rule: an item's own fields tell whether it was written here.
         (void)ListItemFiles({}, true);
         const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
-        std::string note = " by what their files say (" + GetFileName(RecordPath()).str() + ": " + why + ")";
+        note = " by what their files say (" + GetFileName(RecordPath()).str() + ": " + why + ")";
         if (own == 1)
             note += "; 1 item written here waits to be sent again (whether it was sent went with the index)";
         else if (own > 1)
             note += "; " + std::to_string(own) +
                     " items written here wait to be sent again (whether they were sent went with the index)";
-        return note;
+        return true;
     }
     // The record's items as it lists them: ids, threads, what was sent.
     std::unordered_set<std::string> listed;
@@ -653,18 +665,19 @@ std::string CMailBox::ListAgain()
     for (const DWORD id : waitingHere) m_ItemList.m_UnsentIds.Add(id);
     // Files the record does not list: never the user's own.
     const size_t strangers = ListItemFiles(listed, false);
-    std::string note = " as " + GetFileName(RecordPath()).str() + " lists them (ids, threads and what was sent kept)";
+    note = " as " + GetFileName(RecordPath()).str() + " lists them (ids, threads and what was sent kept)";
     if (strangers)
         note += "; " + std::to_string(strangers) + " item file(s) that " + GetFileName(RecordPath()).str() +
                 " does not list taken as received, never sent";
-    return note;
+    return true;
 }
 
 bool CMailBox::RebuildIndex(bool missing)
 {
     // Why the index was unreadable, for the message of the rebuild.
     const FailureCause why = GetFailureCause();
-    const std::string how = ListAgain();
+    std::string how;
+    if (!ListAgain(how)) return false;
     m_Modified = 1;
     CString kept;
     if (!m_ReadOnly) {

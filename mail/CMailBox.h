@@ -138,16 +138,18 @@ private:
     bool RebuildIndex(bool missing);
     // Lists the item files again: those the record lists as it lists them,
     // the others by what their files say (strangers' when the record is
-    // whole). The failure cause's note on how, for the rebuild's message.
-    std::string ListAgain();
+    // whole); note: how, for the rebuild's message. False, with the cause,
+    // when the record cannot be read.
+    [[nodiscard]] bool ListAgain(std::string& note);
     // Empties the list: no items, none waiting, ids from 1.
     void ClearList();
     // Lists the item files not in skip, placed by their headers; own tells
     // whether an item's fields may make it the user's own (no record).
     // The number listed.
     size_t ListItemFiles(const std::unordered_set<std::string>& skip, bool own);
-    // The origin of each listed item from the record, after a readable index.
-    void LoadOrigins();
+    // The origin of each listed item from the record, after a readable index;
+    // false, with the cause, when the record cannot be read.
+    [[nodiscard]] bool LoadOrigins();
     // Mailbox.rec for the list as it is.
     MailboxRecord Record() const;
     // Writes the index as saved at now to file; throws as CArchive does.

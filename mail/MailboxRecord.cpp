@@ -7,6 +7,7 @@
 #include "CFile.h"
 #include "CxCRC32.h"
 #include "FailureCause.h"
+#include "FileSystem.h"
 #include "NoFollowScope.h"
 
 namespace {
@@ -194,7 +195,7 @@ bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
     return true;
 }
 
-bool MailboxRecord::Load(const CString& path, std::string& why)
+MailboxRecord::Read MailboxRecord::ReadFile(const CString& path, std::string& why)
 {
     std::string bytes;
     try {
@@ -205,14 +206,22 @@ bool MailboxRecord::Load(const CString& path, std::string& why)
             opened = file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary | CFile::modeRegularOnly);
         }
         if (!opened) {
-            why = DescribeSystemError(::GetLastError());
-            return false;
+            const DWORD error = ::GetLastError();
+            why = DescribeSystemError(error);
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Read::missing;
+            // A link or a folder in its place is no record.
+            FileInfo status;
+            if (GetFileStatus(path, status) && (status.link || (status.attributes & FILE_ATTRIBUTE_DIRECTORY))) {
+                why = status.link ? "it is a symbolic link, which a mailbox file never is" : "it is a folder, not a file";
+                return Read::damaged;
+            }
+            return Read::unreadable;
         }
         const ULONGLONG length = file.GetLength();
         if (length > kLimit) {
             why = "larger than a mailbox record can be (" + std::to_string(length) + " bytes, " +
                   std::to_string(kLimit >> 20) + " MiB at most)";
-            return false;
+            return Read::damaged;
         }
         bytes.resize(static_cast<size_t>(length));
         size_t got = 0;
@@ -225,7 +234,7 @@ bool MailboxRecord::Load(const CString& path, std::string& why)
     } catch (const CException& e) {
         SetFailureCause(e, path);
         why = GetFailureCause().reason;
-        return false;
+        return Read::unreadable;
     }
-    return Parse(bytes, why);
+    return Parse(bytes, why) ? Read::whole : Read::damaged;
 }

@@ -57,7 +57,11 @@ public:
     // Reads bytes written by Format; false with why (in words) when they are
     // not a whole record.
     [[nodiscard]] bool Parse(std::string_view bytes, std::string& why);
-    // Reads the file at path (Windows-style); false with why when it is
-    // missing, unreadable, too large or damaged.
-    [[nodiscard]] bool Load(const CString& path, std::string& why);
+    // How a read of the file went: a missing or damaged record is one to do
+    // without; one that cannot be read is a failure of this computer.
+    enum class Read { whole, missing, damaged, unreadable };
+    // Reads the file at path (Windows-style); with why when not whole.
+    [[nodiscard]] Read ReadFile(const CString& path, std::string& why);
+    // The same, true only when whole.
+    [[nodiscard]] bool Load(const CString& path, std::string& why) { return ReadFile(path, why) == Read::whole; }
 };

@@ -30,13 +30,17 @@ MailsSession* SessionWithMailBox()
 }
 
 // The Message-ID of an item's mail: the same for each sending of one item
-// by one sender, told apart from any other by the item's bytes.
+// by one sender, told apart from any other by the item's bytes. Empty, with
+// the cause, when the item file cannot be read.
 CString ItemMessageId(const CString& file, const CString& from)
 {
     CxCRC32 content;
-    (void)content.UpdateFromFile(file, 0);
     FileInfo status;
-    const ULONGLONG size = GetFileStatus(file, status) ? status.size : 0;
+    if (!content.UpdateFromFile(file, 0) || !GetFileStatus(file, status)) {
+        SetFailureCause(file, "the item file cannot be read: " + DescribeSystemError(::GetLastError()));
+        return CString();
+    }
+    const ULONGLONG size = status.size;
     char text[80];
     std::snprintf(text, sizeof text, "velmora.item.%08lx.%llx.%08lx", static_cast<unsigned long>(content.m_dwCrc),
                   static_cast<unsigned long long>(size), static_cast<unsigned long>(CxCRC32::OfString(from)));
@@ -62,11 +66,14 @@ Outcome SendSmtpItem(const CString& descriptor, const CString& file)
         sender.SetSender(nullptr, 0, nullptr, nullptr);
     }
     sender.SetTo(to);
+    // An item without its file is not sent, and told: it still waits.
     if (!sender.AddAttachment(file)) {
         SetFailureCause(file, "the item file is missing");
-        return Outcome::Neither;
+        return Outcome::NotSent;
     }
     sender.m_MessageId = ItemMessageId(file, sender.m_UseDefaultAccount ? GetDefaultSmtpAccount().m_Address : from);
+    // Another try may read it: waits, told.
+    if (sender.m_MessageId.IsEmpty()) return Outcome::NotSent;
     return sender.SendSmtp(false, nullptr, false) ? Outcome::Sent : Outcome::NotSent;
 }
 

@@ -69,6 +69,7 @@ std::string Fold(const std::string& name)
 struct FaultFile {
     sqlite3_file base;
     sqlite3_file* real;  // follows this struct in the same allocation
+    const char* name;    // SQLite's, valid while the file is open
 };
 
 sqlite3_vfs* RealVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
@@ -83,23 +84,47 @@ int FaultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f
 // The errno of this thread's last write, flush or truncation of a store file
 // that failed: the cause of the error a call then answers (ErrorOf).
 thread_local int t_ioErrno = 0;
-int Noted(int rc)
+// The last store file whose write, flush, truncation, opening or removal
+// failed on this thread, and why, until taken (TakeRegistryStoreFault): a
+// call that SQLite still completed is told by its caller as made good.
+thread_local std::string t_faultFile;
+thread_local int t_faultErrno = 0;
+void NoteFault(const char* name, int err)
 {
-    if (rc != SQLITE_OK) t_ioErrno = errno;
+    t_ioErrno = err;
+    t_faultErrno = err;
+    t_faultFile = name ? name : "";
+}
+int Noted(sqlite3_file* f, int rc)
+{
+    if (rc != SQLITE_OK) NoteFault(reinterpret_cast<FaultFile*>(f)->name, errno);
     return rc;
+}
+
+// The system's open as the real VFS calls it, and the errno of the first
+// open that failed in this thread's current xOpen: SQLite tries again
+// read-only, and that errno (ENOENT of a journal) is not the cause.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall g_systemOpen = nullptr;
+thread_local int t_openErrno = 0;
+int NotingOpen(const char* path, int flags, int mode)
+{
+    const int fd = g_systemOpen(path, flags, mode);
+    if (fd < 0 && !t_openErrno) t_openErrno = errno;
+    return fd;
 }
 
 int FaultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at)
 {
     const ULONGLONG allowed = FileFaults::Allow(static_cast<ULONGLONG>(n));
-    if (allowed >= static_cast<ULONGLONG>(n)) return Noted(Real(f)->pMethods->xWrite(Real(f), p, n, at));
+    if (allowed >= static_cast<ULONGLONG>(n)) return Noted(f, Real(f)->pMethods->xWrite(Real(f), p, n, at));
     if (allowed) Real(f)->pMethods->xWrite(Real(f), p, static_cast<int>(allowed), at);
     FileFaults::Refused();
-    t_ioErrno = ENOSPC;
+    NoteFault(reinterpret_cast<FaultFile*>(f)->name, ENOSPC);
     return SQLITE_FULL;
 }
-int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Noted(Real(f)->pMethods->xTruncate(Real(f), n)); }
-int FaultSync(sqlite3_file* f, int flags) { return Noted(Real(f)->pMethods->xSync(Real(f), flags)); }
+int FaultTruncate(sqlite3_file* f, sqlite3_int64 n) { return Noted(f, Real(f)->pMethods->xTruncate(Real(f), n)); }
+int FaultSync(sqlite3_file* f, int flags) { return Noted(f, Real(f)->pMethods->xSync(Real(f), flags)); }
 int FaultFileSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
 int FaultLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
 int FaultUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
@@ -109,7 +134,12 @@ int FaultSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Rea
 int FaultDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 int FaultShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
-    return Noted(Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out));
+    // Its first open's errno, as of a file (see NotingOpen).
+    t_openErrno = 0;
+    errno = 0;
+    const int rc = Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+    if (rc != SQLITE_OK) NoteFault(reinterpret_cast<FaultFile*>(f)->name, t_openErrno ? t_openErrno : errno);
+    return rc;
 }
 int FaultShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -135,7 +165,16 @@ int FaultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, in
     FaultFile* ff = reinterpret_cast<FaultFile*>(f);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
     ff->base.pMethods = nullptr;
-    const int rc = RealVfs(vfs)->xOpen(RealVfs(vfs), name, ff->real, flags, outFlags);
+    ff->name = name;
+    t_openErrno = 0;
+    errno = 0;
+    int opened = 0;
+    const int rc = RealVfs(vfs)->xOpen(RealVfs(vfs), name, ff->real, flags, &opened);
+    if (outFlags) *outFlags = opened;
+    const int err = t_openErrno ? t_openErrno : errno;
+    // Failed, or opened read-only after the read-write open failed.
+    const bool readOnly = rc == SQLITE_OK && (flags & SQLITE_OPEN_READWRITE) && (opened & SQLITE_OPEN_READONLY);
+    if ((rc != SQLITE_OK || readOnly) && err) NoteFault(name, err);
     // The system's files have all the methods of version 3.
     if (ff->real->pMethods && ff->real->pMethods->iVersion >= 3) ff->base.pMethods = &kFaultMethods;
     else if (ff->real->pMethods) {
@@ -145,7 +184,13 @@ int FaultOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, in
     }
     return rc;
 }
-int FaultDelete(sqlite3_vfs* v, const char* n, int sync) { return RealVfs(v)->xDelete(RealVfs(v), n, sync); }
+int FaultDelete(sqlite3_vfs* v, const char* n, int sync)
+{
+    errno = 0;
+    const int rc = RealVfs(v)->xDelete(RealVfs(v), n, sync);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && errno) NoteFault(n, errno);
+    return rc;
+}
 int FaultAccess(sqlite3_vfs* v, const char* n, int flags, int* out)
 {
     return RealVfs(v)->xAccess(RealVfs(v), n, flags, out);
@@ -174,6 +219,10 @@ const char* FaultVfs()
     static const char* const name = []() -> const char* {
         sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
         if (!real || real->iVersion < 2) return nullptr;
+        if (real->iVersion >= 3 && real->xGetSystemCall && real->xSetSystemCall) {
+            g_systemOpen = reinterpret_cast<OpenCall>(real->xGetSystemCall(real, "open"));
+            if (g_systemOpen) real->xSetSystemCall(real, "open", reinterpret_cast<sqlite3_syscall_ptr>(NotingOpen));
+        }
         vfs.iVersion = 2;
         vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + real->szOsFile;
         vfs.mxPathname = real->mxPathname;
@@ -683,7 +732,13 @@ DWORD OpenStore(State& s, StoreId id, bool create, Db*& out)
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs);
     auto db = std::make_unique<Db>(handle);
-    if (rc != SQLITE_OK) return create ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    if (rc != SQLITE_OK) {
+        // SQLite's cause, where the system gave one.
+        const int err = t_ioErrno ? t_ioErrno : handle ? sqlite3_system_errno(handle) : 0;
+        t_ioErrno = 0;
+        const DWORD code = create ? ERROR_CANTWRITE : ERROR_CANTREAD;
+        return err ? Win32ErrorWithErrno(code, err) : code;
+    }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyMs);
     bool empty = false;
@@ -1216,6 +1271,17 @@ LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLength, DWORD*, D
     if (securityDescriptorLength) *securityDescriptorLength = 0;
     if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
     return ERROR_SUCCESS;
+}
+
+std::string TakeRegistryStoreFault()
+{
+    const int err = t_faultErrno;
+    std::string file;
+    file.swap(t_faultFile);
+    t_faultErrno = 0;
+    if (!err) return {};
+    const char* why = ::strerrordesc_np(err);
+    return (file.empty() ? GetRegistryStoreFolder() : file) + ": " + (why ? why : "error " + std::to_string(err));
 }
 
 std::string GetRegistryStoreFolder()

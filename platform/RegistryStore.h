@@ -105,6 +105,11 @@ VELMORA_EXPORT LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classLe
 
 // The folder of the store files (Linux path), as set when first needed.
 VELMORA_EXPORT std::string GetRegistryStoreFolder();
+// The store file whose write, flush, opening or removal last failed on this
+// thread since the last take, with the cause ("path: Input/output error");
+// "" when none did. After a call that succeeded it is a failure SQLite made
+// good (rolled back and done again), for a warning.
+VELMORA_EXPORT std::string TakeRegistryStoreFault();
 // Reads the folder setting again and forgets what is cached; open handles
 // other than the roots become invalid. For tests.
 VELMORA_EXPORT void ResetRegistryStore();

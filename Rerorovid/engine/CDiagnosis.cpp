@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "FileAndSystemUtilities.h"
 #include "FileSystem.h"
+#include "PathMap.h"
 #include "SystemMessages.h"
 
 namespace {
@@ -216,8 +217,9 @@ bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE trans
     }
     // What follows may fail without failing Load, as before: the values are
     // held in memory and the older profile stays to be taken over again.
-    if (!m_Parms.CommitHeld()) SaveFailed(CDiagnosisParms::FILE_NAME);
-    if (takenOver && !m_Profile.Save()) SaveFailed(CProfile::FILE_NAME);
+    // Each told at Unload.
+    if (!m_Parms.CommitHeld()) NoteNotSaved(CDiagnosisParms::FILE_NAME);
+    if (takenOver && !m_Profile.Save()) NoteNotSaved(CProfile::FILE_NAME);
     return !noMatching || m_SyntheticProfile.Load(m_DiagFolder, true);
 }
 
@@ -239,6 +241,20 @@ bool CDiagnosis::SaveFailed(const char* file) const
     return false;
 }
 
+void CDiagnosis::NoteNotSaved(const char* file)
+{
+    const DWORD code = GetLastError();
+    SaveFailed(file);
+    if (m_NotSaved.IsEmpty()) m_NotSaved = {m_DiagFolder + file, "cannot be saved: " + DescribeSystemError(code)};
+}
+
+std::vector<FailureCause> CDiagnosis::TakeLeftBehind()
+{
+    std::vector<FailureCause> left;
+    left.swap(m_LeftBehind);
+    return left;
+}
+
 bool CDiagnosis::SaveLearnerFiles(bool report)
 {
     CSaveFile profile, synthetic, actReport;
@@ -248,8 +264,12 @@ bool CDiagnosis::SaveLearnerFiles(bool report)
     CSaveFile* const saves[] = {&profile, &synthetic, &actReport};
     const char* const names[] = {CProfile::FILE_NAME, CSyntheticProfile::FILE_NAME, CActReport::FILE_NAME};
     CommitFailure failure;
-    if (CommitTogether(saves, report ? 3 : 2, &failure)) return true;
+    const bool committed = CommitTogether(saves, report ? 3 : 2, &failure);
     const DWORD error = GetLastError();
+    // The files are saved; a copy of an old one that stays is told later.
+    for (const std::string& left : failure.leftKept)
+        m_LeftBehind.push_back({UnmapPath(left), "cannot be removed: " + DescribeSystemError(failure.keptError)});
+    if (committed) return true;
     SaveFailed(names[failure.failed]);
     // Files saved before the failure whose old ones cannot be put back are new.
     if (failure.leftNew.empty()) return false;

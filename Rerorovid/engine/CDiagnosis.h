@@ -55,6 +55,10 @@ public:
     // could not be saved as it was rebuilt (the cause set, the old file
     // whole); the learner is unloaded all the same. True when not loaded.
     [[nodiscard]] bool Unload();
+    // The copies of old learner files that a joint save kept and could not
+    // remove since the last call, each with its cause; the saves themselves
+    // succeeded. Kept across Unload.
+    std::vector<FailureCause> TakeLeftBehind();
 
     // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
     void SetProbebenchInt(CProbebenchInt* harness);
@@ -183,6 +187,9 @@ private:
     // Traces the save of file that failed with its cause, which stays in the
     // last error; false.
     bool SaveFailed(const char* file) const;
+    // As SaveFailed, for a save whose failure does not fail the caller: kept
+    // to be told at Unload when nothing is yet.
+    void NoteNotSaved(const char* file);
     // Empties the learner data held in memory (parameters and folder included).
     void ResetLearnerData();
     void BindMembers();
@@ -192,6 +199,7 @@ private:
 
     int m_Loaded = 0;
     FailureCause m_NotSaved;  // the first learner file not saved that Load's caller has not been told of
+    std::vector<FailureCause> m_LeftBehind;  // not told yet (TakeLeftBehind)
     DWORD m_CurrentLesson = 0;
     CProfile m_Profile;
     CProgression m_Progression;

@@ -76,6 +76,11 @@ bool CDiagnosisInt::Load(CString userFolder, BYTE courseLanguage, BYTE translati
 
 bool CDiagnosisInt::Unload() { return !m_pDiagnosis || m_pDiagnosis->Unload(); }
 
+std::vector<FailureCause> CDiagnosisInt::TakeLeftBehind()
+{
+    return m_pDiagnosis ? m_pDiagnosis->TakeLeftBehind() : std::vector<FailureCause>();
+}
+
 void CDiagnosisInt::SetProbebenchInt(CProbebenchInt* harness) { m_pDiagnosis->SetProbebenchInt(harness); }
 
 void CDiagnosisInt::ResetProfileAndProgression() { m_pDiagnosis->ResetProfileAndProgression(); }

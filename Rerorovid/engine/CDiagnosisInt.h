@@ -17,6 +17,7 @@
 #include "CString.h"
 #include "CStringArray.h"
 #include "CTime.h"
+#include "FailureCause.h"
 #include "Types.h"
 
 namespace Evt {
@@ -76,6 +77,10 @@ public:
     // cause set) when that save fails, the learner unloaded all the same.
     // True without an engine or a learner loaded.
     [[nodiscard]] bool Unload();
+    // The copies of old learner files that saves kept and could not remove
+    // since the last call, each with its cause (FailureCause.h); the saves
+    // succeeded. Empty without an engine.
+    std::vector<FailureCause> TakeLeftBehind();
     void SetProbebenchInt(CProbebenchInt* harness);
     void ResetProfileAndProgression();
     // False, nothing changed, before a Load, for a level without lessons or

@@ -6,7 +6,7 @@ string(REGEX REPLACE "[0-9]+ms" "ms" out "${OUT}")
 string(REGEX REPLACE "[0-9]+ms" "ms" clean "${CLEAN_OUT}")
 # GTK's warnings aside.
 string(REGEX REPLACE "\n?\\(coursehost:[0-9]+\\): [^\n]*\n?" "" err "${ERR}")
-fault_told("${out}" "${clean}" "${err}" "coursehost: [^\n]*${WORK_RE}[^\n]*: [^\n]*${ERRNO_TEXT}")
+fault_told("${out}" "${clean}" "${err}" "coursehost( harness)?: [^\n]*${WORK_RE}[^\n]*: [^\n]*${ERRNO_TEXT}")
 if(HARNESS_LOCK_LEFT AND NOT err MATCHES "coursehost harness: warning: [^\n]*${WORK_RE}/learner/[.]harness[.]lock[^\n]*: [^\n]*${ERRNO_TEXT}")
   fault_fail("${WORK}/learner/.harness.lock is left, and no warning names it with ${ERRNO_TEXT}")
 endif()

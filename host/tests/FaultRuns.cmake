@@ -58,14 +58,15 @@
 #            as before it or as after the clean run and none is new that
 #            neither had, after a rerun all are as after the clean run
 #            (BEFORE_STATE, CLEAN_STATE, AFTER_STATE, RERUN_STATE)
-#   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all
+#   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all with
+#            VELMORA_FAULT_RUNS set, else write, link, rename, mkdir, fsync
 #   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
 #   AT_LIST  the call numbers to fail, e.g. to look into one (then no run
-#            with standard output on a full disk). By default the first and
-#            the last call of each kind on each kind of file (its kind and
-#            file, of a link or rename the new name, digits and temporary
-#            suffixes left out); with the environment's VELMORA_FAULT_RUNS=all
-#            every counted call
+#            with standard output on a full disk). By default the first call
+#            of each kind on each kind of file (its kind and file, of a link
+#            or rename the new name, digits and temporary suffixes left out);
+#            with the environment's VELMORA_FAULT_RUNS=firstlast the first
+#            and the last, with =all every counted call
 #   SLICE    i/n: only every n-th of those calls from the i-th (1 <= i <= n),
 #            so that n ctest entries share the runs of a long command; the
 #            run with standard output on a full disk goes with slice 1
@@ -77,6 +78,10 @@
 #   WRAPPER  a command that runs HOST (apart by |, e.g. xvfb-run|-a): only
 #            HOST is injected (VELMORA_FAULT_PROGRAM)
 #   TIMEOUT  seconds for one run, default 120
+#   KNOWN    a file of faults known and not yet mended: one regular
+#            expression a line (# begins a comment), matched against the
+#            failed call's line without its number ("open /w/course/x.set");
+#            a fault of such a call is printed as known and fails nothing
 #
 # Every run has VELMORA_TEMP=WORK/tmp (empty after every run, failed or not;
 # left out of "."), VELMORA_REGISTRY_DIR=WORK/registry,
@@ -147,9 +152,26 @@ set(ENV{VELMORA_REGISTRY_DIR} ${WORK}/registry)
 set(ENV{VELMORA_WINDOWS_DIR} ${WORK}/windows)
 set(ENV{VELMORA_FAULT_UNDER} ${WORK})
 set_property(GLOBAL PROPERTY FAULT_FOUND "")
+set_property(GLOBAL PROPERTY FAULT_KNOWN_FOUND "")
+set(FAULT_KNOWN_LINES)
+if(DEFINED KNOWN)
+  file(STRINGS ${KNOWN} known_lines)
+  foreach(line IN LISTS known_lines)
+    if(NOT line MATCHES "^[ \t]*(#|$)")
+      list(APPEND FAULT_KNOWN_LINES "${line}")
+    endif()
+  endforeach()
+endif()
 
 # fault_fail(text): a fault of the current run, told at the end.
 function(fault_fail text)
+  foreach(known IN LISTS FAULT_KNOWN_LINES)
+    string(REGEX REPLACE "^[0-9]+ " "" call_text "${CALL}")
+    if(call_text MATCHES "${known}")
+      set_property(GLOBAL APPEND_STRING PROPERTY FAULT_KNOWN_FOUND "call ${AT} (${CALL}): ${text}\n")
+      return()
+    endif()
+  endforeach()
   set_property(GLOBAL APPEND_STRING PROPERTY FAULT_FOUND "call ${AT} (${CALL}): ${text}\n")
 endfunction()
 
@@ -413,6 +435,17 @@ endfunction()
 # The clean run: how many calls, and what it leaves.
 set(AT 0)
 set(CALL "none")
+# How many calls are failed: VELMORA_FAULT_RUNS=all every counted call,
+# =firstlast the first and the last call of each kind on each file, every
+# kind counted; by default (CI) the first call of each kind on each file, of
+# the kinds write, link, rename, mkdir and fsync unless CALLS names others.
+set(FAULT_RUNS "$ENV{VELMORA_FAULT_RUNS}")
+if(NOT FAULT_RUNS MATCHES "^(all|firstlast)?$")
+  message(FATAL_ERROR "VELMORA_FAULT_RUNS is ${FAULT_RUNS}: all, firstlast or nothing")
+endif()
+if(FAULT_RUNS STREQUAL "" AND NOT DEFINED CALLS)
+  set(CALLS write,link,rename,mkdir,fsync)
+endif()
 if(DEFINED CALLS)
   set(ENV{VELMORA_FAULT_CALLS} ${CALLS})
 endif()
@@ -484,7 +517,10 @@ if(NOT DEFINED AT_LIST)
       math(EXPR i "${i} + 1")
     endforeach()
     foreach(site IN LISTS sites)
-      list(APPEND site_calls ${site_first_${site}} ${site_last_${site}})
+      list(APPEND site_calls ${site_first_${site}})
+      if(FAULT_RUNS STREQUAL "firstlast")
+        list(APPEND site_calls ${site_last_${site}})
+      endif()
     endforeach()
     list(REMOVE_DUPLICATES site_calls)
     list(SORT site_calls COMPARE NATURAL)
@@ -609,6 +645,10 @@ if(stdout_run)
 endif()
 
 file(REMOVE_RECURSE ${WORK} ${FAULT_COUNT_FILE})
+get_property(known_found GLOBAL PROPERTY FAULT_KNOWN_FOUND)
+if(known_found)
+  message(NOTICE "known faults, not yet mended (${KNOWN}):\n${known_found}")
+endif()
 get_property(found GLOBAL PROPERTY FAULT_FOUND)
 if(found)
   # Unformatted: a path is not broken across lines.

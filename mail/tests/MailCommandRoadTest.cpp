@@ -912,5 +912,23 @@ TEST_F(MailCommandRoadTest, ItemPartsDeclaringTooMuchAreRefusedBeforeInflating)
     EXPECT_NE(listed.out.find("0  id 1  level 0  type 23  attributes 0x0001"), std::string::npos) << listed.out;
 }
 
+// A waiting item whose file is gone is not sent, and said so: it still
+// waits, and the exit status says not everything went.
+TEST_F(MailCommandRoadTest, ItemWithoutItsFileIsToldNotSent)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 1);
+    ASSERT_EQ(Mail(account + " write 'gone'").rc, 0);
+    ASSERT_EQ(std::remove(F().Linux("base/pupil/mailbox/~AT0.am6").c_str()), 0);
+    const MailRun run = Mail(account + " send");
+    EXPECT_EQ(run.rc, 1) << run.out << run.err;
+    EXPECT_EQ(run.out, "not sent: position 0, id 1: " + F().Linux("base/pupil/mailbox/~AT0.am6") +
+                           ": the item file is missing\n")
+        << run.err;
+    EXPECT_NE(Mail(account + " list").out.find("attributes 0x0002"), std::string::npos);
+}
+
 }  // namespace
 #endif
+

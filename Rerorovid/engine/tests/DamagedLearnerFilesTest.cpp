@@ -314,4 +314,42 @@ TEST(DamagedLearnerFiles, ProgressNotSavedAtUnloadIsTold)
     }
 }
 
+// Parameters that Load completes but cannot save (every commit failing while
+// it runs): Load goes on with them in memory, and Unload tells the file and
+// the cause, the old file whole; saved otherwise.
+TEST(DamagedLearnerFiles, ParametersNotSavedAtLoadAreToldAtUnload)
+{
+    Course course;
+    Files files = LearnerFiles(course);
+    // Keys missing: Load adds them and saves the file.
+    files[CDiagnosisParms::FILE_NAME] = "[Keys]\r\nFileStorageFrequency=60\r\n";
+    const struct {
+        const char* name;
+        bool fail;
+    } rows[] = {{"saved", false}, {"commit fails", true}};
+    for (const auto& r : rows) {
+        const std::string user = std::string("parms-") + (r.fail ? "failed" : "saved");
+        PutLearner(course.folder, user, files);
+        const std::string file = user + "/Diag/" + CDiagnosisParms::FILE_NAME;
+        const std::string old = course.folder.Get(file);
+        HandleScope h;
+        if (r.fail) FileFaults::FailCommitsAfter(0);
+        const bool loaded = h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr);
+        FileFaults::Off();
+        ASSERT_TRUE(loaded) << r.name << ": " << GetFailureCause().reason;
+        EXPECT_EQ(h.h->GetDiagParameters()->GetVal(CDiagnosisParms::FileStorageFrequency), 60u) << r.name;
+        ClearFailureCause();
+        const bool unloaded = h.h->Unload();
+        EXPECT_EQ(unloaded, !r.fail) << r.name;
+        if (r.fail) {
+            EXPECT_EQ(GetFailureCause().file, course.User(user) + "\\Diag\\" + CDiagnosisParms::FILE_NAME) << r.name;
+            EXPECT_EQ(GetFailureCause().reason.rfind("cannot be saved: ", 0), 0u) << GetFailureCause().reason;
+            EXPECT_EQ(course.folder.Get(file), old) << r.name;
+        } else {
+            EXPECT_NE(course.folder.Get(file), old) << r.name;
+        }
+        EXPECT_TRUE(h.h->TakeLeftBehind().empty()) << r.name;
+    }
+}
+
 }  // namespace damaged_learner_files

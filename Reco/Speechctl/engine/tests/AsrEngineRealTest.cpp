@@ -431,7 +431,8 @@ TEST(RealAsrEngine, PronunciationRoad)
         EXPECT_GE(score, 1);
         LONG size = 0;
         EXPECT_EQ(reco.get_HistorySize(&size), S_OK);
-        EXPECT_EQ(size, 1);
+        // Nothing recognised leaves no entry to look at.
+        ASSERT_EQ(size, 1) << reco.m_Erreur.str();
         // The recording kept, trimmed to its voiced part.
         const std::string kept = MapPath(reco.m_History[0]->_WaveFile.c_str());
         ASSERT_TRUE(fs::exists(kept));
