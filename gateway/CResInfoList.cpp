@@ -29,7 +29,7 @@ bool CResInfoList::LoadThrough(const CString& file, const std::function<void(CAr
         // named with the reason.
         const DWORD code = GetLastError();
         if (error.m_lOsError != static_cast<LONG>(ERROR_FILE_NOT_FOUND) &&
-            error.m_lOsError != static_cast<LONG>(ERROR_PATH_NOT_FOUND) && (error.m_lOsError >= 0 || PathFileExists(file))) {
+            error.m_lOsError != static_cast<LONG>(ERROR_PATH_NOT_FOUND) && (error.m_lOsError >= 0 || !PathIsMissing(file))) {
             if (error.m_lOsError < 0) error.m_lOsError = static_cast<LONG>(code);
             SetFailureCause(error, file);
         }

@@ -95,7 +95,7 @@ CResourceInfos::CResourceInfos(const CString& folder)
             FailureCause unread = GetFailureCause();
             // Only a file that is there and could not be read (not one that
             // is damaged) is unread; a missing one is absent.
-            if (loaded || !PathFileExists(path) || IsDamage(unread)) unread = FailureCause();
+            if (loaded || PathIsMissing(path) || IsDamage(unread)) unread = FailureCause();
             // The first file that could not be read keeps its cause.
             if (!unread.IsEmpty() && m_strUnread.IsEmpty())
                 m_strUnread = path;

@@ -165,6 +165,8 @@ bool Connect(CDiscipline& discipline)
         CFile probe;
         if (!probe.Open(file, CFile::modeRead | CFile::shareDenyNone | CFile::modeRegularOnly))
             SetFailureCause(file, DescribeSystemError(GetLastError()));
+        else if (!database->m_strErrorDescription.empty())
+            SetFailureCause(file, "cannot be opened as a database: " + database->m_strErrorDescription);
         else
             SetFailureCause(file, "cannot be opened as a database (damaged?)");
         return false;

@@ -426,6 +426,16 @@ int ExportCommand(int argc, char** argv)
     const CString course = SystemPath(positional[0]) + "\\";
     if (!FileExists(course + "Content.ini"))
         return Fail("no Content.ini in " + positional[0] + ": it is not a course folder");
+    // What the reads and saves of course files left behind (a folder's lock
+    // file that could not be removed), told as warnings when the run ends.
+    struct FilesLeftTold {
+        ~FilesLeftTold()
+        {
+            for (const FailureCause& left : TakeFilesLeft())
+                std::fprintf(stderr, "coursehost export: warning: %s is not removed: %s\n",
+                             MapPath(left.file.c_str()).c_str(), left.reason.c_str());
+        }
+    } filesLeft;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     const bool listed = cgGetDisciplines(course, &disciplines);

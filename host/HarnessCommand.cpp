@@ -99,6 +99,17 @@ struct CourseClose {
     ~CourseClose() { cgClose(); }
 };
 
+// What the reads of the course left behind (a folder's lock file that could
+// not be removed), told as warnings when the run ends.
+struct FilesLeftTold {
+    ~FilesLeftTold()
+    {
+        for (const FailureCause& left : TakeFilesLeft())
+            std::fprintf(stderr, "coursehost harness: warning: %s is not removed: %s\n", Shown(left.file).c_str(),
+                         left.reason.c_str());
+    }
+};
+
 // A caption on one line, UTF-8.
 std::string Printable(const CString& text)
 {
@@ -480,6 +491,7 @@ int HarnessCommand(int argc, char** argv)
         courseShown = sample + "/course";
     }
 
+    FilesLeftTold filesLeft;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     if (!cgGetDisciplines(course, &disciplines))

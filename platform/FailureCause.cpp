@@ -10,6 +10,7 @@
 namespace {
 
 thread_local FailureCause t_cause;
+thread_local std::vector<FailureCause> t_left;
 
 std::string FileReason(const CFileException& e)
 {
@@ -128,3 +129,17 @@ std::string DescribeSystemError(DWORD code)
 FailureCause GetFailureCause() { return t_cause; }
 
 void ClearFailureCause() { t_cause = FailureCause(); }
+
+void NoteFileLeft(const CString& file, const std::string& reason)
+{
+    for (const FailureCause& left : t_left)
+        if (left.file == file) return;
+    t_left.push_back(FailureCause{file, reason});
+}
+
+std::vector<FailureCause> TakeFilesLeft()
+{
+    std::vector<FailureCause> taken;
+    taken.swap(t_left);
+    return taken;
+}

@@ -7,6 +7,7 @@
 #include "Export.h"
 
 #include <string>
+#include <vector>
 
 #include "CString.h"
 
@@ -29,3 +30,8 @@ VELMORA_EXPORT void SetFailureCause(const CException& error, const CString& file
 VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
 VELMORA_EXPORT FailureCause GetFailureCause();
 VELMORA_EXPORT void ClearFailureCause();
+
+// What work that was done left behind (a lock file that could not be removed):
+// not a failure, told by the command as a warning. Kept per thread until taken.
+VELMORA_EXPORT void NoteFileLeft(const CString& file, const std::string& reason);
+VELMORA_EXPORT std::vector<FailureCause> TakeFilesLeft();

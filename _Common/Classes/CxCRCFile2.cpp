@@ -14,6 +14,7 @@
 #include "FailureCause.h"
 #include "FileSystem.h"
 #include "KeptFile.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -69,16 +70,14 @@ CString LockPathOf(const CString& path)
     return path.Left(path.ReverseFind('\\') + 1) + kLockName;
 }
 
-// Lets go of lock; false, with the lock file and the reason as the failure
-// cause, when its file stays. An earlier cause is kept.
-bool ReleaseLock(FolderLock& lock, const CString& lockPath)
+// Lets go of lock. Its file that stays is no failure of the work done: it
+// is noted for the caller's warning (NoteFileLeft), the last error kept.
+void ReleaseLock(FolderLock& lock, const CString& lockPath)
 {
-    if (lock.Release()) return true;
+    if (lock.Release()) return;
     const DWORD code = GetLastError();
-    if (GetFailureCause().IsEmpty())
-        SetFailureCause(lockPath, "the lock file cannot be removed: " + DescribeSystemError(code));
+    NoteFileLeft(lockPath, DescribeSystemError(code));
     SetLastError(code);
-    return false;
 }
 
 bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString& value1, const CString& key2,
@@ -86,7 +85,7 @@ bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString&
 {
     CINIFile ini;
     // A missing file starts empty; one that cannot be read now is not overwritten.
-    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return false;
+    if (!ini.Load(iniPath) && !PathIsMissing(iniPath)) return false;
     if (!ini.SetSectionString(kSection, key1, value1)) return false;
     if (!ini.SetSectionString(kSection, key2, value2)) return false;
     return ini.Save(iniPath);
@@ -131,9 +130,8 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
     m_tDate = CTime(0);
     m_bCrcStored = 0;
     m_bWriteFailed = false;
-    m_bLockLeft = false;
-    m_retriedOpen = FailureCause();
     m_trailerAt = ~0ull;
+    m_failedOpen = FailureCause();
 
     const bool writing = (openFlags & 3) != 0;
     const bool createNew = (openFlags & modeCreate) && (openFlags & modeWrite) && !(openFlags & modeNoTruncate);
@@ -180,15 +178,30 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
         // shared lock, so that no save commits between them. The lock is let
         // go while the open waits for a writer of the file.
         m_nOpenFlags = openFlags;
-        if (PathFileExists(fileName)) {
+        if (!PathFileExists(fileName)) {
+            // A file that is not there opens nothing; one whose presence
+            // cannot be told fails with the reason.
+            const DWORD code = GetLastError();
+            if (error && code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+                *error = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
+                                        static_cast<LONG>(code), fileName);
+            SetLastError(code);
+        } else {
             const CString lockPath = LockPathOf(fileName);
-            // The first attempt that failed is kept: a read that went
-            // through only on a later attempt is told (RetriedOpen).
-            const auto failedAttempt = [this](CFileException* e, const char* name) {
-                if (!m_retriedOpen.IsEmpty() || !e) return FALSE;
-                m_retriedOpen.file = e->m_strFileName.IsEmpty() ? CString(name) : e->m_strFileName;
-                m_retriedOpen.reason = e->m_lOsError > 0 ? DescribeSystemError(static_cast<DWORD>(e->m_lOsError))
-                                                         : std::string("cannot be opened");
+            // Only the last attempt counts: its failure is described at
+            // once (the last error's errno is lost on the way out), and a
+            // lock file that a failed attempt could not remove is taken again
+            // (and removed) by the next.
+            FailureCause lockLeft;
+            const auto failed = [&](CFileException* e, const char* name) {
+                const DWORD code = GetLastError();
+                const int err = GetLastErrno();
+                const LONG os = e ? e->m_lOsError : -1;
+                m_failedOpen.file = e && !e->m_strFileName.IsEmpty() ? e->m_strFileName : CString(name);
+                m_failedOpen.reason = DescribeSystemError(os > 0 ? static_cast<DWORD>(os) : code);
+                if (m_folderLock.IsLocked() && !m_folderLock.Release())
+                    lockLeft = FailureCause{lockPath, DescribeSystemError(GetLastError())};
+                SetLastError(Win32ErrorWithErrno(code, err));
                 return FALSE;
             };
             opened = OpenWithRetries(fileName, openFlags | shareDenyWrite, error,
@@ -197,25 +210,18 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
                                              const DWORD code = GetLastError();
                                              if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
                                                                         static_cast<LONG>(code), lockPath);
-                                             failedAttempt(e, name);
-                                             SetLastError(code);
-                                             return FALSE;
+                                             return failed(e, lockPath);
                                          }
+                                         lockLeft = FailureCause();
                                          if (!loadExpected()) {
-                                             static_cast<void>(m_folderLock.Release());
-                                             const BOOL result = unreadIni(e);
-                                             const DWORD code = GetLastError();
-                                             failedAttempt(e, name);
-                                             SetLastError(code);
-                                             return result;
+                                             static_cast<void>(unreadIni(e));
+                                             return failed(e, name);
                                          }
                                          if (CStdioFile::Open(name, flags, e)) return TRUE;
-                                         const DWORD code = GetLastError();
-                                         static_cast<void>(m_folderLock.Release());
-                                         failedAttempt(e, name);
-                                         SetLastError(code);
-                                         return FALSE;
+                                         return failed(e, name);
                                      });
+            if (opened) m_failedOpen = FailureCause();
+            if (!lockLeft.IsEmpty()) NoteFileLeft(lockLeft.file, lockLeft.reason);
         }
         if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();
@@ -355,7 +361,7 @@ void CxCRCFile2::Close()
             m_bWriteFailed = true;
         }
     }
-    if (!ReleaseLock(m_folderLock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    ReleaseLock(m_folderLock, LockPathOf(m_strPath));
     if (m_bSaveMode) {
         if (m_bCheck)
             FinishWrite();
@@ -370,7 +376,7 @@ void CxCRCFile2::Abort()
 {
     EndSave();
     CShareFile::Abort();
-    if (!ReleaseLock(m_folderLock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    ReleaseLock(m_folderLock, LockPathOf(m_strPath));
     m_strPath.Empty();
 }
 
@@ -416,7 +422,7 @@ bool CxCRCFile2::LoadCrcFromIni()
         m_tDate = CTime(0);
         // None recorded only when there is no CRC file.
         const DWORD code = GetLastError();
-        const bool absent = !PathFileExists(iniPath);
+        const bool absent = PathIsMissing(iniPath);
         SetLastError(code);
         return absent;
     }
@@ -431,7 +437,7 @@ bool CxCRCFile2::SaveCrcToIni(DWORD crc)
     if (m_strPath.IsEmpty()) return false;
     FolderLock lock;
     if (!lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) || !WriteCrcEntries(crc)) return false;
-    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    ReleaseLock(lock, LockPathOf(m_strPath));
     return true;
 }
 
@@ -451,11 +457,11 @@ bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CStri
     if (!lock.Lock(LockPathOf(path), FolderLock::exclusive)) return failed(LockPathOf(path));
     CINIFile ini;
     ClearFailureCause();
-    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return failed(iniPath);
+    if (!ini.Load(iniPath) && !PathIsMissing(iniPath)) return failed(iniPath);
     ClearFailureCause();
     if (!ini.SetSectionString(kSection, key, value) || !ini.Save(iniPath)) return failed(iniPath);
-    // Written: a lock file that stays is only the failure cause.
-    static_cast<void>(ReleaseLock(lock, LockPathOf(path)));
+    // Written: a lock file that stays is only noted.
+    ReleaseLock(lock, LockPathOf(path));
     return true;
 }
 
@@ -489,7 +495,7 @@ bool CxCRCFile2::StoreCrc(DWORD crc)
         file.Abort();
         return false;
     }
-    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    ReleaseLock(lock, LockPathOf(m_strPath));
     return true;
 }
 
@@ -582,7 +588,7 @@ bool CxCRCFile2::FinishSave()
     }
     m_bCrcStored = 1;
     old.Forget();
-    if (!ReleaseLock(lock, LockPathOf(m_strPath))) m_bLockLeft = true;
+    ReleaseLock(lock, LockPathOf(m_strPath));
     return true;
 }
 
@@ -633,13 +639,13 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
         // Only a missing file is absent: one there that cannot be opened (or
-        // its CRCFile.ini) is named with the reason.
+        // its CRCFile.ini) is named with the last attempt's reason.
         const DWORD code = GetLastError();
         const bool missing = error.m_lOsError == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ||
                              error.m_lOsError == static_cast<LONG>(ERROR_PATH_NOT_FOUND) ||
-                             (error.m_lOsError < 0 && !PathFileExists(path));
-        if (!missing && !file.RetriedOpen().IsEmpty()) {
-            SetFailureCause(file.RetriedOpen().file, file.RetriedOpen().reason);
+                             (error.m_lOsError < 0 && PathIsMissing(path));
+        if (!missing && !file.FailedOpen().IsEmpty()) {
+            SetFailureCause(file.FailedOpen().file, file.FailedOpen().reason);
         } else if (!missing) {
             if (error.m_lOsError < 0) error.m_lOsError = static_cast<LONG>(code);
             SetFailureCause(error, path);
@@ -647,9 +653,6 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         SetLastError(code);
         return false;
     }
-    // Opened only on a later attempt: the failed one is told, the file read.
-    if (const FailureCause& retried = file.RetriedOpen(); file.IsOpen() && !retried.IsEmpty())
-        SetFailureCause(retried.file, retried.reason);
     try {
         CArchive ar(&file, CArchive::load, kArchiveBuffer);
         DWORD version = 0;
@@ -669,7 +672,7 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         return false;
     }
     const bool valid = file.IsCrcValid();
-    // Read whole: a lock file that stays is the failure cause, not a failure.
+    // Read whole: a lock file that stays is noted, not a failure.
     file.Close();
     return valid;
 }

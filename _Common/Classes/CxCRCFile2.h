@@ -89,9 +89,10 @@ public:
     // The corrupt-file message box for path (nothing when the system has no text).
     static void ReportCorruptFile(const char* path);
 
-    // The first failed attempt of a checked read's Open (whether a later one
-    // opened it or not): its file and why; empty when none failed.
-    const FailureCause& RetriedOpen() const { return m_retriedOpen; }
+    // Why the last attempt of a checked read's Open failed (its file, the
+    // table or its CRCFile.ini or lock file, and the reason); empty when the
+    // last attempt opened it, or none was made.
+    const FailureCause& FailedOpen() const { return m_failedOpen; }
 
     // For tests: called with the new content of a checked save before its CRC
     // is checked (null: none).
@@ -102,9 +103,6 @@ public:
     BYTE m_bCheck;
     BYTE m_bIniMode;         // clear: trailer mode
     BYTE m_bCrcStored = 0;   // the written file was verified and its CRC recorded
-    // The folder's lock file stayed when it was let go (after a read, or a
-    // save that is in place): the failure cause names it and why.
-    bool m_bLockLeft = false;
     CxCRC32 m_crcExpected;   // 0: nothing recorded
     CxCRC32 m_crcRunning;
 
@@ -121,7 +119,7 @@ private:
     bool m_bSaveText = false;
     bool m_bWriteFailed = false;
     ULONGLONG m_trailerAt = ~0ull;  // trailer mode: reads from here on are not fed
-    FailureCause m_retriedOpen;
+    FailureCause m_failedOpen;
 };
 
 // Loading protocol of a .set file: opens it for reading, reads the version,

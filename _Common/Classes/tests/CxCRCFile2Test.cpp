@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "FileFaults.h"
 #include "FolderLock.h"
 #include "PathMap.h"
+#include "RemovalFault.h"
 
 namespace {
 
@@ -341,26 +343,29 @@ TEST_F(CrcFileTest, MissingFileForReading)
     EXPECT_TRUE(notifier.texts.empty());
 }
 
-// A table load that fails: a missing table is absent (no cause); one that is
-// there but cannot be opened, or whose CRCFile.ini cannot, is named with the
-// reason; nothing in the folder changes.
+// A table load: a missing table is absent (no cause); one that is there but
+// cannot be opened on the last attempt, or whose CRCFile.ini cannot, is named
+// with the reason; one opened on a retry after another program let go of it
+// is read, with no cause. Nothing in the folder changes.
 TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
 {
     struct Case {
         const char* name;
         const char* folderAt;  // made a folder in place of the file; null: none
         bool table;            // the table saved first
+        bool held;             // held by another until the open's first retry
         bool loaded;
         const char* named;     // the file the cause names; null: no cause
         const char* reason;    // null: any
     };
     const Case cases[] = {
-        {"missing table", nullptr, false, false, nullptr, ""},
-        {"whole table", nullptr, true, true, nullptr, ""},
-        {"table is a folder", "t.set", false, false, "t.set", "Is a directory"},
-        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, "CRCFile.ini", nullptr},
+        {"missing table", nullptr, false, false, false, nullptr, ""},
+        {"whole table", nullptr, true, false, true, nullptr, ""},
+        {"table is a folder", "t.set", false, false, false, "t.set", "Is a directory"},
+        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, false, "CRCFile.ini", nullptr},
+        {"table held until the retry", nullptr, true, true, true, nullptr, ""},
     };
-    CShareFile::SetRetryParameters(50, 1);
+    CShareFile::SetRetryParameters(50, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
@@ -373,11 +378,23 @@ TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
             if (folder.Has(c.folderAt)) std::filesystem::remove(folder.Linux(c.folderAt));
             folder.MakeFolder(c.folderAt);
         }
+        CFile holder;
+        if (c.held) {
+            ASSERT_TRUE(holder.Open(path, CFile::modeRead | CFile::shareExclusive));
+            notifier.onMessage = [&] { holder.Close(); };
+        }
         const std::vector<std::string> before = folder.List();
         ClearFailureCause();
+        static_cast<void>(TakeFilesLeft());
         DWORD value = 0;
         EXPECT_EQ(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }),
                   c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(value, 7u);
+        }
+        if (c.held) {
+            EXPECT_FALSE(notifier.texts.empty());  // the first attempts did fail
+        }
         const FailureCause cause = GetFailureCause();
         if (c.named) {
             EXPECT_EQ(std::string(cause.file.c_str()), std::string(folder.Win(c.named).c_str()));
@@ -389,7 +406,57 @@ TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
         } else {
             EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
         }
+        EXPECT_TRUE(TakeFilesLeft().empty());
         EXPECT_EQ(folder.List(), before);
+    }
+}
+
+// The folder's lock file that cannot be removed after a read or a save that
+// is done: the work succeeds with no failure cause; the lock file is noted
+// for a warning, with the reason.
+TEST_F(CrcFileTest, LockFileLeftAfterDoneWorkIsNoted)
+{
+    struct Case {
+        const char* name;
+        bool save;  // else a load
+    };
+    const Case cases[] = {{"load", false}, {"save", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        RecordingNotifier notifier;
+        const CString path = folder.Win("t.set");
+        ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
+        const std::string ini = folder.Get("CRCFile.ini");
+        ClearFailureCause();
+        static_cast<void>(TakeFilesLeft());
+        bool done = false;
+        DWORD value = 0;
+        {
+            RemovalFault fault(".CRCFile.lock", EIO);
+            if (c.save)
+                done = SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(8); });
+            else
+                done = LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; });
+        }
+        EXPECT_TRUE(done);
+        const FailureCause cause = GetFailureCause();
+        EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
+        const std::vector<FailureCause> left = TakeFilesLeft();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(std::string(left[0].file.c_str()), std::string(folder.Win(".CRCFile.lock").c_str()));
+        EXPECT_EQ(left[0].reason, "Input/output error");
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{".CRCFile.lock", "CRCFile.ini", "t.set"}));
+        if (c.save) {
+            EXPECT_NE(folder.Get("CRCFile.ini"), ini);
+            value = 0;
+            EXPECT_TRUE(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }));
+            EXPECT_EQ(value, 8u);
+        } else {
+            EXPECT_EQ(value, 7u);
+            EXPECT_EQ(folder.Get("CRCFile.ini"), ini);
+        }
+        EXPECT_TRUE(notifier.texts.empty());
     }
 }
 
