@@ -426,16 +426,17 @@ int ExportCommand(int argc, char** argv)
     const CString course = SystemPath(positional[0]) + "\\";
     if (!FileExists(course + "Content.ini"))
         return Fail("no Content.ini in " + positional[0] + ": it is not a course folder");
-    // What the reads and saves of course files left behind (a folder's lock
-    // file that could not be removed), told as warnings when the run ends.
-    struct FilesLeftTold {
-        ~FilesLeftTold()
+    // What went wrong in reads and saves of course files that were done all
+    // the same (a folder's lock file that could not be removed), told when
+    // the run ends.
+    struct WarningsTold {
+        ~WarningsTold()
         {
-            for (const FailureCause& left : TakeFilesLeft())
-                std::fprintf(stderr, "coursehost export: warning: %s is not removed: %s\n",
-                             MapPath(left.file.c_str()).c_str(), left.reason.c_str());
+            for (const FailureCause& warning : TakeWarnings())
+                std::fprintf(stderr, "coursehost export: warning: %s %s\n", MapPath(warning.file.c_str()).c_str(),
+                             warning.reason.c_str());
         }
-    } filesLeft;
+    } warnings;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     const bool listed = cgGetDisciplines(course, &disciplines);

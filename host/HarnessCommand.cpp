@@ -99,14 +99,14 @@ struct CourseClose {
     ~CourseClose() { cgClose(); }
 };
 
-// What the reads of the course left behind (a folder's lock file that could
-// not be removed), told as warnings when the run ends.
-struct FilesLeftTold {
-    ~FilesLeftTold()
+// What went wrong in reads of the course that were done all the same (a
+// folder's lock file that could not be removed), told when the run ends.
+struct WarningsTold {
+    ~WarningsTold()
     {
-        for (const FailureCause& left : TakeFilesLeft())
-            std::fprintf(stderr, "coursehost harness: warning: %s is not removed: %s\n", Shown(left.file).c_str(),
-                         left.reason.c_str());
+        for (const FailureCause& warning : TakeWarnings())
+            std::fprintf(stderr, "coursehost harness: warning: %s %s\n", Shown(warning.file).c_str(),
+                         warning.reason.c_str());
     }
 };
 
@@ -491,7 +491,7 @@ int HarnessCommand(int argc, char** argv)
         courseShown = sample + "/course";
     }
 
-    FilesLeftTold filesLeft;
+    WarningsTold warnings;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     if (!cgGetDisciplines(course, &disciplines))

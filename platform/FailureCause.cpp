@@ -10,7 +10,7 @@
 namespace {
 
 thread_local FailureCause t_cause;
-thread_local std::vector<FailureCause> t_left;
+thread_local std::vector<FailureCause> t_warnings;
 
 std::string FileReason(const CFileException& e)
 {
@@ -130,16 +130,16 @@ FailureCause GetFailureCause() { return t_cause; }
 
 void ClearFailureCause() { t_cause = FailureCause(); }
 
-void NoteFileLeft(const CString& file, const std::string& reason)
+void NoteWarning(const CString& file, const std::string& what)
 {
-    for (const FailureCause& left : t_left)
-        if (left.file == file) return;
-    t_left.push_back(FailureCause{file, reason});
+    for (const FailureCause& noted : t_warnings)
+        if (noted.file == file && noted.reason == what) return;
+    t_warnings.push_back(FailureCause{file, what});
 }
 
-std::vector<FailureCause> TakeFilesLeft()
+std::vector<FailureCause> TakeWarnings()
 {
     std::vector<FailureCause> taken;
-    taken.swap(t_left);
+    taken.swap(t_warnings);
     return taken;
 }

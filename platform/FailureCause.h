@@ -31,7 +31,8 @@ VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
 VELMORA_EXPORT FailureCause GetFailureCause();
 VELMORA_EXPORT void ClearFailureCause();
 
-// What work that was done left behind (a lock file that could not be removed):
-// not a failure, told by the command as a warning. Kept per thread until taken.
-VELMORA_EXPORT void NoteFileLeft(const CString& file, const std::string& reason);
-VELMORA_EXPORT std::vector<FailureCause> TakeFilesLeft();
+// What went wrong in work that was done all the same (a lock file that could
+// not be removed, a file read only on a later attempt): not a failure, told
+// by the command as a warning, "FILE WHAT". Kept per thread until taken.
+VELMORA_EXPORT void NoteWarning(const CString& file, const std::string& what);
+VELMORA_EXPORT std::vector<FailureCause> TakeWarnings();

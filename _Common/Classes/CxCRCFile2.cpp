@@ -71,12 +71,12 @@ CString LockPathOf(const CString& path)
 }
 
 // Lets go of lock. Its file that stays is no failure of the work done: it
-// is noted for the caller's warning (NoteFileLeft), the last error kept.
+// is noted for the caller's warning (NoteWarning), the last error kept.
 void ReleaseLock(FolderLock& lock, const CString& lockPath)
 {
     if (lock.Release()) return;
     const DWORD code = GetLastError();
-    NoteFileLeft(lockPath, DescribeSystemError(code));
+    NoteWarning(lockPath, "is not removed: " + DescribeSystemError(code));
     SetLastError(code);
 }
 
@@ -193,12 +193,17 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
             // lock file that a failed attempt could not remove is taken again
             // (and removed) by the next.
             FailureCause lockLeft;
+            // An attempt that failed for another reason than a holder of
+            // the file (what the retries wait for) is told if a later one opens it.
+            FailureCause trouble;
             const auto failed = [&](CFileException* e, const char* name) {
                 const DWORD code = GetLastError();
                 const int err = GetLastErrno();
                 const LONG os = e ? e->m_lOsError : -1;
+                const DWORD why = os > 0 ? static_cast<DWORD>(os) : code;
                 m_failedOpen.file = e && !e->m_strFileName.IsEmpty() ? e->m_strFileName : CString(name);
-                m_failedOpen.reason = DescribeSystemError(os > 0 ? static_cast<DWORD>(os) : code);
+                m_failedOpen.reason = DescribeSystemError(why);
+                if (why != ERROR_SHARING_VIOLATION && why != ERROR_LOCK_VIOLATION) trouble = m_failedOpen;
                 if (m_folderLock.IsLocked() && !m_folderLock.Release())
                     lockLeft = FailureCause{lockPath, DescribeSystemError(GetLastError())};
                 SetLastError(Win32ErrorWithErrno(code, err));
@@ -221,7 +226,9 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
                                          return failed(e, name);
                                      });
             if (opened) m_failedOpen = FailureCause();
-            if (!lockLeft.IsEmpty()) NoteFileLeft(lockLeft.file, lockLeft.reason);
+            if (opened && !trouble.IsEmpty())
+                NoteWarning(trouble.file, "could not be opened at first, only on a later attempt: " + trouble.reason);
+            if (!lockLeft.IsEmpty()) NoteWarning(lockLeft.file, "is not removed: " + lockLeft.reason);
         }
         if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();

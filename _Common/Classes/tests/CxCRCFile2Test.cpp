@@ -346,7 +346,9 @@ TEST_F(CrcFileTest, MissingFileForReading)
 // A table load: a missing table is absent (no cause); one that is there but
 // cannot be opened on the last attempt, or whose CRCFile.ini cannot, is named
 // with the reason; one opened on a retry after another program let go of it
-// is read, with no cause. Nothing in the folder changes.
+// is read, with no cause and no warning; one opened on a retry after an
+// attempt failed otherwise is read, with a warning naming the failed file.
+// Nothing in the folder changes.
 TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
 {
     struct Case {
@@ -354,16 +356,19 @@ TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
         const char* folderAt;  // made a folder in place of the file; null: none
         bool table;            // the table saved first
         bool held;             // held by another until the open's first retry
+        bool lockBlocked;      // a folder in place of the lock file until the first retry
         bool loaded;
         const char* named;     // the file the cause names; null: no cause
         const char* reason;    // null: any
+        const char* warned;    // the file a warning names; null: none
     };
     const Case cases[] = {
-        {"missing table", nullptr, false, false, false, nullptr, ""},
-        {"whole table", nullptr, true, false, true, nullptr, ""},
-        {"table is a folder", "t.set", false, false, false, "t.set", "Is a directory"},
-        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, false, "CRCFile.ini", nullptr},
-        {"table held until the retry", nullptr, true, true, true, nullptr, ""},
+        {"missing table", nullptr, false, false, false, false, nullptr, "", nullptr},
+        {"whole table", nullptr, true, false, false, true, nullptr, "", nullptr},
+        {"table is a folder", "t.set", false, false, false, false, "t.set", "Is a directory", nullptr},
+        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, false, false, "CRCFile.ini", nullptr, nullptr},
+        {"table held until the retry", nullptr, true, true, false, true, nullptr, "", nullptr},
+        {"lock file blocked until the retry", nullptr, true, false, true, true, nullptr, "", ".CRCFile.lock"},
     };
     CShareFile::SetRetryParameters(50, 2);
     for (const Case& c : cases) {
@@ -384,15 +389,19 @@ TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
             notifier.onMessage = [&] { holder.Close(); };
         }
         const std::vector<std::string> before = folder.List();
+        if (c.lockBlocked) {
+            folder.MakeFolder(".CRCFile.lock");
+            notifier.onMessage = [&] { std::filesystem::remove(folder.Linux(".CRCFile.lock")); };
+        }
         ClearFailureCause();
-        static_cast<void>(TakeFilesLeft());
+        static_cast<void>(TakeWarnings());
         DWORD value = 0;
         EXPECT_EQ(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }),
                   c.loaded);
         if (c.loaded) {
             EXPECT_EQ(value, 7u);
         }
-        if (c.held) {
+        if (c.held || c.lockBlocked) {
             EXPECT_FALSE(notifier.texts.empty());  // the first attempts did fail
         }
         const FailureCause cause = GetFailureCause();
@@ -406,7 +415,14 @@ TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
         } else {
             EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
         }
-        EXPECT_TRUE(TakeFilesLeft().empty());
+        const std::vector<FailureCause> warnings = TakeWarnings();
+        if (c.warned) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(std::string(warnings[0].file.c_str()), std::string(folder.Win(c.warned).c_str()));
+            EXPECT_EQ(warnings[0].reason, "could not be opened at first, only on a later attempt: Is a directory");
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings[0].file.c_str() << " " << warnings[0].reason;
+        }
         EXPECT_EQ(folder.List(), before);
     }
 }
@@ -429,7 +445,7 @@ TEST_F(CrcFileTest, LockFileLeftAfterDoneWorkIsNoted)
         ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
         const std::string ini = folder.Get("CRCFile.ini");
         ClearFailureCause();
-        static_cast<void>(TakeFilesLeft());
+        static_cast<void>(TakeWarnings());
         bool done = false;
         DWORD value = 0;
         {
@@ -442,10 +458,10 @@ TEST_F(CrcFileTest, LockFileLeftAfterDoneWorkIsNoted)
         EXPECT_TRUE(done);
         const FailureCause cause = GetFailureCause();
         EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
-        const std::vector<FailureCause> left = TakeFilesLeft();
+        const std::vector<FailureCause> left = TakeWarnings();
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(std::string(left[0].file.c_str()), std::string(folder.Win(".CRCFile.lock").c_str()));
-        EXPECT_EQ(left[0].reason, "Input/output error");
+        EXPECT_EQ(left[0].reason, "is not removed: Input/output error");
         EXPECT_EQ(folder.List(), (std::vector<std::string>{".CRCFile.lock", "CRCFile.ini", "t.set"}));
         if (c.save) {
             EXPECT_NE(folder.Get("CRCFile.ini"), ini);
