@@ -363,6 +363,7 @@ void CAdoDatabase::ReportComError(LONG number, const CDbError& error)
             else message.Format("Unknown error 0x%0lX", hr);
         }
         m_wErrorCode = dispatchCode;
+        m_strErrorDescription = CxWString(error.Description().c_str()).ToMultiByte(CP_UTF8).c_str();
         m_strError.Format("[%s] [%s] {%s}", Narrow(error.Source()).c_str(), Narrow(error.Description()).c_str(),
                           message.c_str());
         LogErrorText(static_cast<DWORD>(number), m_strError.c_str());

@@ -109,6 +109,7 @@ public:
     CxArray<CAdoRecordset*> m_Recordsets;
     DWORD m_nError = 0;
     CString m_strError;
+    std::string m_strErrorDescription;  // the last error's description alone, UTF-8
     WORD m_wErrorCode = 0;
     CxWStringArray m_TableNames;
 

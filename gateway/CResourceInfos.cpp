@@ -4,6 +4,7 @@
 
 #include "FailureCause.h"
 #include "FileAndSystemUtilities.h"
+#include "FileSystem.h"
 
 #include "CResCompositionInfos.h"
 #include "CResCulturalCardInfos.h"
@@ -68,6 +69,16 @@ CResInfoList* CResourceInfos::NewList(DWORD typeId)
     }
 }
 
+namespace {
+
+// A cause the loads give a damaged file (its data), not one that could not be read.
+bool IsDamage(const FailureCause& cause)
+{
+    return cause.reason.find("damaged") != std::string::npos || cause.reason.find("version") != std::string::npos;
+}
+
+}  // namespace
+
 CResourceInfos::CResourceInfos(const CString& folder)
 {
     try {
@@ -76,9 +87,23 @@ CResourceInfos::CResourceInfos(const CString& folder)
             CString path;
             path.Format("%sr%07d.ari", folder.c_str(), int(typeId));
             // A list that does not load is dropped with what it read; a file
-            // that is there but does not read is said.
-            if (!list->Load(path)) {
-                if (FileExists(path)) SetFailureCause(path, "damaged: the resources it lists are left out");
+            // that is there but does not read is said: damaged, or the
+            // reason it could not be read (kept by the load).
+            const FailureCause before = GetFailureCause();
+            ClearFailureCause();
+            const bool loaded = list->Load(path);
+            FailureCause unread = GetFailureCause();
+            // Only a file that is there and could not be read (not one that
+            // is damaged) is unread; a missing one is absent.
+            if (loaded || PathIsMissing(path) || IsDamage(unread)) unread = FailureCause();
+            // The first file that could not be read keeps its cause.
+            if (!unread.IsEmpty() && m_strUnread.IsEmpty())
+                m_strUnread = path;
+            else
+                SetFailureCause(before.file, before.reason);
+            if (!loaded) {
+                if (unread.IsEmpty() && m_strUnread.IsEmpty() && FileExists(path))
+                    SetFailureCause(path, "damaged: the resources it lists are left out");
                 continue;
             }
             m_Lists.Add(typeId, list.get());

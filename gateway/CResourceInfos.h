@@ -35,6 +35,11 @@ public:
     // A new empty list of the type's class; null for a type without an info file.
     static CResInfoList* NewList(DWORD typeId);
 
+    // The first info file that is there but could not be read (the failure
+    // cause said why); empty when none.
+    const CString& UnreadFile() const { return m_strUnread; }
+
 private:
     CKeyedPtrArray m_Lists;  // type id -> CResInfoList*, owned
+    CString m_strUnread;
 };

@@ -60,9 +60,24 @@ CString ContentFolder(const CString& root, DWORD number)
     return folder;
 }
 
+// Runs a load whose failure leaves its tables empty; false when it kept
+// the cause of a file that is there but could not be read (or a lock file
+// that stayed), which then stays the failure cause. A missing file is absent.
+template <class Load>
+bool Readable(Load load)
+{
+    const FailureCause before = GetFailureCause();
+    ClearFailureCause();
+    static_cast<void>(load());
+    if (!GetFailureCause().IsEmpty()) return false;
+    SetFailureCause(before.file, before.reason);
+    return true;
+}
+
 // Opens the section's discipline: roots, data folder, resource-info lists
-// and names, glossary, grammar, lesson and testable data.
-void Fill(CDiscipline& discipline, CINIFile& ini, const CCoursebaseState& state, const CString& root, DWORD id)
+// and names, glossary, grammar, lesson and testable data. False, the cause
+// recorded, when a course file there could not be read.
+bool Fill(CDiscipline& discipline, CINIFile& ini, const CCoursebaseState& state, const CString& root, DWORD id)
     REQUIRES(state.m_lock)
 {
     const CString defaultFolder = root + DisciplineFolderName(id);
@@ -74,18 +89,25 @@ void Fill(CDiscipline& discipline, CINIFile& ini, const CCoursebaseState& state,
     discipline.m_strDataFolder = state.m_strLocalRoot + DisciplineFolderName(id);
 
     discipline.m_pResourceInfos = new CResourceInfos(discipline.m_strDataFolder);
+    // The discipline is made whole either way; the first file that could
+    // not be read keeps its cause.
+    bool readable = discipline.m_pResourceInfos->UnreadFile().IsEmpty();
     if (auto* names = static_cast<CResMedia2000Infos*>(discipline.m_pResourceInfos->Find(kNamesType))) {
         names->GetGroups(&discipline.m_Info.m_Groups);
         names->CopyEntries(0, &discipline.m_Names);
     }
 
-    // Tables that fail to load leave the objects empty; their errors are theirs.
-    static_cast<void>(discipline.m_Glossary.Load(ContentFolder(discipline.m_strLocalRoot, kGlossaryNumber)));
-    static_cast<void>(discipline.m_Grammar.Load(ContentFolder(discipline.m_strLocalRoot, kGrammarNumber)));
+    // Tables that fail to load leave the objects empty; a file that cannot
+    // be read is a failure.
+    readable = readable &&
+               Readable([&] { return discipline.m_Glossary.Load(ContentFolder(discipline.m_strLocalRoot, kGlossaryNumber)); });
+    readable = readable &&
+               Readable([&] { return discipline.m_Grammar.Load(ContentFolder(discipline.m_strLocalRoot, kGrammarNumber)); });
     if (!discipline.m_Glossary.m_pClassification) discipline.m_Glossary.m_pClassification = &GetClassificationObject();
     discipline.m_Glossary.m_Language = static_cast<BYTE>(discipline.m_Info.m_dwParam);
     discipline.m_pLessonsData = CDiagnosisInt::NewLessonsData();
     discipline.m_pTestableData = CDiagnosisInt::NewTestableData();
+    return readable;
 }
 
 bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(state.m_lock)
@@ -106,8 +128,8 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
     state.m_strUNCRoot = OrDefault(state.m_strUNCRoot, root);
     state.m_strURLRoot = OrDefault(state.m_strURLRoot, root);
 
-    // Tables that fail to load stay empty.
-    static_cast<void>(GetClassificationObject().Load(state.m_strLocalRoot + "Classes"));
+    // Tables that fail to load stay empty; a file that cannot be read is a failure.
+    if (!Readable([&] { return GetClassificationObject().Load(state.m_strLocalRoot + "Classes"); })) return false;
 
     for (int n = 1; ini.SetSection(SectionName(n)); ++n) {
         const DWORD id = static_cast<DWORD>(ini.GetInt("Discipline"));
@@ -117,7 +139,7 @@ bool Open(CCoursebaseState& state, const char* folder, DWORD wanted) REQUIRES(st
         if (state.Find(id)) continue;
         // Another Type is only listed (cgGetDisciplines): nothing is made.
         if (static_cast<BYTE>(ini.GetInt("Type")) != 0) continue;
-        Fill(*state.m_Disciplines.AddNew(id), ini, state, root, id);
+        if (!Fill(*state.m_Disciplines.AddNew(id), ini, state, root, id)) return false;
     }
     if (state.m_Disciplines.IsEmpty()) {
         SetFailureCause(root + kContentIni,
@@ -143,6 +165,8 @@ bool Connect(CDiscipline& discipline)
         CFile probe;
         if (!probe.Open(file, CFile::modeRead | CFile::shareDenyNone | CFile::modeRegularOnly))
             SetFailureCause(file, DescribeSystemError(GetLastError()));
+        else if (!database->m_strErrorDescription.empty())
+            SetFailureCause(file, "cannot be opened as a database: " + database->m_strErrorDescription);
         else
             SetFailureCause(file, "cannot be opened as a database (damaged?)");
         return false;

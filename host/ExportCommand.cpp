@@ -426,6 +426,17 @@ int ExportCommand(int argc, char** argv)
     const CString course = SystemPath(positional[0]) + "\\";
     if (!FileExists(course + "Content.ini"))
         return Fail("no Content.ini in " + positional[0] + ": it is not a course folder");
+    // What went wrong in reads and saves of course files that were done all
+    // the same (a folder's lock file that could not be removed), told when
+    // the run ends.
+    struct WarningsTold {
+        ~WarningsTold()
+        {
+            for (const FailureCause& warning : TakeWarnings())
+                std::fprintf(stderr, "coursehost export: warning: %s %s\n", MapPath(warning.file.c_str()).c_str(),
+                             warning.reason.c_str());
+        }
+    } warnings;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     const bool listed = cgGetDisciplines(course, &disciplines);

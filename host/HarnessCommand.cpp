@@ -99,6 +99,17 @@ struct CourseClose {
     ~CourseClose() { cgClose(); }
 };
 
+// What went wrong in reads of the course that were done all the same (a
+// folder's lock file that could not be removed), told when the run ends.
+struct WarningsTold {
+    ~WarningsTold()
+    {
+        for (const FailureCause& warning : TakeWarnings())
+            std::fprintf(stderr, "coursehost harness: warning: %s %s\n", Shown(warning.file).c_str(),
+                         warning.reason.c_str());
+    }
+};
+
 // A caption on one line, UTF-8.
 std::string Printable(const CString& text)
 {
@@ -480,6 +491,7 @@ int HarnessCommand(int argc, char** argv)
         courseShown = sample + "/course";
     }
 
+    WarningsTold warnings;
     CKeyedObArray<DWORD, CDisciplineInfo> disciplines;
     ClearFailureCause();
     if (!cgGetDisciplines(course, &disciplines))

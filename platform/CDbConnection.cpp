@@ -264,6 +264,11 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
             }
             file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         }
+        // Only a file that is not there is not found: another failure says why.
+        if (file < 0 && errno != ENOENT && errno != ENOTDIR) {
+            const char* why = ::strerrordesc_np(errno);
+            Refuse(DB_E_FAIL, "Cannot open the database file " + path + ": " + (why ? why : "error " + std::to_string(errno)));
+        }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
         struct stat st;
         unsigned char head[24] = {};

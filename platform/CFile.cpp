@@ -9,6 +9,7 @@
 #include "FileFaults.h"
 #include "FileSystem.h"
 #include "NoFollowScope.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "ShareLock.h"
 #include "Win32Error.h"
@@ -89,8 +90,11 @@ BOOL CFile::Open(const char* path, UINT openFlags, CFileException* error)
         return FALSE;
     };
     bool refused = false;
-    const std::string lp = MapPath(path, &refused);
+    PathLook look;
+    const std::string lp = MapPathLooking(path, &refused, &look);
     if (refused) return fail(ERROR_PATH_NOT_FOUND);
+    // A folder of it that cannot be listed: whether it is there is not known.
+    if (look.state == PathLook::unlisted) return fail(Win32ErrorFromErrno(look.error, lp));
     const UINT access = openFlags & 3;
     if (access == 3) return fail(ERROR_INVALID_PARAMETER);
 

@@ -10,6 +10,7 @@
 namespace {
 
 thread_local FailureCause t_cause;
+thread_local std::vector<FailureCause> t_warnings;
 
 std::string FileReason(const CFileException& e)
 {
@@ -128,3 +129,17 @@ std::string DescribeSystemError(DWORD code)
 FailureCause GetFailureCause() { return t_cause; }
 
 void ClearFailureCause() { t_cause = FailureCause(); }
+
+void NoteWarning(const CString& file, const std::string& what)
+{
+    for (const FailureCause& noted : t_warnings)
+        if (noted.file == file && noted.reason == what) return;
+    t_warnings.push_back(FailureCause{file, what});
+}
+
+std::vector<FailureCause> TakeWarnings()
+{
+    std::vector<FailureCause> taken;
+    taken.swap(t_warnings);
+    return taken;
+}

@@ -7,6 +7,7 @@
 #include "Export.h"
 
 #include <string>
+#include <vector>
 
 #include "CString.h"
 
@@ -29,3 +30,9 @@ VELMORA_EXPORT void SetFailureCause(const CException& error, const CString& file
 VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
 VELMORA_EXPORT FailureCause GetFailureCause();
 VELMORA_EXPORT void ClearFailureCause();
+
+// What went wrong in work that was done all the same (a lock file that could
+// not be removed, a file read only on a later attempt): not a failure, told
+// by the command as a warning, "FILE WHAT". Kept per thread until taken.
+VELMORA_EXPORT void NoteWarning(const CString& file, const std::string& what);
+VELMORA_EXPORT std::vector<FailureCause> TakeWarnings();

@@ -124,6 +124,11 @@ DWORD GetFileAttributes(const char* path)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
+    // A folder of it that cannot be listed: not known to be missing.
+    if (look.state == PathLook::unlisted) {
+        SetLastError(Win32ErrorFromErrno(look.error, lp));
+        return INVALID_FILE_ATTRIBUTES;
+    }
     // What the mapping found there already, unless a link must be followed.
     if (look.state == PathLook::found && !S_ISLNK(look.st.st_mode)) return AttributesOf(look.st);
     return AttributesOfLinux(lp);
@@ -154,6 +159,13 @@ BOOL SetFileAttributes(const char* path, DWORD attributes)
 }
 
 BOOL PathFileExists(const char* path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool PathIsMissing(const char* path)
+{
+    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
 
 BOOL CreateDirectory(const char* path, const void* /*securityAttributes*/)
 {

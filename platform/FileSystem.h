@@ -25,6 +25,10 @@ VELMORA_EXPORT DWORD GetFileAttributesW(const WCHAR* path);
 // clear gives the owner write permission.
 VELMORA_EXPORT BOOL SetFileAttributes(const char* path, DWORD attributes);
 VELMORA_EXPORT BOOL PathFileExists(const char* path);
+// True only when path is known not to be there (it, or a folder of it, is
+// missing); false when it is there or when that cannot be told (a folder
+// that cannot be searched or listed), the last error then saying why.
+VELMORA_EXPORT bool PathIsMissing(const char* path);
 VELMORA_EXPORT BOOL CreateDirectory(const char* path, const void* securityAttributes = nullptr);
 VELMORA_EXPORT BOOL RemoveDirectory(const char* path);
 // Fails for folders, read-only files and files that a CFile holds open.

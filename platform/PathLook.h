@@ -7,10 +7,13 @@
 #include <string>
 
 struct PathLook {
-    enum State { none, found, missing };
+    enum State { none, found, missing, unlisted };
     // found: st is the lstat of the path given; missing: its lstat said
-    // ENOENT and no entry of its folder matches it ignoring case.
+    // ENOENT and no entry of its folder matches it ignoring case; unlisted:
+    // a folder of it, searched for a name that is not there as written,
+    // could not be listed (error: its errno), so whether it is cannot be told.
     State state = none;
+    int error = 0;
     struct stat st {};
 };
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "PathLook.h"
 #include "UnicodeChar.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -313,20 +315,41 @@ bool FoldsTo(std::string_view utf8, const std::u32string& want)
     return k == want.size();
 }
 
-// The entry of folder that matches name ignoring case (the first in byte order when several do).
-std::string FindNoCase(const std::string& folder, const std::string& name)
+// The entry of folder that matches name ignoring case (the first in byte
+// order when several do); "" when none does. *error: 0, or the errno of a
+// folder that is there but cannot be listed (then nothing is known of a match).
+std::string FindNoCase(const std::string& folder, const std::string& name, int* error)
 {
+    *error = 0;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
+    if (!dir) {
+        if (errno != ENOENT && errno != ENOTDIR) *error = errno;
+        return {};
+    }
     const std::u32string want = FoldedName(name);
     std::string best;
+    errno = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry(e->d_name);
         if (entry == "." || entry == ".." || !FoldsTo(entry, want)) continue;
         if (best.empty() || entry < best) best = entry;
     }
+    if (errno != 0 && best.empty()) *error = errno;
     ::closedir(dir);
     return best;
+}
+
+// A folder that cannot be listed: the errno stays, the last error and the
+// failure cause name the folder and why.
+void FolderUnlisted(const std::string& folder, int error)
+{
+    const DWORD code = Win32ErrorFromErrno(error, folder);
+    const std::string shown = folder.empty() ? std::string(".") : folder;
+    CString file = UnmapPath(shown);
+    if (file.IsEmpty()) file = shown.c_str();
+    SetFailureCause(file, "the folder cannot be listed: " + DescribeSystemError(code));
+    SetLastError(code);
+    errno = error;
 }
 
 bool Exists(const std::string& path)
@@ -426,6 +449,8 @@ std::string MapUtf8(const std::string& u, bool* refused, PathLook* look = nullpt
     // look-up of the whole, or of its folder and a search there, gives what
     // the walk below would, with one look-up a component.
     PathLook seen;
+    std::string unlisted;  // a folder that could not be listed, and why
+    int unlistedError = 0;
     bool walk = parts.size() < 2;
     for (const std::string& part : parts)
         if (part == "..") walk = true;
@@ -442,9 +467,15 @@ std::string MapUtf8(const std::string& u, bool* refused, PathLook* look = nullpt
             cur = whole;
             if (missing) seen.state = PathLook::missing;
         } else if (Exists(folder)) {
-            const std::string match = FindNoCase(folder, parts.back());
+            int error = 0;
+            const std::string match = FindNoCase(folder, parts.back(), &error);
             cur = match.empty() ? whole : Join(folder, match);
-            if (match.empty() && missing) seen.state = PathLook::missing;
+            if (error) {
+                unlisted = folder;
+                unlistedError = error;
+            } else if (match.empty() && missing) {
+                seen.state = PathLook::missing;
+            }
         } else {
             walk = true;
         }
@@ -457,7 +488,12 @@ std::string MapUtf8(const std::string& u, bool* refused, PathLook* look = nullpt
             cur = asWritten;
             continue;
         }
-        const std::string match = FindNoCase(cur, part);
+        int error = 0;
+        const std::string match = FindNoCase(cur, part, &error);
+        if (error) {
+            unlisted = cur;
+            unlistedError = error;
+        }
         if (match.empty()) {
             resolving = false;
             cur = asWritten;
@@ -472,8 +508,13 @@ std::string MapUtf8(const std::string& u, bool* refused, PathLook* look = nullpt
         if (seen.state == PathLook::found && !S_ISDIR(seen.st.st_mode)) seen.state = PathLook::none;
         if (seen.state == PathLook::missing) seen.state = PathLook::none;
     }
+    if (unlistedError) {
+        seen.state = PathLook::unlisted;
+        seen.error = unlistedError;
+    }
     if (look) *look = seen;
     if (refused) *refused = false;
+    if (unlistedError) FolderUnlisted(unlisted, unlistedError);
     return cur;
 }
 

@@ -46,6 +46,9 @@ VELMORA_EXPORT bool GetDriveMapping(char drive, std::string* linuxRoot = nullptr
 // spaces of a name are dropped. Relative paths stay relative to the current
 // folder; "\x" is on the drive of the current folder. Empty result, with
 // *refused set, for UNC and device paths, unmapped drives and empty paths.
+// A folder searched for a name that is not there as written but cannot be
+// listed (EACCES, EIO, EMFILE...) leaves the name as written, with errno, the
+// last error and the failure cause saying why: not a missing name.
 VELMORA_EXPORT std::string MapPath(const char* winPath, bool* refused = nullptr);
 // The same for a UTF-16 path.
 VELMORA_EXPORT std::string MapPathW(const WCHAR* winPath, bool* refused = nullptr);

@@ -14,6 +14,7 @@
 #include "FailureCause.h"
 #include "FileSystem.h"
 #include "KeptFile.h"
+#include "Win32Error.h"
 
 namespace {
 
@@ -69,12 +70,22 @@ CString LockPathOf(const CString& path)
     return path.Left(path.ReverseFind('\\') + 1) + kLockName;
 }
 
+// Lets go of lock. Its file that stays is no failure of the work done: it
+// is noted for the caller's warning (NoteWarning), the last error kept.
+void ReleaseLock(FolderLock& lock, const CString& lockPath)
+{
+    if (lock.Release()) return;
+    const DWORD code = GetLastError();
+    NoteWarning(lockPath, "is not removed: " + DescribeSystemError(code));
+    SetLastError(code);
+}
+
 bool WriteIniEntries(const CString& iniPath, const CString& key1, const CString& value1, const CString& key2,
                      const CString& value2)
 {
     CINIFile ini;
     // A missing file starts empty; one that cannot be read now is not overwritten.
-    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return false;
+    if (!ini.Load(iniPath) && !PathIsMissing(iniPath)) return false;
     if (!ini.SetSectionString(kSection, key1, value1)) return false;
     if (!ini.SetSectionString(kSection, key2, value2)) return false;
     return ini.Save(iniPath);
@@ -120,6 +131,7 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
     m_bCrcStored = 0;
     m_bWriteFailed = false;
     m_trailerAt = ~0ull;
+    m_failedOpen = FailureCause();
 
     const bool writing = (openFlags & 3) != 0;
     const bool createNew = (openFlags & modeCreate) && (openFlags & modeWrite) && !(openFlags & modeNoTruncate);
@@ -166,24 +178,57 @@ BOOL CxCRCFile2::Open(const char* fileName, UINT openFlags, CFileException* erro
         // shared lock, so that no save commits between them. The lock is let
         // go while the open waits for a writer of the file.
         m_nOpenFlags = openFlags;
-        if (PathFileExists(fileName)) {
+        if (!PathFileExists(fileName)) {
+            // A file that is not there opens nothing; one whose presence
+            // cannot be told fails with the reason.
+            const DWORD code = GetLastError();
+            if (error && code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+                *error = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
+                                        static_cast<LONG>(code), fileName);
+            SetLastError(code);
+        } else {
             const CString lockPath = LockPathOf(fileName);
+            // Only the last attempt counts: its failure is described at
+            // once (the last error's errno is lost on the way out), and a
+            // lock file that a failed attempt could not remove is taken again
+            // (and removed) by the next.
+            FailureCause lockLeft;
+            // An attempt that failed for another reason than a holder of
+            // the file (what the retries wait for) is told if a later one opens it.
+            FailureCause trouble;
+            const auto failed = [&](CFileException* e, const char* name) {
+                const DWORD code = GetLastError();
+                const int err = GetLastErrno();
+                const LONG os = e ? e->m_lOsError : -1;
+                const DWORD why = os > 0 ? static_cast<DWORD>(os) : code;
+                m_failedOpen.file = e && !e->m_strFileName.IsEmpty() ? e->m_strFileName : CString(name);
+                m_failedOpen.reason = DescribeSystemError(why);
+                if (why != ERROR_SHARING_VIOLATION && why != ERROR_LOCK_VIOLATION) trouble = m_failedOpen;
+                if (m_folderLock.IsLocked() && !m_folderLock.Release())
+                    lockLeft = FailureCause{lockPath, DescribeSystemError(GetLastError())};
+                SetLastError(Win32ErrorWithErrno(code, err));
+                return FALSE;
+            };
             opened = OpenWithRetries(fileName, openFlags | shareDenyWrite, error,
                                      [&](const char* name, UINT flags, CFileException* e) {
                                          if (!m_folderLock.Lock(lockPath, FolderLock::shared)) {
                                              const DWORD code = GetLastError();
                                              if (e) *e = CFileException(CFileException::OsErrorToException(static_cast<LONG>(code)),
-                                                                        static_cast<LONG>(code), name);
-                                             return FALSE;
+                                                                        static_cast<LONG>(code), lockPath);
+                                             return failed(e, lockPath);
                                          }
+                                         lockLeft = FailureCause();
                                          if (!loadExpected()) {
-                                             m_folderLock.Unlock();
-                                             return unreadIni(e);
+                                             static_cast<void>(unreadIni(e));
+                                             return failed(e, name);
                                          }
                                          if (CStdioFile::Open(name, flags, e)) return TRUE;
-                                         m_folderLock.Unlock();
-                                         return FALSE;
+                                         return failed(e, name);
                                      });
+            if (opened) m_failedOpen = FailureCause();
+            if (opened && !trouble.IsEmpty())
+                NoteWarning(trouble.file, "could not be opened at first, only on a later attempt: " + trouble.reason);
+            if (!lockLeft.IsEmpty()) NoteWarning(lockLeft.file, "is not removed: " + lockLeft.reason);
         }
         if (opened && !m_bIniMode) {
             const ULONGLONG length = CFile::GetLength();
@@ -323,7 +368,7 @@ void CxCRCFile2::Close()
             m_bWriteFailed = true;
         }
     }
-    m_folderLock.Unlock();
+    ReleaseLock(m_folderLock, LockPathOf(m_strPath));
     if (m_bSaveMode) {
         if (m_bCheck)
             FinishWrite();
@@ -338,7 +383,7 @@ void CxCRCFile2::Abort()
 {
     EndSave();
     CShareFile::Abort();
-    m_folderLock.Unlock();
+    ReleaseLock(m_folderLock, LockPathOf(m_strPath));
     m_strPath.Empty();
 }
 
@@ -384,7 +429,7 @@ bool CxCRCFile2::LoadCrcFromIni()
         m_tDate = CTime(0);
         // None recorded only when there is no CRC file.
         const DWORD code = GetLastError();
-        const bool absent = !PathFileExists(iniPath);
+        const bool absent = PathIsMissing(iniPath);
         SetLastError(code);
         return absent;
     }
@@ -398,7 +443,9 @@ bool CxCRCFile2::SaveCrcToIni(DWORD crc)
 {
     if (m_strPath.IsEmpty()) return false;
     FolderLock lock;
-    return lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) && WriteCrcEntries(crc);
+    if (!lock.Lock(LockPathOf(m_strPath), FolderLock::exclusive) || !WriteCrcEntries(crc)) return false;
+    ReleaseLock(lock, LockPathOf(m_strPath));
+    return true;
 }
 
 bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CString& value)
@@ -417,9 +464,11 @@ bool CxCRCFile2::SaveMainValue(const char* path, const CString& key, const CStri
     if (!lock.Lock(LockPathOf(path), FolderLock::exclusive)) return failed(LockPathOf(path));
     CINIFile ini;
     ClearFailureCause();
-    if (!ini.Load(iniPath) && PathFileExists(iniPath)) return failed(iniPath);
+    if (!ini.Load(iniPath) && !PathIsMissing(iniPath)) return failed(iniPath);
     ClearFailureCause();
     if (!ini.SetSectionString(kSection, key, value) || !ini.Save(iniPath)) return failed(iniPath);
+    // Written: a lock file that stays is only noted.
+    ReleaseLock(lock, LockPathOf(path));
     return true;
 }
 
@@ -453,6 +502,7 @@ bool CxCRCFile2::StoreCrc(DWORD crc)
         file.Abort();
         return false;
     }
+    ReleaseLock(lock, LockPathOf(m_strPath));
     return true;
 }
 
@@ -544,6 +594,8 @@ bool CxCRCFile2::FinishSave()
         return false;
     }
     m_bCrcStored = 1;
+    old.Forget();
+    ReleaseLock(lock, LockPathOf(m_strPath));
     return true;
 }
 
@@ -591,7 +643,23 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
                  const std::function<void(CArchive&)>& readBody)
 {
     CxCRCFile2 file(1, 1);
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &error)) {
+        // Only a missing file is absent: one there that cannot be opened (or
+        // its CRCFile.ini) is named with the last attempt's reason.
+        const DWORD code = GetLastError();
+        const bool missing = error.m_lOsError == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ||
+                             error.m_lOsError == static_cast<LONG>(ERROR_PATH_NOT_FOUND) ||
+                             (error.m_lOsError < 0 && PathIsMissing(path));
+        if (!missing && !file.FailedOpen().IsEmpty()) {
+            SetFailureCause(file.FailedOpen().file, file.FailedOpen().reason);
+        } else if (!missing) {
+            if (error.m_lOsError < 0) error.m_lOsError = static_cast<LONG>(code);
+            SetFailureCause(error, path);
+        }
+        SetLastError(code);
+        return false;
+    }
     try {
         CArchive ar(&file, CArchive::load, kArchiveBuffer);
         DWORD version = 0;
@@ -603,12 +671,15 @@ bool LoadSetFile(const char* path, const std::function<bool(DWORD)>& acceptVersi
         }
         readBody(ar);
         ar.Close();
-    } catch (const CException&) {
-        // A file that ends early or cannot be read: what was read stays.
+    } catch (const CException& e) {
+        // A file that ends early or cannot be read: what was read stays. A
+        // read that failed (not damage) is named with the reason.
+        if (dynamic_cast<const CFileException*>(&e)) SetFailureCause(e, path);
         file.Abort();
         return false;
     }
     const bool valid = file.IsCrcValid();
+    // Read whole: a lock file that stays is noted, not a failure.
     file.Close();
     return valid;
 }

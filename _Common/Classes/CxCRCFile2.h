@@ -26,6 +26,7 @@
 #include "CString.h"
 #include "CTime.h"
 #include "CxCRC32.h"
+#include "FailureCause.h"
 #include "FolderLock.h"
 #include "Types.h"
 
@@ -88,6 +89,11 @@ public:
     // The corrupt-file message box for path (nothing when the system has no text).
     static void ReportCorruptFile(const char* path);
 
+    // Why the last attempt of a checked read's Open failed (its file, the
+    // table or its CRCFile.ini or lock file, and the reason); empty when the
+    // last attempt opened it, or none was made.
+    const FailureCause& FailedOpen() const { return m_failedOpen; }
+
     // For tests: called with the new content of a checked save before its CRC
     // is checked (null: none).
     static void SetBeforeVerifyHook(std::function<void(CFile& written)> hook);
@@ -113,6 +119,7 @@ private:
     bool m_bSaveText = false;
     bool m_bWriteFailed = false;
     ULONGLONG m_trailerAt = ~0ull;  // trailer mode: reads from here on are not fed
+    FailureCause m_failedOpen;
 };
 
 // Loading protocol of a .set file: opens it for reading, reads the version,

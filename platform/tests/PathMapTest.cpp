@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CFile.h"
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "FileSystem.h"
 #include "FileTestSupport.h"
 #include "PathMap.h"
@@ -430,4 +435,92 @@ TEST(PathMap, FreshFoldersAreNotSearched)
         for (const auto& c : cases) EXPECT_EQ(MapPath(c.win), c.want) << c.name;
     }
     EXPECT_EQ(MapPath("X:\\Fresh\\NAME.TXT"), r + "/Fresh/Name.txt");
+}
+
+namespace {
+
+// While one lives, the process has no free descriptor: a folder cannot be
+// opened for listing (EMFILE), while names are still looked up.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit low = m_old;
+        low.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::dup(0)) >= 0;) m_held.push_back(fd);
+    }
+    ~NoFreeDescriptors()
+    {
+        for (int fd : m_held) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_old);
+    }
+
+private:
+    rlimit m_old{};
+    std::vector<int> m_held;
+};
+
+}  // namespace
+
+// A name not there as written, in a folder that cannot be listed, is not
+// taken as missing: the mapping keeps the name, with errno, the last error
+// and the failure cause saying why; the existence check fails with that
+// cause. A folder that is not there, or a file in its place, is no match.
+TEST(PathMap, UnlistableFolderIsNotNoMatch)
+{
+    DriveMapGuard guard;
+    TestFolder t;
+    MakeTree(t);
+    t.Put("file.txt", "f");
+    SetDriveMapping('X', t.Linux());
+    const std::string r = t.Linux();
+    const struct {
+        const char* name;
+        const char* win;
+        bool unlistable;
+        std::string want;
+        bool exists;
+        const char* cause;  // the failure cause's reason; null: none
+        DWORD lastError;    // after the existence check
+    } cases[] = {
+        {"other case, listed", "X:\\Diag\\AI1.DGN", false, r + "/diag/ai1.dgn", true, nullptr, 0},
+        {"missing, listed", "X:\\diag\\none.dgn", false, r + "/diag/none.dgn", false, nullptr, ERROR_FILE_NOT_FOUND},
+        {"as written, unlistable", "X:\\diag\\ai1.dgn", true, r + "/diag/ai1.dgn", true, nullptr, 0},
+        {"other case, unlistable", "X:\\diag\\AI1.DGN", true, r + "/diag/AI1.DGN", false,
+         "the folder cannot be listed: Too many open files", ERROR_TOO_MANY_OPEN_FILES},
+        {"missing folder", "X:\\none\\x.txt", false, r + "/none/x.txt", false, nullptr, ERROR_PATH_NOT_FOUND},
+        {"under a file", "X:\\file.txt\\x.txt", false, r + "/file.txt/x.txt", false, nullptr, ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFailureCause();
+        std::string mapped;
+        int mapError = 0;
+        BOOL exists = FALSE;
+        DWORD lastError = 0;
+        FailureCause cause;
+        {
+            std::optional<NoFreeDescriptors> full;
+            if (c.unlistable) full.emplace();
+            errno = 0;
+            mapped = MapPath(c.win);
+            mapError = errno;
+            cause = GetFailureCause();
+            SetLastError(0);
+            exists = PathFileExists(c.win);
+            lastError = GetLastError();
+        }
+        EXPECT_EQ(mapped, c.want);
+        EXPECT_EQ(exists != FALSE, c.exists);
+        if (!c.exists) EXPECT_EQ(lastError, c.lastError) << DescribeSystemError(lastError);
+        if (c.cause) {
+            EXPECT_EQ(mapError, EMFILE);
+            EXPECT_EQ(std::string(cause.file.c_str()), std::string(UnmapPath(r + "/diag").c_str()));
+            EXPECT_EQ(cause.reason, c.cause);
+        } else {
+            EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -13,9 +14,11 @@
 #include "CxCRCFile2.h"
 #include "CrcTestSupport.h"
 #include "FileSystem.h"
+#include "FailureCause.h"
 #include "FileFaults.h"
 #include "FolderLock.h"
 #include "PathMap.h"
+#include "RemovalFault.h"
 
 namespace {
 
@@ -338,6 +341,139 @@ TEST_F(CrcFileTest, MissingFileForReading)
     char c;
     EXPECT_EQ(file.Read(&c, 1), 0u);
     EXPECT_TRUE(notifier.texts.empty());
+}
+
+// A table load: a missing table is absent (no cause); one that is there but
+// cannot be opened on the last attempt, or whose CRCFile.ini cannot, is named
+// with the reason; one opened on a retry after another program let go of it
+// is read, with no cause and no warning; one opened on a retry after an
+// attempt failed otherwise is read, with a warning naming the failed file.
+// Nothing in the folder changes.
+TEST_F(CrcFileTest, FailedLoadNamesTheFileThatCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        const char* folderAt;  // made a folder in place of the file; null: none
+        bool table;            // the table saved first
+        bool held;             // held by another until the open's first retry
+        bool lockBlocked;      // a folder in place of the lock file until the first retry
+        bool loaded;
+        const char* named;     // the file the cause names; null: no cause
+        const char* reason;    // null: any
+        const char* warned;    // the file a warning names; null: none
+    };
+    const Case cases[] = {
+        {"missing table", nullptr, false, false, false, false, nullptr, "", nullptr},
+        {"whole table", nullptr, true, false, false, true, nullptr, "", nullptr},
+        {"table is a folder", "t.set", false, false, false, false, "t.set", "Is a directory", nullptr},
+        {"CRCFile.ini is a folder", "CRCFile.ini", true, false, false, false, "CRCFile.ini", nullptr, nullptr},
+        {"table held until the retry", nullptr, true, true, false, true, nullptr, "", nullptr},
+        {"lock file blocked until the retry", nullptr, true, false, true, true, nullptr, "", ".CRCFile.lock"},
+    };
+    CShareFile::SetRetryParameters(50, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        RecordingNotifier notifier;
+        const CString path = folder.Win("t.set");
+        if (c.table) {
+            ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
+        }
+        if (c.folderAt) {
+            if (folder.Has(c.folderAt)) std::filesystem::remove(folder.Linux(c.folderAt));
+            folder.MakeFolder(c.folderAt);
+        }
+        CFile holder;
+        if (c.held) {
+            ASSERT_TRUE(holder.Open(path, CFile::modeRead | CFile::shareExclusive));
+            notifier.onMessage = [&] { holder.Close(); };
+        }
+        const std::vector<std::string> before = folder.List();
+        if (c.lockBlocked) {
+            folder.MakeFolder(".CRCFile.lock");
+            notifier.onMessage = [&] { std::filesystem::remove(folder.Linux(".CRCFile.lock")); };
+        }
+        ClearFailureCause();
+        static_cast<void>(TakeWarnings());
+        DWORD value = 0;
+        EXPECT_EQ(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }),
+                  c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(value, 7u);
+        }
+        if (c.held || c.lockBlocked) {
+            EXPECT_FALSE(notifier.texts.empty());  // the first attempts did fail
+        }
+        const FailureCause cause = GetFailureCause();
+        if (c.named) {
+            EXPECT_EQ(std::string(cause.file.c_str()), std::string(folder.Win(c.named).c_str()));
+            if (c.reason) {
+                EXPECT_EQ(cause.reason, c.reason);
+            } else {
+                EXPECT_FALSE(cause.reason.empty());
+            }
+        } else {
+            EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
+        }
+        const std::vector<FailureCause> warnings = TakeWarnings();
+        if (c.warned) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(std::string(warnings[0].file.c_str()), std::string(folder.Win(c.warned).c_str()));
+            EXPECT_EQ(warnings[0].reason, "could not be opened at first, only on a later attempt: Is a directory");
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings[0].file.c_str() << " " << warnings[0].reason;
+        }
+        EXPECT_EQ(folder.List(), before);
+    }
+}
+
+// The folder's lock file that cannot be removed after a read or a save that
+// is done: the work succeeds with no failure cause; the lock file is noted
+// for a warning, with the reason.
+TEST_F(CrcFileTest, LockFileLeftAfterDoneWorkIsNoted)
+{
+    struct Case {
+        const char* name;
+        bool save;  // else a load
+    };
+    const Case cases[] = {{"load", false}, {"save", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        RecordingNotifier notifier;
+        const CString path = folder.Win("t.set");
+        ASSERT_TRUE(SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(7); }));
+        const std::string ini = folder.Get("CRCFile.ini");
+        ClearFailureCause();
+        static_cast<void>(TakeWarnings());
+        bool done = false;
+        DWORD value = 0;
+        {
+            RemovalFault fault(".CRCFile.lock", EIO);
+            if (c.save)
+                done = SaveSetFile(path, 1, [](CArchive& ar) { ar << DWORD(8); });
+            else
+                done = LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; });
+        }
+        EXPECT_TRUE(done);
+        const FailureCause cause = GetFailureCause();
+        EXPECT_TRUE(cause.IsEmpty()) << cause.file.c_str() << ": " << cause.reason;
+        const std::vector<FailureCause> left = TakeWarnings();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(std::string(left[0].file.c_str()), std::string(folder.Win(".CRCFile.lock").c_str()));
+        EXPECT_EQ(left[0].reason, "is not removed: Input/output error");
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{".CRCFile.lock", "CRCFile.ini", "t.set"}));
+        if (c.save) {
+            EXPECT_NE(folder.Get("CRCFile.ini"), ini);
+            value = 0;
+            EXPECT_TRUE(LoadSetFile(path, [](DWORD version) { return version == 1; }, [&](CArchive& ar) { ar >> value; }));
+            EXPECT_EQ(value, 8u);
+        } else {
+            EXPECT_EQ(value, 7u);
+            EXPECT_EQ(folder.Get("CRCFile.ini"), ini);
+        }
+        EXPECT_TRUE(notifier.texts.empty());
+    }
 }
 
 TEST_F(CrcFileTest, SaveInterruptedByAnotherExceptionKeepsTheOldFile)
