@@ -314,7 +314,8 @@ function(fault_digest_entries digest prefix out_names)
 endfunction()
 
 # fault_old_or_new(before clean after): each entry of the digest after is as
-# in before or as in clean, and an entry both had is still there.
+# in before or as in clean, and an entry both had is still there; a new one
+# only where the failed call was its removal and the run names it.
 function(fault_old_or_new before clean after)
   fault_digest_entries("${before}" old old_names)
   fault_digest_entries("${clean}" new new_names)
@@ -328,6 +329,14 @@ function(fault_old_or_new before clean after)
       continue()
     endif()
     if(NOT DEFINED old_${key} AND NOT DEFINED new_${key})
+      # A file whose removal was the failed call may stay when the run names
+      # it with the cause.
+      if(KIND STREQUAL "unlink" AND "${WORK}/${name}" STREQUAL "${CALL_PATH}")
+        fault_warned("${ERR}" warned)
+        if(warned)
+          continue()
+        endif()
+      endif()
       fault_fail("left behind: ${WORK}/${name}")
     else()
       fault_fail("${WORK}/${name} is neither its old nor its new content")
