@@ -58,15 +58,15 @@
 #            as before it or as after the clean run and none is new that
 #            neither had, after a rerun all are as after the clean run
 #            (BEFORE_STATE, CLEAN_STATE, AFTER_STATE, RERUN_STATE)
-#   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all with
-#            VELMORA_FAULT_RUNS set, else write, link, rename, mkdir, fsync
+#   CALLS    the kinds counted (VELMORA_FAULT_CALLS), default all but with
+#            VELMORA_FAULT_RUNS=first: write, link, rename, mkdir, fsync
 #   ERRNO    the failed call's errno (VELMORA_FAULT_ERRNO), default EIO
 #   AT_LIST  the call numbers to fail, e.g. to look into one (then no run
-#            with standard output on a full disk). By default the first call
-#            of each kind on each kind of file (its kind and file, of a link
-#            or rename the new name, digits and temporary suffixes left out);
-#            with the environment's VELMORA_FAULT_RUNS=firstlast the first
-#            and the last, with =all every counted call
+#            with standard output on a full disk). By default the first
+#            and the last call of each kind on each kind of file (its kind
+#            and file, of a link or rename the new name, digits and temporary
+#            suffixes left out); with the environment's VELMORA_FAULT_RUNS=all
+#            every counted call, with =first only the first (a quicker look)
 #   SLICE    i/n: only every n-th of those calls from the i-th (1 <= i <= n),
 #            so that n ctest entries share the runs of a long command; the
 #            run with standard output on a full disk goes with slice 1
@@ -444,15 +444,19 @@ endfunction()
 # The clean run: how many calls, and what it leaves.
 set(AT 0)
 set(CALL "none")
-# How many calls are failed: VELMORA_FAULT_RUNS=all every counted call,
-# =firstlast the first and the last call of each kind on each file, every
-# kind counted; by default (CI) the first call of each kind on each file, of
-# the kinds write, link, rename, mkdir and fsync unless CALLS names others.
+# How many calls are failed: by default (make test, CI) the first and the
+# last call of each kind on each file, every kind counted;
+# VELMORA_FAULT_RUNS=all every counted call; =first the first call of each
+# kind on each file, of the kinds write, link, rename, mkdir and fsync unless
+# CALLS names others.
 set(FAULT_RUNS "$ENV{VELMORA_FAULT_RUNS}")
-if(NOT FAULT_RUNS MATCHES "^(all|firstlast)?$")
-  message(FATAL_ERROR "VELMORA_FAULT_RUNS is ${FAULT_RUNS}: all, firstlast or nothing")
+if(NOT FAULT_RUNS MATCHES "^(all|firstlast|first)?$")
+  message(FATAL_ERROR "VELMORA_FAULT_RUNS is ${FAULT_RUNS}: all, first or nothing")
 endif()
-if(FAULT_RUNS STREQUAL "" AND NOT DEFINED CALLS)
+if(FAULT_RUNS STREQUAL "")
+  set(FAULT_RUNS firstlast)
+endif()
+if(FAULT_RUNS STREQUAL "first" AND NOT DEFINED CALLS)
   set(CALLS write,link,rename,mkdir,fsync)
 endif()
 if(DEFINED CALLS)
@@ -505,7 +509,7 @@ if(NOT DEFINED AT_LIST)
   # temporary suffixes are left out. VELMORA_FAULT_RUNS=all fails every call.
   set(sites)
   set(site_calls)
-  if(NOT "$ENV{VELMORA_FAULT_RUNS}" STREQUAL "all")
+  if(NOT FAULT_RUNS STREQUAL "all")
     set(i 0)
     foreach(line IN LISTS clean_calls)
       if(i GREATER 0)
