@@ -273,13 +273,11 @@ void CDiagnosis::NoteSaved(const char* file)
 void CDiagnosis::UpdateProgression(bool goalChanged)
 {
     m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, goalChanged);
-    if (FailureCause failed = m_Progression.TakeSaveFailure(); !failed.IsEmpty()) {
-        RerorovidTrace::TraceFormat(m_pProbebench, "Error : Cannot save %s (%s)", CProgression::FILE_NAME,
-                                    failed.reason.c_str());
+    // Not traced: a run that goes on shows what it would have shown.
+    if (FailureCause failed = m_Progression.TakeSaveFailure(); !failed.IsEmpty())
         NoteUnsaved(CProgression::FILE_NAME, std::move(failed));
-    } else if (!m_Progression.IsModified()) {
+    else if (!m_Progression.IsModified())
         NoteSaved(CProgression::FILE_NAME);
-    }
 }
 
 std::vector<FailureCause> CDiagnosis::TakeLeftBehind()
@@ -427,9 +425,12 @@ void CDiagnosis::RebuildSyntheticProfile()
 {
     if (!m_Loaded) return;
     if (m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty()) UpdateMatchingGoalData();
-    // Kept in memory; told when the learner is unloaded (Unload).
-    if (m_SyntheticProfile.RebuildAll()) NoteSaved(CSyntheticProfile::FILE_NAME);
-    else NoteNotSaved(CSyntheticProfile::FILE_NAME);
+    // Kept in memory; told when the learner is unloaded (Unload), not traced.
+    if (m_SyntheticProfile.RebuildAll())
+        NoteSaved(CSyntheticProfile::FILE_NAME);
+    else
+        NoteUnsaved(CSyntheticProfile::FILE_NAME, {m_DiagFolder + CSyntheticProfile::FILE_NAME,
+                                                   "cannot be saved: " + DescribeSystemError(GetLastError())});
 }
 
 const CSyntheticProfile* CDiagnosis::GetSyntheticProfile()

@@ -7,10 +7,11 @@
 #              Progress.dgn is none, as before, or that of an earlier save of
 #              the run (when the machine's tick count passed the hour):
 #              whole, the next run reads it and saves it;
-#   load-*     the first putting in place of Progress.dgn or SyntProf.dgn,
-#              saved before the replay, the progress saved at each update: a
-#              warning that the file was saved only at a later try, with the
-#              cause.
+#   early-*    the first putting in place of Progress.dgn or SyntProf.dgn
+#              (rebuilt for the first choice, before the activity), the
+#              progress saved at each update: the run goes on with them in
+#              memory and saves them again; a warning that the file was saved
+#              only at a later try, with the cause.
 # Each run keeps its work and exits 0; the next run saves the progress.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FaultInjectEnv.cmake)
@@ -93,8 +94,8 @@ set(diag_re "${work_re}/learner/Diag")
 set(cause "cannot be saved: Input/output error")
 row(unload 60 "Progress[.]dgn" last
     "coursehost harness: warning: a learner file is not saved: ${diag_re}/Progress[.]dgn: ${cause}")
-row(load-progress 0 "^[0-9]+ link [^ ]+ -> .*/Diag/Progress[.]dgn$" first
+row(early-progress 0 "^[0-9]+ link [^ ]+ -> .*/Diag/Progress[.]dgn$" first
     "coursehost harness: warning: a learner file was saved only at a later try: ${diag_re}/Progress[.]dgn: ${cause}")
-row(load-synthetic 0 "^[0-9]+ link [^ ]+ -> .*/Diag/SyntProf[.]dgn$" first
+row(early-synthetic 0 "^[0-9]+ link [^ ]+ -> .*/Diag/SyntProf[.]dgn$" first
     "coursehost harness: warning: a learner file was saved only at a later try: ${diag_re}/SyntProf[.]dgn: ${cause}")
 file(REMOVE_RECURSE ${WORK})
