@@ -12,7 +12,8 @@
 #              progress saved at each update: the run goes on with them in
 #              memory and saves them again; a warning that the file was saved
 #              only at a later try, with the cause.
-# Each run keeps its work and exits 0; the next run saves the progress.
+# Each run keeps its work and exits 0; after the unload row the next run
+# saves the progress.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FaultInjectEnv.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -40,24 +41,28 @@ macro(run name)
   endif()
 endmacro()
 
-# row(name frequency select first|last warning): the learner with its
-# progress saved every FREQUENCY minutes, none saved yet; the first or last
-# counted call matching SELECT failed; WARNING the line it prints.
-string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" work_re "${WORK}")
-function(row name frequency select which warning)
-  file(REMOVE_RECURSE ${WORK}/learner ${WORK}/course ${WORK}/start ${WORK}/calls ${WORK}/shot.png)
+# counted(frequency): the learner with its progress saved every FREQUENCY
+# minutes, none saved yet, in WORK/start-FREQUENCY, and the calls of a run
+# from there, counted in WORK/calls-FREQUENCY.
+function(counted frequency)
+  file(REMOVE_RECURSE ${WORK}/learner ${WORK}/course ${WORK}/shot.png)
   copy_sample(${WORK} ${EXAMPLES}/course ${EXAMPLES}/learner)
   file(WRITE ${WORK}/learner/Diag/Paramtrs.dgn "[Keys]\r\nFileStorageFrequency=${frequency}\r\n")
-  file(COPY ${WORK}/learner DESTINATION ${WORK}/start)
-
-  # The calls of a run from there, counted.
+  file(MAKE_DIRECTORY ${WORK}/start-${frequency})
+  file(COPY ${WORK}/learner DESTINATION ${WORK}/start-${frequency})
   set(ENV{LD_PRELOAD} ${INJECT})
-  set(ENV{VELMORA_FAULT_COUNT} ${WORK}/calls)
+  set(ENV{VELMORA_FAULT_COUNT} ${WORK}/calls-${frequency})
   run(counted)
-  file(STRINGS ${WORK}/calls calls REGEX "${select}")
+endfunction()
+
+# row(name frequency select first|last warning): the first or last counted
+# call matching SELECT failed; WARNING the line the run prints. The unload
+# row has one more run after, which saves the progress.
+function(row name frequency select which warning)
+  file(STRINGS ${WORK}/calls-${frequency} calls REGEX "${select}")
   list(LENGTH calls n)
   if(n EQUAL 0)
-    message(FATAL_ERROR "${name}: no counted call matches ${select}: ${WORK}/calls")
+    message(FATAL_ERROR "${name}: no counted call matches ${select}: ${WORK}/calls-${frequency}")
   endif()
   if(which STREQUAL "first")
     list(GET calls 0 call)
@@ -66,9 +71,8 @@ function(row name frequency select which warning)
   endif()
   string(REGEX REPLACE "^([0-9]+) .*$" "\\1" at "${call}")
 
-  # The same run with that call failed.
   file(REMOVE_RECURSE ${WORK}/learner ${WORK}/shot.png)
-  file(COPY ${WORK}/start/learner DESTINATION ${WORK})
+  file(COPY ${WORK}/start-${frequency}/learner DESTINATION ${WORK})
   set(ENV{LD_PRELOAD} ${INJECT})
   set(ENV{VELMORA_FAULT_AT} ${at})
   run(failed)
@@ -78,6 +82,9 @@ function(row name frequency select which warning)
   endif()
   if(NOT out_failed MATCHES "\nclosed\n$")
     message(FATAL_ERROR "${name}: call ${call} failed: the run did not end as a clean one:\n${out_failed}")
+  endif()
+  if(NOT name STREQUAL "unload")
+    return()
   endif()
   file(REMOVE ${WORK}/shot.png)
   run(next)
@@ -90,6 +97,9 @@ function(row name frequency select which warning)
   endif()
 endfunction()
 
+string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" work_re "${WORK}")
+counted(60)
+counted(0)
 set(diag_re "${work_re}/learner/Diag")
 set(cause "cannot be saved: Input/output error")
 row(unload 60 "Progress[.]dgn" last
