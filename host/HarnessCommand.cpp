@@ -585,7 +585,9 @@ int HarnessCommand(int argc, char** argv)
                          Shown(cause.file).c_str(), cause.reason.c_str());
         }
         for (const FailureCause& later : engine->TakeSavedLater())
-            std::fprintf(stderr, "coursehost harness: warning: a learner file was saved only at a later try: %s: %s\n",
+            std::fprintf(stderr,
+                         "coursehost harness: warning: a learner file failed once, made good at a later try: %s: "
+                         "%s\n",
                          Shown(later.file).c_str(), later.reason.c_str());
         for (const FailureCause& left : engine->TakeLeftBehind())
             std::fprintf(stderr, "coursehost harness: warning: a copy of an old learner file is left: %s: %s\n",

@@ -145,6 +145,14 @@ bool CDiagnosis::Unload()
         else if (!told || (!progressSaved && std::strcmp(file.name, CProgression::FILE_NAME) == 0)) told = &file;
     }
     if (told) SetFailureCause(told->cause.file, told->cause.reason);
+    // The copies of old files left by a save are tried once more; those that
+    // stay are told (TakeLeftBehind).
+    std::vector<FailureCause> left;
+    for (FailureCause& copy : m_LeftBehind) {
+        if (DeleteFile(copy.file) || GetLastError() == ERROR_FILE_NOT_FOUND) m_SavedLater.push_back(std::move(copy));
+        else left.push_back(std::move(copy));
+    }
+    m_LeftBehind.swap(left);
     // Told here, so not tried again in silence.
     m_Loaded = 0;
     ResetLearnerData();

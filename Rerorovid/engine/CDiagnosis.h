@@ -60,12 +60,13 @@ public:
     // same. True when not loaded.
     [[nodiscard]] bool Unload();
     // The copies of old learner files that a joint save kept and could not
-    // remove since the last call, each with its cause; the saves themselves
-    // succeeded. Kept across Unload.
+    // remove since the last call (Unload tries once more), each with its
+    // cause; the saves themselves succeeded. Kept across Unload.
     std::vector<FailureCause> TakeLeftBehind();
     // The learner files whose save failed and that a later save of the whole
-    // file made good, told by the Unloads since the last call, each with the
-    // cause of its first failure.
+    // file made good, and the copies of old files removed by Unload's second
+    // try, told by the Unloads since the last call, each with the cause of
+    // its first failure.
     std::vector<FailureCause> TakeSavedLater();
 
     // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
@@ -221,7 +222,7 @@ private:
     };
     std::vector<NotSaved> m_NotSaved;          // in the order of their first failure
     std::vector<FailureCause> m_LeftBehind;  // not told yet (TakeLeftBehind)
-    std::vector<FailureCause> m_SavedLater;  // not told yet (TakeSavedLater)
+    std::vector<FailureCause> m_SavedLater;  // made good later, not told yet (TakeSavedLater)
     DWORD m_CurrentLesson = 0;
     CProfile m_Profile;
     CProgression m_Progression;

@@ -82,9 +82,10 @@ public:
     // since the last call, each with its cause (FailureCause.h); the saves
     // succeeded. Empty without an engine.
     std::vector<FailureCause> TakeLeftBehind();
-    // The learner files whose save failed and that a later save made good,
-    // told by the Unloads since the last call, each with the cause of its
-    // first failure. Empty without an engine.
+    // The learner files whose save failed and that a later save made good
+    // (or copies of old files removed at a later try), told by the Unloads
+    // since the last call, each with the cause of its first failure. Empty
+    // without an engine.
     std::vector<FailureCause> TakeSavedLater();
     void SetProbebenchInt(CProbebenchInt* harness);
     void ResetProfileAndProgression();

@@ -7,11 +7,14 @@
 #              Progress.dgn is none, as before, or that of an earlier save of
 #              the run (when the machine's tick count passed the hour):
 #              whole, the next run reads it and saves it;
+#   old-copy   the removal of the old SyntProf.dgn's copy kept while the
+#              activity's files are saved together: it is removed at a later
+#              try, with a warning naming it and the cause;
 #   early-*    the first putting in place of Progress.dgn or SyntProf.dgn
 #              (rebuilt for the first choice, before the activity), the
 #              progress saved at each update: the run goes on with them in
-#              memory and saves them again; a warning that the file was saved
-#              only at a later try, with the cause.
+#              memory and saves them again; a warning that the file failed
+#              once and was made good at a later try, with the cause.
 # Each run keeps its work and exits 0; after the unload row the next run
 # saves the progress.
 include(${CMAKE_CURRENT_LIST_DIR}/TreeDigest.cmake)
@@ -83,6 +86,10 @@ function(row name frequency select which warning)
   if(NOT out_failed MATCHES "\nclosed\n$")
     message(FATAL_ERROR "${name}: call ${call} failed: the run did not end as a clean one:\n${out_failed}")
   endif()
+  file(GLOB left ${WORK}/learner/Diag/.*.old)
+  if(left)
+    message(FATAL_ERROR "${name}: call ${call} failed: left behind: ${left}")
+  endif()
   if(NOT name STREQUAL "unload")
     return()
   endif()
@@ -105,7 +112,9 @@ set(cause "cannot be saved: Input/output error")
 row(unload 60 "Progress[.]dgn" last
     "coursehost harness: warning: a learner file is not saved: ${diag_re}/Progress[.]dgn: ${cause}")
 row(early-progress 0 "^[0-9]+ link [^ ]+ -> .*/Diag/Progress[.]dgn$" first
-    "coursehost harness: warning: a learner file was saved only at a later try: ${diag_re}/Progress[.]dgn: ${cause}")
+    "coursehost harness: warning: a learner file failed once, made good at a later try: ${diag_re}/Progress[.]dgn: ${cause}")
 row(early-synthetic 0 "^[0-9]+ link [^ ]+ -> .*/Diag/SyntProf[.]dgn$" first
-    "coursehost harness: warning: a learner file was saved only at a later try: ${diag_re}/SyntProf[.]dgn: ${cause}")
+    "coursehost harness: warning: a learner file failed once, made good at a later try: ${diag_re}/SyntProf[.]dgn: ${cause}")
+row(old-copy 0 "^[0-9]+ unlink .*/Diag/[.]SyntProf[.]dgn[.][0-9a-f]+[.]old$" first
+    "coursehost harness: warning: a learner file failed once, made good at a later try: ${diag_re}/[.]SyntProf[.]dgn[.][0-9a-f]+[.]old: cannot be removed: Input/output error")
 file(REMOVE_RECURSE ${WORK})
