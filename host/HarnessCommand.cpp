@@ -588,13 +588,19 @@ int HarnessCommand(int argc, char** argv)
         if (!rc && replay) rc = TraceFailed();
         // The learner's progress is saved last: when that or an earlier save of
         // data the engine rebuilds fails, the rest is kept (a second replay
-        // would do the activity twice), and told.
+        // would do the activity twice), and told; so is a failed save that a
+        // later one made good.
         ClearFailureCause();
         if (!engine->Unload()) {
             const FailureCause cause = GetFailureCause();
             std::fprintf(stderr, "coursehost harness: warning: a learner file is not saved: %s: %s\n",
                          Shown(cause.file).c_str(), cause.reason.c_str());
         }
+        for (const FailureCause& later : engine->TakeSavedLater())
+            std::fprintf(stderr,
+                         "coursehost harness: warning: a learner file failed once, made good at a later try: %s: "
+                         "%s\n",
+                         Shown(later.file).c_str(), later.reason.c_str());
         for (const FailureCause& left : engine->TakeLeftBehind())
             std::fprintf(stderr, "coursehost harness: warning: a copy of an old learner file is left: %s: %s\n",
                          Shown(left.file).c_str(), left.reason.c_str());

@@ -1,6 +1,8 @@
 #include "CDiagnosis.h"
 #include "FailureCause.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CActItem.h"
@@ -85,13 +87,10 @@ void CDiagnosis::BindMembers()
 
 void CDiagnosis::ResetLearnerData()
 {
-    // What a loaded learner has not saved yet goes to that learner's own files
-    // first; after a failed Load nothing is flushed anywhere.
-    if (m_Loaded) {
-        CProgression pending(m_Progression);
-    }
+    // A loaded learner has saved what it held (Unload) first; after a failed
+    // Load nothing is flushed anywhere.
     m_Loaded = 0;
-    m_NotSaved = FailureCause();
+    m_NotSaved.clear();
     m_Profile = CProfile();
     m_Progression = CProgression();
     m_SyntheticProfile = CSyntheticProfile();
@@ -114,6 +113,9 @@ bool CDiagnosis::Load(CString userFolder, BYTE courseLanguage, BYTE translationL
     // Traced under the parameters in force when Load is called (the harness
     // reads the trace level from them), before they are reset.
     RerorovidTrace::Trace(harness, "Loading user data.");
+    // The learner loaded so far saves what it holds first: a failure is told
+    // here, not dropped with the data.
+    if (m_Loaded && !Unload()) return false;
     // Not loaded from here on until this Load succeeds: the learner data held
     // so far is dropped, so that nothing of it can reach another learner's files.
     ResetLearnerData();
@@ -132,18 +134,29 @@ bool CDiagnosis::Unload()
 {
     if (!m_Loaded) return true;
     // Not traced: the trace files stay those of the work done.
-    bool saved = m_Progression.Save();
-    if (!saved) {
-        SetFailureCause(m_DiagFolder + CProgression::FILE_NAME,
-                        "cannot be saved: " + DescribeSystemError(GetLastError()));
-    } else if (!m_NotSaved.IsEmpty()) {
-        SetFailureCause(m_NotSaved.file, m_NotSaved.reason);
-        saved = false;
+    const bool progressSaved = m_Progression.Save();
+    if (progressSaved) NoteSaved(CProgression::FILE_NAME);
+    else NoteUnsaved(CProgression::FILE_NAME, {m_DiagFolder + CProgression::FILE_NAME,
+                                               "cannot be saved: " + DescribeSystemError(GetLastError())});
+    // The progress not saved now is told first, else the first file still not saved.
+    const NotSaved* told = nullptr;
+    for (const NotSaved& file : m_NotSaved) {
+        if (file.savedLater) m_SavedLater.push_back(file.cause);
+        else if (!told || (!progressSaved && std::strcmp(file.name, CProgression::FILE_NAME) == 0)) told = &file;
     }
+    if (told) SetFailureCause(told->cause.file, told->cause.reason);
+    // The copies of old files left by a save are tried once more; those that
+    // stay are told (TakeLeftBehind).
+    std::vector<FailureCause> left;
+    for (FailureCause& copy : m_LeftBehind) {
+        if (DeleteFile(copy.file) || GetLastError() == ERROR_FILE_NOT_FOUND) m_SavedLater.push_back(std::move(copy));
+        else left.push_back(std::move(copy));
+    }
+    m_LeftBehind.swap(left);
     // Told here, so not tried again in silence.
     m_Loaded = 0;
     ResetLearnerData();
-    return saved;
+    return !told;
 }
 
 bool CDiagnosis::LoadLearner(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
@@ -245,7 +258,34 @@ void CDiagnosis::NoteNotSaved(const char* file)
 {
     const DWORD code = GetLastError();
     SaveFailed(file);
-    if (m_NotSaved.IsEmpty()) m_NotSaved = {m_DiagFolder + file, "cannot be saved: " + DescribeSystemError(code)};
+    NoteUnsaved(file, {m_DiagFolder + file, "cannot be saved: " + DescribeSystemError(code)});
+}
+
+void CDiagnosis::NoteUnsaved(const char* file, FailureCause cause)
+{
+    for (NotSaved& noted : m_NotSaved) {
+        if (std::strcmp(noted.name, file) != 0) continue;
+        noted.savedLater = false;
+        return;
+    }
+    m_NotSaved.push_back({file, std::move(cause), false});
+}
+
+void CDiagnosis::NoteSaved(const char* file)
+{
+    for (NotSaved& noted : m_NotSaved) {
+        if (std::strcmp(noted.name, file) == 0) noted.savedLater = true;
+    }
+}
+
+void CDiagnosis::UpdateProgression(bool goalChanged)
+{
+    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, goalChanged);
+    // Not traced: a run that goes on shows what it would have shown.
+    if (FailureCause failed = m_Progression.TakeSaveFailure(); !failed.IsEmpty())
+        NoteUnsaved(CProgression::FILE_NAME, std::move(failed));
+    else if (!m_Progression.IsModified())
+        NoteSaved(CProgression::FILE_NAME);
 }
 
 std::vector<FailureCause> CDiagnosis::TakeLeftBehind()
@@ -253,6 +293,13 @@ std::vector<FailureCause> CDiagnosis::TakeLeftBehind()
     std::vector<FailureCause> left;
     left.swap(m_LeftBehind);
     return left;
+}
+
+std::vector<FailureCause> CDiagnosis::TakeSavedLater()
+{
+    std::vector<FailureCause> saved;
+    saved.swap(m_SavedLater);
+    return saved;
 }
 
 bool CDiagnosis::SaveLearnerFiles(bool report)
@@ -269,7 +316,10 @@ bool CDiagnosis::SaveLearnerFiles(bool report)
     // The files are saved; a copy of an old one that stays is told later.
     for (const std::string& left : failure.leftKept)
         m_LeftBehind.push_back({UnmapPath(left), "cannot be removed: " + DescribeSystemError(failure.keptError)});
-    if (committed) return true;
+    if (committed) {
+        for (size_t i = 0; i < (report ? 3u : 2u); ++i) NoteSaved(names[i]);
+        return true;
+    }
     SaveFailed(names[failure.failed]);
     // Files saved before the failure whose old ones cannot be put back are new.
     if (failure.leftNew.empty()) return false;
@@ -338,7 +388,7 @@ bool CDiagnosis::AnalyzeActivityEvents(const Events& events)
     std::vector<CDoneActivity> done;
     if (!RunAnalysis(events, done)) return true;
 
-    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, false);
+    UpdateProgression(false);
 
     bool added = false;
     for (CDoneActivity& record : done) {
@@ -369,19 +419,26 @@ void CDiagnosis::UpdateMatchingGoalData()
     bool saved = true;
     m_pTestable->BuildMatchingGoalData(m_DiagFolder, m_LessonSetID, &m_Goal, &m_MatchingGoal, &saved);
     // Kept in memory; told when the learner is unloaded (Unload).
-    if (!saved && m_NotSaved.IsEmpty())
-        m_NotSaved = {m_DiagFolder + CTTBMatchingGoalData::FILE_NAME,
-                      "cannot be saved: " + DescribeSystemError(GetLastError())};
+    if (!saved)
+        NoteUnsaved(CTTBMatchingGoalData::FILE_NAME, {m_DiagFolder + CTTBMatchingGoalData::FILE_NAME,
+                                                      "cannot be saved: " + DescribeSystemError(GetLastError())});
+    else
+        NoteSaved(CTTBMatchingGoalData::FILE_NAME);
     RerorovidTrace::TraceFormat(m_pProbebench, "UpdateMatchingGoalData duration : %dms",
                                 static_cast<int>(GetTickCount() - start));
-    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, true);
+    UpdateProgression(true);
 }
 
 void CDiagnosis::RebuildSyntheticProfile()
 {
     if (!m_Loaded) return;
     if (m_MatchingGoal.m_FNs.empty() && m_MatchingGoal.m_SPs.empty()) UpdateMatchingGoalData();
-    m_SyntheticProfile.RebuildAll();
+    // Kept in memory; told when the learner is unloaded (Unload), not traced.
+    if (m_SyntheticProfile.RebuildAll())
+        NoteSaved(CSyntheticProfile::FILE_NAME);
+    else
+        NoteUnsaved(CSyntheticProfile::FILE_NAME, {m_DiagFolder + CSyntheticProfile::FILE_NAME,
+                                                   "cannot be saved: " + DescribeSystemError(GetLastError())});
 }
 
 const CSyntheticProfile* CDiagnosis::GetSyntheticProfile()
@@ -395,7 +452,7 @@ const CProgression* CDiagnosis::GetProgressions()
     // Before a Load the progression is lent as it is: nothing rebuilt, nothing written.
     if (!m_Loaded) return &m_Progression;
     if (m_Goal.GetGoalType() != 0 && m_SyntheticProfile.IsEmpty()) RebuildSyntheticProfile();
-    m_Progression.Update(CTime::GetCurrentTime(), &m_SyntheticProfile, false);
+    UpdateProgression(false);
     return &m_Progression;
 }
 

@@ -46,19 +46,28 @@ public:
 
     // Loads the learner of userFolder (its "Diag\" folder, made when missing)
     // for the level's lesson set. Every file is read before any is written.
-    // True and loaded on success; on any failure false and not loaded.
+    // True and loaded on success; on any failure false and not loaded. A
+    // learner loaded before is unloaded first: when that fails, so does Load
+    // (Unload's cause), the new learner's files untouched.
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     bool IsLoaded() const { return m_Loaded != 0; }
     // Saves what the loaded learner has not saved yet (the progression) and
-    // unloads it. False when that save fails, or when the matching-goal data
-    // could not be saved as it was rebuilt (the cause set, the old file
-    // whole); the learner is unloaded all the same. True when not loaded.
+    // unloads it. False when that save fails, or when a learner file that the
+    // engine saves on its own since the Load (parameters, profile, progress,
+    // matching-goal data, synthetic profile) is still not saved (the cause of
+    // the first set, the old file whole); the learner is unloaded all the
+    // same. True when not loaded.
     [[nodiscard]] bool Unload();
     // The copies of old learner files that a joint save kept and could not
-    // remove since the last call, each with its cause; the saves themselves
-    // succeeded. Kept across Unload.
+    // remove since the last call (Unload tries once more), each with its
+    // cause; the saves themselves succeeded. Kept across Unload.
     std::vector<FailureCause> TakeLeftBehind();
+    // The learner files whose save failed and that a later save of the whole
+    // file made good, and the copies of old files removed by Unload's second
+    // try, told by the Unloads since the last call, each with the cause of
+    // its first failure.
+    std::vector<FailureCause> TakeSavedLater();
 
     // Keeps the harness (null: no trace) and hands it to the profile and the analysis.
     void SetProbebenchInt(CProbebenchInt* harness);
@@ -188,8 +197,15 @@ private:
     // last error; false.
     bool SaveFailed(const char* file) const;
     // As SaveFailed, for a save whose failure does not fail the caller: kept
-    // to be told at Unload when nothing is yet.
+    // to be told at Unload (NoteUnsaved).
     void NoteNotSaved(const char* file);
+    // Keeps the failed save of file, with the cause of its first failure, to
+    // be told at Unload; not traced.
+    void NoteUnsaved(const char* file, FailureCause cause);
+    // A later save of the whole file succeeded: its failure is told as made good.
+    void NoteSaved(const char* file);
+    // Brings the progression up to now; a save of it that failed or succeeded is noted.
+    void UpdateProgression(bool goalChanged);
     // Empties the learner data held in memory (parameters and folder included).
     void ResetLearnerData();
     void BindMembers();
@@ -198,8 +214,15 @@ private:
     [[nodiscard]] bool SetCurrentLesson(DWORD lesson);
 
     int m_Loaded = 0;
-    FailureCause m_NotSaved;  // the first learner file not saved that Load's caller has not been told of
+    // A learner file whose save failed since the Load, to be told at Unload.
+    struct NotSaved {
+        const char* name;    // the FILE_NAME of its class
+        FailureCause cause;  // of its first failure
+        bool savedLater;     // a later save of the whole file succeeded
+    };
+    std::vector<NotSaved> m_NotSaved;          // in the order of their first failure
     std::vector<FailureCause> m_LeftBehind;  // not told yet (TakeLeftBehind)
+    std::vector<FailureCause> m_SavedLater;  // made good later, not told yet (TakeSavedLater)
     DWORD m_CurrentLesson = 0;
     CProfile m_Profile;
     CProgression m_Progression;

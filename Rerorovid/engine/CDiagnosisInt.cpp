@@ -81,6 +81,11 @@ std::vector<FailureCause> CDiagnosisInt::TakeLeftBehind()
     return m_pDiagnosis ? m_pDiagnosis->TakeLeftBehind() : std::vector<FailureCause>();
 }
 
+std::vector<FailureCause> CDiagnosisInt::TakeSavedLater()
+{
+    return m_pDiagnosis ? m_pDiagnosis->TakeSavedLater() : std::vector<FailureCause>();
+}
+
 void CDiagnosisInt::SetProbebenchInt(CProbebenchInt* harness) { m_pDiagnosis->SetProbebenchInt(harness); }
 
 void CDiagnosisInt::ResetProfileAndProgression() { m_pDiagnosis->ResetProfileAndProgression(); }

@@ -74,13 +74,19 @@ public:
     bool Load(CString userFolder, BYTE courseLanguage, BYTE translationLanguage, BYTE level,
               CTestableData* testable, const CLessonsData* lessons, CProbebenchInt* harness);
     // Saves what the learner has not saved yet and unloads it; false (the
-    // cause set) when that save fails, the learner unloaded all the same.
+    // cause set) when that save fails, or a learner file saved since the Load
+    // is still not saved, the learner unloaded all the same.
     // True without an engine or a learner loaded.
     [[nodiscard]] bool Unload();
     // The copies of old learner files that saves kept and could not remove
     // since the last call, each with its cause (FailureCause.h); the saves
     // succeeded. Empty without an engine.
     std::vector<FailureCause> TakeLeftBehind();
+    // The learner files whose save failed and that a later save made good
+    // (or copies of old files removed at a later try), told by the Unloads
+    // since the last call, each with the cause of its first failure. Empty
+    // without an engine.
+    std::vector<FailureCause> TakeSavedLater();
     void SetProbebenchInt(CProbebenchInt* harness);
     void ResetProfileAndProgression();
     // False, nothing changed, before a Load, for a level without lessons or

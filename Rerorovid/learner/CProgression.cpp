@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <new>
+#include <utility>
 
 #include "CArchive.h"
 #include "CException.h"
@@ -192,10 +193,19 @@ bool CProgression::Update(CTime when, const Totals& totals, bool goalChanged)
         for (const auto& [series, value] : samples) Append(*series, value);
     }
     const DWORD elapsed = GetTickCount() - m_LastSaveTick;
-    // A save that fails here leaves the history modified: the next save, at
-    // the latest the owner's at unload, writes it or tells why not.
-    if (elapsed >= ULONGLONG(m_SavePeriod) * 60000) static_cast<void>(Save());
+    // A save that fails here leaves the history modified for the next save,
+    // at the latest the owner's at unload; the failure is kept to be told
+    // even when that one succeeds.
+    if (elapsed >= ULONGLONG(m_SavePeriod) * 60000 && !Save() && !m_Folder.IsEmpty() && m_SaveFailure.IsEmpty())
+        m_SaveFailure = {m_Folder + FILE_NAME, "cannot be saved: " + DescribeSystemError(GetLastError())};
     return true;
+}
+
+FailureCause CProgression::TakeSaveFailure()
+{
+    FailureCause failure;
+    std::swap(failure, m_SaveFailure);
+    return failure;
 }
 
 bool CProgression::GetValues(std::vector<WORD>* days, std::vector<BYTE>* total, std::vector<BYTE>* CO,

@@ -9,6 +9,7 @@
 
 #include "CString.h"
 #include "CTime.h"
+#include "FailureCause.h"
 #include "Types.h"
 
 class CGoal;
@@ -49,7 +50,7 @@ public:
     // dates get that day when goalChanged. Saves when the save period has
     // elapsed since the last save; a save that fails leaves the history
     // modified, for the next one (Save, at the latest when the learner is
-    // unloaded, tells). Always true.
+    // unloaded), and is kept for TakeSaveFailure. Always true.
     bool Update(CTime when, const CSyntheticProfile* profile, bool goalChanged);
     bool Update(CTime when, const Totals& totals, bool goalChanged);
 
@@ -68,6 +69,9 @@ public:
     // whole, the last error set) on failure or when no folder is set.
     [[nodiscard]] bool Save();
     bool IsModified() const { return m_Modified; }
+    // The first save of Update into the folder that failed since the last
+    // call (its file and cause), also when a later save succeeded; empty when none.
+    FailureCause TakeSaveFailure();
     const CString& GetFolder() const { return m_Folder; }
     const std::vector<CTime>& GetDates() const { return m_Dates; }
     const std::vector<CTime>& GetGoalDates() const { return m_GoalDates; }
@@ -80,6 +84,7 @@ private:
     DWORD m_SavePeriod = 3;    // minutes
     DWORD m_LastSaveTick = 0;  // GetTickCount of the last save
     bool m_Modified = false;
+    FailureCause m_SaveFailure;  // the first of Update's saves that failed, not taken yet
     std::vector<CTime> m_Dates;
     std::vector<BYTE> m_Total;
     std::vector<BYTE> m_CO;

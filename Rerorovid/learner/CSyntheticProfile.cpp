@@ -293,20 +293,23 @@ bool CSyntheticProfile::RebuildAll()
 {
     const DWORD start = GetTickCount();
     Rebuild();
-    // Always true; a failed save keeps the old file, with its cause in the last error.
-    if (!m_Folder.IsEmpty()) static_cast<void>(Save());
+    // A failed save keeps the old file, with its cause in the last error.
+    const bool saved = m_Folder.IsEmpty() || Save();
+    const DWORD error = GetLastError();
     if (m_pProbebench) {
         RerorovidTrace::TraceFormat(m_pProbebench, "UpdateSyntheticProfile duration : %dms",
                                     int(GetTickCount() - start));
     }
-    return true;
+    SetLastError(error);
+    return saved;
 }
 
 void CSyntheticProfile::Verify() const
 {
     CSyntheticProfile scratch;
     scratch.Init(m_pParms, m_pProfile, m_pGoal, m_pMatching, m_pLessons, m_pProbebench);
-    scratch.RebuildAll();
+    // No folder: nothing saved.
+    static_cast<void>(scratch.RebuildAll());
 }
 
 const CSyntheticProfile::CItemCounts* CSyntheticProfile::GetComptcLevelCounts(const TypeCounts& counts,

@@ -81,8 +81,9 @@ public:
                         int newStatus, bool newToExpose, bool newToTest) override;
 
     // Counts every item of the matching data again from the learner profile
-    // and saves them when a folder is set; always true.
-    bool RebuildAll();
+    // and saves them when a folder is set; false when that save fails (the
+    // counts rebuilt all the same, the old file whole, the last error set).
+    [[nodiscard]] bool RebuildAll();
     // Rebuilds a scratch copy for its trace; this profile is not changed.
     void Verify() const;
 

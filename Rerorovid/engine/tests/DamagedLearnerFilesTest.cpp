@@ -352,4 +352,112 @@ TEST(DamagedLearnerFiles, ParametersNotSavedAtLoadAreToldAtUnload)
     }
 }
 
+// The engine's own saves after the Load (the synthetic profile rebuilt, the
+// progress brought up to now, as the harness does before its replay), each
+// failed once (every commit failing while it runs): Unload names the file
+// and the cause, the old file whole; a file that a later save made good is
+// told as saved later, and Unload succeeds.
+TEST(DamagedLearnerFiles, SavesAfterLoadThatFailAreTold)
+{
+    Course course;
+    Files files = LearnerFiles(course);
+    // Every update of the progress saves it.
+    files[CDiagnosisParms::FILE_NAME] = "[Keys]\r\nFileStorageFrequency=0\r\n";
+    enum Failed { synthetic, progress };
+    const struct {
+        const char* name;
+        Failed failed;
+        bool later;  // then the same save again, which succeeds
+    } rows[] = {
+        {"synthetic profile not saved", synthetic, false},
+        {"synthetic profile saved later", synthetic, true},
+        {"progress saved at unload", progress, true},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        const std::string user = "after-load" + std::to_string(n++);
+        PutLearner(course.folder, user, files);
+        const char* name = r.failed == synthetic ? CSyntheticProfile::FILE_NAME : CProgression::FILE_NAME;
+        const std::string file = user + "/Diag/" + name;
+        const std::string old = course.folder.Get(file);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(user), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << r.name;
+        CDiagnosis* engine = h.h->GetEngine();
+        // The synthetic profile first: the progress's update rebuilds none then.
+        if (r.failed == progress) engine->RebuildSyntheticProfile();
+        const auto before = course.folder.Snapshot(user);
+        FileFaults::FailCommitsAfter(0);
+        if (r.failed == synthetic) engine->RebuildSyntheticProfile();
+        else ASSERT_NE(h.h->GetProgressions(), nullptr) << r.name;
+        FileFaults::Off();
+        EXPECT_EQ(course.folder.Snapshot(user), before) << r.name;
+        if (r.later && r.failed == synthetic) engine->RebuildSyntheticProfile();
+        ClearFailureCause();
+        const bool unloaded = h.h->Unload();
+        const std::vector<FailureCause> later = h.h->TakeSavedLater();
+        const std::string path = course.User(user).str() + "\\Diag\\" + name;
+        EXPECT_EQ(unloaded, r.later) << r.name;
+        if (r.later) {
+            ASSERT_EQ(later.size(), 1u) << r.name;
+            EXPECT_EQ(later[0].file.str(), path) << r.name;
+            EXPECT_EQ(later[0].reason.rfind("cannot be saved: ", 0), 0u) << later[0].reason;
+        } else {
+            EXPECT_TRUE(later.empty()) << r.name;
+            EXPECT_EQ(GetFailureCause().file.str(), path) << r.name;
+            EXPECT_EQ(GetFailureCause().reason.rfind("cannot be saved: ", 0), 0u) << GetFailureCause().reason;
+            EXPECT_EQ(course.folder.Get(file), old) << r.name;
+        }
+        EXPECT_TRUE(h.h->TakeLeftBehind().empty()) << r.name;
+    }
+}
+
+// A Load over a learner loaded before unloads it first: when its progress
+// cannot be saved then, Load fails naming that file and the cause, the old
+// file whole and the new learner's folder untouched; the next Load succeeds.
+TEST(DamagedLearnerFiles, LoadOverALearnerTellsItsProgressNotSaved)
+{
+    // The tick count at 1 s: an update within the hour saves nothing.
+    ClockScope clock;
+    Course course;
+    Files files = LearnerFiles(course);
+    // The progress is saved at unload only.
+    files[CDiagnosisParms::FILE_NAME] = "[Keys]\r\nFileStorageFrequency=60\r\n";
+    const struct {
+        const char* name;
+        bool fail;
+    } rows[] = {{"saved", false}, {"commit fails", true}};
+    for (const auto& r : rows) {
+        const std::string a = std::string("first-") + (r.fail ? "failed" : "saved");
+        const std::string b = std::string("second-") + (r.fail ? "failed" : "saved");
+        PutLearner(course.folder, a, files);
+        PutLearner(course.folder, b, files);
+        const std::string file = a + "/Diag/" + CProgression::FILE_NAME;
+        const std::string old = course.folder.Get(file);
+        HandleScope h;
+        ASSERT_TRUE(h.h->Load(course.User(a), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+            << r.name;
+        ASSERT_NE(h.h->GetProgressions(), nullptr) << r.name;
+        EXPECT_EQ(course.folder.Get(file), old) << r.name;
+        const auto beforeB = course.folder.Snapshot(b);
+        if (r.fail) FileFaults::FailCommitsAfter(0);
+        ClearFailureCause();
+        const bool loaded = h.h->Load(course.User(b), kLang, kLang, 2, &course.testable, &course.lessons, nullptr);
+        FileFaults::Off();
+        EXPECT_EQ(loaded, !r.fail) << r.name << ": " << GetFailureCause().reason;
+        if (r.fail) {
+            EXPECT_FALSE(h.h->GetEngine()->IsLoaded()) << r.name;
+            EXPECT_EQ(GetFailureCause().file, course.User(a) + "\\Diag\\" + CProgression::FILE_NAME) << r.name;
+            EXPECT_EQ(GetFailureCause().reason.rfind("cannot be saved: ", 0), 0u) << GetFailureCause().reason;
+            EXPECT_EQ(course.folder.Get(file), old) << r.name;
+            EXPECT_EQ(course.folder.Snapshot(b), beforeB) << r.name;
+            EXPECT_TRUE(h.h->Load(course.User(b), kLang, kLang, 2, &course.testable, &course.lessons, nullptr))
+                << r.name << ": " << GetFailureCause().reason;
+        } else {
+            EXPECT_NE(course.folder.Get(file), old) << r.name;
+        }
+        EXPECT_TRUE(h.h->Unload()) << r.name;
+    }
+}
+
 }  // namespace damaged_learner_files

@@ -425,6 +425,41 @@ TEST(CProgression, FailedSaveKeepsTheOldFileAndRetries)
     EXPECT_TRUE(unbound.IsModified());
 }
 
+// An update whose save fails keeps that failure, the first of them, until
+// taken: also when a later update's save succeeded.
+TEST(CProgression, FailedSaveOfAnUpdateIsKeptUntilTaken)
+{
+    const struct {
+        const char* name;
+        int failed;        // updates whose save fails, one after the other
+        bool savedLater;   // then an update whose save succeeds
+    } rows[] = {
+        {"none failed", 0, true},
+        {"one failed, saved later", 1, true},
+        {"two failed, not saved", 2, false},
+    };
+    for (const auto& r : rows) {
+        TestFolder f;
+        CProgression p;
+        ASSERT_TRUE(p.Load(f.Win(), 0)) << r.name;
+        for (int i = 0; i < r.failed; ++i) {
+            FileFaults::FailWritesAfter(i == 0 ? 0 : 5);
+            p.Update(kDay1 + CTimeSpan(i), All(BYTE(i)), false);
+            FileFaults::Off();
+        }
+        if (r.savedLater) p.Update(kDay2, All(50), false);
+        EXPECT_EQ(p.IsModified(), !r.savedLater) << r.name;
+        const FailureCause failure = p.TakeSaveFailure();
+        if (r.failed == 0) {
+            EXPECT_TRUE(failure.IsEmpty()) << r.name << ": " << failure.reason;
+        } else {
+            EXPECT_EQ(failure.file, f.Win() + "\\Progress.dgn") << r.name;
+            EXPECT_EQ(failure.reason, "cannot be saved: No space left on device") << r.name;
+        }
+        EXPECT_TRUE(p.TakeSaveFailure().IsEmpty()) << r.name;
+    }
+}
+
 TEST(CProgression, ResetAndRemoveFile)
 {
     TestFolder f;

@@ -748,7 +748,7 @@ TEST(CSyntheticProfile, RebuildTracesTheElapsedTime)
     w.lessons.Load(0, "", 0, &glossary, &w.grammar);
     w.AddFN(1, 1, {}, T::CE_LEX);
     glossary.fns = w.glossary.fns;
-    w.synthetic.RebuildAll();
+    EXPECT_TRUE(w.synthetic.RebuildAll());
     EXPECT_EQ(sink.lines, std::vector<std::string>{"F:UpdateSyntheticProfile duration : 40ms"});
 }
 
