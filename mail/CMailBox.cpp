@@ -141,7 +141,15 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     if (!present) {
         // Item files without their index are listed again, never stranded.
         std::vector<FileInfo> items;
-        if (FindFiles(m_Folder + "*.am6", items) && !items.empty()) {
+        const bool listed = FindFiles(m_Folder + "*.am6", items);
+        const DWORD listError = listed ? ERROR_SUCCESS : ::GetLastError();
+        if (!listed && listError != ERROR_FILE_NOT_FOUND && listError != ERROR_PATH_NOT_FOUND) {
+            // Never taken for an empty mailbox: its items would be left out.
+            SetFailureCause(FolderName(), "its item files cannot be listed: " + DescribeSystemError(listError));
+            (void)LetGo();
+            return false;
+        }
+        if (listed && !items.empty()) {
             if (!RebuildIndex(true)) return letGo();
             m_Open = 1;
             return true;
@@ -483,7 +491,8 @@ void CMailBox::ItemUnreadable(const CString& path)
     const FailureCause cause = GetFailureCause();
     std::string why = cause.IsEmpty() ? std::string("no cause recorded") : cause.reason;
     if (!cause.file.IsEmpty() && cause.file != path) why = MapPath(cause.file) + ": " + why;
-    SetFailureCause(path, "it cannot be read (" + why + "): the index is not made again without it");
+    if (why.rfind("it cannot be", 0) != 0) why = "it cannot be read (" + why + ")";
+    SetFailureCause(path, why + ": the index is not made again without it");
 }
 
 bool CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool own, size_t& listed)
@@ -717,6 +726,7 @@ bool CMailBox::RebuildIndex(bool missing)
     if (!ListAgain(how)) return false;
     m_Modified = 1;
     CString kept;
+    std::string afterSave;
     if (!m_ReadOnly) {
         const CString index = IndexPath();
         if (!missing) {
@@ -724,14 +734,22 @@ bool CMailBox::RebuildIndex(bool missing)
             kept = index + ".bad";
             for (int n = 1; FileExists(kept); ++n) kept.Format("%s.bad%d", index.c_str(), n);
             if (!CopyFile(index, kept, TRUE)) {
-                SetFailureCause(kept, "the unreadable index cannot be kept: " + DescribeSystemError(::GetLastError()));
+                // A copy placed but not flushed goes too: nothing is written.
+                const DWORD error = ::GetLastError();
+                (void)DeleteFile(kept);
+                SetFailureCause(kept, "the unreadable index cannot be kept: " + DescribeSystemError(error));
                 return false;
             }
         }
-        // Not surely on disk: the open fails with the cause, the old index kept aside all the same.
+        // Not written: the open fails with the cause, nothing kept aside. In
+        // place, only a step after failed: made again all the same, and told.
         if (!SaveIndex()) {
-            if (!kept.IsEmpty() && !SavedInPlace()) DeleteFile(kept);
-            return false;
+            if (!SavedInPlace()) {
+                if (!kept.IsEmpty()) DeleteFile(kept);
+                return false;
+            }
+            const FailureCause after = GetFailureCause();
+            afterSave = "; " + MapPath(after.file) + ": " + after.reason;
         }
     }
     LogSetField(3, missing          ? CString("Mailbox.inv missing: items listed again")
@@ -742,7 +760,7 @@ bool CMailBox::RebuildIndex(bool missing)
                                                                            : "unreadable";
     SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
                                                           : "; kept as " + GetFileName(kept).str() +
-                                                                ", the items listed again") + how);
+                                                                ", the items listed again") + how + afterSave);
     LogErrorCode(kPlaceRebuild);
     return true;
 }

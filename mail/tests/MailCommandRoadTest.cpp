@@ -512,7 +512,7 @@ TEST_F(MailCommandRoadTest, UnreadableItemStopsTheRebuild)
         const MailRun run = Mail(arguments, "", "", runAs, row.command0);
         EXPECT_EQ(run.rc, 1) << run.out << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(F().Linux(box + "~AT1.am6") + ": it cannot be read (Permission denied)"),
+        EXPECT_NE(run.err.find(F().Linux(box + "~AT1.am6") + ": it cannot be opened: Permission denied: the index is not made again without it"),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(F().Snapshot("base"), before);
