@@ -141,7 +141,15 @@ bool CMailBox::LoadIndex(const char* folder, bool readOnly, DWORD tries, DWORD p
     if (!present) {
         // Item files without their index are listed again, never stranded.
         std::vector<FileInfo> items;
-        if (FindFiles(m_Folder + "*.am6", items) && !items.empty()) {
+        const bool listed = FindFiles(m_Folder + "*.am6", items);
+        const DWORD listError = listed ? ERROR_SUCCESS : ::GetLastError();
+        if (!listed && listError != ERROR_FILE_NOT_FOUND && listError != ERROR_PATH_NOT_FOUND) {
+            // Never taken for an empty mailbox: its items would be left out.
+            SetFailureCause(FolderName(), "its item files cannot be listed: " + DescribeSystemError(listError));
+            (void)LetGo();
+            return false;
+        }
+        if (listed && !items.empty()) {
             if (!RebuildIndex(true)) return letGo();
             m_Open = 1;
             return true;
@@ -478,16 +486,38 @@ bool IsOwnItem(CMailItem& item, DWORD type, const CString& user)
 
 }  // namespace
 
-size_t CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool own)
+void CMailBox::ItemUnreadable(const CString& path)
 {
+    const FailureCause cause = GetFailureCause();
+    std::string why = cause.IsEmpty() ? std::string("no cause recorded") : cause.reason;
+    if (!cause.file.IsEmpty() && cause.file != path) why = MapPath(cause.file) + ": " + why;
+    if (why.rfind("it cannot be", 0) != 0) why = "it cannot be read (" + why + ")";
+    SetFailureCause(path, why + ": the index is not made again without it");
+}
+
+bool CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool own, size_t& listed)
+{
+    listed = 0;
     std::vector<FileInfo> found;
-    if (!FindFiles(m_Folder + "*.am6", found)) return 0;
+    if (!FindFiles(m_Folder + "*.am6", found)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        SetFailureCause(FolderName(), "its item files cannot be listed: " + DescribeSystemError(error));
+        return false;
+    }
     const CString user = MailboxUser(m_Folder);
     std::vector<FoundItem> items;
     for (const FileInfo& file : found) {
         if ((file.attributes & FILE_ATTRIBUTE_DIRECTORY) || skip.count(file.name.str())) continue;
         CMailItem item;
-        if (!item.Open(m_Folder + file.name, true, false)) continue;  // not an item: left as it is
+        const CString path = m_Folder + file.name;
+        if (!item.Open(path, true, false)) {
+            // Gone since it was listed, or no item: left as it is. Never left
+            // out for a failure of this machine.
+            if (!item.FailedLocally()) continue;
+            ItemUnreadable(path);
+            return false;
+        }
         FoundItem one;
         one.entry = std::make_unique<CMailBoxEntry>();
         one.name = file.name;
@@ -496,6 +526,10 @@ size_t CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool
         const bool headed = header.Read(item);
         (void)FillEntryFromItem(*one.entry, item);
         one.own = own && headed && IsOwnItem(item, one.entry->m_MessageType, user);
+        if (item.FailedLocally()) {
+            ItemUnreadable(path);
+            return false;
+        }
         item.Close();
         if (headed) {
             // The item's own dates, not the file's.
@@ -574,7 +608,8 @@ size_t CMailBox::ListItemFiles(const std::unordered_set<std::string>& skip, bool
         waiting.swap(later);
     }
     m_ItemList.m_IdsAscending = ascending ? 1 : 0;
-    return items.size();
+    listed = items.size();
+    return true;
 }
 
 void CMailBox::ClearList()
@@ -597,7 +632,8 @@ bool CMailBox::ListAgain(std::string& note)
     }
     if (read != MailboxRecord::Read::whole) {
         // Today's rule: an item's own fields tell whether it was written here.
-        (void)ListItemFiles({}, true);
+        size_t listed = 0;
+        if (!ListItemFiles({}, true, listed)) return false;
         const INT_PTR own = m_ItemList.m_UnsentIds.GetSize();
         note = " by what their files say (" + GetFileName(RecordPath()).str() + ": " + why + ")";
         if (own == 1)
@@ -615,9 +651,18 @@ bool CMailBox::ListAgain(std::string& note)
         if (!listed.insert(line.name.str()).second) continue;
         CMailItem item;
         const CString path = m_Folder + line.name;
-        if (!FileExists(path) || !item.Open(path, true, false)) continue;  // gone, or no item: not listed
+        if (!FileExists(path)) continue;  // gone: not listed
+        if (!item.Open(path, true, false)) {
+            if (!item.FailedLocally()) continue;  // no item: not listed
+            ItemUnreadable(path);
+            return false;
+        }
         auto entry = std::make_unique<CMailBoxEntry>();
         (void)FillEntryFromItem(*entry, item);
+        if (item.FailedLocally()) {
+            ItemUnreadable(path);
+            return false;
+        }
         item.Close();
         entry->m_FileName = line.name;
         entry->m_SourceId = line.sourceId;
@@ -664,7 +709,8 @@ bool CMailBox::ListAgain(std::string& note)
     }
     for (const DWORD id : waitingHere) m_ItemList.m_UnsentIds.Add(id);
     // Files the record does not list: never the user's own.
-    const size_t strangers = ListItemFiles(listed, false);
+    size_t strangers = 0;
+    if (!ListItemFiles(listed, false, strangers)) return false;
     note = " as " + GetFileName(RecordPath()).str() + " lists them (ids, threads and what was sent kept)";
     if (strangers)
         note += "; " + std::to_string(strangers) + " item file(s) that " + GetFileName(RecordPath()).str() +
@@ -680,6 +726,7 @@ bool CMailBox::RebuildIndex(bool missing)
     if (!ListAgain(how)) return false;
     m_Modified = 1;
     CString kept;
+    std::string afterSave;
     if (!m_ReadOnly) {
         const CString index = IndexPath();
         if (!missing) {
@@ -687,14 +734,22 @@ bool CMailBox::RebuildIndex(bool missing)
             kept = index + ".bad";
             for (int n = 1; FileExists(kept); ++n) kept.Format("%s.bad%d", index.c_str(), n);
             if (!CopyFile(index, kept, TRUE)) {
-                SetFailureCause(kept, "the unreadable index cannot be kept: " + DescribeSystemError(::GetLastError()));
+                // A copy placed but not flushed goes too: nothing is written.
+                const DWORD error = ::GetLastError();
+                (void)DeleteFile(kept);
+                SetFailureCause(kept, "the unreadable index cannot be kept: " + DescribeSystemError(error));
                 return false;
             }
         }
-        // Not surely on disk: the open fails with the cause, the old index kept aside all the same.
+        // Not written: the open fails with the cause, nothing kept aside. In
+        // place, only a step after failed: made again all the same, and told.
         if (!SaveIndex()) {
-            if (!kept.IsEmpty() && !SavedInPlace()) DeleteFile(kept);
-            return false;
+            if (!SavedInPlace()) {
+                if (!kept.IsEmpty()) DeleteFile(kept);
+                return false;
+            }
+            const FailureCause after = GetFailureCause();
+            afterSave = "; " + MapPath(after.file) + ": " + after.reason;
         }
     }
     LogSetField(3, missing          ? CString("Mailbox.inv missing: items listed again")
@@ -705,7 +760,7 @@ bool CMailBox::RebuildIndex(bool missing)
                                                                            : "unreadable";
     SetFailureCause(IndexPath(), reason + (kept.IsEmpty() ? std::string("; the items listed again")
                                                           : "; kept as " + GetFileName(kept).str() +
-                                                                ", the items listed again") + how);
+                                                                ", the items listed again") + how + afterSave);
     LogErrorCode(kPlaceRebuild);
     return true;
 }

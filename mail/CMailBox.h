@@ -144,9 +144,12 @@ private:
     // Empties the list: no items, none waiting, ids from 1.
     void ClearList();
     // Lists the item files not in skip, placed by their headers; own tells
-    // whether an item's fields may make it the user's own (no record).
-    // The number listed.
-    size_t ListItemFiles(const std::unordered_set<std::string>& skip, bool own);
+    // whether an item's fields may make it the user's own (no record);
+    // listed: how many. A file that is no item is left out; false, with the
+    // cause naming the file, when one cannot be read on this machine's side.
+    [[nodiscard]] bool ListItemFiles(const std::unordered_set<std::string>& skip, bool own, size_t& listed);
+    // The cause of an item file that could not be read for a new index.
+    void ItemUnreadable(const CString& path);
     // The origin of each listed item from the record, after a readable index;
     // false, with the cause, when the record cannot be read.
     [[nodiscard]] bool LoadOrigins();

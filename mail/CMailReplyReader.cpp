@@ -127,3 +127,35 @@ CMailReplyReader::Status CMailReplyReader::TakeDotLines(std::vector<std::string>
         m_replyLines.push_back(!line.empty() && line[0] == '.' ? line.substr(1) : line);
     }
 }
+
+bool CMailReplyReader::IsUniqueId(const std::string& id)
+{
+    if (id.empty() || id.size() > 70) return false;
+    for (const char c : id)
+        if (c < 0x21 || c > 0x7E) return false;
+    return true;
+}
+
+bool CMailReplyReader::ParseUniqueId(const std::string& line, unsigned number, std::string& id)
+{
+    id.clear();
+    if (line.compare(0, 4, "+OK ") != 0) return false;
+    size_t at = 4;
+    while (at < line.size() && line[at] == ' ') ++at;
+    // The message's number as asked, without a leading zero.
+    const size_t digits = at;
+    unsigned long long n = 0;
+    while (at < line.size() && at - digits < 10 && IsDigit(line[at]))
+        n = n * 10 + static_cast<unsigned>(line[at++] - '0');
+    if (at == digits || n != number || (line[digits] == '0' && at - digits > 1)) return false;
+    if (at == line.size() || line[at] != ' ') return false;
+    while (at < line.size() && line[at] == ' ') ++at;
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    // Blanks may follow; nothing else.
+    if (line.find_first_not_of(' ', end) != std::string::npos) return false;
+    std::string found = line.substr(at, end - at);
+    if (!IsUniqueId(found)) return false;
+    id = std::move(found);
+    return true;
+}

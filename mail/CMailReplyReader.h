@@ -40,6 +40,12 @@ public:
     // that holds a single dot, each un-stuffed, without CR LF.
     Status TakeDotLines(std::vector<std::string>& lines);
 
+    // POP3: the unique id of message number in the status line of its UIDL
+    // ("+OK 3 id", RFC 1939: 1 to 70 characters 0x21 to 0x7E); false for any
+    // other line.
+    static bool ParseUniqueId(const std::string& line, unsigned number, std::string& id);
+    static bool IsUniqueId(const std::string& id);
+
 private:
     // The next CR LF line from m_start (CR LF not included): Done, More or Broken.
     Status NextLine(std::string& line);

@@ -295,6 +295,40 @@ bool CPop3Client::Delete(WORD number)
     return r;
 }
 
+std::string CPop3Client::DescribeStepFailure() const
+{
+    switch (m_lastError) {
+    case kNoError: return "no failure";
+    case kClosedByServer: return "the server closed the connection";
+    case kSendFailed: return "the connection broke while sending";
+    case kReceiveFailed: return "no answer from the server, or one that cannot be read";
+    default: break;
+    }
+    constexpr size_t kShown = 200;
+    std::string reply = m_lastReply.str().substr(0, kShown);
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+    if (reply.empty()) return "POP3 error " + std::to_string(m_lastError);
+    for (char& c : reply)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        else if (static_cast<unsigned char>(c) > 0x7F) c = '?';
+    return "the server answers \"" + reply + "\"";
+}
+
+bool CPop3Client::UniqueId(WORD number, std::string& id)
+{
+    id.clear();
+    if (ArePopCommandsForbidden()) return SetError(kUniqueIdRefused);
+    SetError(0);
+    CString command;
+    command.Format("UIDL %u", static_cast<unsigned>(number));
+    if (!SendLine(command)) return SetError(kSendFailed);
+    if (!ReadReply(kUniqueIdRefused)) return false;
+    std::string line = m_lastReply.str();
+    if (line.size() >= 2) line.resize(line.size() - 2);
+    if (!CMailReplyReader::ParseUniqueId(line, number, id)) return SetError(kUniqueIdRefused);
+    return true;
+}
+
 bool CPop3Client::Retrieve(WORD number, CString& message)
 {
     m_retrieveError.Empty();

@@ -27,7 +27,7 @@ public:
     enum Error {
         kNoError = 0, kNoSocket = 1, kNoConnection = 2, kBadGreeting = 3, kUserRefused = 4, kPassRefused = 5,
         kStatRefused = 6, kRetrieveRefused = 7, kDeleRefused = 8, kQuitRefused = 9, kClosedByServer = 10,
-        kSendFailed = 11, kReceiveFailed = 12,
+        kSendFailed = 11, kReceiveFailed = 12, kUniqueIdRefused = 13,
     };
 
     explicit CPop3Client(CWnd* window = nullptr);
@@ -48,9 +48,17 @@ public:
     [[nodiscard]] bool Stat(WORD& count);
     [[nodiscard]] bool Retrieve(WORD number, CString& message);
     [[nodiscard]] bool Delete(WORD number);
+    // The server's unique id of message number (UIDL): what tells it apart
+    // from every other message of the mailbox, in this session and the next.
+    // False with error 13 when the server has none for it or answers in
+    // another form, with 10 to 12 when the dialogue failed.
+    [[nodiscard]] bool UniqueId(WORD number, std::string& id);
     [[nodiscard]] bool Quit();
 
     int GetLastError() const { return m_lastError; }
+    // Why the last step failed, in words: the connection's fault, or the
+    // server's answer (ASCII, no control character, cut short).
+    std::string DescribeStepFailure() const;
     bool IsConnected() const { return m_connected != 0; }
     const CString& GetLastReply() const { return m_lastReply; }
     // Why TLS failed or was missing (error 2): the server and the reason.

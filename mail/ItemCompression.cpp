@@ -171,12 +171,20 @@ bool Decompress(const char* source, const char* destination, DWORD blockSize, bo
         if (local) *local = true;
         return fail(code == ERROR_SUCCESS ? reason : reason + ": " + DescribeSystemError(code));
     };
-    if (!IsBzip2File(source)) return fail("not a compressed item file");
+    // A file that cannot be opened or read is no verdict on its bytes.
+    CFile in;
+    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return failHere("it cannot be opened", ::GetLastError());
+    try {
+        BYTE head[4];
+        if (in.Read(head, 4) != 4 || head[0] != 'B' || head[1] != 'Z' || head[2] != 'h' || head[3] < '1' || head[3] > '9')
+            return fail("not a compressed item file");
+        in.SeekToBegin();
+    } catch (const CFileException& e) {
+        return failHere("it cannot be read", e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_READ_FAULT);
+    }
     bool refused = false;
     const std::string target = MapPath(destination, &refused);
     if (refused || target.empty()) return failHere("the working copy cannot be named", ERROR_SUCCESS);
-    CFile in;
-    if (!in.Open(source, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return failHere("it cannot be opened", ::GetLastError());
     const ULONGLONG limit = GetItemSizeLimit();
     const ULONGLONG ratio = GetItemRatioLimit();
     try {

@@ -198,6 +198,15 @@ bool MailboxRecord::Parse(std::string_view bytes, std::string& why)
 MailboxRecord::Read MailboxRecord::ReadFile(const CString& path, std::string& why)
 {
     std::string bytes;
+    const Read read = ReadBytes(path, kLimit, "a mailbox record", bytes, why);
+    if (read != Read::whole) return read;
+    return Parse(bytes, why) ? Read::whole : Read::damaged;
+}
+
+MailboxRecord::Read MailboxRecord::ReadBytes(const CString& path, size_t limit, const char* what, std::string& bytes,
+                                             std::string& why)
+{
+    bytes.clear();
     try {
         CFile file;
         BOOL opened;
@@ -218,9 +227,9 @@ MailboxRecord::Read MailboxRecord::ReadFile(const CString& path, std::string& wh
             return Read::unreadable;
         }
         const ULONGLONG length = file.GetLength();
-        if (length > kLimit) {
-            why = "larger than a mailbox record can be (" + std::to_string(length) + " bytes, " +
-                  std::to_string(kLimit >> 20) + " MiB at most)";
+        if (length > limit) {
+            why = "larger than " + std::string(what) + " can be (" + std::to_string(length) + " bytes, " +
+                  std::to_string(limit >> 20) + " MiB at most)";
             return Read::damaged;
         }
         bytes.resize(static_cast<size_t>(length));
@@ -236,5 +245,5 @@ MailboxRecord::Read MailboxRecord::ReadFile(const CString& path, std::string& wh
         why = GetFailureCause().reason;
         return Read::unreadable;
     }
-    return Parse(bytes, why) ? Read::whole : Read::damaged;
+    return Read::whole;
 }

@@ -62,6 +62,12 @@ public:
     enum class Read { whole, missing, damaged, unreadable };
     // Reads the file at path (Windows-style); with why when not whole.
     [[nodiscard]] Read ReadFile(const CString& path, std::string& why);
+    // The bytes of a small file of the mailbox folder at path, of at most
+    // limit bytes (what, as the message names the file: "a mailbox record"):
+    // whole when read; missing; damaged when a link, a folder or too large;
+    // unreadable when the read failed. why says which.
+    [[nodiscard]] static Read ReadBytes(const CString& path, size_t limit, const char* what, std::string& bytes,
+                                        std::string& why);
     // The same, true only when whole.
     [[nodiscard]] bool Load(const CString& path, std::string& why) { return ReadFile(path, why) == Read::whole; }
 };

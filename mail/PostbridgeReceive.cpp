@@ -20,6 +20,7 @@
 #include "PathMap.h"
 #include "MailsSession.h"
 #include "Postbridge.h"
+#include "ReceivedIds.h"
 
 namespace {
 
@@ -217,6 +218,30 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
     auto left = [&]() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     };
+    // What earlier receives stored from here that may still be on the server.
+    const CString idsPath = box.GetFolder() + ReceivedIds::FileName();
+    const std::string sourceName = SourceName(source).str();
+    // The mailbox on the server, whatever port reaches it: its ids are its own.
+    const std::string maildrop = source.m_User.str() + "@" + source.m_Host.str();
+    ReceivedIds received;
+    std::string idsWhy;
+    switch (received.ReadFile(idsPath, idsWhy)) {
+    case MailboxRecord::Read::whole:
+    case MailboxRecord::Read::missing: break;
+    case MailboxRecord::Read::damaged:
+        received.m_Entries.clear();
+        notes.push_back(MapPath(idsPath) + ": " + idsWhy + ": not used, so a message received before that is still on " +
+                        sourceName + " is received again");
+        break;
+    case MailboxRecord::Read::unreadable: {
+        const std::string text = MapPath(idsPath) + ": " + idsWhy + ": nothing was received from " + sourceName;
+        LogErrorText(kPlacePopSource, ("PostbridgeReceiveMails: " + text).c_str());
+        reasons.push_back(text);
+        return false;
+    }
+    }
+    // Without a name that can be written, or a server that gives ids, nothing is recorded.
+    bool useIds = ReceivedIds::IsSource(maildrop);
     CPop3Client client;
     if (!client.Login(source.m_Host, source.m_Port, source.m_User, source.m_Password)) {
         CString why = client.GetTlsError();
@@ -230,7 +255,7 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
             }
         }
         const CString text = "cannot log in to " + SourceName(source) + ": " + why;
-        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: " + text);
+        LogErrorText(kPlacePopSource, ("PostbridgeReceiveMails: " + text).c_str());
         reasons.push_back(text.str());
         return false;
     }
@@ -244,6 +269,10 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
     bool all = true;
     std::vector<WORD> stored;
     std::vector<LONG> ids;
+    std::vector<std::string> onServer;  // the unique id of each message asked for, by number from 1
+    std::vector<WORD> storedBefore;     // messages an earlier receive stored whole
+    std::vector<std::string> storedIds; // of each message stored now, its id or none
+    bool asked = true;                  // every message's id was asked for
     for (WORD n = 1; n <= count && n != 0; ++n) {
         CString name;
         name.Format("message %u of %s", static_cast<unsigned>(n), SourceName(source).c_str());
@@ -257,7 +286,32 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
                         static_cast<unsigned>(n), static_cast<unsigned>(count));
             LogErrorText(kPlacePopMessage, "PostbridgeReceiveMails: " + text);
             reasons.push_back(text.str());
+            asked = false;
             break;
+        }
+        if (useIds) {
+            std::string id;
+            if (client.UniqueId(n, id)) {
+                onServer.push_back(id);
+                if (received.Has(maildrop, id)) {
+                    // Stored whole before, still there: only deleted.
+                    storedBefore.push_back(n);
+                    continue;
+                }
+            } else if (!client.CanGoOn()) {
+                all = false;
+                asked = false;
+                const std::string text = "the connection to " + sourceName + " is lost (" +
+                                         client.DescribeStepFailure() + "): messages " + std::to_string(n) + " to " +
+                                         std::to_string(count) + " stay on the server";
+                LogErrorText(kPlacePopMessage, ("PostbridgeReceiveMails: " + text).c_str());
+                reasons.push_back(text);
+                break;
+            } else {
+                // No ids from this server: nothing recorded, nothing skipped.
+                useIds = false;
+                onServer.clear();
+            }
         }
         // The receive's remainder is the message's limit when it is the smaller.
         const bool bounded = ms < static_cast<long long>(GetMailRetrieveLimit());
@@ -274,6 +328,7 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
             reasons.push_back(text);
             // The dialogue is lost: the rest stays on the server for the next receive.
             if (!client.CanGoOn()) {
+                asked = false;
                 if (n < count)
                     reasons.push_back("the connection to " + SourceName(source).str() + " is lost: messages " +
                                       std::to_string(n + 1) + " to " + std::to_string(count) + " stay on the server");
@@ -292,6 +347,7 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
             continue;
         }
         stored.push_back(n);
+        storedIds.push_back(useIds ? onServer.back() : std::string());
         // Kept whole, as a plain message: what was not taken as an item is said.
         if (refused)
             notes.push_back(name.str() + ": " + std::to_string(refused) + " of its attached files " +
@@ -307,22 +363,79 @@ bool ReceivePop3(CMailBox& box, const PopInProtocol& source, std::vector<std::st
         const std::string why = CauseWords();
         DropAll(box, ids);
         stored.clear();
+        storedIds.clear();
         all = false;
         LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: the index cannot be saved; the messages stay on " +
                                           SourceName(source));
         reasons.push_back("the mailbox's index cannot be saved (" + why + "): the messages stay on " +
                           SourceName(source).str());
     }
-    for (const WORD n : stored)
-        if (!client.CanGoOn() || !client.Delete(n)) {
-            all = false;
-            reasons.push_back("message " + std::to_string(n) + " of " + SourceName(source).str() +
-                              " is received but cannot be deleted on the server");
+    // Recorded before any goes from the server: one whose deletion fails is
+    // not stored twice. Ids of this server no longer there are dropped.
+    bool recorded = useIds;
+    if (useIds && !stored.empty()) {
+        ReceivedIds next;
+        for (const ReceivedIds::Entry& entry : received.m_Entries)
+            if (entry.source != maildrop || !asked ||
+                std::find(onServer.begin(), onServer.end(), entry.id) != onServer.end())
+                next.m_Entries.push_back(entry);
+        for (const std::string& id : storedIds)
+            if (!id.empty() && !next.Has(maildrop, id)) next.m_Entries.push_back({id, maildrop});
+        if (!next.Save(idsPath)) {
+            recorded = false;
+            const std::string text = MapPath(idsPath) + ": " + DescribeSystemError(::GetLastError()) +
+                                     ": the messages received from " + sourceName +
+                                     " are not recorded there (a message that stays on the server is received "
+                                     "again)";
+            LogErrorText(kPlacePopSource, ("PostbridgeReceiveMails: " + text).c_str());
+            notes.push_back(text);
+        }
+    }
+    // Each stored whole, now or before, goes from the server. One that stays
+    // is received all the same, and told.
+    std::vector<WORD> deletions(storedBefore);
+    deletions.insert(deletions.end(), stored.begin(), stored.end());
+    std::sort(deletions.begin(), deletions.end());
+    // Those the next receive knows by their ids.
+    std::vector<WORD> known(storedBefore);
+    for (size_t i = 0; recorded && i < stored.size(); ++i)
+        if (!storedIds[i].empty()) known.push_back(stored[i]);
+    const auto again = [&](WORD n) {
+        return std::find(known.begin(), known.end(), n) != known.end() ? "the next receive only deletes it"
+                                                                        : "the next receive stores it again";
+    };
+    bool lost = false;
+    for (size_t i = 0; i < deletions.size(); ++i) {
+        const WORD n = deletions[i];
+        if (client.CanGoOn() && client.Delete(n)) continue;
+        const int error = client.GetLastError();
+        lost = !client.CanGoOn() || error == CPop3Client::kClosedByServer || error == CPop3Client::kSendFailed ||
+               error == CPop3Client::kReceiveFailed;
+        const std::string why = client.CanGoOn() || error != CPop3Client::kNoError ? client.DescribeStepFailure()
+                                                                                   : std::string("the connection is lost");
+        const std::string text = "message " + std::to_string(n) + " of " + sourceName +
+                                 " is received, but it cannot be deleted on the server (" + why +
+                                 "): it stays there, and " + again(n);
+        LogErrorText(kPlacePopMessage, ("PostbridgeReceiveMails: " + text).c_str());
+        notes.push_back(text);
+        if (lost) {
+            for (size_t j = i + 1; j < deletions.size(); ++j)
+                notes.push_back("message " + std::to_string(deletions[j]) + " of " + sourceName +
+                                " is received, but the connection is lost before its deletion: it stays on the "
+                                "server, and " + again(deletions[j]));
             break;
         }
-    if (client.CanGoOn() && !client.Quit()) {
-        all = false;
-        LogErrorText(kPlacePopSource, "PostbridgeReceiveMails: no QUIT from " + SourceName(source));
+    }
+    // The server deletes only at the end of a session that ends with QUIT.
+    if (!lost && client.CanGoOn() && !client.Quit() && !deletions.empty()) {
+        const bool allKnown = known.size() == deletions.size();
+        const std::string text = "the session with " + sourceName + " did not end with QUIT (" +
+                                 client.DescribeStepFailure() + "): the " + std::to_string(deletions.size()) +
+                                 " message(s) received may stay on the server, and " +
+                                 (allKnown ? "the next receive only deletes them"
+                                           : "the next receive stores them again");
+        LogErrorText(kPlacePopSource, ("PostbridgeReceiveMails: " + text).c_str());
+        notes.push_back(text);
     }
     return all;
 }

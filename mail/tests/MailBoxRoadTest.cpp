@@ -334,7 +334,7 @@ TEST_F(MailBoxRoadTest, SlowServerIsBoundedByTheReceiveLimit)
     using LS = LoopbackServer;
     LS server({LS::Send("+OK ready\r\n"), LS::Line(), LS::Send("-ERR no CAPA\r\n"), LS::Line(), LS::Send("+OK\r\n"),
                LS::Line(), LS::Send("+OK logged in\r\n"), LS::Line(), LS::Send("+OK 3 3000\r\n"), LS::Line(),
-               LS::Send("+OK 1 1000\r\n"), LS::Line(), LS::SendSlow("+OK\r\n" + std::string(400, 's'), 50)});
+               LS::Send("+OK 1 slow-1\r\n"), LS::Line(), LS::Send("+OK 1 1000\r\n"), LS::Line(), LS::SendSlow("+OK\r\n" + std::string(400, 's'), 50)});
     Open("pupil");
     const auto before = F().Snapshot("base");
     PostbridgeAddProtocolPopIn("127.0.0.1", server.Port(), "pupil", kRoadPassword);

@@ -25,6 +25,7 @@
 
 #include "Base64.h"
 #include "FolderLock.h"
+#include "LoopbackServer.h"
 #include "MailCommandFixture.h"
 #include "MailTestSupport.h"
 
@@ -467,6 +468,153 @@ TEST_F(MailCommandRoadTest, UnreadableIndexIsNamedByEveryCommand)
                                "Mailbox.rec lists them (ids, threads and what was sent kept)\n");
         EXPECT_EQ(F().Get("base/pupil/mailbox/Mailbox.inv.bad"), "garbage, and no index at all");
         EXPECT_EQ(Mail(account + " list").err, "") << "the rebuilt index reads";
+    }
+}
+
+// An item file that cannot be read (not for its bytes) stops the index being
+// made again: never left out without a word. The run names the file and the
+// cause, and writes nothing; readable again, the next run lists it.
+TEST_F(MailCommandRoadTest, UnreadableItemStopsTheRebuild)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    const std::string account = SendAccount("pupil.ini", "pupil", 25);
+    ASSERT_EQ(Mail(account + " write 'first'").rc, 0);
+    ASSERT_EQ(Mail(account + " write 'second'").rc, 0);
+    const std::string box = "base/pupil/mailbox/";
+    const std::string index = F().Get(box + "Mailbox.inv"), record = F().Get(box + "Mailbox.rec");
+    const std::string runAs = AsUser();
+    struct Row {
+        const char* what;
+        bool indexGone;   // else damaged
+        bool recordGone;  // else whole
+        const char* command0;
+    };
+    const Row rows[] = {
+        {"index missing, record whole", true, false, "mail"},
+        {"index damaged, record whole", false, false, "mail"},
+        {"index missing, record gone", true, true, "mail"},
+        {"index damaged, record gone", false, true, "mail"},
+        {"mailbox command, index damaged", false, false, "mailbox"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        F().Put(box + "Mailbox.inv", index);
+        F().Put(box + "Mailbox.rec", record);
+        if (row.indexGone) std::filesystem::remove(F().Linux(box + "Mailbox.inv"));
+        else F().Put(box + "Mailbox.inv", "damaged");
+        if (row.recordGone) std::filesystem::remove(F().Linux(box + "Mailbox.rec"));
+        (void)std::system(("chmod -R a+rwX " + MailShellQuote(F().Linux("base"))).c_str());
+        std::filesystem::permissions(F().Linux(box + "~AT1.am6"), std::filesystem::perms::none);
+        const auto before = F().Snapshot("base");
+        const std::string arguments =
+            std::string(row.command0) == "mail" ? account + " list" : MailShellQuote(F().Linux("base")) + " pupil";
+        const MailRun run = Mail(arguments, "", "", runAs, row.command0);
+        EXPECT_EQ(run.rc, 1) << run.out << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(F().Linux(box + "~AT1.am6") + ": it cannot be opened: Permission denied: the index is not made again without it"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(F().Snapshot("base"), before);
+        // Readable again: both listed.
+        std::filesystem::permissions(F().Linux(box + "~AT1.am6"), std::filesystem::perms::owner_read |
+                                                                       std::filesystem::perms::owner_write |
+                                                                       std::filesystem::perms::group_read |
+                                                                       std::filesystem::perms::others_read);
+        const MailRun again = Mail(arguments, "", "", runAs, row.command0);
+        EXPECT_EQ(again.rc, 0) << again.err;
+        EXPECT_NE(again.out.find(": 2 items\n"), std::string::npos) << again.out;
+    }
+}
+
+// A message stored whole whose deletion on the server fails (refused, the
+// connection lost, the session not ended with QUIT) is received: exit 0 with
+// a warning naming it and the cause. The server's unique id recorded, the
+// next receive only deletes it; without one, the warning says it comes again.
+TEST_F(MailCommandRoadTest, MessageLeftOnTheServerIsReceivedOnce)
+{
+    F().MakeFolder("base");
+    F().MakeFolder("temp");
+    m_sandbox.Import("[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Postbridge]\r\n\"Timeout\"=dword:00001388\r\n");
+    using LS = LoopbackServer;
+    const std::string message = "From: tutor@example.org\r\nSubject: note\r\n\r\nJust words.\r\n";
+    // Logged in, one message; then the steps from UIDL 1 on.
+    const auto session = [](std::vector<LS::Step> rest) {
+        std::vector<LS::Step> steps = {LS::Send("+OK ready\r\n"), LS::Line(), LS::Send("-ERR no CAPA\r\n"), LS::Line(),
+                                       LS::Send("+OK\r\n"),        LS::Line(), LS::Send("+OK logged in\r\n"), LS::Line(),
+                                       LS::Send("+OK 1 60\r\n"),   LS::Line()};
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        return steps;
+    };
+    // LIST 1, then RETR 1.
+    const LS::Step listed = LS::Send("+OK 1 " + std::to_string(message.size()) + "\r\n");
+    const LS::Step retrieved = LS::Send("+OK\r\n" + message + ".\r\n");
+    struct Row {
+        const char* what;
+        std::vector<LS::Step> rest;  // from the answer to UIDL 1
+        const char* warning;         // after "message 1 of SOURCE " or "the session with SOURCE "
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"DELE refused",
+         {LS::Send("+OK 1 uid-a\r\n"), LS::Line(), listed, LS::Line(), retrieved, LS::Line(), LS::Send("-ERR mailbox locked\r\n"), LS::Line(),
+          LS::Send("+OK bye\r\n")},
+         "is received, but it cannot be deleted on the server (the server answers \"-ERR mailbox locked\"): it stays "
+         "there, and the next receive only deletes it",
+         true},
+        {"connection lost at DELE",
+         {LS::Send("+OK 1 uid-b\r\n"), LS::Line(), listed, LS::Line(), retrieved, LS::Line(), LS::Close()},
+         "is received, but it cannot be deleted on the server (the server closed the connection): it stays there, and "
+         "the next receive only deletes it",
+         true},
+        {"QUIT refused",
+         {LS::Send("+OK 1 uid-c\r\n"), LS::Line(), listed, LS::Line(), retrieved, LS::Line(), LS::Send("+OK\r\n"), LS::Line(),
+          LS::Send("-ERR cannot update\r\n")},
+         "did not end with QUIT (the server answers \"-ERR cannot update\"): the 1 message(s) received may stay on the "
+         "server, and the next receive only deletes them",
+         true},
+        {"no UIDL, DELE refused",
+         {LS::Send("-ERR no UIDL\r\n"), LS::Line(), listed, LS::Line(), retrieved, LS::Line(), LS::Send("-ERR mailbox locked\r\n"),
+          LS::Line(), LS::Send("+OK bye\r\n")},
+         "is received, but it cannot be deleted on the server (the server answers \"-ERR mailbox locked\"): it stays "
+         "there, and the next receive stores it again",
+         false},
+    };
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string user = "pupil" + std::to_string(++round);
+        LS server(session(row.rest));
+        ASSERT_NE(server.Port(), 0);
+        const std::string source = user + "@127.0.0.1:" + std::to_string(server.Port());
+        F().Put(user + ".ini", "[Mailbox]\nBase=base\nUser=" + user + "\n[Pop3]\nServer=127.0.0.1\nPort=" +
+                                   std::to_string(server.Port()) + "\nUser=" + user + "\n[Security]\nTls=local-plain\n");
+        const std::string account = MailShellQuote(F().Linux(user + ".ini"));
+        const MailRun run = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw");
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, "received: 1 new item(s)\n");
+        const bool quit = std::string(row.what) == "QUIT refused";
+        // After the line that says the server is spoken to in clear.
+        const std::string warning = "coursehost mail: warning: " +
+                                    std::string(quit ? "the session with " : "message 1 of ") + source + " " +
+                                    row.warning + "\n";
+        EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), warning);
+        EXPECT_NE(Mail(account + " list").out.find(": 1 item\n"), std::string::npos);
+        if (!row.recorded) continue;
+        // The message still there: deleted, not stored again.
+        LS again(session({LS::Send("+OK 1 uid-" + std::string(1, static_cast<char>('a' + round - 1)) + "\r\n"),
+                          LS::Line(), LS::Send("+OK\r\n"), LS::Line(), LS::Send("+OK bye\r\n")}));
+        F().Put(user + ".ini", "[Mailbox]\nBase=base\nUser=" + user + "\n[Pop3]\nServer=127.0.0.1\nPort=" +
+                                   std::to_string(again.Port()) + "\nUser=" + user + "\n[Security]\nTls=local-plain\n");
+        const MailRun second = Mail(account + " receive", "VELMORA_MAIL_PASSWORD=pw");
+        EXPECT_EQ(second.rc, 0) << second.err;
+        EXPECT_EQ(second.out, "received: 0 new item(s)\n");
+        EXPECT_EQ(second.err.find("coursehost mail:"), std::string::npos) << second.err;
+        EXPECT_TRUE(again.WaitFinished());
+        const std::string said = again.Received();
+        EXPECT_NE(said.find("STAT\r\nUIDL 1\r\nDELE 1\r\nQUIT\r\n"), std::string::npos) << said;
+        const MailRun list = Mail(account + " list");
+        EXPECT_NE(list.out.find(": 1 item\n"), std::string::npos) << list.out;
     }
 }
 

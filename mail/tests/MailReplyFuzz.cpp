@@ -1,6 +1,7 @@
 // Any bytes from a mail server, split into receives as the first bytes say:
-// the SMTP reply gatherer, the POP3 status and multi-line readers and the
-// message reader must end each piece with a clear state and bounded memory.
+// the SMTP reply gatherer, the POP3 status and multi-line readers (a status
+// line also read as the answer to UIDL) and the message reader must end each
+// piece with a clear state and bounded memory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::string line;
                 s = reader.TakeStatusLine(line);
                 if (s == CMailReplyReader::Status::Done && line.size() + 2 > CMailReplyReader::kMaxLine) __builtin_trap();
+                // As the answer to UIDL of message 1 or 7.
+                std::string id;
+                if (s == CMailReplyReader::Status::Done &&
+                    (CMailReplyReader::ParseUniqueId(line, 1, id) || CMailReplyReader::ParseUniqueId(line, 7, id)) &&
+                    (!CMailReplyReader::IsUniqueId(id) || line.find(id) == std::string::npos))
+                    __builtin_trap();
             } else {
                 std::vector<std::string> lines;
                 s = reader.TakeDotLines(lines);

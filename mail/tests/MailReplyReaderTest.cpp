@@ -221,3 +221,38 @@ TEST(Pop3MessageReader, LinearSearch)
 }
 
 }  // namespace
+
+namespace {
+
+// The answer to UIDL of message 3: its unique id, or none for any other form.
+TEST(MailReplyReader, UniqueIds)
+{
+    struct Row {
+        std::string line;
+        bool found;
+        std::string id;
+    };
+    const std::vector<Row> rows = {
+        {"+OK 3 QhdPYR:00WBw1Ph7x7", true, "QhdPYR:00WBw1Ph7x7"},
+        {"+OK  3  id-with~marks!  ", true, "id-with~marks!"},
+        {"+OK 3 " + std::string(70, 'x'), true, std::string(70, 'x')},
+        {"+OK 3 " + std::string(71, 'x'), false, ""},
+        {"+OK 4 other", false, ""},
+        {"+OK 03 leading", false, ""},
+        {"+OK 3", false, ""},
+        {"+OK 3 ", false, ""},
+        {"+OK 3 two words", false, ""},
+        {"+OK 3 tab\there", false, ""},
+        {"+OK 3 caf\xC3\xA9", false, ""},
+        {"-ERR 3 no", false, ""},
+        {"+OK3 x", false, ""},
+        {"+OK 99999999999 x", false, ""},
+    };
+    for (const Row& row : rows) {
+        std::string id = "stale";
+        EXPECT_EQ(CMailReplyReader::ParseUniqueId(row.line, 3, id), row.found) << row.line;
+        EXPECT_EQ(id, row.id) << row.line;
+    }
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 // that are not a whole record are refused with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
 
 #include "CxCRC32.h"
 #include "MailboxRecord.h"
+#include "ReceivedIds.h"
 
 namespace {
 
@@ -230,6 +232,71 @@ TEST(MailboxRecordTest, ReadsOnlyWhatItWrites)
         EXPECT_EQ(why, row.why);
         EXPECT_TRUE(record.m_Items.empty());
         EXPECT_TRUE(record.m_Waiting.empty());
+    }
+}
+
+// The list of the messages received: what Format writes Parse reads back,
+// and bytes that are not a whole list are refused with the reason.
+TEST(MailboxRecordTest, ReceivedIdsReadWhatTheyWrite)
+{
+    ReceivedIds written;
+    written.m_Entries = {{"QhdPYR:00WBw1Ph7x7", "pupil@127.0.0.1:110"}, {std::string(70, '~'), "a user@host:995"}};
+    const std::string text = written.Format();
+    const std::string body = "VELMORA POP3 RECEIVED 1\nQhdPYR:00WBw1Ph7x7 pupil@127.0.0.1:110\n" + std::string(70, '~') +
+                             " a user@host:995\n";
+    CxCRC32 crc;
+    (void)crc.Update(body.data(), static_cast<DWORD>(body.size()));
+    char end[32];
+    std::snprintf(end, sizeof end, "end 2 %08lx\n", static_cast<unsigned long>(crc.m_dwCrc));
+    EXPECT_EQ(text, body + end);
+    ReceivedIds read;
+    std::string why;
+    ASSERT_TRUE(read.Parse(text, why)) << why;
+    EXPECT_EQ(read.m_Entries, written.m_Entries);
+    EXPECT_TRUE(read.Has("a user@host:995", std::string(70, '~')));
+    EXPECT_FALSE(read.Has("pupil@127.0.0.1:111", "QhdPYR:00WBw1Ph7x7"));
+    ReceivedIds none;
+    ASSERT_TRUE(read.Parse(none.Format(), why)) << why;
+    EXPECT_TRUE(read.m_Entries.empty());
+
+    // Each with a check sum that matches, but for the rows that say otherwise.
+    const auto whole = [](const std::string& before, size_t extra = 0) {
+        CxCRC32 sum;
+        if (!before.empty()) (void)sum.Update(before.data(), static_cast<DWORD>(before.size()));
+        const size_t lines = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) - 1 + extra;
+        char last[32];
+        std::snprintf(last, sizeof last, "end %zu %08lx\n", lines, static_cast<unsigned long>(sum.m_dwCrc));
+        return before + last;
+    };
+    const std::string first = "VELMORA POP3 RECEIVED 1\n";
+    struct Row {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"empty", "", "not a list of the messages received"},
+        {"other file", "VELMORA MAILBOX RECORD 1\n", "not a list of the messages received"},
+        {"no end", first + "id pupil@h:1\n", "it ends early (truncated or damaged)"},
+        {"cut", text.substr(0, text.size() - 3), "it ends early (truncated or damaged)"},
+        {"byte changed", text.substr(0, 30) + "x" + text.substr(31), "its check sum does not match (damaged)"},
+        {"count wrong", whole(first + "id pupil@h:1\n", 1), "it lists 1 messages, not 2"},
+        {"count with zero", first + "end 00 " + none.Format().substr(none.Format().size() - 9), "it ends early (truncated or damaged)"},
+        {"no source", whole(first + "id\n"), "line 2 is no message's line"},
+        {"empty source", whole(first + "id \n"), "line 2 is no message's line"},
+        {"control in source", whole(first + "id pu\tpil@h:1\n"), "line 2 is no message's line"},
+        {"id too long", whole(first + std::string(71, 'x') + " pupil@h:1\n"), "line 2 is no message's line"},
+        {"id not ASCII", whole(first + "caf\xC3\xA9 pupil@h:1\n"), "line 2 is no message's line"},
+        {"blank first", whole(first + " id pupil@h:1\n"), "line 2 is no message's line"},
+        {"empty line", whole(first + "id pupil@h:1\n\n"), "line 3 is no message's line"},
+    };
+    for (const Row& row : rows) {
+        ReceivedIds ids;
+        ids.m_Entries = written.m_Entries;
+        std::string reason;
+        EXPECT_FALSE(ids.Parse(row.bytes, reason)) << row.what;
+        EXPECT_EQ(reason, row.why) << row.what;
+        EXPECT_TRUE(ids.m_Entries.empty()) << row.what;
     }
 }
 

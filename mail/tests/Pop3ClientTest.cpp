@@ -234,6 +234,36 @@ TEST_F(Pop3ClientTest, DeleteAndQuit)
     EXPECT_EQ(server.Received(), kLogin + "DELE 1\r\nDELE 2\r\nQUIT\r\n");
 }
 
+// UIDL of one message: its id, or error 13 (the session goes on) for a
+// refusal or an answer in another form; a closed connection is error 10.
+TEST_F(Pop3ClientTest, UniqueIds)
+{
+    LS server(LoggedIn({LS::Line(), LS::Send("+OK 1 QhdPYR:00WBw1Ph7x7\r\n"), LS::Line(), LS::Send("-ERR no UIDL\r\n"),
+                        LS::Line(), LS::Send("+OK 4 other\r\n"), LS::Line(), LS::Send("+OK 3 two words\r\n"),
+                        LS::Line(), LS::Close()}));
+    CPop3Client client;
+    client.SetTimeout(2000);
+    ASSERT_TRUE(client.Login("127.0.0.1", server.Port(), "pupil", "s3cret"));
+    struct Row {
+        WORD number;
+        bool found;
+        const char* id;
+        int error;
+    };
+    const Row rows[] = {
+        {1, true, "QhdPYR:00WBw1Ph7x7", 0}, {2, false, "", 13}, {3, false, "", 13}, {3, false, "", 13}, {5, false, "", 10},
+    };
+    for (const Row& row : rows) {
+        std::string id = "stale";
+        EXPECT_EQ(client.UniqueId(row.number, id), row.found) << row.number;
+        EXPECT_EQ(id, row.id) << row.number;
+        EXPECT_EQ(client.GetLastError(), row.error) << row.number;
+    }
+    EXPECT_EQ(client.DescribeStepFailure(), "the server closed the connection");
+    ASSERT_TRUE(server.WaitFinished());
+    EXPECT_EQ(server.Received(), kLogin + "UIDL 1\r\nUIDL 2\r\nUIDL 3\r\nUIDL 3\r\nUIDL 5\r\n");
+}
+
 TEST_F(Pop3ClientTest, ForbiddenSendsNothing)
 {
     LS server(LoggedIn({}));
