@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "InterruptWatch.h"
+#include "PathLook.h"
 #include "PathMap.h"
 #include "Win32Error.h"
 
@@ -34,9 +35,15 @@ bool FolderLock::Lock(const char* lockPath, Mode mode, DWORD timeoutMs)
     using Clock = std::chrono::steady_clock;
     Unlock();
     bool refused = false;
-    const std::string path = MapPath(lockPath, &refused);
+    PathLook look;
+    const std::string path = MapPathLooking(lockPath, &refused, &look);
     if (refused || path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // A folder that cannot be listed may hold the lock under another case.
+    if (look.state == PathLook::unlisted) {
+        SetLastError(Win32ErrorFromErrno(look.error, path));
         return false;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

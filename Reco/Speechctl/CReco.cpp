@@ -759,10 +759,15 @@ HRESULT CReco::Initialisation(LONG* pRes)
                 RECO_TRACE('W', m_Erreur);
                 return S_FALSE;
             }
+            const FailureCause before = GetFailureCause();
             m_hDb = AsrCall(&AsrApi::asrDbOpen, m_Nom_base_donnees.c_str());
             m_asrError = static_cast<LONG>(m_hDb);
             if (m_hDb == 0 || !FormatAsrError("asrDbOpen", m_hDb)) {
                 if (m_hDb == 0) m_Erreur = "asrDbOpen : no database";
+                // The file the engine could not use and why, where it says.
+                const FailureCause cause = GetFailureCause();
+                if (!cause.IsEmpty() && (cause.file != before.file || cause.reason != before.reason))
+                    m_Erreur += CString((": " + MapPath(cause.file.c_str()) + ": " + cause.reason).c_str());
                 TraceErrorWithDump(kTraceUnit, __LINE__, m_Erreur);
                 m_hDb = 0;
                 return S_FALSE;

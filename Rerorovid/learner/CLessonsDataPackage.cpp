@@ -31,9 +31,14 @@ bool CopyMatching(const CString& sourceDiag, const CString& pattern, bool first,
 {
     std::vector<FileInfo> found;
     std::vector<CString> names;
-    if (FindFiles(sourceDiag + pattern, found))
+    if (FindFiles(sourceDiag + pattern, found)) {
         for (const FileInfo& f : found)
             if ((f.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(f.name);
+    } else if (const DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+        // A folder that cannot be listed is not one without the files.
+        *errors += "\nDiag error : Cannot read : " + sourceDiag + " (" + DescribeSystemError(code).c_str() + ")\n";
+        return false;
+    }
     if (names.empty()) {
         *errors += "\nDiag error : Cannot find : " + sourceDiag + pattern + "\n";
         return false;

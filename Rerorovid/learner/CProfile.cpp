@@ -55,7 +55,16 @@ bool CProfile::Load(CString folder, bool* takenOver)
     if (m_Folder.IsEmpty()) return true;
     CString path = m_Folder + FILE_NAME;
     bool older = false;
-    if (!FileExists(path) && FileExists(m_Folder + kOldMap)) {
+    const DWORD attributes = GetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A folder that cannot be listed is not one without the profile.
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            SetFailureCause(path, DescribeSystemError(code));
+            return false;
+        }
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES && FileExists(m_Folder + kOldMap)) {
         path = FindOldProfile(m_Folder);
         if (path.IsEmpty()) return true;
         older = true;

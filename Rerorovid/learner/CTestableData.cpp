@@ -50,8 +50,9 @@ bool CTestableData::Load(CString folder, CGloV6* glossary, CGramV6* grammar)
     m_DiagFolder = folder + CLessonsData::DISCIPLINE_DIAG_FOLDER;
     for (DWORD id = 0;; ++id) {
         const CString path = FileName(LESSON_SET_DATA_FILE_FORMAT, id);
-        if (ttb::Absent(path)) return true;
-        if (!m_LessonSets[id].Load(path)) return false;
+        const ttb::Look look = ttb::LookAt(path);
+        if (look == ttb::Look::absent) return true;
+        if (look == ttb::Look::failed || !m_LessonSets[id].Load(path)) return false;
     }
 }
 

@@ -30,6 +30,18 @@ inline bool Absent(const CString& path)
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
+// What a look at path finds: nothing there, something there, or a failure to
+// look (its folder cannot be listed, say), then recorded as the failure cause.
+enum class Look { absent, there, failed };
+inline Look LookAt(const CString& path)
+{
+    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) return Look::there;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Look::absent;
+    SetFailureCause(path, DescribeSystemError(code));
+    return Look::failed;
+}
+
 template <typename T>
 void StoreSet(CArchive& ar, const std::set<T>& set)
 {

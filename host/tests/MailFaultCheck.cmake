@@ -82,14 +82,15 @@ foreach(name "${call_name}" "${call_dir}")
   endif()
 endforeach()
 # Exit 0 after a failed call on a kept file: made good and said so. In the
-# temporary folder only a folder made on another try and a removal (the
-# scratch folder goes whole) are gone round: a new item built there with a
-# failed write, open, link, rename or flush is not whole.
+# temporary folder only a folder made on another try, a removal (the
+# scratch folder goes whole) and an open (no bytes come of it; the items kept
+# are checked whole beside) are gone round: a new item built there with a
+# failed write, link, rename or flush is not whole.
 macro(mail_done_and_told)
   if(on_kept AND NOT warned)
     fault_fail("exit 0 after a failed call on ${CALL_PATH}, with no warning naming it and ${mail_errno}:\n${OUT}${ERR}")
   endif()
-  if(in_temp EQUAL 0 AND MODE MATCHES "^(write|reply)$" AND NOT KIND MATCHES "^(mkdir|unlink)$")
+  if(in_temp EQUAL 0 AND MODE MATCHES "^(write|reply)$" AND NOT KIND MATCHES "^(mkdir|unlink|open)$")
     fault_fail("exit 0 after a failed ${KIND} of ${CALL_PATH}: the new item is not whole\n${ERR}")
   endif()
 endmacro()

@@ -514,7 +514,9 @@ TEST(PathMap, UnlistableFolderIsNotNoMatch)
         }
         EXPECT_EQ(mapped, c.want);
         EXPECT_EQ(exists != FALSE, c.exists);
-        if (!c.exists) EXPECT_EQ(lastError, c.lastError) << DescribeSystemError(lastError);
+        if (!c.exists) {
+            EXPECT_EQ(lastError, c.lastError) << DescribeSystemError(lastError);
+        }
         if (c.cause) {
             EXPECT_EQ(mapError, EMFILE);
             EXPECT_EQ(std::string(cause.file.c_str()), std::string(UnmapPath(r + "/diag").c_str()));

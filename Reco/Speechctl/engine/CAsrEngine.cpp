@@ -183,7 +183,11 @@ ASRRESULT CAsrEngine::DbOpen(const char* name)
         // Read while no control replaces it (see AsrSettingsLockPath); a file
         // there that cannot be read is no settings, not a missing database.
         FolderLock lock;
-        if (!lock.Lock(AsrSettingsLockPath(userPath), FolderLock::shared) || !user.Load(userPath)) return kAsrNoSettings;
+        if (!lock.Lock(AsrSettingsLockPath(userPath), FolderLock::shared)) {
+            SetFailureCause(AsrSettingsLockPath(userPath), DescribeSystemError(GetLastError()));
+            return kAsrNoSettings;
+        }
+        if (!user.Load(userPath)) return kAsrNoSettings;
         // Read: a lock file that stays is the cause left for the caller.
         if (!lock.Release())
             SetFailureCause(AsrSettingsLockPath(userPath),
