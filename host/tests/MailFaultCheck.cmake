@@ -125,7 +125,9 @@ if(MODE STREQUAL "remove")
   elseif(NOT mail_count EQUAL 2)
     fault_fail("remove exits 1 and the mailbox lists ${mail_count} item(s), not 2: a removal reported as not done is done")
   elseif(NOT ERR MATCHES "/[^ ]*: .*${mail_errno}.*: nothing was removed\n" AND
-         NOT ERR MATCHES "^coursehost mail: cannot make the run's scratch folder /[^\n]*: ${mail_errno}\n$")
+         NOT ERR MATCHES "^coursehost mail: cannot make the run's scratch folder /[^\n]*: ${mail_errno}\n$" AND
+         # Before the removal begins: the account or the mailbox not opened.
+         NOT ERR MATCHES "^coursehost mail: cannot (read the account file|open the mailbox of [^\n]*:) /[^\n]*: ${mail_errno}\n$")
     fault_fail("the message names no file and cause ${mail_errno}: ${ERR}")
   endif()
 elseif(MODE MATCHES "^(write|reply)$")
