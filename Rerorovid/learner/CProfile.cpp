@@ -55,16 +55,10 @@ bool CProfile::Load(CString folder, bool* takenOver)
     if (m_Folder.IsEmpty()) return true;
     CString path = m_Folder + FILE_NAME;
     bool older = false;
-    const DWORD attributes = GetFileAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        // A folder that cannot be listed is not one without the profile.
-        const DWORD code = GetLastError();
-        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            SetFailureCause(path, DescribeSystemError(code));
-            return false;
-        }
-    }
-    if (attributes == INVALID_FILE_ATTRIBUTES && FileExists(m_Folder + kOldMap)) {
+    // A folder that cannot be listed is not one without the profile.
+    const ttb::Look look = ttb::LookAt(path);
+    if (look == ttb::Look::failed) return false;
+    if (look == ttb::Look::absent && FileExists(m_Folder + kOldMap)) {
         path = FindOldProfile(m_Folder);
         if (path.IsEmpty()) return true;
         older = true;
