@@ -19,7 +19,8 @@ struct FaultFile {
     bool fileFaults;     // writes ask FileFaults
 };
 
-// The system's VFS; of the VFS that asks FileFaults, its pAppData is set.
+// The system's VFS, beneath both of ours (the one whose writes ask
+// FileFaults has a pAppData).
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs* RealVfs(sqlite3_vfs*) { return g_real; }
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
@@ -66,7 +67,7 @@ int NotingOpen(const char* path, int flags, int mode)
 
 // SQLite flushes the folder of a journal it made, but keeps quiet when that
 // flush fails: it is done here instead, at the same moment, and a failure is
-// noted as the store's other ones are. The answer tells SQLite that the
+// noted as the other ones are. The answer tells SQLite that the
 // folder cannot be opened, which it takes as nothing to flush.
 int FlushingDirectoryOpen(const char* path, int* fd)
 {
