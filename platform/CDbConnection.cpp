@@ -16,7 +16,9 @@
 #include "DbSession.h"
 #include "FailureCause.h"
 #include "PathMap.h"
+#include "SqliteVfs.h"
 #include "SystemFolders.h"
+#include "Win32Error.h"
 
 #ifndef VELMORA_MULTIARCH
 #define VELMORA_MULTIARCH "x86_64-linux-gnu"
@@ -71,8 +73,9 @@ std::string Braced(const std::string& value)
     return "{" + value + "}";
 }
 
-// The path as an SQLite URI file name: the driver stops a value at ';'.
-std::string UriOf(const std::string& path)
+// The path as an SQLite URI file name (the driver stops a value at ';'),
+// opened in mode through the VFS that tells the causes of failures.
+std::string UriOf(const std::string& path, const char* mode)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -86,7 +89,17 @@ std::string UriOf(const std::string& path)
             uri += hex[c & 15];
         }
     }
+    uri += "?mode=";
+    uri += mode;
+    if (const char* vfs = SqliteVfsName(false)) uri += std::string("&vfs=") + vfs;
     return uri;
+}
+
+// A failed call's errno in words.
+std::string Why(int err)
+{
+    const char* why = ::strerrordesc_np(err);
+    return why ? why : "error " + std::to_string(err);
 }
 
 // The folder of mdbtools' programs.
@@ -266,8 +279,9 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         }
         // Only a file that is not there is not found: another failure says why.
         if (file < 0 && errno != ENOENT && errno != ENOTDIR) {
-            const char* why = ::strerrordesc_np(errno);
-            Refuse(DB_E_FAIL, "Cannot open the database file " + path + ": " + (why ? why : "error " + std::to_string(errno)));
+            const int err = errno;
+            SetLastError(Win32ErrorFromErrno(err, path));
+            Refuse(DB_E_FAIL, "Cannot open the database file " + path + ": " + Why(err));
         }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
         struct stat st;
@@ -309,8 +323,8 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
             traits.sqliteCodes = true;
             traits.datesAsText = true;
             // A busy database is waited for (milliseconds), not failed.
-            driverText = "DRIVER=" + Braced(DriverPath("libsqlite3odbc.so")) + ";Database=" + UriOf(path) +
-                         (readOnly ? "?mode=ro" : "?mode=rw") + ";NoCreat=1;Timeout=60000";
+            driverText = "DRIVER=" + Braced(DriverPath("libsqlite3odbc.so")) + ";Database=" +
+                         UriOf(path, readOnly ? "ro" : "rw") + ";NoCreat=1;Timeout=60000";
             source = u"sqlite3odbc.so";
         } else {
             // The driver reads the file we checked, whatever its path holds.
@@ -361,6 +375,16 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         if (file >= 0) ::close(file);
         throw;
     }
+    if (engine == DbEngine::SQLite && !traits.readOnly) {
+        // SQLite opens read-only, without a word, a file it cannot open for
+        // writing: the run goes on, told so, and writes are refused with the cause.
+        const SqliteFileFault fault = TakeSqliteFileFault();
+        if (fault.error && fault.readOnly) {
+            const std::string why = "is open read only: it cannot be opened for writing (" + Why(fault.error) + ")";
+            NoteWarning(CString(fault.file.c_str()), why);
+            session->SetReadOnly(fault.file + " " + why, fault.error);
+        }
+    }
     d.session = std::move(session);
     d.engine = engine;
     d.file = file;
@@ -406,7 +430,11 @@ std::string ReadSmallFile(const std::string& path)
 {
     constexpr off_t kLargest = 1 << 20;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Refuse(DB_E_FAIL, "The driver made no database file");
+    if (fd < 0) {
+        const int err = errno;
+        SetLastError(Win32ErrorFromErrno(err, path));
+        Refuse(DB_E_FAIL, "Cannot open the database made in " + path + ": " + Why(err));
+    }
     struct stat st;
     std::string bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLargest) {
@@ -447,8 +475,8 @@ void CDbConnection::CreateDatabase(const char* connect)
         traits.narrowText = true;
         traits.sqliteCodes = true;
         DbSession session;
-        session.Connect("DRIVER=" + Braced(DriverPath("libsqlite3odbc.so")) + ";Database=" + UriOf(made) +
-                            "?mode=rwc;Timeout=60000",
+        session.Connect("DRIVER=" + Braced(DriverPath("libsqlite3odbc.so")) + ";Database=" + UriOf(made, "rwc") +
+                            ";Timeout=60000",
                         traits, u"sqlite3odbc.so");
         session.Run(u"PRAGMA user_version = 0", {}, false);
         session.Disconnect();
@@ -505,7 +533,7 @@ void CDbConnection::Execute(const WCHAR* statement, const std::vector<CDbVariant
     if (!statement) throw CDbError(DB_E_POINTER, kSource, u"No statement");
     const std::u16string text(statement);
     if (d.session->Traits().readOnly && !DbReadsOnly(text))
-        throw CDbError(DB_E_READONLY, d.session->Source(), u"The database is open read only");
+        throw d.session->ReadOnlyError();
     d.session->Run(RewriteCreateTable(text, d.engine), values, false);
 }
 

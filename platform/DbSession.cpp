@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "CodePage.h"
+#include "SqliteVfs.h"
+#include "Win32Error.h"
 
 // The leak checker's switch, present in a sanitizer build only.
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -269,6 +271,9 @@ void DbSession::Connect(const std::string& driverText, const DbDriverTraits& tra
     Disconnect();
     m_traits = traits;
     m_source = source;
+    m_readOnlyWhy.clear();
+    m_readOnlyErrno = 0;
+    ForgetFileFault();
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) Fail(DB_E_OUTOFMEMORY, "No ODBC environment");
@@ -313,6 +318,20 @@ void DbSession::Connect(const std::string& driverText, const DbDriverTraits& tra
     }
 }
 
+void DbSession::SetReadOnly(const std::string& why, int err)
+{
+    m_traits.readOnly = true;
+    m_readOnlyWhy = why;
+    m_readOnlyErrno = err;
+}
+
+CDbError DbSession::ReadOnlyError() const
+{
+    if (m_readOnlyErrno) SetLastError(Win32ErrorFromErrno(m_readOnlyErrno));
+    return CDbError(DB_E_READONLY, m_source,
+                    DbUtf16("The database is open read only" + (m_readOnlyWhy.empty() ? std::string() : ": " + m_readOnlyWhy)));
+}
+
 void DbSession::Disconnect()
 {
     m_prepared.reset();
@@ -331,6 +350,7 @@ void DbSession::Disconnect()
 void DbSession::SetAutoCommit(bool on)
 {
     m_prepared.reset();
+    ForgetFileFault();
     const SQLRETURN rc = SQLSetConnectAttr(
         m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
     if (!Succeeded(rc)) ThrowDiagnostic(SQL_HANDLE_DBC, m_dbc, rc);
@@ -341,6 +361,7 @@ void DbSession::EndTransaction(bool commit)
 {
     // No statement of the transaction is left open when it ends.
     m_prepared.reset();
+    ForgetFileFault();
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
     if (!Succeeded(rc)) ThrowDiagnostic(SQL_HANDLE_DBC, m_dbc, rc);
 }
@@ -403,7 +424,22 @@ CDbError DbSession::Diagnostic(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETU
         default: break;
         }
     }
+    // SQLite's driver tells no errno, and after a failed read-write open the
+    // cause of its read-only retry: the file and cause the VFS noted.
+    if (m_traits.sqliteCodes) {
+        const SqliteFileFault fault = TakeSqliteFileFault();
+        if (fault.error) {
+            const char* why = ::strerrordesc_np(fault.error);
+            message += DbUtf16(": " + fault.file + ": " + (why ? why : "error " + std::to_string(fault.error)));
+            SetLastError(Win32ErrorFromErrno(fault.error, fault.file));
+        }
+    }
     return CDbError(error, m_source, std::move(message), std::move(state));
+}
+
+void DbSession::ForgetFileFault() const
+{
+    if (m_traits.sqliteCodes) static_cast<void>(TakeSqliteFileFault());
 }
 
 void DbSession::ThrowDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc) const
@@ -531,6 +567,7 @@ std::u16string DbSession::InlineValues(const std::u16string& statement, const st
 DbSession::Result DbSession::Run(const std::u16string& statement, const std::vector<CDbVariant>& values, bool wantRows)
 {
     if (!Connected()) Fail(DB_E_FAIL, "The connection is closed");
+    ForgetFileFault();
     if (!wantRows && !values.empty() && !m_traits.inlineValues && !m_autoCommit) return RunPrepared(statement, values);
     // Any other statement ends a run of the prepared one.
     m_prepared.reset();
@@ -594,6 +631,7 @@ DbSession::Result DbSession::RunPrepared(const std::u16string& statement, const 
 DbSession::Result DbSession::Tables()
 {
     if (!Connected()) Fail(DB_E_FAIL, "The connection is closed");
+    ForgetFileFault();
     Statement stmt(*this);
     if (m_traits.narrowText) stmt.Check(SQLTables(stmt.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
     else stmt.Check(SQLTablesW(stmt.Handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
@@ -612,6 +650,7 @@ DbSession::Result DbSession::Tables()
 
 std::vector<std::u16string> DbSession::PrimaryKey(const std::u16string& table)
 {
+    ForgetFileFault();
     std::u16string name = table;
     bool quoted = false;
     if (name.size() >= 2 && ((name.front() == u'"' && name.back() == u'"') || (name.front() == u'[' && name.back() == u']') ||

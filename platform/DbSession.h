@@ -156,6 +156,12 @@ public:
     bool Connected() const { return m_dbc != SQL_NULL_HDBC; }
     const DbDriverTraits& Traits() const { return m_traits; }
     const std::u16string& Source() const { return m_source; }
+    // Writes refused from now on; why says what made the connection read-only,
+    // err is its errno.
+    void SetReadOnly(const std::string& why, int err);
+    // The refusal of a write: "The database is open read only", and why; the
+    // last error set to its cause.
+    CDbError ReadOnlyError() const;
 
     void SetAutoCommit(bool on);
     void EndTransaction(bool commit);
@@ -188,6 +194,8 @@ private:
     class Statement;
     struct BoundValues;
     CDbError Diagnostic(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc) const;
+    // Before a call into the SQLite driver: what the VFS noted earlier is not its cause.
+    void ForgetFileFault() const;
     void BindValues(Statement& stmt, const std::vector<CDbVariant>& values, BoundValues& bound);
     std::u16string InlineValues(const std::u16string& statement, const std::vector<CDbVariant>& values) const;
     void ReadResult(Statement& stmt, Result& result);
@@ -199,6 +207,8 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     DbDriverTraits m_traits;
     std::u16string m_source;
+    std::string m_readOnlyWhy;
+    int m_readOnlyErrno = 0;
     std::vector<SQLWCHAR> m_buffer;  // reused by ReadValue
     bool m_autoCommit = true;
     // The statement kept prepared in a transaction, its text and value types.
