@@ -377,11 +377,13 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
     }
     if (engine == DbEngine::SQLite && !traits.readOnly) {
         // SQLite opens read-only, without a word, a file it cannot open for
-        // writing: the run goes on, told so, and writes are refused with the cause.
+        // writing: writes are refused with the cause, and the run goes on,
+        // told so unless the file is only read-only (its rights, its medium).
         const SqliteFileFault fault = TakeSqliteFileFault();
         if (fault.error && fault.readOnly) {
             const std::string why = "is open read only: it cannot be opened for writing (" + Why(fault.error) + ")";
-            NoteWarning(CString(fault.file.c_str()), why);
+            if (fault.error != EACCES && fault.error != EPERM && fault.error != EROFS)
+                NoteWarning(CString(fault.file.c_str()), why);
             session->SetReadOnly(fault.file + " " + why, fault.error);
         }
     }

@@ -1,6 +1,5 @@
 // What the layer tells when a file of an SQLite database fails to open: the
-// probe (DbFaultProbe.cpp) run under the fault injector, one call failed with
-// EACCES. SQLite tries a failed read-write open again read-only and answers
+// probe (DbFaultProbe.cpp) run under the fault injector, one call failed. SQLite tries a failed read-write open again read-only and answers
 // with that retry's cause; the layer names the first.
 #include <sys/wait.h>
 
@@ -27,13 +26,14 @@ struct ProbeRun {
 };
 
 // The probe's mode on file under the injector counting opens in work, the
-// at-th failed (0: none).
-ProbeRun RunProbe(const TestFolder& folder, const std::string& mode, const std::string& file, int at)
+// at-th failed with error (0: none).
+ProbeRun RunProbe(const TestFolder& folder, const std::string& mode, const std::string& file, int at,
+                  const std::string& error = "EACCES")
 {
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string command = "env -u VELMORA_FAULT_AT ASAN_OPTIONS=" +
                           ShellQuoted(std::string(asan ? asan : "") + ":verify_asan_link_order=0") +
-                          " LD_PRELOAD=" + ShellQuoted(FAULTINJECT) + " VELMORA_FAULT_CALLS=open VELMORA_FAULT_ERRNO=EACCES" +
+                          " LD_PRELOAD=" + ShellQuoted(FAULTINJECT) + " VELMORA_FAULT_CALLS=open VELMORA_FAULT_ERRNO=" + error +
                           " VELMORA_FAULT_UNDER=" + ShellQuoted(folder.Linux("work")) +
                           " VELMORA_FAULT_COUNT=" + ShellQuoted(folder.Linux("count.txt")) +
                           " VELMORA_TEMP=" + ShellQuoted(folder.Linux("work/tmp"));
@@ -69,6 +69,7 @@ TEST(DbFault, AFailedOpenOfADatabaseFileIsToldWithItsOwnCause)
     struct Case {
         const char* name;
         const char* mode;
+        const char* errnoName;  // the failed call's
         const char* failed;  // the file whose open fails, in work
         int nth;             // its nth open
         const char* error;   // in the error's text, after the failed file's path
@@ -76,13 +77,17 @@ TEST(DbFault, AFailedOpenOfADatabaseFileIsToldWithItsOwnCause)
     };
     const Case cases[] = {
         // The driver's read-write open of the database: opened read-only, the
-        // write refused; the run is told why.
-        {"database", "write", "db/Content.mdb", 2, " is open read only: it cannot be opened for writing (Permission denied)",
-         " is open read only: it cannot be opened for writing (Permission denied)"},
-        {"journal", "write", "db/Content.mdb-journal", 1, ": Permission denied", ""},
+        // write refused with the cause; a run that only reads is told of a
+        // failure, not of a file that is only read-only.
+        {"database refused", "write", "EACCES", "db/Content.mdb", 2,
+         " is open read only: it cannot be opened for writing (Permission denied)", ""},
+        {"database failed", "write", "EIO", "db/Content.mdb", 2,
+         " is open read only: it cannot be opened for writing (Input/output error)",
+         " is open read only: it cannot be opened for writing (Input/output error)"},
+        {"journal", "write", "EACCES", "db/Content.mdb-journal", 1, ": Permission denied", ""},
         // The empty database the driver makes in a scratch folder.
-        {"new database", "create", "new.db", 1, ": Permission denied", ""},
-        {"new journal", "create", "new.db-journal", 1, ": Permission denied", ""},
+        {"new database", "create", "EACCES", "new.db", 1, ": Permission denied", ""},
+        {"new journal", "create", "EIO", "new.db-journal", 1, ": Input/output error", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +117,7 @@ TEST(DbFault, AFailedOpenOfADatabaseFileIsToldWithItsOwnCause)
         folder.MakeFolder("work/tmp");
         if (!create) Sqlite3(folder, database, "CREATE TABLE t (a INTEGER);");
         const std::map<std::string, std::string> before = folder.Snapshot("work");
-        const ProbeRun run = RunProbe(folder, c.mode, database, at);
+        const ProbeRun run = RunProbe(folder, c.mode, database, at, c.errnoName);
         EXPECT_EQ(run.status, 1) << run.out;
         std::string name = failed;
         if (create) name = name.substr(0, name.rfind("/db-") + 4);  // up to the scratch folder's own part
