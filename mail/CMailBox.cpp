@@ -945,6 +945,8 @@ CMailItem* CMailBox::OpenItem(DWORD id, bool readOnly)
     const CString working = ClaimTemporary("amz");
     if (working.IsEmpty()) {
         m_LastError = MAILBOX_OPEN_FAILED;
+        SetFailureCause(GetTempDir(), "no working copy of the item can be made there: " +
+                                          DescribeSystemError(::GetLastError()));
         return nullptr;
     }
     if (!ExtractItemFile(id, working)) {

@@ -148,7 +148,13 @@ LONG CMailBox::AddPlainMessage(CString text, LONG* position)
         return -1;
     }
     claim.Abort();
-    (void)DeleteFile(stored);  // the item claims the name again by its own create
+    // The item claims the name again by its own create.
+    if (!DeleteFile(stored)) {
+        SetFailureCause(stored, "it cannot be removed to be made anew: " + DescribeSystemError(::GetLastError()));
+        (void)DeleteFileForce(stored);
+        m_LastError = MAILBOX_NO_FILE;
+        return -1;
+    }
     {
         CMailItem item;
         bool ok = item.Open(stored, false, true);

@@ -44,7 +44,11 @@ CString CreateTemporaryItem(CMailItem& item)
         return path;
     }
     claim.Abort();
-    (void)DeleteFile(path);  // claimed again by the item's exclusive create
+    // Claimed again by the item's exclusive create.
+    if (!DeleteFile(path)) {
+        SetFailureCause(path, "it cannot be removed to be made anew: " + DescribeSystemError(::GetLastError()));
+        return CString();
+    }
     if (!item.Open(path, false, true)) {
         if (GetFailureCause().IsEmpty()) SetFailureCause(path, DescribeSystemError(::GetLastError()));
         return CString();

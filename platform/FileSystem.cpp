@@ -200,7 +200,9 @@ BOOL DeleteFile(const char* path)
     if (S_ISDIR(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
     if (S_ISREG(st.st_mode)) {
         if ((st.st_mode & 0222) == 0) return FailWith(ERROR_ACCESS_DENIED);
-        if (IsFileHeldOpen(lp)) return FailWith(ERROR_SHARING_VIOLATION);
+        const int held = IsFileHeldOpen(lp);
+        if (held < 0) return FailErrno(errno, lp);
+        if (held) return FailWith(ERROR_SHARING_VIOLATION);
     }
     if (::unlink(lp.c_str()) != 0) return FailErrno(errno, lp);
     return TRUE;
@@ -212,7 +214,11 @@ BOOL MoveFile(const char* existing, const char* newName)
     if (!MapOrFail(existing, from) || !MapOrFail(newName, to)) return FALSE;
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0) return FailErrno(errno, from);
-    if (S_ISREG(st.st_mode) && IsFileHeldOpen(from)) return FailWith(ERROR_SHARING_VIOLATION);
+    if (S_ISREG(st.st_mode)) {
+        const int held = IsFileHeldOpen(from);
+        if (held < 0) return FailErrno(errno, from);
+        if (held) return FailWith(ERROR_SHARING_VIOLATION);
+    }
     if (to == from) {
         // Only the case of the name changes: the new name as written.
         std::string name = newName;

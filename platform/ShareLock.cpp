@@ -200,14 +200,18 @@ DWORD Lock(int fd, int accessMode, const FileId* known, bool reads, bool writes,
 
 }  // namespace
 
-bool IsFileHeldOpen(const std::string& linuxPath)
+int IsFileHeldOpen(const std::string& linuxPath)
 {
     int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) fd = ::open(linuxPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0 && errno == EACCES) fd = ::open(linuxPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Not there, or not ours to open: nothing of this process holds it.
+        if (errno == ENOENT || errno == EACCES || errno == EPERM) return 0;
+        return -1;
+    }
     const bool held = IsHeldByOthers(fd);
     ::close(fd);
-    return held;
+    return held ? 1 : 0;
 }
 
 bool IsHeldByOthers(int fd) { return OthersIn(fd, -1) == 1; }

@@ -36,7 +36,8 @@ VELMORA_EXPORT void ReleaseShareModes(const ShareFileId& file);
 // the device and inode (a cheap look-up: no system call).
 VELMORA_EXPORT bool IsShareHeldHere(unsigned long long device, unsigned long long inode);
 
-// True when an open of any process holds share-mode locks on the Linux file.
-VELMORA_EXPORT bool IsFileHeldOpen(const std::string& linuxPath);
+// 1 when an open of any process holds share-mode locks on the Linux file, 0
+// when none does, -1 (errno set) when the file cannot be opened to look.
+VELMORA_EXPORT int IsFileHeldOpen(const std::string& linuxPath);
 // The same for the file of fd, which itself holds none (one system call).
 VELMORA_EXPORT bool IsHeldByOthers(int fd);
