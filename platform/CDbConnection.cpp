@@ -95,13 +95,6 @@ std::string UriOf(const std::string& path, const char* mode)
     return uri;
 }
 
-// A failed call's errno in words.
-std::string Why(int err)
-{
-    const char* why = ::strerrordesc_np(err);
-    return why ? why : "error " + std::to_string(err);
-}
-
 // The folder of mdbtools' programs.
 std::string MdbToolPath(const char* program)
 {
@@ -281,7 +274,7 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         if (file < 0 && errno != ENOENT && errno != ENOTDIR) {
             const int err = errno;
             SetLastError(Win32ErrorFromErrno(err, path));
-            Refuse(DB_E_FAIL, "Cannot open the database file " + path + ": " + Why(err));
+            Refuse(DB_E_FAIL, "Cannot open the database file " + path + ": " + DescribeErrno(err));
         }
         if (file < 0) Refuse(DB_E_FAIL, "Could not find the database file " + path);
         struct stat st;
@@ -381,7 +374,7 @@ void CDbConnection::Open(const char* connect, const char* user, const char* pass
         // told so unless the file is only read-only (its rights, its medium).
         const SqliteFileFault fault = TakeSqliteFileFault();
         if (fault.error && fault.readOnly) {
-            const std::string why = "is open read only: it cannot be opened for writing (" + Why(fault.error) + ")";
+            const std::string why = "is open read only: it cannot be opened for writing (" + DescribeErrno(fault.error) + ")";
             if (fault.error != EACCES && fault.error != EPERM && fault.error != EROFS)
                 NoteWarning(CString(fault.file.c_str()), why);
             session->SetReadOnly(fault.file + " " + why, fault.error);
@@ -435,7 +428,7 @@ std::string ReadSmallFile(const std::string& path)
     if (fd < 0) {
         const int err = errno;
         SetLastError(Win32ErrorFromErrno(err, path));
-        Refuse(DB_E_FAIL, "Cannot open the database made in " + path + ": " + Why(err));
+        Refuse(DB_E_FAIL, "Cannot open the database made in " + path + ": " + DescribeErrno(err));
     }
     struct stat st;
     std::string bytes;

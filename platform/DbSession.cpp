@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CodePage.h"
+#include "FailureCause.h"
 #include "SqliteVfs.h"
 #include "Win32Error.h"
 
@@ -429,8 +430,7 @@ CDbError DbSession::Diagnostic(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETU
     if (m_traits.sqliteCodes) {
         const SqliteFileFault fault = TakeSqliteFileFault();
         if (fault.error) {
-            const char* why = ::strerrordesc_np(fault.error);
-            message += DbUtf16(": " + fault.file + ": " + (why ? why : "error " + std::to_string(fault.error)));
+            message += DbUtf16(": " + fault.file + ": " + DescribeErrno(fault.error));
             SetLastError(Win32ErrorFromErrno(fault.error, fault.file));
         }
     }

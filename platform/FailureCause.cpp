@@ -107,6 +107,12 @@ int ErrnoOf(DWORD code)
 
 }  // namespace
 
+std::string DescribeErrno(int err)
+{
+    const char* text = ::strerrordesc_np(err);
+    return text ? text : "error " + std::to_string(err);
+}
+
 std::string DescribeSystemError(DWORD code)
 {
     for (const Words& w : kWords)

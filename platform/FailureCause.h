@@ -28,6 +28,9 @@ VELMORA_EXPORT void SetFailureCause(const CException& error, const CString& file
 // ("Is a directory" for a folder named as a file), else the errno's the code
 // stands for ("No such file or directory").
 VELMORA_EXPORT std::string DescribeSystemError(DWORD code);
+// An errno in strerror's English words ("Input/output error"); "error N" for
+// one it does not know.
+VELMORA_EXPORT std::string DescribeErrno(int err);
 VELMORA_EXPORT FailureCause GetFailureCause();
 VELMORA_EXPORT void ClearFailureCause();
 

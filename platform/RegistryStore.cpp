@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "FailureCause.h"
 #include "SqliteVfs.h"
 #include "ThreadSafety.h"
 #include "Win32Error.h"
@@ -1094,8 +1095,7 @@ std::string TakeRegistryStoreFault()
     const int err = fault.error;
     const std::string& file = fault.file;
     if (!err) return {};
-    const char* why = ::strerrordesc_np(err);
-    return (file.empty() ? GetRegistryStoreFolder() : file) + ": " + (why ? why : "error " + std::to_string(err));
+    return (file.empty() ? GetRegistryStoreFolder() : file) + ": " + DescribeErrno(err);
 }
 
 std::string GetRegistryStoreFolder()

@@ -20,16 +20,6 @@
 
 namespace ttb {
 
-// True only when nothing has the name path (the file, or a folder on its way,
-// is missing). A file that cannot be looked at is not taken as absent: its
-// read then tells why.
-inline bool Absent(const CString& path)
-{
-    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD code = GetLastError();
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
-
 // What a look at path finds: nothing there, something there, or a failure to
 // look (its folder cannot be listed, say), then recorded as the failure cause.
 enum class Look { absent, there, failed };
@@ -41,6 +31,11 @@ inline Look LookAt(const CString& path)
     SetFailureCause(path, DescribeSystemError(code));
     return Look::failed;
 }
+
+// True only when nothing has the name path (the file, or a folder on its way,
+// is missing). A file that cannot be looked at is not taken as absent: its
+// read then tells why.
+inline bool Absent(const CString& path) { return LookAt(path) == Look::absent; }
 
 template <typename T>
 void StoreSet(CArchive& ar, const std::set<T>& set)

@@ -1,6 +1,7 @@
 // What the layer tells when a file of an SQLite database fails to open: the
-// probe (DbFaultProbe.cpp) run under the fault injector, one call failed. SQLite tries a failed read-write open again read-only and answers
-// with that retry's cause; the layer names the first.
+// probe (DbFaultProbe.cpp) run under the fault injector, one call failed.
+// SQLite tries a failed read-write open again read-only and answers with that
+// retry's cause; the layer names the first.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
